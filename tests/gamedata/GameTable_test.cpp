@@ -323,17 +323,22 @@ TEST_F(GameFile, APendingEventLeavesTheParentsInPlace) {
     EXPECT_EQ(step->objectIndex, 1);
 }
 
-// The pending functions are counted by family: the game's families in their order, then any
-// other by name, those of no family last; the start-up list holds the names family by family,
-// then each family with its count.
-TEST_F(GameFile, PendingEventsAreCountedByFamily) {
+// Objects of every kind of family for the pending counts: the game's, one of its own, none.
+Texts PendingTexts() {
     Texts texts = kGood;
     texts["objects"] = "0 obj_base events=Create_0 family=walkers\n1 obj_child parent=obj_base events=Step_0 family=terrain\n"
                        "2 obj_new events=Draw_0\n3 obj_odd events=Step_2 family=zoo\n4 obj_more events=Alarm_0 family=walkers\n";
     texts["scripts"] = "0 helper\n";
+    return texts;
+}
+
+// The pending functions are counted by family: the game's families in their order, then any
+// other by name, those of no family last; the start-up list holds the names family by family,
+// then each family with its count.
+TEST_F(GameFile, PendingEventsAreCountedByFamily) {
     gamedata::Table table;
     std::string error;
-    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    ASSERT_TRUE(gamedata::ParseTable(PendingTexts(), &table, &error)) << error;
     WriteAndLoad(table, {});
     const std::vector<gamedata::PendingGroup> groups = gamedata::GroupPending(table, pending);
     std::vector<std::string> seen;
@@ -353,6 +358,28 @@ TEST_F(GameFile, PendingEventsAreCountedByFamily) {
         EXPECT_EQ(datafile::mutate::get_u32(file, families + 4 + 8 * f + 4), groups[f].functions.size()) << f;
     EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + datafile::mutate::get_u32(file, families + 4 + 8 * 4)),
                  "unlisted");
+}
+
+// The table of work left: an object's pending events under the heading of the part that holds
+// it, in the parts' order (a part with nothing pending counts 0), an object no part holds under
+// its family, the other code as the families count it; a malformed line of the parts' list is
+// refused with its number.
+TEST_F(GameFile, PendingEventsAreCountedByPartOfTheGame) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(PendingTexts(), &table, &error)) << error;
+    WriteAndLoad(table, {"txl_Object_obj_odd_Step_2"});
+    std::vector<gamedata::ObjectGroup> parts;
+    ASSERT_TRUE(gamedata::ParseObjectGroups("# heading: objects\nWalking enemies II: obj_child obj_base\n"
+                                            "Finished part: obj_odd\n",
+                                            &parts, &error)) << error;
+    std::vector<std::string> seen;
+    for (const gamedata::PendingGroup& g : gamedata::GroupPendingByPart(table, pending, parts))
+        seen.push_back(g.family + " " + std::to_string(g.functions.size()));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Walking enemies II 2", "Finished part 0", "walkers 1", "scripts 2",
+                                              "unlisted 1"}));
+    EXPECT_FALSE(gamedata::ParseObjectGroups("Part: obj_a\nobj_b obj_c\n", &parts, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 
 // Identical placeholder frames share one region of the page (a sprite's frames repeat their
@@ -452,10 +479,10 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     texts["shaders"] = "3 sh_a\n1 sh_b\n";
     texts["timelines"] = "4 tl_a moments=0,30,90\n";
     ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
-    WriteAndLoad(table, {"txl_Timeline_tl_a_30"});
+    WriteAndLoad(table, {"txl_Timeline_tl_a_1"});  // the second moment, at step 30
     EXPECT_EQ(pending, (std::vector<std::string>{"txl_Object_obj_base_Create_0", "txl_Object_obj_child_Step_0",
                                                  "txl_Object_obj_child_Collision_0", "txl_Timeline_tl_a_0",
-                                                 "txl_Timeline_tl_a_90"}));
+                                                 "txl_Timeline_tl_a_2"}));
     const uint32_t fonts = datafile::mutate::find_chunk(file, "FONT");
     ASSERT_NE(fonts, 0u);
     ASSERT_EQ(datafile::mutate::get_u32(file, fonts), 3u);

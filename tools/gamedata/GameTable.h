@@ -123,9 +123,10 @@ struct SequenceMoment {
     std::string function;
 };
 bool ParseSequenceMoments(const std::string& text, std::vector<SequenceMoment>* out);
-// The compiled function a timeline moment binds to: txl_Timeline_<timeline>_<step>.
-inline std::string MomentFunction(const std::string& timeline, int32_t step) {
-    return "txl_Timeline_" + timeline + "_" + std::to_string(step);
+// The compiled function a timeline moment binds to: txl_Timeline_<timeline>_<n>, n the moment's
+// place in the timeline from 0 (not its step), so a moment moved to another step keeps its code.
+inline std::string MomentFunction(const std::string& timeline, size_t n) {
+    return "txl_Timeline_" + timeline + "_" + std::to_string(n);
 }
 
 // An object event as the table writes it: "Step_0", "Collision_obj_block", "Other_10".
@@ -176,6 +177,23 @@ struct PendingGroup {
     std::vector<std::string> functions;
 };
 std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std::string>& pending);
+// Every compiled function the table binds (object events, scripts, start-up bodies, room and
+// instance code, timeline moments), with the family GroupPending counts it in.
+std::map<std::string, std::string> FunctionFamilies(const Table& table);
+// The game's parts, each under its heading with the objects that belong to it
+// (tools/gamedata/object_groups.txt, lines "Heading: obj_a obj_b ..."; '#' starts a comment line).
+// False with the faulty line in *error.
+struct ObjectGroup {
+    std::string heading;
+    std::vector<std::string> objects;
+};
+bool ParseObjectGroups(const std::string& text, std::vector<ObjectGroup>* out, std::string* error);
+// The pending functions by part of the game, for the table of work left: an object's events under
+// the heading of its group (its family when no group holds it), the other code as GroupPending
+// names it; every heading in the groups' order (a part with nothing left counts 0), then the rest
+// as GroupPending orders them.
+std::vector<PendingGroup> GroupPendingByPart(const Table& table, const std::vector<std::string>& pending,
+                                             const std::vector<ObjectGroup>& groups);
 
 // The sound rows with music=FILE are no assets: they are the tracks the game opens from
 // "Music/" beside its data file, written there (folder/Music/FILE) as Ogg Vorbis.

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <tuple>
 
 #include <ft2build.h>
@@ -599,7 +600,8 @@ void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, da
         tl.name = r.name;
         std::vector<int32_t> moments;
         if (ParseMoments(r.get("moments"), &moments))
-            for (int32_t step : moments) tl.moments.push_back({step, Bind(compiled, MomentFunction(r.name, step), pending)});
+            for (size_t n = 0; n < moments.size(); ++n)
+                tl.moments.push_back({moments[n], Bind(compiled, MomentFunction(r.name, n), pending)});
         timelines[size_t(r.index)] = tl;
     }
     datafile::write_timelines(w, timelines);
@@ -739,37 +741,54 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     return true;
 }
 
-std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std::string>& pending) {
-    std::map<std::string, std::string> family;
+namespace {
+
+// Each function the table binds, named by the group its pending count goes to: an object's events
+// by objectGroup (of its row), the other kinds' code by their kind.
+std::map<std::string, std::string> GroupsOf(const Table& table,
+                                                  const std::function<std::string(const Row&)>& objectGroup) {
+    std::map<std::string, std::string> group;
     for (const Row& o : table.rows("objects"))
-        for (const EventRef& e : ObjectEvents(table, o)) family[e.function] = o.get("family", "unlisted");
+        for (const EventRef& e : ObjectEvents(table, o)) group[e.function] = objectGroup(o);
     for (const Row& r : table.rows("scripts")) {
-        family["txl_Script_" + r.get("function", r.name)] = "scripts";
-        family["txl_GlobalScript_" + r.name] = "scripts";
+        group["txl_Script_" + r.get("function", r.name)] = "scripts";
+        group["txl_GlobalScript_" + r.name] = "scripts";
     }
-    for (const Row& r : table.rows("globals")) family[r.name] = "startup";
+    for (const Row& r : table.rows("globals")) group[r.name] = "startup";
     for (const Row& r : table.rows("rooms"))
-        if (r.has("creation")) family[r.get("creation")] = "room_code";
+        if (r.has("creation")) group[r.get("creation")] = "room_code";
     for (const Row& r : table.rows("instances"))
         for (const char* code : {"precreation", "creation"})
-            if (r.has(code)) family[r.get(code)] = "room_code";
+            if (r.has(code)) group[r.get(code)] = "room_code";
     for (const Row& r : table.rows("timelines")) {
         std::vector<int32_t> moments;
         if (ParseMoments(r.get("moments"), &moments))
-            for (int32_t step : moments) family[MomentFunction(r.name, step)] = "timelines";
+            for (size_t n = 0; n < moments.size(); ++n) group[MomentFunction(r.name, n)] = "timelines";
     }
+    return group;
+}
+
+// The pending functions under their groups: those of first in its order (each one, even with
+// nothing pending), then the families in theirs, any other group by name, "unlisted" (a function
+// no row binds) last.
+std::vector<PendingGroup> Sorted(const std::vector<std::string>& pending, const std::map<std::string, std::string>& group,
+                                 const std::vector<std::string>& first) {
     std::map<std::string, std::vector<std::string>> by;
     for (const std::string& name : pending) {
-        auto it = family.find(name);
-        by[it == family.end() ? "unlisted" : it->second].push_back(name);
+        auto it = group.find(name);
+        by[it == group.end() ? "unlisted" : it->second].push_back(name);
     }
     std::vector<PendingGroup> groups;
-    auto take = [&](const std::string& name) {
+    auto take = [&](const std::string& name, bool evenEmpty = false) {
         auto it = by.find(name);
-        if (it == by.end()) return;
+        if (it == by.end()) {
+            if (evenEmpty) groups.push_back({name, {}});
+            return;
+        }
         groups.push_back({name, std::move(it->second)});
         by.erase(it);
     };
+    for (const std::string& name : first) take(name, true);
     for (const char* name : kFamilies) take(name);
     std::vector<std::string> rest;
     for (const auto& [name, _] : by)
@@ -777,6 +796,49 @@ std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std
     for (const std::string& name : rest) take(name);
     take("unlisted");
     return groups;
+}
+
+std::string FamilyOf(const Row& object) { return object.get("family", "unlisted"); }
+
+}  // namespace
+
+std::map<std::string, std::string> FunctionFamilies(const Table& table) { return GroupsOf(table, FamilyOf); }
+
+std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std::string>& pending) {
+    return Sorted(pending, FunctionFamilies(table), {});
+}
+
+bool ParseObjectGroups(const std::string& text, std::vector<ObjectGroup>* out, std::string* error) {
+    out->clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int32_t number = 1; std::getline(lines, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) {
+            *error = "line " + std::to_string(number) + ": not \"Heading: objects\"";
+            return false;
+        }
+        ObjectGroup& g = out->emplace_back();
+        g.heading = line.substr(0, colon);
+        std::istringstream words(line.substr(colon + 1));
+        for (std::string name; words >> name;) g.objects.push_back(name);
+    }
+    return true;
+}
+
+std::vector<PendingGroup> GroupPendingByPart(const Table& table, const std::vector<std::string>& pending,
+                                             const std::vector<ObjectGroup>& groups) {
+    std::map<std::string, std::string> heading;
+    std::vector<std::string> order;
+    for (const ObjectGroup& g : groups) {
+        order.push_back(g.heading);
+        for (const std::string& name : g.objects) heading.emplace(name, g.heading);
+    }
+    return Sorted(pending, GroupsOf(table, [&](const Row& o) {
+                      auto it = heading.find(o.name);
+                      return it == heading.end() ? FamilyOf(o) : it->second;
+                  }), order);
 }
 
 }  // namespace gamedata

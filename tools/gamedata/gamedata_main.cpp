@@ -1,6 +1,6 @@
 // tolvane-gamedata: writes the game's data file from its asset table.
 //   tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]
-//                                  [--objects NAME,...] [--families NAME,...]
+//                                  [--objects NAME,...] [--families NAME,...] [--groups FILE]
 //                                     reads ASSET_DIR/<kind>.txt (with DIR's tables over them:
 //                                     the tests' assets), binds every event to the compiled
 //                                     functions this program was linked with; sounds are encoded
@@ -10,9 +10,13 @@
 //                                     --objects and --families write a world of just those
 //                                     objects, their parents and collision partners (a test
 //                                     program's world), every object keeping its index;
-//                                     the pending events go to pending_events.txt beside OUT
+//                                     the pending events go to pending_events.txt beside OUT,
+//                                     first counted by part of the game (--groups: the objects of
+//                                     each part, tools/gamedata/object_groups.txt), then listed by family
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,7 @@
 int main(int argc, char** argv) {
     gamedata::WriteOptions options;
     options.encode_ogg = gamedata::EncodeOgg;
-    std::string overlay;
+    std::string overlay, groupsPath;
     std::vector<std::string> objects, families;
     bool select = false;
     bool usage = argc < 3 || (argc - 3) % 2 != 0;
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         if (option == "--fonts") options.font_dir = argv[i + 1];
         else if (option == "--overlay") overlay = argv[i + 1];
+        else if (option == "--groups") groupsPath = argv[i + 1];
         else if (option == "--objects" || option == "--families") {
             // "-": none (a world of no objects at all)
             (option == "--objects" ? objects : families) = gamedata::SplitNames(argv[i + 1] == std::string("-") ? "" : argv[i + 1]);
@@ -43,7 +48,7 @@ int main(int argc, char** argv) {
     }
     if (usage) {
         std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]\n"
-                             "                        [--objects NAME,...] [--families NAME,...]\n");
+                             "                        [--objects NAME,...] [--families NAME,...] [--groups FILE]\n");
         return 2;
     }
     options.shader_dir = std::string(argv[1]) + "/shaders";
@@ -53,6 +58,16 @@ int main(int argc, char** argv) {
         (select && !gamedata::KeepObjects(&table, objects, families, &error))) {
         std::fprintf(stderr, "%s", error.c_str());
         return 1;
+    }
+    std::vector<gamedata::ObjectGroup> groups;
+    if (!groupsPath.empty()) {
+        std::ifstream in(groupsPath);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in || !gamedata::ParseObjectGroups(text.str(), &groups, &error)) {
+            std::fprintf(stderr, "tolvane-gamedata: %s: %s\n", groupsPath.c_str(), in ? error.c_str() : "cannot read");
+            return 1;
+        }
     }
     std::vector<std::string> compiled;
     for (const CompiledFunctionEntry& f : txl::CompiledFunctions()) compiled.emplace_back(f.name);
@@ -72,6 +87,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(list, "# %zu game events are pending (no compiled function yet), by family\n", pending.size());
+    if (!groups.empty()) {
+        // The work left as a table, one line per part of the game; the lines stay comments, so the
+        // list below them is still one name a line.
+        std::fprintf(list, "#\n# pending by part of the game:\n");
+        for (const gamedata::PendingGroup& g : gamedata::GroupPendingByPart(table, pending, groups))
+            std::fprintf(list, "#   %-40s %5zu\n", g.family.c_str(), g.functions.size());
+    }
     std::string counts;
     for (const gamedata::PendingGroup& g : gamedata::GroupPending(table, pending)) {
         std::fprintf(list, "\n## %s %zu\n", g.family.c_str(), g.functions.size());

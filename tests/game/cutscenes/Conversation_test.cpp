@@ -28,7 +28,7 @@ TEST_F(ConversationOpen, PlacesTheBoxAndWritesWhatItIsGiven) {
     bi::camera_set_view_pos({camera, 8, 12});
     G[v::gx] = 100;
     G[v::gy] = 60;
-    const double timeline = bi::asset_get_index("tl_2").Real();
+    const double timeline = bi::asset_get_index("tml_hotel_process").Real();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         txl::Instance self{nullptr};

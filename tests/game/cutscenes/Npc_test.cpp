@@ -110,7 +110,7 @@ TEST_F(Npc, TheBoxIsPlacedAndFilledFromTheVillager) {
         {"message, player in the upper half", "obj_npc", 0, 40, 44, 216, true},
     };
     const Value camera = bi::view_get_camera(0);
-    const double timeline = bi::asset_get_index("tl_2").Real();
+    const double timeline = bi::asset_get_index("tml_hotel_process").Real();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bi::camera_set_view_pos({camera, c.viewX, c.viewY});

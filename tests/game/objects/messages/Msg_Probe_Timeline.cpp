@@ -4,4 +4,4 @@
 #include "Facade.h"
 
 TXL_EVENT_FUNCTION_(tml_msg_probe_0, , "txl_Timeline_tml_msg_probe_0") {}
-TXL_EVENT_FUNCTION_(tml_msg_probe_20, , "txl_Timeline_tml_msg_probe_20") { L(1); G[v::msg_probe_moments] += 1; }
+TXL_EVENT_FUNCTION_(tml_msg_probe_1, , "txl_Timeline_tml_msg_probe_1") { L(1); G[v::msg_probe_moments] += 1; }
