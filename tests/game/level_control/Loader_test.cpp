@@ -14,6 +14,12 @@ TEST_F(Loader, ModeTable) {
         double index;
     } cases[] = {{0, nullptr, 19}, {1, "rm_lc_view", -1}, {2, nullptr, 58}, {3, nullptr, 15},
                  {4, nullptr, 74}, {5, "rm_lc_narrow", -1}, {2.5, "rm_lc_narrow", -1}};
+    // Mode 3 leads into the first tutorial, whose level controller reads what the game sets at its
+    // start: nothing carried over from a previous room.
+    G[v::postchange] = -1;
+    G[v::carrieditem] = -4;
+    G[v::carriedsprite] = -4;
+    G[v::mount] = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode.Real());
         Goto("rm_lc_narrow");
