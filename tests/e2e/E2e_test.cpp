@@ -433,6 +433,42 @@ TEST_F(ProgramRun, BadInputEndsWithAMessageAndExitCodeOne) {
     }
 }
 
+// A load error that stops the game (a data file whose size disagrees with its head, a function
+// name of the data file that no function answers to) is a fatal error report: on the standard
+// output and in the -output file, and the program ends with exit code 1.
+TEST_F(ProgramRun, AFatalLoadErrorReachesTheOutputFileAndExitsWithCodeOne) {
+    {
+        std::ofstream wrongHead(folder_ / "head.win", std::ios::binary);
+        wrongHead.write("FORM\xf8\xff\xff\x7fGEN8", 12);
+    }
+    {
+        datafile::DataFileWriter w;
+        datafile::GameHeader header;
+        header.name = header.display_name = kGameName;
+        datafile::write_minimal_game(w, header, {}, false);
+        // One name with no occurrence in the code, then an empty code locals table.
+        w.chunk("FUNC").u32(1).str("no_such_function").u32(0).u32(0).u32(0);
+        std::string error;
+        ASSERT_TRUE(w.write_file((folder_ / "function.win").string(), &error)) << error;
+    }
+    const struct {
+        const char* game;
+        std::string message;
+    } cases[] = {
+        {"head.win", "Error attempting to load wad file with unexpected size 12 szFORM 2147483640\n"},
+        {"function.win", "Error on load\nUnable to find function no_such_function\n"},
+    };
+    for (const auto& c : cases) {
+        const fs::path output = folder_ / "out.log";
+        fs::remove(output);
+        RunResult r = RunWith(TOLVANE_PROGRAM, {"-game", (folder_ / c.game).string(), "-output", output.string()});
+        EXPECT_EQ(r.exitCode, 1) << c.game << "\n" << Describe(r);
+        EXPECT_TRUE(Contains(r.out, c.message)) << c.game << "\n" << Describe(r);
+        const std::string out = ReadFile(output);
+        EXPECT_TRUE(Contains(out, c.message)) << c.game << "\n--- -output file ---\n" << out;
+    }
+}
+
 // The run script's game draws its room: sky, the tilemap (with its turned and mirrored tiles)
 // under the row of block sprites, as in the golden frame.
 TEST_F(ProgramRun, TheMinimalGameWithImagesDrawsItsRoom) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,20 +101,39 @@ struct Shape {
     std::vector<std::pair<int32_t, int32_t>> batches;  // primitive type and vertex count of each
 };
 
-// Surfaces are drawn with the alpha byte every texture draw makes, truncated (0.5 gives 0x7F),
-// and draw_get_alpha answers the stored byte / 255 in double precision.
-TEST_F(PrimitiveTest, SurfaceDrawsTruncateAlphaAsTextureDrawsDo) {
+// Surfaces are drawn with the alpha byte of the texture draw beneath each: truncated (0.5 gives
+// 0x7F) for the whole, stretched, part and general draws, the nearest byte (0.5 gives 0x80) for
+// the tiled draw; draw_get_alpha answers the stored byte / 255 in double precision.
+TEST_F(PrimitiveTest, SurfaceDrawsMakeTheAlphaByteOfTheirTextureDraw) {
     const int32_t surface = Surface_Create(4, 4, -1, kSurfaceFormatRGBA8);
     ASSERT_GE(surface, 0);
-    for (float alpha : {0.5f, 0.999f, 1.0f, 0.0f}) {
-        g_batches.clear();
-        Surface_DrawExt(surface, 0, 0, 1, 1, 0, 0x123456, alpha);
-        VertexBuilder::Flush();
-        ASSERT_EQ(g_batches.size(), 1u) << alpha;
-        for (const Point& p : g_batches[0].points)
-            EXPECT_EQ(p.colour, Colour_AlphaTruncated(alpha) | 0x123456u) << alpha;
-    }
+    const struct {
+        const char* draw;
+        uint32_t (*alphaByte)(float);
+        std::function<void(float)> run;
+    } draws[] = {
+        {"ext", Colour_AlphaTruncated, [&](float a) { Surface_DrawExt(surface, 0, 0, 1, 1, 0, 0x123456, a); }},
+        {"stretched", Colour_AlphaTruncated, [&](float a) { Surface_DrawStretched(surface, 0, 0, 8, 8, 0x123456, a); }},
+        {"part", Colour_AlphaTruncated, [&](float a) { Surface_DrawPart(surface, 0, 0, 2, 2, 0, 0, 1, 1, 0x123456, a); }},
+        {"general", Colour_AlphaTruncated,
+         [&](float a) { Surface_DrawGeneral(surface, 0, 0, 2, 2, 0, 0, 1, 1, 0, 0x123456, 0x123456, 0x123456, 0x123456, a); }},
+        {"tiled", Colour_AlphaNearest,
+         [&](float a) { Surface_DrawTiled(surface, 0, 0, 1, 1, true, true, 0, 0, 8, 8, 0x123456, a); }},
+    };
+    for (const auto& d : draws)
+        for (float alpha : {0.5f, 0.999f, 1.0f, 0.0f, 0.3f}) {
+            g_batches.clear();
+            d.run(alpha);
+            VertexBuilder::Flush();
+            ASSERT_FALSE(g_batches.empty()) << d.draw << " " << alpha;
+            for (const auto& batch : g_batches) {
+                ASSERT_FALSE(batch.points.empty()) << d.draw;
+                for (const Point& p : batch.points)
+                    EXPECT_EQ(p.colour, d.alphaByte(alpha) | 0x123456u) << d.draw << " " << alpha;
+            }
+        }
     EXPECT_EQ(Colour_AlphaTruncated(0.5f), 0x7F000000u);
+    EXPECT_EQ(Colour_AlphaNearest(0.5f), 0x80000000u);
     Surface_Free(surface, false);
 
     Call("draw_set_alpha", {Num(0.5)});

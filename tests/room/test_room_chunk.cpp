@@ -225,6 +225,27 @@ TEST_F(RoomChunk, EachFieldOfTheRecordsIsReadFromItsOwnWord) {
     EXPECT_STREQ(sequence->prev->name, "el");
 }
 
+// The loader writes 0 over the placed-instance list offset of a room whose list is empty, in the
+// loaded image itself; a room with instances keeps its list where it is.
+TEST_F(RoomChunk, AnEmptyPlacedInstanceListLeavesItsOffsetZeroInTheImage) {
+    datafile::RoomEntry empty = Named("rm_empty"), placed = WithEveryList("rm_placed", 2);
+    datafile::DataFileWriter w;
+    datafile::write_rooms(w, {empty, placed});
+    file = w.finish();
+    auto instanceListAt = [&](uint32_t room) {
+        uint32_t at = 0;
+        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+            if (chunk.tag == DataFile_Tag("ROOM")) at = DataFile_U32At(file.data() + chunk.offset + 4 + 4 * room) + 48;
+        });
+        return DataFile_U32At(file.data() + at);
+    };
+    ASSERT_NE(instanceListAt(0), 0u) << "the writer gives every room an instance list";
+    const uint32_t placedList = instanceListAt(1);
+    ASSERT_TRUE(Read()) << Game_LastLoadError();
+    EXPECT_EQ(instanceListAt(0), 0u);
+    EXPECT_EQ(instanceListAt(1), placedList);
+}
+
 TEST_F(RoomChunk, PhysicsIsReadFromDataFormatSixAndGravityTruncates) {
     datafile::RoomEntry room = Named("rm_physics");
     room.physics_world = true;

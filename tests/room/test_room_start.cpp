@@ -112,14 +112,16 @@ TEST_F(RoomStart, PlacedInstanceTakesItsRecordsLookAndItsLayer) {
 }
 
 
-double LayerVariable(CInstance* instance) {
+double BuiltInNumber(CInstance* instance, const char* name) {
     RValue out;
     RValue_InitUndefined(&out);
-    Variable_BuiltIn_GetByIndex(instance, Variable_BuiltIn_IndexOf("layer"), ARRAY_INDEX_NONE, &out);
+    Variable_BuiltIn_GetByIndex(instance, Variable_BuiltIn_IndexOf(name), ARRAY_INDEX_NONE, &out);
     const double n = RValue_ToReal(&out);
     RValue_Free(&out);
     return n;
 }
+double LayerVariable(CInstance* instance) { return BuiltInNumber(instance, "layer"); }
+double Depth(CInstance* instance) { return BuiltInNumber(instance, "depth"); }
 void SetLayerVariable(CInstance* instance, double id) {
     RValue in;
     RValue_InitReal(&in, id);
@@ -128,7 +130,7 @@ void SetLayerVariable(CInstance* instance, double id) {
 
 // A placed instance is bound to the element its layer record made for it, which keeps the id the
 // room data gave it; an element whose instance was never placed goes. The `layer` variable reads
-// the instance's layer and moves it when written.
+// the instance's layer and moves it when written; an instance on a layer has the layer's depth.
 TEST_F(RoomStart, PlacedInstancesTakeTheirRecordsElementsAndTheLayerVariableMovesThem) {
     datafile::RoomEntry room;
     room.name = "rm_bound";
@@ -137,6 +139,7 @@ TEST_F(RoomStart, PlacedInstancesTakeTheirRecordsElementsAndTheLayerVariableMove
     datafile::LayerEntry instances;
     instances.name = "Instances";
     instances.id = 5;
+    instances.depth = -20;
     instances.instance_ids = {100011, 100099, 100012};  // 100099 is placed nowhere
     datafile::LayerEntry other;
     other.name = "Other";
@@ -164,12 +167,14 @@ TEST_F(RoomStart, PlacedInstancesTakeTheirRecordsElementsAndTheLayerVariableMove
     ASSERT_NE(unlisted, nullptr);
     EXPECT_TRUE(a->m_instFlags & INSTANCE_ON_LAYER);
     EXPECT_EQ(LayerVariable(a), 5);
+    EXPECT_EQ(Depth(a), -20);
     // An instance no record lists stands on a layer made for its depth, which reads as none.
     EXPECT_TRUE(unlisted->m_instFlags & INSTANCE_ON_LAYER);
     EXPECT_EQ(LayerVariable(unlisted), -1);
 
     SetLayerVariable(a, 6);
     EXPECT_EQ(LayerVariable(a), 6);
+    EXPECT_EQ(Depth(a), 50);
     EXPECT_EQ(Room_FindInstanceLayerId(live, 100011), 6);
     EXPECT_EQ(layer->elementCount, 1);
     SetLayerVariable(a, 77);  // no such layer: off every layer
@@ -178,6 +183,7 @@ TEST_F(RoomStart, PlacedInstancesTakeTheirRecordsElementsAndTheLayerVariableMove
     EXPECT_EQ(Room_FindInstanceLayerId(live, 100011), -1);
     SetLayerVariable(a, 5);
     EXPECT_EQ(LayerVariable(a), 5);
+    EXPECT_EQ(Depth(a), -20);
 }
 
 // Each view record has a camera from the room data; the started room's view gets a copy of it,

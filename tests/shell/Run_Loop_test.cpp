@@ -302,6 +302,8 @@ TEST_F(RunLoop, PersistentInstanceGetsALayerOfItsNameInTheNextRoom) {
     Room_Table()[0].instances = {Placed(5, true, "Instances", 25), Placed(6)};
     StartGame();
     CInstance* carried = Instance_Find(5);
+    EXPECT_EQ(carried->m_depth, 0.0f);  // on its layer it has the layer's depth
+    carried->m_depth = 25.0f;           // a depth it holds as it leaves
     Run_SwitchRoom(1);
     CRoom* room = g_RunRoom.current;
     ASSERT_NE(room, nullptr);

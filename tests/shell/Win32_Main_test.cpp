@@ -196,9 +196,10 @@ TEST_F(ShellRun, ExitSwitchRestartsWithThatGameInTheSameProcess) {
 TEST_F(ShellRun, BadGameFileFailsTheRunWithExitCodeOne) {
     folder.Write("broken.win", std::string("FORM\x10\x00\x00\x00GEN8\xff\x00\x00\x00", 16));
     EXPECT_EQ(Run("Tolvane -headless -game " + folder.File("broken.win")), 1);
-    EXPECT_NE(Find(release.text, "Error attempting to load wad file with unexpected size 16 szFORM 16\n"), std::string::npos)
-        << release.text;
-    EXPECT_EQ(run.text, WorkingDirectoryLines(folder.path) + "Script_Free called with 0 and global 0\n");  // shutdown still runs
+    // A fatal error report, on the run console; the shutdown still runs.
+    EXPECT_EQ(run.text, WorkingDirectoryLines(folder.path) +
+                            "ERROR!!! :: Error attempting to load wad file with unexpected size 16 szFORM 16\n\n"
+                            "Script_Free called with 0 and global 0\n");
     // Too short to hold a head at all.
     folder.Write("short.win", "FORM");
     EXPECT_EQ(Run("Tolvane -headless -game " + folder.File("short.win")), 1);
@@ -214,7 +215,8 @@ TEST_F(ShellRun, MalformedChunkFailsTheLoadWithExitCodeOne) {
 
 // The two consoles each append to their own log: the release console (g_DebugConsole) to the
 // -debugoutput file, the run console (g_ErrorConsole) to the -output file. Loader warnings and
-// refusals are release lines; show_debug_message and error reports are run lines.
+// refusals are release lines; show_debug_message and error reports (a file whose size disagrees
+// with its head among them) are run lines.
 TEST_F(ShellRun, EachConsoleWritesItsOwnLogFile) {
     g_DebugConsole = savedDebug;  // the real consoles: only they write the files
     g_ErrorConsole = savedError;
@@ -250,7 +252,7 @@ TEST_F(ShellRun, EachConsoleWritesItsOwnLogFile) {
         {"Create Error Form\n", true},  // the start-up console, switched on by -debugoutput
         {"unknown Chunk ZZZZ:", true},
         {"Failed to load the game\n", true},
-        {"Error attempting to load wad file with unexpected size 16 szFORM 16\n", true},
+        {"Error attempting to load wad file with unexpected size 16 szFORM 16\n", false},
         {"####!!!!$$$$$$ pwd - ", false},
         {"a line of the game\n", false},
     };
@@ -558,6 +560,7 @@ TEST_F(ShellRun, WiredLoaderSurvivesMutationsThroughTheProgramsStartUp) {
         std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
                                                                      long(bytes.size()));
         release.text.clear();
+        run.text.clear();
         g_Switches = RunSwitches{};
         return Run("Tolvane -headless -game " + path);
     };
@@ -567,7 +570,9 @@ TEST_F(ShellRun, WiredLoaderSurvivesMutationsThroughTheProgramsStartUp) {
     std::vector<uint8_t> hugeVariables = games[0];
     datafile::mutate::set_u32(hugeVariables, datafile::mutate::find_chunk(hugeVariables, "VARI"), 0x20000000);
     EXPECT_EQ(runOn(hugeVariables), 1);
-    EXPECT_NE(Find(release.text, "Malformed VARI chunk: 536870912 instance variables"), std::string::npos) << release.text;
+    // A fatal error report: on the run console.
+    EXPECT_NE(Find(run.text, "ERROR!!! :: Malformed VARI chunk: 536870912 instance variables"), std::string::npos)
+        << run.text;
 
     int started = 0;
     for (uint32_t seed = 0; seed < 150; ++seed) {

@@ -325,8 +325,10 @@ void Runner_Initialise() {
         CRC32_InitTable();
 
         if (!LoadGameData()) {
-            // Said, and the run goes on to its shutdown with the exit code it has.
+            // Said, and the run goes on to its shutdown. A chunk no reader knows leaves the exit
+            // code as it is; an error that stopped the load (reported as fatal) makes it 1.
             Runner_ReleaseConsole()->Output("Failed to load the game\n");
+            if (*Game_LastLoadError()) g_Win32.exitCode = 1;
         } else {
             // Option bit 27: inclusive bounding boxes and the integer-sampled collision tests.
             g_CollisionCompatibility = g_Options.legacyCollisionRects;

@@ -19,12 +19,6 @@ FontGlyph* NewRecord(std::vector<std::unique_ptr<int16_t[]>>& store, size_t pair
     return reinterpret_cast<FontGlyph*>(store.back().get());
 }
 
-uint32_t AlphaByte(float alpha) {
-    int32_t a = int32_t(alpha * 255.0f);
-    if (alpha * 255.0f >= 256.0f) a = 255;
-    return uint32_t(std::clamp(a, 0, 255));
-}
-
 // Each channel of a and b mixed by t, rounded.
 uint32_t MergeColour(uint32_t a, uint32_t b, float t) {
     uint32_t out = 0;
@@ -301,7 +295,7 @@ void CFontTX::DrawQuads(float x, float y, const uint32_t* text, uint32_t colour,
     if (!tex || !tex->gpuTexture) return;
     const float s = sdfEnabled ? float(sdfSpread) : 0.0f;
     const float ex = texturePageEntry ? texturePageEntry->x : 0, ey = texturePageEntry ? texturePageEntry->y : 0;
-    const uint32_t word = (colour & 0xFFFFFFu) | AlphaByte(alpha) << 24;
+    const uint32_t word = (colour & 0xFFFFFFu) | Colour_AlphaTruncated(alpha);
     uint32_t corner[4] = {word, word, word, word};
     if (Draw_State().cornerId) {
         corner[0] = word & ~0x10001u;
@@ -442,7 +436,7 @@ void CFontTX::DrawLineTransformed(float x, float y, const uint32_t* text, float 
     if (!tex || !tex->gpuTexture) return;
     const float s = sdfEnabled ? float(sdfSpread) : 0.0f, k = s + 1, b = border;
     const float ex = texturePageEntry ? texturePageEntry->x : 0, ey = texturePageEntry ? texturePageEntry->y : 0;
-    const uint32_t word = (colour & 0xFFFFFFu) | AlphaByte(alpha) << 24;
+    const uint32_t word = (colour & 0xFFFFFFu) | Colour_AlphaTruncated(alpha);
     const FontGlyph* prev = nullptr;
     for (const uint32_t* p = text; *p; ++p) {
         const FontGlyph* g = GetGlyph(*p);

@@ -60,7 +60,6 @@ CInstance* Room_NewInstance(CRoom* room, int32_t object, float x, float y, float
         if (!layer) layer = Layer_CreateDynamic(room, Layer_DepthOf(depth));
     }
     CInstance* instance = Instance_Create(x, y, object);
-    instance->m_depth = float(layer->depth);
     Room_AddInstanceToLayer(room, instance, layer);
     room->active.push_back(instance);
     CollisionTree_AddInstance(instance);

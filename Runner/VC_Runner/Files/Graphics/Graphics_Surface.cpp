@@ -403,8 +403,10 @@ struct QuadVertex {
     float x, y, z;
 };
 
-// The alpha byte as every texture draw makes it: truncated, so 0.5 gives 0x7F.
+// The alpha byte as the whole, part and general texture draws make it: truncated, so 0.5 gives
+// 0x7F. The tiled draw takes the nearest byte instead (0.5 gives 0x80).
 uint32_t ColourWord(uint32_t colour, float alpha) { return (colour & 0xFFFFFFu) | Colour_AlphaTruncated(alpha); }
+uint32_t TiledColourWord(uint32_t colour, float alpha) { return (colour & 0xFFFFFFu) | Colour_AlphaNearest(alpha); }
 
 // The part (left, top, width, height) of the texture at (x, y), scaled, turned by `radians`
 // about (x, y); corner colours top-left, top-right, bottom-right, bottom-left. The part is cut to
@@ -432,9 +434,7 @@ void DrawPart(GRTexture* texture, float left, float top, float width, float heig
     v[0] = tl, v[1] = tr, v[2] = br, v[3] = br, v[4] = bl, v[5] = tl;
 }
 
-void DrawWhole(GRTexture* texture, float x, float y, float xscale, float yscale, float radians, uint32_t colour,
-               float alpha) {
-    const uint32_t word = ColourWord(colour, alpha);
+void DrawWhole(GRTexture* texture, float x, float y, float xscale, float yscale, float radians, uint32_t word) {
     const uint32_t colours[4] = {word, word, word, word};
     DrawPart(texture, 0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height), x, y, xscale,
              yscale, radians, colours);
@@ -465,12 +465,12 @@ void TileStarts(float origin, float step, float areaStart, float areaSize, bool 
 }  // namespace
 
 void Surface_DrawSimple(int32_t id, float x, float y) {
-    if (GRTexture* t = DrawableTexture(id)) DrawWhole(t, x, y, 1, 1, 0, 0xFFFFFF, 1);
+    if (GRTexture* t = DrawableTexture(id)) DrawWhole(t, x, y, 1, 1, 0, ColourWord(0xFFFFFF, 1));
 }
 
 void Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                      float alpha) {
-    if (GRTexture* t = DrawableTexture(id)) DrawWhole(t, x, y, xscale, yscale, angle * kDegToRad, colour, alpha);
+    if (GRTexture* t = DrawableTexture(id)) DrawWhole(t, x, y, xscale, yscale, angle * kDegToRad, ColourWord(colour, alpha));
 }
 
 void Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
@@ -478,8 +478,8 @@ void Surface_DrawStretched(int32_t id, float x, float y, float width, float heig
     const SurfaceRecord* r = Surface_Get(id);
     if (!r || r->width <= 0 || r->height <= 0) return;
     if (GRTexture* t = DrawableTexture(id))
-        DrawWhole(t, x, y, width / static_cast<float>(r->width), height / static_cast<float>(r->height), 0, colour,
-                  alpha);
+        DrawWhole(t, x, y, width / static_cast<float>(r->width), height / static_cast<float>(r->height), 0,
+                  ColourWord(colour, alpha));
 }
 
 bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
@@ -516,8 +516,9 @@ void Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale,
     // Mirrored tiles are drawn from their far edge.
     const float shiftX = xscale < 0 ? -static_cast<float>(t->width) * xscale : 0;
     const float shiftY = yscale < 0 ? -static_cast<float>(t->height) * yscale : 0;
+    const uint32_t word = TiledColourWord(colour, alpha);
     for (float row : rows)
-        for (float column : columns) DrawWhole(t, column + shiftX, row + shiftY, xscale, yscale, 0, colour, alpha);
+        for (float column : columns) DrawWhole(t, column + shiftX, row + shiftY, xscale, yscale, 0, word);
 }
 
 // ---- Read-back -------------------------------------------------------------------------------

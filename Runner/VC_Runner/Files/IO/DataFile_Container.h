@@ -43,6 +43,13 @@ inline uint16_t DataFile_U16At(const uint8_t* p) { return uint16_t(p[0] | p[1] <
 inline uint32_t DataFile_U32At(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
+// The loaders that rewrite a field of the loaded image in place write it through this.
+inline void DataFile_PutU32At(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
 inline float DataFile_F32At(const uint8_t* p) {
     const uint32_t bits = DataFile_U32At(p);
     float f;

@@ -227,8 +227,11 @@ void PayloadRead::AwaitArriving(const uint8_t* p, size_t n) {
 // Step and chunk lines: silent unless -debugoutput switched the start-up console on.
 tagIConsole* LoadConsole() { return Game_Settings().debugOutput ? g_DebugConsole : g_NullConsole; }
 
+// A load error that stops the game is a fatal error report: the box where one can be shown, and
+// the run console's error line, so that the -output file keeps it too.
 void LoadReportFailure(const char* text) {
-    Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
+    if (!Game_Settings().headless) Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
+    g_ErrorConsole->Output("ERROR!!! :: %s\n", text);
 }
 
 // ---- Variable services until the variable subsystem installs its own -------------------
@@ -596,9 +599,10 @@ bool LoadCheckHead(const char* path, const GameLoadSettings& settings, OpenGameF
     const uint32_t form = DataFile_U32At(head + 4);
     if (uint64_t(form) + 8 == file->size) return true;
     char text[1024];
-    std::snprintf(text, sizeof text, "Error attempting to load wad file with unexpected size %llu szFORM %u",
+    std::snprintf(text, sizeof text, "Error attempting to load wad file with unexpected size %llu szFORM %u\n",
                   static_cast<unsigned long long>(file->size), form);
-    return LoadRefuseGame(settings, text);
+    Game_Services().reportFailure(text);
+    return false;
 }
 
 // Reads the game file into a block of size + kFileReserve bytes, walking its chunk heads as it

@@ -111,7 +111,7 @@ struct GameLoadSettings {
     OBSERVER(bool, sequencePrepare, ())                                                               \
     NEED(void, audioGroupsStart, ())                                                                  \
     OBSERVER(void, pushRenderState, ())                                                               \
-    /* Shows why the load failed (a message box by default); the shell then ends with exit code 1. */ \
+    /* Reports why the load failed, as a fatal error (by default a message box and the run console's error line); the shell then ends with exit code 1. */ \
     NEED(void, reportFailure, (const char* text))                                                     \
     /* The shell's switches as they stand now; without it the loader uses the defaults. */            \
     NEED(void, settings, (GameLoadSettings* out))                                                     \

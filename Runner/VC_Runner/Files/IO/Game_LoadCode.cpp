@@ -20,13 +20,6 @@ constexpr uint32_t kFunctionValueBits = 0x6000000;
 // More variables or locals than any game declares; the VARI counts are checked against it.
 constexpr int32_t kMaxVariableCount = 1 << 20;
 
-void CodeWrite32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
 // A chain of occurrence count entries would need that many distinct words.
 bool CodeChainFits(const DataFileView& file, int64_t occurrences, const char* chunk, const char* name) {
     if (occurrences >= 0 && uint64_t(occurrences) <= file.size / 4) return true;
@@ -51,7 +44,7 @@ bool CodePatchFunctionChain(const DataFileView& file, const char* name, uint32_t
         const uint32_t distance = DataFile_U32At(word);
         uint32_t value = uint32_t(id);
         if (!legacy && (file.data[at - 4] | file.data[at - 3] << 8) == kFunctionValueMarker) value |= kFunctionValueBits;
-        CodeWrite32(word, value);
+        DataFile_PutU32At(word, value);
         at += distance;
     }
     return true;
@@ -66,7 +59,7 @@ bool CodePatchVariableChain(const DataFileView& file, const char* name, uint32_t
         const uint32_t old = DataFile_U32At(word);
         // The low bits of the old operand are a signed distance.
         const int32_t distance = int32_t(old << (32 - bits)) >> (32 - bits);
-        CodeWrite32(word, (old & 0xF8000000u) | (uint32_t(slot) & 0x07FFFFFFu));
+        DataFile_PutU32At(word, (old & 0xF8000000u) | (uint32_t(slot) & 0x07FFFFFFu));
         at += distance;
     }
     return true;
@@ -241,7 +234,7 @@ bool Game_LoadCode(const DataChunk& chunk, const DataFileView& file) {
                 const uint32_t opcode = kLegacyOpcodes[op & 0x1F];
                 instruction = (instruction & 0x00FFFFFF) | ((op & 0xE0) | opcode) << 24;
                 if (opcode == 21) instruction = (instruction & 0xFFFF00FF) | ((op - 16) & 0xFF) << 8;
-                CodeWrite32(word, instruction);
+                DataFile_PutU32At(word, instruction);
             }
             pc += 4 + Code_OperandLength(instruction);
         }

@@ -532,6 +532,15 @@ CRoom* Layer_GetTargetRoom(CRoom* current) {
 
 // ---- Instances on layers ----------------------------------------------------------------------
 
+namespace {
+// An instance on a layer is drawn and ordered at the layer's depth.
+void TakeLayer(CInstance* instance, const CLayer* layer) {
+    instance->m_layer = layer->id;
+    instance->m_instFlags |= INSTANCE_ON_LAYER;
+    instance->m_depth = float(layer->depth);
+}
+}  // namespace
+
 void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
     if (!room || !layer) return;
     if (CLayerElement** found = room->instanceElementMap.Find(instance->m_id)) {
@@ -544,8 +553,7 @@ void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
             // The element the room data made for this instance: it keeps its id and its place.
             held->instance = instance;
             held->runtimeCreated = true;
-            instance->m_layer = layer->id;
-            instance->m_instFlags |= INSTANCE_ON_LAYER;
+            TakeLayer(instance, layer);
             if (instance->m_instFlags & INSTANCE_DEACTIVATED) Layer_RelinkInstance(held);
             return;
         }
@@ -558,8 +566,7 @@ void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
     element->instance = instance;
     element->id = s_nextElementId++;
     Layer_LinkElement(room, layer, element, (instance->m_instFlags & INSTANCE_IN_INACTIVE_LIST) != 0);
-    instance->m_layer = layer->id;
-    instance->m_instFlags |= INSTANCE_ON_LAYER;
+    TakeLayer(instance, layer);
 }
 
 void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance) {
@@ -699,7 +706,6 @@ void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
     CLayer* target = Layer_FindAtDepth(room, depth, true);
     if (!target) target = Layer_CreateDynamic(room, depth);
     Room_AddInstanceToLayer(room, instance, target);
-    instance->m_depth = float(target->depth);
 }
 
 void Room_ReplaceForDepth(CRoom* room, CInstance* instance) { Layer_ApplyInstanceDepthChange(room, instance); }

@@ -177,6 +177,8 @@ extern int32_t g_LayerTargetRoom;
 CRoom* Layer_GetTargetRoom(CRoom* current);
 
 // Instances on layers.
+// Puts the instance on the layer (reusing the element the room data made for it); its depth
+// becomes the layer's.
 void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer);
 void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance);
 // The id of the layer whose element is that instance's, -1 none.

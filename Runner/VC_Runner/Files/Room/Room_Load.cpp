@@ -388,6 +388,9 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         if (fromView) view.camera = fromView(view);
     }
     if (!ReadList(file, instancesAt, 48, &records)) return fail("a placed instance");
+    // A room without placed instances has no list: the image says so too (the record lies
+    // whole in the file, checked above).
+    if (records.empty()) DataFile_PutU32At(file.data + at + 48, 0);
     room.instances.reserve(records.size());
     for (uint32_t where : records) {
         const uint8_t* p = file.data + where;
