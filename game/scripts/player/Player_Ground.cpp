@@ -43,9 +43,10 @@ void Escalators(txl::Instance self) {
     if (Value(e.image_speed) == 0 || Value(self[v::sliding]).Truthy() || self[v::state] == kInAir) return;
     self.x += e[v::add];
     // Down the incline one pixel a step while the feet are over its slope and not yet in it; an
-    // escalator without its slope only carries sideways.
+    // escalator without its slope only carries sideways. The slope is held as instance_create
+    // gave it, an instance reference: whether it is there is asked of the instance, not the kind.
     const Value slope = e[v::myslope];
-    if (!slope.IsNumber() || !bi::instance_exists(slope).Truthy()) return;
+    if (!bi::instance_exists(slope).Truthy()) return;
     if (bi::collision_rectangle({self.bbox_left, self.bbox_bottom + 4, self.bbox_right, self.bbox_bottom + 8, slope, true, false})
             .Truthy() &&
         !bi::collision_rectangle({self.bbox_left, self.bbox_bottom - 4, self.bbox_right, self.bbox_bottom - 4, slope, true, false})

@@ -142,9 +142,10 @@ void LeaveWater(txl::Instance self) {
 }
 
 void PartnerSwitch(txl::Instance self) {
+    // The partner is held as a player's id, an instance reference; noone and a gone partner
+    // both fail the existence test.
     const Value partner = self[v::follower];
-    if (!partner.IsNumber() || partner == kNoone || !bi::instance_exists(partner).Truthy() ||
-        !scr::input_check_pressed(kPartner).Truthy())
+    if (!bi::instance_exists(partner).Truthy() || !scr::input_check_pressed(kPartner).Truthy())
         return;
     self[v::mode] = (self[v::mode] + 1) % 3;
     const Value mode = self[v::mode];

@@ -8,6 +8,7 @@
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ namespace actors_test {
 constexpr int kCreate = 0, kAlarm = 2, kStep = 3, kCollision = 4, kOther = 7;
 constexpr int kWalls = 13, kVertical = 14, kBelts = 15;
 
-inline Value Id(CInstance* i) { return double(i->m_id); }
 inline txl::Instance At(CInstance* i) { return txl::Instance(i); }
 
 class ActorWorld : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@ constexpr int kBrickShards = 1264, kStoneShards = 1263, kEmptyShards = 1258;
 constexpr int kCrystalSprite = 260;
 constexpr double kNoone = -4;
 
-inline Value Id(CInstance* i) { return double(i->m_id); }
 inline txl::Instance At(CInstance* i) { return txl::Instance(i); }
 inline double Num(CInstance* i, const txl::VariableName& name) { return Value(At(i)[name]).Real(); }
 inline bool Playing(int sound) { return bi::audio_is_playing(sound).Truthy(); }

@@ -12,6 +12,7 @@
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,6 @@ inline std::string Text(const Value& v) {
 }
 inline double Count(int32_t object) { return bi::instance_number(object).Real(); }
 inline txl::Instance First(int32_t object) { return txl::Of(bi::instance_find({object, 0})); }
-inline double Id(CInstance* i) { return double(i->m_id); }
 
 class NpcWorld : public ::testing::Test {
 protected:

@@ -114,7 +114,7 @@ TEST_F(Protocol, ConversationsPlayOutPressByPress) {
         SCOPED_TRACE(c.name);
         CInstance* box = Talk(c.entries, c.change, c.layout, c.ending);
         ASSERT_NE(box, nullptr);
-        const double id = Id(box);
+        const Value id = Id(box);
         int n = 0;
         for (const Beat& b : c.beats) {
             SCOPED_TRACE("beat " + std::to_string(n++));
@@ -147,7 +147,7 @@ TEST_F(Protocol, ConversationsPlayOutPressByPress) {
 TEST_F(Protocol, TalksAgainOnceTheBoxHasGone) {
     CInstance* box = Talk({"Again?"}, {});
     ASSERT_NE(box, nullptr);
-    const double first = Id(box);
+    const Value first = Id(box);
     Typed(box);
     Press(kConfirmKey);
     world.Step(34);

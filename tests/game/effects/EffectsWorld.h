@@ -11,6 +11,7 @@
 #include "Test_Object_Names.h"
 #include "richtext/Richtext_Calls.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ using richtext_test::Calls;
 
 inline const txl::Builtin kAssetIndex{"asset_get_index"};
 
-inline Value Id(CInstance* i) { return Value(double(i->m_id)); }
 
 // The body's value, run with `who` (an instance or its id) as self.
 template <class F>

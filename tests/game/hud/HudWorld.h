@@ -14,6 +14,7 @@
 #include "Test_Object_Names.h"
 #include "richtext/Richtext_Calls.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,6 @@ inline std::string Text(const Value& v) {
     const char* text = RValue_GetString(v.Raw());
     return text ? text : "";
 }
-inline Value Id(CInstance* i) { return Value(double(i->m_id)); }
 inline txl::Instance At(CInstance* i) { return txl::Instance(i); }
 inline double Num(CInstance* i, const txl::VariableName& name) { return Value(At(i)[name]).Real(); }
 

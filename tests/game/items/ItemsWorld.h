@@ -9,6 +9,7 @@
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@ constexpr int kMushroomSprite = 969, kFireFlowerSprite = 474, kFeatherSprite = 4
 constexpr int kOneUpSprite = 118, kQSwitchSprite = 1176, kKeySprite = 617, kEggSprite = 441;
 constexpr double kNoone = -4;
 
-inline Value Id(CInstance* i) { return double(i->m_id); }
 inline txl::Instance At(CInstance* i) { return txl::Instance(i); }
 inline double Num(CInstance* i, const txl::VariableName& name) { return Value(At(i)[name]).Real(); }
 inline bool Playing(const Value& sound) { return bi::audio_is_playing(sound).Truthy(); }

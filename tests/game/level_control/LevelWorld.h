@@ -8,6 +8,7 @@
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ constexpr int kCreate = 0, kStep = 3, kOther = 7;
 constexpr int kEndStep = 2, kRoomStart = 4, kRoomEnd = 5, kUser0 = 10;
 constexpr double kNoone = -4;
 
-inline Value Id(CInstance* i) { return double(i->m_id); }
 inline txl::Instance At(CInstance* i) { return txl::Instance(i); }
 inline double Count(int32_t object) { return bi::instance_number(object).Real(); }
 inline txl::Instance First(int32_t object) { return txl::Of(Value(object)); }

@@ -58,7 +58,7 @@ TEST_F(Loader, GoesOnToItsRoomAndLetsTheRoomRun) {
         if (Room() != 0) Go(0);
         CInstance* loader = Make();
         if (c.room >= 0) At(loader)[v::myroom] = c.room;
-        const double held = Id(controller);
+        const Value held = Id(controller);
         bi::instance_deactivate_object(obj::obj_controller);
         world.Step(177);
         EXPECT_EQ(Room(), 0);

@@ -53,7 +53,7 @@ protected:
     static txl::Instance At(CInstance* i) { return txl::Instance(i); }
     static double Num(CInstance* i, const txl::VariableName& name) { return At(i)[name].Get().Real(); }
     // By id: a box that ended is gone, its instance freed.
-    static bool Exists(double id) { return bi::instance_exists(id).Truthy(); }
+    static bool Exists(const Value& id) { return bi::instance_exists(id).Truthy(); }
 
     // The draws of one step.
     std::vector<richtext_test::Calls::Entry> Frame(std::vector<std::string> names) {

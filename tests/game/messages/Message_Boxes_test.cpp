@@ -76,15 +76,15 @@ TEST_F(MessageBoxes, FreezeTheGameUntilTheyClose) {
     };
     for (const Case& c : {Case{"the ini box", false}, Case{"the rich-text box", true}}) {
         SCOPED_TRACE(c.name);
-        const double bystander = Id(world.Create(0, 0, "obj_solid")), heldBefore = Id(world.Create(32, 0, "obj_solid"));
-        const double hud = Id(world.Create(0, 0, "obj_hud")), key = Id(world.Create(0, 0, "obj_button_key_up"));
+        const Value bystander = Id(world.Create(0, 0, "obj_solid")), heldBefore = Id(world.Create(32, 0, "obj_solid"));
+        const Value hud = Id(world.Create(0, 0, "obj_hud")), key = Id(world.Create(0, 0, "obj_button_key_up"));
         CInstance* looping = world.Create(0, 0, "obj_audio_loop_sound");
         At(looping)[v::_audio] = bi::audio_play_sound({83, 0, true});
         At(looping)[v::_loop_end] = 100;
-        const double loop = Id(looping);
+        const Value loop = Id(looping);
         bi::instance_deactivate_object(heldBefore);
         CInstance* box = c.rich ? TextBox("One page.") : IniBox("MSG_A");
-        const double boxId = Id(box);
+        const Value boxId = Id(box);
         const double back = Num(box, v::back);
         EXPECT_TRUE(bi::sprite_exists(back).Truthy());
         world.Step(40);
@@ -98,8 +98,8 @@ TEST_F(MessageBoxes, FreezeTheGameUntilTheyClose) {
         Press(kJumpAction);
         EXPECT_LE(StepsUntil([&] { return !Exists(boxId); }), 31);
         EXPECT_FALSE(bi::sprite_exists(back).Truthy());
-        for (double id : {bystander, heldBefore, hud, key, loop}) {
-            EXPECT_TRUE(Active(id)) << id;
+        for (const Value& id : {bystander, heldBefore, hud, key, loop}) {
+            EXPECT_TRUE(Active(id)) << id.Real();
             bi::instance_destroy(id);
         }
     }
@@ -128,7 +128,7 @@ TEST_F(MessageBoxes, IniBoxOpensReadsItsTextAndClosesOnJumpOrSpin) {
         SCOPED_TRACE(c.name);
         if (c.file) WriteMessages({{"MSG_A", "Hello#there"}});
         CInstance* box = IniBox(c.section);
-        const double boxId = Id(box);
+        const Value boxId = Id(box);
         world.Step(9);
         Press(c.closeWith);  // the 10th step: still opening
         for (int step = 11; step <= 20; ++step) {
@@ -179,7 +179,7 @@ TEST_F(MessageBoxes, IniBoxDrawsItsFrameFontAndSwitchBlocks) {
         SCOPED_TRACE(c.name);
         At(controller)[v::hud_type] = c.hud;
         CInstance* box = IniBox(c.section);
-        const double boxId = Id(box);
+        const Value boxId = Id(box);
         for (bool open : {false, true}) {
             if (open) world.Step(20);
             const auto log = Frame({"draw_sprite_ext", "draw_sprite", "draw_set_font", "draw_text_colour"});
@@ -224,10 +224,10 @@ TEST_F(MessageBoxes, IniSwitchMessageWaitsOutTheJingleThenLeaves) {
     for (const Case& c : {Case{"the jingle ends at 40", 40, 41}, Case{"no jingle", 0, 22}}) {
         SCOPED_TRACE(c.name);
         if (Room() != 0) Go(0);
-        const double bystander = Id(world.Create(0, 0, "obj_solid"));
+        const Value bystander = Id(world.Create(0, 0, "obj_solid"));
         if (c.jingleStopsAt) bi::audio_play_sound({kJingle, 0, false});
         CInstance* box = IniBox("MSG_SWY", true);
-        const double boxId = Id(box);
+        const Value boxId = Id(box);
         int step = 0;
         while (Num(box, v::ready) != 3 && step < 200) {
             if (step + 1 == 30) {
@@ -273,7 +273,7 @@ TEST_F(MessageBoxes, RichTextBoxTurnsPagesAndEndsAfterItsTimeline) {
         const Value timeline = c.timeline ? bi::asset_get_index("tml_msg_probe") : Value(kNoone);
         if (c.timeline) ASSERT_EQ(bi::timeline_max_moment(timeline).Real(), 20);
         CInstance* box = TextBox(c.text, timeline);
-        const double boxId = Id(box);
+        const Value boxId = Id(box);
         EXPECT_EQ(StepsUntil([&] { return Num(box, v::ready) == 1; }), 31);
         EXPECT_EQ(Num(box, v::scale), 1);
         int presses = 0;
@@ -332,7 +332,7 @@ TEST_F(MessageBoxes, RichTextSwitchMessageClosesAfterTheJingle) {
         CInstance* hud = world.Create(0, 0, "obj_hud");
         At(hud)[v::starcoin_show] = true;
         CInstance* box = TextBox("The power of switch", kNoone, c.switchmsg);
-        const double boxId = Id(box);
+        const Value boxId = Id(box);
         EXPECT_FALSE(At(hud)[v::starcoin_show].Get().Truthy());
         world.Step(39);
         if (c.switchmsg) {

@@ -34,7 +34,7 @@ TEST_F(MessageStart, ShowsItsMessageOncePerSave) {
         SCOPED_TRACE(c.name);
         CInstance* card = c.cardGoneAt ? world.Create(0, 0, "obj_tavrostart") : nullptr;
         CInstance* starter = world.Create(0, 0, "obj_message_start");
-        const double id = Id(starter);
+        const Value id = Id(starter);
         if (c.setText) At(starter)[v::varmsg] = "Welcome![/page]Mind the gap.";
         if (c.stored) bi::ds_map_set({G[v::worldmap], id, c.storedValue});
         int step = 0;

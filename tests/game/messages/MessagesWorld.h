@@ -9,6 +9,7 @@
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,7 @@ protected:
     // What the controller does one step into a room: only itself, the card and the HUD run on.
     void HoldRoomStill() { world.RunEvent(controller, kAlarm, 1); }
     // By id: a held instance is not found, and one its room ended is gone.
-    static double Id(CInstance* i) { return double(i->m_id); }
-    static bool Active(double id) { return bi::instance_exists(id).Truthy(); }
+    static bool Active(const Value& id) { return bi::instance_exists(id).Truthy(); }
     double Fade() const { return txl::Instance{controller}[v::fade].Get().Real(); }
 
     GameWorld world;

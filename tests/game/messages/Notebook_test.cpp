@@ -27,7 +27,7 @@ protected:
         G[v::papers] = double(texts.size());
     }
     // Opened as the backpack opens it: in front of its opener, the opener as its parent.
-    CInstance* Open(double parent) {
+    CInstance* Open(const Value& parent) {
         CInstance* notebook = world.Create(0, 0, "obj_notepad");
         At(notebook)[v::parent] = parent;
         return notebook;
@@ -64,7 +64,7 @@ TEST_F(Notebook, ListsEachPaperByItsFirstTenCharactersAndBackLast) {
         SCOPED_TRACE(c.name);
         Collect(c.texts);
         CInstance* notebook = Open(kNoone);
-        const double id = Id(notebook);
+        const Value id = Id(notebook);
         EXPECT_EQ(Menu(notebook), c.menu);
         EXPECT_EQ(Num(notebook, v::current), 0);
         bi::instance_destroy(id);
@@ -107,9 +107,10 @@ TEST_F(Notebook, OpensAPaperAndEndsOnBack) {
     };
     for (const Case& c : {Case{"opened by the backpack", true}, Case{"no opener", false}}) {
         SCOPED_TRACE(c.name);
-        const double opener = Id(world.Create(0, 0, "obj_solid")), bystander = Id(world.Create(16, 0, "obj_solid"));
+        const Value opener = Id(world.Create(0, 0, "obj_solid")), bystander = Id(world.Create(16, 0, "obj_solid"));
         CInstance* notebook = Open(c.opener ? opener : kNoone);
-        const double id = Id(notebook), back = Num(notebook, v::back);
+        const Value id = Id(notebook);
+        const double back = Num(notebook, v::back);
         At(notebook).depth = 10;
         EXPECT_FALSE(Active(opener));
         EXPECT_FALSE(Active(bystander));

@@ -64,7 +64,7 @@ TEST_F(Pageview, FreezesTheGameAndEndsAfterTheLastClose) {
         SCOPED_TRACE(c.name);
         if (Room() != c.room) Go(c.room);
         CInstance* creatorMade = world.Create(0, 0, "obj_solid");
-        const double creator = Id(creatorMade), bystander = Id(world.Create(64, 0, "obj_solid"));
+        const Value creator = Id(creatorMade), bystander = Id(world.Create(64, 0, "obj_solid"));
         CInstance* viewer = Open(creatorMade);
         const double back = txl::Instance{viewer}[v::back].Get().Real();
         EXPECT_TRUE(bi::sprite_exists(back).Truthy());

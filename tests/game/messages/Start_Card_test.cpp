@@ -135,7 +135,7 @@ TEST_F(StartCard, HandsTheRoomBackAndOverToTheLevel) {
         SCOPED_TRACE(c.name);
         if (Room() != c.room) Go(c.room);
         G[v::_levelname] = c.levelname;
-        const double solid = Id(world.Create(100, 200, "obj_solid"));
+        const Value solid = Id(world.Create(100, 200, "obj_solid"));
         CInstance* conversation = c.conversation ? world.Create(0, 0, "obj_dialogstart") : nullptr;
         if (conversation) conversation->SetAlarm(0, -1);
         CInstance* card = Card();
@@ -170,9 +170,9 @@ TEST_F(StartCard, ALevelRoomRunsAgainAfterItsCard) {
     G[v::mount] = 0;
     G[v::carrieditem] = -4;
     G[v::carriedsprite] = -4;
-    const double floor = Id(world.Create(0, 224, "obj_solid"));
+    const Value floor = Id(world.Create(0, 224, "obj_solid"));
     CInstance* controlling = level_test::QuietLevelController(world, 0, 0);
-    const double level = Id(controlling);
+    const Value level = Id(controlling);
     world.RunEvent(controlling, kOther, kRoomStart);
     ASSERT_EQ(Count(obj::obj_tavrostart), 1);
     HoldRoomStill();

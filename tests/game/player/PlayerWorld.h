@@ -10,6 +10,7 @@
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ constexpr int kRoomEnd = 5, kBounce = 11, kKick = 12, kFreeze = 23, kRestore = 2
 enum Action { kUp, kDown, kLeft, kRight, kJump, kRun, kSpin };
 constexpr int kKeys[] = {38, 40, 37, 39, 90, 88, 67};
 
-inline Value Id(CInstance* i) { return double(i->m_id); }
 inline txl::Instance At(CInstance* i) { return txl::Instance(i); }
 inline double Num(CInstance* i, const txl::VariableName& name) { return Value(At(i)[name]).Real(); }
 inline bool Alive(CInstance* i) { return bi::instance_exists(Id(i)).Truthy(); }

@@ -139,3 +139,17 @@ TEST_F(PlayerGround, Escalators) {
         ClearAll();
     }
 }
+
+// An escalator as a room makes it: its Create makes its slope and keeps what instance_create gave,
+// and a player carried over that slope is led down it a pixel a step.
+TEST_F(PlayerGround, EscalatorLeadsDownTheSlopeItMade) {
+    CInstance* e = world.Create(92, 118, "obj_escalator_r");
+    const Value slope = At(e)[v::myslope];
+    ASSERT_TRUE(bi::instance_exists(slope).Truthy());
+    CInstance* p = Player(100, 100);
+    At(p)[v::state] = bi::int64(0);
+    At(p)[v::sliding] = false;
+    Phase(p, player::Escalators);
+    EXPECT_EQ(X(p), float(100 + 0.2));
+    EXPECT_EQ(Y(p), 101);
+}

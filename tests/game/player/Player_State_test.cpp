@@ -1,6 +1,9 @@
 // The player parent's state: what its Create sets and makes, its method, its end at the room's end,
 // and the motion events of its protocol (bounce, kick, freeze, restore, landing reset).
+#include "Code_Error.h"
 #include "PlayerWorld.h"
+
+#include <string>
 
 
 using namespace player_test;
@@ -119,6 +122,39 @@ TEST_F(PlayerState, CreateSnapsOntoASlope) {
         CInstance* p = Player(100, c.y);
         EXPECT_EQ(Value(At(p).y).Real(), c.expectY) << c.y;
         Clear({obj::obj_playerparent, obj::obj_slopeparent});
+    }
+}
+
+// Every character has its sprite from creation: made by instance_create with its feet just inside
+// a slope of any kind, it is put on the slope's line in its Create, and its first Step's slope snap
+// measures it by the same sprite.
+TEST_F(PlayerState, CharactersMadeInsideEachSlopeStandOnIt) {
+    const int32_t characters[] = {obj::obj_tavro, obj::obj_oskel, obj::zer_adir, obj::dov_ezero, obj::obj_pavik};
+    const char* slopes[] = {"obj_slope_r",       "obj_slope_l",       "obj_slope_wide_r",    "obj_slope_wide_l",
+                            "obj_slope_steep_r", "obj_slope_steep_l", "obj_slope_steeper_r", "obj_slope_steeper_l",
+                            "obj_slope_trunk_r", "obj_slope_trunk_l"};
+    for (const char* kind : slopes) {
+        for (int32_t character : characters) {
+            const std::string what = std::string(kind) + ", object " + std::to_string(character);
+            const txl::Instance slope = At(world.Create(96, 160, kind));
+            // The line's middle, and the character's feet below its origin by its own sprite.
+            const Value x = slope.x + (slope[v::slope_x1] + slope[v::slope_x2]) / 2;
+            const Value surface = slope.y + (slope[v::slope_y1] + slope[v::slope_y2]) / 2;
+            const Value sprite = bi::object_get_sprite(character);
+            ASSERT_TRUE(bi::sprite_exists(sprite).Truthy()) << what;
+            const double foot = (bi::sprite_get_height(sprite) - bi::sprite_get_yoffset(sprite)).Real();
+            CInstance* p = txl::Of(scr::instance_create({x, surface - foot + 2, character})).AsInstance();
+            ASSERT_NE(p, nullptr) << what;
+            EXPECT_EQ(Value(At(p).y).Real(), surface.Real() - foot) << what;
+            try {
+                txl::Instance self{nullptr};
+                TXL_WITH(Id(p)) bi::event_perform({kStep, 0});
+            } catch (const QBTXLException& e) {
+                ADD_FAILURE() << what << ": " << e.what();
+            }
+            EXPECT_EQ(Value(At(p).y).Real(), surface.Real() - foot) << what;
+            Clear({obj::obj_playerparent, obj::obj_slopeparent});
+        }
     }
 }
 

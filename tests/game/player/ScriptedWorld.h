@@ -17,6 +17,7 @@
 #include "richtext/Richtext_Calls.h"
 #include "scripts/player/Player_Constants.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,6 @@ constexpr int kEndStep = 2, kRoomStart = 4, kGameStart = 2, kUser0 = 10;
 constexpr double kNoone = -4;
 constexpr int kPaletteShader = 26;
 
-inline Value Id(CInstance* i) { return double(i->m_id); }
 inline txl::Instance At(CInstance* i) { return txl::Instance(i); }
 inline double Num(CInstance* i, const txl::VariableName& name) { return Value(At(i)[name]).Real(); }
 inline double Count(int32_t object) { return bi::instance_number(object).Real(); }

@@ -9,6 +9,7 @@
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@ constexpr int kPaletteShader = 26;
 // Speeds and image speeds are kept in single precision.
 constexpr double kSpeedError = 1e-6;
 
-inline Value Id(CInstance* i) { return double(i->m_id); }
 inline txl::Instance At(CInstance* i) { return txl::Instance(i); }
 inline bool Exists(const Value& id) { return bi::instance_exists(id).Truthy(); }
 

@@ -11,7 +11,6 @@
 
 namespace walkers_test {
 using actors_test::At;
-using actors_test::Id;
 using actors_test::kAlarm;
 using actors_test::kCollision;
 using actors_test::kCreate;

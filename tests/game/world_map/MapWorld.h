@@ -12,6 +12,7 @@
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
+#include "InstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,6 @@ inline double IdOf(Placed p) { return 100001.0 + int(p); }
 constexpr Placed kPieces[] = {kARight, kAB0, kAB1, kBAcross, kBUp, kDeadEnd, kBCCorner, kBCDown,
                               kCTurn, kCDLow, kCDHigh, kDLeft, kADown, kLadder, kEUp};
 
-inline Value Id(CInstance* i) { return double(i->m_id); }
 inline txl::Instance At(CInstance* i) { return txl::Instance(i); }
 inline txl::Instance At(Placed p) { return txl::Of(Value(IdOf(p))); }
 inline std::string Text(const Value& v) {
