@@ -60,6 +60,7 @@ struct Layout {
 
 struct WrittenGame {
     std::vector<uint8_t> file;
+    std::vector<uint8_t> image;  // the file as the loaders leave it in memory
     std::vector<uint64_t> images, audio;  // what the readers must see
 };
 
@@ -97,6 +98,10 @@ WrittenGame WriteGame(const Layout& layout) {
     game.file = w.finish();
     const uint32_t audo = mutate::find_chunk(game.file, "AUDO");
     game.audio.push_back(Hash(game.file.data() + audo, mutate::get_u32(game.file, audo - 4)));
+    // The room loader marks the room's empty placed-instance list in the image: offset 0.
+    game.image = game.file;
+    const uint32_t room = mutate::get_u32(game.file, mutate::find_chunk(game.file, "ROOM") + 4);
+    mutate::set_u32(game.image, room + 48, 0);
     return game;
 }
 
@@ -152,14 +157,14 @@ protected:
     // Both passes over the file on disk, as start-up runs them.
     bool LoadFromDisk() { return RunnerLoadGame() && Game_FirstPassLoad() && LoadGameData(); }
     // Loads the written game from disk: the readers see every image and sound as written, and the
-    // file ends up whole.
+    // image ends up as the loaders leave it.
     void ExpectLoadsAsWritten(const WrittenGame& game) {
         Write(game.file);
         Seen() = {};
         ASSERT_TRUE(LoadFromDisk()) << Game_LastLoadError();
         EXPECT_EQ(Seen().images, game.images);
         EXPECT_EQ(Seen().audio, game.audio);
-        EXPECT_TRUE(Loaded() == game.file);
+        EXPECT_TRUE(Loaded() == game.image);
         Game_FreeTables();
     }
     // Both passes over file, from disk or from memory; inspect sees the tables before they go.
