@@ -14,6 +14,16 @@
 #if defined(TOLVANE_SANITIZER_HEAP)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
+// A sanitizer build hands every block to the sanitizer's heap: the size classes start off and no
+// block becomes pages of its own. The manager's own test program keeps the paths the program
+// ships with (TOLVANE_MEMORY_OWN_PATHS), over a heap the program supplies, so that the
+// sanitizers watch the cells, headers and aligned blocks as the game uses them.
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE && !defined(TOLVANE_MEMORY_OWN_PATHS)
+#define TOLVANE_SANITIZER_BLOCKS 1
+#endif
+#if defined(TOLVANE_MEMORY_OWN_PATHS)
+void* MemoryOwnPaths_HeapAllocate(size_t bytes, bool clear);
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -44,7 +54,7 @@ alignas(64) int64_t s_bytesInUse = 0;  // under s_managerLock
 int64_t s_peakUsage = 0;   // under s_managerLock
 std::atomic<bool> s_initialised{false};
 std::atomic<bool> s_sizeClassesReady{false};
-#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+#if defined(TOLVANE_SANITIZER_BLOCKS)
 std::atomic<bool> s_useSizeClasses{false};
 #else
 std::atomic<bool> s_useSizeClasses{true};
@@ -196,7 +206,9 @@ void ReportAllocationFailure(size_t size) {
 }
 
 void* HeapAllocate(size_t bytes, bool clear) {
-#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+#if defined(TOLVANE_MEMORY_OWN_PATHS)
+    return MemoryOwnPaths_HeapAllocate(bytes, clear);
+#elif defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
     // The sanitizer's heap only promises 8-byte alignment; the header keeps the heap's alignment.
     void* block = nullptr;
     if (posix_memalign(&block, 16, bytes) != 0) return nullptr;
@@ -214,7 +226,7 @@ void* HeapAllocate(size_t bytes, bool clear) {
 // collector's registry grows by megabytes that way at the cost of a system call. Blocks only
 // allocated stay with the heap, which keeps large blocks freed and made again each frame
 // without a system call. The header's first word marks mapped blocks.
-#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+#if defined(TOLVANE_SANITIZER_BLOCKS)
 constexpr bool kMapLargeBlocks = false;
 #else
 constexpr bool kMapLargeBlocks = true;
