@@ -15,6 +15,17 @@
 #include "Bucket.h"
 #include "MemoryManager.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMORY_PATHS_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define MEMORY_PATHS_ASAN 1
+#endif
+#if defined(MEMORY_PATHS_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // In every 16 bytes, the words that make a 16-aligned pointer after them read as a header's own
@@ -262,5 +273,27 @@ TEST_P(MemoryPaths, BlocksFreedOnOtherThreads) {
 
 INSTANTIATE_TEST_SUITE_P(CellsAndHeadered, MemoryPaths, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Cells" : "Headered"; });
+
+#if defined(MEMORY_PATHS_ASAN)
+// Under AddressSanitizer a freed cell is poisoned past the word that links it, so that a use
+// after free is reported where it happens; a cell handed out again is whole.
+TEST(MemoryPathsCells, FreedCellsArePoisoned) {
+    MemoryManager_Init();
+    const bool was = MemoryManager_SizeClassesOn();
+    MemoryManager_UseSizeClasses(true);
+    for (size_t size : {16, 32, 64, 128, 256, 512, 16384}) {
+        auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
+        ASSERT_NE(p, nullptr);
+        MemoryManager_Free(p);
+        EXPECT_NE(__asan_region_is_poisoned(p + 8, size - 8), nullptr) << size;
+        EXPECT_EQ(__asan_region_is_poisoned(p, 8), nullptr) << size << ": the link word stays the manager's";
+        auto* again = static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
+        EXPECT_EQ(again, p) << size << ": the freed cell is handed out next";
+        EXPECT_EQ(__asan_region_is_poisoned(again, size), nullptr) << size;
+        MemoryManager_Free(again);
+    }
+    MemoryManager_UseSizeClasses(was);
+}
+#endif
 
 }  // namespace
