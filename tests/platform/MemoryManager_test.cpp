@@ -71,6 +71,8 @@ TEST_F(Headered, HeaderCarriesSizeAndMarkers) {
     EXPECT_EQ(WordAt(p, -16), 0xBAADB00Bu);
     EXPECT_EQ(WordAt(p, -32), 0u);
     EXPECT_EQ(WordAt(p, -28), 0u);
+    // Where an aligned pointer keeps its marker: never left as the heap had it.
+    for (int at : {-12, -8, -4}) EXPECT_EQ(WordAt(p, at), 0u) << at;
     EXPECT_TRUE(MemoryManager_IsTracked(p));
     MemoryManager_Free(p);
 }

@@ -7,11 +7,29 @@
 #include "Console.h"
 #include "MemoryManager.h"
 
+// Under AddressSanitizer a free size-class cell is poisoned but for the word that links it, so
+// that a use after free is reported where it happens; elsewhere the marks cost nothing.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+#if !defined(ASAN_POISON_MEMORY_REGION)
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 bool g_BucketCorrupt = false;
 uint64_t g_BucketVerifiedCells = 0;
 
 namespace {
 constexpr size_t kChunkHeader = 16;
+
+inline void PoisonFreeCell(void* cell, size_t blockSize) {
+    ASAN_POISON_MEMORY_REGION(static_cast<uint8_t*>(cell) + sizeof(void*), blockSize - sizeof(void*));
+}
 
 inline uintptr_t BucketFirstCell(const void* chunk, size_t blockSize) {
     return (uintptr_t(chunk) + kChunkHeader + blockSize) & ~uintptr_t(blockSize - 1);
@@ -36,6 +54,7 @@ bool CBucketBase::CarveChunk(size_t blockSize, size_t chunkSize, bool registered
     for (size_t i = 0; i < cells; ++i, cell += blockSize) {
         *reinterpret_cast<void**>(cell) = m_pFree;
         m_pFree = reinterpret_cast<void*>(cell);
+        if (registered) PoisonFreeCell(m_pFree, blockSize);  // the size classes' cells unpoison when handed out
     }
     m_free += uint32_t(cells);
     return true;
@@ -179,6 +198,7 @@ __attribute__((noinline)) void* AllocSizedSlow(int sizeClass, bool clear) {
         }
         cell = cache.cells[--cache.count];
     }
+    ASAN_UNPOISON_MEMORY_REGION(cell, kClassCellSizes[sizeClass]);
     if (clear) std::memset(cell, 0, kClassCellSizes[sizeClass]);
     return cell;
 }
@@ -209,12 +229,14 @@ void* Bucket_AllocSized(size_t size, bool clear) {
     CellCache& cache = t_cellCaches.classes[sizeClass];
     if (cache.count == 0) return AllocSizedSlow(sizeClass, clear);
     void* cell = cache.cells[--cache.count];
+    ASAN_UNPOISON_MEMORY_REGION(cell, kClassCellSizes[sizeClass]);
     if (clear) std::memset(cell, 0, kClassCellSizes[sizeClass]);
     return cell;
 }
 
 void Bucket_ReleaseCell(int sizeClass, void* p) {
     void* cell = reinterpret_cast<void*>(uintptr_t(p) & ~uintptr_t(kClassCellSizes[sizeClass] - 1));
+    PoisonFreeCell(cell, kClassCellSizes[sizeClass]);
     ThreadCellCaches& caches = t_cellCaches;
     CellCache& cache = caches.classes[sizeClass];
     if (!caches.registered || caches.closed || cache.count == CacheCapacity(sizeClass))

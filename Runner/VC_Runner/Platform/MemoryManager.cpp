@@ -14,6 +14,16 @@
 #if defined(TOLVANE_SANITIZER_HEAP)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
+// A sanitizer build hands every block to the sanitizer's heap: the size classes start off and no
+// block becomes pages of its own. The manager's own test program keeps the paths the program
+// ships with (TOLVANE_MEMORY_OWN_PATHS), over a heap the program supplies, so that the
+// sanitizers watch the cells, headers and aligned blocks as the game uses them.
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE && !defined(TOLVANE_MEMORY_OWN_PATHS)
+#define TOLVANE_SANITIZER_BLOCKS 1
+#endif
+#if defined(TOLVANE_MEMORY_OWN_PATHS)
+void* MemoryOwnPaths_HeapAllocate(size_t bytes, bool clear);
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -44,7 +54,7 @@ alignas(64) int64_t s_bytesInUse = 0;  // under s_managerLock
 int64_t s_peakUsage = 0;   // under s_managerLock
 std::atomic<bool> s_initialised{false};
 std::atomic<bool> s_sizeClassesReady{false};
-#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+#if defined(TOLVANE_SANITIZER_BLOCKS)
 std::atomic<bool> s_useSizeClasses{false};
 #else
 std::atomic<bool> s_useSizeClasses{true};
@@ -74,6 +84,9 @@ inline uint32_t WordBefore(const void* p, size_t bytes) {
     return w;
 }
 
+// A header: {8 bytes: 0 or the mapped mark, size, first marker, second marker, three words of 0}.
+// The last two words are where an aligned pointer keeps its marker and distance: written as 0
+// here, a headered block's own pointer never reads as an aligned one.
 inline bool HasHeader(const void* p) {
     return WordBefore(p, 20) == kMagicFirst && WordBefore(p, 16) == kMagicSecond;
 }
@@ -86,6 +99,16 @@ inline uint8_t* AlignedBase(const void* p) {
     if (!(distance & kAlignMovedBit) || WordBefore(p, 8) != kAlignMarker) return nullptr;
     auto* base = static_cast<uint8_t*>(const_cast<void*>(p)) - (distance & ~kAlignMovedBit);
     return HasHeader(base) ? base : nullptr;
+}
+
+// The headered block p belongs to: p itself, or the block an aligned p was cut from; null for a
+// block that is not ours (cells are told apart before, by the chunk map). Only bytes the manager
+// wrote decide: the eight before p are a header's last words or an aligned pointer's marker, and
+// the marker is read first, because the padding before an aligned pointer is heap memory the
+// manager did not clear, where a header of a block freed or moved earlier may still lie.
+inline uint8_t* HeaderedBlockOf(const void* p) {
+    if (uint8_t* base = AlignedBase(p)) return base;
+    return HasHeader(p) ? static_cast<uint8_t*>(const_cast<void*>(p)) : nullptr;
 }
 
 // ---- chunk map ------------------------------------------------------------------------
@@ -183,7 +206,9 @@ void ReportAllocationFailure(size_t size) {
 }
 
 void* HeapAllocate(size_t bytes, bool clear) {
-#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+#if defined(TOLVANE_MEMORY_OWN_PATHS)
+    return MemoryOwnPaths_HeapAllocate(bytes, clear);
+#elif defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
     // The sanitizer's heap only promises 8-byte alignment; the header keeps the heap's alignment.
     void* block = nullptr;
     if (posix_memalign(&block, 16, bytes) != 0) return nullptr;
@@ -201,7 +226,7 @@ void* HeapAllocate(size_t bytes, bool clear) {
 // collector's registry grows by megabytes that way at the cost of a system call. Blocks only
 // allocated stay with the heap, which keeps large blocks freed and made again each frame
 // without a system call. The header's first word marks mapped blocks.
-#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+#if defined(TOLVANE_SANITIZER_BLOCKS)
 constexpr bool kMapLargeBlocks = false;
 #else
 constexpr bool kMapLargeBlocks = true;
@@ -233,7 +258,7 @@ void* AllocHeadered(size_t size, bool clear, bool growing = false) {
     auto* block = static_cast<uint8_t*>(mapped ? MapPages(MappedLength(size)) : HeapAllocate(size + kHeaderSize, clear));
     if (!block) return nullptr;
     uint64_t reserved = mapped ? kMappedMark : 0;
-    uint32_t header[3] = {uint32_t(size), kMagicFirst, kMagicSecond};
+    uint32_t header[6] = {uint32_t(size), kMagicFirst, kMagicSecond, 0, 0, 0};
     std::memcpy(block, &reserved, sizeof(reserved));
     std::memcpy(block + 8, header, sizeof(header));
     std::lock_guard lock(s_managerLock);
@@ -255,8 +280,7 @@ void SetupSizeClasses() {
 void FreeHeld(void* p) {
     int sizeClass;
     if (ChunkLookup(p, &sizeClass)) return Bucket_ReleaseCell(sizeClass, p);
-    uint8_t* user = static_cast<uint8_t*>(p);
-    if (!HasHeader(user)) user = AlignedBase(p);
+    uint8_t* user = HeaderedBlockOf(p);
     if (!user) {
         std::free(p);  // straight from the process heap
         return;
@@ -313,9 +337,14 @@ void* MemoryManager_AllocAligned(size_t size, size_t align, const char* file, in
     uintptr_t aligned = (uintptr_t(block) + align - 1) & ~uintptr_t(align - 1);
     uint32_t distance = uint32_t(aligned - uintptr_t(block));
     if (distance) {
-        // A moved pointer is at least 8 bytes in (blocks are aligned to 8 or more), room for the marker.
-        uint32_t words[2] = {kAlignMarker, distance | kAlignMovedBit};
-        std::memcpy(reinterpret_cast<uint8_t*>(aligned) - 8, words, sizeof(words));
+        // A moved pointer is at least 8 bytes in (blocks are aligned to 8 or more), room for the
+        // marker; a cell is aligned to its size, so only a headered block is ever cut. The heap
+        // left the padding as it was: the eight bytes before the marker are cleared too where the
+        // padding has them, so that no header can be read at the aligned pointer.
+        const uint32_t words[4] = {0, 0, kAlignMarker, distance | kAlignMovedBit};
+        const size_t marked = distance >= sizeof(words) ? sizeof(words) : 8;
+        std::memcpy(reinterpret_cast<uint8_t*>(aligned) - marked,
+                    reinterpret_cast<const uint8_t*>(words) + sizeof(words) - marked, marked);
     }
     // Cleared from the aligned pointer, so every byte the caller owns is zero.
     if (clear) std::memset(reinterpret_cast<void*>(aligned), 0, size);
@@ -331,10 +360,8 @@ bool BlockBytes(void* p, size_t* size) {
         size_t block = Bucket_ClassCellSize(sizeClass);
         uintptr_t cell = uintptr_t(p) & ~uintptr_t(block - 1);
         *size = cell + block - uintptr_t(p);
-    } else if (HasHeader(p)) {
-        *size = HeaderSize(p);
-    } else if (uint8_t* base = AlignedBase(p)) {
-        // Only the bytes from the aligned pointer to the end of its block are the caller's.
+    } else if (uint8_t* base = HeaderedBlockOf(p)) {
+        // An aligned pointer's bytes run from it to the end of its block.
         *size = HeaderSize(base) - size_t(static_cast<uint8_t*>(p) - base);
     } else {
         return false;
@@ -420,8 +447,9 @@ void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
         FreeHeld(p);
         return nullptr;
     }
-    // A cell's neighbour lies before it, never a header: the chunk map answers first.
-    if (!ChunkLookup(p) && HasHeader(p) && !ServedByCell(size)) return ReallocHeadered(p, oldSize, size);
+    // A cell's neighbour lies before it, never a header: the chunk map answers first. An aligned
+    // block moves to a new one, as do the sizes a cell serves.
+    if (!ChunkLookup(p) && HeaderedBlockOf(p) == p && !ServedByCell(size)) return ReallocHeadered(p, oldSize, size);
     void* moved = MemoryManager_Alloc(size, file, line, true);
     if (!moved) return nullptr;
     std::memcpy(moved, p, std::min(oldSize, size));
@@ -453,7 +481,7 @@ void MemoryManager_Free(void* p) {
 
 bool MemoryManager_IsTracked(const void* p) {
     if (!p || ChunkLookup(p)) return false;
-    return HasHeader(p) || AlignedBase(p) != nullptr;
+    return HeaderedBlockOf(p) != nullptr;
 }
 
 MemoryStats MemoryManager_GetStats() {

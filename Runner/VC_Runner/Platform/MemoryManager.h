@@ -50,7 +50,7 @@ MemoryStats MemoryManager_GetStats();
 int64_t MemoryManager_BytesInUse();
 
 // Size classes are on by default and off in sanitizer builds, so that the sanitizer sees every
-// block; tests switch them on to exercise the routing.
+// block; tests switch them on to exercise the routing (memory_paths_test keeps the shipped paths).
 void MemoryManager_UseSizeClasses(bool on);
 bool MemoryManager_SizeClassesOn();
 
