@@ -6,7 +6,7 @@
 #include "Facade.h"
 
 namespace player {
-// The saved frame the controller draws over the game while the file exists.
+// The saved frame, loaded as the cover the controller draws over the game until the capture.
 inline const char* const kPrefreezeFile = "prefreeze.png";
 
 inline bool GameImageExists() { return bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy(); }
@@ -20,6 +20,17 @@ inline void CoverWithLastFrame() {
     }
     bi::surface_save({txl::BuiltinGlobal(v::application_surface), kPrefreezeFile});
     G[v::prefreeze] = bi::sprite_add({kPrefreezeFile, 0, false, false, 0, 0});
+}
+
+// Whether the cover is up: a sprite this game loaded and has not let go. The file is not asked:
+// another copy of the game sharing the folder may write or delete its own at any time.
+inline bool CoverShown() { return bi::sprite_exists(G[v::prefreeze]).Truthy(); }
+
+// The cover goes with its file.
+inline void Uncover() {
+    bi::file_delete(kPrefreezeFile);
+    if (CoverShown()) bi::sprite_delete(G[v::prefreeze]);
+    G[v::prefreeze] = -1;
 }
 
 // The level as the surface holds it now: twice the view from the surface's corner (the copy
