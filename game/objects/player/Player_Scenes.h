@@ -33,12 +33,14 @@ inline void Uncover() {
     G[v::prefreeze] = -1;
 }
 
-// The level as the surface holds it now: twice the view from the surface's corner (the copy
-// keeps to the surface and leaves the rest clear); -1 without a game image.
+// The level as the surface holds it now: up to twice the view from the surface's corner, never
+// past the surface's edge (the game image is the view's size); -1 without a game image.
 inline Value CaptureLevel() {
     if (!GameImageExists()) return -1;
-    return scr::background_create_from_surface(
-        {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw] * 2, G[v::gh] * 2, false, false});
+    const Value image = txl::BuiltinGlobal(v::application_surface);
+    const Value w = bi::min({G[v::gw] * 2, bi::surface_get_width(image)});
+    const Value h = bi::min({G[v::gh] * 2, bi::surface_get_height(image)});
+    return scr::background_create_from_surface({image, 0, 0, w, h, false, false});
 }
 
 // The picture over the whole view, its pixels replacing what lies below; nothing without one.
