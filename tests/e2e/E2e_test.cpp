@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "GoldenImage.h"
+#include "IO_InputRecorder.h"
 
 #include "E2eNames.h"
 #include "ExtensionChunk.h"
@@ -46,7 +49,7 @@ constexpr const char* kRoomName = "rm_e2e";
 // The objects of the test game, by index.
 const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids",        "obj_e2e_error",
                                            "obj_e2e_png",     "obj_e2e_start_error", "obj_e2e_params",
-                                           "obj_e2e_vidmode", "obj_e2e_audio"};
+                                           "obj_e2e_vidmode", "obj_e2e_audio",      "obj_e2e_random"};
 
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or by the watchdog
@@ -97,6 +100,7 @@ protected:
 
     fs::path GamePath() const { return folder_ / "game.win"; }
     bool withSounds_ = false;  // WriteTestGame adds the SOND and AUDO chunks
+    fs::path frameLog_;        // when set, the run logs its frames there (TOLVANE_FRAME_LOG)
     // Where the game's save area lies for the environment the program runs with.
     fs::path SaveArea() const { return folder_ / "data" / kGameName; }
 
@@ -205,6 +209,10 @@ protected:
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("TOLVANE_UNTHROTTLED");  // the program runs at its pace, as a player's does
+            if (frameLog_.empty())
+                unsetenv("TOLVANE_FRAME_LOG");
+            else
+                setenv("TOLVANE_FRAME_LOG", frameLog_.c_str(), 1);
             if (endsInsideAFrame) {
                 const char* asan = std::getenv("ASAN_OPTIONS");
                 const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
@@ -591,6 +599,38 @@ TEST_F(ProgramRun, APipeAsAnInputRecordIsRefusedWithoutWaiting) {
         EXPECT_EQ(r.exitCode, 0) << option << "\n" << Describe(r);
         EXPECT_TRUE(Contains(r.out, pipe.string() + ": not a regular file\n")) << option << "\n" << Describe(r);
     }
+}
+
+// The lines of a run's output that start with `prefix`.
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+    return lines;
+}
+
+// A game played live under -record, which seeds its generator at creation and draws every step,
+// replays under -playback frame for frame: the same numbers drawn, the same pictures presented.
+TEST_F(ProgramRun, ALiveRecordingReplaysTheSameDrawsAndFrames) {
+    WriteTestGame({"obj_e2e_random"});
+    const fs::path records = folder_ / "input.rec";
+    constexpr int kFrames = 40;
+    frameLog_ = folder_ / "recorded.txt";
+    RunResult recorded = RunWith(TOLVANE_E2E_PROGRAM, {"-game", GamePath().string(), "-record", records.string()}, kFrames);
+    ASSERT_EQ(recorded.exitCode, 0) << Describe(recorded);
+    ASSERT_EQ(fs::file_size(records), uintmax_t(kFrames) * uintmax_t(kRawFrameRecordSize));
+    frameLog_ = folder_ / "replayed.txt";
+    RunResult replayed = RunWith(TOLVANE_E2E_PROGRAM, {"-game", GamePath().string(), "-playback", records.string()}, kFrames);
+    ASSERT_EQ(replayed.exitCode, 0) << Describe(replayed);
+
+    const std::vector<std::string> draws = LinesStartingWith(recorded.out, "drawn ");
+    ASSERT_GE(draws.size(), size_t(kFrames - 1)) << Describe(recorded);
+    EXPECT_NE(draws.front(), draws.back()) << "the game drew the same numbers every step";
+    EXPECT_EQ(LinesStartingWith(replayed.out, "drawn "), draws);
+    const std::string recordedFrames = ReadFile(folder_ / "recorded.txt");
+    EXPECT_EQ(std::count(recordedFrames.begin(), recordedFrames.end(), '\n'), kFrames);
+    EXPECT_EQ(ReadFile(folder_ / "replayed.txt"), recordedFrames);
 }
 
 namespace {

@@ -117,9 +117,10 @@
 
 namespace {
 
-// While a raw recording plays, randomize reads the step count instead of the clock: a replay draws
-// the same numbers as every other replay of the recording.
-int64_t PlaybackClock() { return g_RunStep.stepCounter; }
+// While a raw recording is made or played, randomize reads the step count instead of the clock:
+// the records keep no seed, so a replay draws the numbers the recorded game drew only when both
+// seed from what both see.
+int64_t ReplayClock() { return g_RunStep.stepCounter; }
 
 // A script error that reaches a step's block (a global script during start-up) gets the
 // unhandled-exception report and its exit code, as from an event. Any other failure is
@@ -301,7 +302,7 @@ void Runner_Initialise() {
         }
         console->Output("IO Init\n");
         IO_Init();
-        if (InputRaw_PlaybackOn()) Random_SetClock(PlaybackClock);
+        if (InputRaw_PlaybackOn() || InputRaw_RecordingOn()) Random_SetClock(ReplayClock);
         IO_SetMessagePump(Win32_ProcessMessages);
         console->Output("Process Messages\n");
         Win32_ProcessMessages();

@@ -25,6 +25,7 @@
 #include "Controller_Constants.h"
 #include "Names.h"
 #include "Facade.h"
+#include "objects/player/Player_Scenes.h"
 
 namespace {
 using namespace controller;
@@ -770,7 +771,7 @@ TXL_EVENT(obj_controller, Draw_64) {
               } else {
                   bi::draw_surface_stretched({image, 0, self[v::yport], gw, gh});
               }
-              if (bi::file_exists("prefreeze.png").Truthy())
+              if (player::CoverShown())
                   bi::draw_sprite_stretched({G[v::prefreeze], 0, 0, self[v::yport], gw * k, gh * k});
               bi::shader_reset();
     L(7); } else if (G[v::phone] == true) {

@@ -22,7 +22,7 @@ TXL_EVENT(obj_orb, Create_0) {
           self[v::ready2] = 0;
           self[v::back] = -1;
           self[v::bouncy] = 1;
-    L(4); G[v::prefreeze] = 0;
+    L(4); G[v::prefreeze] = -1;  // no cover until the orb is taken
     L(5); bi::event_inherited();
 }
 
@@ -39,7 +39,7 @@ TXL_EVENT(obj_orb, Alarm_0) {
 // The clean frame becomes the picture; the display and the live overlays wake over it, the rain
 // stays asleep.
 TXL_EVENT(obj_orb, Alarm_1) {
-    L(1); bi::file_delete(player::kPrefreezeFile);
+    L(1); player::Uncover();
     L(2); self[v::back] = player::CaptureLevel();
     L(3); bi::instance_deactivate_all(true);
     L(4); bi::instance_activate_object(obj::obj_hud);

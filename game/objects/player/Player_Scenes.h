@@ -6,7 +6,7 @@
 #include "Facade.h"
 
 namespace player {
-// The saved frame the controller draws over the game while the file exists.
+// The saved frame, loaded as the cover the controller draws over the game until the capture.
 inline const char* const kPrefreezeFile = "prefreeze.png";
 
 inline bool GameImageExists() { return bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy(); }
@@ -22,12 +22,25 @@ inline void CoverWithLastFrame() {
     G[v::prefreeze] = bi::sprite_add({kPrefreezeFile, 0, false, false, 0, 0});
 }
 
-// The level as the surface holds it now: twice the view from the surface's corner (the copy
-// keeps to the surface and leaves the rest clear); -1 without a game image.
+// Whether the cover is up: a sprite this game loaded and has not let go. The file is not asked:
+// another copy of the game sharing the folder may write or delete its own at any time.
+inline bool CoverShown() { return bi::sprite_exists(G[v::prefreeze]).Truthy(); }
+
+// The cover goes with its file.
+inline void Uncover() {
+    bi::file_delete(kPrefreezeFile);
+    if (CoverShown()) bi::sprite_delete(G[v::prefreeze]);
+    G[v::prefreeze] = -1;
+}
+
+// The level as the surface holds it now: up to twice the view from the surface's corner, never
+// past the surface's edge (the game image is the view's size); -1 without a game image.
 inline Value CaptureLevel() {
     if (!GameImageExists()) return -1;
-    return scr::background_create_from_surface(
-        {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw] * 2, G[v::gh] * 2, false, false});
+    const Value image = txl::BuiltinGlobal(v::application_surface);
+    const Value w = bi::min({G[v::gw] * 2, bi::surface_get_width(image)});
+    const Value h = bi::min({G[v::gh] * 2, bi::surface_get_height(image)});
+    return scr::background_create_from_surface({image, 0, 0, w, h, false, false});
 }
 
 // The picture over the whole view, its pixels replacing what lies below; nothing without one.

@@ -65,7 +65,7 @@ TXL_EVENT(obj_player_dead, Create_0) {
 // The clean level becomes the picture; only the display, the live overlays and the controller
 // stay awake.
 TXL_EVENT(obj_player_dead, Alarm_0) {
-    L(1); bi::file_delete(kPrefreezeFile);
+    L(1); Uncover();
     L(2); self[v::back] = CaptureLevel();
     L(3); bi::instance_deactivate_all(true);
     L(4); bi::instance_activate_object(obj::obj_hud);

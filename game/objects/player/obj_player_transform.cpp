@@ -108,7 +108,7 @@ TXL_EVENT(obj_player_transform, Create_0) {
 // The freeze: the covered frame's level becomes the picture, and all but the double, the display,
 // the sound, the tweener, the camera, the live overlays and the motionless, hidden players stop.
 TXL_EVENT(obj_player_transform, Alarm_0) {
-    L(1); bi::file_delete(kPrefreezeFile);
+    L(1); Uncover();
     L(2); self[v::back] = CaptureLevel();
     L(3); bi::instance_deactivate_all(true);
     L(4); WindEffect(false);

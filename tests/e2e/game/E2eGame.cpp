@@ -17,7 +17,7 @@ TXL_EVENT(obj_e2e_globals, Step_0) {
 
 // The instance's id as script code sees it, as a number, as text, and as the owner of v.
 TXL_EVENT(obj_e2e_ids, Create_0) {
-    L(1); self[v::v] = 42;
+    L(1); self.y = 42;
 }
 
 TXL_EVENT(obj_e2e_ids, Step_0) {
@@ -79,4 +79,20 @@ TXL_EVENT(obj_e2e_audio, Other_75) {
 
 TXL_EVENT(obj_e2e_audio, Other_80) {
     L(1); bi::show_debug_message("audio playback ended event");
+}
+
+// Seeded at creation as the game seeds itself; each step draws a number and shows it, and each
+// frame a square lands where the draws put it, so a frame's picture follows the generator.
+TXL_EVENT(obj_e2e_random, Create_0) {
+    L(1); bi::randomize();
+}
+
+TXL_EVENT(obj_e2e_random, Step_0) {
+    L(1); self.x = bi::irandom(600);
+    L(2); self.y = bi::irandom(440);
+    L(3); bi::show_debug_message(Value("drawn ") + bi::string(self.x) + Value(" ") + bi::string(self.y));
+}
+
+TXL_EVENT(obj_e2e_random, Draw_0) {
+    L(1); bi::draw_rectangle({self.x, self.y, self.x + 30, self.y + 30, false});
 }

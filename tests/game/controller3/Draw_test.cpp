@@ -118,3 +118,22 @@ TEST(ControllerDraw, TheFontsAreTheAssetsAndTheSheets) {
         EXPECT_EQ(kStringWidth(f.text).Real(), f.width) << f.text;
     }
 }
+
+// The frozen cover is this game's own: a saved frame another copy of the game left in the shared
+// folder draws nothing and stops nothing, and a cover of its own shows without its file.
+TEST(ControllerDraw, TheCoverIsTheGamesOwnNotTheFilesInTheFolder) {
+    ControllerWorld world(false);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    CInstance* controller = MakeController(*world);
+    txl::Instance{controller}.alarm[4] = -1;
+    txl::Instance{controller}[v::enable] = true;
+    world->Step(2);
+    const Value image = txl::BuiltinGlobal(v::application_surface);
+    ASSERT_TRUE(bi::surface_exists(image).Truthy());
+    bi::surface_save({image, "prefreeze.png"});  // the other copy's
+    ASSERT_TRUE(bi::file_exists("prefreeze.png").Truthy());
+    G[v::prefreeze] = -1;
+    EXPECT_NO_THROW(world->Step(2)) << world->Log();
+    EXPECT_TRUE(bi::instance_exists(obj::obj_controller).Truthy());
+    bi::file_delete("prefreeze.png");
+}

@@ -1,10 +1,12 @@
 // The frozen picture on a device that draws: the saved frame that covers the game until the
-// capture, a frame that cannot be saved, and a capture of twice the view from a view-sized image.
+// capture, a frame that cannot be saved, and a capture that keeps to the game image.
 #include "PlayerScenes.h"
+#include "CaptureConsole.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 using namespace player_test;
 
@@ -53,20 +55,23 @@ protected:
 };
 }  // namespace
 
-// The last frame is saved and shown over the game until the capture, which deletes it and keeps
-// twice the view.
+// The last frame is saved and shown over the game until the capture, which deletes it, lets the
+// cover go and keeps the whole game image, reading nothing past its edge.
 TEST_F(ScenePixels, TheSavedFrameCoversUntilTheCapture) {
     for (const Scene& scene : kScenes) {
         CInstance* s = Make(scene.object);
         EXPECT_TRUE(Saved()) << scene.object;
         const Value cover = G[v::prefreeze];
         EXPECT_TRUE(bi::sprite_exists(cover).Truthy());
+        ConsoleCapture console;
         world.Step(scene.capture);
         EXPECT_FALSE(Saved()) << scene.object;
+        EXPECT_FALSE(bi::sprite_exists(cover).Truthy()) << scene.object;
+        EXPECT_EQ(console.Text().find("outside surface bounds"), std::string::npos) << console.Text();
         const Value back = At(s)[v::back];
         ASSERT_TRUE(bi::sprite_exists(back).Truthy());
-        EXPECT_EQ(bi::sprite_get_width(back).Real(), 640);
-        EXPECT_EQ(bi::sprite_get_height(back).Real(), 480);
+        EXPECT_EQ(bi::sprite_get_width(back).Real(), 320);
+        EXPECT_EQ(bi::sprite_get_height(back).Real(), 240);
         bi::instance_activate_all();
         bi::instance_destroy(Id(s));
     }

@@ -386,6 +386,7 @@ void InputRaw_Close() {
 }
 
 bool InputRaw_PlaybackOn() { return g_RawPlayback; }
+bool InputRaw_RecordingOn() { return g_RawRecording; }
 
 void InputRaw_ReadFrame() {
     if (!g_RawPlayback || !g_RawFile) return;

@@ -58,6 +58,7 @@ std::vector<uint8_t> InputRecorder_Deflate(const uint8_t* bytes, int32_t length)
 void InputRaw_Open(const char* recordPath, const char* playbackPath);
 void InputRaw_Close();
 bool InputRaw_PlaybackOn();
+bool InputRaw_RecordingOn();
 void InputRaw_ReadFrame();
 void InputRaw_WriteFrame();
 // One frame record of the frame state, and back.
