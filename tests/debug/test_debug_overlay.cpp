@@ -116,6 +116,7 @@ protected:
     // The device calls one frame makes.
     std::vector<std::string> Frame() {
         RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
+        log->enabled = true;  // the recording device keeps its call log only when asked
         log->calls.clear();
         world.Step(1);
         return log->calls;

@@ -301,6 +301,7 @@ TEST_F(AppSurfaceWorld, MadeAtTheGameSizeOnTheFirstFrameAndTheTargetOfTheRoom) {
     EXPECT_EQ(Saw().drawTarget, id);
     EXPECT_EQ(Saw().guiTarget, -1);  // the GUI draws on the window
     // Kept from frame to frame, and scripts read it.
+    RecordingDevice_Log(GR_D3D_Device)->enabled = true;  // the call log is kept only when asked
     RecordingDevice_Log(GR_D3D_Device)->calls.clear();
     world.Step(3);
     EXPECT_EQ(AppSurface(), id);

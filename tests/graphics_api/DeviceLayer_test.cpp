@@ -30,6 +30,7 @@ class DeviceLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RecordingDevice_NextFaults() = {};
+        RecordingDevice_NextFaults().logCalls = true;
         g_GraphicsBackend = HostBackend::Recording;
         ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
         ASSERT_NE(GR_D3D_Device, nullptr);
@@ -286,6 +287,7 @@ TEST_F(DeviceLayerTest, ARemovedReasonOfRemovalGoesToTheConsoleOnly) {
 
 TEST_F(DeviceLayerTest, APresentThatFindsTheDeviceRemovedRecreatesIt) {
     RecordingDevice_NextFaults() = {};
+    RecordingDevice_NextFaults().logCalls = true;
     log->faults.deviceReset = true;
     End_Frame(true);
     ASSERT_NE(GR_D3D_Device, nullptr);

@@ -24,6 +24,7 @@ struct RecordingDeviceTest : ::testing::Test {
 
     HRESULT Create(HostDriverType driver, const HostFeatureLevel* levels, uint32_t count) {
         HostFeatureLevel obtained{};
+        RecordingDevice_NextFaults().logCalls = true;
         const HRESULT hr = HostGraphics_CreateDevice(HostBackend::Recording, driver, HOST_CREATE_DEVICE_BGRA_SUPPORT,
                                                      levels, count, nullptr, &device, &obtained, &context);
         if (SUCCEEDED(hr)) log = RecordingDevice_Log(device);

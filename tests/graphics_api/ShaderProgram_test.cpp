@@ -161,6 +161,7 @@ TEST_F(ShaderProgramTest, APartialVectorKeepsTheOtherComponents) {
 TEST_F(ShaderProgramTest, OnlyChangedBuffersAreUploadedAndValuesSurviveDeviceLoss) {
     RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
     ShaderProgram_BindConstantBuffers(program);
+    log->enabled = true;  // the recording device keeps its call log only when asked
     log->calls.clear();
     const float v[4] = {0.5f, 0.5f, 0.5f, 1};
     ShaderProgram_WriteUniform(program, 0, v, 16);
@@ -170,6 +171,7 @@ TEST_F(ShaderProgramTest, OnlyChangedBuffersAreUploadedAndValuesSurviveDeviceLos
 
     GR_D3D_RecreateDevice();
     log = RecordingDevice_Log(GR_D3D_Device);
+    log->enabled = true;  // the recording device keeps its call log only when asked
     log->calls.clear();
     ShaderProgram_BindConstantBuffers(program);
     EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "UpdateSubresource(0)"), 2);

@@ -50,6 +50,7 @@ TEST_F(ParticleDrawTest, EveryShapeHasATextureAndEachParticleIsOneQuad) {
     VertexBuilder::Flush();
     RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
     ASSERT_NE(log, nullptr);
+    log->enabled = true;  // the recording device keeps its call log only when asked
     log->calls.clear();
     ParticleSystem_Draw(ps, 0xFFFFFF, 1);
     VertexBuilder::Flush();

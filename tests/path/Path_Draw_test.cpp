@@ -29,6 +29,7 @@ protected:
         VertexBuilder::Flush();
         RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
         if (!log) return -1;
+        log->enabled = true;  // the recording device keeps its call log only when asked
         log->calls.clear();
         path.Draw(0, 0, false);
         VertexBuilder::Flush();

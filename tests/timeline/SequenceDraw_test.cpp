@@ -431,6 +431,7 @@ TEST_F(SequenceDraw_, ATextTrackDrawsItsTextWithItsFontAndPutsTheDrawStateBack) 
     auto verticesDrawn = [&](float head) {
         VertexBuilder::Flush();
         RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
+        log->enabled = true;  // the recording device keeps its call log only when asked
         log->calls.clear();
         inst->head = head;
         SequenceManager_UpdateInstance(nullptr, &element, false, 30);

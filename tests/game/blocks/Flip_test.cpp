@@ -240,6 +240,7 @@ TEST_F(Flip, TheDrawRendersATurningBoxIntoItsViewCell) {
     RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
     ASSERT_NE(log, nullptr);
     VertexBuilder::Flush();
+    log->enabled = true;  // the recording device keeps its call log only when asked
     log->calls.clear();
     g_drawn.clear();
     VertexBuilder::SetSubmitObserver(Capture);

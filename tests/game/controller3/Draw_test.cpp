@@ -73,6 +73,7 @@ TEST(ControllerDraw, TheGameImageIsCopiedThroughTwoSurfacesEveryFrame) {
     const int alive = SurfacesAlive();
     for (const bool filter : {true, false}) {
         txl::Instance{controller}[v::enable] = filter;
+        log->enabled = true;  // the recording device keeps its call log only when asked
         log->calls.clear();
         world->Step(3);
         // The image at the view's size and the backdrop twice as high, made and freed each frame.

@@ -286,6 +286,7 @@ class GLSwapChainObj final : public GLObject<IHostSwapChain> {
 public:
     HostSwapChainDesc desc{};
     std::shared_ptr<GLTexName> backBuffer;
+    GLint windowAlphaBits = -1;  // -1 until asked
 
     HRESULT MakeBackBuffer() {
         const HostGLFunctions& gl = *state->gl;
@@ -322,6 +323,18 @@ public:
         *texture = alias;
         return S_OK;
     }
+    // Whether the window's pixels have an alpha channel; without one the blit drops the back
+    // buffer's alpha and the window is opaque as it is. Asked once: the window keeps its format.
+    bool WindowKeepsAlpha() {
+        if (windowAlphaBits < 0) {
+            GLint bits = 0;
+            state->gl->glGetNamedFramebufferAttachmentParameteriv(0, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                                                  &bits);
+            if (state->gl->glGetError() != GL_NO_ERROR) bits = 8;  // unknown: make it opaque
+            windowAlphaBits = bits;
+        }
+        return windowAlphaBits > 0;
+    }
     HRESULT Present(uint32_t syncInterval, uint32_t) override {
         const HostGLFunctions& gl = *state->gl;
         if (gl.glGetGraphicsResetStatus() != GL_NO_ERROR) return DXGI_ERROR_DEVICE_REMOVED;
@@ -332,21 +345,25 @@ public:
         int w = 0, h = 0;
         state->context->DrawableSize(&w, &h);
         GLClearScope unscissored(*state);
-        // The back buffer's alpha is what translucent draws left, not coverage: a window whose
-        // pixels keep alpha would let the desktop show through there, so what is shown is opaque.
-        static constexpr float kOpaque[4] = {0, 0, 0, 1};
-        const GLenum colour = GL_COLOR_ATTACHMENT0;
-        gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
-        gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
-        gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &colour);
-        gl.glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-        gl.glClearNamedFramebufferfv(state->clearFbo, GL_COLOR, 0, kOpaque);
+        if (WindowKeepsAlpha()) {
+            // The back buffer's alpha is what translucent draws left, not coverage: a window whose
+            // pixels keep alpha would let the desktop show through there, so what is shown is opaque.
+            static constexpr float kOpaque[4] = {0, 0, 0, 1};
+            const GLenum colour = GL_COLOR_ATTACHMENT0;
+            gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
+            gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+            gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &colour);
+            gl.glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+            gl.glClearNamedFramebufferfv(state->clearFbo, GL_COLOR, 0, kOpaque);
+        }
         // The game's write mask is for its own draws; the window gets the whole frame.
         gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
         // Rows are stored top first; the window's framebuffer has its first row at the bottom.
+        // Same size: nearest, which copies; a scaled window is filtered.
+        const bool sameSize = w == static_cast<int>(desc.width) && h == static_cast<int>(desc.height);
         gl.glBlitNamedFramebuffer(state->readFbo, 0, 0, 0, static_cast<GLint>(desc.width), static_cast<GLint>(desc.height),
-                                  0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                                  0, h, w, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
         const uint8_t m = state->writeMask[0];
         gl.glColorMaski(0, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
         state->context->SwapBuffers(syncInterval);

@@ -70,6 +70,7 @@
     X(PFNGLCLEARNAMEDFRAMEBUFFERIVPROC, glClearNamedFramebufferiv)                        \
     X(PFNGLCLEARNAMEDFRAMEBUFFERUIVPROC, glClearNamedFramebufferuiv)                      \
     X(PFNGLBLITNAMEDFRAMEBUFFERPROC, glBlitNamedFramebuffer)                              \
+    X(PFNGLGETNAMEDFRAMEBUFFERATTACHMENTPARAMETERIVPROC, glGetNamedFramebufferAttachmentParameteriv) \
     X(PFNGLCREATESHADERPROC, glCreateShader)                                              \
     X(PFNGLDELETESHADERPROC, glDeleteShader)                                              \
     X(PFNGLSHADERSOURCEPROC, glShaderSource)                                              \

@@ -629,6 +629,7 @@ HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const Host
                                IHostContext** context) {
     auto log = std::make_shared<RecordingLog>();
     log->faults = s_nextFaults;
+    log->enabled = s_nextFaults.logCalls;
     if (levelCount == 0 || !levels) return E_INVALIDARG;
     for (uint32_t i = 0; i < levelCount; ++i)
         if (levels[i] == HostFeatureLevel::Level_11_1 && log->faults.rejectLevel11_1) return E_INVALIDARG;

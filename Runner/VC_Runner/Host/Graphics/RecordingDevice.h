@@ -1,5 +1,5 @@
 // A device that draws nothing: it keeps CPU copies of buffers and textures (clears, copies,
-// updates and maps work on them), logs every call and fails on request. Used by tests of the
+// updates and maps work on them), logs every call when asked and fails on request. Used by tests of the
 // engine's call-level behaviour and by benchmarks of its CPU side.
 #pragma once
 
@@ -21,13 +21,15 @@ struct RecordingFaults {
     // The next call of this name fails with failCode (once).
     std::string failCall;
     HRESULT failCode = E_FAIL;
+    // Not a fault: the devices keep their call log (formatting every call costs; off unless asked).
+    bool logCalls = false;
 };
 
 // Shared by the device, its context, adapter, outputs and swap chain. A long run keeps the latest
 // calls only: once `limit` are logged the older half goes, and `dropped` counts what went.
 struct RecordingLog {
     std::vector<std::string> calls;
-    bool enabled = true;
+    bool enabled = false;  // RecordingFaults::logCalls at creation
     size_t limit = size_t{1} << 20;
     size_t dropped = 0;
     RecordingFaults faults;
