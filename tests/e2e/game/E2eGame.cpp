@@ -17,7 +17,7 @@ TXL_EVENT(obj_e2e_globals, Step_0) {
 
 // The instance's id as script code sees it, as a number, as text, and as the owner of v.
 TXL_EVENT(obj_e2e_ids, Create_0) {
-    L(1); self.y = 42;
+    L(1); self[v::v] = 42;
 }
 
 TXL_EVENT(obj_e2e_ids, Step_0) {

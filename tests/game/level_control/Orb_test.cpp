@@ -47,7 +47,7 @@ TEST_F(Orb, ComesOutOfTheDefeatedBoss) {
     EXPECT_EQ(Value(orb.y).Real(), 135);
     EXPECT_EQ(Value(orb.vspeed).Real(), -3);
     EXPECT_EQ(Value(orb.depth).Real(), 8);
-    EXPECT_EQ(G[v::prefreeze].Get().Real(), 0);
+    EXPECT_EQ(G[v::prefreeze].Get().Real(), -1);  // no cover: 0 would name a sprite
     EXPECT_EQ(orb[v::ready].Get().Real(), 0);
     EXPECT_EQ(orb[v::back].Get().Real(), -1);
     EXPECT_EQ(orb[v::bouncy].Get().Real(), 1);
@@ -126,12 +126,12 @@ TEST_F(Orb, TouchFreezesTheLevelAndWakesOnlyTheDisplay) {
     EXPECT_TRUE(Active(obj::obj_levelcontrol));
     world.Step(1);
     EXPECT_FALSE(bi::file_exists("prefreeze.png").Truthy());
-    // Twice the view asked of the view-sized image: the copy keeps to the image (what lies past it
-    // stays clear).
+    // Twice the view asked of the view-sized image: the copy keeps to the image.
     const Value back = At(orb)[v::back];
     ASSERT_TRUE(bi::sprite_exists(back).Truthy());
-    EXPECT_EQ(bi::sprite_get_width(back).Real(), 640);
-    EXPECT_EQ(bi::sprite_get_height(back).Real(), 480);
+    const Value image = txl::BuiltinGlobal(v::application_surface);
+    EXPECT_EQ(bi::sprite_get_width(back).Real(), bi::surface_get_width(image).Real());
+    EXPECT_EQ(bi::sprite_get_height(back).Real(), bi::surface_get_height(image).Real());
     for (int32_t o : {obj::obj_levelcontrol, obj::obj_lc_player, obj::obj_fendro, obj::obj_rainmaker})
         EXPECT_FALSE(Active(o)) << o;
     for (int32_t o : {obj::obj_orb, obj::obj_hud, obj::obj_water, obj::obj_water_tides, obj::obj_controller}) {

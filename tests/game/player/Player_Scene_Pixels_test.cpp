@@ -70,8 +70,9 @@ TEST_F(ScenePixels, TheSavedFrameCoversUntilTheCapture) {
         EXPECT_EQ(console.Text().find("outside surface bounds"), std::string::npos) << console.Text();
         const Value back = At(s)[v::back];
         ASSERT_TRUE(bi::sprite_exists(back).Truthy());
-        EXPECT_EQ(bi::sprite_get_width(back).Real(), 320);
-        EXPECT_EQ(bi::sprite_get_height(back).Real(), 240);
+        const Value image = txl::BuiltinGlobal(v::application_surface);
+        EXPECT_EQ(bi::sprite_get_width(back).Real(), std::min(G[v::gw].Get().Real() * 2, bi::surface_get_width(image).Real()));
+        EXPECT_EQ(bi::sprite_get_height(back).Real(), std::min(G[v::gh].Get().Real() * 2, bi::surface_get_height(image).Real()));
         bi::instance_activate_all();
         bi::instance_destroy(Id(s));
     }
