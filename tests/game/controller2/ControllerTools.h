@@ -7,6 +7,7 @@
 #include "ControllerWorld.h"
 #include "HostSystem.h"
 #include "HostSystem_Headless.h"
+#include "InstanceId.h"
 #include "Names.h"
 #include "Facade.h"
 
@@ -38,6 +39,6 @@ template <class F>
 Value AsCaller(CInstance* instance, F body) {
     txl::Instance self{nullptr};
     Value result;
-    TXL_WITH(Value(double(instance->m_id))) result = body();
+    TXL_WITH(Id(instance)) result = body();
     return result;
 }

@@ -97,7 +97,7 @@ TEST(ControllerCreation, SetsEveryStartValue) {
     ASSERT_EQ(bi::array_length_1d(stick).Int(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(kArrayGet({stick, i}).Real(), 0) << i;
     txl::Instance self{nullptr};
-    TXL_WITH(Value(double(controller->m_id))) {
+    TXL_WITH(Id(controller)) {
         EXPECT_EQ(Value(self.depth).Real(), -99999);
         EXPECT_EQ(Value(self.alarm[7]).Real(), 1);
     }

@@ -98,7 +98,7 @@ TEST_F(Settings, WithoutAFileTheDefaultsApply) {
         EXPECT_EQ(PadBinding(i), kDefaultButtons[i]) << i;
     }
     txl::Instance self{nullptr};
-    TXL_WITH(Value(double(controller->m_id))) {
+    TXL_WITH(Id(controller)) {
         EXPECT_EQ(Value(self.alarm[5]).Real(), 1);
         EXPECT_EQ(Value(self.alarm[4]).Real(), 10);
     }

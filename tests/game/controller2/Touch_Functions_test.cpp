@@ -50,7 +50,7 @@ TEST(TouchFunctions, MultiTouchCheckPlacesTheCallerAtTouchZero) {
     EXPECT_TRUE(AsCaller(self, [&] { return scr::input_multi_touch_check({1, object}); }) == true);
     EXPECT_TRUE(AsCaller(self, [&] { return scr::input_multi_touch_check({3, object}); }) == true);
     EXPECT_TRUE(AsCaller(self, [&] { return scr::input_multi_touch_check({0, object}); }) == false);
-    const Value targetId = double(target->m_id);
+    const Value targetId = Id(target);
     AsCaller(self, [&] { return kInstanceDestroy(targetId); });
     EXPECT_TRUE(AsCaller(self, [&] { return scr::input_multi_touch_check({1, object}); }) == false);
 }

@@ -11,7 +11,7 @@ const char* const kTouchKeys[] = {"obj_button_key_up",      "obj_button_key_down
                                   "obj_button_key_action2", "obj_button_key_select",  "obj_button_key_start"};
 constexpr int kExtraLifeSound = 7;
 
-bool Active(CInstance* instance) { return bi::instance_exists(Value(double(instance->m_id))).Truthy(); }
+bool Active(CInstance* instance) { return bi::instance_exists(Id(instance)).Truthy(); }
 double Room() { return txl::BuiltinGlobal(v::room).Real(); }
 }  // namespace
 

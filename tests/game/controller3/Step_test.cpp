@@ -190,7 +190,7 @@ TEST(ControllerStep, ACloseRequestOpensOneExitMenu) {
     scr::window_command_run(kCloseCommand);
     world->Step(1);
     EXPECT_EQ(CountOf(*world, "obj_exitmenu"), 0);
-    bi::instance_destroy(Value(double(card->m_id)));
+    bi::instance_destroy(Id(card));
     scr::window_command_run(kCloseCommand);
     world->Step(1);
     EXPECT_EQ(CountOf(*world, "obj_exitmenu"), 1);

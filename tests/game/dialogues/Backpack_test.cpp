@@ -43,7 +43,7 @@ protected:
         world.Step(1);
     }
     // The backpack (by id: it may be gone already) and its notebook removed.
-    void Close(double id) {
+    void Close(const Value& id) {
         if (bi::instance_exists(id).Truthy()) Destroy(id);
         if (Count(obj::obj_notepad) > 0) Destroy(NotebookId());
         world.Step(1);
@@ -81,7 +81,7 @@ TEST_F(Backpack, ConfirmByPageRowStockAndReserve) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CInstance* b = OpenBackpack(c.before);
-        const double id = b->m_id;
+        const Value id = Id(b);
         world.Step(1);
         txl::Instance{b}[v::page] = c.page;
         txl::Instance{b}[v::current] = c.row;
@@ -131,7 +131,7 @@ TEST_F(Backpack, MovesOnReleaseWithWrapAndSignedPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CInstance* b = OpenBackpack({});
-        const double id = b->m_id;
+        const Value id = Id(b);
         world.Step(1);
         WatchSounds();
         for (const auto& keys : c.steps) Release(keys);
@@ -162,7 +162,7 @@ TEST_F(Backpack, FreezesSlidesInAndEndsAfterTheLastClose) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CInstance* b = OpenBackpack({0, 0, 1, 0, 0});
-        const double id = b->m_id;
+        const Value id = Id(b);
         EXPECT_FALSE(bystander->IsActive());
         EXPECT_TRUE(controller->IsActive());
         EXPECT_EQ(Count(obj::obj_SharedTweener), 1);
@@ -184,7 +184,7 @@ TEST_F(Backpack, FreezesSlidesInAndEndsAfterTheLastClose) {
             active = 2;
             ASSERT_EQ(Count(obj::obj_notepad), 1);
             world.Step(c.notebookSteps);
-            EXPECT_NE(Instance_Find(int32_t(id)), nullptr) << "held, not ended";
+            EXPECT_NE(Instance_Find(id.Int()), nullptr) << "held, not ended";
             world.RunEvent(Instance_Find(int32_t(NotebookId())), kAlarm, 0);  // the notebook's end
             EXPECT_TRUE(b->IsActive());
             EXPECT_EQ(Num(b, v::current), 3);
@@ -226,7 +226,7 @@ TEST_F(Backpack, DrawsTheHintAndTheReserve) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CInstance* b = OpenBackpack({1, 1, 1, c.reserve, 0});
-        const double id = b->m_id;
+        const Value id = Id(b);
         world.Step(1);
         txl::Instance s{b};
         s[v::page] = c.page;

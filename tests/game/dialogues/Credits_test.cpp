@@ -186,7 +186,7 @@ TEST_F(Credits, MusicComesFromTheSettingsFile) {
         EXPECT_EQ(Count(obj::obj_audio_loop_sound), c.loopers);
         EXPECT_EQ(Value(G[v::stream]).Real() == kStream, c.opens);
         EXPECT_EQ(world.Log().find("divide by zero"), std::string::npos);
-        Destroy(roll->m_id);
+        Destroy(Id(roll));
         for (int i = 0; i < Count(obj::obj_audio_loop_sound); ++i)
             Destroy(bi::instance_find({obj::obj_audio_loop_sound, 0}).Real());
         if (bi::file_exists(kMusicFile).Truthy()) bi::file_delete(kMusicFile);
@@ -254,6 +254,6 @@ TEST_F(Credits, EachPhaseDrawsItsPictures) {
     EXPECT_EQ(rows.back(), "#THANK YOU FOR PLAYING!");
     for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i][0], '#') << i;
     for (char ch : credits) EXPECT_FALSE(std::islower(static_cast<unsigned char>(ch)));
-    Destroy(roll->m_id);
+    Destroy(Id(roll));
 }
 }  // namespace credits_test

@@ -29,7 +29,7 @@ protected:
     static bool Paused(CInstance* box) { return Method(Typist(box), dialogues::kGetPaused).Truthy(); }
     static double State(CInstance* box) { return Method(Typist(box), dialogues::kGetState).Real(); }
     void Remove(CInstance* box) {
-        Destroy(double(box->m_id));
+        Destroy(Id(box));
         world.Step(1);
     }
 };
@@ -172,7 +172,7 @@ TEST_F(DialogueBox, ClosingThawsThenEndsAfterItsTimeline) {
         SCOPED_TRACE(c.name);
         const Value ending = c.ending ? bi::asset_get_index(c.ending) : Value(kNone);
         CInstance* box = Open("obj_dialog_text", {"Goodbye."}, {}, ending);
-        const double id = double(box->m_id);
+        const Value id = Id(box);
         world.Step(2);
         Typed(box);
         Press();

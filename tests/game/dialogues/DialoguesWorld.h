@@ -6,6 +6,7 @@
 
 #include "Code_String.h"
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "IO_Main.h"
 #include "level_control/QuietController.h"
 #include "richtext/Richtext_Calls.h"
@@ -88,9 +89,9 @@ protected:
         return watched;
     }
     // Destroyed as script code destroys it, every instance running again.
-    static void Destroy(double id) {
+    static void Destroy(const Value& id) {
         txl::Instance self{nullptr};
-        TXL_WITH(Value(id)) bi::instance_destroy();
+        TXL_WITH(id) bi::instance_destroy();
         bi::instance_activate_all();
     }
     std::vector<double> Played() {

@@ -56,12 +56,12 @@ TEST_F(Hotel, ConfirmBooksOnlyWhatTheCoinsReach) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CInstance* figure = world.Create(0, 0, "obj_player_shop");
-        const double figureId = figure->m_id;
+        const Value figureId = Id(figure);
         txl::Instance{figure}.alarm[1] = -1;
         G[v::coins] = c.coins;
         G[v::roomtype] = 9;
-        const double id = bi::instance_create_depth({0, 0, -12, obj::obj_hotelmanager}).Real();
-        CInstance* menu = Instance_Find(int32_t(id));
+        const Value id = bi::instance_create_depth({0, 0, -12, obj::obj_hotelmanager});
+        CInstance* menu = Instance_Find(id.Int());
         EXPECT_EQ(Text(txl::Instance{menu}[v::info]), Move() + " " + Key(4) + " Select");
         txl::Instance{menu}[v::current] = c.entry;
         world.Step(1);
@@ -82,7 +82,7 @@ TEST_F(Hotel, ConfirmBooksOnlyWhatTheCoinsReach) {
         EXPECT_EQ(bi::instance_exists(id).Truthy(), !c.left);
         // Leave starts the figure's wait for its farewell (the figure's alarms have no code yet, so
         // the count stands).
-        EXPECT_EQ(Instance_Find(int32_t(figureId))->GetAlarm(1), c.left ? 32 : -1);
+        EXPECT_EQ(Instance_Find(figureId.Int())->GetAlarm(1), c.left ? 32 : -1);
         if (!c.left) Destroy(id);
         Destroy(figureId);
         world.Step(1);
@@ -105,8 +105,8 @@ TEST_F(Hotel, MovesWrapAndWinOverTheConfirm) {
         SCOPED_TRACE(c.name);
         G[v::coins] = 5000;
         G[v::roomtype] = 0;
-        const double id = bi::instance_create_depth({0, 0, -12, obj::obj_hotelmanager}).Real();
-        CInstance* menu = Instance_Find(int32_t(id));
+        const Value id = bi::instance_create_depth({0, 0, -12, obj::obj_hotelmanager});
+        CInstance* menu = Instance_Find(id.Int());
         richtext_test::Calls calls(Stayed(false));
         Release(c.keys);
         EXPECT_EQ(Num(menu, v::current), c.current);
@@ -144,8 +144,8 @@ TEST_F(Hotel, StayEndsWithTheRoomsLives) {
         G[v::coins] = c.coins;
         G[v::tutorial] = false;
         txl::SetBuiltinGlobal(v::lives, 3);
-        const double id = bi::instance_create_depth({0, 0, 0, obj::obj_hotelcontol}).Real();
-        CInstance* stay = Instance_Find(int32_t(id));
+        const Value id = bi::instance_create_depth({0, 0, 0, obj::obj_hotelcontol});
+        CInstance* stay = Instance_Find(id.Int());
         EXPECT_EQ(Num(stay, v::time), 300);
         EXPECT_EQ(stay->GetAlarm(0), txl::BuiltinGlobal(v::room_speed).Real());
         std::vector<std::vector<Value>> gotos;
@@ -185,8 +185,8 @@ TEST_F(Hotel, StayShowsMinutesAndPaddedSeconds) {
         double time;
         const char* shown;
     } const cases[] = {{245, "4m 05s"}, {61, "1m 01s"}, {60, "1m 00s"}, {9, "0m 09s"}};
-    const double id = bi::instance_create_depth({0, 0, 0, obj::obj_hotelcontol}).Real();
-    CInstance* stay = Instance_Find(int32_t(id));
+    const Value id = bi::instance_create_depth({0, 0, 0, obj::obj_hotelcontol});
+    CInstance* stay = Instance_Find(id.Int());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         txl::Instance{stay}[v::time] = c.time;

@@ -18,10 +18,10 @@ protected:
         std::remove(kSaveFile);
         DialoguesWorld::TearDown();
     }
-    static double Make(const char* sprite) {
+    static Value Make(const char* sprite) {
         const Value id = bi::instance_create_depth({0, 0, kNoticeDepth, obj::obj_gamepad_notification});
         txl::Of(id).sprite_index = bi::asset_get_index(sprite);
-        return id.Real();
+        return id;
     }
 };
 
@@ -35,7 +35,7 @@ TEST_F(Notice, PlaysOnceAtTheViewCorner) {
     } const cases[] = {{"spr_notice_one", 1, 0, 0}, {"spr_notice_three", 3, 480, 96}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sprite);
-        const double id = Make(c.sprite);
+        const Value id = Make(c.sprite);
         G[v::gx] = c.gx;
         G[v::gy] = c.gy;
         std::vector<std::vector<Value>> drawn;
@@ -43,7 +43,7 @@ TEST_F(Notice, PlaysOnceAtTheViewCorner) {
         while (bi::instance_exists(id).Truthy() && steps < 100) {
             {
                 richtext_test::Calls calls(Watched({"draw_sprite"}));
-                world.RunEvent(Instance_Find(int32_t(id)), kDraw, 0);
+                world.RunEvent(Instance_Find(id.Int()), kDraw, 0);
                 for (const auto& a : calls.Of("draw_sprite")) drawn.push_back(a);
             }
             world.Step(1);

@@ -23,7 +23,7 @@ TEST_F(Opening, TheStarterShowsItsConversationOnce) {
         SCOPED_TRACE(c.name);
         CInstance* starter = world.Create(0, 0, "obj_dialogstart");
         txl::Instance s{starter};
-        const double id = double(starter->m_id);
+        const Value id = Id(starter);
         s[v::varmsg] = bi::array_create(0);
         s[v::varmsg][0] = "Hello there.";
         s[v::varmsg][1] = "Hi!";
@@ -58,8 +58,8 @@ TEST_F(Opening, TheLevelCardShowsItsObjectiveAndGoes) {
     G[v::_levelname] = "Grassland 1";
     G[v::gx] = 40;
     G[v::gy] = 30;
-    const double id = bi::instance_create_depth({0, 0, -15, obj::obj_gamestart}).Real();
-    CInstance* card = Instance_Find(int32_t(id));
+    const Value id = bi::instance_create_depth({0, 0, -15, obj::obj_gamestart});
+    CInstance* card = Instance_Find(id.Int());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(G[v::gx].Get().Real(), 0);
     EXPECT_EQ(G[v::gy].Get().Real(), 0);
@@ -160,7 +160,7 @@ TEST_F(Opening, TheStoryGoesOnByItsRoom) {
         CInstance* box = world.Create(44, 176, "obj_dialog_scene");
         {
             txl::Instance self{nullptr};
-            TXL_WITH(Value(double(box->m_id))) bi::instance_destroy();
+            TXL_WITH(Id(box)) bi::instance_destroy();
         }
         if (c.goesTo >= 0) EXPECT_EQ(Command_GetPendingRoom(), c.goesTo);
         else EXPECT_LT(Command_GetPendingRoom(), 0);

@@ -46,12 +46,12 @@ TEST_F(PartnerSelect, ConfirmPicksAPartnerButThePlayedCharacter) {
         G[v::player] = c.player;
         CInstance* player = world.Create(100, 150, "obj_solid");
         txl::Instance{player}[v::xscale] = c.facing;
-        const double screenId = bi::instance_create_depth({0, 0, -16, obj::obj_assistantselect}).Real();
-        CInstance* screen = Instance_Find(int32_t(screenId));
+        const Value screenId = bi::instance_create_depth({0, 0, -16, obj::obj_assistantselect});
+        CInstance* screen = Instance_Find(screenId.Int());
         txl::Instance s{screen};
         s[v::xs] = 200;
         s[v::ys] = 120;
-        s[v::parent_] = double(player->m_id);
+        s[v::parent_] = Id(player);
         EXPECT_FALSE(bystander->IsActive());
         WatchSounds();
         for (int key : c.moves) Tap(key);
@@ -85,7 +85,7 @@ TEST_F(PartnerSelect, ConfirmPicksAPartnerButThePlayedCharacter) {
         EXPECT_EQ(Value(smoke.x).Real(), 200 - 16 * c.facing);
         EXPECT_EQ(Num(controller, v::adapt), 3);
         for (int32_t o : {c.object, int32_t(obj::obj_smoke)}) Destroy(o);
-        Destroy(double(player->m_id));
+        Destroy(Id(player));
         world.Step(1);
     }
 }
@@ -111,8 +111,8 @@ TEST_F(PartnerSelect, DrawsTheIconsByCursorAndLock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         G[v::player] = c.player;
-        const double screenId = bi::instance_create_depth({0, 0, -16, obj::obj_assistantselect}).Real();
-        CInstance* screen = Instance_Find(int32_t(screenId));
+        const Value screenId = bi::instance_create_depth({0, 0, -16, obj::obj_assistantselect});
+        CInstance* screen = Instance_Find(screenId.Int());
         txl::Instance s{screen};
         s[v::choice] = c.choice;
         s[v::anim] = 5;

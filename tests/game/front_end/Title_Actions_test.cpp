@@ -88,7 +88,7 @@ void CheckAction(TitleWorld& t, const Action& a) {
     for (int n = 0; n < 12; ++n) t.title->SetAlarm(n, n == 0 ? 20 : -1);
     const txl::VariableName* flag = FlagOf(a.effect);
     const bool before = flag && Value(G[*flag]).Truthy();
-    const bool fpsBefore = Value(txl::Of(Value(double(t.controller->m_id)))[v::showfps]).Truthy();
+    const bool fpsBefore = Value(txl::Of(Id(t.controller))[v::showfps]).Truthy();
     const int viewers = CountOf(t.world, "obj_pageview");
     t.Sounds();
     t.Choose(a.page, a.item);
@@ -114,7 +114,7 @@ void CheckAction(TitleWorld& t, const Action& a) {
         EXPECT_EQ(Value(G[v::vib_val]).Real(), 1);
         EXPECT_DOUBLE_EQ(Value(G[v::vib_dur]).Real(), 0.013333333333333334);
     }
-    EXPECT_EQ(Value(txl::Of(Value(double(t.controller->m_id)))[v::showfps]).Truthy(),
+    EXPECT_EQ(Value(txl::Of(Id(t.controller))[v::showfps]).Truthy(),
               a.effect == Effect::ShowFps ? !fpsBefore : fpsBefore);
     EXPECT_EQ(t.title->GetAlarm(4), a.effect == Effect::KeyReset ? 1 : -1);
     EXPECT_EQ(t.title->GetAlarm(9), a.effect == Effect::Tutorial ? 2 : -1);
@@ -175,7 +175,7 @@ TEST(TitleActions, NewGameDeletesTheSlotResetsAndGoesToItsRoom) {
         t.world.Step(1);
         EXPECT_EQ(txl::BuiltinGlobal(v::room).Real(), kTitleRoom);
         t.world.Step(1);
-        EXPECT_EQ(Value(txl::Of(Value(double(t.controller->m_id)))[v::pixelate]).Real(), 60);
+        EXPECT_EQ(Value(txl::Of(Id(t.controller))[v::pixelate]).Real(), 60);
         t.world.Step(1);
         EXPECT_EQ(txl::BuiltinGlobal(v::room).Real(), 45);
     }

@@ -49,7 +49,7 @@ TEST_F(Helpers, VariableGlobalResetClearsOneVisit) {
     for (bool withController : {true, false}) {
         CInstance* controller = withController ? world->Create(0, 0, "obj_controller") : nullptr;
         txl::Instance self{nullptr};
-        if (controller) TXL_WITH(Value(double(controller->m_id))) self[v::coins] = 12;
+        if (controller) TXL_WITH(Id(controller)) self[v::coins] = 12;
         const Value moons = G[v::moons], worldmap = G[v::worldmap], sc = G[v::sc][0], doors = G[v::doors];
         bi::ds_map_add({G[v::dcoins], 1, 1});
         G[v::time] = 300;
@@ -66,7 +66,7 @@ TEST_F(Helpers, VariableGlobalResetClearsOneVisit) {
         EXPECT_TRUE(Value(G[v::onoff_block]) == false);
         if (controller) {
             EXPECT_EQ(world->Get(controller, v::coins).Real(), 0);
-            bi::instance_destroy(Value(double(controller->m_id)));
+            bi::instance_destroy(Id(controller));
         }
     }
 }
@@ -115,7 +115,7 @@ TEST_F(Helpers, OutsideViewMargins) {
     for (const Case& c : cases) {
         bool outside = false;
         txl::Instance self{nullptr};
-        TXL_WITH(Value(double(thing->m_id))) {
+        TXL_WITH(Id(thing)) {
             self.x = c.x, self.y = c.y;
             outside = scr::outside_view(16).Truthy();
         }
@@ -128,7 +128,7 @@ TEST_F(Helpers, OutsideViewMargins) {
 TEST_F(Helpers, SlopeCalculateTakesTheActorInItsBand) {
     CInstance* slope = world->Create(100, 200, "obj_demo_block");
     CInstance* actor = world->Create(0, 0, "obj_demo_goal");  // 64 high, origin at the top: foot 64
-    const Value slopeId = double(slope->m_id), actorId = double(actor->m_id);
+    const Value slopeId = Id(slope), actorId = Id(actor);
     struct Case {
         double x1, y1, x2, y2;  // the slope's ends
         double ax, footOffset;  // the actor's x, its foot relative to the surface
@@ -162,12 +162,12 @@ TEST_F(Helpers, SlopeCalculateTakesTheActorInItsBand) {
 TEST_F(Helpers, MoveContactObjectStopsAtTheFirstContact) {
     CInstance* mover = world->Create(100, 100, "obj_demo_enemy");
     CInstance* wall = world->Create(0, 90, "obj_demo_block");  // level with the mover's box
-    const Value moverId = double(mover->m_id);
+    const Value moverId = Id(mover);
     txl::Instance self{nullptr};
     // The wall's x where the mover first meets it 4 pixels to the right of where it stands.
     double wallX = 100;
     for (;; ++wallX) {
-        TXL_WITH(Value(double(wall->m_id))) self.x = wallX;
+        TXL_WITH(Id(wall)) self.x = wallX;
         bool at3 = false, at4 = false;
         TXL_WITH(moverId) at3 = kPlaceMeeting({103, 100, obj::obj_demo_block}).Truthy(),
                           at4 = kPlaceMeeting({104, 100, obj::obj_demo_block}).Truthy();
@@ -178,7 +178,7 @@ TEST_F(Helpers, MoveContactObjectStopsAtTheFirstContact) {
         double wallX, maxdist, expectedX, expectedI;
     } cases[] = {{100, 10, 100, 0}, {wallX, 10, 104, 4}, {wallX, 4, 100, 4}, {wallX + 6, 10, 100, 10}};
     for (const Case& c : cases) {
-        TXL_WITH(Value(double(wall->m_id))) self.x = c.wallX;
+        TXL_WITH(Id(wall)) self.x = c.wallX;
         TXL_WITH(moverId) {
             self.x = 100, self.y = 100;
             scr::move_contact_object({0, c.maxdist, obj::obj_demo_block});
@@ -190,7 +190,7 @@ TEST_F(Helpers, MoveContactObjectStopsAtTheFirstContact) {
         EXPECT_EQ(y, 100);
     }
     // a distance with no end searches a bounded way and returns
-    TXL_WITH(Value(double(wall->m_id))) self.x = -100000;
+    TXL_WITH(Id(wall)) self.x = -100000;
     TXL_WITH(moverId) scr::move_contact_object({90, double(INFINITY), obj::obj_demo_block});
     EXPECT_EQ(world->Get(mover, v::i).Real(), 1 << 16);
 }
@@ -204,7 +204,7 @@ TEST_F(Helpers, TurnTowardsDirectionTakesTheShortWay) {
     txl::Instance self{nullptr};
     for (const Case& c : cases) {
         double direction = 0;
-        TXL_WITH(Value(double(turner->m_id))) {
+        TXL_WITH(Id(turner)) {
             self.direction = c.direction;
             scr::turn_towards_direction({c.target, c.speed});
             direction = Value(self.direction).Real();

@@ -184,7 +184,7 @@ TEST_F(TypistEvents, TheGamesEventsRunInTheScopeForEachOfItsInstances) {
         std::multiset<std::string> seen(g_log.begin() + 3 * e, g_log.begin() + 3 * e + 3), expected;
         const std::string data = events[e].first.empty() ? "" : " " + events[e].first;
         for (CInstance* scope : scopes)
-            expected.insert(Num(Value(double(scope->m_id))) + data + " @" + events[e].second + " element");
+            expected.insert(Num(Id(scope)) + data + " @" + events[e].second + " element");
         EXPECT_EQ(seen, expected) << kGameEvents[e];
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "Names.h"
 #include "Richtext_Support.h"
 #include "Richtext_Test_Support.h"
@@ -84,7 +85,7 @@ protected:
         const Value pages = M(M(element, "__get_model", true), "__get_page_array");
         return F(bi::array_get({pages, 0}), lines ? v::__line_count : v::__character_count).Real();
     }
-    Value Scope() const { return Value(double(scopes[0]->m_id)); }
+    Value Scope() const { return Id(scopes[0]); }
     double Position(const Value& typist) { return M(typist, "get_position").Real(); }
     bool LogHas(const std::string& line) const { return world.Log().find(line) != std::string::npos; }
 

@@ -332,12 +332,12 @@ TEST_F(Typist, TheFunctionsGetTheirPositionsAndTheCompletionGetsTheScope) {
     const Value element = scr::zuduraze("ab");
     ASSERT_EQ(Max(element), 3);
     const Value t = Recording(0.5);
-    M(t, "execution_scope", Value(double(scopes[2]->m_id)));
+    M(t, "execution_scope", Id(scopes[2]));
     FrameAndTick(t, element, 8);
     std::vector<std::string> calls;
     for (const std::string& line : g_log)
         if (line.rfind("sound", 0) != 0) calls.push_back(line);
-    EXPECT_EQ(calls, (std::vector<std::string>{"char 1", "char 2", "char 3", "complete " + Num(Value(double(scopes[2]->m_id)))}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"char 1", "char 2", "char 3", "complete " + Num(Id(scopes[2]))}));
 }
 
 // ---- Uniforms ----

@@ -3,6 +3,7 @@
 // walker inside shows only for turtekinside 1. A trail image adds its light to what lies below
 // it, at the higher graphics levels only, and leaves normal blending behind.
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -80,7 +81,7 @@ TEST_F(KickedDraw, SizeFlipAndOccupant) {
         EXPECT_EQ(Overlay(surface, kX + 2, high), c.overlayHigh) << what;
         EXPECT_EQ(Overlay(surface, kX + 2, low), c.overlayLow) << what;
         bi::surface_free(surface);
-        bi::instance_destroy({Value(double(i->m_id))});
+        bi::instance_destroy({Id(i)});
     }
 }
 
@@ -103,6 +104,6 @@ TEST_F(KickedDraw, TrailImagesAddTheirLight) {
         EXPECT_EQ(Green(surface, kX, kY - 8), 0x40) << what;
         EXPECT_EQ(bi::gpu_get_blendmode().Real(), 0) << what;
         bi::surface_free(surface);
-        bi::instance_destroy({Value(double(i->m_id))});
+        bi::instance_destroy({Id(i)});
     }
 }

@@ -3,6 +3,7 @@
 // middle either way; the wobble shifts shell and owner; the owner shows only while inside, upside
 // down with the shell.
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -91,6 +92,6 @@ TEST_F(ShellDraw, SizeFlipOffsetAndOwner) {
         EXPECT_EQ(p.top, c.top) << what;
         EXPECT_EQ(p.ownerHigh, c.ownerHigh) << what;
         EXPECT_EQ(p.ownerLow, c.ownerLow) << what;
-        bi::instance_destroy({Value(double(i->m_id))});
+        bi::instance_destroy({Id(i)});
     }
 }
