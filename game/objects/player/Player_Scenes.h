@@ -11,15 +11,36 @@ inline const char* const kPrefreezeFile = "prefreeze.png";
 
 inline bool GameImageExists() { return bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy(); }
 
+// The cover's sprite goes once the cover is down, or when a new cover replaces one whose scene
+// never took it down (its room ended first): each scene would otherwise keep a full-screen
+// picture for the rest of the game. The asset sprites come first, so the one asset index kept
+// here (the orb's 0) is never a cover of ours.
+inline void ReleaseCover() {
+    if (G[v::prefreeze] > 0 && bi::sprite_exists(G[v::prefreeze]).Truthy()) bi::sprite_delete(G[v::prefreeze]);
+    G[v::prefreeze] = -1;
+}
+
+// The file goes, so the controller stops drawing the cover, and the cover's sprite with it.
+inline void TakeCoverDown() {
+    bi::file_delete(kPrefreezeFile);
+    ReleaseCover();
+}
+
 // The last drawn frame, saved and loaded as the cover; an unwritable file leaves the sprite -1,
 // and so does a game that has drawn no frame yet.
 inline void CoverWithLastFrame() {
+    ReleaseCover();
     if (!GameImageExists()) {
         G[v::prefreeze] = -1;
         return;
     }
     bi::surface_save({txl::BuiltinGlobal(v::application_surface), kPrefreezeFile});
     G[v::prefreeze] = bi::sprite_add({kPrefreezeFile, 0, false, false, 0, 0});
+}
+
+// A scene's picture of the level goes with the scene: at its end, or with its room.
+inline void ReleaseLevel(const Value& back) {
+    if (scr::background_exists(back).Truthy()) scr::background_delete(back);
 }
 
 // The level as the surface holds it now: twice the view from the surface's corner (the copy
