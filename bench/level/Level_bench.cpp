@@ -57,15 +57,6 @@ txl::VariableName kRoom{"room"};
 int32_t RoomNow() { return txl::BuiltinGlobal(kRoom).Int(); }
 int32_t RoomNamed(const char* name) { return kAssetIndex(Value(name)).Int(); }
 
-// The recorded path's keys for one turn, posted as the host would.
-void HoldPathKeys(int turn) {
-    for (const Press& p : NewPlayersPath()) {
-        const bool down = turn >= p.from && turn < p.from + p.turns;
-        if (down && !IO_KeyDown(p.key)) IO_PostKeyDown(p.key, false);
-        if (!down && IO_KeyDown(p.key)) IO_PostKeyUp(p.key);
-    }
-}
-
 // The game on the first world map after a new game, as the path reaches it; null (with the
 // reason) when it did not get there.
 std::unique_ptr<GameWorld> BootToTheMap(std::string* why) {

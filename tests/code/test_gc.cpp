@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -358,6 +359,27 @@ TEST_F(GCTest, ADisabledCollectorWaitsForARequest) {
     EXPECT_TRUE(Freed(garbage));
     EXPECT_EQ(GC_GetStats().generationCollected, 3);
     EXPECT_FALSE(GC_IsInProgress());
+}
+
+// A first young collection that finds nothing live, as at start-up while every object of the
+// game is old, sets no baseline that keeps the plan on generation 0: garbage an old object once
+// referred to is still freed by the collector's own choice of generations. With the plan held on
+// generation 0 it waited for a forced collection, and every room's garbage of that kind stayed.
+TEST_F(GCTest, AnEmptyFirstCollectionLeavesThePlanFreeToGrow) {
+    GC_Frame(-1);
+    ASSERT_EQ(GC_GetGenerationInfo(0).marked, 0);
+    for (int i = 0; i < 300; ++i) Keep(("kept" + std::to_string(i)).c_str(), NewStruct());
+    QBObjectBase* dropped = NewStruct();
+    Keep("dropped", dropped);
+    CWeakRef* watch = Watch(dropped);
+    Drop("dropped");
+    int planned = 0;
+    for (int step = 0; step < 64 && !Freed(watch); ++step) {
+        GC_Frame(-1);
+        planned = std::max(planned, GC_GetPlannedGeneration());
+    }
+    EXPECT_TRUE(Freed(watch));
+    EXPECT_GE(planned, 2);
 }
 
 TEST_F(GCTest, FewMarkedObjectsPlanAYoungCollectionNext) {

@@ -25,6 +25,7 @@ TXL_EVENT(obj_placed, Create_0) {
 }
 TXL_EVENT(obj_placed, Other_2) { Note("game start", self); }
 TXL_EVENT(obj_placed, Other_4) { Note("room start", self); }
+TXL_EVENT(obj_placed, CleanUp_0) { Note("clean up", self); }
 // Code entries that are no object's events: instance and room creation code.
 TXL_EVENT(code, Instance_0) { Note("creation code", self); }
 TXL_EVENT(code, PreInstance_0) { Note("pre-creation code", self); }

@@ -2,8 +2,10 @@
 // creation code in order, and the layers of the room's records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "Facade.h"
 #include "Facade_Registry.h"
 #include "Graphics_Support.h"
 #include "Object_Class.h"
@@ -217,6 +219,28 @@ TEST_F(RoomStart, AStartedRoomsViewsGetCopiesOfTheRoomDataCameras) {
     // The copy follows the instance at x 900 (centred: twice the border is the view's width).
     EXPECT_FLOAT_EQ(copy->viewX, 900 - 160);
     EXPECT_FLOAT_EQ(asset->viewX, 0);
+}
+
+txl::Builtin kDeactivate{"instance_deactivate_object"}, kRestart{"room_restart"};
+
+// A room that ends takes its instances with it, and each one still in it, awake or asleep, gets
+// its Clean Up event first, so that what it made for itself goes too; a persistent one goes on to
+// the next room and keeps its own. Asleep is the common case: a death in a level stops them all.
+TEST_F(RoomStart, AnEndingRoomCleansUpEachInstanceItHoldsAwakeOrAsleep) {
+    datafile::RoomEntry room;
+    room.name = "rm_end";
+    room.instances = {Placed(100031, 0), Placed(100032, 32), Placed(100033, 64)};
+    ASSERT_TRUE(Boot(room)) << world->Log();
+    txl::Of(Value(100033)).persistent = true;
+    kDeactivate(Value(100032));
+    StartLog().clear();
+    kRestart();
+    world->Step(1);
+    const auto ran = [](const char* line) { return std::count(StartLog().begin(), StartLog().end(), line); };
+    EXPECT_EQ(ran("clean up 100031"), 1);
+    EXPECT_EQ(ran("clean up 100032"), 1);
+    EXPECT_EQ(ran("clean up 100033"), 0);
+    EXPECT_EQ(ran("create 100031"), 1);  // the room made again
 }
 
 }  // namespace

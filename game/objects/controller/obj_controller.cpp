@@ -586,10 +586,13 @@ TXL_EVENT(obj_controller, Other_5) {
     L(2); self[v::fmode] = 1;
           self[v::size] = 0;
           // Without a game image (the engine makes none yet) there is no picture to hold: `back`
-          // stays as it is and the fade runs over the room alone.
-    L(3); if (GameImageExists())
+          // stays as it is and the fade runs over the room alone. A picture still held (a
+          // transition the room change cut short) goes before the new one takes its place.
+    L(3); if (GameImageExists()) {
+              if (scr::background_exists(self[v::back]).Truthy()) scr::background_delete(self[v::back]);
               self[v::back] = scr::background_create_from_surface(
                   {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw], G[v::gh], 0, 0});
+          }
     L(4); self.alarm[1] = 1;
     L(5); G[v::sreverb] = 0;
 }

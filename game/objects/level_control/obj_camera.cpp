@@ -130,3 +130,10 @@ TXL_EVENT(obj_camera, Draw_0) {
           bi::draw_surface_stretched({self[v::surf], G[v::gx], G[v::gy], G[v::gw], G[v::gh]});
           bi::shader_reset();
 }
+
+// The copy surface and the engine camera go with the camera object, which ends with its room: a
+// camera made by script code lives until it is destroyed, so each level would keep one.
+TXL_EVENT(obj_camera, CleanUp_0) {
+    L(1); if (bi::surface_exists(self[v::surf]).Truthy()) bi::surface_free(self[v::surf]);
+    L(2); if (bi::is_numeric(self[v::camera]).Truthy()) bi::camera_destroy(self[v::camera]);
+}

@@ -39,7 +39,7 @@ TXL_EVENT(obj_orb, Alarm_0) {
 // The clean frame becomes the picture; the display and the live overlays wake over it, the rain
 // stays asleep.
 TXL_EVENT(obj_orb, Alarm_1) {
-    L(1); player::Uncover();
+    L(1); player::TakeCoverDown();
     L(2); self[v::back] = player::CaptureLevel();
     L(3); bi::instance_deactivate_all(true);
     L(4); bi::instance_activate_object(obj::obj_hud);
@@ -140,3 +140,6 @@ TXL_EVENT(obj_orb, Draw_0) {
     L(2); bi::draw_sprite_ext(
               {self.sprite_index, self.image_index, self.x, self.y, 1, 1, 0, kWhite, self.image_alpha});
 }
+
+// The orb ends with its room: its picture goes with it.
+TXL_EVENT(obj_orb, CleanUp_0) { L(1); player::ReleaseLevel(self[v::back]); }

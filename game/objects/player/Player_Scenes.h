@@ -11,9 +11,25 @@ inline const char* const kPrefreezeFile = "prefreeze.png";
 
 inline bool GameImageExists() { return bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy(); }
 
+// The cover's sprite goes once the cover is down, or when a new cover replaces one whose scene
+// never took it down (its room ended first): each scene would otherwise keep a full-screen
+// picture for the rest of the game. The asset sprites come first, so the one asset index kept
+// here (the orb's 0) is never a cover of ours.
+inline void ReleaseCover() {
+    if (G[v::prefreeze] > 0 && bi::sprite_exists(G[v::prefreeze]).Truthy()) bi::sprite_delete(G[v::prefreeze]);
+    G[v::prefreeze] = -1;
+}
+
+// The file goes, so the controller stops drawing the cover, and the cover's sprite with it.
+inline void TakeCoverDown() {
+    bi::file_delete(kPrefreezeFile);
+    ReleaseCover();
+}
+
 // The last drawn frame, saved and loaded as the cover; an unwritable file leaves the sprite -1,
 // and so does a game that has drawn no frame yet.
 inline void CoverWithLastFrame() {
+    ReleaseCover();
     if (!GameImageExists()) {
         G[v::prefreeze] = -1;
         return;
@@ -26,11 +42,9 @@ inline void CoverWithLastFrame() {
 // another copy of the game sharing the folder may write or delete its own at any time.
 inline bool CoverShown() { return bi::sprite_exists(G[v::prefreeze]).Truthy(); }
 
-// The cover goes with its file.
-inline void Uncover() {
-    bi::file_delete(kPrefreezeFile);
-    if (CoverShown()) bi::sprite_delete(G[v::prefreeze]);
-    G[v::prefreeze] = -1;
+// A scene's picture of the level goes with the scene: at its end, or with its room.
+inline void ReleaseLevel(const Value& back) {
+    if (scr::background_exists(back).Truthy()) scr::background_delete(back);
 }
 
 // The level as the surface holds it now: up to twice the view from the surface's corner, never

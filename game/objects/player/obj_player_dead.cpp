@@ -65,7 +65,7 @@ TXL_EVENT(obj_player_dead, Create_0) {
 // The clean level becomes the picture; only the display, the live overlays and the controller
 // stay awake.
 TXL_EVENT(obj_player_dead, Alarm_0) {
-    L(1); Uncover();
+    L(1); TakeCoverDown();
     L(2); self[v::back] = CaptureLevel();
     L(3); bi::instance_deactivate_all(true);
     L(4); bi::instance_activate_object(obj::obj_hud);
@@ -114,3 +114,6 @@ TXL_EVENT(obj_player_dead, Draw_0) {
     L(2); bi::draw_sprite_ext({self.sprite_index, self.image_index, bi::round(self.x), bi::round(self.y), 1, 1,
                                self[v::angle], 0xFFFFFF, 1});
 }
+
+// The scene ends with its room: its picture goes with it.
+TXL_EVENT(obj_player_dead, CleanUp_0) { L(1); ReleaseLevel(self[v::back]); }

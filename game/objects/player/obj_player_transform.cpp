@@ -31,7 +31,7 @@ void WindEffect(bool on) {
 // The level runs again (its picture gone, if one was taken) and every player is given back; the flashing hands back the double's
 // place, an animation the camera (and a puffed player's place).
 void Restore(txl::Instance self, bool animation) {
-    if (scr::background_exists(self[v::back]).Truthy()) scr::background_delete(self[v::back]);
+    ReleaseLevel(self[v::back]);
     bi::instance_activate_all();
     WindEffect(true);
     TXL_WITH(Value(obj::obj_cape)) self.image_alpha = 1;
@@ -108,7 +108,7 @@ TXL_EVENT(obj_player_transform, Create_0) {
 // The freeze: the covered frame's level becomes the picture, and all but the double, the display,
 // the sound, the tweener, the camera, the live overlays and the motionless, hidden players stop.
 TXL_EVENT(obj_player_transform, Alarm_0) {
-    L(1); Uncover();
+    L(1); TakeCoverDown();
     L(2); self[v::back] = CaptureLevel();
     L(3); bi::instance_deactivate_all(true);
     L(4); WindEffect(false);
@@ -222,3 +222,6 @@ TXL_EVENT(obj_player_transform, Draw_0) {
               bi::draw_sprite_ext({sprite, frame, x, y, self.image_xscale, 1, 0, 0xFFFFFF, self.image_alpha});
     L(5); scr::pal_swap_reset();
 }
+
+// A room that ends during the change takes the picture with it.
+TXL_EVENT(obj_player_transform, CleanUp_0) { L(1); ReleaseLevel(self[v::back]); }

@@ -38,9 +38,11 @@ inline void DrawBlock(txl::Instance self) {
 }
 
 // A block's surface goes with it (destroyed, or at the end of its room). Belts, children of the
-// solid block, keep no surface.
+// solid block, keep no surface. The block is asked for as `self` (-1), not by its id: an id finds
+// only awake instances, and a room often ends with its blocks asleep (a death stops them all).
 inline void FreeScorchSurface(txl::Instance self) {
-    if (bi::variable_instance_exists({self.id, "surf"}).Truthy() && bi::surface_exists(self[v::surf]).Truthy())
+    constexpr int kSelf = -1;
+    if (bi::variable_instance_exists({kSelf, "surf"}).Truthy() && bi::surface_exists(self[v::surf]).Truthy())
         bi::surface_free(self[v::surf]);
 }
 

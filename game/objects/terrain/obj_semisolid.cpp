@@ -13,11 +13,6 @@ TXL_EVENT(obj_semisolid, Create_0) {
     L(4); self[v::pass] = false;
 }
 
-TXL_EVENT(obj_semisolid, Destroy_0) { L(1); FreeScorchSurface(self); }
-
-// Room end.
-TXL_EVENT(obj_semisolid, Other_5) { L(1); FreeScorchSurface(self); }
-
 // Every frame of overlap adds a black, 0.85-alpha stamp at the touching explosion.
 TXL_EVENT(obj_semisolid, Draw_0) {
     L(1); EnsureScorchSurface(self);
@@ -35,3 +30,6 @@ TXL_EVENT(obj_semisolid, Draw_0) {
           }
     L(7); DrawBlock(self);
 }
+
+// Destroyed, or at the end of its room (asleep or awake): the surface goes with the block.
+TXL_EVENT(obj_semisolid, CleanUp_0) { L(1); FreeScorchSurface(self); }

@@ -1,6 +1,6 @@
 // A solid block: wall, floor and ceiling to every mover. It draws nothing of its own but the
 // scorches: while explosions overlap it, its surface shows a stamp at every explosion of the room.
-// Its surface goes as a one-way platform's does (the parent's Destroy and Room End).
+// Its surface goes as a one-way platform's does (the parent's Clean Up).
 #include "Terrain_Shared.h"
 #include "Names.h"
 #include "Facade.h"

@@ -2,7 +2,11 @@
 // whenever the game goes back to its beginning (reset key, credits, game over).
 #include "Names.h"
 #include "scripts/Script_Asset.h"
+#include "scripts/helpers_save/State_Maps.h"
 #include "Facade.h"
+
+using game_state::FreshMap;
+using game_state::HeldAt;
 
 namespace {
 constexpr double kStarCoinsPerLevel[14] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 5, 5, 4};
@@ -55,9 +59,9 @@ TXL_SCRIPT(init_globals) {
     L(41); G[v::palaceswitch_g] = 0;
     L(42); G[v::palaceswitch_r] = 0;
     L(43); G[v::palaceswitch_b] = 0;
-    L(44); G[v::doors] = bi::ds_map_create();
-    L(45); G[v::moons] = bi::ds_map_create();
-    L(46); G[v::dcoins] = bi::ds_map_create();
+    L(44); G[v::doors] = FreshMap(G[v::doors]);
+    L(45); G[v::moons] = FreshMap(G[v::moons]);
+    L(46); G[v::dcoins] = FreshMap(G[v::dcoins]);
     L(47); G[v::levelmax] = 14;
     L(48); G[v::fendro_rescued] = false;
     L(49); G[v::mushrooms] = 0;
@@ -74,7 +78,7 @@ TXL_SCRIPT(init_globals) {
     L(60); G[v::totalretries] = 0;
     L(61); G[v::enemykills] = 0;
     L(62); for (int k = 0; k < 6; ++k) {
-               L(63); G[v::sc][k] = bi::ds_map_create();
+               L(63); G[v::sc][k] = FreshMap(HeldAt(G[v::sc], k));
                // The bound is read on every pass, as the loop in script code does.
                L(64); for (Value j = 0; j < G[v::levelmax]; ++j) bi::ds_map_add({G[v::sc][k], j, 0});
            }
@@ -82,8 +86,8 @@ TXL_SCRIPT(init_globals) {
     L(66); for (int k = 0; k < 3; ++k) G[v::tcoin][k] = 0;
     L(67); for (int k = 0; k < 14; ++k) G[v::maxscoin][k] = kStarCoinsPerLevel[k];
     L(68); G[v::beaten] = 0;
-    L(69); G[v::worldmap_beaten] = bi::ds_map_create();
-    L(70); G[v::worldmap] = bi::ds_map_create();
+    L(69); G[v::worldmap_beaten] = FreshMap(G[v::worldmap_beaten]);
+    L(70); G[v::worldmap] = FreshMap(G[v::worldmap]);
     L(71); G[v::cleared_levels] = 0;
     L(72); G[v::notebook] = bi::array_create(0);
     L(73); G[v::roomtype] = 0;

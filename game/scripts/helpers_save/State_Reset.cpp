@@ -1,9 +1,13 @@
 // Putting the game state back: the whole progress for a new game, or only what belongs to one
-// visit of a level each time the world map is entered. The maps the globals held before are
-// left alone; the globals just take new ones.
+// visit of a level each time the world map is entered. The maps the globals held before go
+// as the globals take new ones.
 #include "Names.h"
+#include "State_Maps.h"
 #include "scripts/Script_Asset.h"
 #include "Facade.h"
+
+using game_state::FreshMap;
+using game_state::HeldAt;
 
 namespace {
 constexpr int kNewStarCoinMaps = 6;
@@ -48,9 +52,9 @@ TXL_SCRIPT(reset_variables) {
     L(35); G[v::palaceswitch_g] = 0;
     L(36); G[v::palaceswitch_r] = 0;
     L(37); G[v::palaceswitch_b] = 0;
-    L(38); G[v::doors] = bi::ds_map_create();
-    L(39); G[v::moons] = bi::ds_map_create();
-    L(40); G[v::dcoins] = bi::ds_map_create();
+    L(38); G[v::doors] = FreshMap(G[v::doors]);
+    L(39); G[v::moons] = FreshMap(G[v::moons]);
+    L(40); G[v::dcoins] = FreshMap(G[v::dcoins]);
     L(41); G[v::levelmax] = 14;
     L(42); G[v::fendro_rescued] = false;
     L(43); G[v::mushrooms] = 0;
@@ -67,7 +71,7 @@ TXL_SCRIPT(reset_variables) {
     L(54); G[v::totalretries] = 0;
     L(55); G[v::enemykills] = 0;
     L(56); for (int i = 0; i < kNewStarCoinMaps; ++i) {
-               L(57); G[v::sc][i] = bi::ds_map_create();
+               L(57); G[v::sc][i] = FreshMap(HeldAt(G[v::sc], i));
                // The bound is read on every pass, as the loop in script code does.
                L(58); for (Value j = 0; j < G[v::levelmax]; ++j) bi::ds_map_add({G[v::sc][i], j, 0});
            }
@@ -75,8 +79,8 @@ TXL_SCRIPT(reset_variables) {
     L(60); for (int i = 0; i < 3; ++i) G[v::tcoin][i] = 0;
     L(61); G[v::maxchars] = 4;
     L(62); G[v::beaten] = 0;
-    L(63); G[v::worldmap_beaten] = bi::ds_map_create();
-    L(64); G[v::worldmap] = bi::ds_map_create();
+    L(63); G[v::worldmap_beaten] = FreshMap(G[v::worldmap_beaten]);
+    L(64); G[v::worldmap] = FreshMap(G[v::worldmap]);
     L(65); for (int i = 0; i < kInventorySlots; ++i) G[v::inventory][i] = 0;
     L(66); G[v::cleared_levels] = 0;
     L(67); G[v::gameclear] = 0;
@@ -95,8 +99,8 @@ TXL_SCRIPT(variable_global_reset) {
     L(6); G[v::starman] = 0;
     L(7); G[v::onoff_block] = false;
     L(8); G[v::scoins] = 0;
-    L(9); G[v::doors] = bi::ds_map_create();
-    L(10); G[v::dcoins] = bi::ds_map_create();
+    L(9); G[v::doors] = FreshMap(G[v::doors]);
+    L(10); G[v::dcoins] = FreshMap(G[v::dcoins]);
     L(11); G[v::bonusgame] = 0;
     L(12); G[v::postchange] = -1;
     L(13); TXL_WITH(obj::obj_controller) { self[v::coins] = 0; }

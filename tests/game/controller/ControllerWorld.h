@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameWorld.h"
+#include "Names.h"
 
 // Removes the world's folder with everything a test put into it, after the world is gone.
 struct FolderKeeper {
@@ -38,3 +39,12 @@ private:
     FolderKeeper m_keeper;  // declared first: outlives the world
     GameWorld m_world;
 };
+
+// The maps that exist now (of the first thousand numbers): a reset of the game's state that left
+// its old maps behind shows as a rise.
+inline int LiveMaps() {
+    constexpr int kDsMap = 1;
+    int n = 0;
+    for (int i = 0; i < 1024; ++i) n += bi::ds_exists({i, kDsMap}).Truthy();
+    return n;
+}

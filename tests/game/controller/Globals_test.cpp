@@ -57,7 +57,10 @@ TEST(InitGlobals, ASecondCallResetsTheStateWithNewMaps) {
     G[v::palaceswitch_r] = 1;
     G[v::powerup] = 0;
     txl::SetBuiltinGlobal(v::score, 1200);
+    const int maps = LiveMaps();
+    ASSERT_GT(maps, 8);
     scr::init_globals();
+    EXPECT_EQ(LiveMaps(), maps);  // the old maps go as the new ones take their place
     EXPECT_FALSE(Value(G[v::worldmap]) == firstWorldmap);
     EXPECT_EQ(kMapSize(G[v::worldmap]).Int(), 0);
     EXPECT_EQ(Value(G[v::coins]).Real(), 0);

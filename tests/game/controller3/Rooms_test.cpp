@@ -74,6 +74,29 @@ TEST(ControllerRooms, ASecondDoorTransitionOnlyPushesTheEndBack) {
     EXPECT_EQ(world->Get(controller, v::fmode).Real(), 0);
 }
 
+// A room change while a door's transition holds the screen: the Room End's picture takes the
+// place of the door's, which goes with it, and the transition's end lets that one go too. Each
+// such change kept a full-screen picture for the rest of the game.
+TEST(ControllerRooms, ARoomChangeDuringATransitionFreesThePictureItReplaces) {
+    ControllerWorld world(false);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    CInstance* controller = MakeController(*world);
+    txl::Instance{controller}.alarm[4] = -1;  // stay in the start-up room
+    world->Step(5);  // the display mode applied, and a frame drawn in it: the game has its image
+    UserEvent(*world, controller, 0);
+    const Value door = world->Get(controller, v::back);
+    ASSERT_TRUE(bi::sprite_exists(door).Truthy());
+    bi::room_goto(1);
+    world->Step(1);
+    const Value held = world->Get(controller, v::back);
+    EXPECT_NE(held.Real(), door.Real());
+    EXPECT_TRUE(bi::sprite_exists(held).Truthy());
+    EXPECT_FALSE(bi::sprite_exists(door).Truthy());
+    world->Step(30);
+    EXPECT_EQ(world->Get(controller, v::fmode).Real(), 0);
+    EXPECT_FALSE(bi::sprite_exists(held).Truthy());
+}
+
 TEST(ControllerRooms, QueuedLivesArePaidOneEvery30Steps) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();

@@ -10,6 +10,7 @@ namespace {
 txl::VariableName kRoom{"room"}, kMarker{"marker"};
 txl::Builtin kRoomGoto{"room_goto"}, kPlaceMeeting{"place_meeting"}, kDrawSetFont{"draw_set_font"};
 
+
 class Helpers : public HelperWorldTest {};
 
 void ExpectStarCoinMaps() {
@@ -28,8 +29,12 @@ TEST_F(Helpers, ResetVariablesStartsANewGame) {
     txl::SetBuiltinGlobal(v::lives, 1);
     txl::SetBuiltinGlobal(v::score, 999);
     const Value oldMap = G[v::worldmap];
+    const int maps = LiveMaps();
+    ASSERT_GT(maps, 8);  // the globals' maps, as init_globals made them
     scr::reset_variables();
     ExpectStarCoinMaps();
+    // The maps the globals held go as new ones take their place: each new game kept them all.
+    EXPECT_EQ(LiveMaps(), maps);
     EXPECT_EQ(txl::BuiltinGlobal(v::lives).Real(), 5);
     EXPECT_EQ(txl::BuiltinGlobal(v::health).Real(), 4);
     EXPECT_EQ(txl::BuiltinGlobal(v::score).Real(), 0);
@@ -51,11 +56,15 @@ TEST_F(Helpers, VariableGlobalResetClearsOneVisit) {
         txl::Instance self{nullptr};
         if (controller) TXL_WITH(Id(controller)) self[v::coins] = 12;
         const Value moons = G[v::moons], worldmap = G[v::worldmap], sc = G[v::sc][0], doors = G[v::doors];
+        const int maps = LiveMaps();
+        ASSERT_GT(maps, 8);
         bi::ds_map_add({G[v::dcoins], 1, 1});
         G[v::time] = 300;
         G[v::postchange] = 5;
         scr::variable_global_reset();
         EXPECT_FALSE(Value(G[v::doors]) == doors);
+        // Each entry of the world map resets them: the maps they held go, none is left behind.
+        EXPECT_EQ(LiveMaps(), maps);
         EXPECT_EQ(kMapSize(G[v::doors]).Int(), 0);
         EXPECT_EQ(kMapSize(G[v::dcoins]).Int(), 0);
         EXPECT_TRUE(Value(G[v::moons]) == moons);

@@ -67,6 +67,22 @@ TEST_F(Camera, TargetsTheFollowedPlayerInsideTheRoom) {
 
 // Right after creation the view snaps onto the target, wherever the camera began; once the
 // snapping phase is over it covers a fifth of the distance a step.
+// The camera object's engine camera and copy surface go with it when its room ends, the object
+// asleep as a death leaves it: a camera made by script code lives until it is destroyed, and
+// each level kept one of each for the rest of the game.
+TEST_F(Camera, ItsCameraAndSurfaceGoWithItsRoom) {
+    Goto("rm_lc_wide");
+    CInstance* camera = Make("obj_camera", 0, 0);
+    world.Step(1);
+    const Value made = At(camera)[v::camera], copy = At(camera)[v::surf];
+    ASSERT_TRUE(bi::surface_exists(copy).Truthy());
+    ASSERT_EQ(bi::camera_get_view_width(made).Real(), 320);
+    bi::instance_deactivate_object(Id(camera));
+    Goto("rm_lc_narrow");
+    EXPECT_FALSE(bi::surface_exists(copy).Truthy());
+    EXPECT_EQ(bi::camera_get_view_width(made).Real(), -1);  // no such camera
+}
+
 TEST_F(Camera, SnapsFirstThenEasesByAFifth) {
     Goto("rm_lc_wide");
     CInstance* player = Puppet(500, 300);

@@ -108,8 +108,9 @@ TEST_F(Orb, TouchFreezesTheLevelAndWakesOnlyTheDisplay) {
     Calls calls(Watched({"audio_play_sound"}));
     Touch(orb, player);
 
+    const Value cover = G[v::prefreeze];
     EXPECT_TRUE(bi::file_exists("prefreeze.png").Truthy());
-    EXPECT_TRUE(bi::sprite_exists(G[v::prefreeze]).Truthy());
+    EXPECT_TRUE(bi::sprite_exists(cover).Truthy());
     ASSERT_FALSE(calls.Of("audio_play_sound").empty());
     EXPECT_EQ(calls.Of("audio_play_sound").back()[0].Real(), kVictory);
     EXPECT_FALSE(calls.Of("audio_play_sound").back()[2].Truthy());
@@ -126,6 +127,8 @@ TEST_F(Orb, TouchFreezesTheLevelAndWakesOnlyTheDisplay) {
     EXPECT_TRUE(Active(obj::obj_levelcontrol));
     world.Step(1);
     EXPECT_FALSE(bi::file_exists("prefreeze.png").Truthy());
+    EXPECT_FALSE(bi::sprite_exists(cover).Truthy());  // the cover's picture goes with the cover
+    EXPECT_EQ(G[v::prefreeze].Get().Real(), -1);
     // Twice the view asked of the view-sized image: the copy keeps to the image.
     const Value back = At(orb)[v::back];
     ASSERT_TRUE(bi::sprite_exists(back).Truthy());
@@ -157,6 +160,10 @@ TEST_F(Orb, TouchFreezesTheLevelAndWakesOnlyTheDisplay) {
               (std::vector<double>{back.Real(), 40, 10}));
     EXPECT_EQ(draws.log[1].name, "draw_sprite_ext");
     EXPECT_EQ(draws.log[1].args[8].Real(), 0);
+    // The frozen level goes with the orb when its room ends, the world asleep as the orb left it.
+    bi::room_goto(1);
+    world.Step(1);
+    EXPECT_FALSE(bi::sprite_exists(back).Truthy());
 }
 
 // The time left counts into the score: five units (500 points) every two steps, the last one to

@@ -55,8 +55,9 @@ protected:
 };
 }  // namespace
 
-// The last frame is saved and shown over the game until the capture, which deletes it, lets the
-// cover go and keeps the whole game image, reading nothing past its edge.
+// The last frame is saved and shown over the game until the capture, which deletes it (and the
+// cover's picture with it) and keeps the whole game image, reading nothing past its edge; that
+// picture goes with the scene.
 TEST_F(ScenePixels, TheSavedFrameCoversUntilTheCapture) {
     for (const Scene& scene : kScenes) {
         CInstance* s = Make(scene.object);
@@ -75,7 +76,20 @@ TEST_F(ScenePixels, TheSavedFrameCoversUntilTheCapture) {
         EXPECT_EQ(bi::sprite_get_height(back).Real(), std::min(G[v::gh].Get().Real() * 2, bi::surface_get_height(image).Real()));
         bi::instance_activate_all();
         bi::instance_destroy(Id(s));
+        EXPECT_FALSE(bi::sprite_exists(back).Truthy()) << scene.object;
     }
+}
+
+// A death ends with its room, the world asleep as the capture left it: the frozen level goes
+// with it, and no death keeps a picture for the rest of the game.
+TEST_F(ScenePixels, TheDeathsPictureGoesWithItsRoom) {
+    CInstance* dead = Make(obj::obj_player_dead);
+    world.Step(2);
+    const Value back = At(dead)[v::back];
+    ASSERT_TRUE(bi::sprite_exists(back).Truthy());
+    bi::room_goto(1);
+    world.Step(1);
+    EXPECT_FALSE(bi::sprite_exists(back).Truthy());
 }
 
 // A frame that cannot be saved (a folder holds its name) leaves no cover, and the scene runs on:

@@ -138,20 +138,24 @@ TEST_F(Drawing, AMirroredOneWayPlatformKeepsNoSurface) {
         << world.Log();
 }
 
-// The surface goes when the block is destroyed, and when its room ends.
+// The surface goes when the block is destroyed, and when its room ends, the block awake or
+// asleep (a death stops every block of the level before the room ends).
 TEST_F(Drawing, ABlocksSurfaceGoesWithIt) {
     CInstance* solid = Block("obj_solid");
     CInstance* platform = Block("obj_semisolid");
+    CInstance* asleep = Block("obj_solid");
     world.Step(1);
     const Value solidSurface = At(solid)[v::surf], platformSurface = At(platform)[v::surf];
-    ASSERT_TRUE(bi::surface_exists(solidSurface).Truthy());
-    ASSERT_TRUE(bi::surface_exists(platformSurface).Truthy());
+    const Value asleepSurface = At(asleep)[v::surf];
+    for (const Value& s : {solidSurface, platformSurface, asleepSurface}) ASSERT_TRUE(bi::surface_exists(s).Truthy());
     bi::instance_destroy(Id(solid));
     EXPECT_FALSE(bi::surface_exists(solidSurface).Truthy());
     EXPECT_TRUE(bi::surface_exists(platformSurface).Truthy());
+    bi::instance_deactivate_object(Id(asleep));
     bi::room_goto(1);
     world.Step(1);
     EXPECT_FALSE(bi::surface_exists(platformSurface).Truthy());
+    EXPECT_FALSE(bi::surface_exists(asleepSurface).Truthy());
 }
 
 // A belt 64 long at (100, 200): left end at 100, right end at 148, the middle tiled between, over

@@ -964,7 +964,12 @@ bool CompactSlice(bool forced, int32_t minimum) {
 void RecordStatistics(int32_t g) {
     Collector& c = GC();
     Generation& r = c.generations[g];
-    if (r.lastFrame == -1) {
+    // A baseline of nothing marked is no baseline: the plan stays on generation 0 while it is 0,
+    // and only a collection of an older generation would take it again, which that plan never
+    // starts. Taken at start-up, before the young generation held anything, it kept the
+    // collector on generation 0 for the whole game, and what was once remembered there (every
+    // room's garbage that an older object had referred to) was never freed.
+    if (r.lastFrame == -1 || r.baselineMarked == 0) {
         r.baselineMarked = c.markedCount;
         r.baselineFreed = r.freed;
         r.baselineGeneration = g;

@@ -25,7 +25,6 @@ TOLVANE_NEEDS_TABLE(InstanceCommandServices, InstanceCommand_Services, "Instance
 
 namespace {
 
-constexpr uint32_t kInstanceDestroyRunning = 0x80;
 constexpr uint32_t kInstanceInSequence = 0x10000 | 0x20000 | 0x800000;
 // Inactive, or waiting for its object change: counted through the pending list instead.
 constexpr uint32_t kInstanceNotCountedInObjectList = INSTANCE_INACTIVE_MASK | INSTANCE_OBJECT_CHANGE_PENDING;
@@ -476,8 +475,8 @@ void CInstance_Destroy(QBObjectBase* object) {
         Error_Report("not an instance");
         return;
     }
-    if (instance->m_instFlags & kInstanceDestroyRunning) return;
-    instance->m_instFlags |= kInstanceDestroyRunning;
+    if (instance->m_instFlags & INSTANCE_DESTROY_RUNNING) return;
+    instance->m_instFlags |= INSTANCE_DESTROY_RUNNING;
     InstanceCmd_Event(instance, EVENT_DESTROY);
     InstanceCmd_Event(instance, EVENT_CLEANUP);
     instance->m_instFlags |= INSTANCE_DESTROYED;
@@ -493,7 +492,7 @@ void Command_ChangeInstance(QBObjectBase* object, int32_t objectIndex, bool perf
         Error_Report("not an instance");
         return;
     }
-    if (performEvents && !(instance->m_instFlags & kInstanceDestroyRunning)) {
+    if (performEvents && !(instance->m_instFlags & INSTANCE_DESTROY_RUNNING)) {
         InstanceCmd_Event(instance, EVENT_DESTROY);
         InstanceCmd_Event(instance, EVENT_CLEANUP);
     }

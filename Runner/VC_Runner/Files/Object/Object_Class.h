@@ -21,6 +21,7 @@ enum InstanceFlags : uint32_t {
     INSTANCE_VISIBLE = 0x10,
     INSTANCE_SOLID = 0x20,
     INSTANCE_PERSISTENT = 0x40,
+    INSTANCE_DESTROY_RUNNING = 0x80,  // its Destroy or Clean Up event has begun: neither runs again
     INSTANCE_CARRIED = 0x100,  // a persistent instance carried into the room being started
     INSTANCE_PRECISE_MASK = 0x200,
     INSTANCE_ON_LAYER = 0x400,

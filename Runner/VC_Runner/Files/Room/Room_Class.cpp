@@ -5,6 +5,7 @@
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
+#include "Object_Event.h"
 #include "Object_Main.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
@@ -155,7 +156,24 @@ void CRoom_Fill(CRoom* room, int32_t index) {
         room->creationList.push_back(instance->m_id);
     }
 }
+namespace {
+// Every instance the room still holds, deactivated ones too, gets its Clean Up event before the
+// room goes, so that what it made for itself (surfaces, pictures) goes with it. Persistent ones
+// are carried on and get theirs at the game's end; destroyed ones have had theirs.
+void CleanUpInstances(CRoom* room) {
+    if (!g_GameHeader.modernRuntime) return;
+    std::vector<CInstance*> held(room->active);
+    held.insert(held.end(), room->inactive.begin(), room->inactive.end());
+    for (CInstance* instance : held) {
+        if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_PERSISTENT | INSTANCE_DESTROY_RUNNING)) continue;
+        instance->m_instFlags |= INSTANCE_DESTROY_RUNNING;
+        Object_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
+    }
+}
+}  // namespace
+
 void CRoom_Free(CRoom* room) {
+    CleanUpInstances(room);
     // The world goes before the instances its bodies belong to.
     Room_Services().physicsRelease(room);
     // The layers go first: their instance elements point at the instances.
