@@ -13,8 +13,8 @@ inline bool GameImageExists() { return bi::surface_exists(txl::BuiltinGlobal(v::
 
 // The cover's sprite goes once the cover is down, or when a new cover replaces one whose scene
 // never took it down (its room ended first): each scene would otherwise keep a full-screen
-// picture for the rest of the game. The asset sprites come first, so the one asset index kept
-// here (the orb's 0) is never a cover of ours.
+// picture for the rest of the game. No cover is -1; the asset sprites come first, so index 0 is
+// never a cover of ours either.
 inline void ReleaseCover() {
     if (G[v::prefreeze] > 0 && bi::sprite_exists(G[v::prefreeze]).Truthy()) bi::sprite_delete(G[v::prefreeze]);
     G[v::prefreeze] = -1;
