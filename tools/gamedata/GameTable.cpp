@@ -27,7 +27,7 @@ namespace {
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels"}},
-    {"sounds", {"kind", "length", "pitch", "music", "rate"}},
+    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "creation"}},
     {"instances", {"room", "object", "at", "creation", "precreation", "look"}},
@@ -146,6 +146,8 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     check("rate", [&] { return ParseInt(r.get("rate"), 8000, 48000, &n); }, "a sample rate (8000 to 48000)");
     if (r.has("music") && (r.get("music").find('/') != std::string::npos || !IsOggName(r.get("music"))))
         e.add(r, "music is not a plain .ogg file name");
+    if (r.has("folder") && (!r.has("music") || (r.get("folder") != "Music" && r.get("folder") != "Ambience")))
+        e.add(r, "folder is not Music or Ambience (of a music row)");
     check("pitch", [&] { return ParseNumber(r.get("pitch"), 20, 20000, &d); }, "a pitch in Hz (20 to 20000)");
     check("colour", [&] { return ParseColour(r.get("colour"), &c); }, "#RRGGBB");
     if (kind == "sprites" && (r.has("glyphs") || r.has("labels"))) {

@@ -178,7 +178,8 @@ struct PendingGroup {
 std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std::string>& pending);
 
 // The sound rows with music=FILE are no assets: they are the tracks the game opens from
-// "Music/" beside its data file, written there (folder/Music/FILE) as Ogg Vorbis.
+// "Music/" (or the row's folder=, "Ambience") beside its data file, written there
+// (folder/Music/FILE) as Ogg Vorbis.
 bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error);
 
 }  // namespace gamedata

@@ -689,7 +689,7 @@ bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder&
         const uint32_t rate = r.has("rate") ? uint32_t(std::atoi(r.get("rate").c_str())) : kSoundRate;
         const std::vector<uint8_t> ogg = encode_ogg ? encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate)
                                                     : std::vector<uint8_t>{};
-        const std::filesystem::path path = std::filesystem::path(folder) / "Music" / r.get("music");
+        const std::filesystem::path path = std::filesystem::path(folder) / r.get("folder", "Music") / r.get("music");
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         std::ofstream out(path, std::ios::binary);
