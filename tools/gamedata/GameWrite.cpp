@@ -155,6 +155,31 @@ bool PlaceFrames(const std::vector<const Frame*>& frames, const std::vector<cons
 // The font sprite texts are drawn in: bold reads best at a few pixels.
 constexpr const char* kSpriteTextFont = "DejaVuSans-Bold.ttf";
 
+}  // namespace
+
+bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std::vector<uint32_t>>* frames,
+                      std::string* error) {
+    const std::vector<int32_t> size = Ints(r, "size", 'x', {16, 16});
+    const std::vector<int32_t> origin = Ints(r, "origin", ',', {0, 0});
+    const std::vector<int32_t> bbox = Ints(r, "bbox", ',', {0, 0, size[0] - 1, size[1] - 1});
+    const int32_t count = r.has("frames") ? std::atoi(r.get("frames").c_str()) : 1;
+    const ShapeMask mask{MaskShapeOf(r.get("mask")), bbox[0], bbox[1], bbox[2], bbox[3]};
+    // A glyph sheet's frames are clear but for the glyph; a key cap's name goes over its frame.
+    frames->clear();
+    for (int32_t f = 0; f < count; ++f)
+        frames->push_back(r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
+                                          : DrawFrame(size[0], size[1], RowColour(r), f, origin[0], origin[1], mask).pixels);
+    const std::vector<std::string> texts = FrameTexts(r);
+    if (!texts.empty() && !DrawFrameTexts(font_dir + "/" + kSpriteTextFont, texts, size[0], size[1], RowColour(r),
+                                          !r.has("glyphs"), frames, error)) {
+        *error = r.file + ":" + std::to_string(r.line) + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, const std::string& font_dir,
                   std::string* error) {
     const std::vector<Row>& rows = t.rows("sprites");
@@ -194,22 +219,10 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, const
             *error = r.file + ":" + std::to_string(r.line) + ": the texture page is full\n";
             return false;
         }
-        // A glyph sheet's frames are clear but for the glyph; a key cap's name goes over its frame.
-        const std::vector<std::string> texts = FrameTexts(r);
+        std::vector<std::vector<uint32_t>> pixels;
+        if (!DrawSpriteFrames(r, font_dir, &pixels, error)) return false;
         std::vector<Frame> drawn;
-        for (int32_t f = 0; f < count; ++f)
-            drawn.push_back(r.has("glyphs") ? Frame{s.width, s.height, std::vector<uint32_t>(size_t(s.width) * size_t(s.height), 0)}
-                                            : DrawFrame(s.width, s.height, RowColour(r), f, s.origin_x, s.origin_y, mask));
-        if (!texts.empty()) {
-            std::vector<std::vector<uint32_t>> pixels;
-            for (Frame& f : drawn) pixels.push_back(std::move(f.pixels));
-            if (!DrawFrameTexts(font_dir + "/" + kSpriteTextFont, texts, s.width, s.height, RowColour(r), !r.has("glyphs"),
-                                &pixels, error)) {
-                *error = r.file + ":" + std::to_string(r.line) + ": " + *error;
-                return false;
-            }
-            for (size_t f = 0; f < drawn.size(); ++f) drawn[f].pixels = std::move(pixels[f]);
-        }
+        for (std::vector<uint32_t>& p : pixels) drawn.push_back(Frame{s.width, s.height, std::move(p)});
         for (int32_t f = 0; f < count; ++f) {
             auto [it, added] = distinct.emplace(std::move(drawn[size_t(f)]), frames.size());
             if (added) {
