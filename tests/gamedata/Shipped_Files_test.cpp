@@ -1,6 +1,7 @@
 // The files the game opens by name beside its data file are there after the build: every music
-// and ambience stream its code names (as Ogg Vorbis), the room models the title loads (each
-// model's material in its material file) and the release notes the title's page shows.
+// and ambience stream its code names (as Ogg Vorbis, long enough for its loop), the room models
+// the title loads (each model's material in its material file) and the release notes the title's
+// page shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "GameTable.h"
 
 namespace {
 
@@ -42,6 +45,30 @@ TEST(ShippedGame, EveryStreamTheGameOpensIsBesideIt) {
         const std::string bytes = Read(fs::exists(music) ? music : ambience);
         EXPECT_EQ(bytes.substr(0, 4), "OggS") << name << " is in neither Music/ nor Ambience/, or is no Ogg file";
     }
+}
+
+// A track the game gives loop points must run past its loop start: the engine holds the loop
+// inside the track, so a shorter one would loop a single frame over and over.
+TEST(ShippedGame, EveryTrackRunsPastItsLoopStart) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    const std::string code = Read(fs::path(TOLVANE_GAME_SOURCE_DIR) / "scripts" / "controller" / "Music.cpp");
+    const std::regex track(R"rx(\{&v::\w+, "([\w.]+)", (\d+), \d+)rx");  // a track with its loop points
+    int looped = 0;
+    for (std::sregex_iterator it(code.begin(), code.end(), track), end; it != end; ++it) {
+        const std::string file = (*it)[1];
+        const double loopStart = std::stod((*it)[2]) / 44100.0;
+        bool found = false;
+        for (const gamedata::Row& r : table.rows("sounds"))
+            if (r.get("music") == file) {
+                found = true;
+                EXPECT_GT(std::stod(r.get("length", "0")), loopStart + 1) << file;
+            }
+        EXPECT_TRUE(found) << file << " has no row";
+        ++looped;
+    }
+    EXPECT_GT(looped, 20) << "the code's tracks were not found";
 }
 
 TEST(ShippedGame, TheTitlesModelsAndReleaseNotesAreBesideIt) {
