@@ -187,6 +187,8 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
     const std::string first = Finish(firstRun, "first", &firstOutput);
     const std::string second = Finish(secondRun, "second", &secondOutput);
     ASSERT_FALSE(first.empty()) << firstOutput;
+    // Every file the path opens by name ships beside the game (the title's room models among them).
+    EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;
     const std::vector<Turn> turns = ReadLog(first);
     ASSERT_EQ(turns.size(), size_t(kNewPlayersPathTurns)) << firstOutput;
     EXPECT_EQ(RoomSequence(turns), kRooms) << firstOutput;

@@ -66,7 +66,7 @@ constexpr unsigned long kConfirmKey = XK_space;
 // lets the disclaimer go once it has faded in, skips the title's opening, opens its menu and
 // chooses "Start Game" and "New Game"; the new game's room hands over to the first world map,
 // where Space enters level 1. A picture is taken where the game shows the title after its
-// opening, the map player on the map, the level's start card and the level once the card has
+// opening, its menu, the map player on the map, the level's tip card and the level with its start card once the tip has
 // handed it over (the card stays a random two to six seconds).
 constexpr int kDisclaimer = 1, kTitle = 2, kNewGame = 45, kMap = 46, kLevel = 4;
 struct PathStep {
@@ -78,11 +78,13 @@ struct PathStep {
 };
 const std::vector<PathStep> kPath = {
     {kDisclaimer, 90, XK_Return, nullptr}, {kTitle, 79, XK_Return, nullptr}, {kTitle, 170, 0, "title"},
-    {kTitle, 179, XK_Return, nullptr},     {kTitle, 239, XK_Return, nullptr}, {kTitle, 299, XK_Return, nullptr},
+    {kTitle, 179, XK_Return, nullptr},     {kTitle, 230, 0, "title menu"},    {kTitle, 239, XK_Return, nullptr},
+    {kTitle, 299, XK_Return, nullptr},
     {kMap, 140, 0, "map"},                 {kMap, 152, XK_space, nullptr},    {kLevel, 90, 0, "level card"},
     {kLevel, 90, 0, "level", true}};
-// Turns from the change to the picture: the card's fade-out is over.
-constexpr long long kSettleTurns = 60;
+// Turns from the change to the picture: the tip's fade-out is over and the level's start card
+// shows its objective.
+constexpr long long kSettleTurns = 150;
 // The path takes some 1,300 to 1,550 loop turns (the level's card stays a random time): past
 // this many, a step was missed.
 constexpr long long kPathTurns = 2500;

@@ -1,4 +1,5 @@
 #include "GameTable.h"
+#include "SpriteText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +26,8 @@ namespace {
 
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
-    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask"}},
-    {"sounds", {"kind", "length", "pitch", "music", "rate"}},
+    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels"}},
+    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "creation"}},
     {"instances", {"room", "object", "at", "creation", "precreation", "look"}},
@@ -145,8 +146,17 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     check("rate", [&] { return ParseInt(r.get("rate"), 8000, 48000, &n); }, "a sample rate (8000 to 48000)");
     if (r.has("music") && (r.get("music").find('/') != std::string::npos || !IsOggName(r.get("music"))))
         e.add(r, "music is not a plain .ogg file name");
+    if (r.has("folder") && (!r.has("music") || (r.get("folder") != "Music" && r.get("folder") != "Ambience")))
+        e.add(r, "folder is not Music or Ambience (of a music row)");
     check("pitch", [&] { return ParseNumber(r.get("pitch"), 20, 20000, &d); }, "a pitch in Hz (20 to 20000)");
     check("colour", [&] { return ParseColour(r.get("colour"), &c); }, "#RRGGBB");
+    if (kind == "sprites" && (r.has("glyphs") || r.has("labels"))) {
+        const size_t texts = FrameTexts(r).size();
+        if (r.has("glyphs") && r.has("labels")) e.add(r, "glyphs and labels are one or the other");
+        else if (r.get(r.has("glyphs") ? "glyphs" : "labels").empty()) e.add(r, "glyphs or labels is empty");
+        else if (texts > size_t(r.has("frames") ? std::max(1, std::atoi(r.get("frames").c_str())) : 1))
+            e.add(r, "has more glyphs or labels than frames");
+    }
     if (kind == "sprites") check("mask", [&] { return MaskShapeOf(r.get("mask")) != MaskShape::None; }, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, line_r or line_l)");
     check("kind", [&] { return r.get("kind") == "tone" || r.get("kind") == "noise"; }, "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})

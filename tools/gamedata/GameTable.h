@@ -160,6 +160,10 @@ struct WriteOptions {
 // (std140 uniform blocks, sampler2D bindings, "in_" vertex inputs). False with a reason in *error.
 bool ShaderFromText(const std::string& name, const std::string& vertex, const std::string& pixel,
                     datafile::ShaderEntry* out, std::string* error);
+// Every frame of a sprite row as the writer draws it (w x h pixels each, red in the low byte,
+// alpha in the high): the placeholder's flat colour, or the glyph or key name the row gives.
+bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std::vector<uint32_t>>* frames,
+                      std::string* error);
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
 // The pending functions grouped by the family of the game they belong to, for the start-up count
@@ -196,7 +200,8 @@ std::vector<PendingGroup> GroupPendingByPart(const Table& table, const std::vect
                                              const std::vector<ObjectGroup>& groups);
 
 // The sound rows with music=FILE are no assets: they are the tracks the game opens from
-// "Music/" beside its data file, written there (folder/Music/FILE) as Ogg Vorbis.
+// "Music/" (or the row's folder=, "Ambience") beside its data file, written there
+// (folder/Music/FILE) as Ogg Vorbis.
 bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error);
 
 }  // namespace gamedata

@@ -2,6 +2,7 @@
 // rendered from the font files on one texture page, placeholder sounds synthesised (Ogg Vorbis or WAV data), objects with their events bound by name,
 // rooms with their placed instances, and the list of events still pending.
 #include "GameTable.h"
+#include "SpriteText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,9 @@ uint32_t RowColour(const Row& r) {
 // 0xRRGGBB to the page's 0xAABBGGRR.
 uint32_t Pixel(uint32_t rgb) { return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
 uint32_t Darker(uint32_t rgb) { return rgb >> 1 & 0x7F7F7F; }
+
+// The colour of a room's background layers while their pictures are placeholders.
+constexpr uint32_t kPlaceholderSky = 0x2E5A8C;
 
 // Frames go on one page in shelves, left to right, top to bottom, a pixel apart.
 struct Page {
@@ -149,7 +153,36 @@ bool PlaceFrames(const std::vector<const Frame*>& frames, const std::vector<cons
     return true;
 }
 
-bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::string* error) {
+// The font sprite texts are drawn in: bold reads best at a few pixels.
+constexpr const char* kSpriteTextFont = "DejaVuSans-Bold.ttf";
+
+}  // namespace
+
+bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std::vector<uint32_t>>* frames,
+                      std::string* error) {
+    const std::vector<int32_t> size = Ints(r, "size", 'x', {16, 16});
+    const std::vector<int32_t> origin = Ints(r, "origin", ',', {0, 0});
+    const std::vector<int32_t> bbox = Ints(r, "bbox", ',', {0, 0, size[0] - 1, size[1] - 1});
+    const int32_t count = r.has("frames") ? std::atoi(r.get("frames").c_str()) : 1;
+    const ShapeMask mask{MaskShapeOf(r.get("mask")), bbox[0], bbox[1], bbox[2], bbox[3]};
+    // A glyph sheet's frames are clear but for the glyph; a key cap's name goes over its frame.
+    frames->clear();
+    for (int32_t f = 0; f < count; ++f)
+        frames->push_back(r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
+                                          : DrawFrame(size[0], size[1], RowColour(r), f, origin[0], origin[1], mask).pixels);
+    const std::vector<std::string> texts = FrameTexts(r);
+    if (!texts.empty() && !DrawFrameTexts(font_dir + "/" + kSpriteTextFont, texts, size[0], size[1], RowColour(r),
+                                          !r.has("glyphs"), frames, error)) {
+        *error = r.file + ":" + std::to_string(r.line) + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, const std::string& font_dir,
+                  std::string* error) {
     const std::vector<Row>& rows = t.rows("sprites");
     std::vector<std::optional<datafile::SpriteEntry>> sprites(rows.empty() ? 0 : size_t(rows.back().index) + 1);
     std::map<Frame, size_t> distinct;
@@ -187,9 +220,12 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::
             *error = r.file + ":" + std::to_string(r.line) + ": the texture page is full\n";
             return false;
         }
+        std::vector<std::vector<uint32_t>> pixels;
+        if (!DrawSpriteFrames(r, font_dir, &pixels, error)) return false;
+        std::vector<Frame> drawn;
+        for (std::vector<uint32_t>& p : pixels) drawn.push_back(Frame{s.width, s.height, std::move(p)});
         for (int32_t f = 0; f < count; ++f) {
-            auto [it, added] = distinct.emplace(DrawFrame(s.width, s.height, RowColour(r), f, s.origin_x, s.origin_y, mask),
-                                                frames.size());
+            auto [it, added] = distinct.emplace(std::move(drawn[size_t(f)]), frames.size());
             if (added) {
                 frames.push_back(&it->first);
                 firstRow.push_back(&r);
@@ -504,6 +540,9 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
                          : l.kind == "assets"   ? datafile::LAYER_ASSETS
                          : l.kind == "effect"   ? datafile::LAYER_EFFECT
                                                 : datafile::LAYER_INSTANCES;
+                // A background without its picture yet fills the screen with its colour: a sky
+                // dark enough that the white text standing on it reads, not a white page.
+                if (e.type == datafile::LAYER_BACKGROUND) e.background.colour = Pixel(kPlaceholderSky);
             }
         std::vector<int32_t> view = Ints(r, "view", ',', {});
         if (view.size() == 4) view.insert(view.end(), {0, 0, view[2], view[3]});  // the port: the view's size
@@ -665,7 +704,7 @@ bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder&
         const uint32_t rate = r.has("rate") ? uint32_t(std::atoi(r.get("rate").c_str())) : kSoundRate;
         const std::vector<uint8_t> ogg = encode_ogg ? encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate)
                                                     : std::vector<uint8_t>{};
-        const std::filesystem::path path = std::filesystem::path(folder) / "Music" / r.get("music");
+        const std::filesystem::path path = std::filesystem::path(folder) / r.get("folder", "Music") / r.get("music");
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         std::ofstream out(path, std::ios::binary);
@@ -716,7 +755,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     datafile::write_index_list(w, "GMEN", {});
     Page page;
     std::vector<datafile::FontEntry> fonts;
-    if (!WriteSprites(table, w, page, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
+    if (!WriteSprites(table, w, page, options.font_dir, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
     WritePage(table, w, page, fonts, header.version);
     WriteSounds(table, w, options.sounds_as_wav ? OggEncoder{} : options.encode_ogg);
     WriteObjects(table, compiled, w, header.version, pending);

@@ -1,0 +1,142 @@
+// The generated art the game draws text with: the sheets it makes sprite fonts from carry a glyph
+// for each character it maps to a frame, its key caps show their key's name, and every sprite a
+// rich-text tag of its texts names is in the table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameTable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const gamedata::Table& GameTable() {
+    static const gamedata::Table table = [] {
+        gamedata::Table t;
+        std::string error;
+        EXPECT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &t, &error)) << error;
+        return t;
+    }();
+    return table;
+}
+
+std::vector<std::vector<uint32_t>> FramesOf(const std::string& sprite) {
+    const gamedata::Table& t = GameTable();
+    const int32_t index = t.find("sprites", sprite);
+    std::vector<std::vector<uint32_t>> frames;
+    for (const gamedata::Row& r : t.rows("sprites"))
+        if (r.index == index) {
+            std::string error;
+            EXPECT_TRUE(gamedata::DrawSpriteFrames(r, TOLVANE_FONT_DIR, &frames, &error)) << error;
+        }
+    return frames;
+}
+
+size_t Inked(const std::vector<uint32_t>& frame) {
+    size_t n = 0;
+    for (uint32_t p : frame) n += (p >> 24) != 0;
+    return n;
+}
+// The frames of the row as drawn without its key names: the plain caps.
+std::vector<std::vector<uint32_t>> PlainCapsOf(const std::string& sprite) {
+    const gamedata::Table& t = GameTable();
+    std::vector<std::vector<uint32_t>> frames;
+    for (gamedata::Row r : t.rows("sprites"))
+        if (r.name == sprite) {
+            r.props.erase("labels");
+            std::string error;
+            EXPECT_TRUE(gamedata::DrawSpriteFrames(r, TOLVANE_FONT_DIR, &frames, &error)) << error;
+        }
+    return frames;
+}
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// The sheets and the characters the game's code maps to their frames, in frame order.
+struct Sheet {
+    const char* sprite;
+    std::string characters;
+};
+std::string Printable() {
+    std::string s;
+    for (char c = '!'; c <= '~'; ++c) s += c;
+    return s;
+}
+const Sheet kSheets[] = {
+    {"spr_font_numb", "0123456789+-*/=."},   {"spr_fontnumbgold", "0123456789"},
+    {"spr_font_numb_large", "0123456789"},   {"spr_fontdialog", Printable()},
+    {"spr_fontmsg_alt", Printable()},        {"spr_hud_clear_stars0", "0123456789"},
+    {"spr_hud_clear_stars1", "0123456789"}, {"spr_hud_clear_stars2", "0123456789"},
+    {"spr_hud_clear_stars3", "0123456789"},
+};
+
+// A glyph is inked but leaves some of its frame clear, and no two characters look alike: a flat
+// box per frame (its shades repeat after eight frames) fails both.
+TEST(GameArt, SpriteFontSheetsDrawEachCharactersGlyph) {
+    for (const Sheet& sheet : kSheets) {
+        SCOPED_TRACE(sheet.sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sheet.sprite);
+        ASSERT_GE(frames.size(), sheet.characters.size());
+        std::set<std::vector<uint32_t>> distinct;
+        for (size_t i = 0; i < sheet.characters.size(); ++i) {
+            const size_t inked = Inked(frames[i]);
+            EXPECT_GT(inked, 0u) << "'" << sheet.characters[i] << "' draws nothing";
+            EXPECT_LT(inked, frames[i].size()) << "'" << sheet.characters[i] << "' fills its frame";
+            distinct.insert(frames[i]);
+        }
+        EXPECT_EQ(distinct.size(), sheet.characters.size()) << "two characters draw the same frame";
+    }
+}
+
+// Every key cap the prompts draw carries writing over its plain cap, and no two keys' caps of one
+// sprite look alike (the plain caps' shades repeat after eight frames).
+TEST(GameArt, KeyCapsShowTheirKeysName) {
+    for (const char* sprite : {"spr_specialkeys", "spr_specialkeys_32", "spr_enterkey", "spr_spacekey", "spr_arrowkeys",
+                               "spr_alnumkeys", "spr_numpadkeys", "spr_fnkeys", "spr_punctkeys"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite), plain = PlainCapsOf(sprite);
+        ASSERT_FALSE(frames.empty());
+        ASSERT_EQ(plain.size(), frames.size());
+        std::set<std::vector<uint32_t>> distinct;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            // A name's strokes (a lone "." or "?" at the size the longest name fits takes a few pixels).
+            EXPECT_GT(Differing(frames[i], plain[i]), 2u) << "frame " << i << " shows no name";
+            distinct.insert(frames[i]);
+        }
+        EXPECT_EQ(distinct.size(), frames.size()) << "two keys show the same cap";
+    }
+}
+
+// Each "[spr_name" tag of the game's texts (its code's literals, its room code's messages).
+std::set<std::string> SpriteTags() {
+    std::set<std::string> tags;
+    const std::regex tag(R"(\[(spr_[A-Za-z0-9_]+))");
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(TOLVANE_GAME_SOURCE_DIR)) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream f(e.path());
+        std::stringstream s;
+        s << f.rdbuf();
+        const std::string text = s.str();
+        for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it) tags.insert((*it)[1]);
+    }
+    return tags;
+}
+
+TEST(GameArt, EveryInlineSpriteTagNamesASprite) {
+    const std::set<std::string> tags = SpriteTags();
+    EXPECT_TRUE(tags.count("spr_hud_starcoin_get")) << "the objective card's tag was not found";
+    for (const std::string& name : tags) EXPECT_GE(GameTable().find("sprites", name), 0) << name;
+}
+
+}  // namespace
