@@ -40,7 +40,7 @@ if [ "${CI:-}" = "true" ]; then
   # at the sanitizer builds' levels (TOLVANE_SANITIZE_DEBUG, TOLVANE_SANITIZE_OPTIMIZATION).
   bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_TSAN=ON -- gc_tests texture_group_test \
     sprite_async_tests skeleton_async_tests sound_thread_tests debug_link_tests audio_release_tests debug_audio_tests \
-    game_file_read_tests
+    game_file_read_tests memory_paths_test
   tsan_built=$(date +%s)
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan -j"$(nproc)" --output-on-failure --timeout 300 \
     || status=1
