@@ -13,8 +13,6 @@
 #include "Object_Main.h"
 #include "TestWorld.h"
 #include "Variable_Access.h"
-#include "Variable_BuiltIn.h"
-#include "Variable_Names.h"
 
 namespace {
 
