@@ -1,23 +1,18 @@
-// The Step phase over 5,000 instances against calling their event function directly (from a
-// vector, and from the same object lists), and a user variable read by id and by its slot
-// against a plain struct field read.
-#include <cstdlib>
+// The Step phase over 5,000 instances of a booted room against calling their event function
+// directly (from a vector, and from the same object lists), and a user variable read by id and
+// by its slot against a plain struct field read.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
-#include "Code_Object.h"
-#include "Code_Record.h"
 #include "Code_Variable.h"
-#include "DataFile_Container.h"
-#include "DataFileWriter.h"
+#include "Facade.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Object_Main.h"
-#include "ObjectChunk.h"
+#include "TestWorld.h"
 #include "Variable_Access.h"
-#include "Variable_BuiltIn.h"
-#include "Variable_Names.h"
 
 namespace {
 
@@ -25,45 +20,61 @@ constexpr int kInstances = 5000;
 
 void BenchStepEvent(QBObjectBase* self, QBObjectBase*) { static_cast<CInstance*>(self)->m_x += 1; }
 
-CompiledFunctionEntry s_rows[] = {{"txl_Object_bench_Step_0", reinterpret_cast<void (*)()>(BenchStepEvent), nullptr}};
+// Plain functions, no body: the dispatch calls them as it calls any compiled event.
+const txl::Registration s_stepA{"txl_Object_obj_a_Step_0", reinterpret_cast<void (*)()>(BenchStepEvent)};
+const txl::Registration s_stepB{"txl_Object_obj_b_Step_0", reinterpret_cast<void (*)()>(BenchStepEvent)};
 
-// Two objects with a Step event, half the instances each, so the row walk crosses objects.
-std::vector<CInstance*>& Instances() {
-    static std::vector<CInstance*> instances;
-    if (!instances.empty()) return instances;
-    static std::vector<uint8_t> file;
-    g_CompiledCode = {s_rows, 1, nullptr, nullptr, 0};
-    datafile::DataFileWriter w;
-    std::vector<std::optional<datafile::ObjectEntry>> objects;
-    for (const char* name : {"obj_a", "obj_b"}) {
-        datafile::ObjectEntry o;
-        o.name = name;
-        o.events.push_back(datafile::ObjectEvent{EVENT_STEP, 0, 0, false});
-        objects.push_back(o);
+// Two objects with a Step event, half the instances each, so the row walk crosses objects. The
+// dispatch runs nothing without a room: the world is booted.
+struct StepRoom {
+    StepRoom() {
+        world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_a"}, WorldObject{"obj_b"}});
+        if (!world->Boot()) return;
+        for (int i = 0; i < kInstances; ++i) instances.push_back(world->Create(0, 0, i & 1 ? "obj_b" : "obj_a"));
     }
-    datafile::write_objects(w, objects);
-    file = w.finish();
-    DataFile_WalkChunks(file.data(), file.size(), [](const DataChunk& chunk) {
-        if (chunk.tag == DataFile_Tag("OBJT")) Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), 15);
-    });
-    std::atexit(Object_FreeAll);  // before the tables' own destructors: nothing is left behind
-    Object_BuildLists();
-    for (int i = 0; i < kInstances; ++i) instances.push_back(Instance_Create(0, 0, i & 1));
-    return instances;
+    std::unique_ptr<TestWorld> world;
+    std::vector<CInstance*> instances;
+};
+
+StepRoom& Room() {
+    static StepRoom room;
+    return room;
 }
 
+const std::vector<CInstance*>& Instances() { return Room().instances; }
+
+// An instance of each object: each step moves them by one.
+struct StepCheck {
+    explicit StepCheck(const std::vector<CInstance*>& instances)
+        : first(instances.front()), last(instances.back()), firstX(first->m_x), lastX(last->m_x) {}
+    // A run whose steps did not all run measured nothing: it fails the benchmark check.
+    void Expect(benchmark::State& state) const {
+        const double steps = double(state.iterations());
+        if (first->m_x - firstX != steps || last->m_x - lastX != steps)
+            state.SkipWithError("the step events did not run once per step");
+    }
+    CInstance* first;
+    CInstance* last;
+    float firstX, lastX;
+};
+
 void BM_DispatchStepEvent(benchmark::State& state) {
-    Instances();
+    if (Instances().empty()) return state.SkipWithError("the room did not boot");
+    const StepCheck check(Instances());
     for (auto _ : state) Run_DispatchStepEvent(0);
+    check.Expect(state);
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
 BENCHMARK(BM_DispatchStepEvent);
 
 void BM_DirectStepCalls(benchmark::State& state) {
     const std::vector<CInstance*>& instances = Instances();
-    auto* volatile function = reinterpret_cast<void (*)(QBObjectBase*, QBObjectBase*)>(s_rows[0].function);
+    if (instances.empty()) return state.SkipWithError("the room did not boot");
+    const StepCheck check(instances);
+    auto* volatile function = &BenchStepEvent;
     for (auto _ : state)
         for (CInstance* instance : instances) function(instance, instance);
+    check.Expect(state);
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
 BENCHMARK(BM_DirectStepCalls);
@@ -71,21 +82,22 @@ BENCHMARK(BM_DirectStepCalls);
 // The same walk of the objects' own lists and flag checks, calling the function directly:
 // what the list layout alone costs.
 void BM_ListWalkDirectCalls(benchmark::State& state) {
-    Instances();
-    auto* volatile function = reinterpret_cast<void (*)(QBObjectBase*, QBObjectBase*)>(s_rows[0].function);
+    if (Instances().empty()) return state.SkipWithError("the room did not boot");
+    const StepCheck check(Instances());
+    const int32_t objects[] = {Room().world->ObjectIndex("obj_a"), Room().world->ObjectIndex("obj_b")};
+    auto* volatile function = &BenchStepEvent;
     for (auto _ : state)
-        for (int32_t index : {0, 1})
+        for (int32_t index : objects)
             for (InstanceList::Node* node = Object_Find(index)->m_instances.First(); node; node = node->next)
                 if (node->item->IsActive()) function(node->item, node->item);
+    check.Expect(state);
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
 BENCHMARK(BM_ListWalkDirectCalls);
 
 int32_t UserVariable() {
     static int32_t id = [] {
-        Variable_BuiltIn_Init();
-        Variable_InstallServices();
-        Code_Variable_Init(0);
+        if (Instances().empty()) return -1;  // the booted runner has its variable tables
         int32_t hp = Code_Variable_FindSlotByName(nullptr, "hp");
         QBObjectBase_SetFixedSlotCount(uint32_t(hp - 100000 + 1));  // as if the compiled code named it
         RValue v;
@@ -127,6 +139,7 @@ struct PlainRecord {
 
 void BM_UserVariableReadById(benchmark::State& state) {
     const int32_t id = UserVariable();
+    if (id < 0) return state.SkipWithError("the room did not boot");
     CInstance* instance = Instances()[0];
     RValue out;
     RValue_InitUndefined(&out);
@@ -141,6 +154,7 @@ BENCHMARK(BM_UserVariableReadById);
 // The read compiled code makes for self[v::hp]: the id fixed at load is the slot.
 void BM_UserVariableReadBySlot(benchmark::State& state) {
     const int32_t id = UserVariable();
+    if (id < 0) return state.SkipWithError("the room did not boot");
     QBObjectBase* volatile object = Instances()[0];
     RValue out;
     RValue_InitUndefined(&out);
