@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "Names.h"
 
 // Removes the world's folder with everything a test put into it, after the world is gone.

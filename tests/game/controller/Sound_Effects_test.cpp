@@ -28,7 +28,7 @@ template <class F>
 void AsInstance(GameWorld& world, F body) {
     CInstance* caller = world.Create(0, 0, "obj_controller");
     txl::Instance self{nullptr};
-    TXL_WITH(Value(double(caller->m_id))) body();
+    TXL_WITH(Id(caller)) body();
 }
 
 int32_t CountOf(GameWorld& world, const char* object) { return kInstanceNumber(world.ObjectIndex(object)).Int(); }
@@ -157,7 +157,7 @@ TEST(SoundObjects, TheTriggerSpawnsOnePopUpPerTouch) {
     world->Step(2);
     EXPECT_EQ(CountOf(*world, "obj_sound_oink_b"), 2);
     txl::Instance self{nullptr};
-    TXL_WITH(Value(double(player->m_id))) kInstanceDestroy();
+    TXL_WITH(Id(player)) kInstanceDestroy();
     world->Step(3);
     EXPECT_EQ(world->Get(trigger, v::ready).Real(), 1);
 }

@@ -2,6 +2,7 @@
 // the material textures and their pairing when drawn; unreadable files and faces that name no
 // vertex data; mutated files.
 #include "Compat.h"
+#include "InstanceId.h"
 #include "TextFiles.h"
 
 #include <cstdint>
@@ -175,9 +176,9 @@ TEST(Helpers3dObj, TexturesPairWithTheirMaterialsWhenDrawn) {
     // Drawn: red gets the loaded texture, blue none; the transform is the identity afterwards.
     const Value model = scr::scr_create_obj_mtl({"m.obj", "m.mtl", 512, "tex"});
     CInstance* inst = world.Create(10, 20, "obj_demo_solid");
-    txl::Of(Value(double(inst->m_id)))[v::z] = 5;
+    txl::Of(Id(inst))[v::z] = 5;
     txl::Instance self{nullptr};
-    TXL_WITH(Value(double(inst->m_id))) scr::scr_draw_obj_mtl({model, 2, -2, 2, 0, 30, 0, true});
+    TXL_WITH(Id(inst)) scr::scr_draw_obj_mtl({model, 2, -2, 2, 0, 30, 0, true});
     const Value models = Field(At(model, 0), "obj");
     EXPECT_TRUE(At(At(models, 0), 9) == At(Field(At(model, 1), "arr"), 0));
     EXPECT_EQ(At(At(models, 1), 9).Real(), 65536);
@@ -188,7 +189,7 @@ TEST(Helpers3dObj, TexturesPairWithTheirMaterialsWhenDrawn) {
     WriteText("two.mtl", "newmtl plain\nKd 1 1 1\nnewmtl bed\nmap_Kd tex/bed.png\n");
     WriteText("two.obj", "v 0 0 0\nvt 0 0\nvn 0 0 1\nusemtl plain\nf 1/1/1 1/1/1 1/1/1\nusemtl bed\nf 1/1/1 1/1/1 1/1/1\n");
     const Value two = scr::scr_create_obj_mtl({"two.obj", "two.mtl", 512, "tex"});
-    TXL_WITH(Value(double(inst->m_id))) scr::scr_draw_obj_mtl({two, 1, 1, 1, 0, 0, 0, true});
+    TXL_WITH(Id(inst)) scr::scr_draw_obj_mtl({two, 1, 1, 1, 0, 0, 0, true});
     const Value twoModels = Field(At(two, 0), "obj");
     EXPECT_EQ(At(At(twoModels, 0), 9).Real(), 65536);
     EXPECT_TRUE(At(At(twoModels, 1), 9) == At(Field(At(two, 1), "arr"), 1));

@@ -1,5 +1,6 @@
 // Window maximise over the headless host's displays: the display holding most of the window.
 #include "Compat.h"
+#include "InstanceId.h"
 
 #include "HostSystem_Headless.h"
 
@@ -27,7 +28,7 @@ TEST(Helpers3dWindow, MaximiseOntoTheDisplayShowingMostOfTheWindow) {
     ASSERT_NE(host, nullptr);
     host->SetDisplays({Display(0, 0, 1920, 1080), Display(1920, 0, 1280, 1024)});
     CInstance* caller = world.Create(0, 0, "obj_demo_solid");
-    const Value target = double(caller->m_id);
+    const Value target = Id(caller);
     txl::Instance self{nullptr};
     const struct {
         int x, y, w, h;

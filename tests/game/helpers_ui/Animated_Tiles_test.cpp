@@ -29,7 +29,7 @@ TEST(AnimatedTiles, TheGameRowChangesOnItsSchedule) {
     Tiles t;
     ASSERT_TRUE(t.self) << t.world->Log();
     t.Call([] { return scr::animated_tile_init(); });
-    EXPECT_EQ(t.world->Global(v::Animated_Tile_Controller).Real(), t.self->m_id);
+    EXPECT_EQ(t.world->Global(v::Animated_Tile_Controller), Id(t.self));
     t.Call([] { return scr::animated_tile_add({kTarget, 0.15, 1595, 1596, 1597, 1598}); });
     // The copy into the target sprite is watched, not made.
     Watch assign("sprite_assign");
@@ -74,7 +74,7 @@ TEST(AnimatedTiles, RowsWidenTheGridAndNeverNarrowIt) {
     EXPECT_EQ(bi::ds_grid_get({t.grid(), 11, 1}).Real(), 6);
     // Added from elsewhere, the row still goes to the controller.
     CInstance* other = t.world->Create(0, 0, "obj_rex");
-    { txl::Instance self{nullptr}; TXL_WITH(Value(double(other->m_id))) scr::animated_tile_add({kTarget, 1, 7}); }
+    { txl::Instance self{nullptr}; TXL_WITH(Id(other)) scr::animated_tile_add({kTarget, 1, 7}); }
     EXPECT_EQ(bi::ds_grid_height(t.grid()).Real(), 4);
 }
 

@@ -24,7 +24,7 @@ TEST(InstanceQueries, RexCheckAndPositionQueries) {
     EXPECT_TRUE(h.Call([] { return scr::enemy_check(); }) == true);
     CInstance* red = h.world->Create(0, 0, "obj_rex_red");
     Value redCheck;
-    { txl::Instance self{nullptr}; TXL_WITH(Value(double(red->m_id))) redCheck = scr::enemy_check(); }
+    { txl::Instance self{nullptr}; TXL_WITH(Id(red)) redCheck = scr::enemy_check(); }
     EXPECT_TRUE(redCheck == false);
 
     const Value block = h.world->ObjectIndex("obj_demo_block");
@@ -37,18 +37,18 @@ TEST(InstanceQueries, RexCheckAndPositionQueries) {
     for (const Area& a : {Area{40, 60, true}, Area{40, 50, true}, Area{60, 60, false}, Area{40, 49, false}}) {
         CInstance* one = h.world->Create(a.x, a.y, "obj_demo_block");
         EXPECT_EQ(h.Call([&] { return scr::instance_in_area({50, 50, block}); }) == true, a.inside) << a.x << "," << a.y;
-        bi::instance_destroy(Value(double(one->m_id)));
+        bi::instance_destroy(Id(one));
     }
     CInstance* above = h.world->Create(100, 90, "obj_demo_block");
     CInstance* below = h.world->Create(100, 150, "obj_demo_block");
-    EXPECT_EQ(h.Call([&] { return scr::instance_nearest_below({100, 100, block}); }).Real(), below->m_id);
+    EXPECT_EQ(h.Call([&] { return scr::instance_nearest_below({100, 100, block}); }), Id(below));
     // Two at the same distance below: the one a with-block meets first.
     CInstance* left = h.world->Create(90, 110, "obj_demo_block");
     CInstance* right = h.world->Create(110, 110, "obj_demo_block");
     Value first;
     { txl::Instance self{nullptr}; TXL_WITH(block) if (self.y > 100 && self.y < 120) { first = self.id; break; } }
     EXPECT_EQ(h.Call([&] { return scr::instance_nearest_below({100, 100, block}); }).Real(), first.Real());
-    EXPECT_TRUE(first.Real() == left->m_id || first.Real() == right->m_id);
+    EXPECT_TRUE(first == Id(left) || first == Id(right));
     (void)above;
 }
 

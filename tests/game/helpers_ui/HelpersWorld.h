@@ -30,7 +30,7 @@ struct Helpers {
     Value Call(F body) {
         txl::Instance self{nullptr};
         Value result;
-        TXL_WITH(Value(double(this->self->m_id))) result = body();
+        TXL_WITH(Id(this->self)) result = body();
         return result;
     }
 };

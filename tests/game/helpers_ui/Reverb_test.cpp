@@ -36,7 +36,7 @@ struct Reverb {
     Value Call(F body) {
         txl::Instance self{nullptr};
         Value result;
-        TXL_WITH(Value(double(controller->m_id))) result = body();
+        TXL_WITH(Id(controller)) result = body();
         return result;
     }
     size_t Echoes() const { return echoes->at.calls.size() + echoes->plain.calls.size(); }

@@ -89,7 +89,7 @@ TEST_F(Loader, TheMessageKeepsTheAlignmentAndLeavesTheColourWhite) {
         world.RunEvent(loader, kDraw, 0);
         EXPECT_EQ(bi::draw_get_halign().Real(), kFaRight);
         EXPECT_EQ(bi::draw_get_colour().Real(), c.colour);
-        bi::instance_destroy(double(loader->m_id));
+        bi::instance_destroy(Id(loader));
     }
     bi::draw_set_halign(0);
     bi::draw_set_colour(kWhite);

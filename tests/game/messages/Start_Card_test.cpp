@@ -50,8 +50,8 @@ TEST_F(StartCard, ChoosesAnyTipOfTheRoomsListAndNeverTheLastBackdrop) {
             bi::random_set_seed(seed);
             CInstance* again = Card();
             EXPECT_EQ(At(again)[v::choice].Get().Real(), choice);
-            bi::instance_destroy(double(card->m_id));
-            bi::instance_destroy(double(again->m_id));
+            bi::instance_destroy(Id(card));
+            bi::instance_destroy(Id(again));
         }
         EXPECT_EQ(shown.size(), c.tips);
         EXPECT_EQ(*shown.begin(), 0);

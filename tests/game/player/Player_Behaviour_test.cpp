@@ -364,7 +364,7 @@ TEST_F(Behaviour, CapeTakeOff) {
         if (!flights.empty()) {
             EXPECT_EQ(Value(At(flights[0]).vspeed).Real(), 0.5);
             EXPECT_EQ(Value(At(flights[0]).image_xscale).Real(), -1);
-            EXPECT_EQ(Num(p, v::imflying), double(flights[0]->m_id));
+            EXPECT_EQ(Value(At(p)[v::imflying]), Id(flights[0]));
         }
         Reset();
     }

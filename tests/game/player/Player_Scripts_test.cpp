@@ -210,7 +210,7 @@ TEST_F(PlayerScripts, PlayerCreation) {
             std::vector<CInstance*> players = All(obj::obj_playerparent);
             if (c.expect) {
                 ASSERT_EQ(players.size(), 1u) << c.expect;
-                EXPECT_EQ(made.Real(), double(players[0]->m_id));
+                EXPECT_EQ(made, Id(players[0]));
                 EXPECT_EQ(Value(At(players[0]).object_index).Real(), bi::asset_get_index(c.expect).Real());
                 EXPECT_EQ(Value(At(players[0]).x).Real(), ext ? 32 : 96);
                 EXPECT_EQ(Value(At(players[0]).y).Real(), ext ? 48 : 160);

@@ -79,7 +79,7 @@ TEST_F(PlayerState, CompanionsAreBoundToTheirPlayer) {
         for (const auto& s : sensors) {
             const txl::Instance sensor = txl::Of(At(p)[s.name]);
             EXPECT_EQ(Value(sensor.object_index).Real(), s.object);
-            EXPECT_EQ(Value(sensor[v::_parent]).Real(), double(p->m_id));
+            EXPECT_EQ(Value(sensor[v::_parent]), Id(p));
         }
     }
     for (const auto& s : sensors) EXPECT_EQ(All(s.object).size(), 2u);
@@ -93,15 +93,15 @@ TEST_F(PlayerState, CamerasFollowTheNewPlayer) {
     ASSERT_EQ(cameras.size(), 1u);
     EXPECT_EQ(Value(At(cameras[0]).x).Real(), 120);
     EXPECT_EQ(Value(At(cameras[0]).y).Real(), 80);
-    EXPECT_EQ(Num(cameras[0], v::follow), double(p->m_id));
+    EXPECT_EQ(Value(At(cameras[0])[v::follow]), Id(p));
 
     Clear({obj::obj_playerparent, obj::obj_camera});
     CInstance* a = world.Create(0, 0, "obj_camera");
     CInstance* b = world.Create(50, 50, "obj_camera");
     CInstance* q = Player(100, 100);
     EXPECT_EQ(All(obj::obj_camera).size(), 2u);
-    EXPECT_EQ(Num(a, v::follow), double(q->m_id));
-    EXPECT_EQ(Num(b, v::follow), double(q->m_id));
+    EXPECT_EQ(Value(At(a)[v::follow]), Id(q));
+    EXPECT_EQ(Value(At(b)[v::follow]), Id(q));
 }
 
 // Made with its feet just inside a slope, the player stands on it before its first step, and the

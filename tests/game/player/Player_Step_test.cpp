@@ -223,7 +223,7 @@ TEST_F(PlayerStep, FallingOutOfTheRoom) {
     EXPECT_FALSE(Alive(falling));
     EXPECT_TRUE(Alive(partner));
     EXPECT_TRUE(All(obj::obj_player_dead).empty());
-    EXPECT_EQ(Num(Camera(), v::follow), double(partner->m_id));
+    EXPECT_EQ(Value(At(Camera())[v::follow]), Id(partner));
     EXPECT_EQ(Value(G[v::player]).Real(), 3);
     EXPECT_TRUE(Value(q[v::gravity_enable]).Truthy());
     EXPECT_TRUE(Value(q[v::control_enable]).Truthy());

@@ -4,6 +4,7 @@
 #include "Code_Main.h"
 #include "Code_String.h"
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "Object_Main.h"
 #include "Variable_Instance.h"
 #include "Names.h"
@@ -64,7 +65,7 @@ struct World {
         return true;
     }
     ~World() { InstanceVariable_Services().deltaTime = nullptr; }
-    Value Make(const char* object, double x, double y) { return Value(double(world.Create(x, y, object)->m_id)); }
+    Value Make(const char* object, double x, double y) { return ::Id(world.Create(x, y, object)); }
     // The shared tweener's update, one frame.
     // The rest of this frame (the End Step takes the counts of the tweens made so far), then the
     // next frame's Begin Step.

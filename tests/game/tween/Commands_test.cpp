@@ -5,6 +5,7 @@
 #include "Code_Main.h"
 #include "Code_String.h"
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Variable_Instance.h"
@@ -52,7 +53,7 @@ struct CommandWorld {
         InstanceVariable_Services().deltaTime = nullptr;
         g_held = Value();
     }
-    Value Make(const char* object) { return Value(double(world.Create(0, 0, object)->m_id)); }
+    Value Make(const char* object) { return ::Id(world.Create(0, 0, object)); }
     // A stopped tween of x from 20 to 100 over 10 steps, kept when it finishes.
     Value Created(const Value& on, int32_t mode = TWEEN_MODE_ONCE, double delay = 0) {
         return scr::TweenCreate({on, ScriptIndex(&txl_Script_EaseLinear), mode, false, delay, 10, "x", 20, 100});

@@ -5,6 +5,7 @@
 #include "Code_Main.h"
 #include "Code_String.h"
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Variable_Instance.h"
@@ -53,7 +54,7 @@ struct ToolWorld {
         return true;
     }
     ~ToolWorld() { InstanceVariable_Services().deltaTime = nullptr; }
-    Value Make() { return Value(double(world.Create(0, 0, "obj_demo_goal")->m_id)); }
+    Value Make() { return ::Id(world.Create(0, 0, "obj_demo_goal")); }
     // A stopped linear tween of x from 20 to 100 over 10 steps, kept when it finishes.
     Value Created(int32_t mode = TWEEN_MODE_ONCE, double delay = 0) {
         return scr::TweenCreate({target, ScriptIndex(&txl_Script_EaseLinear), mode, false, delay, 10, "x", 20, 100});
@@ -623,10 +624,10 @@ TEST(TweenRooms, PlainRoomsDestroyAndClearedRoomsRestoreNothing) {
     ASSERT_FALSE(txl::BuiltinGlobal(v::room_persistent).Truthy());
     const Value roomB = Room();
     // In the plain room B.
-    const Value local = Value(double(w.world.Create(0, 0, "obj_demo_goal")->m_id));
+    const Value local = ::Id(w.world.Create(0, 0, "obj_demo_goal"));
     const Value ended = Record(Fire(local, "x"));
     const Value travels = Record(Fire(keeper, "x"));
-    const Value dozing = Value(double(w.world.Create(0, 0, "obj_demo_goal")->m_id));
+    const Value dozing = ::Id(w.world.Create(0, 0, "obj_demo_goal"));
     const Value dozed = Record(Fire(dozing, "x"));
     kDeactivate(dozing);
     scr::TweenSystemClearRoom(roomA);
@@ -661,7 +662,7 @@ TEST(TweenRooms, NothingAfterTheTeardown) {
     const Value t = Record(Fire(w.target, "x"));
     CInstance* tweener = w.tweener();
     w.world.RunEvent(tweener, EVENT_DESTROY, 0);
-    ASSERT_TRUE(Value(txl::Of(Value(double(tweener->m_id)))[v::isDestroyed]).Truthy());
+    ASSERT_TRUE(Value(txl::Of(::Id(tweener))[v::isDestroyed]).Truthy());
     const double time = Get(t, Time).Real();
     w.world.RunEvent(tweener, EVENT_OTHER, 5);
     w.world.RunEvent(tweener, EVENT_OTHER, 4);

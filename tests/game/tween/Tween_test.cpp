@@ -6,6 +6,7 @@
 #include "Code_String.h"
 #include "Code_Error.h"
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Names.h"
@@ -40,7 +41,7 @@ struct TweenWorld {
     Value target;
     bool Boot() {
         if (!world.Boot()) return false;
-        target = Value(double(world.Create(5, 6, "obj_demo_goal")->m_id));
+        target = ::Id(world.Create(5, 6, "obj_demo_goal"));
         txl::Of(target)[kHp] = 3;
         return true;
     }
@@ -94,8 +95,8 @@ TEST(TweenStartUp, TheSystemBodyLeavesItsGlobalsMapsAndOneTweenerInTheFirstRoom)
     ASSERT_EQ(KindOf(tmpl), KIND_ARRAY);
     EXPECT_EQ(tmpl.Raw()->arr, G[v::TTXS_TweenDefault].Get().Raw()->arr);  // the template itself
     // The first tween is 2, the next 3.
-    EXPECT_EQ(scr::TweenCreate(world.Create(0, 0, "obj_demo_goal")->m_id).Real(), 2);
-    EXPECT_EQ(scr::TweenCreate(world.Create(0, 0, "obj_demo_goal")->m_id).Real(), 3);
+    EXPECT_EQ(scr::TweenCreate(::Id(world.Create(0, 0, "obj_demo_goal"))).Real(), 2);
+    EXPECT_EQ(scr::TweenCreate(::Id(world.Create(0, 0, "obj_demo_goal"))).Real(), 3);
     EXPECT_EQ(world.Log().find("rror"), std::string::npos) << world.Log();
 }
 

@@ -3,6 +3,7 @@
 // target is gone, deferred play requests and a teardown asked for inside the update.
 #include "Code_Main.h"
 #include "GameWorld.h"
+#include "InstanceId.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Variable_Instance.h"
@@ -43,7 +44,7 @@ struct UpdateWorld {
         g_frameMicros = 16667;
         if (!world.Boot()) return false;
         InstanceVariable_Services().deltaTime = &FrameMicros;  // in place of the frame loop's
-        target = Value(double(world.Create(5, 6, "obj_demo_goal")->m_id));
+        target = ::Id(world.Create(5, 6, "obj_demo_goal"));
         return true;
     }
     ~UpdateWorld() { InstanceVariable_Services().deltaTime = nullptr; }
@@ -302,8 +303,8 @@ TEST(TweenUpdate, LaterTicksOfAFrameWalkOnlyTheDelaysLeft) {
 TEST(TweenUpdate, ATweenWhoseTargetIsGoneIsCleanedWithinThreeFrames) {
     UpdateWorld w;
     ASSERT_TRUE(w.Boot()) << w.world.Log();
-    const Value other = Value(double(w.world.Create(1, 1, "obj_demo_goal")->m_id));
-    const Value sleeper = Value(double(w.world.Create(2, 2, "obj_demo_goal")->m_id));
+    const Value other = ::Id(w.world.Create(1, 1, "obj_demo_goal"));
+    const Value sleeper = ::Id(w.world.Create(2, 2, "obj_demo_goal"));
     Value doomed, kept;
     for (int i = 0; i < 25; ++i) {
         Value on = w.target;
@@ -369,8 +370,8 @@ TEST(TweenUpdate, ATeardownAskedForInsideTheUpdateRunsAtItsEndOnce) {
 TEST(TweenUpdate, OneQueuedEventListIsCleanedPerFrame) {
     UpdateWorld w;
     ASSERT_TRUE(w.Boot()) << w.world.Log();
-    const Value a = Value(double(w.world.Create(1, 1, "obj_demo_goal")->m_id));
-    const Value b = Value(double(w.world.Create(2, 2, "obj_demo_goal")->m_id));
+    const Value a = ::Id(w.world.Create(1, 1, "obj_demo_goal"));
+    const Value b = ::Id(w.world.Create(2, 2, "obj_demo_goal"));
     const Value t = w.Fire(TWEEN_MODE_ONCE, 100, 1);
     AddCallback(t, 2, a, &txl_Script_test_update_record);
     AddCallback(t, 2, b, &txl_Script_test_update_record);
@@ -448,8 +449,8 @@ TEST(TweenEvents, CallbacksRunInOrderAndDeadOnesLeaveTheList) {
     ASSERT_TRUE(w.Boot()) << w.world.Log();
     const Value id = scr::TweenCreate(w.target);
     const Value t = bi::ds_map_find_value({G[v::TTXS_MAP_TWEEN], id});
-    const Value gone = Value(double(w.world.Create(1, 1, "obj_demo_goal")->m_id));
-    const Value asleep = Value(double(w.world.Create(2, 2, "obj_demo_goal")->m_id));
+    const Value gone = ::Id(w.world.Create(1, 1, "obj_demo_goal"));
+    const Value asleep = ::Id(w.world.Create(2, 2, "obj_demo_goal"));
     const Value rec = Unbound(&txl_Script_test_update_record);
     Add({id, 1, w.target, rec, 1});
     Add({id, 1, gone, rec, 2});
@@ -552,7 +553,7 @@ TEST(TweenEvents, ANestedRunOfTheSameEventStaysInsideTheList) {
     ASSERT_TRUE(w.Boot()) << w.world.Log();
     const Value id = scr::TweenCreate(w.target);
     const Value t = bi::ds_map_find_value({G[v::TTXS_MAP_TWEEN], id});
-    const Value gone = Value(double(w.world.Create(1, 1, "obj_demo_goal")->m_id));
+    const Value gone = ::Id(w.world.Create(1, 1, "obj_demo_goal"));
     Add({id, 4, w.target, Unbound(&txl_Script_test_update_nested)});
     Add({id, 4, gone, Unbound(&txl_Script_test_update_record)});
     Kill(gone);
