@@ -27,6 +27,8 @@ tolvane_area_layers(platform host core data world media systems library loop she
 # the runtime's script error derives from the error game code catches.
 tolvane_area_rule(facade_abi      LAYER platform FOLDERS game/facade/abi)
 tolvane_area_rule(platform        LAYER platform FOLDERS Runner/VC_Runner/Platform)
+# The one PNG encoder, beneath every image the engine or the data file writer puts out.
+tolvane_area_rule(png_encode      LAYER platform FOLDERS Runner/VC_Runner/Platform/PngEncode)
 tolvane_area_rule(host_system     LAYER host     FOLDERS Runner/VC_Runner/Host/System   USES platform)
 tolvane_area_rule(host_graphics   LAYER host     FOLDERS Runner/VC_Runner/Host/Graphics)
 tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/Audio)
@@ -40,8 +42,8 @@ tolvane_area_rule(runtime         LAYER core
 tolvane_area_rule(buffer          LAYER data  FOLDERS Runner/VC_Runner/Files/Buffer     USES function_ds runtime io platform)
 # Cameras and views stand on rooms, instances and the device matrices.
 tolvane_area_rule(graphics        LAYER media  FOLDERS Runner/VC_Runner/Files/Graphics
-  USES room object runtime buffer graphics_api support_win32 platform)
-tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics)
+  USES room object runtime buffer graphics_api support_win32 platform png_encode)
+tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics png_encode)
 # Command-line switches and frame timing.
 tolvane_area_rule(run             LAYER core  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
 # The game data file loader; the shell hands it the switches it needs.
@@ -128,7 +130,7 @@ tolvane_area_rule(ext_window_command LAYER game  FOLDERS extensions/window_comma
 tolvane_area_rule(ext_test        LAYER tests    TARGETS exttest)
 
 # ---- Tools and test support --------------------------------------------------------------
-tolvane_area_rule(datafile_writer LAYER tools    FOLDERS tools/datafile)
+tolvane_area_rule(datafile_writer LAYER tools    FOLDERS tools/datafile  USES png_encode)
 # The game's asset table and the program that writes the game's data file from it.
 tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS tolvane_gametable tolvane_gamedata_ogg tolvane-gamedata
   USES datafile_writer game facade)

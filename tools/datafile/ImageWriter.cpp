@@ -1,55 +1,22 @@
 #include "ImageWriter.h"
 
-#include <string>
+#include <cstddef>
 
-#include <zlib.h>
+#include "PngEncode.h"
 
 namespace datafile {
 
-namespace {
-
-void put_be32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
-
-void put_chunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& body) {
-    put_be32(out, uint32_t(body.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), tag, tag + 4);
-    out.insert(out.end(), body.begin(), body.end());
-    put_be32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
-}  // namespace
-
 std::vector<uint8_t> encode_png(const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {
-    // Each row: filter byte 0, then its pixels' bytes in memory order.
-    std::vector<uint8_t> raw(size_t(height) * (size_t(width) * 4 + 1));
-    uint8_t* at = raw.data();
-    for (int32_t y = 0; y < height; ++y) {
-        *at++ = 0;
-        const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
-        for (int32_t x = 0; x < width; ++x, at += 4) {
-            const uint32_t p = row[x];
-            at[0] = uint8_t(p), at[1] = uint8_t(p >> 8), at[2] = uint8_t(p >> 16), at[3] = uint8_t(p >> 24);
-        }
+    if (!PNG_CanEncode(width, height) || pixels.size() < size_t(width) * size_t(height)) return {};
+    // The words' bytes in R, G, B, A order whatever the machine's byte order.
+    std::vector<uint8_t> rgba(pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t p = pixels[i];
+        rgba[4 * i] = uint8_t(p), rgba[4 * i + 1] = uint8_t(p >> 8), rgba[4 * i + 2] = uint8_t(p >> 16), rgba[4 * i + 3] = uint8_t(p >> 24);
     }
-    // The fastest level: a page is mostly runs of one colour, which even it packs to a few
-    // percent, and every test world's file is written (and read back) anew.
-    uLongf size = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> z(size);
-    if (compress2(z.data(), &size, raw.data(), uLong(raw.size()), Z_BEST_SPEED) != Z_OK) return {};
-    z.resize(size);
-
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::vector<uint8_t> ihdr;
-    put_be32(ihdr, uint32_t(width));
-    put_be32(ihdr, uint32_t(height));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
-    put_chunk(out, "IHDR", ihdr);
-    put_chunk(out, "IDAT", z);
-    put_chunk(out, "IEND", {});
-    return out;
+    // Packed fast: a page is mostly runs of one colour, which even the fastest level packs to a
+    // few percent, and every test world's file is written (and read back) anew.
+    return PNG_Encode(rgba.data(), width, height, PngPacking::Fast);
 }
 
 DemoPage demo_page() {

@@ -8,6 +8,7 @@
 namespace datafile {
 
 // pixels: width x height colour words 0xAABBGGRR (in memory R, G, B, A), rows top first.
+// Nothing when the size is refused or the words are fewer than it.
 std::vector<uint8_t> encode_png(const std::vector<uint32_t>& pixels, int32_t width, int32_t height);
 
 // The demo texture page (128 x 64): four 16 x 16 tiles at (0, 0) (tile 0 empty), a 32 x 32
