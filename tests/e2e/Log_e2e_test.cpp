@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frame_Log.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
 #include "Temp_Folder.h"
@@ -31,24 +32,8 @@ constexpr auto kRunTimeout = 300s;
 // the life lost, level 1 again and the map after its goal.
 const std::vector<int> kPathRooms = {0, 1, 2, 45, 46, 4, 46, 4, 46};
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// The rooms in the order entered, each once per stay, from the frame log ("turn room hash").
-std::vector<int> RoomSequence(const std::string& log) {
-    std::vector<int> rooms;
-    std::istringstream in(log);
-    long long turn;
-    int room;
-    std::string hash;
-    while (in >> turn >> room >> hash)
-        if (rooms.empty() || rooms.back() != room) rooms.push_back(room);
-    return rooms;
-}
+using frame_log::ReadFile;
+using frame_log::RoomSequence;
 
 // What the log must never hold on the path: a capture asked past the game image's edge (every
 // death's picture of the level did), and a cover drawn that this copy never loaded.
