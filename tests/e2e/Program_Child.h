@@ -20,7 +20,7 @@ extern char** environ;
 namespace program_child {
 
 // The child started with `args` (the program first) in `home`, headless, audio off and
-// unthrottled, with `env` added; its process, or -1.
+// unthrottled, with `env` added (or in place of those); its process, or -1.
 inline pid_t Start(const std::filesystem::path& home, const std::vector<std::string>& args,
                    const std::vector<std::string>& env) {
     std::vector<std::string> all;
@@ -30,11 +30,18 @@ inline pid_t Start(const std::filesystem::path& home, const std::vector<std::str
         for (const char* d : kDropped) dropped = dropped || std::strncmp(*e, d, std::strlen(d)) == 0;
         if (!dropped) all.emplace_back(*e);
     }
+    // A variable in `env` takes the place of the default one (two copies sharing one save area).
+    auto given = [&](const std::string& s) {
+        const std::string name = s.substr(0, s.find('=') + 1);
+        for (const std::string& e : env)
+            if (e.compare(0, name.size(), name) == 0) return true;
+        return false;
+    };
     for (const std::string& s : {"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string() + "/data",
                                  "XDG_CONFIG_HOME=" + home.string() + "/config",
                                  "XDG_CACHE_HOME=" + home.string() + "/cache", std::string("TOLVANE_AUDIO=null"),
                                  std::string("TOLVANE_UNTHROTTLED=1")})
-        all.push_back(s);
+        if (!given(s)) all.push_back(s);
     all.insert(all.end(), env.begin(), env.end());
     std::vector<char*> argv, envp;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frame_Log.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
 #include "Temp_Folder.h"
@@ -59,24 +60,8 @@ std::string MapText(const std::vector<Entry>& entries) {
     return hex;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// The rooms in the order entered, each once per stay, from the frame log ("turn room hash").
-std::vector<int> RoomSequence(const std::string& log) {
-    std::vector<int> rooms;
-    std::istringstream in(log);
-    long long turn;
-    int room;
-    std::string hash;
-    while (in >> turn >> room >> hash)
-        if (rooms.empty() || rooms.back() != room) rooms.push_back(room);
-    return rooms;
-}
+using frame_log::ReadFile;
+using frame_log::RoomSequence;
 
 // Start-up to the map by "Continue": Enter lets the disclaimer go, skips the title's opening,
 // opens its menu and chooses "Start Game"; Down moves to "Continue" and Enter takes it. On the
