@@ -24,7 +24,7 @@ namespace program_child {
 inline pid_t Start(const std::filesystem::path& home, const std::vector<std::string>& args,
                    const std::vector<std::string>& env) {
     std::vector<std::string> all;
-    static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_"};
+    static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_", "LSAN_OPTIONS="};
     for (char** e = environ; *e; ++e) {
         bool dropped = false;
         for (const char* d : kDropped) dropped = dropped || std::strncmp(*e, d, std::strlen(d)) == 0;
@@ -40,7 +40,12 @@ inline pid_t Start(const std::filesystem::path& home, const std::vector<std::str
     for (const std::string& s : {"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string() + "/data",
                                  "XDG_CONFIG_HOME=" + home.string() + "/config",
                                  "XDG_CACHE_HOME=" + home.string() + "/cache", std::string("TOLVANE_AUDIO=null"),
-                                 std::string("TOLVANE_UNTHROTTLED=1")})
+                                 std::string("TOLVANE_UNTHROTTLED=1"),
+                                 // Under the sanitizers the leak check's tracer at the game's exit
+                                 // crashed (signal 11) in about one run in three on a loaded
+                                 // machine; the game's leaks are checked by the writer-made games'
+                                 // runs and the test world.
+                                 std::string("LSAN_OPTIONS=detect_leaks=0")})
         if (!given(s)) all.push_back(s);
     all.insert(all.end(), env.begin(), env.end());
     std::vector<char*> argv, envp;
