@@ -59,7 +59,9 @@ TXL_EVENT(obj_water_tides, Step_2) {
               self.y = other.y + 4;
           }
     L(5); if (self[v::targety] != self.ystart) self.y = bi::lerp({self.yprevious, self[v::targety], kGlide});
-    L(6); const txl::Instance region = txl::Of(self[v::water]);
+    // No current while the region is put to sleep (a frozen level wakes the tide alone).
+    L(6); if (!bi::instance_exists(self[v::water]).Truthy()) return;
+          const txl::Instance region = txl::Of(self[v::water]);
           self[v::player] = bi::collision_rectangle({region.bbox_left, region.bbox_top, region.bbox_right,
                                                      region.bbox_bottom, obj::obj_playerparent, false, true});
           if (bi::instance_exists(self[v::player]).Truthy()) {
