@@ -5,10 +5,9 @@
 // instance_create, as the liquids' creators make it, and held by its reference.
 #pragma once
 
-#include "GameWorld.h"
+#include "effects/EffectsWorld.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
-#include "richtext/Richtext_Calls.h"
 #include "level_control/QuietController.h"
 #include "Facade.h"
 #include "Facade_Struct.h"
@@ -33,28 +32,17 @@ constexpr int kDeathTune = 1004;
 // The actions' keys: up, down, left, right, jump, run, spin.
 constexpr int kActionKeys[] = {38, 40, 37, 39, 90, 88, 67};  // a short tone of the game's sounds
 
-class HazardsWorld : public ::testing::Test {
+class HazardsWorld : public effects_test::EffectsFixture<> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(world.Boot()) << world.Log();
-        scr::init_globals();
-        G[v::pitch] = 1;
+        EffectsFixture::SetUp();
         G[v::graphiclevel] = 2;
         G[v::powerup] = 0;
         level_test::LevelStepGlobals();
         for (int a = 0; a < 7; ++a) G[v::key][a] = kActionKeys[a];  // bound, and none held
-        G[v::sound_dead] = kDeathTune;      // what a death scene plays
-        camera = bi::camera_create();
-        bi::view_set_camera({0, camera});
-        bi::camera_set_view_pos({camera, 0, 0});
-        bi::camera_set_view_size({camera, 320, 240});
-    }
-    void TearDown() override {
-        bi::view_set_camera({0, -1});
-        bi::camera_destroy(camera);
+        G[v::sound_dead] = kDeathTune;                             // what a death scene plays
     }
 
-    static Value Make(double x, double y, int object) { return scr::instance_create({x, y, object}); }
     // A placed piece stretched over w x h pixels, as a room places it: scaled before its Create.
     static Value Area(double x, double y, double w, double h, int object = obj::obj_lava) {
         const Value scale = txl::NewStruct();
@@ -64,9 +52,7 @@ protected:
     }
     static Value Player(double x, double y) { return Make(x, y, obj::obj_player_fixture); }
     void LevelController() { level_test::QuietLevelController(world, 0, 0); }
-    static bool Alive(const Value& id) { return bi::instance_exists(id).Truthy(); }
     static txl::Instance At(const Value& id) { return txl::Of(id); }
-    static double Num(const Value& id, const txl::VariableName& name) { return Value(txl::Of(id)[name]).Real(); }
 
     // The liquid's collision with the player, run as the engine runs it on contact.
     static void Touch(const Value& liquid, const Value& player) {
@@ -88,9 +74,6 @@ protected:
         txl::Instance self{nullptr};
         for (int object : objects) TXL_WITH(Value(object)) bi::instance_destroy();
     }
-
-    GameWorld world;
-    Value camera;
 };
 
 // A watched draw of one tile piece: its frame, where it lands and its alpha.
