@@ -188,3 +188,95 @@ TEST_F(Water, TriggerEasesEveryTide) {
     EXPECT_EQ(Value(At(lava).y).Real(), 160);
     EXPECT_EQ(Value(At(water).x).Real(), 0);
 }
+
+// While `push` is set and a player exists, a drifting bubble every 7 steps from the view's right
+// edge, somewhere below the surface strip.
+TEST_F(Water, BubblesWhileThePushIsOn) {
+    struct Case {
+        const char* what;
+        bool push, player;
+        size_t bubbles;
+    } const cases[] = {
+        {"pushing", true, true, 3},
+        {"no push", false, true, 0},
+        {"no player", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        const Value tide = Make(0, 300, obj::obj_water_tides);
+        At(tide)[v::push] = c.push;
+        if (c.player) {
+            Area(480, 116, 48, 16, obj::obj_solid);
+            Player(500, 100);
+        }
+        world.Step(21);
+        const auto bubbles = All(obj::obj_bubble_h);
+        EXPECT_EQ(bubbles.size(), c.bubbles) << c.what;
+        // The player's camera has settled on it.
+        const double viewRight = (scr::__view_get({0, 0}) + scr::__view_get({2, 0})).Real();
+        for (const Value& b : bubbles) {
+            EXPECT_EQ(Value(At(b).xstart).Real(), viewRight) << c.what;
+            EXPECT_GE(Value(At(b).ystart).Real(), 316) << c.what;
+            EXPECT_LE(Value(At(b).ystart).Real(), kRoomHeight) << c.what;
+        }
+        Clear({obj::obj_water_tides, obj::obj_swim, obj::obj_solid, obj::obj_playerparent, obj::obj_bubble_h});
+    }
+}
+
+// Still water adds its strip (the current surface frame) and, in a pool taller than a tile, its
+// body to the picture; the tide draws its two textures a room wide, their tiles shifted left a
+// pixel a step.
+TEST_F(Water, DrawsAdditively) {
+    struct Case {
+        const char* what;
+        int object;
+        double h;
+        double bodyBottom;  // -1: no body
+    } const cases[] = {
+        {"a one-tile pool", obj::obj_water, 16, -1},
+        {"17 rows", obj::obj_water, 17, 116},
+        {"a cave pool", obj::obj_water_cave, 48, 147},
+    };
+    for (const Case& c : cases) {
+        const Value pool = Area(32, 100, 40, c.h, c.object);
+        world.Step(3);
+        Calls calls({{"draw_sprite_part_ext", nullptr}, {"gpu_set_blendmode", nullptr}});
+        Perform(pool, kDraw, 0);
+        double band = 0, body = -1;
+        const double anim = Num(pool, v::anim);
+        for (const Piece& p : Pieces(calls, Value(At(pool).sprite_index).Real())) {
+            if (p.frame == 0) body = std::max(body, p.bottom);
+            else {
+                band = std::max(band, p.bottom);
+                EXPECT_EQ(p.frame, anim) << c.what;
+            }
+            EXPECT_LE(p.right, 71) << c.what;
+        }
+        EXPECT_EQ(band, 115) << c.what;
+        EXPECT_EQ(body, c.bodyBottom) << c.what;
+        const auto modes = calls.Of("gpu_set_blendmode");
+        ASSERT_EQ(modes.size(), 2u) << c.what;
+        EXPECT_EQ(modes[0][0].Real(), 1) << c.what;
+        EXPECT_EQ(modes[1][0].Real(), 0) << c.what;
+        Clear({c.object, obj::obj_swim});
+    }
+    constexpr int kSurfaceTexture = 1423, kBodyTexture = 1422;
+    const Value tide = Make(0, 300, obj::obj_water_tides);
+    world.Step(5);
+    Calls calls({{"draw_sprite_part_ext", nullptr}});
+    Perform(tide, kDraw, 0);
+    for (const auto& [sprite, top, bottom] : {std::tuple{kSurfaceTexture, 300.0, 315.0}, {kBodyTexture, 316.0, kRoomHeight - 1}}) {
+        const auto pieces = Pieces(calls, sprite);
+        ASSERT_FALSE(pieces.empty()) << sprite;
+        double lowest = 0, highest = 1e9, right = 0, firstWidth = 0;
+        for (const Piece& p : pieces) {
+            lowest = std::max(lowest, p.bottom);
+            highest = std::min(highest, p.top);
+            right = std::max(right, p.right);
+            if (p.left == 0 && p.top == top) firstWidth = p.right - p.left + 1;
+        }
+        EXPECT_EQ(highest, top) << sprite;
+        EXPECT_EQ(lowest, bottom) << sprite;
+        EXPECT_EQ(right, kRoomWidth - 1) << sprite;
+        EXPECT_EQ(firstWidth, 16 - 5) << sprite << ": the tiles 5 pixels left after 5 steps";
+    }
+}
