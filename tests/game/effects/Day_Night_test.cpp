@@ -189,12 +189,12 @@ TEST_F(DayNight, ThePassDrawsWhereItsCallerNeedsIt) {
         const auto uniforms = calls.Of("shader_set_uniform_f_array");
         ASSERT_EQ(uniforms.size(), size_t(2 * c.passes));
         for (int p = 0; p < c.passes; ++p) {
-            EXPECT_EQ(uniforms[2 * p][0].Real(), bi::shader_get_uniform({12, "col"}).Real());
+            EXPECT_EQ(uniforms[2 * p][0].Real(), bi::shader_get_uniform({kDayNightShader, "col"}).Real());
             EXPECT_EQ(ArrayNumbers(uniforms[2 * p][1]), ArrayNumbers(txl::Of(grade)[v::color_mix]));
-            EXPECT_EQ(uniforms[2 * p + 1][0].Real(), bi::shader_get_uniform({12, "con_sat_brt"}).Real());
+            EXPECT_EQ(uniforms[2 * p + 1][0].Real(), bi::shader_get_uniform({kDayNightShader, "con_sat_brt"}).Real());
             EXPECT_EQ(ArrayNumbers(uniforms[2 * p + 1][1]), ArrayNumbers(txl::Of(grade)[v::con_sat_brt_mix]));
         }
-        for (const auto& set : calls.Of("shader_set")) EXPECT_EQ(set[0].Real(), 12);
+        for (const auto& set : calls.Of("shader_set")) EXPECT_EQ(set[0].Real(), kDayNightShader);
         // The surface made by the first pass is kept.
         EXPECT_EQ(calls.Of("surface_create").size(), c.draw ? 0u : size_t(c.passes));
         EXPECT_EQ(bi::shader_current().Real(), -1);
@@ -252,7 +252,7 @@ TEST_F(DayNight, TheAddonFollowsTheGradeAndFadesInWithTheDay) {
         const auto rendered = calls.Of("draw_surface_stretched_ext");
         ASSERT_EQ(rendered.size(), 1u);
         EXPECT_EQ(Numbers(rendered[0], 1), (std::vector<double>{0, 0, 320, 240, 0xFFFFFF, 1}));
-        for (const auto& set : calls.Of("shader_set")) EXPECT_EQ(set[0].Real(), 11);
+        for (const auto& set : calls.Of("shader_set")) EXPECT_EQ(set[0].Real(), kAddonShader);
         const auto laid = calls.Of("draw_surface_ext");
         if (c.alpha < 0) {
             EXPECT_TRUE(laid.empty());

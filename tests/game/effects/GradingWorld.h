@@ -13,6 +13,7 @@
 
 namespace effects_test {
 
+constexpr int kAddonShader = 11, kDayNightShader = 12, kDitherShader = 13, kHazeShader = 18;
 constexpr int kStep = 3, kOther = 7, kDraw = 8, kUser0 = 10, kRoomEnd = 5;
 
 // A key time as its call gives it: R, G, B (0 to 255), contrast, saturation, brightness, fourth, fifth.

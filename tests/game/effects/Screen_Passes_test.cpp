@@ -9,7 +9,7 @@ using namespace effects_test;
 namespace {
 
 using ScreenPasses = GradingFixture<>;
-constexpr int kDitherShader = 13, kHazeShader = 18, kDistortSprite = 558, kMaskSprite = 559;
+constexpr int kDistortSprite = 558, kMaskSprite = 559;
 constexpr int kSubtract = 3, kNormal = 0;
 
 // Into a room, its instances made and its first frame drawn.
