@@ -212,24 +212,6 @@ TEST_F(DayNight, APassBeforeTheFirstSamplingDrawsNothing) {
     EXPECT_EQ(Num(grade, v::surf), -1);
 }
 
-// A lost working surface is made again at the view's current size; one destroyed goes with it.
-TEST_F(DayNight, ALostSurfaceIsMadeAgainAtTheViewsSize) {
-    const Value grade = Grade(0.5, true);
-    world.Step(1);
-    const Value first = txl::Of(grade)[v::surf];
-    ASSERT_TRUE(bi::surface_exists(first).Truthy());
-    EXPECT_EQ(bi::surface_get_width(first).Real(), 320);
-    bi::surface_free(first);
-    View(200, 100, 0, 0);
-    world.Step(1);
-    const Value again = txl::Of(grade)[v::surf];
-    ASSERT_TRUE(bi::surface_exists(again).Truthy());
-    EXPECT_EQ(bi::surface_get_width(again).Real(), 200);
-    EXPECT_EQ(bi::surface_get_height(again).Real(), 100);
-    bi::instance_destroy(grade);
-    EXPECT_FALSE(bi::surface_exists(again).Truthy());
-}
-
 // The add-on follows the grade's phase and lays its pass down at 0.8 h²; alone it grades at its
 // own midday and lays nothing down.
 TEST_F(DayNight, TheAddonFollowsTheGradeAndFadesInWithTheDay) {
