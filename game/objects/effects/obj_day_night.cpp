@@ -44,8 +44,6 @@ TXL_EVENT(obj_day_night, Step_0) {
     L(2); SampleKeyTimes(self, t);
 }
 
-TXL_EVENT(obj_day_night, Other_5) { L(1); FreeWorkingSurface(self); }
-
 // The drawing pass: the frame through the grade into the working surface, laid at the corner of
 // the lighting controller's surface or over the view.
 TXL_EVENT(obj_day_night, Other_10) {

@@ -32,8 +32,6 @@ TXL_EVENT(obj_day_night_addon, Step_0) {
     L(2); SampleKeyTimes(self, t);
 }
 
-TXL_EVENT(obj_day_night_addon, Other_5) { L(1); FreeWorkingSurface(self); }
-
 // Alpha 0.8 h²: nothing at midnight, a fifth at midday.
 TXL_EVENT(obj_day_night_addon, Draw_0) {
     L(1); const Value vw = G[v::gw], vh = G[v::gh], vx = G[v::gx], vy = G[v::gy];

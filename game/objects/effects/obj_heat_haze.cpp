@@ -24,8 +24,6 @@ TXL_EVENT(obj_heat_haze, Create_0) {
     L(7); self[v::surf] = -1;
 }
 
-TXL_EVENT(obj_heat_haze, Other_5) { L(1); FreeWorkingSurface(self); }
-
 TXL_EVENT(obj_heat_haze, Draw_0) {
     L(1); const Value vw = G[v::gw], vh = G[v::gh], vx = G[v::gx], vy = G[v::gy];
     L(2); if (!bi::surface_exists(self[v::surf]).Truthy()) self[v::surf] = bi::surface_create({vw, vh});
