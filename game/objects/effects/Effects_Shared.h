@@ -36,4 +36,11 @@ inline void RemoveBelowOrBeside(txl::Instance self, double margin) {
     else if (self.y > vy + CurrentView(kViewH) + margin) bi::instance_destroy();
 }
 
+// The working surface goes with its owner (Clean Up runs for a destroyed instance and for each
+// instance its room takes with it when it ends).
+inline void FreeWorkingSurface(txl::Instance self) {
+    if (bi::surface_exists(self[v::surf]).Truthy()) bi::surface_free(self[v::surf]);
+    self[v::surf] = -1;
+}
+
 }  // namespace effects
