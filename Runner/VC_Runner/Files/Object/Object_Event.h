@@ -116,6 +116,10 @@ void Object_PerformEventOnRow(int32_t type, int32_t number, int64_t pass);
 // (Re)builds the event rows the phases walk, at game start.
 void Object_BuildLists();
 
+// The frame loop calls it whenever it sets its pending room: the walks ask roomChangePending
+// again only after it was called.
+void Event_PendingRoomMoved();
+
 // ---- Phases of the update ---------------------------------------------------------------------
 
 // Each phase skips instances made while it runs, and inactive ones.
