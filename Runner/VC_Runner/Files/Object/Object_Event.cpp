@@ -40,20 +40,20 @@ uint64_t s_pendingRoomMoves = 0;
 
 // The pending room change as a walk sees it: asked of the frame loop again only after a move,
 // not at every instance (the question is a call through the service table).
+inline bool PendingRoomAsked(uint64_t& moves, bool& pending) {
+    if (moves != s_pendingRoomMoves) {
+        moves = s_pendingRoomMoves;
+        pending = Event_Services().roomChangePending();
+    }
+    return pending;
+}
 class PendingRoomView {
 public:
-    PendingRoomView() : m_moves(s_pendingRoomMoves), m_pending(Event_Services().roomChangePending()) {}
-    bool Pending() {
-        if (m_moves != s_pendingRoomMoves) {
-            m_moves = s_pendingRoomMoves;
-            m_pending = Event_Services().roomChangePending();
-        }
-        return m_pending;
-    }
+    bool Pending() { return PendingRoomAsked(m_moves, m_pending); }
 
 private:
-    uint64_t m_moves;
-    bool m_pending;
+    uint64_t m_moves = ~uint64_t(0);  // asked at the first instance
+    bool m_pending = false;
 };
 
 void EventTrace(const char* what, int64_t a, int64_t b) {
@@ -196,14 +196,13 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
 }
 
 const CEvent* CollisionEventCalls::Find(uint64_t key, uint32_t slot) {
-    if (!m_filled) {
-        m_hasRoom = Event_Services().hasRoom;
-        m_roomChangePending = Event_Services().roomChangePending;
-    }
+    if (!m_filled) m_hasRoom = Event_Services().hasRoom;
     m_found[slot] = {key, EventFind(int32_t(key >> 32), EVENT_COLLISION, int32_t(uint32_t(key)))};
     m_filled |= 1u << slot;
     return m_found[slot].event;
 }
+
+inline bool CollisionEventCalls::RoomChangePending() { return PendingRoomAsked(m_roomMoves, m_roomPending); }
 
 inline const CEvent* CollisionEventCalls::Recall(uint64_t key) {
     const uint32_t slot = SlotOf(key);
@@ -218,7 +217,7 @@ void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
     const uint64_t key = Key(self->m_objectIndex, b);
     const CEvent* event = key == m_lastKey ? m_lastEvent : Recall(key);
     // A pending room change lets no collision event through, persistent or not.
-    if (!event || !m_hasRoom() || m_roomChangePending()) return;
+    if (!event || !m_hasRoom() || RoomChangePending()) return;
     EventCall(event, self, other, EVENT_COLLISION, b);
 }
 
