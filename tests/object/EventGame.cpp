@@ -76,3 +76,10 @@ TXL_EVENT(obj_leaver, Step_0) {
     log.leaverDepth = Event_Depth();
     Command_SetPendingRoom(0);
 }
+
+// Its Step records what it sees on entry, then runs another of its events nested in it.
+TXL_EVENT(obj_nester, Step_0) {
+    Events().nesterSteps.push_back({g_CurrentEventType, g_CurrentEventObject, g_CurrentEventNumber, Event_Depth()});
+    L(1); bi::event_user(0);
+}
+TXL_EVENT(obj_nester, Other_10) { ++Events().otherEvents; }

@@ -4,7 +4,9 @@
 
 #include "Facade.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 TXL_DEFINE_VARIABLE(steps)
 TXL_DEFINE_VARIABLE(trail)
@@ -14,7 +16,7 @@ TXL_DEFINE_BUILTIN(event_user)
 TXL_DEFINE_BUILTIN(event_perform)
 
 // In the order the tests list them: the object indices.
-enum EventGameObject : int32_t { kCounter, kBase, kMid, kLeaf, kAlarm, kRecurse, kSpawner, kTicker, kThrower, kCensus, kLeaver };
+enum EventGameObject : int32_t { kCounter, kBase, kMid, kLeaf, kAlarm, kRecurse, kSpawner, kTicker, kThrower, kCensus, kLeaver, kNester };
 
 // What the events record for the tests.
 struct EventLog {
@@ -30,6 +32,8 @@ struct EventLog {
     int32_t typeSeen = -1, numberSeen = -1, objectSeen = -1;  // current-event globals in the leaf
     int32_t leaverSteps = 0;
     int32_t leaverType = -1, leaverNumber = -1, leaverObject = -1, leaverDepth = -1;  // in the leaver's Step
+    // Per Step of a nester, on entry: the current-event type, object and number, and the depth.
+    std::vector<std::array<int32_t, 4>> nesterSteps;
     // What the counter's Other_14 sees of its frame: the frame's name and line, the frame under
     // it, self and other; it raises an error when asked to.
     std::string probeFrame;

@@ -21,7 +21,7 @@ std::vector<WorldObject> Objects() {
     return {WorldObject{"obj_counter"}, WorldObject{"obj_base"},          WorldObject{"obj_mid", "obj_base"},
             WorldObject{"obj_leaf", "obj_mid"}, WorldObject{"obj_alarm"}, WorldObject{"obj_recurse"},
             WorldObject{"obj_spawner"}, WorldObject{"obj_ticker"},   WorldObject{"obj_thrower"}, WorldObject{"obj_census"},
-            WorldObject{"obj_leaver"}};
+            WorldObject{"obj_leaver"},  WorldObject{"obj_nester"}};
 }
 
 class EventWorld : public ::testing::Test {
@@ -258,6 +258,47 @@ TEST_F(EventWorld, AnInstanceWaitingForItsObjectChangeRunsTheNewObjectsStep) {
     Run_DispatchStepEvent(0);
     EXPECT_EQ(Events().stepEvents, 1);
     EXPECT_EQ(world.Get(changing, v::steps).Real(), 0);
+}
+
+// Among instances whose Step runs straight, one waits for its change to the leaver: the leaver's
+// Step runs at the depth and with the globals of any Step, and its room change stops the
+// counters after it, whichever place it has in the list.
+TEST_F(EventWorld, AStepRunForAnObjectChangeSeesTheRowsDepthAndStopsTheRest) {
+    for (int changingAt = 0; changingAt < 3; ++changingAt) {
+        SCOPED_TRACE(changingAt);
+        Events() = EventLog{};
+        std::vector<CInstance*> counters;
+        for (int i = 0; i < 3; ++i) counters.push_back(world.Create(0, 0, "obj_counter"));
+        counters[size_t(changingAt)]->ChangeObject(kLeaver);
+        Run_DispatchStepEvent(0);
+        EXPECT_EQ(Events().leaverSteps, 1);
+        EXPECT_EQ(Events().leaverDepth, 1);
+        EXPECT_EQ(Events().leaverType, EVENT_STEP);
+        EXPECT_EQ(Events().leaverObject, kLeaver);
+        for (int i = 0; i < 3; ++i)
+            if (i != changingAt) EXPECT_EQ(world.Get(counters[size_t(i)], v::steps).Real(), i < changingAt ? 1 : 0) << i;
+        EXPECT_EQ(Event_Depth(), 0);
+        Command_SetPendingRoom(-1);
+        for (CInstance* counter : counters) counter->m_instFlags |= INSTANCE_DEACTIVATED;  // out of the next case's row
+    }
+}
+
+// Each Step runs another event nested in it: the next instance's Step still sees the Step's
+// globals and depth on entry, and the row leaves the globals it found.
+TEST_F(EventWorld, AStepAfterANestedEventSeesTheStepsGlobals) {
+    for (int i = 0; i < 3; ++i) world.Create(0, 0, "obj_nester");
+    g_CurrentEventType = 5;
+    g_CurrentEventObject = 6;
+    g_CurrentEventNumber = 7;
+    Run_DispatchStepEvent(0);
+    const std::array<int32_t, 4> expected{EVENT_STEP, kNester, 0, 1};
+    ASSERT_EQ(Events().nesterSteps.size(), 3u);
+    for (const auto& seen : Events().nesterSteps) EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Events().otherEvents, 3);
+    EXPECT_EQ(g_CurrentEventType, 5);
+    EXPECT_EQ(g_CurrentEventObject, 6);
+    EXPECT_EQ(g_CurrentEventNumber, 7);
+    EXPECT_EQ(Event_Depth(), 0);
 }
 
 }  // namespace

@@ -24,6 +24,38 @@ public:
     EventDepthScope& operator=(const EventDepthScope&) = delete;
 };
 
+// Gives back, for as long as it lives, the level a walk holds for its direct calls, around a
+// call that counts its own.
+class EventDepthRelease {
+public:
+    EventDepthRelease() { --s_eventDepth; }
+    ~EventDepthRelease() { ++s_eventDepth; }
+    EventDepthRelease(const EventDepthRelease&) = delete;
+    EventDepthRelease& operator=(const EventDepthRelease&) = delete;
+};
+
+// Moves whenever the frame loop sets its pending room; the answer of roomChangePending holds
+// until it moves.
+uint64_t s_pendingRoomMoves = 0;
+
+// The pending room change as a walk sees it: asked of the frame loop again only after a move,
+// not at every instance (the question is a call through the service table).
+inline bool PendingRoomAsked(uint64_t& moves, bool& pending) {
+    if (moves != s_pendingRoomMoves) {
+        moves = s_pendingRoomMoves;
+        pending = Event_Services().roomChangePending();
+    }
+    return pending;
+}
+class PendingRoomView {
+public:
+    bool Pending() { return PendingRoomAsked(m_moves, m_pending); }
+
+private:
+    uint64_t m_moves = ~uint64_t(0);  // asked at the first instance
+    bool m_pending = false;
+};
+
 void EventTrace(const char* what, int64_t a, int64_t b) {
     if (auto* trace = Event_Services().trace) trace(what, a, b);
 }
@@ -164,14 +196,13 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
 }
 
 const CEvent* CollisionEventCalls::Find(uint64_t key, uint32_t slot) {
-    if (!m_filled) {
-        m_hasRoom = Event_Services().hasRoom;
-        m_roomChangePending = Event_Services().roomChangePending;
-    }
+    if (!m_filled) m_hasRoom = Event_Services().hasRoom;
     m_found[slot] = {key, EventFind(int32_t(key >> 32), EVENT_COLLISION, int32_t(uint32_t(key)))};
     m_filled |= 1u << slot;
     return m_found[slot].event;
 }
+
+inline bool CollisionEventCalls::RoomChangePending() { return PendingRoomAsked(m_roomMoves, m_roomPending); }
 
 inline const CEvent* CollisionEventCalls::Recall(uint64_t key) {
     const uint32_t slot = SlotOf(key);
@@ -186,7 +217,7 @@ void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
     const uint64_t key = Key(self->m_objectIndex, b);
     const CEvent* event = key == m_lastKey ? m_lastEvent : Recall(key);
     // A pending room change lets no collision event through, persistent or not.
-    if (!event || !m_hasRoom() || m_roomChangePending()) return;
+    if (!event || !m_hasRoom() || RoomChangePending()) return;
     EventCall(event, self, other, EVENT_COLLISION, b);
 }
 
@@ -306,14 +337,26 @@ void EventStepRow(int64_t pass, int32_t subevent) {
     const EventRow& row = Object_EventRow(EVENT_STEP, subevent);
     if (row.count == 0 || !EventHasRoom()) return;
     const bool direct = s_eventDepth < EVENT_MAX_DEPTH;
-    bool (*const roomChangePending)() = Event_Services().roomChangePending;
+    PendingRoomView roomChange;
     EventGlobalsScope globals;
+    // The level of the row's direct calls, held for the whole row.
+    EventDepthScope depth;
     for (int32_t r = 0; r < row.count; ++r) {
         CObject* object = Object_Find(row.objects[r]);
         if (!object) continue;
         const CEvent* event = object->FindEvent(EVENT_STEP, subevent);
         const CompiledFunctionEntry* entry = direct ? EventDirectEntry(event) : nullptr;
         const EventBodyRunner run = entry ? EventRunnerOf(*entry) : nullptr;
+        // A function with no body runner is called straight, not through the runner that calls it.
+        const EventFunction function =
+            run == &EventRunFunction ? reinterpret_cast<EventFunction>(entry->function) : nullptr;
+        // Set once for the object's direct calls: whatever else sets them while an event runs
+        // puts them back (EventGlobalsScope and its like).
+        if (entry) {
+            g_CurrentEventType = EVENT_STEP;
+            g_CurrentEventObject = event->objectIndex;
+            g_CurrentEventNumber = subevent;
+        }
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t i = 0; i < instances.size(); ++i) {
             // The flags of an instance a few ahead are asked for now: the walk waits on memory,
@@ -332,18 +375,16 @@ void EventStepRow(int64_t pass, int32_t subevent) {
             if (!entry || (flags & INSTANCE_OBJECT_CHANGE_PENDING)) {
                 const CEvent* own =
                     instance->m_object == object ? event : EventFind(instance->m_objectIndex, EVENT_STEP, subevent);
+                EventDepthRelease general;
                 EventRunOwn(instance, own, EVENT_STEP, subevent);
                 continue;
             }
             // Step is not among the events a pending room change lets through.
-            if (roomChangePending()) continue;
-            EventDepthScope depth;
-            g_CurrentEventType = EVENT_STEP;
-            g_CurrentEventObject = event->objectIndex;
-            g_CurrentEventNumber = subevent;
+            if (roomChange.Pending()) continue;
             g_ErrorPending = false;
             try {
-                run(*entry, instance, instance);
+                if (function) function(instance, instance);
+                else run(*entry, instance, instance);
             } catch (const QBTXLException& exception) {
                 QBTXLException_ReportUnhandled(exception);
             }
@@ -352,6 +393,8 @@ void EventStepRow(int64_t pass, int32_t subevent) {
 }
 
 }  // namespace
+
+void Event_PendingRoomMoved() { ++s_pendingRoomMoves; }
 
 void Run_DispatchStepEvent(int32_t subevent) {
     EventTrace("Run_DispatchStepEvent", subevent, 0);

@@ -93,7 +93,11 @@ private:
     uint64_t m_lastKey = ~uint64_t(0);
     const CEvent* m_lastEvent = nullptr;
     bool (*m_hasRoom)() = nullptr;
-    bool (*m_roomChangePending)() = nullptr;
+    // The pending room change as last asked, and the frame loop's count of settings then
+    // (Event_PendingRoomMoved): asked again only once the count moved.
+    bool RoomChangePending();
+    uint64_t m_roomMoves = ~uint64_t(0);
+    bool m_roomPending = false;
     // Left unset until its bit in m_filled is set: a query's client is made often and used little.
     struct Found {
         uint64_t key;
@@ -115,6 +119,10 @@ void Object_PerformEventOnRow(int32_t type, int32_t number, int64_t pass);
 
 // (Re)builds the event rows the phases walk, at game start.
 void Object_BuildLists();
+
+// The frame loop calls it whenever it sets its pending room: the walks ask roomChangePending
+// again only after it was called.
+void Event_PendingRoomMoved();
 
 // ---- Phases of the update ---------------------------------------------------------------------
 

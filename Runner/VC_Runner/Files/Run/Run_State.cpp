@@ -4,6 +4,7 @@
 
 #include "Code_Error.h"
 #include "Console.h"
+#include "Object_Event.h"
 #include "Room_Class.h"
 #include "Room_Main.h"
 #include "Timing.h"
@@ -56,7 +57,10 @@ int32_t Run_IsRollbackActive() { return g_RunStep.rollbackActive; }
 
 bool Command_GameIsEnding() { return s_pendingRoom == kRoomEndGame || s_pendingRoom == kRoomEndAfterError; }
 int32_t Command_GetPendingRoom() { return s_pendingRoom; }
-void Command_SetPendingRoom(int32_t code) { s_pendingRoom = code; }
+void Command_SetPendingRoom(int32_t code) {
+    s_pendingRoom = code;
+    Event_PendingRoomMoved();
+}
 
 void Command_RoomGoto(int32_t room) {
     if (Command_GameIsEnding()) {
@@ -64,9 +68,9 @@ void Command_RoomGoto(int32_t room) {
         return;
     }
     g_RunCommand.transitionKind = 0;
-    s_pendingRoom = room;
+    Command_SetPendingRoom(room);
     if (!Room_Exists(room)) {
-        s_pendingRoom = kRoomEndAfterError;  // before the report, which does not return
+        Command_SetPendingRoom(kRoomEndAfterError);  // before the report, which does not return
         Error_Report("Unexisting room number: %d", room);
     }
 }
