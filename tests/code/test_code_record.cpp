@@ -49,6 +49,23 @@ TEST_F(CodeRecords, TableGrowsToTheRowCountThenByHalf) {
     EXPECT_EQ(g_CodeListCount, 8);
 }
 
+// The records are freed oldest first while the list runs newest first; any order of frees must
+// leave the list whole.
+TEST_F(CodeRecords, FreeingRecordsInAnyOrderKeepsTheListWhole) {
+    for (int32_t i = 0; i < 5; ++i) Code_Add(i % 3, 0);
+    for (int32_t position : {2, 0, 4}) {
+        delete g_CodeTable.items[position];
+        g_CodeTable.items[position] = nullptr;
+    }
+    std::vector<CCode*> listed;
+    for (CCode* code = g_CodeList; code; code = code->m_next) listed.push_back(code);
+    EXPECT_EQ(listed, (std::vector<CCode*>{g_CodeTable.items[3], g_CodeTable.items[1]}));
+    EXPECT_EQ(g_CodeListCount, 2);
+    Code_FreeTable();
+    EXPECT_EQ(g_CodeList, nullptr);
+    EXPECT_EQ(g_CodeListCount, 0);
+}
+
 TEST_F(CodeRecords, ScriptFlagDecidesTheCallShape) {
     Code_Add(0, 0);
     Code_Add(1, 0);

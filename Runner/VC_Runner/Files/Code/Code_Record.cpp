@@ -45,6 +45,7 @@ CCode::CCode(int32_t index, int32_t kind) : m_kind(kind + 1) {
     Bind();
     if (s_debugInfoReader) s_debugInfoReader(this);
     m_next = g_CodeList;
+    if (m_next) m_next->m_prev = this;
     g_CodeList = this;
     ++g_CodeListCount;
 }
@@ -95,13 +96,9 @@ CCode::~CCode() {
     delete m_code;
     delete m_lineTable;
     if (m_notListed) return;
-    for (CCode** link = &g_CodeList; *link; link = &(*link)->m_next) {
-        if (*link == this) {
-            *link = m_next;
-            --g_CodeListCount;
-            break;
-        }
-    }
+    (m_prev ? m_prev->m_next : g_CodeList) = m_next;
+    if (m_next) m_next->m_prev = m_prev;
+    --g_CodeListCount;
 }
 
 int32_t Code_Add(int32_t index, int32_t kind) {

@@ -40,6 +40,7 @@ public:
     CCode& operator=(const CCode&) = delete;
 
     CCode* m_next = nullptr;
+    CCode* m_prev = nullptr;  // the list is walked newest first but freed oldest first: unlinking is O(1)
     int32_t m_kind = 0;
     const char* m_source = "";
     VMBuffer* m_code = nullptr;       // owned; byte code only, null with compiled code
