@@ -42,6 +42,28 @@ void ExpectBuilt(const gamedata::Table& table, const std::set<std::string>& pend
     }
 }
 
+// The room's placed instances that stand outside it, by name.
+std::vector<std::string> PlacedOutside(const gamedata::Table& table, const std::string& room) {
+    int width = 0, height = 0;
+    for (const gamedata::Row& r : table.rows("rooms"))
+        if (r.name == room && !Pair(r.get("size", ""), 'x', &width, &height)) return {room + " has no size"};
+    std::vector<std::string> outside;
+    for (const gamedata::Row& i : table.rows("instances")) {
+        if (i.get("room") != room || i.get("object") == "-") continue;
+        int x = -1, y = -1;
+        if (!Pair(i.get("at", ""), ',', &x, &y) || x < 0 || y < 0 || x >= width || y >= height)
+            outside.push_back(i.name + " at " + i.get("at", "-"));
+    }
+    return outside;
+}
+
+std::map<std::string, std::multiset<std::string>> PlacedObjects(const gamedata::Table& table) {
+    std::map<std::string, std::multiset<std::string>> placed;  // room -> objects
+    for (const gamedata::Row& r : table.rows("instances"))
+        if (r.get("object") != "-") placed[r.get("room")].insert(r.get("object"));
+    return placed;
+}
+
 }  // namespace
 
 TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
@@ -50,9 +72,7 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
     ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
     const std::set<std::string> pending = PendingFunctions();
     ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
-    std::map<std::string, std::multiset<std::string>> placed;  // room -> objects
-    for (const gamedata::Row& r : table.rows("instances"))
-        if (r.get("object") != "-") placed[r.get("room")].insert(r.get("object"));
+    std::map<std::string, std::multiset<std::string>> placed = PlacedObjects(table);
     const struct {
         const char* room;
         int index;
@@ -63,6 +83,8 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
         {"rm_level_tut1", 15, {"obj_levelcontrol", "obj_tavro", "obj_solid", "obj_qblock", "obj_checkpoint", "obj_goal_gate"}},
         {"rm_level_11_a", 4, {"obj_levelcontrol", "obj_tavro", "obj_warptop", "obj_warpnode", "obj_goal_gate"}},
         {"rm_level_11_b", 5, {"obj_levelcontrol", "obj_warptop", "obj_warpnode", "obj_solid"}},
+        {"rm_level_13_b", 8, {"obj_levelcontrol", "obj_warptop", "obj_warpnode", "obj_starcoin", "obj_area_dialogue"}},
+        {"rm_level_14_b", 10, {"obj_levelcontrol", "obj_warpnode", "obj_goal_gate", "obj_starcoin"}},
         {"rm_31", 31, {"obj_gameover"}},  // where the way back to the map goes once the lives are out
     };
     for (const auto& r : rooms) {
@@ -94,10 +116,12 @@ TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         {"rm_level_tut3", 17, {}},
         {"rm_level_tut4", 18, {}},
         {"rm_level_11_a", 4, {"rm_level_11_b"}},
+        {"rm_level_12", 6, {}},
+        {"rm_level_13_a", 7, {"rm_level_13_b"}},
+        {"rm_level_14_a", 9, {"rm_level_14_b"}},
+        {"rm_level_15", 11, {}},
     };
-    std::map<std::string, std::multiset<std::string>> placed;
-    for (const gamedata::Row& r : table.rows("instances"))
-        if (r.get("object") != "-") placed[r.get("room")].insert(r.get("object"));
+    std::map<std::string, std::multiset<std::string>> placed = PlacedObjects(table);
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
         ASSERT_EQ(table.find("rooms", r.room), r.index);
@@ -107,20 +131,59 @@ TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         EXPECT_GE(objects.count("obj_goal_gate"), 1u);
         EXPECT_GE(objects.count("obj_solid"), 1u);
         ExpectBuilt(table, pending, objects);
-        int width = 0, height = 0;
-        for (const gamedata::Row& room : table.rows("rooms"))
-            if (room.name == r.room) ASSERT_TRUE(Pair(room.get("size", ""), 'x', &width, &height)) << "size";
-        for (const gamedata::Row& i : table.rows("instances")) {
-            if (i.get("room") != r.room || i.get("object") == "-") continue;
-            int x = -1, y = -1;
-            ASSERT_TRUE(Pair(i.get("at", ""), ',', &x, &y)) << i.name;
-            EXPECT_TRUE(x >= 0 && y >= 0 && x < width && y < height) << i.name << " at " << x << "," << y;
-        }
+        EXPECT_EQ(PlacedOutside(table, r.room), std::vector<std::string>{});
         const bool hasMouth = std::any_of(mouths.begin(), mouths.end(), [&](const std::string& m) { return objects.count(m) > 0; });
         if (hasMouth && r.leadsTo.empty()) EXPECT_GE(objects.count("obj_warpnode"), 1u) << "a mouth with nowhere to come out";
         for (const char* target : r.leadsTo) {
             EXPECT_GE(table.find("rooms", target), 0) << target;
             EXPECT_GE(placed[target].count("obj_warpnode"), 1u) << target;
         }
+    }
+}
+
+// Levels 2 to 5 of the first world, each a whole level over its rooms: the three star coins its
+// code numbers, a checkpoint on the way, every room inside its bounds with only built objects and
+// its controller, and each second room reached by a pipe whose way on lands: back where its code
+// sends the player, or at the level's secret goal.
+TEST(GameLayouts, TheFirstWorldsLevelsHoldTheirStarCoinsCheckpointsAndWaysOn) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    const std::set<std::string> pending = PendingFunctions();
+    ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
+    std::map<std::string, std::multiset<std::string>> placed = PlacedObjects(table);
+    const struct {
+        const char* level;
+        std::vector<const char*> rooms;  // the first room, then the one its pipe leads to
+        size_t goals;                    // the normal goal and, where the level has one, the secret one
+    } levels[] = {
+        {"Emerald Evergreens 2", {"rm_level_12"}, 1},
+        {"Emerald Evergreens 3", {"rm_level_13_a", "rm_level_13_b"}, 1},
+        {"Emerald Evergreens 4", {"rm_level_14_a", "rm_level_14_b"}, 2},
+        {"Emerald Evergreens 5", {"rm_level_15"}, 1},
+    };
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level);
+        size_t coins = 0, checkpoints = 0, goals = 0;
+        for (const char* room : l.rooms) {
+            SCOPED_TRACE(room);
+            const std::multiset<std::string>& objects = placed[room];
+            EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
+            EXPECT_EQ(PlacedOutside(table, room), std::vector<std::string>{});
+            ExpectBuilt(table, pending, objects);
+            coins += objects.count("obj_starcoin");
+            checkpoints += objects.count("obj_checkpoint");
+            goals += objects.count("obj_goal_gate");
+        }
+        EXPECT_EQ(coins, 3u);
+        EXPECT_GE(checkpoints, 1u);
+        EXPECT_EQ(goals, l.goals);
+        if (l.rooms.size() < 2) continue;
+        // The second room is entered through a pipe and left through its own pipe or its goal.
+        const std::multiset<std::string>& second = placed[l.rooms[1]];
+        EXPECT_EQ(second.count("obj_tavro"), 0u) << "the player comes by the pipe";
+        EXPECT_GE(second.count("obj_warpnode"), 1u);
+        EXPECT_GE(second.count("obj_warptop") + second.count("obj_goal_gate"), 1u);
+        EXPECT_GE(placed[l.rooms[0]].count("obj_warpnode"), 1u);
     }
 }
