@@ -1,6 +1,7 @@
 // The game's laid-out rooms: what the first path needs stands where it is needed (the title, the
-// first map, level 1's two rooms, the tutorial levels and the game-over room), and every object
-// they place is a built one (none of its events in the build's list of pending functions).
+// first map, level 1's two rooms, the second rooms of levels 3 and 4, the tutorial levels and the
+// game-over room), and every object they place is a built one (none of its events in the build's
+// list of pending functions).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,8 +96,8 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
     }
 }
 
-// Each level a player starts in (the tutorials and level 1) is a whole level: its controller, one
-// player start, a goal, only built objects, everything inside the room; a room whose pipe or door
+// Each level a player starts in (the tutorials and levels 1 to 5) is a whole level: its controller,
+// one player start, a goal, only built objects, everything inside the room; a room whose pipe or door
 // leads nowhere else has an arrival point of its own, and each room its warps' code sends the
 // player to exists and holds one.
 TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
