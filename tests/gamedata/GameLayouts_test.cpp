@@ -67,13 +67,22 @@ std::map<std::string, std::multiset<std::string>> PlacedObjects(const gamedata::
 
 }  // namespace
 
-TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
+// The game's table, the build's pending functions and what each room places.
+class GameLayouts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+        pending = PendingFunctions();
+        ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
+        placed = PlacedObjects(table);
+    }
     gamedata::Table table;
-    std::string error;
-    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
-    const std::set<std::string> pending = PendingFunctions();
-    ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
-    std::map<std::string, std::multiset<std::string>> placed = PlacedObjects(table);
+    std::set<std::string> pending;
+    std::map<std::string, std::multiset<std::string>> placed;  // room -> objects
+};
+
+TEST_F(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
     const struct {
         const char* room;
         int index;
@@ -100,12 +109,7 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
 // one player start, a goal, only built objects, everything inside the room; a room whose pipe or door
 // leads nowhere else has an arrival point of its own, and each room its warps' code sends the
 // player to exists and holds one.
-TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
-    gamedata::Table table;
-    std::string error;
-    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
-    const std::set<std::string> pending = PendingFunctions();
-    ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
+TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
     const std::set<std::string> mouths = {"obj_warptop", "obj_warpbottom", "obj_warpleft", "obj_warpright", "obj_door"};
     const struct {
         const char* room;
@@ -122,7 +126,6 @@ TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         {"rm_level_14_a", 9, {"rm_level_14_b"}},
         {"rm_level_15", 11, {}},
     };
-    std::map<std::string, std::multiset<std::string>> placed = PlacedObjects(table);
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
         ASSERT_EQ(table.find("rooms", r.room), r.index);
@@ -146,13 +149,7 @@ TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
 // code numbers, a checkpoint on the way, every room inside its bounds with only built objects and
 // its controller, and each second room reached by a pipe whose way on lands: back where its code
 // sends the player, or at the level's secret goal.
-TEST(GameLayouts, TheFirstWorldsLevelsHoldTheirStarCoinsCheckpointsAndWaysOn) {
-    gamedata::Table table;
-    std::string error;
-    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
-    const std::set<std::string> pending = PendingFunctions();
-    ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
-    std::map<std::string, std::multiset<std::string>> placed = PlacedObjects(table);
+TEST_F(GameLayouts, TheFirstWorldsLevelsHoldTheirStarCoinsCheckpointsAndWaysOn) {
     const struct {
         const char* level;
         std::vector<const char*> rooms;  // the first room, then the one its pipe leads to
