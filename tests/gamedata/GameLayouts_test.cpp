@@ -131,7 +131,8 @@ TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         ASSERT_EQ(table.find("rooms", r.room), r.index);
         const std::multiset<std::string>& objects = placed[r.room];
         EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
-        EXPECT_EQ(objects.count("obj_tavro"), 1u);
+        // The player, or the marker that makes it where no checkpoint or pipe places it.
+        EXPECT_EQ(objects.count("obj_tavro") + objects.count("obj_player"), 1u);
         EXPECT_GE(objects.count("obj_goal_gate"), 1u);
         EXPECT_GE(objects.count("obj_solid"), 1u);
         ExpectBuilt(table, pending, objects);
@@ -148,7 +149,8 @@ TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
 // Levels 2 to 5 of the first world, each a whole level over its rooms: the three star coins its
 // code numbers, a checkpoint on the way, every room inside its bounds with only built objects and
 // its controller, and each second room reached by a pipe whose way on lands: back where its code
-// sends the player, or at the level's secret goal.
+// sends the player, or at the level's secret goal. Their first rooms start the player from the
+// spawn marker, so that a checkpoint or the pipe back is the only place it comes into play then.
 TEST_F(GameLayouts, TheFirstWorldsLevelsHoldTheirStarCoinsCheckpointsAndWaysOn) {
     const struct {
         const char* level;
@@ -176,10 +178,12 @@ TEST_F(GameLayouts, TheFirstWorldsLevelsHoldTheirStarCoinsCheckpointsAndWaysOn) 
         EXPECT_EQ(coins, 3u);
         EXPECT_GE(checkpoints, 1u);
         EXPECT_EQ(goals, l.goals);
+        EXPECT_EQ(placed[l.rooms[0]].count("obj_player"), 1u);
+        EXPECT_EQ(placed[l.rooms[0]].count("obj_tavro"), 0u);
         if (l.rooms.size() < 2) continue;
         // The second room is entered through a pipe and left through its own pipe or its goal.
         const std::multiset<std::string>& second = placed[l.rooms[1]];
-        EXPECT_EQ(second.count("obj_tavro"), 0u) << "the player comes by the pipe";
+        EXPECT_EQ(second.count("obj_tavro") + second.count("obj_player"), 0u) << "the player comes by the pipe";
         EXPECT_GE(second.count("obj_warpnode"), 1u);
         EXPECT_GE(second.count("obj_warptop") + second.count("obj_goal_gate"), 1u);
         EXPECT_GE(placed[l.rooms[0]].count("obj_warpnode"), 1u);
