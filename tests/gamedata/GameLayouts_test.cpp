@@ -1,6 +1,7 @@
 // The game's laid-out rooms: what the first path needs stands where it is needed (the title, the
-// first map, level 1's two rooms, the tutorial levels and the game-over room), and every object
-// they place is a built one (none of its events in the build's list of pending functions).
+// first map, level 1's two rooms, the second rooms of levels 3 and 4, the tutorial levels and the
+// game-over room), and every object they place is a built one (none of its events in the build's
+// list of pending functions).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,17 +43,46 @@ void ExpectBuilt(const gamedata::Table& table, const std::set<std::string>& pend
     }
 }
 
-}  // namespace
+// The room's placed instances that stand outside it, by name.
+std::vector<std::string> PlacedOutside(const gamedata::Table& table, const std::string& room) {
+    int width = 0, height = 0;
+    for (const gamedata::Row& r : table.rows("rooms"))
+        if (r.name == room && !Pair(r.get("size", ""), 'x', &width, &height)) return {room + " has no size"};
+    std::vector<std::string> outside;
+    for (const gamedata::Row& i : table.rows("instances")) {
+        if (i.get("room") != room || i.get("object") == "-") continue;
+        int x = -1, y = -1;
+        if (!Pair(i.get("at", ""), ',', &x, &y) || x < 0 || y < 0 || x >= width || y >= height)
+            outside.push_back(i.name + " at " + i.get("at", "-"));
+    }
+    return outside;
+}
 
-TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
-    gamedata::Table table;
-    std::string error;
-    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
-    const std::set<std::string> pending = PendingFunctions();
-    ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
+std::map<std::string, std::multiset<std::string>> PlacedObjects(const gamedata::Table& table) {
     std::map<std::string, std::multiset<std::string>> placed;  // room -> objects
     for (const gamedata::Row& r : table.rows("instances"))
         if (r.get("object") != "-") placed[r.get("room")].insert(r.get("object"));
+    return placed;
+}
+
+}  // namespace
+
+// The game's table, the build's pending functions and what each room places.
+class GameLayouts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+        pending = PendingFunctions();
+        ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
+        placed = PlacedObjects(table);
+    }
+    gamedata::Table table;
+    std::set<std::string> pending;
+    std::map<std::string, std::multiset<std::string>> placed;  // room -> objects
+};
+
+TEST_F(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
     const struct {
         const char* room;
         int index;
@@ -63,6 +93,8 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
         {"rm_level_tut1", 15, {"obj_levelcontrol", "obj_tavro", "obj_solid", "obj_qblock", "obj_checkpoint", "obj_goal_gate"}},
         {"rm_level_11_a", 4, {"obj_levelcontrol", "obj_tavro", "obj_warptop", "obj_warpnode", "obj_goal_gate"}},
         {"rm_level_11_b", 5, {"obj_levelcontrol", "obj_warptop", "obj_warpnode", "obj_solid"}},
+        {"rm_level_13_b", 8, {"obj_levelcontrol", "obj_warptop", "obj_warpnode", "obj_starcoin", "obj_area_dialogue"}},
+        {"rm_level_14_b", 10, {"obj_levelcontrol", "obj_warpnode", "obj_goal_gate", "obj_starcoin"}},
         {"rm_31", 31, {"obj_gameover"}},  // where the way back to the map goes once the lives are out
     };
     for (const auto& r : rooms) {
@@ -73,16 +105,11 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
     }
 }
 
-// Each level a player starts in (the tutorials and level 1) is a whole level: its controller, one
-// player start, a goal, only built objects, everything inside the room; a room whose pipe or door
+// Each level a player starts in (the tutorials and levels 1 to 5) is a whole level: its controller,
+// one player start, a goal, only built objects, everything inside the room; a room whose pipe or door
 // leads nowhere else has an arrival point of its own, and each room its warps' code sends the
 // player to exists and holds one.
-TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
-    gamedata::Table table;
-    std::string error;
-    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
-    const std::set<std::string> pending = PendingFunctions();
-    ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
+TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
     const std::set<std::string> mouths = {"obj_warptop", "obj_warpbottom", "obj_warpleft", "obj_warpright", "obj_door"};
     const struct {
         const char* room;
@@ -94,33 +121,71 @@ TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         {"rm_level_tut3", 17, {}},
         {"rm_level_tut4", 18, {}},
         {"rm_level_11_a", 4, {"rm_level_11_b"}},
+        {"rm_level_12", 6, {}},
+        {"rm_level_13_a", 7, {"rm_level_13_b"}},
+        {"rm_level_14_a", 9, {"rm_level_14_b"}},
+        {"rm_level_15", 11, {}},
     };
-    std::map<std::string, std::multiset<std::string>> placed;
-    for (const gamedata::Row& r : table.rows("instances"))
-        if (r.get("object") != "-") placed[r.get("room")].insert(r.get("object"));
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
         ASSERT_EQ(table.find("rooms", r.room), r.index);
         const std::multiset<std::string>& objects = placed[r.room];
         EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
-        EXPECT_EQ(objects.count("obj_tavro"), 1u);
+        // The player, or the marker that makes it where no checkpoint or pipe places it.
+        EXPECT_EQ(objects.count("obj_tavro") + objects.count("obj_player"), 1u);
         EXPECT_GE(objects.count("obj_goal_gate"), 1u);
         EXPECT_GE(objects.count("obj_solid"), 1u);
         ExpectBuilt(table, pending, objects);
-        int width = 0, height = 0;
-        for (const gamedata::Row& room : table.rows("rooms"))
-            if (room.name == r.room) ASSERT_TRUE(Pair(room.get("size", ""), 'x', &width, &height)) << "size";
-        for (const gamedata::Row& i : table.rows("instances")) {
-            if (i.get("room") != r.room || i.get("object") == "-") continue;
-            int x = -1, y = -1;
-            ASSERT_TRUE(Pair(i.get("at", ""), ',', &x, &y)) << i.name;
-            EXPECT_TRUE(x >= 0 && y >= 0 && x < width && y < height) << i.name << " at " << x << "," << y;
-        }
+        EXPECT_EQ(PlacedOutside(table, r.room), std::vector<std::string>{});
         const bool hasMouth = std::any_of(mouths.begin(), mouths.end(), [&](const std::string& m) { return objects.count(m) > 0; });
         if (hasMouth && r.leadsTo.empty()) EXPECT_GE(objects.count("obj_warpnode"), 1u) << "a mouth with nowhere to come out";
         for (const char* target : r.leadsTo) {
             EXPECT_GE(table.find("rooms", target), 0) << target;
             EXPECT_GE(placed[target].count("obj_warpnode"), 1u) << target;
         }
+    }
+}
+
+// Levels 2 to 5 of the first world, each a whole level over its rooms: the three star coins its
+// code numbers, a checkpoint on the way, every room inside its bounds with only built objects and
+// its controller, and each second room reached by a pipe whose way on lands: back where its code
+// sends the player, or at the level's secret goal. Their first rooms start the player from the
+// spawn marker, so that a checkpoint or the pipe back is the only place it comes into play then.
+TEST_F(GameLayouts, TheFirstWorldsLevelsHoldTheirStarCoinsCheckpointsAndWaysOn) {
+    const struct {
+        const char* level;
+        std::vector<const char*> rooms;  // the first room, then the one its pipe leads to
+        size_t goals;                    // the normal goal and, where the level has one, the secret one
+    } levels[] = {
+        {"Emerald Evergreens 2", {"rm_level_12"}, 1},
+        {"Emerald Evergreens 3", {"rm_level_13_a", "rm_level_13_b"}, 1},
+        {"Emerald Evergreens 4", {"rm_level_14_a", "rm_level_14_b"}, 2},
+        {"Emerald Evergreens 5", {"rm_level_15"}, 1},
+    };
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level);
+        size_t coins = 0, checkpoints = 0, goals = 0;
+        for (const char* room : l.rooms) {
+            SCOPED_TRACE(room);
+            const std::multiset<std::string>& objects = placed[room];
+            EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
+            EXPECT_EQ(PlacedOutside(table, room), std::vector<std::string>{});
+            ExpectBuilt(table, pending, objects);
+            coins += objects.count("obj_starcoin");
+            checkpoints += objects.count("obj_checkpoint");
+            goals += objects.count("obj_goal_gate");
+        }
+        EXPECT_EQ(coins, 3u);
+        EXPECT_GE(checkpoints, 1u);
+        EXPECT_EQ(goals, l.goals);
+        EXPECT_EQ(placed[l.rooms[0]].count("obj_player"), 1u);
+        EXPECT_EQ(placed[l.rooms[0]].count("obj_tavro"), 0u);
+        if (l.rooms.size() < 2) continue;
+        // The second room is entered through a pipe and left through its own pipe or its goal.
+        const std::multiset<std::string>& second = placed[l.rooms[1]];
+        EXPECT_EQ(second.count("obj_tavro") + second.count("obj_player"), 0u) << "the player comes by the pipe";
+        EXPECT_GE(second.count("obj_warpnode"), 1u);
+        EXPECT_GE(second.count("obj_warptop") + second.count("obj_goal_gate"), 1u);
+        EXPECT_GE(placed[l.rooms[0]].count("obj_warpnode"), 1u);
     }
 }
