@@ -35,10 +35,7 @@ tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/A
 
 # ---- Engine ------------------------------------------------------------------------------
 # The core: values, strings, the collector, scripts and the core built-ins, one library.
-tolvane_area_rule(runtime         LAYER core
-  FOLDERS Runner/VC_Runner/Files/Code Runner/VC_Runner/Files/Support
-          Runner/VC_Runner/Files/Script Runner/VC_Runner/Files/Function
-  USES facade_abi platform)
+tolvane_area_rule(runtime         LAYER core     FOLDERS Runner/VC_Runner/Files/Code  USES facade_abi platform)
 tolvane_area_rule(buffer          LAYER data  FOLDERS Runner/VC_Runner/Files/Buffer     USES function_ds runtime io platform)
 # Cameras and views stand on rooms, instances and the device matrices.
 tolvane_area_rule(graphics        LAYER media  FOLDERS Runner/VC_Runner/Files/Graphics
@@ -77,7 +74,7 @@ tolvane_area_rule(extension       LAYER library  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(tags            LAYER data  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime io platform)
 tolvane_area_rule(language        LAYER data  FOLDERS Runner/VC_Runner/Files/Language   USES runtime io platform)
 tolvane_area_rule(function_ds     LAYER core  USES runtime platform)
-tolvane_area_rule(function_library LAYER library USES function_ds room runtime graphics graphics_api platform)
+tolvane_area_rule(function_library LAYER library FOLDERS Runner/VC_Runner/Files/Function USES function_ds room runtime graphics graphics_api platform)
 # The window, its messages and the program's support services.
 tolvane_area_rule(support_win32   LAYER media  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
 # The state of a run the frame loop and the built-ins share (clock, rooms, step, game state).
