@@ -78,9 +78,9 @@ tolvane_area_rule(function_library LAYER library FOLDERS Runner/VC_Runner/Files/
 # The window, its messages and the program's support services.
 tolvane_area_rule(support_win32   LAYER media  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
 # The state of a run the frame loop and the built-ins share (clock, rooms, step, game state).
-tolvane_area_rule(runstate        LAYER world    USES room object run runtime platform)
+tolvane_area_rule(runstate        LAYER world    FOLDERS Runner/VC_Runner/Files/RunState USES room object run runtime platform)
 # The frame loop, the step and room switching.
-tolvane_area_rule(runloop         LAYER loop
+tolvane_area_rule(runloop         LAYER loop     FOLDERS Runner/VC_Runner/Files/RunLoop
   USES runstate run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
