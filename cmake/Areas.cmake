@@ -13,9 +13,10 @@
 #             the device API
 #   data      the game file's loader, buffers, tags, languages, backgrounds
 #   world     objects and instances, collisions, variables, rooms, the state of a run
-#   media     drawing (textures, surfaces, cameras and the room draw), the window, sprites,
-#             animation, fonts, shaders, particles, sound
-#   systems   networking and asynchronous requests, paths, physics, timelines, the debugger
+#   media     drawing (textures, surfaces, cameras), the window, sprites, animation, fonts,
+#             shaders, particles, sound
+#   systems   networking and asynchronous requests, paths, physics, timelines, the debugger, the
+#             room draw
 #   library   the built-in families
 #   loop      the frame loop
 #   shell     the program
@@ -37,7 +38,8 @@ tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/A
 # The core: values, strings, the collector, scripts and the core built-ins, one library.
 tolvane_area_rule(runtime         LAYER core     FOLDERS Runner/VC_Runner/Files/Code  USES facade_abi platform)
 tolvane_area_rule(buffer          LAYER data  FOLDERS Runner/VC_Runner/Files/Buffer     USES function_ds runtime io platform)
-# Cameras and views stand on rooms, instances and the device matrices.
+# Cameras and views stand on rooms, instances and the device matrices; the surface stack saves
+# and restores them.
 tolvane_area_rule(graphics        LAYER media  FOLDERS Runner/VC_Runner/Files/Graphics
   USES room object runtime buffer graphics_api support_win32 platform png_encode)
 tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics png_encode)
@@ -69,6 +71,10 @@ tolvane_area_rule(motion          LAYER library  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(physics         LAYER systems  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)
 tolvane_area_rule(networking      LAYER systems  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
 tolvane_area_rule(debug           LAYER systems  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api sprite io sound_layer)
+# The room draw stands above what it draws; graphics keeps the drawing beneath it.
+tolvane_area_rule(roomdraw        LAYER systems  FOLDERS Runner/VC_Runner/Files/RoomDraw
+  USES graphics sprite shader particle timeline debug runstate room object background io runtime support_win32
+       graphics_api platform)
 tolvane_area_rule(extension       LAYER library  FOLDERS Runner/VC_Runner/Files/Extension
   USES function_library function_ds buffer networking io run host_system runtime platform)
 tolvane_area_rule(tags            LAYER data  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime io platform)
@@ -81,14 +87,14 @@ tolvane_area_rule(support_win32   LAYER media  FOLDERS Runner/VC_Runner/Files/Su
 tolvane_area_rule(runstate        LAYER world    FOLDERS Runner/VC_Runner/Files/RunState USES room object run runtime platform)
 # The frame loop, the step and room switching.
 tolvane_area_rule(runloop         LAYER loop     FOLDERS Runner/VC_Runner/Files/RunLoop
-  USES runstate run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
+  USES roomdraw runstate run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
 tolvane_area_rule(function_move   LAYER library  USES runtime object)
 tolvane_area_rule(function_platform LAYER library USES runtime function_ds function_vertex support_win32 networking runstate graphics_api buffer io host_system platform)
 tolvane_area_rule(function_instance LAYER library USES runtime object object_collision runstate)
 tolvane_area_rule(function_collision LAYER library USES function_instance object_collision)
-tolvane_area_rule(variable_builtin LAYER library USES variable object runstate function_instance graphics support_win32)
+tolvane_area_rule(variable_builtin LAYER library USES variable object runstate function_instance graphics roomdraw support_win32)
 tolvane_area_rule(function_vertex LAYER library USES runtime graphics_api graphics buffer)
 tolvane_area_rule(function_buffer LAYER library USES buffer networking io runtime platform)
 tolvane_area_rule(function_surface LAYER library USES function_buffer buffer runtime graphics graphics_api)
