@@ -47,7 +47,7 @@ tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Gra
 tolvane_area_rule(run             LAYER core  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
 # The game data file loader; the shell hands it the switches it needs.
 tolvane_area_rule(io              LAYER data  FOLDERS Runner/VC_Runner/Files/IO         USES runtime run host_system platform)
-tolvane_area_rule(io_events       LAYER systems  FOLDERS Runner/VC_Runner/Files/IO/Events  USES io object networking function_ds runtime host_system platform)
+tolvane_area_rule(io_events       LAYER systems  FOLDERS Runner/VC_Runner/Files/IO_Events  USES io object networking function_ds runtime host_system platform)
 tolvane_area_rule(collision       LAYER world  FOLDERS Runner/VC_Runner/Files/Object/Collision USES runtime platform)
 tolvane_area_rule(object          LAYER world  FOLDERS Runner/VC_Runner/Files/Object     USES runtime buffer io platform)
 tolvane_area_rule(object_collision LAYER world USES object collision)
