@@ -9,7 +9,8 @@
 # An area's targets are tolvane_<area> unless TARGETS names them (regular expressions, whole
 # names). Its FOLDERS (relative to the top source folder) own the headers in them; where one
 # folder holds several areas' libraries, a header belongs to the area whose library compiles
-# the .cpp of the same name. USES lists the areas it may link and include, and through them
+# the .cpp of the same name; a library compiles no source from the folder of an area of another
+# layer. USES lists the areas it may link and include, and through them
 # whatever they may use (DIRECT: only the areas listed, not what they use); an area may only use
 # areas of its own layer or below.
 
@@ -196,6 +197,7 @@ function(tolvane_check_areas table)
 
   # (b) Headers to areas: by folder, or by the library compiling the .cpp of the same name.
   set(files_to_scan)
+  set(compiled)
   foreach(target IN LISTS checked_targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
@@ -208,6 +210,9 @@ function(tolvane_check_areas table)
         continue()
       endif()
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+      if(source MATCHES "\\.(c|cc|cpp)$")
+        list(APPEND compiled "${source}|${AREA_OF_${target}}|${target}")
+      endif()
       if(source MATCHES "\\.(c|cc|cpp|h|hpp|inc)$")
         list(APPEND files_to_scan ${source})
         set(OWNER_${source} ${AREA_OF_${target}})
@@ -227,6 +232,29 @@ function(tolvane_check_areas table)
     endforeach()
   endforeach()
   list(SORT folder_entries)
+  # (c) Sources to folders: a library compiles no source from the folder of an area of another
+  # layer, so that the folders drawn from the includes keep the layers of the libraries.
+  foreach(entry IN LISTS compiled)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 source)
+    list(GET parts 1 area)
+    list(GET parts 2 target)
+    foreach(folder_entry IN LISTS folder_entries)
+      string(REPLACE "|" ";" folder_parts "${folder_entry}")
+      list(GET folder_parts 1 folder)
+      list(GET folder_parts 2 folder_area)
+      string(FIND "${source}" "${root}/${folder}/" at)
+      if(at EQUAL 0)
+        get_property(layer GLOBAL PROPERTY TOLVANE_CHECK_${area}_LAYER)
+        get_property(folder_layer GLOBAL PROPERTY TOLVANE_CHECK_${folder_area}_LAYER)
+        if(NOT layer STREQUAL folder_layer)
+          file(RELATIVE_PATH shown ${root} ${source})
+          list(APPEND errors "${shown} is compiled by ${target} (area ${area}, layer ${layer}) from the folder of area ${folder_area} (layer ${folder_layer})")
+        endif()
+        break()
+      endif()
+    endforeach()
+  endforeach()
   foreach(entry IN LISTS folder_entries)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 1 folder)

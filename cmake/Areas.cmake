@@ -13,9 +13,10 @@
 #             the device API
 #   data      the game file's loader, buffers, tags, languages, backgrounds
 #   world     objects and instances, collisions, variables, rooms, the state of a run
-#   media     drawing (textures, surfaces, cameras and the room draw), the window, sprites,
-#             animation, fonts, shaders, particles, sound
-#   systems   networking and asynchronous requests, paths, physics, timelines, the debugger
+#   media     drawing (textures, surfaces, cameras), the window, sprites, animation, fonts,
+#             shaders, particles, sound
+#   systems   networking and asynchronous requests, paths, physics, timelines, the debugger, the
+#             room draw
 #   library   the built-in families
 #   loop      the frame loop
 #   shell     the program
@@ -35,12 +36,10 @@ tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/A
 
 # ---- Engine ------------------------------------------------------------------------------
 # The core: values, strings, the collector, scripts and the core built-ins, one library.
-tolvane_area_rule(runtime         LAYER core
-  FOLDERS Runner/VC_Runner/Files/Code Runner/VC_Runner/Files/Support
-          Runner/VC_Runner/Files/Script Runner/VC_Runner/Files/Function
-  USES facade_abi platform)
+tolvane_area_rule(runtime         LAYER core     FOLDERS Runner/VC_Runner/Files/Code  USES facade_abi platform)
 tolvane_area_rule(buffer          LAYER data  FOLDERS Runner/VC_Runner/Files/Buffer     USES function_ds runtime io platform)
-# Cameras and views stand on rooms, instances and the device matrices.
+# Cameras and views stand on rooms, instances and the device matrices; the surface stack saves
+# and restores them.
 tolvane_area_rule(graphics        LAYER media  FOLDERS Runner/VC_Runner/Files/Graphics
   USES room object runtime buffer graphics_api support_win32 platform png_encode)
 tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics png_encode)
@@ -48,7 +47,7 @@ tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Gra
 tolvane_area_rule(run             LAYER core  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
 # The game data file loader; the shell hands it the switches it needs.
 tolvane_area_rule(io              LAYER data  FOLDERS Runner/VC_Runner/Files/IO         USES runtime run host_system platform)
-tolvane_area_rule(io_events       LAYER systems  FOLDERS Runner/VC_Runner/Files/IO/Events  USES io object networking function_ds runtime host_system platform)
+tolvane_area_rule(io_events       LAYER systems  FOLDERS Runner/VC_Runner/Files/IO_Events  USES io object networking function_ds runtime host_system platform)
 tolvane_area_rule(collision       LAYER world  FOLDERS Runner/VC_Runner/Files/Object/Collision USES runtime platform)
 tolvane_area_rule(object          LAYER world  FOLDERS Runner/VC_Runner/Files/Object     USES runtime buffer io platform)
 tolvane_area_rule(object_collision LAYER world USES object collision)
@@ -72,26 +71,30 @@ tolvane_area_rule(motion          LAYER library  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(physics         LAYER systems  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)
 tolvane_area_rule(networking      LAYER systems  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
 tolvane_area_rule(debug           LAYER systems  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api sprite io sound_layer)
+# The room draw stands above what it draws; graphics keeps the drawing beneath it.
+tolvane_area_rule(roomdraw        LAYER systems  FOLDERS Runner/VC_Runner/Files/RoomDraw
+  USES graphics sprite shader particle timeline debug runstate room object background io runtime support_win32
+       graphics_api platform)
 tolvane_area_rule(extension       LAYER library  FOLDERS Runner/VC_Runner/Files/Extension
   USES function_library function_ds buffer networking io run host_system runtime platform)
 tolvane_area_rule(tags            LAYER data  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime io platform)
 tolvane_area_rule(language        LAYER data  FOLDERS Runner/VC_Runner/Files/Language   USES runtime io platform)
-tolvane_area_rule(function_ds     LAYER core  USES runtime platform)
-tolvane_area_rule(function_library LAYER library USES function_ds room runtime graphics graphics_api platform)
+tolvane_area_rule(function_ds     LAYER core  FOLDERS Runner/VC_Runner/Files/Function_DS USES runtime platform)
+tolvane_area_rule(function_library LAYER library FOLDERS Runner/VC_Runner/Files/Function USES function_ds room runtime graphics graphics_api platform)
 # The window, its messages and the program's support services.
 tolvane_area_rule(support_win32   LAYER media  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
 # The state of a run the frame loop and the built-ins share (clock, rooms, step, game state).
-tolvane_area_rule(runstate        LAYER world    USES room object run runtime platform)
+tolvane_area_rule(runstate        LAYER world    FOLDERS Runner/VC_Runner/Files/RunState USES room object run runtime platform)
 # The frame loop, the step and room switching.
-tolvane_area_rule(runloop         LAYER loop
-  USES runstate run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
+tolvane_area_rule(runloop         LAYER loop     FOLDERS Runner/VC_Runner/Files/RunLoop
+  USES roomdraw runstate run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
 tolvane_area_rule(function_move   LAYER library  USES runtime object)
 tolvane_area_rule(function_platform LAYER library USES runtime function_ds function_vertex support_win32 networking runstate graphics_api buffer io host_system platform)
 tolvane_area_rule(function_instance LAYER library USES runtime object object_collision runstate)
 tolvane_area_rule(function_collision LAYER library USES function_instance object_collision)
-tolvane_area_rule(variable_builtin LAYER library USES variable object runstate function_instance graphics support_win32)
+tolvane_area_rule(variable_builtin LAYER library USES variable object runstate function_instance graphics roomdraw support_win32)
 tolvane_area_rule(function_vertex LAYER library USES runtime graphics_api graphics buffer)
 tolvane_area_rule(function_buffer LAYER library USES buffer networking io runtime platform)
 tolvane_area_rule(function_surface LAYER library USES function_buffer buffer runtime graphics graphics_api)

@@ -165,7 +165,8 @@ function(tolvane_test name)
       ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics_API
       ${TOLVANE_ROOT}/Runner/VC_Runner/Host/Graphics ${TOLVANE_ROOT}/Runner/VC_Runner/Files/IO
       ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Room ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Object
-      ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Animation)
+      ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Animation ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Function
+      ${TOLVANE_ROOT}/Runner/VC_Runner/Files/RoomDraw)
     # Their headers only: the tables are reached through weak references.
     target_include_directories(tolvane_test_standins PRIVATE
       $<TARGET_PROPERTY:tolvane_variable,INTERFACE_INCLUDE_DIRECTORIES>)

@@ -12,7 +12,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Function_Graphics.h"
 #include "Graphics_DrawState.h"
-#include "Graphics_RoomDraw.h"
+#include "Graphics_DrawPass.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "DirectX11/StateManagerM.h"

@@ -21,15 +21,8 @@ void StandIn_FillRoomDraw() {
     }
     if (&RoomDraw_Hooks) {
         RoomDrawHooks& h = RoomDraw_Hooks();
-        if (!h.profilerPush) h.profilerPush = [](int32_t, int32_t) {};
-        if (!h.profilerPop) h.profilerPop = [] {};
-        if (!h.cursorSprite) h.cursorSprite = [] { return int32_t(-1); };
-        if (!h.cursorFrame) h.cursorFrame = [] { return int32_t(0); };
         if (!h.clock) h.clock = [] { return int64_t(0); };
         if (!h.setShader) h.setShader = [](int32_t) {};
         if (!h.currentShader) h.currentShader = [] { return int32_t(-1); };
-        if (!h.drawParticleElement) h.drawParticleElement = [](const CLayer*, const CLayerParticleElement*) {};
-        if (!h.drawSequenceElement) h.drawSequenceElement = [](CRoom*, const CLayer*, CLayerSequenceElement*) {};
-        if (!h.drawOverlay) h.drawOverlay = [] {};
     }
 }

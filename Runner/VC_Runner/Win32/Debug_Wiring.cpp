@@ -6,9 +6,6 @@
 #include "Graphics_RoomDraw.h"
 #include "IO_FrameState.h"
 #include "IO_Main.h"
-#include "Profiler.h"
-#include "Run_Command.h"
-#include "Run_Step.h"
 #include "Run_Frame.h"
 #include "Shader_Assets.h"
 #include "DirectX11/ShaderM.h"
@@ -29,15 +26,6 @@ void Runner_InstallDebugOverlay() {
         return in;
     });
     RoomDrawHooks& draw = RoomDraw_Hooks();
-    draw.drawOverlay = DebugOverlay_Render;
-    draw.profilerPush = [](int32_t category, int32_t section) {
-        if (g_RunTiming.profiling) Profiler_Push(category, section);
-    };
-    draw.profilerPop = [] {
-        if (g_RunTiming.profiling) Profiler_Pop();
-    };
-    draw.cursorSprite = [] { return g_RunCommand.cursorSprite; };
-    draw.cursorFrame = [] { return g_RunStep.stepCounter; };
     draw.clock = Timing_Time;
     draw.setShader = [](int32_t shader) {
         if (shader == -1) Shader_Reset();

@@ -23,5 +23,4 @@ void Runner_InstallParticleServices() {
         if (std::find(queue.begin(), queue.end(), id) == queue.end()) queue.push_back(id);
     };
     s.layeredRooms = [] { return g_GameHeader.modernRuntime; };
-    Particle_InstallRoomDraw();
 }

@@ -1,4 +1,4 @@
-// Cameras and views, and the room draw beside them. A camera holds a view rectangle in room
+// Cameras and views. A camera holds a view rectangle in room
 // units, an angle, the six matrices built from them, the rules for following an instance and
 // three optional scripts; all cameras live in one table for the whole run, named by slot.
 #pragma once
@@ -139,6 +139,5 @@ void CameraManager_DropUnkept();  // room end
 void CameraManager_RoomStart(CRoom* room);
 CRoom* CameraManager_Room();
 void CameraManager_ForgetRoom();  // the rooms are freed: no views to reach  // the room whose views the view calls reach; null between rooms
-void DrawRoom(CRoom* room);
 
 void InitFunctions_Camera();

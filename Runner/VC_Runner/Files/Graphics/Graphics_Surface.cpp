@@ -19,7 +19,7 @@
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "TBitmap.h"
-#include "Graphics_RoomDraw.h"
+#include "Graphics_DrawPass.h"
 
 bool g_SurfaceDepthEnabled = true;
 bool g_SurfaceCullingBypass = false;

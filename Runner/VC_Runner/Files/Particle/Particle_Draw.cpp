@@ -6,7 +6,7 @@
 
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
-#include "Graphics_RoomDraw.h"
+#include "Graphics_DrawPass.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "Particle_Internal.h"
@@ -290,4 +290,4 @@ void DrawElement(const CLayer*, const CLayerParticleElement* element) {
 
 }  // namespace
 
-void Particle_InstallRoomDraw() { RoomDraw_Hooks().drawParticleElement = DrawElement; }
+void Particle_DrawLayerElement(const CLayer* layer, const CLayerParticleElement* element) { DrawElement(layer, element); }

@@ -400,7 +400,6 @@ void Particle_Init() {
     Effect_Reset();
     Particle_ResetLayerState();
     ParticleAssets_InstallReaders();
-    Particle_InstallRoomDraw();
 }
 
 void Particle_FreeAll() {

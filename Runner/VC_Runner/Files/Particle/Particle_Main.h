@@ -11,6 +11,8 @@
 
 struct DataChunk;
 struct DataFileView;
+struct CLayer;
+struct CLayerParticleElement;
 
 // What the particle module needs of the frame loop, which stands above it; the shell installs
 // them and the boot refuses to start without them.
@@ -103,8 +105,8 @@ void Particle_FreeShapeTextures();
 void Particle_FindShapeImages();  // after the embedded images are read
 // The shape images: 64 x 64 RGBA, white with the shape in the alpha channel.
 void Particle_BuildShapeImage(int32_t shape, uint8_t* rgba64x64);
-// The room draw's drawing of particle-system elements.
-void Particle_InstallRoomDraw();
+// A particle-system element as the room draw's layers pass draws it.
+void Particle_DrawLayerElement(const CLayer* layer, const CLayerParticleElement* element);
 
 // ---- Assets (PSEM, PSYS) ----
 bool ParticleEmitterAssets_Load(const DataChunk& chunk, const DataFileView& file);

@@ -7,7 +7,7 @@
 #include "DataFile_Container.h"
 #include "Game_Load.h"
 #include "Graphics_DrawState.h"
-#include "Graphics_RoomDraw.h"
+#include "Graphics_DrawPass.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "Object_Class.h"

@@ -4,7 +4,6 @@
 #include "AnimCurve.h"
 #include "Object_Event.h"
 #include "Room_Layers.h"
-#include "Graphics_RoomDraw.h"
 #include "Sequence.h"
 #include "SequenceDraw.h"
 #include "SequencePlayer.h"
@@ -54,9 +53,10 @@ void TimeLine_InstallServices() {
     Sequence_InstallChunkReader();
     SpriteSequence_InstallServices();
     Layer_Services().releaseSequence = SequenceInstance_Release;
-    RoomDraw_Hooks().drawSequenceElement = [](CRoom* room, const CLayer* layer, CLayerSequenceElement* element) {
-        Sequence_DrawElement(room, layer, element, s_gameSpeed ? s_gameSpeed() : 30);
-    };
+}
+
+void TimeLine_DrawLayerElement(CRoom* room, const CLayer* layer, CLayerSequenceElement* element) {
+    Sequence_DrawElement(room, layer, element, s_gameSpeed ? s_gameSpeed() : 30);
 }
 
 void TimeLine_FreeAll() {

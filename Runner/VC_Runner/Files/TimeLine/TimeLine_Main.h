@@ -4,6 +4,8 @@
 #include <cstdint>
 
 struct CRoom;
+struct CLayer;
+struct CLayerSequenceElement;
 struct RValue;
 
 void AnimCurve_FreeAll();
@@ -12,6 +14,8 @@ void SequenceManager_DispatchEvent(CRoom* room, int32_t type, int32_t number);
 // The sequence phase of the update over the current room, at the game speed the shell gives.
 void Sequence_Update();
 void Sequence_InstallGameSpeed(double (*fps)());
+// A sequence element as the room draw's layers pass draws it, at the game speed the shell gives.
+void TimeLine_DrawLayerElement(CRoom* room, const CLayer* layer, CLayerSequenceElement* element);
 // The map of the sequence message being broadcast (event_data), -1 outside one.
 int32_t Sequence_CurrentEventDataMap();
 void Sequence_Broadcasts();

@@ -10,6 +10,7 @@
 #include "Code_Error.h"
 #include "Code_GC.h"
 #include "Code_Method.h"
+#include "Debug_Overlay.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
@@ -24,16 +25,19 @@
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Object_Main.h"
+#include "Particle_Main.h"
+#include "Profiler.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "Room_Tilemap.h"
+#include "Run_State.h"
 #include "Script_Main.h"
+#include "TimeLine_Main.h"
 #include "Win32_WindowM.h"
 #include "Win32_Mapping.h"
 
-CInstance* g_DrawingInstance = nullptr;
 int32_t g_ViewCurrent = 0;
 
 namespace {
@@ -42,9 +46,6 @@ constexpr int32_t kDrawEvent = 8;
 enum : int32_t {
     kDraw = 0, kDrawGUI = 64, kDrawBegin = 72, kDrawEnd = 73, kGUIBegin = 74, kGUIEnd = 75, kPreDraw = 76, kPostDraw = 77
 };
-
-bool s_haveVisibleRect = false;
-ViewBounds s_visibleRect{0, 0, 0, 0};
 
 struct ColourVertex {
     float x, y, z;
@@ -58,16 +59,6 @@ bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
 bool InstanceDraws(const CInstance* inst) {
     const uint32_t f = inst->m_instFlags;
     return (f & 0x100013u) == INSTANCE_VISIBLE && (f & 0x1800000u) != 0x1800000u && inst->m_object;
-}
-
-void DrawInstance(CInstance* inst) {
-    if (inst->m_object->HasEvent(kDrawEvent, kDraw)) {
-        g_DrawingInstance = inst;
-        Object_PerformEvent(inst, inst, kDrawEvent, kDraw);
-        g_DrawingInstance = nullptr;
-    } else if (SpriteExists(inst->m_spriteIndex)) {
-        Sprites().drawInstance(inst, (inst->m_instFlags & INSTANCE_SIMPLE_DRAW) != 0);
-    }
 }
 
 void DrawBackground(const CRoom* room, const CLayer* layer, const CLayerBackgroundElement* element) {
@@ -145,15 +136,6 @@ void DrawTilemapPerTile(const CBackground* ts, const CLayerTilemapElement* map, 
 }
 
 }  // namespace
-
-TOLVANE_NEEDS_TABLE(RoomDrawSpriteServices, RoomDraw_SpriteServices, "Room draw sprite service", ROOM_DRAW_SPRITE_SERVICES)
-
-ViewBounds Draw_VisibleRect() { return s_haveVisibleRect ? s_visibleRect : Graphics_GetViewBounds(); }
-void Draw_SetVisibleRect(const ViewBounds& rect) {
-    s_visibleRect = rect;
-    s_haveVisibleRect = true;
-}
-void Draw_ForgetVisibleRect() { s_haveVisibleRect = false; }
 
 bool Tileset_BatchedUVs(const CBackground* ts, TilesetUV* out) {
     if (ts->tileWidth <= 0 || ts->tileHeight <= 0) return false;
@@ -382,8 +364,6 @@ void Layer_SetShader(int32_t shader) {
     RoomDraw_Hooks().setShader(shader);
 }
 
-void Room_DrawInstance(CInstance* instance) { DrawInstance(instance); }
-
 void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     // The layers draw as the Draw event, which is what the effect hosts act in.
     const int32_t savedType = g_CurrentEventType, savedNumber = g_CurrentEventNumber;
@@ -399,7 +379,7 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
                 CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
                 if (!inst) continue;
                 if (inst->m_instFlags & INSTANCE_DEACTIVATED) goto nextLayer;
-                if (InstanceDraws(inst)) DrawInstance(inst);
+                if (InstanceDraws(inst)) Room_DrawInstance(inst);
                 break;
             }
             case LAYER_ELEMENT_BACKGROUND:
@@ -417,10 +397,10 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
                 break;
             case LAYER_ELEMENT_TILE: DrawTile(layer, static_cast<CLayerTileElement*>(e), rect); break;
             case LAYER_ELEMENT_PARTICLE_SYSTEM:
-                RoomDraw_Hooks().drawParticleElement(layer, static_cast<const CLayerParticleElement*>(e));
+                Particle_DrawLayerElement(layer, static_cast<const CLayerParticleElement*>(e));
                 break;
             case LAYER_ELEMENT_SEQUENCE:
-                RoomDraw_Hooks().drawSequenceElement(room, layer, static_cast<CLayerSequenceElement*>(e));
+                TimeLine_DrawLayerElement(room, layer, static_cast<CLayerSequenceElement*>(e));
                 break;
             default: break;
             }
@@ -538,14 +518,11 @@ bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool cle
 }
 
 void ProfilerPush(int32_t section) {
-    RoomDraw_Hooks().profilerPush(6, section);
+    if (g_RunTiming.profiling) Profiler_Push(6, section);
 }
 void ProfilerPop() {
-    RoomDraw_Hooks().profilerPop();
+    if (g_RunTiming.profiling) Profiler_Pop();
 }
-
-int32_t WindowWidth() { return std::max(GR_D3D_BackBufferWidth(), 1); }
-int32_t WindowHeight() { return std::max(GR_D3D_BackBufferHeight(), 1); }
 
 // The view area through the active camera while the layered format is on, else through the
 // graphics layer.
@@ -580,16 +557,12 @@ void PrepareApplicationSurface() {
             world.surfaceHeight = h;
         }
     } else {
-        world.surfaceWidth = WindowWidth();
-        world.surfaceHeight = WindowHeight();
+        world.surfaceWidth = Display_WindowWidth();
+        world.surfaceHeight = Display_WindowHeight();
         if (Surface_Exists(id)) Surface_Free(id, true);
         Surface_SetApplicationSurface(kNoApplicationSurface);
     }
     world.surfaceInUse = world.surfaceWanted;
-}
-
-bool ApplicationSurfaceInUse() {
-    return Mapping_World().surfaceInUse && Surface_Exists(Surface_GetApplicationSurface());
 }
 
 // Records the visible views' ports for the coordinate mapping and works out the port scale.
@@ -687,9 +660,9 @@ void DrawWholeRoom(CRoom* room) {
     g_ViewCurrent = 0;
     VertexBuilder::Flush();
     const MappingWorld& world = Mapping_World();
-    const bool surface = ApplicationSurfaceInUse();
-    Graphics_SetViewport(0, 0, surface ? world.surfaceWidth : WindowWidth(),
-                         surface ? world.surfaceHeight : WindowHeight());
+    const bool surface = AppSurface_InUse();
+    Graphics_SetViewport(0, 0, surface ? world.surfaceWidth : Display_WindowWidth(),
+                         surface ? world.surfaceHeight : Display_WindowHeight());
     const float w = float(room->width), h = float(room->height);
     if (LayerSystemActive()) {
         Camera_SetViewArea(0, 0, w, h, 0);
@@ -709,38 +682,23 @@ void DrawWholeRoom(CRoom* room) {
     }
 }
 
-ViewBounds GUIRect(float scaleX, float scaleY, float offsetX, float offsetY) {
-    const float W = float(WindowWidth()), H = float(WindowHeight());
-    return {std::floor((-W / 2 - offsetX) / scaleX), std::floor((-H / 2 - offsetY) / scaleY),
-            std::ceil((W / 2 - offsetX) / scaleX), std::ceil((H / 2 - offsetY) / scaleY)};
-}
-
-void SetGUIProjection() {
-    Matrix projection;
-    Matrix_BuildOrthographic(projection, float(WindowWidth()), -float(WindowHeight()), 1.0f, 32000.0f);
-    Graphics_SetMatrix(MATRIX_PROJECTION, projection);
-}
-
 void DrawCursor() {
-    const RoomDrawHooks& hooks = RoomDraw_Hooks();
-    const int32_t sprite = hooks.cursorSprite();
+    const int32_t sprite = g_RunCommand.cursorSprite;
     if (!SpriteExists(sprite)) return;
     Matrix view;
     Matrix_Identity(view);
-    view.m[12] = -float(WindowWidth()) / 2;
-    view.m[13] = -float(WindowHeight()) / 2;
+    view.m[12] = -float(Display_WindowWidth()) / 2;
+    view.m[13] = -float(Display_WindowHeight()) / 2;
     view.m[14] = 16000.0f;
     Graphics_SetMatrix(MATRIX_VIEW, view);
     const bool savedBypass = g_SurfaceCullingBypass;
     g_SurfaceCullingBypass = true;
-    Sprites().draw(sprite, float(hooks.cursorFrame()), float(Window_GetDeviceMouseX(0)),
+    Sprites().draw(sprite, float(g_RunStep.stepCounter), float(Window_GetDeviceMouseX(0)),
                    float(Window_GetDeviceMouseY(0)), 1, 1, 0, 0xFFFFFF, 1);
     g_SurfaceCullingBypass = savedBypass;
 }
 
 }  // namespace
-
-bool g_RoomDrawInGUI = false;
 
 TOLVANE_NEEDS_TABLE(RoomDrawHooks, RoomDraw_Hooks, "Room draw hook", ROOM_DRAW_HOOKS)
 
@@ -767,70 +725,6 @@ void DrawTheRoom(CRoom* room, const ViewBounds& rect) {
     Room_DrawLayers(room, rect);
     Room_DrawEventPass(room, kDrawEvent, kDrawEnd);
     ProfilerPop();
-}
-
-void Display_ComputeGUITransform(Matrix* view, Matrix* inverse, float* scaleX, float* scaleY, float* offsetX,
-                                 float* offsetY) {
-    const DisplaySettings& d = Display_Settings();
-    const MappingWorld& world = Mapping_World();
-    const int32_t W = WindowWidth(), H = WindowHeight();
-    const bool surface = ApplicationSurfaceInUse();
-    const float guiW = float(d.guiWidth >= 0 ? d.guiWidth : surface ? world.surfaceWidth : W);
-    const float guiH = float(d.guiHeight >= 0 ? d.guiHeight : surface ? world.surfaceHeight : H);
-    float sx = 1, sy = 1, ox = 0, oy = 0;
-    if (d.guiMaximise) {
-        ox = (d.guiOffsetX == kGuiOffsetNotGiven ? 0.0f : d.guiOffsetX) - std::floor(float(W) / 2);
-        oy = (d.guiOffsetY == kGuiOffsetNotGiven ? 0.0f : d.guiOffsetY) - std::floor(float(H) / 2);
-        sx = d.guiScaleX;
-        sy = d.guiScaleY;
-    } else {
-        int32_t left = 0, top = 0, right = 0, bottom = 0;
-        Window_GetDrawArea(&left, &top, &right, &bottom);
-        const float w = float(right - left), h = float(bottom - top);
-        sx = guiW > 0 ? w / guiW : 1;
-        sy = guiH > 0 ? h / guiH : 1;
-        ox = -w / 2;
-        oy = -h / 2;
-    }
-    // A zero scale would make the inverse (the mouse's GUI position) infinite.
-    if (sx == 0 || !std::isfinite(sx)) sx = 1;
-    if (sy == 0 || !std::isfinite(sy)) sy = 1;
-    Matrix_Identity(*view);
-    view->m[0] = sx;
-    view->m[5] = sy;
-    view->m[12] = ox;
-    view->m[13] = oy;
-    view->m[14] = 16000.0f;
-    Matrix_Identity(*inverse);
-    inverse->m[0] = 1 / sx;
-    inverse->m[5] = 1 / sy;
-    inverse->m[12] = -(float(W) / 2 + ox) / sx;
-    inverse->m[13] = -(float(H) / 2 + oy) / sy;
-    inverse->m[14] = -1;
-    *scaleX = sx;
-    *scaleY = sy;
-    *offsetX = ox;
-    *offsetY = oy;
-}
-
-namespace {
-// The GUI view matrix set on the device, the inverse kept for the mouse; the GUI rectangle.
-ViewBounds ApplyGUITransform() {
-    Matrix view, inverse;
-    float sx, sy, ox, oy;
-    Display_ComputeGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
-    std::memcpy(Mapping_World().guiTransform, inverse.m, sizeof inverse.m);
-    Graphics_SetMatrix(MATRIX_VIEW, view);
-    return GUIRect(sx, sy, ox, oy);
-}
-}  // namespace
-
-void Display_UpdateGUISize() { Draw_SetVisibleRect(ApplyGUITransform()); }
-
-void Display_ResetGUIView() {
-    Graphics_SetViewport(0, 0, WindowWidth(), WindowHeight());
-    SetGUIProjection();
-    Draw_SetVisibleRect(ApplyGUITransform());
 }
 
 void AppSurface_Draw(int32_t surface, float x, float y, float width, float height, bool keepAspect,
@@ -882,8 +776,8 @@ void DrawRoom(CRoom* room) {
     if (!room) return;
     ProfilerPush(12);
     PrepareApplicationSurface();
-    const bool surface = ApplicationSurfaceInUse();
-    const int32_t windowW = WindowWidth(), windowH = WindowHeight();
+    const bool surface = AppSurface_InUse();
+    const int32_t windowW = Display_WindowWidth(), windowH = Display_WindowHeight();
     Graphics_SetViewport(0, 0, windowW, windowH);
     SetViewArea(0, 0, float(windowW), float(windowH), 0);
     s_portScaleX = s_portScaleY = 1;
@@ -949,7 +843,7 @@ void DrawRoom(CRoom* room) {
     g_RoomDrawInGUI = false;
     DrawCursor();
     VertexBuilder::Flush();
-    RoomDraw_Hooks().drawOverlay();
+    DebugOverlay_Render();
     g_ViewCurrent = 0;
     Draw_ForgetVisibleRect();
     ProfilerPop();

@@ -1,0 +1,135 @@
+#include "Graphics_DrawPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_Surface.h"
+#include "Matrix.h"
+#include "Object_Class.h"
+#include "Object_Event.h"
+#include "Object_Main.h"
+#include "Win32_Mapping.h"
+#include "Win32_WindowM.h"
+
+CInstance* g_DrawingInstance = nullptr;
+bool g_RoomDrawInGUI = false;
+
+namespace {
+
+constexpr int32_t kDrawEvent = 8;
+constexpr int32_t kDraw = 0;
+
+bool s_haveVisibleRect = false;
+ViewBounds s_visibleRect{0, 0, 0, 0};
+
+RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
+bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
+
+void DrawInstance(CInstance* inst) {
+    if (inst->m_object->HasEvent(kDrawEvent, kDraw)) {
+        g_DrawingInstance = inst;
+        Object_PerformEvent(inst, inst, kDrawEvent, kDraw);
+        g_DrawingInstance = nullptr;
+    } else if (SpriteExists(inst->m_spriteIndex)) {
+        Sprites().drawInstance(inst, (inst->m_instFlags & INSTANCE_SIMPLE_DRAW) != 0);
+    }
+}
+
+ViewBounds GUIRect(float scaleX, float scaleY, float offsetX, float offsetY) {
+    const float W = float(Display_WindowWidth()), H = float(Display_WindowHeight());
+    return {std::floor((-W / 2 - offsetX) / scaleX), std::floor((-H / 2 - offsetY) / scaleY),
+            std::ceil((W / 2 - offsetX) / scaleX), std::ceil((H / 2 - offsetY) / scaleY)};
+}
+
+void SetGUIProjection() {
+    Matrix projection;
+    Matrix_BuildOrthographic(projection, float(Display_WindowWidth()), -float(Display_WindowHeight()), 1.0f, 32000.0f);
+    Graphics_SetMatrix(MATRIX_PROJECTION, projection);
+}
+
+}  // namespace
+
+TOLVANE_NEEDS_TABLE(RoomDrawSpriteServices, RoomDraw_SpriteServices, "Room draw sprite service", ROOM_DRAW_SPRITE_SERVICES)
+
+ViewBounds Draw_VisibleRect() { return s_haveVisibleRect ? s_visibleRect : Graphics_GetViewBounds(); }
+void Draw_SetVisibleRect(const ViewBounds& rect) {
+    s_visibleRect = rect;
+    s_haveVisibleRect = true;
+}
+void Draw_ForgetVisibleRect() { s_haveVisibleRect = false; }
+
+void Room_DrawInstance(CInstance* instance) { DrawInstance(instance); }
+
+int32_t Display_WindowWidth() { return std::max(GR_D3D_BackBufferWidth(), 1); }
+int32_t Display_WindowHeight() { return std::max(GR_D3D_BackBufferHeight(), 1); }
+
+bool AppSurface_InUse() {
+    return Mapping_World().surfaceInUse && Surface_Exists(Surface_GetApplicationSurface());
+}
+
+void Display_ComputeGUITransform(Matrix* view, Matrix* inverse, float* scaleX, float* scaleY, float* offsetX,
+                                 float* offsetY) {
+    const DisplaySettings& d = Display_Settings();
+    const MappingWorld& world = Mapping_World();
+    const int32_t W = Display_WindowWidth(), H = Display_WindowHeight();
+    const bool surface = AppSurface_InUse();
+    const float guiW = float(d.guiWidth >= 0 ? d.guiWidth : surface ? world.surfaceWidth : W);
+    const float guiH = float(d.guiHeight >= 0 ? d.guiHeight : surface ? world.surfaceHeight : H);
+    float sx = 1, sy = 1, ox = 0, oy = 0;
+    if (d.guiMaximise) {
+        ox = (d.guiOffsetX == kGuiOffsetNotGiven ? 0.0f : d.guiOffsetX) - std::floor(float(W) / 2);
+        oy = (d.guiOffsetY == kGuiOffsetNotGiven ? 0.0f : d.guiOffsetY) - std::floor(float(H) / 2);
+        sx = d.guiScaleX;
+        sy = d.guiScaleY;
+    } else {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        Window_GetDrawArea(&left, &top, &right, &bottom);
+        const float w = float(right - left), h = float(bottom - top);
+        sx = guiW > 0 ? w / guiW : 1;
+        sy = guiH > 0 ? h / guiH : 1;
+        ox = -w / 2;
+        oy = -h / 2;
+    }
+    // A zero scale would make the inverse (the mouse's GUI position) infinite.
+    if (sx == 0 || !std::isfinite(sx)) sx = 1;
+    if (sy == 0 || !std::isfinite(sy)) sy = 1;
+    Matrix_Identity(*view);
+    view->m[0] = sx;
+    view->m[5] = sy;
+    view->m[12] = ox;
+    view->m[13] = oy;
+    view->m[14] = 16000.0f;
+    Matrix_Identity(*inverse);
+    inverse->m[0] = 1 / sx;
+    inverse->m[5] = 1 / sy;
+    inverse->m[12] = -(float(W) / 2 + ox) / sx;
+    inverse->m[13] = -(float(H) / 2 + oy) / sy;
+    inverse->m[14] = -1;
+    *scaleX = sx;
+    *scaleY = sy;
+    *offsetX = ox;
+    *offsetY = oy;
+}
+
+namespace {
+// The GUI view matrix set on the device, the inverse kept for the mouse; the GUI rectangle.
+ViewBounds ApplyGUITransform() {
+    Matrix view, inverse;
+    float sx, sy, ox, oy;
+    Display_ComputeGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
+    std::memcpy(Mapping_World().guiTransform, inverse.m, sizeof inverse.m);
+    Graphics_SetMatrix(MATRIX_VIEW, view);
+    return GUIRect(sx, sy, ox, oy);
+}
+}  // namespace
+
+void Display_UpdateGUISize() { Draw_SetVisibleRect(ApplyGUITransform()); }
+
+void Display_ResetGUIView() {
+    Graphics_SetViewport(0, 0, Display_WindowWidth(), Display_WindowHeight());
+    SetGUIProjection();
+    Draw_SetVisibleRect(ApplyGUITransform());
+}
+
