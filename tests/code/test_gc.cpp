@@ -318,6 +318,49 @@ TEST_F(GCTest, AfterAResetWhatTheLastLifeLeftIsFreedWhole) {
     EXPECT_NE(GC_GetRegistryEntry(holderSlot), holder);
 }
 
+// A reset gives back the slots the last life grew beyond its last survivor: the next life's
+// growth comes after as few objects as the first one's, and what survived keeps its slot.
+struct ResetShrinkCase {
+    const char* name;
+    bool survivorAtTheEnd;
+};
+class GCResetShrinkTest : public GCTest, public testing::WithParamInterface<ResetShrinkCase> {};
+
+TEST_P(GCResetShrinkTest, AResetGivesBackTheSlotsPastTheLastSurvivor) {
+    const int32_t firstCapacity = GC_GetRegistryCapacity();
+    for (int32_t i = 0; i < 4 * firstCapacity; ++i) NewStruct();
+    QBObjectBase* survivor = NewStruct();
+    if (GetParam().survivorAtTheEnd) Keep("survivor", survivor);
+    ASSERT_GT(GC_GetRegistryCapacity(), 4 * firstCapacity);
+    const int32_t liveBefore = GC_GetLiveCount();
+    GC_Frame(0);  // a young collection: nothing is packed, the survivor stays in its slot
+    ASSERT_LT(GC_GetLiveCount(), liveBefore - 4 * firstCapacity + 1) << "the garbage was not freed";
+    const int32_t survivorSlot = survivor->m_registrySlot;
+    if (GetParam().survivorAtTheEnd) ASSERT_GE(survivorSlot, 4 * firstCapacity);
+
+    GC_Reset();
+    if (GetParam().survivorAtTheEnd) {
+        EXPECT_EQ(GC_GetRegistryCapacity(), survivorSlot + 1);
+        EXPECT_EQ(GC_GetRegistryEntry(survivorSlot), survivor);
+    } else {
+        EXPECT_EQ(GC_GetRegistryCapacity(), firstCapacity);
+    }
+    // The next life fills the empty slots, lowest first and each once, before the registry grows.
+    const int32_t capacity = GC_GetRegistryCapacity();
+    std::vector<int32_t> slots;
+    for (int32_t i = GC_GetLiveCount(); i < capacity; ++i) slots.push_back(NewStruct()->m_registrySlot);
+    EXPECT_EQ(GC_GetRegistryCapacity(), capacity);
+    EXPECT_TRUE(std::is_sorted(slots.begin(), slots.end()));
+    EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end()) << "a slot given twice";
+    for (int32_t slot : slots) EXPECT_LT(slot, capacity);
+    EXPECT_EQ(NewStruct()->m_registrySlot, capacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lives, GCResetShrinkTest,
+                         testing::Values(ResetShrinkCase{"NothingPastTheFirstSlots", false},
+                                         ResetShrinkCase{"ASurvivorInTheLastSlotMade", true}),
+                         [](const testing::TestParamInfo<ResetShrinkCase>& info) { return info.param.name; });
+
 TEST_F(GCTest, AStoreIntoAMarkedObjectDuringMarkingKeepsTheTarget) {
     std::vector<QBObjectBase*> roots = KeepMany(m_global, 3000);
     QBObjectBase* moved = NewStruct();

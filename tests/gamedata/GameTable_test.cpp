@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -818,6 +820,50 @@ TEST(RoomCode, MissingRoomsAndCodeFail) {
                  },
                  "rm_a - room txl_Room_rm_a_Create -\nrm_a 0 creation txl_RoomCC_rm_a_0_Create -\n"
                  "rm_a 1 precreation txl_RoomCC_rm_a_1_PreCreate obj_a\nrm_a - layers Back_1,Instances -\n");
+}
+
+// A test world's music is copied from the folder the same tables' music was written to, not
+// encoded again; a track that folder lacks is encoded, and its own folder is left as it is.
+TEST(GameMusic, TracksWrittenAlreadyAreCopiedAndTheRestEncoded) {
+    namespace fs = std::filesystem;
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("sounds", "0 mus_a music=a.ogg length=0.1\n"
+                                                    "1 amb_b music=b.ogg folder=Ambience length=0.1\n"),
+                                     &table, &error))
+        << error;
+    const fs::path root = fs::path(testing::TempDir()) / "game_music_copy";
+    fs::remove_all(root);
+    fs::create_directories(root / "written" / "Music");
+    std::ofstream(root / "written" / "Music" / "a.ogg", std::ios::binary) << "written before";
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct {
+        const char* name;
+        std::string out;
+        std::string written;
+        int encodes;
+        const char* a;
+    } cases[] = {
+        {"nothing written before", (root / "alone").string(), "", 2, "OggS"},
+        {"one track written before", (root / "world").string(), (root / "written").string(), 1, "written before"},
+        {"its own folder", (root / "written").string(), (root / "written").string(), 1, "written before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int encodes = 0;
+        const gamedata::OggEncoder encode = [&](const std::vector<int16_t>&, uint32_t) {
+            ++encodes;
+            return std::vector<uint8_t>{'O', 'g', 'g', 'S'};
+        };
+        ASSERT_TRUE(gamedata::WriteMusic(table, c.out, encode, &error, c.written)) << error;
+        EXPECT_EQ(encodes, c.encodes);
+        EXPECT_EQ(read(fs::path(c.out) / "Music" / "a.ogg"), c.a);
+        EXPECT_EQ(read(fs::path(c.out) / "Ambience" / "b.ogg"), "OggS");
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

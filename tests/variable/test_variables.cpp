@@ -104,6 +104,28 @@ TEST_F(Variables, NamesAreComparedByTextNotHashAndAreCaseSensitive) {
     EXPECT_GE(Code_Variable_FindSlotByName(nullptr, "X"), 100000);
 }
 
+// A name added at run time takes the first position no name holds, whether the data file left
+// it empty or the table has to grow; names met again keep their ids, however many there are.
+TEST_F(Variables, RunTimeNamesTakeTheFirstFreePositionsAndKeepTheirIds) {
+    Code_Variable_Init(4);                                  // four positions the data file reserves
+    Code_Variable_SetUserName(VARIABLE_USER_BASE + 1, "named");  // one of them named by it
+    Code_Variable_SetUserName(VARIABLE_USER_BASE + 3, "last");
+    const struct {
+        const char* name;
+        int32_t id;
+    } expected[] = {{"first", VARIABLE_USER_BASE + 0}, {"named", VARIABLE_USER_BASE + 1},
+                    {"third", VARIABLE_USER_BASE + 2}, {"after", VARIABLE_USER_BASE + 4},
+                    {"last", VARIABLE_USER_BASE + 3},  {"further", VARIABLE_USER_BASE + 5}};
+    for (const auto& e : expected) EXPECT_EQ(Code_Variable_FindOrAddSlot(e.name), e.id) << e.name;
+    std::vector<std::string> many;
+    for (int i = 0; i < 5000; ++i) many.push_back("member" + std::to_string(i));
+    for (size_t i = 0; i < many.size(); ++i)
+        ASSERT_EQ(Code_Variable_FindOrAddSlot(many[i].c_str()), VARIABLE_USER_BASE + 6 + int32_t(i)) << many[i];
+    for (size_t i = 0; i < many.size(); i += 499)
+        EXPECT_STREQ(Code_Variable_NameOf(VARIABLE_USER_BASE + 6 + int32_t(i)), many[i].c_str());
+    for (const auto& e : expected) EXPECT_EQ(Code_Variable_FindOrAddSlot(e.name), e.id) << e.name;
+}
+
 TEST_F(Variables, StartUpResolutionKeepsTheFirstPassIds) {
     EXPECT_EQ(Code_Variable_FindOrAddInstance("hp"), 100000);
     EXPECT_EQ(Code_Variable_FindOrAddInstance("speed"), 9);  // a built-in

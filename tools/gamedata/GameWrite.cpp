@@ -698,15 +698,27 @@ void WriteExtensions(const Table& t, datafile::DataFileWriter& w) {
 
 }  // namespace
 
-bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error) {
+bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error,
+                const std::string& written) {
     for (const Row& r : table.rows("sounds")) {
         if (!r.has("music")) continue;
+        const std::filesystem::path track = std::filesystem::path(r.get("folder", "Music")) / r.get("music");
+        const std::filesystem::path path = std::filesystem::path(folder) / track;
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        if (!written.empty()) {
+            const std::filesystem::path source = std::filesystem::path(written) / track;
+            if (std::filesystem::is_regular_file(source, ec)) {
+                if (std::filesystem::equivalent(source, path, ec)) continue;  // its own folder
+                if (std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing, ec))
+                    continue;
+                *error = path.string() + ": the music could not be copied from " + source.string() + "\n";
+                return false;
+            }
+        }
         const uint32_t rate = r.has("rate") ? uint32_t(std::atoi(r.get("rate").c_str())) : kSoundRate;
         const std::vector<uint8_t> ogg = encode_ogg ? encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate)
                                                     : std::vector<uint8_t>{};
-        const std::filesystem::path path = std::filesystem::path(folder) / r.get("folder", "Music") / r.get("music");
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
         if (ogg.empty() || !out) {

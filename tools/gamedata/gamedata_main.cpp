@@ -1,11 +1,14 @@
 // tolvane-gamedata: writes the game's data file from its asset table.
 //   tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]
 //                                  [--objects NAME,...] [--families NAME,...] [--groups FILE]
+//                                  [--music-from DIR]
 //                                     reads ASSET_DIR/<kind>.txt (with DIR's tables over them:
 //                                     the tests' assets), binds every event to the compiled
 //                                     functions this program was linked with; sounds are encoded
 //                                     as Ogg Vorbis, fonts rendered from FONT_DIR; music rows go
-//                                     to Music/ beside OUT; --sounds wav writes the sounds as
+//                                     to Music/ beside OUT (--music-from: copied from DIR, where
+//                                     the same tables' music was written, where it is there);
+//                                     --sounds wav writes the sounds as
 //                                     WAV data, so that loading decodes nothing (the tests' file);
 //                                     --objects and --families write a world of just those
 //                                     objects, their parents and collision partners (a test
@@ -28,7 +31,7 @@
 int main(int argc, char** argv) {
     gamedata::WriteOptions options;
     options.encode_ogg = gamedata::EncodeOgg;
-    std::string overlay, groupsPath;
+    std::string overlay, groupsPath, musicFrom;
     std::vector<std::string> objects, families;
     bool select = false;
     bool usage = argc < 3 || (argc - 3) % 2 != 0;
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
         if (option == "--fonts") options.font_dir = argv[i + 1];
         else if (option == "--overlay") overlay = argv[i + 1];
         else if (option == "--groups") groupsPath = argv[i + 1];
+        else if (option == "--music-from") musicFrom = argv[i + 1];
         else if (option == "--objects" || option == "--families") {
             // "-": none (a world of no objects at all)
             (option == "--objects" ? objects : families) = gamedata::SplitNames(argv[i + 1] == std::string("-") ? "" : argv[i + 1]);
@@ -48,7 +52,8 @@ int main(int argc, char** argv) {
     }
     if (usage) {
         std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]\n"
-                             "                        [--objects NAME,...] [--families NAME,...] [--groups FILE]\n");
+                             "                        [--objects NAME,...] [--families NAME,...] [--groups FILE]\n"
+                             "                        [--music-from DIR]\n");
         return 2;
     }
     options.shader_dir = std::string(argv[1]) + "/shaders";
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> pending;
     const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
     if (!gamedata::WriteGame(table, compiled, writer, &pending, &error, options) || !writer.write_file(argv[2], &error) ||
-        !gamedata::WriteMusic(table, folder.empty() ? "." : folder, options.encode_ogg, &error)) {
+        !gamedata::WriteMusic(table, folder.empty() ? "." : folder, options.encode_ogg, &error, musicFrom)) {
         std::fprintf(stderr, "tolvane-gamedata: %s\n", error.c_str());
         return 1;
     }

@@ -297,8 +297,35 @@ void GrowRegistry(int32_t newCapacity) {
     c.freeSlots.list.Reserve(newCapacity);
 }
 
+constexpr int32_t kFirstRegistryCapacity = 128;
+
 void EnsureRegistry() {
-    if (!GC().registry) GrowRegistry(128);
+    if (!GC().registry) GrowRegistry(kFirstRegistryCapacity);
+}
+
+// Down to the slots up to the last one taken (the first capacity at least), with no collection
+// holding a range. A life that grew the registry would otherwise hand its size to every later
+// one: each growth in those would take as many more objects, and each full sweep or count would
+// walk the empty slots.
+void ShrinkRegistryToFit() {
+    Collector& c = GC();
+    if (c.sweeping || c.promoting || c.compacting) return;
+    int32_t end = c.capacity;
+    while (end > 0 && !c.registry[end - 1]) --end;
+    const int32_t capacity = std::max(end, kFirstRegistryCapacity);
+    if (capacity >= c.capacity) return;
+    MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.registry), sizeof(QBObjectBase*) * static_cast<size_t>(capacity),
+                             __FILE__, __LINE__);
+    MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.slotGeneration), static_cast<size_t>(capacity), __FILE__,
+                             __LINE__);
+    const int32_t words = (capacity + 31) / 32;
+    MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.bitmap), sizeof(uint32_t) * static_cast<size_t>(words),
+                             __FILE__, __LINE__);
+    c.bitmapWords = words;
+    c.capacity = capacity;
+    // The free list may name slots past the end: the empty slots left are found by the scan.
+    c.freeSlots.Clear();
+    c.hint = 0;
 }
 
 int32_t ScanForEmpty(int32_t from, int32_t to) {
@@ -1216,6 +1243,7 @@ void GC_Reset() {
         c.slotGeneration[slot] = static_cast<uint8_t>(oldest);
         GCGeneration_Include(oldest, slot);
     }
+    ShrinkRegistryToFit();
 }
 
 void GC_Shutdown() {

@@ -9,11 +9,14 @@
 
 namespace {
 
-// Entries are tracked copies or null; `used` counts the positions handed out.
+// Entries are tracked copies or null; `used` counts the positions handed out. An entry once
+// named stays named until the table is freed, so every position below `firstFree` is taken: a
+// new name does not walk past the names before it.
 struct NameTable {
     char** names = nullptr;
     int32_t used = 0;
     int32_t capacity = 0;
+    int32_t firstFree = 0;
 
     void Free() {
         for (int32_t i = 0; i < capacity; ++i) MemoryManager_Free(names[i]);
@@ -170,10 +173,12 @@ int32_t Code_Variable_FindOrAddSlot(const char* name) {
     const int32_t known = NamesKnownId(name);
     if (known >= 0) return known;
     NameTable& table = Names().instance;
-    int32_t position = 0;
+    int32_t position = table.firstFree;
     while (position < table.used && table.At(position)) ++position;
-    // Room grows eight names at a time.
-    if (position >= table.capacity) table.Reserve(table.capacity + 8);
+    table.firstFree = position + 1;
+    // Room grows by half again: a run that adds names by the thousand copies the table a few
+    // times, not once per name.
+    if (position >= table.capacity) table.Reserve(table.capacity + table.capacity / 2 + 8);
     return NamesAddUser(position, name);
 }
 
