@@ -159,7 +159,8 @@ function(tolvane_test name)
       ${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomDrawStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/LoaderStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/EventStandIns.cpp ${TOLVANE_ROOT}/tests/support/SkeletonStandIns.cpp
-      ${TOLVANE_ROOT}/tests/support/InputStandIns.cpp ${TOLVANE_ROOT}/tests/support/StandInEnvironment.cpp)
+      ${TOLVANE_ROOT}/tests/support/InputStandIns.cpp ${TOLVANE_ROOT}/tests/support/CollectorStandIns.cpp
+      ${TOLVANE_ROOT}/tests/support/StandInEnvironment.cpp)
     set_target_properties(tolvane_test_standins PROPERTIES UNITY_BUILD OFF)
     target_include_directories(tolvane_test_standins PRIVATE ${TOLVANE_ROOT}/tests/support
       ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics_API

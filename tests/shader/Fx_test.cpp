@@ -135,7 +135,6 @@ protected:
         GC_Reset();
         GC_StopThread();
         QBObjectBase_FreePools();
-        g_GCHooks = {};
         Code_Variable_Free();
     }
     // Calls a method member of the host with the host as self.

@@ -17,6 +17,7 @@
 #include "ImageWriter.h"
 #include "Needs.h"
 #include "Object_Boundary.h"
+#include "Code_GC.h"
 #include "Object_Class.h"
 #include "Particle_Main.h"
 #include "SpriteChunk.h"
@@ -39,6 +40,7 @@ const EmptyNeed kEmptyNeeds[] = {
     {"Boundary service room is not installed\n", [] { Boundary_Services().room = nullptr; }},
     {"Game loader service textureCreate is not installed\n", [] { Game_Services().textureCreate = nullptr; }},
     {"Collision tilemap service source is not installed\n", [] { Collision_TilemapServices().source = nullptr; }},
+    {"Collector hook gameSpeedFps is not installed\n", [] { GC_Hooks().gameSpeedFps = nullptr; }},
 };
 
 }  // namespace

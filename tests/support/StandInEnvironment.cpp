@@ -1,6 +1,7 @@
 // Before any case runs, every test program fills the needs nobody installed with the stand-ins.
 #include <gtest/gtest.h>
 
+#include "CollectorStandIns.h"
 #include "EventStandIns.h"
 #include "InputStandIns.h"
 #include "LoaderStandIns.h"
@@ -22,6 +23,7 @@ struct StandInEnvironment : ::testing::Environment {
         StandIn_FillEvents();
         StandIn_FillSkeleton();
         StandIn_FillInput();
+        StandIn_FillCollector();
     }
 };
 

@@ -17,6 +17,7 @@
 
 void Runner_InstallWiring() {
     Runner_InstallRuntimeHooks();
+    Runner_InstallCollectorHooks();
     Runner_InstallLayerServices();
     Run_InstallInstanceServices();
     Runner_InstallEventServices();
