@@ -15,6 +15,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "RecordingDevice.h"
 #include "RenderStateManager.h"
+#include "ReplacedNeed.h"
 #include "VertexFormat.h"
 #include "WindowModeStandIns.h"
 
@@ -347,15 +348,12 @@ class VsyncPacingTest : public DeviceLayerTest {
 protected:
     void SetUp() override {
         DeviceLayerTest::SetUp();
-        saved = g_GraphicsClock;
-        g_GraphicsClock = {[] { return s_fakeNow; }, [](int64_t us) { s_slept += us, s_fakeNow += us; }};
         s_fakeNow = 1000000;
         s_slept = 0;
         GR_D3D_ResetVsyncTiming();
         g_VsyncTiming = {};
     }
     void TearDown() override {
-        g_GraphicsClock = saved;
         Display_State().vblankFallback = true;
         Display_State().refreshRate = 60.0f;
         DeviceLayerTest::TearDown();
@@ -365,7 +363,9 @@ protected:
         s_fakeNow += work;
         return GR_D3D_WaitForVsyncTiming();
     }
-    GraphicsClock saved{};
+    // A clock the frames move on, whose sleeps pass at once.
+    const ReplacedNeed<GR_Clock, &GraphicsClock::now> m_now{[] { return s_fakeNow; }};
+    const ReplacedNeed<GR_Clock, &GraphicsClock::sleep> m_sleep{[](int64_t us) { s_slept += us, s_fakeNow += us; }};
 };
 
 TEST_F(VsyncPacingTest, AFrameEarlyIsSleptThenWaitsForTheBlank) {
@@ -397,8 +397,8 @@ TEST_F(VsyncPacingTest, TenLongWaitsFallBackToSleeping) {
     // (second and third) and at the end. Each wait takes 10 ms, over 1.1 periods at 120 Hz.
     Display_State().refreshRate = 120.0f;
     s_reads = 0;
-    g_GraphicsClock.now = [] { return ++s_reads % 4 == 3 ? s_fakeNow += 10000 : s_fakeNow; };
-    g_GraphicsClock.sleep = [](int64_t) {};
+    const NeedFault<GR_Clock, &GraphicsClock::now> slowWaits{[] { return ++s_reads % 4 == 3 ? s_fakeNow += 10000 : s_fakeNow; }};
+    const NeedFault<GR_Clock, &GraphicsClock::sleep> noSleep{[](int64_t) {}};
     for (int i = 0; i < 9; ++i) GR_D3D_WaitForVsyncTiming();
     EXPECT_FALSE(Display_State().vblankFallback);
     GR_D3D_WaitForVsyncTiming();

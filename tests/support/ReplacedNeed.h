@@ -8,6 +8,8 @@
 // what the code under test tells the table.
 #pragma once
 
+#include <type_traits>
+
 template <class Member>
 struct ReplacedNeedEntry;
 template <class Table, class Entry>
@@ -36,3 +38,20 @@ template <auto Accessor, auto Member>
 using NeedFault = ReplacedNeed<Accessor, Member>;
 template <auto Accessor, auto Member>
 using NeedObserver = ReplacedNeed<Accessor, Member>;
+
+// A whole table put back as it was when the scope ends, for a case that runs an area's real
+// installer over the stand-ins:
+//
+//     const KeptNeeds<Room_CameraServices> kept;
+//     CameraManager_InstallRoomServices();
+template <auto Accessor>
+class KeptNeeds {
+public:
+    KeptNeeds() : m_kept(Accessor()) {}
+    ~KeptNeeds() { Accessor() = m_kept; }
+    KeptNeeds(const KeptNeeds&) = delete;
+    KeptNeeds& operator=(const KeptNeeds&) = delete;
+
+private:
+    std::remove_reference_t<decltype(Accessor())> m_kept;
+};

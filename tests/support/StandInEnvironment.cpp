@@ -3,6 +3,7 @@
 
 #include "CollectorStandIns.h"
 #include "EventStandIns.h"
+#include "HookStandIns.h"
 #include "InputStandIns.h"
 #include "LoaderStandIns.h"
 #include "RoomDrawStandIns.h"
@@ -24,6 +25,7 @@ struct StandInEnvironment : ::testing::Environment {
         StandIn_FillSkeleton();
         StandIn_FillInput();
         StandIn_FillCollector();
+        StandIn_FillMediaHooks();
     }
 };
 
