@@ -41,7 +41,7 @@ protected:
         pageA = GR_Texture_CreateRGBA(white, 1, 1);
         pageB = GR_Texture_CreateRGBA(white, 1, 1);
         ASSERT_TRUE(pageA && pageB);
-        GR_WindowModeHost().messageBox = [](const char* text) { s_boxes.emplace_back(text); };
+        m_messageBox.Replace([](const char* text) { s_boxes.emplace_back(text); });
         s_boxes.clear();
         Start_Frame();
         // A warm batch: the staging area has grown as it does over the first frames.
@@ -57,7 +57,6 @@ protected:
         GR_Texture_Free(pageB);
         GR_D3D_Shutdown();
         VertexFormat_FreeAll();
-        GR_WindowModeHost().messageBox = nullptr;
         StandIn_FillWindowModeHost();
         g_GraphicsBackend = HostBackend::Auto;
         RecordingDevice_NextFaults() = {};
@@ -83,6 +82,7 @@ protected:
     GRTexture* pageB = nullptr;
     ConsoleCapture console;
     static std::vector<std::string> s_boxes;
+    NeedObserver<GR_WindowModeHost, &WindowModeHost::messageBox> m_messageBox;
 };
 std::vector<std::string> DeviceLayerTest::s_boxes;
 

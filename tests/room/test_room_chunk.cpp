@@ -28,12 +28,11 @@ protected:
         saved = g_GameHeader;
         g_GameHeader.version = 17;
         // Copying a pattern's layers asks whether a layer holds an effect: none is made here.
-        Layer_EffectServices().isEffect = [](const RValue*) { return false; };
+        m_isEffect.Replace([](const RValue*) { return false; });
     }
     void TearDown() override {
         Room_ResetTable();
         g_GameHeader = saved;
-        Layer_EffectServices() = LayerEffectServices{};
     }
     // Writes the rooms and reads the chunk back; false when the load failed.
     bool Load(const std::vector<std::optional<datafile::RoomEntry>>& rooms) {
@@ -53,6 +52,7 @@ protected:
     }
     std::vector<uint8_t> file;  // kept: element names point into it
     GameHeaderInfo saved;
+    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_isEffect;
 };
 
 datafile::RoomEntry Named(const char* name) {

@@ -20,6 +20,7 @@
 #include "Code_GC.h"
 #include "Object_Class.h"
 #include "Particle_Main.h"
+#include "ReplacedNeed.h"
 #include "SpriteChunk.h"
 #include "TestWorld.h"
 #include "Variable_Access.h"
@@ -67,6 +68,24 @@ TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
     Runner_InstallWiring();
     EXPECT_EQ(Needs_Missing(), std::vector<std::string>{});
     EXPECT_GE(Needs_TableCount(), 26u);
+}
+
+// A case replaces one entry of the wiring and leaves the wired one behind, however often it
+// replaces it and whichever replacement comes last.
+TEST(BootCheck, AReplacedNeedGoesBackToTheWiredEntryWhenItsScopeEnds) {
+    Runner_InstallWiring();
+    double (*const wired)() = Particle_Services().gameSpeed;
+    {
+        const NeedFault<Particle_Services, &ParticleServices::gameSpeed> slow{[] { return 1.0; }};
+        EXPECT_EQ(Particle_Services().gameSpeed(), 1.0);
+        NeedFault<Particle_Services, &ParticleServices::gameSpeed> later;
+        EXPECT_EQ(Particle_Services().gameSpeed(), 1.0);  // nothing replaced before Replace
+        later.Replace([] { return 2.0; });
+        later.Replace([] { return 3.0; });
+        EXPECT_EQ(Particle_Services().gameSpeed(), 3.0);
+    }
+    EXPECT_EQ(Particle_Services().gameSpeed, wired);
+    EXPECT_EQ(Needs_Missing(), std::vector<std::string>{});
 }
 
 TEST(BootCheck, AnEmptyObserverDoesNotStopTheBoot) {

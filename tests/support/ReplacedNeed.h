@@ -1,8 +1,13 @@
-// One entry of a needs table replaced for a scope, the rest as the wiring filled it, and the
-// entry as it was put back when the scope ends (so a case leaves the table as it found it):
+// One entry of a needs table replaced for a scope, the rest as the wiring (or the stand-ins)
+// filled it, and the entry put back when the scope ends, so that a case leaves the table as it
+// found it:
 //
 //     const NeedFault<Layer_Services, &LayerServices::liveRoom> noRoom{[](int32_t) -> CRoom* { return nullptr; }};
-//     const NeedObserver<Instance_Services, &InstanceServices::collisionDirty> dirty{CountDirty};
+//
+// or, in a fixture whose SetUp boots a world (which installs the wiring anew), a member replaced
+// once the boot is done:
+//
+//     NeedObserver<Instance_Services, &InstanceServices::collisionDirty> m_dirty;  // m_dirty.Replace(CountDirty);
 //
 // A fault answers otherwise than the wiring (or leaves the entry empty); an observer records
 // what the code under test tells the table.
@@ -22,16 +27,25 @@ class ReplacedNeed {
 public:
     using Entry = typename ReplacedNeedEntry<decltype(Member)>::Type;
 
-    explicit ReplacedNeed(Entry with) : m_wired(Accessor().*Member) { Accessor().*Member = with; }
-    ~ReplacedNeed() { Accessor().*Member = m_wired; }
+    explicit ReplacedNeed(Entry with) { Replace(with); }
+    // Nothing replaced until Replace: a fixture's member, replaced in SetUp once the wiring that
+    // it replaces is installed (a booted world installs it anew).
+    ReplacedNeed() = default;
+    ~ReplacedNeed() {
+        if (m_replaced) Accessor().*Member = m_wired;
+    }
     ReplacedNeed(const ReplacedNeed&) = delete;
     ReplacedNeed& operator=(const ReplacedNeed&) = delete;
 
-    // What the entry held before the replacement, for a replacement that passes calls on.
-    Entry Wired() const { return m_wired; }
+    void Replace(Entry with) {
+        if (!m_replaced) m_wired = Accessor().*Member;
+        m_replaced = true;
+        Accessor().*Member = with;
+    }
 
 private:
-    Entry m_wired;
+    Entry m_wired{};
+    bool m_replaced = false;
 };
 
 template <auto Accessor, auto Member>
