@@ -159,7 +159,9 @@ function(tolvane_test name)
       ${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomDrawStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/LoaderStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/EventStandIns.cpp ${TOLVANE_ROOT}/tests/support/SkeletonStandIns.cpp
-      ${TOLVANE_ROOT}/tests/support/InputStandIns.cpp ${TOLVANE_ROOT}/tests/support/StandInEnvironment.cpp)
+      ${TOLVANE_ROOT}/tests/support/InputStandIns.cpp ${TOLVANE_ROOT}/tests/support/CollectorStandIns.cpp
+      ${TOLVANE_ROOT}/tests/support/HookStandIns.cpp
+      ${TOLVANE_ROOT}/tests/support/StandInEnvironment.cpp)
     set_target_properties(tolvane_test_standins PROPERTIES UNITY_BUILD OFF)
     target_include_directories(tolvane_test_standins PRIVATE ${TOLVANE_ROOT}/tests/support
       ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics_API
@@ -169,7 +171,10 @@ function(tolvane_test name)
       ${TOLVANE_ROOT}/Runner/VC_Runner/Files/RoomDraw)
     # Their headers only: the tables are reached through weak references.
     target_include_directories(tolvane_test_standins PRIVATE
-      $<TARGET_PROPERTY:tolvane_variable,INTERFACE_INCLUDE_DIRECTORIES>)
+      $<TARGET_PROPERTY:tolvane_variable,INTERFACE_INCLUDE_DIRECTORIES>
+      $<TARGET_PROPERTY:tolvane_timeline,INTERFACE_INCLUDE_DIRECTORIES>
+      $<TARGET_PROPERTY:tolvane_sound,INTERFACE_INCLUDE_DIRECTORIES>
+      $<TARGET_PROPERTY:tolvane_sprite,INTERFACE_INCLUDE_DIRECTORIES>)
     target_link_libraries(tolvane_test_standins PRIVATE GTest::gtest)
     target_compile_options(tolvane_test_standins PRIVATE ${TOLVANE_TEST_OPTIONS})
   endif()

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ReplacedNeed.h"
 #include "SkeletonAnimation_Class.h"
 #include "SkeletonPayload.h"
 #include "SkeletonStandIns.h"
@@ -154,7 +155,7 @@ TEST_F(SkeletonInstance, PosingTwiceAlikeAdvancesNothingButReportsToTheInstance)
     Sprite s;
     CSkeletonInstance r(&s.data);
     s_updates = 0;
-    Skeleton_EventHooks().animationUpdate = [](void*) { ++s_updates; };
+    const NeedObserver<Skeleton_EventHooks, &SkeletonEventHooks::animationUpdate> animationUpdateObserver{[](void*) { ++s_updates; }};
     int inst = 0;
     EXPECT_TRUE(r.Pose(5, 1, 2, 1, 1, 0, &inst, kT));
     const float time = TrackTime(r);
@@ -181,10 +182,10 @@ EventLog s_log;
 TEST_F(SkeletonInstance, UserEventsReachTheInstanceWhoseScriptMayChangeTheRecord) {
     Sprite s;
     s_log = {};
-    Skeleton_EventHooks().userEvent = [](void*, int32_t track, const skel::Event& e) {
+    const NeedObserver<Skeleton_EventHooks, &SkeletonEventHooks::userEvent> userEventObserver{[](void*, int32_t track, const skel::Event& e) {
         s_log.names.push_back(e.data->name + "/" + std::to_string(track) + "/" + std::to_string(e.intValue) + "/" + e.stringValue);
         s_log.record->SetAnimation("jump", false);  // script code switching the animation mid-pose
-    };
+    }};
     CSkeletonInstance r(&s.data);
     s_log.record = &r;
     int inst = 0;
@@ -204,7 +205,7 @@ TEST_F(SkeletonInstance, ARecordDroppedByAnEventsScriptEndsThePoseSafely) {
     auto owner = std::make_unique<CSkeletonInstance>(&s.data);
     s_log = {};
     s_log.owner = &owner;
-    Skeleton_EventHooks().userEvent = [](void*, int32_t, const skel::Event&) { s_log.owner->reset(); };
+    const NeedFault<Skeleton_EventHooks, &SkeletonEventHooks::userEvent> userEventFault{[](void*, int32_t, const skel::Event&) { s_log.owner->reset(); }};
     int inst = 0;
     owner->Pose(0, 0, 0, 1, 1, 0, &inst, kT);
     EXPECT_FALSE(owner->Pose(20, 0, 0, 1, 1, 0, &inst, kT));

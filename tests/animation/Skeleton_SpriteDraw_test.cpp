@@ -8,6 +8,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_Texture.h"
 #include "Object_Class.h"
+#include "ReplacedNeed.h"
 #include "SkeletonPayload.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
@@ -51,11 +52,11 @@ protected:
         g_vertices.clear();
         g_updates = 0;
         g_updated = nullptr;
-        Skeleton_EventHooks().animationUpdate = [](void* instance) {
+        m_animationUpdate.Replace([](void* instance) {
             ++g_updates;
             g_updated = instance;
-        };
-        Skeleton_EventHooks().gameFps = [] { return 60.0; };
+        });
+        m_gameFps.Replace([] { return 60.0; });
     }
     void TearDown() override {
         Skeleton_EventHooks() = {};
@@ -81,6 +82,8 @@ protected:
     CSprite* sprite_ = nullptr;
     int32_t index_ = -1, texture_ = -1;
     TexturePageEntry entries_[2]{};
+    NeedObserver<Skeleton_EventHooks, &SkeletonEventHooks::animationUpdate> m_animationUpdate;
+    NeedFault<Skeleton_EventHooks, &SkeletonEventHooks::gameFps> m_gameFps;
 };
 
 TEST_F(SkeletonSpriteDraw, WithoutAnInstanceTheFrameIsPassedAsAFrame) {

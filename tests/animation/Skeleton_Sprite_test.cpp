@@ -15,7 +15,6 @@ protected:
     void SetUp() override {
         Sprite_ClearAll();
         Skeleton_ResetErrors();
-        Sprite_PayloadHooks() = {};
     }
     void TearDown() override { Sprite_FreeAll(); }
     static SpriteEntry Entry(uint32_t version, const std::string& json) {

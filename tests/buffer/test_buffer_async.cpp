@@ -11,6 +11,7 @@
 #include "LoadSave.h"
 #include "Networking_Async.h"
 #include "Networking_Main.h"
+#include "ReplacedNeed.h"
 
 #include <filesystem>
 #include <fstream>
@@ -48,10 +49,10 @@ protected:
         std::filesystem::create_directories(s_bundle);
         LoadSave_SetDirectories([]() -> const std::string& { return s_bundle; }, []() -> const std::string& { return s_save; });
         s_events.clear();
-        Async_Services().runEvent = [](int32_t number) {
+        m_runEvent.Replace([](int32_t number) {
             int32_t map = Async_CurrentMap();
             s_events.push_back({number, MapNumber(map, "id"), MapNumber(map, "status"), MapNumber(map, "error")});
-        };
+        });
         saved = g_ErrorConsole;
         g_ErrorConsole = &log;
     }
@@ -59,7 +60,6 @@ protected:
         g_ErrorConsole = saved;
         Async_FreeAll();
         BufferAsync_Reset();
-        Async_Services() = AsyncServices{};
         LoadSave_SetDirectories(nullptr, nullptr);
         std::filesystem::remove_all(std::filesystem::path(s_save).parent_path().parent_path());
         Buffer_FreeAll();
@@ -81,6 +81,7 @@ protected:
     }
     CaptureConsole log;
     tagIConsole* saved = nullptr;
+    NeedObserver<Async_Services, &AsyncServices::runEvent> m_runEvent;
 };
 
 }  // namespace

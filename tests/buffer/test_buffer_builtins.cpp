@@ -90,8 +90,8 @@ TEST_F(BufferBuiltins, MisuseMessages) {
         {"buffer_copy_stride", {Num(0), Num(0), Num(-1), Num(1), Num(1), Num(2), Num(0), Num(1)}, "Illegal Destination Buffer Index 2"},
         {"buffer_compress", {Num(1), Num(0), Num(-1)}, "Error in buffer_compress(): Illegal Buffer Index"},
         {"buffer_decompress", {Num(1)}, "Error in buffer_decompress(): Illegal Buffer Index"},
-        {"buffer_get_surface", {Num(0), Num(0), Num(0)}, "buffer_get_surface: surfaces are not available"},
-        {"buffer_set_surface", {Num(0), Num(0), Num(0)}, "buffer_set_surface: surfaces are not available"},
+        {"buffer_get_surface", {Num(0), Num(0), Num(0)}, "surface does not exist 0"},
+        {"buffer_set_surface", {Num(0), Num(0), Num(0)}, "surface does not exist 0"},
     };
     Call("buffer_seek", {Num(0), Num(BUFFER_SEEK_START), Num(8)});
     for (Case& c : cases) EXPECT_EQ(ReportOfCall(c.name, std::move(c.args)), c.message) << c.name;

@@ -8,6 +8,7 @@
 #include "Code_Services.h"
 #include "Console.h"
 #include "ObservedRuntime.h"
+#include "ReplacedNeed.h"
 #include "TestValues.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,6 @@ class GCTest : public testing::Test {
 protected:
     void SetUp() override {
         GC_Reset();
-        g_GCHooks = {};
-        g_GCHooks.clock = GCClock::Read;
         GCClock::Step() = 0;
         GC_SetThreadedSweepWanted(false);
         GC_SetEnabled(true);
@@ -57,7 +56,6 @@ protected:
         GC_Reset();
         GC_StopThread();
         QBObjectBase_FreePools();
-        g_GCHooks = {};
     }
 
     static QBObjectBase* NewStruct() { return QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false); }
@@ -131,6 +129,8 @@ protected:
 
     std::string ConsoleText() const { return m_console.m_text ? m_console.m_text : ""; }
 
+    // The collector paces itself by a clock the test drives.
+    const ReplacedNeed<GC_Hooks, &GCHooks::clock> m_clock{GCClock::Read};
     QBObjectBase* m_global = nullptr;
     TErrStreamConsole m_console;
     tagIConsole* m_savedConsole = nullptr;

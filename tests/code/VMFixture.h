@@ -11,6 +11,7 @@
 #include "Code_String.h"
 #include "Code_Variable.h"
 #include "ObservedRuntime.h"
+#include "ReplacedNeed.h"
 #include "TestValues.h"
 #include "VM_Exec.h"
 #include "VM_Stack.h"
@@ -94,18 +95,17 @@ protected:
         g_ErrorsTrapped = g_ErrorPending = false;
         ObservedRuntime::Install();
         ByteCode_State() = ByteCodeState{};
-        VariableServices& v = Variable_Services();
-        saved_ = v;
-        v.lookup = MemberId;
-        v.findSlotByName = MemberId;
-        v.builtInFind = [](const char* name) {
+        // The variables the programs reach, as the game data would give them.
+        m_lookup.Replace(MemberId);
+        m_findSlotByName.Replace(MemberId);
+        m_builtInFind.Replace([](const char* name) {
             return std::string(name) == "argument" ? int32_t(10) : std::string(name) == "argument0" ? int32_t(11) : int32_t(-1);
-        };
-        v.getName = VariableName;
-        v.firstGlobalIndex = [] { return int32_t(0); };
-        v.getOnObject = GetMember;
-        v.setOnObject = SetMember;
-        v.globalSet = [](int32_t, int32_t, const RValue*) { return false; };
+        });
+        m_getName.Replace(VariableName);
+        m_firstGlobalIndex.Replace([] { return int32_t(0); });
+        m_getOnObject.Replace(GetMember);
+        m_setOnObject.Replace(SetMember);
+        m_globalSet.Replace([](int32_t, int32_t, const RValue*) { return false; });
         Function_FreeTable();
         Function_RegisterInternals();
         Function_Add("record_self", RecordSelf, 0, false);
@@ -126,7 +126,6 @@ protected:
         g_ExceptionPending = g_ExceptionUnwinding = false;
         g_ErrorsTrapped = g_ErrorPending = false;
         Function_FreeTable();
-        Variable_Services() = saved_;
     }
 
     // Byte-code scripts that calls by id reach (script index = position).
@@ -176,7 +175,14 @@ protected:
     QBObjectBase* self_ = nullptr;
 
 private:
-    VariableServices saved_;
+    NeedFault<Variable_Services, &VariableServices::lookup> m_lookup;
+    NeedFault<Variable_Services, &VariableServices::findSlotByName> m_findSlotByName;
+    NeedFault<Variable_Services, &VariableServices::builtInFind> m_builtInFind;
+    NeedFault<Variable_Services, &VariableServices::getName> m_getName;
+    NeedFault<Variable_Services, &VariableServices::firstGlobalIndex> m_firstGlobalIndex;
+    NeedFault<Variable_Services, &VariableServices::getOnObject> m_getOnObject;
+    NeedFault<Variable_Services, &VariableServices::setOnObject> m_setOnObject;
+    NeedFault<Variable_Services, &VariableServices::globalSet> m_globalSet;
 };
 
 }  // namespace vmtest

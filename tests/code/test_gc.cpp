@@ -885,38 +885,4 @@ TEST_F(GCTest, AnArrayHolderSweptSlicesBeforeItsLastReferenceIsDroppedSafely) {
     SweepArrayAcrossSlices();
 }
 
-// The hooks of later subsystems: the engine's own instances as roots, physics bodies on removal.
-QBObjectBase* s_engineInstance = nullptr;
-int32_t EngineRoots(QBObjectBase** out, int32_t capacity) {
-    if (!s_engineInstance || capacity < 1) return 0;
-    out[0] = s_engineInstance;
-    return 1;
-}
-QBObjectBase* s_bodyDeletedFor = nullptr;
-void DeleteBody(QBObjectBase* instance) { s_bodyDeletedFor = instance; }
-
-TEST_F(GCTest, TheHooksOfLaterSubsystemsAddRootsAndDeletePhysicsBodies) {
-    s_engineInstance = NewStruct();
-    CWeakRef* watch = Watch(s_engineInstance);
-    g_GCHooks.engineRoots = EngineRoots;
-    GC_Frame(1);
-    EXPECT_FALSE(Freed(watch));
-    g_GCHooks.engineRoots = nullptr;
-    s_engineInstance = nullptr;
-    GC_Frame(1);
-    EXPECT_TRUE(Freed(watch));
-
-    g_GCHooks.deletePhysicsBody = DeleteBody;
-    QBObjectBase* instance = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_INSTANCE, false);
-    QBObjectBase* plain = NewStruct();
-    GCRoots_Add(instance);
-    GCRoots_Add(plain);
-    s_bodyDeletedFor = nullptr;
-    GCRoots_Remove(plain);
-    EXPECT_EQ(s_bodyDeletedFor, nullptr);
-    GCRoots_Remove(instance);
-    EXPECT_EQ(s_bodyDeletedFor, instance);
-    EXPECT_EQ(g_GCRoots->m_set->Find(instance), nullptr);
-}
-
 }  // namespace

@@ -21,7 +21,6 @@ protected:
     void SetUp() override {
         GCTest::SetUp();
         GCClock::Step() = 1;
-        g_GCHooks.sleep = HoldingSleep;
         s_hold = false;
         GC_SetThreadedSweepWanted(true);
         GC_StartThread();
@@ -31,6 +30,8 @@ protected:
         s_hold = false;
         GCTest::TearDown();
     }
+    // The collector thread waits in a sleep the test can hold it in.
+    const ReplacedNeed<GC_Hooks, &GCHooks::sleep> m_sleep{HoldingSleep};
 };
 
 TEST_F(GCThreadTest, AStringHeldByASweptStructIsReleasedByTheMainThread) {

@@ -1,6 +1,7 @@
 // Programs through the interpreter: loops and branches over locals, calls with frames and
 // returns, dup, with blocks, try/catch/finally through nested frames, breakpoints, watch
 // expressions with the check of outside byte code, the internal built-ins and the stack guard.
+#include "ReplacedNeed.h"
 #include "VMFixture.h"
 
 #include <sys/wait.h>
@@ -129,12 +130,12 @@ TEST_F(VM, WithVisitsTargetsInTheEnvironmentOrder) {
     s_found.clear();
     for (int i = 0; i < 3; ++i) s_found.push_back(QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false));
     static size_t s_count;
-    Runtime_Hooks().instanceAnyActive = [](QBObjectBase*, QBObjectBase*, int32_t, bool (*visit)(QBObjectBase*, void*),
+    const NeedObserver<Runtime_Hooks, &RuntimeHooks::instanceAnyActive> instanceAnyActiveObserver{[](QBObjectBase*, QBObjectBase*, int32_t, bool (*visit)(QBObjectBase*, void*),
                                            void* user) {
         for (size_t i = 0; i < s_count; ++i)
             if (visit(s_found[i], user)) return true;
         return false;
-    };
+    }};
     auto program = [] {
         Assembler a;
         auto start = a.NewLabel(), end = a.NewLabel();

@@ -22,6 +22,7 @@
 #include "Game_Options.h"
 #include "HostDisplayModes.h"
 #include "LoadSave.h"
+#include "ReplacedNeed.h"
 
 using namespace exttest;
 
@@ -328,15 +329,13 @@ TEST_F(ExtensionCalls, TheResetUnloadsEveryLibraryTheAreaLoaded) {
 TEST_F(ExtensionCalls, TheOptionsFileCallsThePreGraphicsExportOfEachSection) {
     static std::vector<std::string> s_calls;
     s_calls.clear();
-    GameLoaderServices saved = Game_Services();
-    Game_Services().preGraphicsInit = [](const char* files, const char* exportName, const char* text) {
+    const NeedObserver<Game_Services, &GameLoaderServices::preGraphicsInit> preGraphicsInitObserver{[](const char* files, const char* exportName, const char* text) {
         s_calls.push_back(std::string(files) + ";" + exportName + ";" + text);
-    };
+    }};
     OptionsIni ini;
     ini.Parse("[First]\nPreGraphicsInitFile=a.dll|b.dll\nPreGraphicsInitArg=one\n[Windows]\nSleepMargin=3\n"
               "[Second]\nPreGraphicsInitFile=c.dll\n");
     Game_ReadOptionsIni(&ini);
-    Game_Services() = saved;
     EXPECT_EQ(s_calls, (std::vector<std::string>{"c.dll;PreGraphicsInitialisation;",
                                                  "a.dll|b.dll;PreGraphicsInitialisation;one"}));
 }
@@ -356,8 +355,8 @@ protected:
             Extension_RegisterExternalFunctions();
             registered = true;
         }
-        Runtime_Hooks().extensionFind = Extension_FindFunctionId;
-        Runtime_Hooks().extensionCall = Extension_CallById;
+        m_extensionFind.Replace(Extension_FindFunctionId);
+        m_extensionCall.Replace(Extension_CallById);
     }
     Val Builtin(const char* name, std::vector<Val> args) {
         int id = -1;
@@ -368,6 +367,8 @@ protected:
         Function_CallByIndex(nullptr, nullptr, result.v, int(pointers.size()), id, pointers.data());
         return result;
     }
+    NeedFault<Runtime_Hooks, &RuntimeHooks::extensionFind> m_extensionFind;
+    NeedFault<Runtime_Hooks, &RuntimeHooks::extensionCall> m_extensionCall;
 };
 
 TEST_F(ExtensionBuiltins, PackagesAndExternalFunctionsAnswerScripts) {

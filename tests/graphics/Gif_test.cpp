@@ -78,6 +78,7 @@ protected:
         if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
         Function_FreeTable();
         InitFunctions_Surface();
+        Surface_InstallBufferHooks();
         InitFunctions_Buffers();
         InitFunctions_Gif();
     }

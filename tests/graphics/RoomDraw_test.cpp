@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Object_Class.h"
+#include "ReplacedNeed.h"
 #include "Room_Layers.h"
 #include "Run_Room.h"
 #include "TestWorld.h"
@@ -116,24 +117,22 @@ class LayerPassWorld : public RoomDrawWorld {
 protected:
     void SetUp() override {
         RoomDrawWorld::SetUp();
-        savedFx = Layer_EffectServices();
-        savedHooks = RoomDraw_Hooks();
-        Layer_EffectServices().isEffect = [](const RValue* v) { return RValue_Kind(v) == KIND_NUMBER && RValue_ToReal(v) == 1; };
-        Layer_EffectServices().callLayerMethod = [](const RValue*, const char* method, int32_t layer) {
+        m_isEffect.Replace([](const RValue* v) { return RValue_Kind(v) == KIND_NUMBER && RValue_ToReal(v) == 1; });
+        m_callLayerMethod.Replace([](const RValue*, const char* method, int32_t layer) {
             const bool ok = g_CurrentEventType == 8 && g_CurrentEventObject == layer;
             Trail() += std::string(method) + std::to_string(g_CurrentEventNumber) + (ok ? " " : "! ");
-        };
-        RoomDraw_Hooks().setShader = [](int32_t shader) { Trail() += "S" + std::to_string(shader) + " "; };
-        RoomDraw_Hooks().currentShader = [] { return -1; };
+        });
+        m_setShader.Replace([](int32_t shader) { Trail() += "S" + std::to_string(shader) + " "; });
+        m_currentShader.Replace([] { return -1; });
     }
     void TearDown() override {
-        Layer_EffectServices() = savedFx;
-        RoomDraw_Hooks() = savedHooks;
         s_scriptLayer = -1;
     }
     static CLayer* LayerOf(const CInstance* inst) { return Layer_FindById(Run_GetCurrentRoom(), inst->m_layer); }
-    LayerEffectServices savedFx;
-    RoomDrawHooks savedHooks;
+    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_isEffect;
+    NeedObserver<Layer_EffectServices, &LayerEffectServices::callLayerMethod> m_callLayerMethod;
+    NeedObserver<RoomDraw_Hooks, &RoomDrawHooks::setShader> m_setShader;
+    NeedFault<RoomDraw_Hooks, &RoomDrawHooks::currentShader> m_currentShader;
 };
 
 // Each pass brackets the layer: effect begin, shader, begin script, the instances, end script,
@@ -273,8 +272,6 @@ protected:
         g_GraphicsBackend = HostBackend::Auto;
         Mapping_World().keepAspect = false;
         Display_Settings() = DisplaySettings{};
-        RoomDraw_SpriteServices() = saved;
-        RoomDraw_Hooks() = savedHooks;
         g_RunCommand.cursorSprite = -1;
     }
     int32_t AppSurface() const { return Surface_GetApplicationSurface(); }
@@ -287,8 +284,6 @@ protected:
     TestWorld world{{WorldObject{"obj_probe"}}};
     CInstance* probe = nullptr;
     int32_t windowW = 0, windowH = 0;
-    RoomDrawSpriteServices saved = RoomDraw_SpriteServices();
-    RoomDrawHooks savedHooks = RoomDraw_Hooks();
 };
 
 TEST_F(AppSurfaceWorld, MadeAtTheGameSizeOnTheFirstFrameAndTheTargetOfTheRoom) {
@@ -414,13 +409,12 @@ CursorCall& Cursor() {
 }
 
 TEST_F(AppSurfaceWorld, TheCursorSpriteIsDrawnAtTheMouseOverEverything) {
-    RoomDrawSpriteServices& sprites = RoomDraw_SpriteServices();
-    sprites.exists = [](int32_t sprite) { return sprite == 7; };
-    sprites.drawInstance = nullptr;
-    sprites.draw = [](int32_t sprite, float subimg, float x, float y, float xs, float ys, float angle,
+    const NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::exists> existsFault{[](int32_t sprite) { return sprite == 7; }};
+    const NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::drawInstance> drawInstanceFault{nullptr};
+    const NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::draw> drawFault{[](int32_t sprite, float subimg, float x, float y, float xs, float ys, float angle,
                       uint32_t colour, float alpha) {
         Cursor() = {sprite, subimg, x, y, xs, ys, angle, colour, alpha, g_SurfaceCullingBypass, Cursor().calls + 1};
-    };
+    }};
     Cursor() = CursorCall{};
     world.Step(1);
     EXPECT_EQ(Cursor().calls, 0);  // no cursor sprite set
@@ -461,7 +455,7 @@ TEST_F(AppSurfaceWorld, AnUnbalancedSurfaceStackIsReportedAndTheGuiLeftOut) {
 // the total once per frame.
 TEST_F(AppSurfaceWorld, TheDrawAddsItsClearsToTheFramesClearTime) {
     static int64_t now = 0;
-    RoomDraw_Hooks().clock = [] { return now += 5; };
+    const NeedObserver<RoomDraw_Hooks, &RoomDrawHooks::clock> clockObserver{[] { return now += 5; }};
     CRoom* room = Run_GetCurrentRoom();
     struct Case {
         bool surface, clearDisplay, showColour;
@@ -488,8 +482,8 @@ TEST_F(AppSurfaceWorld, TheDrawAddsItsClearsToTheFramesClearTime) {
 TEST_F(AppSurfaceWorld, TheApplicationSurfaceIsDrawnWithoutTheCurrentShader) {
     static std::vector<int32_t> calls;
     static int32_t current = -1;
-    RoomDraw_Hooks().setShader = [](int32_t shader) { calls.push_back(shader); };
-    RoomDraw_Hooks().currentShader = [] { return current; };
+    const NeedObserver<RoomDraw_Hooks, &RoomDrawHooks::setShader> setShaderObserver{[](int32_t shader) { calls.push_back(shader); }};
+    const NeedFault<RoomDraw_Hooks, &RoomDrawHooks::currentShader> currentShaderFault{[] { return current; }};
     for (int32_t shader : {3, -1}) {
         current = shader;
         calls.clear();

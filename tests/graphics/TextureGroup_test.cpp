@@ -23,6 +23,7 @@
 #include "ImageWriter.h"
 #include "JobManager.h"
 #include "MemoryManager.h"
+#include "ReplacedNeed.h"
 
 namespace {
 
@@ -358,18 +359,19 @@ protected:
         g_built.clear();
         g_spriteExists = g_buildWorks = true;
         ImageLoad_SetEventPoster(CollectEvent);
-        ImageLoad_SetSpriteHooks({SpriteExists, BuildSprite});
         PutFile("sheet.png", Png(6, 4));
         PutFile("junk.png", {'j', 'u', 'n', 'k'});
     }
     void TearDown() override {
         ImageLoad_SetEventPoster(nullptr);
-        ImageLoad_SetSpriteHooks({});
         TextureGroupTest::TearDown();
     }
     static void Settle() {
         for (int i = 0; i < 12; ++i) TextureLoadManager_Update();
     }
+    // The sprite side, which the cases make answer otherwise.
+    const NeedFault<ImageLoad_SpriteHooks, &ImageLoadSpriteHooks::exists> m_exists{SpriteExists};
+    const NeedFault<ImageLoad_SpriteHooks, &ImageLoadSpriteHooks::build> m_build{BuildSprite};
 };
 
 TEST_F(ImageLoadTest, EveryEndPostsOneEventWithItsStatus) {

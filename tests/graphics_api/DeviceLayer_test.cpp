@@ -15,6 +15,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "RecordingDevice.h"
 #include "RenderStateManager.h"
+#include "ReplacedNeed.h"
 #include "VertexFormat.h"
 #include "WindowModeStandIns.h"
 
@@ -40,7 +41,7 @@ protected:
         pageA = GR_Texture_CreateRGBA(white, 1, 1);
         pageB = GR_Texture_CreateRGBA(white, 1, 1);
         ASSERT_TRUE(pageA && pageB);
-        GR_WindowModeHost().messageBox = [](const char* text) { s_boxes.emplace_back(text); };
+        m_messageBox.Replace([](const char* text) { s_boxes.emplace_back(text); });
         s_boxes.clear();
         Start_Frame();
         // A warm batch: the staging area has grown as it does over the first frames.
@@ -56,7 +57,6 @@ protected:
         GR_Texture_Free(pageB);
         GR_D3D_Shutdown();
         VertexFormat_FreeAll();
-        GR_WindowModeHost().messageBox = nullptr;
         StandIn_FillWindowModeHost();
         g_GraphicsBackend = HostBackend::Auto;
         RecordingDevice_NextFaults() = {};
@@ -82,6 +82,7 @@ protected:
     GRTexture* pageB = nullptr;
     ConsoleCapture console;
     static std::vector<std::string> s_boxes;
+    NeedObserver<GR_WindowModeHost, &WindowModeHost::messageBox> m_messageBox;
 };
 std::vector<std::string> DeviceLayerTest::s_boxes;
 
@@ -347,15 +348,12 @@ class VsyncPacingTest : public DeviceLayerTest {
 protected:
     void SetUp() override {
         DeviceLayerTest::SetUp();
-        saved = g_GraphicsClock;
-        g_GraphicsClock = {[] { return s_fakeNow; }, [](int64_t us) { s_slept += us, s_fakeNow += us; }};
         s_fakeNow = 1000000;
         s_slept = 0;
         GR_D3D_ResetVsyncTiming();
         g_VsyncTiming = {};
     }
     void TearDown() override {
-        g_GraphicsClock = saved;
         Display_State().vblankFallback = true;
         Display_State().refreshRate = 60.0f;
         DeviceLayerTest::TearDown();
@@ -365,7 +363,9 @@ protected:
         s_fakeNow += work;
         return GR_D3D_WaitForVsyncTiming();
     }
-    GraphicsClock saved{};
+    // A clock the frames move on, whose sleeps pass at once.
+    const ReplacedNeed<GR_Clock, &GraphicsClock::now> m_now{[] { return s_fakeNow; }};
+    const ReplacedNeed<GR_Clock, &GraphicsClock::sleep> m_sleep{[](int64_t us) { s_slept += us, s_fakeNow += us; }};
 };
 
 TEST_F(VsyncPacingTest, AFrameEarlyIsSleptThenWaitsForTheBlank) {
@@ -397,8 +397,8 @@ TEST_F(VsyncPacingTest, TenLongWaitsFallBackToSleeping) {
     // (second and third) and at the end. Each wait takes 10 ms, over 1.1 periods at 120 Hz.
     Display_State().refreshRate = 120.0f;
     s_reads = 0;
-    g_GraphicsClock.now = [] { return ++s_reads % 4 == 3 ? s_fakeNow += 10000 : s_fakeNow; };
-    g_GraphicsClock.sleep = [](int64_t) {};
+    const NeedFault<GR_Clock, &GraphicsClock::now> slowWaits{[] { return ++s_reads % 4 == 3 ? s_fakeNow += 10000 : s_fakeNow; }};
+    const NeedFault<GR_Clock, &GraphicsClock::sleep> noSleep{[](int64_t) {}};
     for (int i = 0; i < 9; ++i) GR_D3D_WaitForVsyncTiming();
     EXPECT_FALSE(Display_State().vblankFallback);
     GR_D3D_WaitForVsyncTiming();

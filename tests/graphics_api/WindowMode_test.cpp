@@ -7,6 +7,7 @@
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "ReplacedNeed.h"
 #include "WindowModeStandIns.h"
 
 namespace {
@@ -28,24 +29,23 @@ protected:
         GR_WindowMode() = WindowModeState{};
         GR_WindowMode().clientWidth = 320;
         GR_WindowMode().clientHeight = 240;
-        WindowModeHost& host = GR_WindowModeHost();
         StandIn_WindowModeHost();
-        host.fullscreenRequested = [] { return s_fake.fullscreen; };
-        host.windowRect = [](int32_t r[4]) {
+        m_fullscreenRequested.Replace([] { return s_fake.fullscreen; });
+        m_windowRect.Replace([](int32_t r[4]) {
             std::copy(s_fake.rect, s_fake.rect + 4, r);
             return true;
-        };
-        host.placeWindow = [](const int32_t r[4]) {
+        });
+        m_placeWindow.Replace([](const int32_t r[4]) {
             std::copy(r, r + 4, s_fake.rect);
             s_fake.placements.push_back({r[0], r[1], r[2], r[3]});
-        };
-        host.monitorRect = [](int32_t r[4]) {
+        });
+        m_monitorRect.Replace([](int32_t r[4]) {
             const int32_t monitor[4] = {0, 0, 1920, 1080};
             std::copy(monitor, monitor + 4, r);
             return true;
-        };
-        host.setPresentation = [](bool fullscreen) { s_fake.presentations.push_back(fullscreen); };
-        host.setFullscreenRequest = [](bool fullscreen) { s_fake.fullscreen = fullscreen; };
+        });
+        m_setPresentation.Replace([](bool fullscreen) { s_fake.presentations.push_back(fullscreen); });
+        m_setFullscreenRequest.Replace([](bool fullscreen) { s_fake.fullscreen = fullscreen; });
     }
     void TearDown() override {
         g_InitFlagsDecideFullScreen = false;
@@ -56,6 +56,12 @@ protected:
     }
     static std::vector<int32_t> BackBuffer() { return {GR_D3D_BackBufferWidth(), GR_D3D_BackBufferHeight()}; }
     ConsoleCapture console;
+    NeedFault<GR_WindowModeHost, &WindowModeHost::fullscreenRequested> m_fullscreenRequested;
+    NeedFault<GR_WindowModeHost, &WindowModeHost::windowRect> m_windowRect;
+    NeedObserver<GR_WindowModeHost, &WindowModeHost::placeWindow> m_placeWindow;
+    NeedFault<GR_WindowModeHost, &WindowModeHost::monitorRect> m_monitorRect;
+    NeedObserver<GR_WindowModeHost, &WindowModeHost::setPresentation> m_setPresentation;
+    NeedFault<GR_WindowModeHost, &WindowModeHost::setFullscreenRequest> m_setFullscreenRequest;
 };
 
 TEST_F(WindowModeTest, TheSameSizeKeepsTheWindowWhereItIs) {

@@ -19,6 +19,7 @@
 #include "IO_Main.h"
 #include "Networking_Async.h"
 #include "Networking_Main.h"
+#include "ReplacedNeed.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ protected:
     void SetUp() override {
         Host_Install(&host);
         s_events.clear();
-        Async_Services().runEvent = [](int32_t number) {
+        m_runEvent.Replace([](int32_t number) {
             int32_t map = Async_CurrentMap();
             s_events.push_back(std::to_string(number) + " " + MapText(map, "event_type") + " " +
                                MapText(map, "pad_index"));
-        };
+        });
         Gamepad_InstallEventPoster();
         InitFunctions_Gamepad();
         Gamepad_Init();  // the slots come with the window
@@ -60,7 +61,6 @@ protected:
         Gamepad_FreeMappingDatabase();
         Async_FreeAll();
         DS_FreeAll();
-        Async_Services() = AsyncServices{};
         Gamepad_SetEventPoster(nullptr);
         Host_Install(nullptr);
     }
@@ -100,6 +100,7 @@ protected:
         return s;
     }
     HostSystem_Headless host;
+    NeedObserver<Async_Services, &AsyncServices::runEvent> m_runEvent;
 };
 
 TEST_F(GamepadPads, ConnectAndLoseEventsAndNeutralValues) {

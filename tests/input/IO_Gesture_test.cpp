@@ -15,6 +15,7 @@
 #include "IO_Gestures.h"
 #include "IO_Main.h"
 #include "Object_Class.h"
+#include "ReplacedNeed.h"
 #include "TestWorld.h"
 
 namespace {
@@ -31,28 +32,25 @@ protected:
         ASSERT_TRUE(world->Boot()) << world->Log();
         modern = g_GameHeader.modernRuntime;
         g_GameHeader.modernRuntime = true;
-        saved = Gesture_Services();
-        GestureServices& g = Gesture_Services();
-        g.now = [] { return s_now; };
-        g.dpi = [](float* x, float* y) { *x = *y = 100.0f; };
-        g.toRoom = [](int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
+        m_now.Replace([] { return s_now; });
+        m_dpi.Replace([](float* x, float* y) { *x = *y = 100.0f; });
+        m_toRoom.Replace([](int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
             *rx = wx;
             *ry = wy;
-        };
+        });
         // No views; the GUI is the window.
-        g.toView = [](int32_t, int32_t, int32_t, int32_t*, int32_t*) { return false; };
-        g.toGUI = [](float x, float y, float* gx, float* gy) { *gx = x, *gy = y; };
-        g.viewAt = [](int32_t, int32_t) { return -1; };
-        g.containsPoint = [](CInstance* i, float x, float y) {
+        m_toView.Replace([](int32_t, int32_t, int32_t, int32_t*, int32_t*) { return false; });
+        m_toGUI.Replace([](float x, float y, float* gx, float* gy) { *gx = x, *gy = y; });
+        m_viewAt.Replace([](int32_t, int32_t) { return -1; });
+        m_containsPoint.Replace([](CInstance* i, float x, float y) {
             return std::fabs(x - i->m_x) < 16 && std::fabs(y - i->m_y) < 16;
-        };
+        });
         Gesture_Settings() = GestureSettings{};
         s_now = 10000000;
         world->Step(1);
     }
     void TearDown() override {
         world.reset();
-        Gesture_Services() = saved;
         Gesture_Settings() = GestureSettings{};
         g_GameHeader.modernRuntime = modern;
     }
@@ -81,8 +79,14 @@ protected:
     void Release(int32_t x, int32_t y) { IO_PostMouseUp(1, x, y); }
 
     std::unique_ptr<TestWorld> world;
-    GestureServices saved;
     bool modern = false;
+    NeedFault<Gesture_Services, &GestureServices::now> m_now;
+    NeedFault<Gesture_Services, &GestureServices::dpi> m_dpi;
+    NeedFault<Gesture_Services, &GestureServices::toRoom> m_toRoom;
+    NeedFault<Gesture_Services, &GestureServices::toView> m_toView;
+    NeedFault<Gesture_Services, &GestureServices::toGUI> m_toGUI;
+    NeedFault<Gesture_Services, &GestureServices::viewAt> m_viewAt;
+    NeedFault<Gesture_Services, &GestureServices::containsPoint> m_containsPoint;
 };
 
 using Names = std::vector<std::string>;

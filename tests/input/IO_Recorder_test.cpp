@@ -22,6 +22,7 @@
 #include "IO_Main.h"
 #include "LoadSave.h"
 #include "Networking_Async.h"
+#include "ReplacedNeed.h"
 #include "TestWorld.h"
 
 namespace {
@@ -67,12 +68,10 @@ protected:
         ASSERT_TRUE(world.Boot()) << world.Log();
         world.Step(1);
         s_async.clear();
-        savedRunEvent = Async_Services().runEvent;
-        Async_Services().runEvent = [](int32_t number) {
+        m_runEvent.Replace([](int32_t number) {
             s_async.push_back(std::to_string(number) + " " + TypeOf(Async_CurrentMap()));
-        };
+        });
     }
-    void TearDown() override { Async_Services().runEvent = savedRunEvent; }
 
     static std::string TypeOf(int32_t map) {
         DsLockScope lock;
@@ -131,7 +130,7 @@ protected:
 
     static std::string s_root;
     TestWorld world{{WorldObject{"obj_input"}}};
-    void (*savedRunEvent)(int32_t) = nullptr;
+    NeedObserver<Async_Services, &AsyncServices::runEvent> m_runEvent;
 };
 std::string Recorder::s_root;
 

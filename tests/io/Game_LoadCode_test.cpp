@@ -1,4 +1,5 @@
 #include "LoaderTestSupport.h"
+#include "ReplacedNeed.h"
 
 using namespace datafile;
 
@@ -93,7 +94,7 @@ TEST_F(LoaderTest, UnresolvableFunctionFailsTheLoadWithItsMessage) {
 }
 
 TEST_F(LoaderTest, UnresolvableVariableFailsTheFirstPass) {
-    Game_Services().variableFindOrAddInstance = [](const char*, int32_t, int32_t) { return -1; };
+    const NeedFault<Game_Services, &GameLoaderServices::variableFindOrAddInstance> variableFindOrAddInstanceFault{[](const char*, int32_t, int32_t) { return -1; }};
     CodeWriter code(true);
     uint32_t e = code.add_entry("e", {kPushVariable, 0});
     code.variable_ref(e, 1, "ghost", 0, 100000);

@@ -12,6 +12,7 @@
 
 #include "JobManager.h"
 #include "LoaderTestSupport.h"
+#include "ReplacedNeed.h"
 #include "RoomChunk.h"
 #include "Room_Main.h"
 #include "ObjectChunk.h"
@@ -122,7 +123,7 @@ protected:
         path = folder + "/game.win";
         LoaderShell().settings.gameFilePath = path;
         LoaderShell().settings.headless = true;
-        Game_Services().textureCreate = SeeImage;
+        m_textureCreate.Replace(SeeImage);
         Game_SetChunkReader(GamePass::Second, DataFile_Tag("AUDO"), SeeAudio);
         Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
         Seen() = {};
@@ -189,6 +190,7 @@ protected:
     }
 
     std::string folder, path;
+    NeedFault<Game_Services, &GameLoaderServices::textureCreate> m_textureCreate;
 };
 
 }  // namespace
@@ -362,7 +364,7 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
             SCOPED_TRACE(std::string(c.name) + (jobWorkers ? ", job workers" : ", a thread of its own"));
             std::vector<uint8_t> file = game.file;
             mutate::set_u32(file, c.field(file), image);
-            Game_Services().textureCreate = c.creator ? SeeImage : nullptr;
+            const NeedFault<Game_Services, &GameLoaderServices::textureCreate> creator{c.creator ? SeeImage : nullptr};
             const Values memory = load(false, file);
             const Values disk = load(true, file);
             EXPECT_EQ(disk.loaded, memory.loaded);

@@ -3,6 +3,7 @@
 #include "HostSystem.h"
 #include "HostSystem_Headless.h"
 #include "LoadSave.h"
+#include "ReplacedNeed.h"
 
 #include <fstream>
 #include <sys/stat.h>
@@ -32,7 +33,7 @@ bool RecordChunk(const DataChunk& chunk, const DataFileView&) {
 TEST_F(LoaderTest, HeaderFieldsPerDataFormatVersion) {
     float speedSet = 0;
     static float* speed = &speedSet;
-    Game_Services().setGameSpeed = [](float fps) { *speed = fps; };
+    const NeedObserver<Game_Services, &GameLoaderServices::setGameSpeed> setGameSpeedObserver{[](float fps) { *speed = fps; }};
     for (int version : {7, 8, 10, 12, 14, 15}) {
         SCOPED_TRACE(version);
         speedSet = 0;
@@ -69,7 +70,7 @@ TEST_F(LoaderTest, HeaderFieldsPerDataFormatVersion) {
 TEST_F(LoaderTest, FirstPassTakesEveryHeaderTagAndRegistersTheBuiltIns) {
     static int registered = 0;
     registered = 0;
-    Game_Services().initFunctions = [] { ++registered; };
+    const NeedObserver<Game_Services, &GameLoaderServices::initFunctions> initFunctionsObserver{[] { ++registered; }};
     for (const char* tag : {"GEN7", "GENL", "GEN8"}) {
         GameHeader h;
         h.tag = tag;
@@ -128,10 +129,10 @@ TEST_F(LoaderTest, EveryTagReachesItsReaderAndUnknownTagsFailThePass) {
 TEST_F(LoaderTest, ListsFeaturesAndTexturePagesPatchedByTextures) {
     static int created = 0;
     created = 0;
-    Game_Services().textureCreate = [](const uint8_t* image, uint32_t, bool, int32_t, int32_t) {
+    const NeedObserver<Game_Services, &GameLoaderServices::textureCreate> textureCreateObserver{[](const uint8_t* image, uint32_t, bool, int32_t, int32_t) {
         EXPECT_EQ(image, nullptr);
         return 40 + created++;
-    };
+    }};
     DataFileWriter w;
     write_header(w, {});
     write_index_list(w, "GLOB", {3, 1});
@@ -179,7 +180,7 @@ TEST_F(LoaderTest, BindsTheCompiledCodeDescriptorNames) {
     links.functionNames = functions;
     links.functions = entries;
     links.functionCount = 2;
-    Game_Services().compiledCode = [] { return &links; };
+    const NeedFault<Game_Services, &GameLoaderServices::compiledCode> compiledCodeFault{[] { return &links; }};
     ASSERT_TRUE(Load(HeaderFile({}))) << Game_LastLoadError();
     EXPECT_GE(global.id, 0);
     EXPECT_NE(global.id, 5);
@@ -199,13 +200,13 @@ TEST_F(LoaderTest, PrepareGameStopsAtAFailingStepWithItsMessage) {
     HostSystem_Headless host;
     Host_Install(&host);
     ConsoleCapture run(g_ErrorConsole);
-    Game_Services().objectPrepare = [] { return false; };
+    const NeedFault<Game_Services, &GameLoaderServices::objectPrepare> objectPrepareFault{[] { return false; }};
     EXPECT_FALSE(PrepareGame());
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
     EXPECT_EQ(host.MessageBoxes()[0].text, "Failed to compile the actions in the objects.");
     EXPECT_NE(run.Text().find("Object_Prepare() \n"), std::string::npos);
     EXPECT_EQ(run.Text().find("Finished PrepareGame() \n"), std::string::npos);
-    Game_Services().objectPrepare = [] { return true; };
+    const NeedFault<Game_Services, &GameLoaderServices::objectPrepare> objectPrepareFault2{[] { return true; }};
     EXPECT_TRUE(PrepareGame());
     EXPECT_NE(run.Text().find("Finished PrepareGame() \n"), std::string::npos);
     Host_Install(nullptr);

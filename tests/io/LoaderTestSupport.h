@@ -15,6 +15,7 @@
 #include "Game_Load.h"
 #include "Game_Options.h"
 #include "LoaderStandIns.h"
+#include "ReplacedNeed.h"
 
 inline std::string& LoaderReported() {
     static std::string text;
@@ -38,12 +39,13 @@ protected:
     void SetUp() override {
         Game_Services() = GameLoaderServices{};
         Game_DefaultVariableServices(&Game_Services());
-        Game_Services().reportFailure = [](const char* text) { LoaderReported() = text; };
-        Game_Services().settings = [](GameLoadSettings* out) { *out = LoaderShell().settings; };
-        Game_Services().setSleepMargin = [](int32_t ms) { LoaderShell().sleepMargin = ms; };
-        Game_Services().iniDebugMode = [] { LoaderShell().debugMode = true; };
-        Game_Services().iniScriptTrace = [] { LoaderShell().scriptTrace = true; };
         StandIn_FillLoader(Game_Services());
+        // The shell's side, recorded for the cases.
+        m_reportFailure.Replace([](const char* text) { LoaderReported() = text; });
+        m_settings.Replace([](GameLoadSettings* out) { *out = LoaderShell().settings; });
+        m_setSleepMargin.Replace([](int32_t ms) { LoaderShell().sleepMargin = ms; });
+        m_iniDebugMode.Replace([] { LoaderShell().debugMode = true; });
+        m_iniScriptTrace.Replace([] { LoaderShell().scriptTrace = true; });
         LoaderReported().clear();
         LoaderShell() = LoaderShellRecord{};
         g_Options = GameOptions{};
@@ -51,7 +53,6 @@ protected:
     void TearDown() override {
         Game_FreeTables();
         Function_FreeTable();
-        Game_Services() = GameLoaderServices{};
         Game_DefaultVariableServices(&Game_Services());
         StandIn_FillLoader(Game_Services());
         LoaderShell() = LoaderShellRecord{};
@@ -68,4 +69,9 @@ protected:
     std::vector<uint8_t> Loaded() const { return {Game_FileData(), Game_FileData() + Game_FileSize()}; }
 
     ConsoleCapture release{g_DebugConsole};
+    NeedObserver<Game_Services, &GameLoaderServices::reportFailure> m_reportFailure;
+    NeedFault<Game_Services, &GameLoaderServices::settings> m_settings;
+    NeedObserver<Game_Services, &GameLoaderServices::setSleepMargin> m_setSleepMargin;
+    NeedObserver<Game_Services, &GameLoaderServices::iniDebugMode> m_iniDebugMode;
+    NeedObserver<Game_Services, &GameLoaderServices::iniScriptTrace> m_iniScriptTrace;
 };

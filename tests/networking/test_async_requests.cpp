@@ -6,6 +6,7 @@
 #include "Function_Library.h"
 #include "Networking_Async.h"
 #include "Networking_Main.h"
+#include "ReplacedNeed.h"
 
 #include <gtest/gtest.h>
 
@@ -39,17 +40,18 @@ protected:
     void SetUp() override {
         s_seen.clear();
         s_freedBuffers.clear();
-        Async_Services().runEvent = [](int32_t number) {
+        m_runEvent.Replace([](int32_t number) {
             s_seen.push_back({number, Async_CurrentMap(), TagOf(Async_CurrentMap())});
-        };
-        Async_Services().freeBuffer = [](int32_t buffer) { s_freedBuffers.push_back(buffer); };
+        });
+        m_freeBuffer.Replace([](int32_t buffer) { s_freedBuffers.push_back(buffer); });
     }
     void TearDown() override {
         Async_FreeAll();
         DS_FreeAll();
-        Async_Services() = AsyncServices{};
     }
     static int32_t Tagged(double tag) { return DS_Map_CreateFromPairs(1, "tag", tag, static_cast<const char*>(nullptr)); }
+    NeedObserver<Async_Services, &AsyncServices::runEvent> m_runEvent;
+    NeedObserver<Async_Services, &AsyncServices::freeBuffer> m_freeBuffer;
 };
 
 int32_t BuildNothing(HTTP_REQ_CONTEXT*, void*, int32_t* map) {
@@ -113,10 +115,10 @@ TEST_F(AsyncTest, APostedBufferIsDeletedAfterItsEventAndMinusOneTouchesNone) {
 }
 
 TEST_F(AsyncTest, AnEventMayPostTheNextOneWhichArrivesInTheSamePass) {
-    Async_Services().runEvent = [](int32_t number) {
+    const NeedObserver<Async_Services, &AsyncServices::runEvent> runEventObserver{[](int32_t number) {
         s_seen.push_back({number, Async_CurrentMap(), TagOf(Async_CurrentMap())});
         if (s_seen.size() == 1) Async_PostMapEvent(DS_Map_CreateFromPairs(1, "tag", 9.0, static_cast<const char*>(nullptr)), 63);
-    };
+    }};
     Async_PostMapEvent(Tagged(1), 62);
     Async_DispatchRequests();
     ASSERT_EQ(s_seen.size(), 2u);

@@ -9,6 +9,7 @@
 #include "Networking_Main.h"
 #include "Networking_Socket.h"
 #include "LoopbackHttpServer.h"
+#include "ReplacedNeed.h"
 #include "TestValues.h"
 
 #include <gtest/gtest.h>
@@ -247,20 +248,19 @@ protected:
         s_delivered.clear();
         Function_FreeTable();
         Http_RegisterFunctions();
-        Async_Services().runEvent = [](int32_t number) {
+        m_runEvent.Replace([](int32_t number) {
             const int32_t map = Async_CurrentMap();
             Delivered d{number, MapText(map, "status"), MapText(map, "result"), MapText(map, "url"),
                         MapText(map, "http_status"), ""};
             const std::string headers = MapText(map, "response_headers");
             if (headers[0] != '<') d.header = MapText(std::stoi(headers), "X-Test");
             s_delivered.push_back(d);
-        };
+        });
     }
     void TearDown() override {
         Socket_FreeAll();
         Async_FreeAll();
         DS_FreeAll();
-        Async_Services() = AsyncServices{};
         Function_FreeTable();
     }
     // Dispatches until n events arrived (or a generous bound passed).
@@ -280,6 +280,7 @@ protected:
         Function_CallByIndex(nullptr, nullptr, result.v, int(args.size()), id, pointers.data());
         return result.v.real;
     }
+    NeedObserver<Async_Services, &AsyncServices::runEvent> m_runEvent;
 };
 
 TEST_F(HttpRequests, BuiltinsRaiseOneEventEachWithTheAnswer) {

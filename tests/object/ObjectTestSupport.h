@@ -15,6 +15,7 @@
 #include "Object_Main.h"
 #include "ObjectChunk.h"
 #include "InstanceStandIns.h"
+#include "ReplacedNeed.h"
 
 inline void TestEventFunction(QBObjectBase*, QBObjectBase*) {}
 
@@ -24,10 +25,10 @@ protected:
         rows.assign(16, CompiledFunctionEntry{"txl_Object_test", reinterpret_cast<void (*)()>(TestEventFunction), nullptr});
         g_CompiledCode = {rows.data(), int32_t(rows.size()), nullptr, nullptr, 0};
         StandIn_InstanceServices();
-        Instance_Services().spriteFrameCount = [](int32_t sprite) -> int32_t {
+        m_spriteFrameCount.Replace([](int32_t sprite) -> int32_t {
             auto found = Frames().find(sprite);
             return found == Frames().end() ? -1 : found->second;
-        };
+        });
         Frames().clear();
     }
     void TearDown() override {
@@ -68,4 +69,5 @@ protected:
 
     std::vector<CompiledFunctionEntry> rows;
     std::vector<uint8_t> file;
+    NeedFault<Instance_Services, &InstanceServices::spriteFrameCount> m_spriteFrameCount;
 };

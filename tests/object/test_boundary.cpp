@@ -3,6 +3,7 @@
 #include "Object_Boundary.h"
 #include "Object_Event.h"
 #include "EventStandIns.h"
+#include "ReplacedNeed.h"
 
 #include <cstring>
 #include <utility>
@@ -34,31 +35,30 @@ protected:
         Object_BuildEventRows();
         Frames()[3] = 1;
         // A 10 by 10 box from the position.
-        Instance_Services().computeBBox = [](CInstance* i) {
+        m_computeBBox.Replace([](CInstance* i) {
             i->m_bboxLeft = i->m_x;
             i->m_bboxTop = i->m_y;
             i->m_bboxRight = i->m_x + 10;
             i->m_bboxBottom = i->m_y + 10;
             i->m_instFlags &= ~INSTANCE_BBOX_DIRTY;
-        };
-        Instance_Services().roomsUseLayers = false;
+        });
+        m_roomsUseLayers.Replace(false);
         TestRoom() = BoundaryRoom{};
         TestRoom().width = 100;
         TestRoom().height = 100;
-        Boundary_Services().room = [](BoundaryRoom* out) {
+        m_room.Replace([](BoundaryRoom* out) {
             *out = TestRoom();
             return true;
-        };
+        });
         Event_Services() = EventServices{};
         StandIn_FillEvents();
-        Event_Services().hasRoom = [] { return true; };
-        Event_Services().trace = [](const char* what, int64_t a, int64_t b) {
+        m_hasRoom.Replace([] { return true; });
+        m_trace.Replace([](const char* what, int64_t a, int64_t b) {
             if (std::strcmp(what, "Object_PerformEvent") == 0) Fired().push_back({a, b});
-        };
+        });
         Fired().clear();
     }
     void TearDown() override {
-        Boundary_Services() = BoundaryServices{};
         Event_Services() = EventServices{};
         StandIn_FillEvents();
         Object_FreeEventRows();
@@ -77,6 +77,11 @@ protected:
         TestRoom().viewsEnabled = true;
         TestRoom().views[0] = BoundaryView{true, x, y, w, h, angle, -1};
     }
+    NeedFault<Instance_Services, &InstanceServices::computeBBox> m_computeBBox;
+    NeedFault<Instance_Services, &InstanceServices::roomsUseLayers> m_roomsUseLayers;
+    NeedFault<Boundary_Services, &BoundaryServices::room> m_room;
+    NeedFault<Event_Services, &EventServices::hasRoom> m_hasRoom;
+    NeedObserver<Event_Services, &EventServices::trace> m_trace;
 };
 
 using Subevents = std::vector<int64_t>;
@@ -133,11 +138,11 @@ TEST_F(Boundaries, ViewShapes) {
     BoundaryViewShape missing = Boundary_ViewShape(BoundaryView{true, 10, 10, 20, 20, 0, 3}, true);
     EXPECT_EQ(missing.right, 0);
     EXPECT_FALSE(missing.rotated);
-    Boundary_Services().cameraCorners = [](int32_t, float c[8]) {
+    const NeedFault<Boundary_Services, &BoundaryServices::cameraCorners> cameraCornersFault{[](int32_t, float c[8]) {
         const float corners[8] = {-5.5f, 2, 30.7f, 2, 30.7f, 40.9f, -5.5f, 40.9f};
         std::memcpy(c, corners, sizeof corners);
         return true;
-    };
+    }};
     BoundaryViewShape camera = Boundary_ViewShape(BoundaryView{true, 0, 0, 0, 0, 0, 1}, true);
     EXPECT_EQ(camera.left, -5);  // toward zero
     EXPECT_EQ(camera.right, 30);
@@ -147,7 +152,7 @@ TEST_F(Boundaries, ViewShapes) {
 
 TEST_F(Boundaries, NoRoomNoEvents) {
     CInstance* a = Instance_Create(-50, -50, 0);
-    Boundary_Services().room = nullptr;
+    const NeedFault<Boundary_Services, &BoundaryServices::room> roomFault{nullptr};
     EXPECT_EQ(Check(a), Subevents{});
 }
 

@@ -3,6 +3,7 @@
 #include "CollisionGame.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
+#include "ReplacedNeed.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ class CollisionCreate : public ::testing::Test {
 protected:
     void SetUp() override {
         Row() = RowLog{};
-        Collision_SpriteServices().spriteInfo = RowSprite;
+        m_spriteInfo.Replace(RowSprite);
         WorldObject slot{"obj_slot"}, wall{"obj_wall"};
         slot.sprite = 0;
         wall.solid = true;
@@ -59,10 +60,10 @@ protected:
     }
     void TearDown() override {
         world.reset();
-        Collision_SpriteServices().spriteInfo = nullptr;
         Row() = RowLog{};
     }
     std::unique_ptr<TestWorld> world;
+    NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> m_spriteInfo;
 };
 
 // Where each slot moves from the row's place, and whether it meets one made before it there.

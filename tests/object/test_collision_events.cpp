@@ -10,6 +10,7 @@
 #include "Function_Math.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
+#include "ReplacedNeed.h"
 #include "Run_State.h"
 #include "TestWorld.h"
 
@@ -51,7 +52,7 @@ class CollisionWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         Collisions() = CollisionLog{};
-        Collision_SpriteServices().spriteInfo = BlockSprite;
+        m_spriteInfo.Replace(BlockSprite);
         WorldObject wall{"obj_wall"};
         wall.solid = true;
         world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall});
@@ -59,7 +60,6 @@ protected:
     }
     void TearDown() override {
         world.reset();
-        Collision_SpriteServices().spriteInfo = nullptr;
     }
     CInstance* Block(float x, float y, const char* object) {
         CInstance* i = world->Create(x, y, object);
@@ -77,6 +77,7 @@ protected:
         }
     }
     std::unique_ptr<TestWorld> world;
+    NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> m_spriteInfo;
 };
 
 TEST_F(CollisionWorld, OverlappingInstancesRunTheCollisionEventOncePerStep) {
@@ -122,7 +123,7 @@ protected:
     static constexpr int kBystanders = 7;
     void SetUp() override {
         Collisions() = CollisionLog{};
-        Collision_SpriteServices().spriteInfo = BlockSprite;
+        m_spriteInfo.Replace(BlockSprite);
         WorldObject wall{"obj_wall"};
         wall.solid = true;
         std::vector<WorldObject> objects{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall};
@@ -277,12 +278,8 @@ struct MissingMasks final : ICollisionMasks {
 // fixture takes the sprites back).
 struct KindSprites {
     MissingMasks masks;
-    ICollisionMasks* saved = Collision_SpriteServices().masks;
-    KindSprites() {
-        Collision_SpriteServices().masks = &masks;
-        Collision_SpriteServices().spriteInfo = KindSprite;
-    }
-    ~KindSprites() { Collision_SpriteServices().masks = saved; }
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::masks> noMeeting{&masks};
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> kinds{KindSprite};
 };
 
 // Sprites 0..3: one box of pixels 2..13 by 3..9 about the origin (8, 6), plain, precise,
@@ -301,7 +298,7 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 // of a skeleton sprite without a skeleton keeps a point box. Only the precise kind marks the
 // instance precise, and every refresh leaves it clean.
 TEST_F(CollisionWorld, ARefreshedBoxIsTheSpritesBoxAtThePoseWhateverThePose) {
-    Collision_SpriteServices().spriteInfo = ShapeSprite;
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{ShapeSprite};
     ASSERT_NE(Collision_SpriteServices().skeletonBox, nullptr);
     // The mode goes back however the test ends.
     struct ModeGuard {
@@ -374,7 +371,7 @@ bool BlockAndSmallSprites(int32_t sprite, CollisionSpriteInfo* out) {
 // once under a rectangle holding that box, and a question of the box finds it. Without a sprite
 // the box is the position and the index keeps the entry where it was.
 TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
-    Collision_SpriteServices().spriteInfo = BlockAndSmallSprites;
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{BlockAndSmallSprites};
     struct ModeGuard {
         bool saved = g_CollisionCompatibility;
         ~ModeGuard() { g_CollisionCompatibility = saved; }
@@ -665,20 +662,19 @@ TEST_F(CollisionWorld, ListQueriesCollectEveryHitAndOrderThemByDistance) {
     EXPECT_EQ(hits, (CollisionHits{far, near}));  // the object's instances in creation order
 
     ListIds().clear();
-    Collision_ListServices().listExists = [](int32_t list) { return list == 1; };
-    Collision_ListServices().append = [](int32_t, const RValue* values, int32_t count) {
+    const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExistsFault{[](int32_t list) { return list == 1; }};
+    const NeedObserver<Collision_ListServices, &CollisionListServices::append> appendObserver{[](int32_t, const RValue* values, int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
             EXPECT_EQ(values[i].kind, uint32_t(KIND_REF));
             EXPECT_EQ(values[i].flags, 0u);
             EXPECT_EQ(Ref_Type(values[i].i64), uint32_t(REF_INSTANCE));
             ListIds().push_back(int32_t(Ref_Index(values[i].i64)));
         }
-    };
+    }};
     Collision_AppendResults(hits, 1, 0, 0, true);
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id}));
     Collision_AppendResults(hits, 1, 0, 0, false);  // appended, not cleared
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id, far->m_id, near->m_id}));
-    Collision_ListServices() = CollisionListServices{};
 }
 
 // A crowd larger than the usual handful of hits reaches the game's own ds_list whole: every hit,

@@ -7,6 +7,7 @@
 #include "GameChunks.h"
 #include "Game_Options.h"
 #include "Object_Collision.h"
+#include "ReplacedNeed.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,6 @@ protected:
     // A game file without options keeps the mode the last one loaded chose: the next case's
     // world must start from the exact mode again.
     void TearDown() override {
-        Collision_SpriteServices().spriteInfo = nullptr;
         g_Options.legacyCollisionRects = false;
         g_CollisionCompatibility = false;
     }
@@ -47,7 +47,7 @@ protected:
 
 TEST_P(CollisionMode, FollowsTheOptionBit) {
     const ModeCase& c = GetParam();
-    Collision_SpriteServices().spriteInfo = ModeBlockSprite;
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{ModeBlockSprite};
     TestWorld world({WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, WorldObject{"obj_wall"}});
     world.AddChunks(c.compatible ? WriteCompatibleOptions : WriteExactOptions);
     ASSERT_TRUE(world.Boot()) << world.Log();

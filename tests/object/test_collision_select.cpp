@@ -5,6 +5,7 @@
 #include "Function_Instance.h"
 #include "Object_Collision.h"
 #include "Object_Main.h"
+#include "ReplacedNeed.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ bool s_gameSetUp = false;
 class CollisionSelect : public ::testing::Test {
 protected:
     void SetUp() override {
-        Collision_SpriteServices().spriteInfo = SelectBlockSprite;
+        m_spriteInfo.Replace(SelectBlockSprite);
         WorldObject wall{"obj_wall"};
         wall.solid = true;
         world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall});
@@ -43,7 +44,6 @@ protected:
         s_gameSetUp = false;
         Collision_RollbackServices() = CollisionRollbackServices{};
         world.reset();
-        Collision_SpriteServices().spriteInfo = nullptr;
     }
     CInstance* Block(float x, float y, const char* object) {
         CInstance* i = world->Create(x, y, object);
@@ -67,6 +67,7 @@ protected:
     std::unique_ptr<TestWorld> world;
     CInstance* hitter = nullptr;
     std::vector<CInstance*> all;
+    NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> m_spriteInfo;
 };
 
 struct Shape {
@@ -246,7 +247,7 @@ TEST_F(CollisionSelect, TheTargetChoosesIndexWalkOrNothing) {
 
     // The rollback layer's managed objects are walked while its game runs.
     Object_Find(kWall)->m_flags |= OBJECT_MANAGED;
-    Collision_RollbackServices().gameSetUp = [] { return s_gameSetUp; };
+    const NeedFault<Collision_RollbackServices, &CollisionRollbackServices::gameSetUp> gameSetUpFault{[] { return s_gameSetUp; }};
     EXPECT_EQ(CollisionTree_Select(kWall, nullptr), COLLISION_TREE_SEARCH);
     s_gameSetUp = true;
     EXPECT_EQ(CollisionTree_Select(kWall, nullptr), COLLISION_TREE_LINEAR);
@@ -277,7 +278,7 @@ namespace {
 // Sixty 16 x 16 zones, children of obj_area, scattered over the room, and a probe far away.
 struct ParentWorld {
     explicit ParentWorld(bool everyObjectIndexed) {
-        Collision_SpriteServices().spriteInfo = SelectBlockSprite;
+        blocks.Replace(SelectBlockSprite);
         world = std::make_unique<TestWorld>(
             std::vector<WorldObject>{WorldObject{"obj_probe"}, WorldObject{"obj_area"}, WorldObject{"obj_zone", "obj_area"}});
         booted = world->Boot();
@@ -288,10 +289,8 @@ struct ParentWorld {
         probe->SetSpriteIndex(0);
         for (int n = 0; n < 60; ++n) world->Create(float((n * 37) % 300), float((n * 53) % 220), "obj_zone")->SetSpriteIndex(0);
     }
-    ~ParentWorld() {
-        world.reset();
-        Collision_SpriteServices().spriteInfo = nullptr;
-    }
+    ~ParentWorld() { world.reset(); }
+    NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> blocks;
     std::unique_ptr<TestWorld> world;
     bool booted = false;
     CInstance* probe = nullptr;

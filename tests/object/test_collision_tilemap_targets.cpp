@@ -6,6 +6,7 @@
 #include "Code_Main.h"
 #include "Function_Collision.h"
 #include "Object_Collision.h"
+#include "ReplacedNeed.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,9 @@ protected:
         ASSERT_TRUE(world->Boot()) << world->Log();
         tiles.Set(1, 1, 1);  // the cell at (126, 66) to (142, 82)
         s_tiles = &tiles;
-        Collision_TilemapServices().source = [] { return static_cast<ITilemapSource*>(s_tiles); };
+        m_source.Replace([] { return static_cast<ITilemapSource*>(s_tiles); });
     }
     void TearDown() override {
-        Collision_TilemapServices() = CollisionTilemapServices{};
-        Collision_SpriteServices().spriteInfo = nullptr;
         s_tiles = nullptr;
         world.reset();
     }
@@ -60,6 +59,7 @@ protected:
     static bool IsNoone(const RValue& v) { return RValue_Kind(&v) == KIND_NUMBER && RValue_AsReal(&v) == -4; }
     std::unique_ptr<TestWorld> world;
     FakeTiles tiles;
+    NeedFault<Collision_TilemapServices, &CollisionTilemapServices::source> m_source;
 };
 
 TEST_F(TilemapTargets, AHitReturnsTheTilemapReferenceAndAMissNoone) {
@@ -90,12 +90,12 @@ TEST_F(TilemapTargets, AHitReturnsTheTilemapReferenceAndAMissNoone) {
         }
     }
     // Without a room's tilemaps the same reference hits nothing.
-    Collision_TilemapServices().source = [] { return static_cast<ITilemapSource*>(nullptr); };
+    const NeedFault<Collision_TilemapServices, &CollisionTilemapServices::source> sourceFault{[] { return static_cast<ITilemapSource*>(nullptr); }};
     EXPECT_TRUE(IsNoone(Call("collision_rectangle", {120, 60, 130, 70, 0, 0, 0}, 4, map)));
 }
 
 TEST_F(TilemapTargets, SelfAtAPlaceAndPointsMeetTheTiles) {
-    Collision_SpriteServices().spriteInfo = TargetBlockSprite;
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{TargetBlockSprite};
     CInstance* self = world->Create(0, 0, "obj_hitter");
     self->SetSpriteIndex(0);
     const RValue map = Ref(REF_BACKGROUND, 40);
@@ -128,7 +128,7 @@ TEST_F(TilemapTargets, ArraysTryInstancesAndTilemapsInOrder) {
 // move_and_collide takes its target as the collision built-ins do: a tilemap reference stays a
 // tilemap (and comes back as such among the hits), and an array is walked element by element.
 TEST_F(TilemapTargets, MoveAndCollideMeetsTilemapsAlsoThroughArrays) {
-    Collision_SpriteServices().spriteInfo = TargetBlockSprite;
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{TargetBlockSprite};
     const RValue map = Ref(REF_BACKGROUND, 40);
     RValue array{};
     RValue_SetReal(&array, 0);

@@ -10,6 +10,7 @@
 #include "Object_Event.h"
 #include "Object_Main.h"
 #include "ObjectTestSupport.h"
+#include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "Run_CoreServices.h"
@@ -48,12 +49,12 @@ protected:
         Runner_InstallEventServices();
         Runner_InstallRollbackServices();
         // Bounding boxes: 10 by 10 from the position.
-        Instance_Services().computeBBox = [](CInstance* i) {
+        m_computeBBox.Replace([](CInstance* i) {
             i->m_bboxLeft = i->m_x;
             i->m_bboxTop = i->m_y;
             i->m_bboxRight = i->m_x + 10;
             i->m_bboxBottom = i->m_y + 10;
-        };
+        });
         g_RunRoom.current = &room;
         Layer_Create(&room, 0, "Instances");
         s_events.clear();
@@ -97,6 +98,7 @@ protected:
     static void TearDownTestSuite() { Function_FreeTable(); }
 
     CRoom room;
+    NeedFault<Instance_Services, &InstanceServices::computeBBox> m_computeBBox;
 };
 
 TEST_F(InstanceFunctions, CreationRunsPreCreateThenTheStructThenCreate) {
@@ -149,19 +151,23 @@ TEST_F(InstanceFunctions, CreationFailures) {
 }
 
 TEST_F(InstanceFunctions, ManagedObjectsWaitForTheRollbackLayer) {
-    InstanceCommand_Services().rollbackForbidsChanges = [] { return true; };
-    InstanceCommand_Services().rollbackReason = [] { return "(drawing)"; };
+    // The rollback layer forbids changes (while drawing) until the case lets them through.
+    static bool s_forbidden;
+    s_forbidden = true;
+    const NeedFault<InstanceCommand_Services, &InstanceCommandServices::rollbackForbidsChanges> forbids{
+        [] { return s_forbidden; }};
+    const NeedFault<InstanceCommand_Services, &InstanceCommandServices::rollbackReason> drawing{[] { return "(drawing)"; }};
     EXPECT_EQ(ReportOf([&] { Create(3); }),
               "Unable to create managed object during draw or destroy event and before the rollback start event. (drawing)");
-    InstanceCommand_Services().rollbackForbidsChanges = [] { return false; };  // changes go through
+    s_forbidden = false;  // changes go through
     CInstance* managed = Create(3);
-    InstanceCommand_Services().rollbackForbidsChanges = [] { return true; };
+    s_forbidden = true;
     EXPECT_EQ(ReportOf([&] { Call("instance_destroy", {}, managed); }),
               "Unable to destroy managed object during draw or destroy event and before the rollback start event.");
     EXPECT_EQ(ReportOf([&] { Call("instance_change", {Num(0), Num(0)}, managed); }),
               "Unable to change managed object: (drawing)");
     // Under a running rollback the destroy of a managed instance waits for the removal pass.
-    InstanceCommand_Services().rollbackForbidsChanges = [] { return false; };  // changes go through
+    s_forbidden = false;  // changes go through
     Run_SetRollbackActive(1);
     Run_SetFrameNumber(12);
     int32_t deferred = g_InstanceDeferredDestroyCount;

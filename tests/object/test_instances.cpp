@@ -5,6 +5,7 @@
 #include "Code_String.h"
 #include "IBuffer.h"
 #include "MemoryManager.h"
+#include "ReplacedNeed.h"
 
 #include <cstring>
 #include <vector>
@@ -87,7 +88,7 @@ TEST_F(Instances, SettersMarkChangesOnlyOnARealChange) {
     CInstance* i = Instance_Create(5, 5, 1);
     static int dirty;
     dirty = 0;
-    Instance_Services().collisionDirty = [](CInstance*) { ++dirty; };
+    const NeedObserver<Instance_Services, &InstanceServices::collisionDirty> collisionDirtyObserver{[](CInstance*) { ++dirty; }};
     auto clean = [&] {
         i->m_instFlags &= ~INSTANCE_BBOX_DIRTY;
         dirty = 0;
@@ -147,8 +148,8 @@ TEST_F(Instances, ActivationBookkeeping) {
     static int changes;
     pending.clear();
     changes = 0;
-    Instance_Services().addPendingActivation = [](CInstance* x) { pending.push_back(x); };
-    Instance_Services().instanceListsChanged = [] { ++changes; };
+    const NeedObserver<Instance_Services, &InstanceServices::addPendingActivation> addPendingActivationObserver{[](CInstance* x) { pending.push_back(x); }};
+    const NeedObserver<Instance_Services, &InstanceServices::instanceListsChanged> instanceListsChangedObserver{[] { ++changes; }};
     CInstance* i = Instance_Create(0, 0, 1);
     i->Deactivate();
     EXPECT_TRUE(i->m_instFlags & INSTANCE_DEACTIVATED);
@@ -195,7 +196,7 @@ TEST_F(Instances, CopyFromTakesStateAndVariables) {
 TEST_F(Instances, ObjectChangeWaitsForTheFlush) {
     static std::vector<CInstance*> changes;
     changes.clear();
-    Instance_Services().addPendingObjectChange = [](CInstance* x) { changes.push_back(x); };
+    const NeedObserver<Instance_Services, &InstanceServices::addPendingObjectChange> addPendingObjectChangeObserver{[](CInstance* x) { changes.push_back(x); }};
     CInstance* i = Instance_Create(0, 0, 0);
     i->ChangeObject(1);
     i->ChangeObject(1);

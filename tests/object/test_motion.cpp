@@ -1,6 +1,7 @@
 #include "ObjectTestSupport.h"
 
 #include "Object_Motion.h"
+#include "ReplacedNeed.h"
 
 #include <cmath>
 
@@ -19,17 +20,19 @@ protected:
         ObjectWorld::TearDown();
     }
     // A straight path from (0, 0) to (100, 0): length 100, normal speed everywhere.
-    static void InstallLine() {
-        MotionPathServices& paths = Motion_PathServices();
-        paths.exists = [](int32_t path) { return path == 0; };
-        paths.length = [](int32_t) { return 100.0f; };
-        paths.point = [](int32_t, float t, float* x, float* y, float* f) {
+    void InstallLine() {
+        m_exists.Replace([](int32_t path) { return path == 0; });
+        m_length.Replace([](int32_t) { return 100.0f; });
+        m_point.Replace([](int32_t, float t, float* x, float* y, float* f) {
             *x = t * 100.0f;
             *y = 0;
             *f = 100;
-        };
+        });
     }
     CInstance* self = nullptr;
+    NeedFault<Motion_PathServices, &MotionPathServices::exists> m_exists;
+    NeedFault<Motion_PathServices, &MotionPathServices::length> m_length;
+    NeedFault<Motion_PathServices, &MotionPathServices::point> m_point;
 };
 
 TEST(MotionSnap, NearIntegersSnapOthersStay) {

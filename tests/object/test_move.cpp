@@ -6,6 +6,7 @@
 #include "Code_Function.h"
 #include "Function_Move.h"
 #include "Object_Boundary.h"
+#include "ReplacedNeed.h"
 #include "TestValues.h"
 
 #include <cmath>
@@ -32,23 +33,20 @@ protected:
         ASSERT_TRUE(Load({Obj("mover")}));
         self = Instance_Create(50, 50, 0);
         s_walls.clear();
-        MoveServices& move = Move_Services();
-        move.placeFree = [](CInstance*, float x, float y) { return WallAt(x, y) == nullptr; };
-        move.placeEmpty = move.placeFree;
-        move.placeTest = [](CInstance*, float x, float y, const RValue*, RValue* hit) {
+        m_placeFree.Replace([](CInstance*, float x, float y) { return WallAt(x, y) == nullptr; });
+        m_placeEmpty.Replace([](CInstance*, float x, float y) { return WallAt(x, y) == nullptr; });
+        m_placeTest.Replace([](CInstance*, float x, float y, const RValue*, RValue* hit) {
             const Wall* w = WallAt(x, y);
             if (w) *hit = RefOf(REF_INSTANCE, w->id).v;
             return w != nullptr;
-        };
-        Boundary_Services().room = [](BoundaryRoom* out) {
+        });
+        m_room.Replace([](BoundaryRoom* out) {
             out->width = 200;
             out->height = 100;
             return true;
-        };
+        });
     }
     void TearDown() override {
-        Move_Services() = MoveServices{};
-        Boundary_Services() = BoundaryServices{};
         ObjectWorld::TearDown();
     }
     static void SetUpTestSuite() {
@@ -76,6 +74,10 @@ protected:
         return ids;
     }
     CInstance* self = nullptr;
+    NeedFault<Boundary_Services, &BoundaryServices::room> m_room;
+    NeedFault<Move_Services, &MoveServices::placeFree> m_placeFree;
+    NeedFault<Move_Services, &MoveServices::placeEmpty> m_placeEmpty;
+    NeedFault<Move_Services, &MoveServices::placeTest> m_placeTest;
 };
 
 TEST_F(Movement, MotionSetAndTowardsPoint) {
@@ -101,7 +103,7 @@ TEST_F(Movement, SnapAndWrap) {
         Call("move_wrap", {Bool(true), Bool(false), Num(16)});
         EXPECT_EQ(self->m_x, c.expected) << c.x;
     }
-    Boundary_Services().room = nullptr;  // no room: nothing
+    const NeedFault<Boundary_Services, &BoundaryServices::room> roomFault{nullptr};  // no room: nothing
     self->SetPosition(-50, 50);
     Call("move_wrap", {Bool(true), Bool(true), Num(0)});
     EXPECT_EQ(self->m_x, -50.0f);

@@ -1,9 +1,9 @@
 #include "ObjectTestSupport.h"
 
 #include "CaptureConsole.h"
-#include "EventStandIns.h"
 #include "GameChunks.h"
 #include "Object_Event.h"
+#include "ReplacedNeed.h"
 
 #include <functional>
 #include <string>
@@ -262,15 +262,13 @@ TEST_F(ObjectWorld, ARoomWideEventWalksTheRoomOnlyWhenItCanRunOrIsSeen) {
     };
     static int walked = 0;
     static bool seen = false;
-    Event_Services() = EventServices{};
-    StandIn_FillEvents();
-    Event_Services().hasRoom = [] { return true; };
-    Event_Services().roomChangePending = [] { return false; };
-    Event_Services().roomActiveAt = [](size_t) -> CInstance* {
+    const NeedFault<Event_Services, &EventServices::hasRoom> hasRoomFault{[] { return true; }};
+    const NeedFault<Event_Services, &EventServices::roomChangePending> roomChangePendingFault{[] { return false; }};
+    const NeedObserver<Event_Services, &EventServices::roomActiveAt> roomActiveAtObserver{[](size_t) -> CInstance* {
         ++walked;
         return nullptr;
-    };
-    Event_Services().traced = [] { return seen; };
+    }};
+    const NeedFault<Event_Services, &EventServices::traced> tracedFault{[] { return seen; }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Load(c.objects));
@@ -279,8 +277,6 @@ TEST_F(ObjectWorld, ARoomWideEventWalksTheRoomOnlyWhenItCanRunOrIsSeen) {
         Run_PerformEventAll(5, 65);
         EXPECT_EQ(walked > 0, c.walks);
     }
-    Event_Services() = EventServices{};
-    StandIn_FillEvents();
 }
 
 TEST_F(ObjectWorld, EventRowsKeepCodelessAlarms) {
@@ -402,12 +398,12 @@ TEST_F(ObjectWorld, IteratorWalksTargets) {
     static std::vector<CInstance*> pendingChanges, activations;
     pendingChanges = {c};
     activations = {};
-    Instance_Services().forEachPendingObjectChange = [](void (*visit)(CInstance*, void*), void* user) {
+    const NeedFault<Instance_Services, &InstanceServices::forEachPendingObjectChange> forEachPendingObjectChangeFault{[](void (*visit)(CInstance*, void*), void* user) {
         for (CInstance* i : pendingChanges) visit(i, user);
-    };
-    Instance_Services().forEachPendingActivation = [](void (*visit)(CInstance*, void*), void* user) {
+    }};
+    const NeedFault<Instance_Services, &InstanceServices::forEachPendingActivation> forEachPendingActivationFault{[](void (*visit)(CInstance*, void*), void* user) {
         for (CInstance* i : activations) visit(i, user);
-    };
+    }};
     auto walk = [&](int32_t target) {
         std::vector<QBObjectBase*> seen;
         InstanceIterator it;

@@ -3,6 +3,7 @@
 #include "Object_Event.h"
 #include "ObjectTestSupport.h"
 #include "EventStandIns.h"
+#include "ReplacedNeed.h"
 
 #include <memory>
 
@@ -39,13 +40,13 @@ protected:
         event.code = code.get();
         World() = Timeline{};
         Fired().clear();
-        Event_Services().roomActiveAt = [](size_t i) -> CInstance* {
+        m_roomActiveAt.Replace([](size_t i) -> CInstance* {
             return i < World().active.size() ? World().active[i] : nullptr;
-        };
-        Event_Services().timelineMoments = [](int32_t timeline, const TimelineMoment** moments) -> int32_t {
+        });
+        m_timelineMoments.Replace([](int32_t timeline, const TimelineMoment** moments) -> int32_t {
             *moments = World().moments.data();
             return timeline == 4 ? int32_t(World().moments.size()) : 0;
-        };
+        });
         ASSERT_TRUE(Load({Obj("obj_a")}));
         instance = Instance_Create(0, 0, 0);
         instance->m_instFlags |= INSTANCE_TIMELINE_RUNNING;
@@ -72,6 +73,8 @@ protected:
     std::unique_ptr<CCode> code;
     CEvent event;
     CInstance* instance = nullptr;
+    NeedFault<Event_Services, &EventServices::roomActiveAt> m_roomActiveAt;
+    NeedFault<Event_Services, &EventServices::timelineMoments> m_timelineMoments;
 };
 
 TEST_F(Timelines, SpeedOneFiresEachMomentInItsStep) {
@@ -124,7 +127,7 @@ TEST_F(Timelines, InstancesMadeDuringThePhaseAndPendingRoomChangesRunNoMoments) 
     instance->m_creationPass = g_EventPassCounter + 1;
     EXPECT_EQ(Step(), std::vector<int32_t>{});
     instance->m_creationPass = 0;
-    Event_Services().roomChangePending = [] { return true; };
+    const NeedFault<Event_Services, &EventServices::roomChangePending> roomChangePendingFault{[] { return true; }};
     EXPECT_EQ(Step(), std::vector<int32_t>{});
     EXPECT_FLOAT_EQ(instance->m_pathTimeline->timelinePosition, 1);  // the position still moves
 }

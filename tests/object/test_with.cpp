@@ -4,6 +4,7 @@
 
 #include "Code_Error.h"
 #include "Object_With.h"
+#include "ReplacedNeed.h"
 
 #include <stdexcept>
 
@@ -19,10 +20,10 @@ protected:
         ASSERT_TRUE(Load({Obj("base"), Obj("derived", 0), Obj("other")}));
         s_roomActive.clear();
         s_pendingChange.clear();
-        Instance_Services().roomActiveFirst = [] { return s_roomActive.empty() ? nullptr : s_roomActive.front(); };
-        Instance_Services().forEachPendingObjectChange = [](void (*visit)(CInstance*, void*), void* user) {
+        m_roomActiveFirst.Replace([] { return s_roomActive.empty() ? nullptr : s_roomActive.front(); });
+        m_forEachPendingObjectChange.Replace([](void (*visit)(CInstance*, void*), void* user) {
             for (CInstance* instance : s_pendingChange) visit(instance, user);
-        };
+        });
         caller = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
         callerOther = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
     }
@@ -64,6 +65,8 @@ protected:
 
     QBObjectBase* caller = nullptr;
     QBObjectBase* callerOther = nullptr;
+    NeedFault<Instance_Services, &InstanceServices::roomActiveFirst> m_roomActiveFirst;
+    NeedFault<Instance_Services, &InstanceServices::forEachPendingObjectChange> m_forEachPendingObjectChange;
 };
 
 TEST_F(WithBlocks, AllVisitsActiveInstancesInReverseRoomOrderWithOtherThePriorSelf) {

@@ -6,6 +6,7 @@
 
 #include "Function_Random.h"
 #include "Particle_Main.h"
+#include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "StandIns.h"
@@ -15,7 +16,7 @@ class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Room() = &room;
-        Layer_Services().currentRoom = [] { return Room(); };
+        m_currentRoom.Replace([] { return Room(); });
         StandIn_ParticleServices();
         Particle_Init();
         Random_SetSeed(12345);
@@ -23,7 +24,6 @@ protected:
     void TearDown() override {
         Particle_FreeAll();
         Room_FreeLayers(&room, false);
-        Layer_Services().currentRoom = nullptr;
         StandIn_FillRoom();
         Room() = nullptr;
     }
@@ -42,4 +42,5 @@ protected:
         return ParticleEmitter_Slot(system, emitter)->particles[0];
     }
     CRoom room;
+    NeedFault<Layer_Services, &LayerServices::currentRoom> m_currentRoom;
 };

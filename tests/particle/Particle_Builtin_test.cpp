@@ -12,6 +12,7 @@
 #include "DataFileWriter.h"
 #include "Function_Particle.h"
 #include "ParticleChunk.h"
+#include "ReplacedNeed.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ TEST_F(ParticleBuiltinTest, AssetInfoKeepsTheAssetsOrderAndAnInstanceReversesIt)
 }
 
 TEST_F(ParticleBuiltinTest, EffectsScaleWithTheSpeedFactor) {
-    Particle_Services().gameSpeed = [] { return 60.0; };
-    Particle_Services().measuredFps = [] { return 60.0; };
+    const NeedFault<Particle_Services, &ParticleServices::gameSpeed> gameSpeedFault{[] { return 60.0; }};
+    const NeedFault<Particle_Services, &ParticleServices::measuredFps> measuredFpsFault{[] { return 60.0; }};
     EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 0.5);
     Call("effect_create_below", {Num(0.0), Num(50.0), Num(60.0), Num(0.0), Num(255.0)});
     const int32_t below = Effect_BelowSystem();
@@ -155,7 +156,7 @@ TEST_F(ParticleBuiltinTest, EffectsScaleWithTheSpeedFactor) {
         EXPECT_EQ(p.colour, 255);
     }
     EXPECT_EQ(em->particles[20].colour, 0) << "the dark smoke";
-    Particle_Services().measuredFps = [] { return 20.0; };
+    const NeedFault<Particle_Services, &ParticleServices::measuredFps> measuredFpsFault2{[] { return 20.0; }};
     EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 1);
     Call("effect_clear");
     EXPECT_EQ(ParticleSystem_ParticleCount(below), 0);

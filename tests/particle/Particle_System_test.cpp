@@ -1,5 +1,6 @@
 // Tables and ids of types, systems and emitters; systems on layers and across rooms.
 #include "ParticleTestSupport.h"
+#include "ReplacedNeed.h"
 
 #include <cstring>
 
@@ -72,9 +73,9 @@ TEST_F(ParticleTest, StaleIdsAreIgnored) {
 TEST_F(ParticleTest, ADepthChangeMovesTheSystemOnlyWhenTheQueueRuns) {
     static std::vector<int32_t> queue;
     queue.clear();
-    Particle_Services().queueDepthChange = [](int32_t id) {
+    const NeedObserver<Particle_Services, &ParticleServices::queueDepthChange> queueDepthChangeObserver{[](int32_t id) {
         if (std::find(queue.begin(), queue.end(), id) == queue.end()) queue.push_back(id);
-    };
+    }};
     const int32_t ps = ParticleSystem_CreateOnLayer(-1, false);
     const int32_t before = ParticleSystem_GetLayer(ps);
     ParticleSystem_SetDepth(ps, 10);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Code_Error.h"
+#include "ReplacedNeed.h"
 #include "TestValues.h"
 
 namespace {
@@ -188,7 +189,7 @@ TEST_F(ParticleTest, AStreamEmitsOnItsIntervalAndADelayedBurstOnce) {
 }
 
 TEST_F(ParticleTest, SecondsTimersUseTheFrameTime) {
-    Particle_Services().frameDeltaMicros = [] { return int64_t(250000); };
+    const NeedFault<Particle_Services, &ParticleServices::frameDeltaMicros> frameDeltaMicrosFault{[] { return int64_t(250000); }};
     const int32_t ps = ParticleSystem_CreateOnLayer(-1, false);
     const int32_t type = FixedType(1000);
     const int32_t em = ParticleEmitter_Create(ps);

@@ -3,6 +3,7 @@
 
 #include "Object_Collision.h"
 #include "Path_Class.h"
+#include "ReplacedNeed.h"
 
 namespace {
 
@@ -150,12 +151,11 @@ int32_t s_spriteKind = COLLISION_KIND_PRECISE;
 
 TEST_F(MPGrid, ThePreciseTestBlocksOnlyTheCellsTheMaskTouches) {
     DiagonalMask mask;
-    CollisionSpriteServices& sprites = Collision_SpriteServices();
-    sprites.masks = &mask;
-    sprites.spriteInfo = [](int32_t sprite, CollisionSpriteInfo* out) {
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::masks> masksFault{&mask};
+    const NeedObserver<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoObserver{[](int32_t sprite, CollisionSpriteInfo* out) {
         *out = CollisionSpriteInfo{1, 0, 0, 63, 63, 0, 0, s_spriteKind, false, {}};
         return sprite == 0;
-    };
+    }};
     Frames()[0] = 1;
     ASSERT_TRUE(Load({Obj("block")}));
     CInstance* walker = Instance_Create(0, 0, 0);
@@ -175,7 +175,6 @@ TEST_F(MPGrid, ThePreciseTestBlocksOnlyTheCellsTheMaskTouches) {
     s_spriteKind = COLLISION_KIND_SKELETON;
     EXPECT_EQ(blocked(false), (std::vector<int32_t>{-1, 0, 0, 0, -1, 0, 0, 0, 0})) << "a skeleton goes cell by cell";
     s_spriteKind = COLLISION_KIND_PRECISE;
-    sprites = CollisionSpriteServices{};
 }
 
 // Blocks cells in odd columns, whatever the ds_grid holds.

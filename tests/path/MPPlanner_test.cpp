@@ -6,6 +6,7 @@
 #include "Function_Move.h"
 #include "Motion_Planner.h"
 #include "Path_Class.h"
+#include "ReplacedNeed.h"
 
 namespace {
 
@@ -36,22 +37,20 @@ protected:
         ASSERT_TRUE(Load({Obj("walker")}));
         self = Instance_Create(0, 0, 0);
         s_obstacles = &obstacles;
-        MoveServices& move = Move_Services();
-        move.placeFree = [](CInstance*, float x, float y) {
+        m_placeFree.Replace([](CInstance*, float x, float y) {
             s_obstacles->queries.push_back({x, y, 'f', 0});
             return !s_obstacles->Blocked(x, y);
-        };
-        move.placeEmpty = [](CInstance*, float x, float y) {
+        });
+        m_placeEmpty.Replace([](CInstance*, float x, float y) {
             s_obstacles->queries.push_back({x, y, 'e', 0});
             return !s_obstacles->Blocked(x, y);
-        };
-        move.placeTest = [](CInstance*, float x, float y, const RValue* target, RValue*) {
+        });
+        m_placeTest.Replace([](CInstance*, float x, float y, const RValue* target, RValue*) {
             s_obstacles->queries.push_back({x, y, 't', target->real});
             return s_obstacles->Blocked(x, y);
-        };
+        });
     }
     void TearDown() override {
-        Move_Services() = MoveServices{};
         MP_PotentialSettings(30, 10, 3, true);
         s_obstacles = nullptr;
         MotionWorld::TearDown();
@@ -70,6 +69,9 @@ protected:
 
     Obstacles obstacles;
     CInstance* self = nullptr;
+    NeedObserver<Move_Services, &MoveServices::placeFree> m_placeFree;
+    NeedObserver<Move_Services, &MoveServices::placeEmpty> m_placeEmpty;
+    NeedObserver<Move_Services, &MoveServices::placeTest> m_placeTest;
 };
 
 TEST_F(MPPlanner, DirectionsPointUpForNegativeY) {

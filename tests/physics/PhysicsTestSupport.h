@@ -16,6 +16,7 @@
 #include "PhysicsObject.h"
 #include "PhysicsWorld_Class.h"
 #include "InstanceStandIns.h"
+#include "ReplacedNeed.h"
 
 class PhysicsTest : public ::testing::Test {
 protected:
@@ -27,24 +28,24 @@ protected:
 
     void SetUp() override {
         Current() = this;
-        Physics_Services().partners = [](int32_t object, void (*visit)(int32_t, void*), void* context) {
+        m_partners.Replace([](int32_t object, void (*visit)(int32_t, void*), void* context) {
             for (auto [a, b] : Current()->pairs) {
                 if (a == object) visit(b, context);
                 else if (b == object) visit(a, context);
             }
-        };
-        Physics_Services().collision = [](CInstance* self, CInstance* other) {
+        });
+        m_collision.Replace([](CInstance* self, CInstance* other) {
             PhysicsTest* t = Current();
             t->events.push_back({self, other, t->world->GetContactPointCount(self)});
             if (t->onCollision) t->onCollision(self, other);
-        };
-        Instance_Services().physicsRelease = [](CInstance* i) {
+        });
+        m_physicsRelease.Replace([](CInstance* i) {
             if (CPhysicsObject* o = Physics_ObjectOf(i)) {
                 o->Destroy();
                 delete o;
                 i->m_physicsBody = nullptr;
             }
-        };
+        });
         world = std::make_unique<CPhysicsWorld>(0.1f, 60);
         world->SetGravity(0, 0);
     }
@@ -52,8 +53,6 @@ protected:
         world.reset();
         for (CInstance* i : instances) delete i;
         PhysicsFixture_DeleteAll();
-        Physics_Services() = PhysicsServices{};
-        Instance_Services().physicsRelease = nullptr;
         StandIn_FillInstanceServices();
         g_ErrorsTrapped = false;
     }
@@ -97,4 +96,7 @@ public:
     void (*onCollision)(CInstance*, CInstance*) = nullptr;
     std::vector<CInstance*> instances;
     std::unique_ptr<CPhysicsWorld> world;
+    NeedFault<Physics_Services, &PhysicsServices::partners> m_partners;
+    NeedObserver<Physics_Services, &PhysicsServices::collision> m_collision;
+    NeedFault<Instance_Services, &InstanceServices::physicsRelease> m_physicsRelease;
 };

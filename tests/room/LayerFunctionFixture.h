@@ -16,6 +16,7 @@
 #include "DataFile_Container.h"
 #include "GCFixture.h"
 #include "Game_Load.h"
+#include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Functions.h"
@@ -36,9 +37,9 @@ protected:
         InitFunctions_Tilemap();
         InitFunctions_LayerElements();
         Current() = &room;
-        Layer_Services().currentRoom = [] { return Current(); };
-        Layer_Services().liveRoom = [](int32_t) -> CRoom* { return nullptr; };  // no room visited yet
-        Layer_EffectServices().isEffect = [](const RValue*) { return false; };  // no effects made here
+        m_currentRoom.Replace([] { return Current(); });
+        m_liveRoom.Replace([](int32_t) -> CRoom* { return nullptr; });  // no room visited yet
+        m_isEffect.Replace([](const RValue*) { return false; });  // no effects made here
         layer = Layer_Create(&room, 0, "Ground");
     }
     void TearDown() override {
@@ -46,7 +47,6 @@ protected:
         Current() = nullptr;
         Layer_Services() = LayerServices{};
         StandIn_FillRoom();
-        Layer_EffectServices() = LayerEffectServices{};
         Element_SpriteServices() = ElementSpriteServices{};
         Tilemap_DrawServices() = TilemapDrawServices{};
         Tilemap_SetGlobalMask(TILE_MASK_DEFAULT);
@@ -85,4 +85,7 @@ protected:
     CRoom room;
     CLayer* layer = nullptr;
     std::vector<uint8_t> file;
+    NeedFault<Layer_Services, &LayerServices::currentRoom> m_currentRoom;
+    NeedFault<Layer_Services, &LayerServices::liveRoom> m_liveRoom;
+    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_isEffect;
 };

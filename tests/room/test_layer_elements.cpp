@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "LayerFunctionFixture.h"
+#include "ReplacedNeed.h"
 #include "Sprite_Main.h"
-#include "RoomStandIns.h"
 
 namespace {
 
@@ -34,17 +34,20 @@ class LayerElements : public LayerFunctions {
 protected:
     void SetUp() override {
         LayerFunctions::SetUp();
-        Element_SpriteServices().frameCount = FrameCount;
-        Element_SpriteServices().speed = Speed;
-        Element_SpriteServices().frameTiming = [](int32_t sprite) -> const ISpriteFrameTiming* {
+        m_frameCount.Replace(FrameCount);
+        m_speed.Replace(Speed);
+        m_frameTiming.Replace([](int32_t sprite) -> const ISpriteFrameTiming* {
             return sprite == 1 ? &s_timing : nullptr;
-        };
+        });
         s_timing.passed.clear();
     }
     template <typename T>
     T* Element(int32_t id) {
         return static_cast<T*>(LayerElement_FindById(&room, id, nullptr));
     }
+    NeedFault<Element_SpriteServices, &ElementSpriteServices::frameCount> m_frameCount;
+    NeedFault<Element_SpriteServices, &ElementSpriteServices::speed> m_speed;
+    NeedFault<Element_SpriteServices, &ElementSpriteServices::frameTiming> m_frameTiming;
 };
 
 TEST_F(LayerElements, BackgroundsSetGetAndFindByTheirLayersName) {
@@ -108,7 +111,7 @@ TEST_F(LayerElements, FrameCountsOfTheSpriteTableWrapBackgroundFrames) {
     bones->m_type = SPRITE_SKELETON;
     bones->m_frameCount = kSpriteSkeletonFrames;
     const int32_t b = Sprite_Add(bitmap, "spr_three"), k = Sprite_Add(bones, "spr_bones");
-    Element_SpriteServices().frameCount = Sprite_GetFrameCount;
+    const ReplacedNeed<Element_SpriteServices, &ElementSpriteServices::frameCount> spriteTableFrames{Sprite_GetFrameCount};
     struct Case {
         int32_t sprite, frames;
         float after;  // image index 2.5 after one step of 1 frame
@@ -234,7 +237,7 @@ TEST_F(LayerElements, ElementsMadeForAnotherRoomWaitForItsStart) {
     other.persistent = true;
     CLayer* otherLayer = Layer_Create(&other, 0, "Ground");
     s_kept = &other;
-    Layer_Services().liveRoom = [](int32_t index) { return index == 3 ? s_kept : nullptr; };
+    const NeedFault<Layer_Services, &LayerServices::liveRoom> liveRoomFault{[](int32_t index) { return index == 3 ? s_kept : nullptr; }};
     g_LayerTargetRoom = 3;
     int32_t there = int32_t(Number("layer_tile_create", {Str("ground"), Num(0), Num(0), Num(0), Num(0), Num(0), Num(1), Num(1)}));
     CLayerElement* e = LayerElement_FindById(&other, there, nullptr);
@@ -243,8 +246,6 @@ TEST_F(LayerElements, ElementsMadeForAnotherRoomWaitForItsStart) {
     EXPECT_FALSE(e->runtimeCreated);
     EXPECT_EQ(LayerElement_FindById(&room, there, nullptr), nullptr);
     g_LayerTargetRoom = -1;
-    Layer_Services().liveRoom = nullptr;
-    StandIn_FillRoom();
     Room_FreeLayers(&other, false);
 }
 

@@ -8,7 +8,7 @@
 #include "LayerFunctionFixture.h"
 #include "Object_Class.h"
 #include "InstanceStandIns.h"
-#include "RoomStandIns.h"
+#include "ReplacedNeed.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ protected:
         s_destroyed.clear();
         s_room = &room;
         s_refill = nullptr;
-        Layer_Services().destroyInstance = [](int32_t id) {
+        m_destroyInstance.Replace([](int32_t id) {
             s_destroyed.push_back(id);
             if (CInstance* gone = Instance_Find(id)) Instance_Delete(gone);
             if (s_refill && s_destroyed.size() == 1)
                 Room_AddInstanceToLayer(s_room, Instance_Create(0, 0, -1, 100900), s_refill);
-        };
-        Instance_Services().addPendingActivation = [](CInstance* i) { pendingActivation.push_back(i->m_id); };
-        Instance_Services().addPendingLayerChange = [](CInstance* i) { pendingDepth.push_back(i->m_id); };
+        });
+        m_addPendingActivation.Replace([](CInstance* i) { pendingActivation.push_back(i->m_id); });
+        m_addPendingLayerChange.Replace([](CInstance* i) { pendingDepth.push_back(i->m_id); });
         pendingActivation.clear();
         pendingDepth.clear();
     }
@@ -72,6 +72,9 @@ protected:
 
     static inline std::vector<int32_t> pendingActivation, pendingDepth;
     std::vector<int32_t> made;
+    NeedObserver<Layer_Services, &LayerServices::destroyInstance> m_destroyInstance;
+    NeedObserver<Instance_Services, &InstanceServices::addPendingActivation> m_addPendingActivation;
+    NeedObserver<Instance_Services, &InstanceServices::addPendingLayerChange> m_addPendingLayerChange;
 };
 
 TEST_F(LayerBuiltins, TheWholeFamilyIsRegisteredInItsOrderWithItsArgumentCounts) {
@@ -343,23 +346,21 @@ TEST_F(LayerBuiltins, AddInstanceToAnotherRoomLeavesAnElementForItsStart) {
     static CRoom* kept;
     kept = &pattern;
     pattern.persistent = true;
-    Layer_Services().liveRoom = [](int32_t index) { return index == 3 ? kept : nullptr; };
+    const NeedFault<Layer_Services, &LayerServices::liveRoom> liveRoomFault{[](int32_t index) { return index == 3 ? kept : nullptr; }};
     g_LayerTargetRoom = 3;
     Call("layer_add_instance", {Num(far->id), Num(100050)});
     EXPECT_EQ(Layer_FindById(&pattern, dynId), nullptr);  // emptied dynamic layer gone
     ASSERT_NE(far->elementsFirst, nullptr);
     EXPECT_EQ(static_cast<CLayerInstanceElement*>(far->elementsFirst)->instanceId, 100050);
     EXPECT_EQ(static_cast<CLayerInstanceElement*>(far->elementsFirst)->instance, nullptr);
-    Layer_Services().liveRoom = nullptr;
-    StandIn_FillRoom();
     g_LayerTargetRoom = -1;
     Room_FreeLayers(&pattern, false);
 }
 
 TEST_F(LayerBuiltins, ScriptsAndEffectStayAliveThroughTheProxyUntilTheLayerGoes) {
-    Layer_EffectServices().isEffect = [](const RValue* v) {
+    const NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> isEffectFault{[](const RValue* v) {
         return RValue_Kind(v) == KIND_OBJECT && v->obj->m_kind == OBJECT_KIND_STRUCT;
-    };
+    }};
     CWeakRef* script;
     CWeakRef* effect;
     {
@@ -402,7 +403,7 @@ TEST_F(LayerBuiltins, ScriptsAndEffectStayAliveThroughTheProxyUntilTheLayerGoes)
 }
 
 TEST_F(LayerBuiltins, ARoomStartCopyKeepsTheScriptThroughItsOwnProxy) {
-    Layer_EffectServices().isEffect = [](const RValue* v) { return RValue_Kind(v) == KIND_OBJECT; };
+    const NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> isEffectFault{[](const RValue* v) { return RValue_Kind(v) == KIND_OBJECT; }};
     CWeakRef* script;
     {
         Val method;
@@ -431,7 +432,7 @@ TEST_F(LayerBuiltins, ARoomStartCopyKeepsTheScriptThroughItsOwnProxy) {
 }
 
 TEST_F(LayerBuiltins, EffectSwitchTakesEffectAtTheNextEffectPhase) {
-    Layer_EffectServices().isEffect = [](const RValue* v) { return RValue_Kind(v) == KIND_OBJECT; };
+    const NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> isEffectFault{[](const RValue* v) { return RValue_Kind(v) == KIND_OBJECT; }};
     Call("layer_set_fx", {Num(layer->id), Obj(NewStruct())});
     Call("layer_enable_fx", {Num(layer->id), Num(0)});
     EXPECT_EQ(Number("layer_fx_is_enabled", {Num(layer->id)}), 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Object_Class.h"
+#include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
@@ -20,7 +21,7 @@ std::vector<int32_t> ElementIds(const CLayer* layer) {
 class Layers : public ::testing::Test {
 protected:
     // Filling a room from a pattern asks whether a layer holds an effect: none is made here.
-    void SetUp() override { Layer_EffectServices().isEffect = [](const RValue*) { return false; }; }
+    void SetUp() override { m_noEffects.Replace([](const RValue*) { return false; }); }
     void TearDown() override {
         Room_FreeLayers(&room, false);
         g_LayerTargetRoom = -1;
@@ -38,6 +39,7 @@ protected:
 
     CRoom room;
     std::vector<std::unique_ptr<CInstance>> instances;
+    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_noEffects;
 };
 
 TEST_F(Layers, EqualDepthsKeepCreationOrderBetweenShallowerAndDeeper) {
@@ -199,10 +201,10 @@ TEST_F(Layers, DestroyingALayerDestroysItsInstancesOnceAndIgnoresItselfAgain) {
     s_destroyed = &destroyed;
     s_destroyRoom = &room;
     s_destroyLayer = layer->id;
-    Layer_Services().destroyInstance = [](int32_t id) {
+    const NeedObserver<Layer_Services, &LayerServices::destroyInstance> destroyInstanceObserver{[](int32_t id) {
         s_destroyed->push_back(id);
         Layer_Destroy(s_destroyRoom, s_destroyLayer);  // reached again from a destroy event
-    };
+    }};
     Room_AddInstanceToLayer(&room, NewInstance(100001), layer);
     Room_AddInstanceToLayer(&room, NewInstance(100002), layer);
     AddSprite(layer);
@@ -220,7 +222,7 @@ TEST_F(Layers, TargetRoomPicksPersistentLiveRoomsElseTheTableRecord) {
     live.persistent = true;
     static CRoom* s_live;
     s_live = &live;
-    Layer_Services().liveRoom = [](int32_t index) { return index == 2 ? s_live : nullptr; };
+    const NeedFault<Layer_Services, &LayerServices::liveRoom> liveRoomFault{[](int32_t index) { return index == 2 ? s_live : nullptr; }};
     EXPECT_EQ(Layer_GetTargetRoom(&room), &room);
     g_LayerTargetRoom = 2;
     EXPECT_EQ(Layer_GetTargetRoom(&room), &live);

@@ -13,6 +13,7 @@
 #include "GameHeader.h"
 #include "Game_Load.h"
 #include "Graphics_Support.h"
+#include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
@@ -27,12 +28,11 @@ protected:
         saved = g_GameHeader;
         g_GameHeader.version = 17;
         // Copying a pattern's layers asks whether a layer holds an effect: none is made here.
-        Layer_EffectServices().isEffect = [](const RValue*) { return false; };
+        m_isEffect.Replace([](const RValue*) { return false; });
     }
     void TearDown() override {
         Room_ResetTable();
         g_GameHeader = saved;
-        Layer_EffectServices() = LayerEffectServices{};
     }
     // Writes the rooms and reads the chunk back; false when the load failed.
     bool Load(const std::vector<std::optional<datafile::RoomEntry>>& rooms) {
@@ -52,6 +52,7 @@ protected:
     }
     std::vector<uint8_t> file;  // kept: element names point into it
     GameHeaderInfo saved;
+    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_isEffect;
 };
 
 datafile::RoomEntry Named(const char* name) {
@@ -554,7 +555,9 @@ TEST_F(RoomChunk, LoadedLayersTakeNoRunTimeLayerIds) {
 // from the record; slots without a record have none.
 TEST_F(RoomChunk, EachViewRecordGetsItsOwnCameraInTheLayeredFormat) {
     g_GameHeader.modernRuntime = true;
+    const KeptNeeds<Room_CameraServices> kept;
     CameraManager_Create();
+    CameraManager_InstallRoomServices();
     const int32_t defaultCamera = g_DefaultCameraId;
     datafile::RoomEntry room = Named("rm_views");
     room.views = {datafile::RoomViewEntry{true, 100, 200, 320, 240, 0, 0, 640, 480, 40, 50, 6, 7, 3},
@@ -580,7 +583,6 @@ TEST_F(RoomChunk, EachViewRecordGetsItsOwnCameraInTheLayeredFormat) {
     m.Clear();
     m = CCameraManager{};
     g_DefaultCameraId = -1;
-    Room_CameraServices() = RoomCameraServices{};
 
     ASSERT_TRUE(loaded);
     const int32_t d = defaultCamera;

@@ -1,6 +1,7 @@
 // The room built-ins work on the room table, never on a live room.
 #include "LayerFunctionFixture.h"
 #include "Object_Class.h"
+#include "ReplacedNeed.h"
 
 namespace {
 
@@ -15,10 +16,9 @@ protected:
         for (int32_t i = 0; i < 3; ++i) Room_Table()[size_t(i)].name = "rm" + std::to_string(i);
         Room_Table()[1].exists = false;
         s_duplicated = -1;
-        Room_TableServices().duplicated = [](int32_t index) { s_duplicated = index; };
+        m_duplicated.Replace([](int32_t index) { s_duplicated = index; });
     }
     void TearDown() override {
-        Room_TableServices() = RoomTableServices{};
         Room_ResetTable();
         LayerFunctions::TearDown();
     }
@@ -29,6 +29,7 @@ protected:
         RValue* m = Member(v, name);
         return m ? RValue_ToReal(m) : -999;
     }
+    NeedObserver<Room_TableServices, &RoomTableServices::duplicated> m_duplicated;
 };
 
 TEST_F(RoomBuiltins, AddedRoomsAreNamedByTheirIndexAndStayOutOfTheOrder) {

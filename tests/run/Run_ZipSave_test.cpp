@@ -23,6 +23,7 @@
 #include "LoadSave.h"
 #include "Networking_Async.h"
 #include "Networking_Main.h"
+#include "ReplacedNeed.h"
 #include "Run_Zip.h"
 #include "ShellTestSupport.h"
 
@@ -63,14 +64,13 @@ protected:
         Zip_RegisterArchiveFunctions();
         Async_FreeAll();  // what earlier tests posted and never dispatched
         s_seen.clear();
-        Async_Services().runEvent = [](int32_t number) {
+        m_runEvent.Replace([](int32_t number) {
             int32_t map = Async_CurrentMap();
             s_seen.push_back({number, MapNumber(map, "id"), MapNumber(map, "status")});
-        };
+        });
     }
     void TearDown() override {
         Async_FreeAll();
-        Async_Services() = AsyncServices{};
         Function_FreeTable();
         Buffer_FreeAll();
         LoadSave_SetDirectories(nullptr, nullptr);
@@ -107,6 +107,7 @@ protected:
     }
     static inline std::string s_area;
     TempFolder root;
+    NeedObserver<Async_Services, &AsyncServices::runEvent> m_runEvent;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "Graphics_Surface.h"
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Texture.h"
+#include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
@@ -101,7 +102,7 @@ protected:
         if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
         Start_Frame();
         Function_FreeTable();
-        Layer_EffectServices().isEffect = nullptr;
+        m_isEffect.Replace(nullptr);
         InitFunctions_Shaders();
         DataFileWriter w;
         write_shaders(w, {Filter(), NoiseFilter()});
@@ -127,7 +128,6 @@ protected:
         GR_D3D_Shutdown();
         g_GraphicsBackend = HostBackend::Auto;
         Function_FreeTable();
-        Layer_EffectServices().isEffect = nullptr;
         g_CurrentEventType = g_CurrentEventNumber = 0;
         g_DebugConsole = m_savedConsole;
         GC_Shutdown();
@@ -135,7 +135,6 @@ protected:
         GC_Reset();
         GC_StopThread();
         QBObjectBase_FreePools();
-        g_GCHooks = {};
         Code_Variable_Free();
     }
     // Calls a method member of the host with the host as self.
@@ -158,6 +157,7 @@ protected:
         return word;
     }
     std::vector<uint8_t> file;
+    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_isEffect;
 };
 
 std::vector<double> ArrayNumbers(const Val& v) {

@@ -17,8 +17,10 @@
 #include "ImageWriter.h"
 #include "Needs.h"
 #include "Object_Boundary.h"
+#include "Code_GC.h"
 #include "Object_Class.h"
 #include "Particle_Main.h"
+#include "ReplacedNeed.h"
 #include "SpriteChunk.h"
 #include "TestWorld.h"
 #include "Variable_Access.h"
@@ -39,6 +41,7 @@ const EmptyNeed kEmptyNeeds[] = {
     {"Boundary service room is not installed\n", [] { Boundary_Services().room = nullptr; }},
     {"Game loader service textureCreate is not installed\n", [] { Game_Services().textureCreate = nullptr; }},
     {"Collision tilemap service source is not installed\n", [] { Collision_TilemapServices().source = nullptr; }},
+    {"Collector hook gameSpeedFps is not installed\n", [] { GC_Hooks().gameSpeedFps = nullptr; }},
 };
 
 }  // namespace
@@ -65,6 +68,24 @@ TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
     Runner_InstallWiring();
     EXPECT_EQ(Needs_Missing(), std::vector<std::string>{});
     EXPECT_GE(Needs_TableCount(), 26u);
+}
+
+// A case replaces one entry of the wiring and leaves the wired one behind, however often it
+// replaces it and whichever replacement comes last.
+TEST(BootCheck, AReplacedNeedGoesBackToTheWiredEntryWhenItsScopeEnds) {
+    Runner_InstallWiring();
+    double (*const wired)() = Particle_Services().gameSpeed;
+    {
+        const NeedFault<Particle_Services, &ParticleServices::gameSpeed> slow{[] { return 1.0; }};
+        EXPECT_EQ(Particle_Services().gameSpeed(), 1.0);
+        NeedFault<Particle_Services, &ParticleServices::gameSpeed> later;
+        EXPECT_EQ(Particle_Services().gameSpeed(), 1.0);  // nothing replaced before Replace
+        later.Replace([] { return 2.0; });
+        later.Replace([] { return 3.0; });
+        EXPECT_EQ(Particle_Services().gameSpeed(), 3.0);
+    }
+    EXPECT_EQ(Particle_Services().gameSpeed, wired);
+    EXPECT_EQ(Needs_Missing(), std::vector<std::string>{});
 }
 
 TEST(BootCheck, AnEmptyObserverDoesNotStopTheBoot) {

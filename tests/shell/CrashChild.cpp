@@ -30,7 +30,10 @@ int Recurse(int depth) {
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     g_Switches.minidumpFolder = argv[2];
-    CrashHandler_SetHooks({Stack, Failing});
+    // What a runtime would tell of the script code that was running.
+    CrashReportHooks& hooks = CrashHandler_Hooks();
+    hooks.scriptStack = Stack;
+    hooks.failingFunction = Failing;
     CrashHandler_Install();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (std::strcmp(argv[1], "wild") == 0) *reinterpret_cast<volatile int*>(s_nowhereAddress) = 1;

@@ -12,6 +12,7 @@
 #include "Function_DS.h"
 #include "HostDialogs.h"
 #include "Networking_Async.h"
+#include "ReplacedNeed.h"
 #include "Runner_Dialogs.h"
 #include "TestWorld.h"
 
@@ -50,12 +51,11 @@ protected:
         s_events.clear();
         previous = Async_Services().runEvent;
         // Only the dialog answers (event 63): the booted world posts others of its own (audio status).
-        Async_Services().runEvent = [](int32_t number) {
+        m_runEvent.Replace([](int32_t number) {
             if (number == 63) s_events.emplace_back(number, ReadMap(Async_CurrentMap()));
-        };
+        });
     }
     void TearDown() override {
-        Async_Services().runEvent = previous;
         HostDialogs_Install(nullptr);
     }
     struct Result {
@@ -89,6 +89,7 @@ protected:
     HostDialogs_Scripted host;
     void (*previous)(int32_t) = nullptr;
     TestWorld world{{WorldObject{"obj_dialogs"}}};
+    NeedObserver<Async_Services, &AsyncServices::runEvent> m_runEvent;
 };
 
 HostDialogAnswer Ok(std::string text = {}, std::string password = {}) { return {true, std::move(text), std::move(password)}; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PhaseTrace.h"
+#include "ReplacedNeed.h"
 #include "Runner_Wiring.h"
 #include "Audio_Interface.h"
 #include "Code_Error.h"
@@ -370,7 +371,7 @@ TEST_F(RunLoop, InstancesRestingInALeftPersistentRoomLeaveTheirObjectsLists) {
 
 // A deactivated instance rests with its persistent room and is still deactivated on return.
 TEST_F(RunLoop, DeactivatedInstanceRestsWithItsPersistentRoom) {
-    InstanceServices saved = Instance_Services();
+    const KeptNeeds<Instance_Services> kept;  // the frame loop's own answers for the case
     Run_InstallInstanceServices();
     Room_Table()[0].persistent = true;
     Room_Table()[0].instances = {Placed(5), Placed(6)};
@@ -393,7 +394,6 @@ TEST_F(RunLoop, DeactivatedInstanceRestsWithItsPersistentRoom) {
     Run_SwitchRoom(0);
     EXPECT_EQ(g_RunRoom.current->inactive.size(), 1u);
     EXPECT_EQ(Instance_Find(6), sleeper);
-    Instance_Services() = saved;
 }
 
 TEST_F(RunLoop, CarriedInstanceMeetingItsIdInAPersistentRoomHandsOverItsState) {
@@ -442,14 +442,13 @@ TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBefore
     CInstance* old = Instance_Find(5);
     CInstance* fresh = Instance_Find(6);
     // Path 0: from (0, 0) to (100, 0); both instances are at its end and move on.
-    MotionPathServices& paths = Motion_PathServices();
-    paths.exists = [](int32_t path) { return path == 0; };
-    paths.length = [](int32_t) { return 100.0f; };
-    paths.point = [](int32_t, float t, float* x, float* y, float* f) {
+    const NeedFault<Motion_PathServices, &MotionPathServices::exists> existsFault{[](int32_t path) { return path == 0; }};
+    const NeedFault<Motion_PathServices, &MotionPathServices::length> lengthFault{[](int32_t) { return 100.0f; }};
+    const NeedObserver<Motion_PathServices, &MotionPathServices::point> pointObserver{[](int32_t, float t, float* x, float* y, float* f) {
         *x = t * 100.0f;
         *y = 0;
         *f = 100;
-    };
+    }};
     for (CInstance* instance : {old, fresh}) {
         instance->SetPathIndex(0);
         instance->SetPathPosition(1);
@@ -468,11 +467,10 @@ TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBefore
     EXPECT_EQ(old->m_x, 100);  // placed by the path; its speed is spent
     EXPECT_EQ(old->m_y, 0);
     EXPECT_EQ(old->m_pathTimeline->pathPositionPrevious, 1);
-    paths = MotionPathServices{};
 }
 
 TEST_F(RunLoop, InstancesQueueChangesInThePendingListsAndLeaveThemWhenDeleted) {
-    InstanceServices saved = Instance_Services();
+    const KeptNeeds<Instance_Services> kept;  // the frame loop's own answers for the case
     Run_InstallInstanceServices();
     Room_Table()[0].instances = {Placed(5), Placed(6)};
     StartGame();
@@ -491,12 +489,10 @@ TEST_F(RunLoop, InstancesQueueChangesInThePendingListsAndLeaveThemWhenDeleted) {
     Run_ApplyPendingChanges();
     EXPECT_TRUE(g_RunPending.objectChange.empty());
     EXPECT_EQ(changed->m_instFlags & INSTANCE_OBJECT_CHANGE_PENDING, 0u);
-    Instance_Services() = saved;
 }
 
 TEST_F(RunLoop, AnimationWrapsAndRunsAnimationEndOnce) {
-    InstanceServices saved = Instance_Services();
-    Instance_Services().spriteFrameCount = [](int32_t) { return 4; };
+    const NeedFault<Instance_Services, &InstanceServices::spriteFrameCount> spriteFrameCountFault{[](int32_t) { return 4; }};
     CInstance* instance = Instance_Create(0, 0, 0, 3);
     instance->m_imageIndex = 3.5f;
     instance->m_imageSpeed = 1;
@@ -508,7 +504,6 @@ TEST_F(RunLoop, AnimationWrapsAndRunsAnimationEndOnce) {
     EXPECT_FLOAT_EQ(instance->m_imageIndex, 3.5f);
     EXPECT_EQ(Count(Event(7, 7, 3)), 2u);
     Instance_Delete(instance);
-    Instance_Services() = saved;
 }
 
 // A sprite's playback speed scales image_speed, per game frame or per second of the game's rate;
@@ -531,10 +526,9 @@ TEST_F(RunLoop, AnimationStepsBySpriteSpeedAndType) {
         {"per second backwards past the start", true, 30, kSpriteSpeedPerSecond, 60, -1, 0.25f, 3.75f, 1},
         {"per second without a rate", true, 30, kSpriteSpeedPerSecond, 0, 1, 1, 1, 0},
     };
-    InstanceServices saved = Instance_Services();
     const GameHeaderInfo header = g_GameHeader;
     g_GameHeader.modernRuntime = true;
-    Instance_Services().spriteFrameCount = [](int32_t) { return 4; };
+    const NeedFault<Instance_Services, &InstanceServices::spriteFrameCount> spriteFrameCountFault{[](int32_t) { return 4; }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int32_t sprite = 7;  // past the table's end
@@ -558,7 +552,6 @@ TEST_F(RunLoop, AnimationStepsBySpriteSpeedAndType) {
     }
     GameSpeed_SetFPS(g_GameSpeed, 0);
     g_GameHeader = header;
-    Instance_Services() = saved;
 }
 
 TEST_F(RunLoop, PauseWhileInactiveSkipsEventsAndDrawButNotAudioOrDebugger) {

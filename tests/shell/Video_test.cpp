@@ -15,6 +15,7 @@
 #include "Function_DS.h"
 #include "HostVideo.h"
 #include "Networking_Async.h"
+#include "ReplacedNeed.h"
 #include "Runner_Video.h"
 #include "TestWorld.h"
 
@@ -69,15 +70,14 @@ protected:
         ASSERT_TRUE(world.Boot()) << world.Log();
         s_events.clear();
         previous = Async_Services().runEvent;
-        Async_Services().runEvent = [](int32_t number) {
+        m_runEvent.Replace([](int32_t number) {
             if (number == 70) s_events.push_back(MapType(Async_CurrentMap()));
-        };
+        });
     }
     void TearDown() override {
         // The player outlives a run: let it finish so the next test may open.
         Call("video_close");
         for (int i = 0; i < 5 && Video_State() != VideoState::Finished; ++i) world.Step(1);
-        Async_Services().runEvent = previous;
         HostVideo_SetOpener(nullptr);
     }
     double Call(const char* name, std::vector<double> numbers = {}, const char* text = nullptr) {
@@ -121,6 +121,7 @@ protected:
     std::vector<double> last;
     void (*previous)(int32_t) = nullptr;
     TestWorld world{{WorldObject{"obj_video"}}};
+    NeedObserver<Async_Services, &AsyncServices::runEvent> m_runEvent;
 };
 
 TEST_F(Video, PlaysToItsEndAnnouncingStartThenEnd) {

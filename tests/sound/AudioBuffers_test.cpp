@@ -1,5 +1,6 @@
 // Buffer sounds, play queues, streams and recording through their built-ins and the sound
 // system over a pumped null device.
+#include "ReplacedNeed.h"
 #include "SoundTestSupport.h"
 
 #include <chrono>
@@ -60,20 +61,19 @@ protected:
     void SetUp() override {
         SoundSystemTest::SetUp();
         s_events.clear();
-        Async_Services().runEvent = [](int32_t number) {
+        m_runEvent.Replace([](int32_t number) {
             Event e{number, {}};
             for (const char* key : {"queue_id", "buffer_id", "queue_shutdown", "channel_index", "data_len"})
                 e.values[key] = MapNumber(Async_CurrentMap(), key);
             s_events.push_back(e);
-        };
-        Async_Services().freeBuffer = [](int32_t buffer) { Buffer_Free(buffer); };
+        });
+        m_freeBuffer.Replace([](int32_t buffer) { Buffer_Free(buffer); });
     }
     void TearDown() override {
         Audio_StopAll(true);
         Audio_ReleaseRunTimeSounds();
         SoundSystemTest::TearDown();
         Async_FreeAll();
-        Async_Services() = AsyncServices{};
         Buffer_FreeAll();
         DS_FreeAll();
     }
@@ -85,6 +85,8 @@ protected:
         b->m_usedSize = bytes;
         return index;
     }
+    NeedObserver<Async_Services, &AsyncServices::runEvent> m_runEvent;
+    NeedFault<Async_Services, &AsyncServices::freeBuffer> m_freeBuffer;
 };
 
 TEST_F(AudioBuffers, DurationsFollowFramesOverRate) {

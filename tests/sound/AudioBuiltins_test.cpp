@@ -14,6 +14,7 @@
 #include "Function_AudioBuffers.h"
 #include "Function_DS.h"
 #include "Game_Load.h"
+#include "ReplacedNeed.h"
 #include "SoundTestSupport.h"
 #include "BuiltinCalls.h"
 
@@ -88,10 +89,6 @@ protected:
         InitFunctions_Sound();
         PostedEvents::ended.clear();
         PostedEvents::status.clear();
-        AudioEventPosters posters;
-        posters.playbackEnded = [](const EndedSound& e) { PostedEvents::ended.push_back(e); };
-        posters.systemStatus = [](bool available) { PostedEvents::status.push_back(available); };
-        Audio_SetEventPosters(posters);
         GameSounds game;
         // Sound 0 lasts one second, sound 1 a fraction of one mixed block.
         game.sounds = {SoundEntry{"long.wav", 0, 1.0f}, SoundEntry{"blip.wav", 0, 1.0f, 0, 1}};
@@ -100,7 +97,6 @@ protected:
     }
     void TearDown() override {
         g_Switches.noAudio = false;
-        Audio_SetEventPosters({});
         Function_FreeTable();
         g_CurrentBuiltin = nullptr;
         SoundSystemTest::TearDown();
@@ -113,6 +109,12 @@ protected:
         }
     }
     static Val Sound(int32_t index) { return RefOf(REF_SOUND, index); }
+
+    // The events the engine posts, as the game would get them.
+    const NeedObserver<Audio_EventPosters, &AudioEventPosters::playbackEnded> m_ended{
+        [](const EndedSound& e) { PostedEvents::ended.push_back(e); }};
+    const NeedObserver<Audio_EventPosters, &AudioEventPosters::systemStatus> m_status{
+        [](bool available) { PostedEvents::status.push_back(available); }};
 };
 
 TEST_F(AudioBuiltins, TheFamilyRegistersEveryNameInItsOrderWithItsArgumentCount) {

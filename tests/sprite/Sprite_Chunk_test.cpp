@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "ReplacedNeed.h"
 #include "SkeletonAnimation_Class.h"
 #include "SpriteTestSupport.h"
 
@@ -15,12 +16,8 @@ protected:
     void SetUp() override {
         Sprite_ClearAll();
         Skeleton_ResetErrors();
-        Sprite_PayloadHooks() = {};
     }
-    void TearDown() override {
-        Sprite_FreeAll();
-        Sprite_PayloadHooks() = {};
-    }
+    void TearDown() override { Sprite_FreeAll(); }
     bool Load(const std::vector<std::optional<SpriteEntry>>& sprites, bool layered) {
         file = WriteSprites(sprites, layered);
         return Sprite_LoadChunk(file.chunk, file.View(), layered);
@@ -311,14 +308,16 @@ TEST_F(SpriteChunk, SkeletonAndVectorPayloadsGoToTheirHooks) {
     vec.type = 1;
     vec.vector_data = {1, 2, 3, 4};
     vec.frames.resize(2);
-    Sprite_PayloadHooks().skeleton = [](CSprite*, const SkeletonPayload& p) {
-        s_seenJson.assign(reinterpret_cast<const char*>(p.json), p.jsonLength);
-        return p.atlasLength == 5 && p.pagesLength >= 12;
-    };
-    Sprite_PayloadHooks().vector = [](CSprite*, const uint8_t* data, size_t size) {
-        s_seenVector.assign(data, data + std::min<size_t>(size, 4));
-        return true;
-    };
+    const NeedObserver<Sprite_PayloadHooks, &SpritePayloadHooks::skeleton> skeletons{
+        [](CSprite*, const SkeletonPayload& p) {
+            s_seenJson.assign(reinterpret_cast<const char*>(p.json), p.jsonLength);
+            return p.atlasLength == 5 && p.pagesLength >= 12;
+        }};
+    const NeedObserver<Sprite_PayloadHooks, &SpritePayloadHooks::vector> vectors{
+        [](CSprite*, const uint8_t* data, size_t size) {
+            s_seenVector.assign(data, data + std::min<size_t>(size, 4));
+            return true;
+        }};
     ASSERT_TRUE(Load({skel, vec}, true)) << Sprite_LastLoadError();
     EXPECT_EQ(s_seenJson, "{json}");
     EXPECT_EQ(s_seenVector, (std::vector<uint8_t>{1, 2, 3, 4}));

@@ -270,7 +270,6 @@ TEST(VectorGradient, ColourRamp) {
 
 TEST(VectorPayload, TheSpriteChunkReadsTheBlock) {
     Sprite_ClearAll();
-    Sprite_PayloadHooks() = {};
     SpriteEntry vec;
     vec.name = "spr_vec";
     vec.type = 1;

@@ -6,6 +6,7 @@
 #include "Facade.h"
 #include "Graphics_DrawState.h"
 #include "Object_Class.h"
+#include "ReplacedNeed.h"
 #include "Sprite_Main.h"
 #include "Sprite_Runtime.h"
 #include "TestWorld.h"
@@ -131,11 +132,11 @@ TEST(SpriteWorld, WebLoadsFetchOverHttpAndPostTheImageEvent) {
     };
     static std::vector<ImageEvent> events;
     events.clear();
-    Async_Services().runEvent = [](int32_t number) {
+    const NeedObserver<Async_Services, &AsyncServices::runEvent> runEventObserver{[](int32_t number) {
         if (number != 60) return;
         const int32_t map = Async_CurrentMap();
         events.push_back({int32_t(MapNumber(map, "id")), MapNumber(map, "status"), MapNumber(map, "http_status")});
-    };
+    }};
     const int32_t good = Sprite_AddFile(server.Url("/raw").c_str(), 2, false, false, false, 0, 0);
     const int32_t missing = Sprite_AddFile(server.Url("/missing").c_str(), 1, false, false, false, 0, 0);
     ASSERT_GE(good, 0);

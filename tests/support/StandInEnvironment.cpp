@@ -1,7 +1,9 @@
 // Before any case runs, every test program fills the needs nobody installed with the stand-ins.
 #include <gtest/gtest.h>
 
+#include "CollectorStandIns.h"
 #include "EventStandIns.h"
+#include "HookStandIns.h"
 #include "InputStandIns.h"
 #include "LoaderStandIns.h"
 #include "RoomDrawStandIns.h"
@@ -22,6 +24,8 @@ struct StandInEnvironment : ::testing::Environment {
         StandIn_FillEvents();
         StandIn_FillSkeleton();
         StandIn_FillInput();
+        StandIn_FillCollector();
+        StandIn_FillMediaHooks();
     }
 };
 

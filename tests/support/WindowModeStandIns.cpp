@@ -2,14 +2,18 @@
 // the reference here is weak, so that linking the stand-ins does not pull the layer in.
 #include "WindowModeStandIns.h"
 
+#include "Clock.h"
 #include "Console.h"
 #include "DirectX11/Graphics_DisplayM.h"
 
 [[gnu::weak]] WindowModeHost& GR_WindowModeHost();
+[[gnu::weak]] GraphicsClock& GR_Clock();
 // Where the surfaces are linked in, a lost device drops them as in the program.
 [[gnu::weak]] void Surface_DeviceReleased();
 
 void StandIn_FillWindowModeHost() {
+    if (&GR_Clock && !GR_Clock().now) GR_Clock().now = Clock_MonotonicMicroseconds;
+    if (&GR_Clock && !GR_Clock().sleep) GR_Clock().sleep = Clock_SleepMicroseconds;
     if (!&GR_WindowModeHost) return;
     WindowModeHost& s = GR_WindowModeHost();
     if (!s.fullscreenRequested) s.fullscreenRequested = [] { return false; };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ReplacedNeed.h"
 #include "StandIns.h"
 #include "AnimCurve.h"
 #include "DataFile_Container.h"
@@ -62,9 +63,9 @@ protected:
         g_GraphicsBackend = HostBackend::Recording;
         ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
         saved = RoomDraw_SpriteServices();
-        RoomDraw_SpriteServices().draw = RecordDraw;
+        m_draw.Replace(RecordDraw);
         StandIn_ParticleServices();  // particle tracks make systems
-        Layer_Services().currentRoom = [] { return static_cast<CRoom*>(nullptr); };  // no room is played
+        m_currentRoom.Replace([] { return static_cast<CRoom*>(nullptr); });  // no room is played
         s_calls.clear();
         auto* sprite = new CSprite();
         sprite->m_frameCount = 4;
@@ -76,7 +77,6 @@ protected:
     void TearDown() override {
         RoomDraw_SpriteServices() = saved;
         Particle_Services() = ParticleServices{};
-        Layer_Services().currentRoom = nullptr;
         StandIn_FillRoom();
         SequenceInstance_FreeAll();
         Sequence_FreeAll();
@@ -109,6 +109,8 @@ protected:
     int32_t spriteId = -1;
     std::vector<uint8_t> file;
     CLayerSequenceElement element;
+    NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::draw> m_draw;
+    NeedFault<Layer_Services, &LayerServices::currentRoom> m_currentRoom;
 };
 
 TEST_F(SequenceDraw_, AGraphicTrackDrawsItsSpriteUnderTheNodeTransformAndColour) {
@@ -271,7 +273,7 @@ SequenceTrackEntry ClipGroup(int32_t mask, std::vector<SequenceTrackEntry> subje
 }  // namespace
 
 TEST_F(SequenceDraw_, AClipGroupDrawsItsSubjectOnlyWhereItsMaskMarkedTheStencil) {
-    RoomDraw_SpriteServices().draw = RecordDrawStates;
+    const NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::draw> drawFault{RecordDrawStates};
     s_states.clear();
     const int32_t mask = Sprite_Add(new CSprite(), "spr_mask");
     const int32_t inner = Sprite_Add(new CSprite(), "spr_inner");

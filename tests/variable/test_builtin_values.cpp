@@ -6,6 +6,7 @@
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "ObjectTestSupport.h"
+#include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Run_Command.h"
 #include "Run_Frame.h"
@@ -154,7 +155,7 @@ TEST_F(BuiltinValues, IdentityRowsAreReferencesAndLaterAreasReadNeutral) {
 TEST_F(BuiltinValues, DepthChangesAreListedOnlyWhenTheDepthMoves) {
     static int listed;
     listed = 0;
-    Instance_Services().addPendingLayerChange = [](CInstance*) { ++listed; };
+    const NeedObserver<Instance_Services, &InstanceServices::addPendingLayerChange> addPendingLayerChangeObserver{[](CInstance*) { ++listed; }};
     Set("depth", Num(inst->m_depth));
     EXPECT_EQ(listed, 0);
     Set("depth", Num(-5));
@@ -170,11 +171,11 @@ TEST_F(BuiltinValues, ScoreRoundsHalvesToEvenAndLivesAndHealthFireOnTheCrossingO
 
     static int runs;
     runs = 0;
-    Event_Services().hasRoom = [] { return true; };
-    Event_Services().roomActiveAt = [](size_t i) -> CInstance* {
+    const NeedFault<Event_Services, &EventServices::hasRoom> hasRoomFault{[] { return true; }};
+    const NeedObserver<Event_Services, &EventServices::roomActiveAt> roomActiveAtObserver{[](size_t i) -> CInstance* {
         if (i == 0) ++runs;
         return nullptr;
-    };
+    }};
     Set("lives", Num(3));
     Set("lives", Num(0));
     EXPECT_EQ(runs, 1);
@@ -411,19 +412,18 @@ protected:
     void SetUp() override {
         BuiltinValues::SetUp();
         g_seam = &state;
-        GlobalVariableServices& s = GlobalVariable_Services();
-        s.roomSlotGet = [](RoomSlotField f, int32_t slot, double* out) {
+        m_roomSlotGet.Replace([](RoomSlotField f, int32_t slot, double* out) {
             *out = g_seam->slots[int(f)][slot];
             return true;
-        };
-        s.roomSlotSet = [](RoomSlotField f, int32_t slot, double v) { g_seam->slots[int(f)][slot] = v; };
-        s.markViewportsDirty = [] { ++g_seam->portMarks; };
-        s.mouseButton = [] { return g_seam->button; };
-        s.setMouseButton = [](int32_t b) { g_seam->button = b; };
-        s.keyboardKey = [] { return g_seam->key; };
-        s.setKeyboardKey = [](int32_t k) { g_seam->key = k; };
-        s.keyboardString = [] { return g_seam->text.c_str(); };
-        s.setKeyboardString = [](const char* t) { g_seam->text = t; };
+        });
+        m_roomSlotSet.Replace([](RoomSlotField f, int32_t slot, double v) { g_seam->slots[int(f)][slot] = v; });
+        m_markViewportsDirty.Replace([] { ++g_seam->portMarks; });
+        m_mouseButton.Replace([] { return g_seam->button; });
+        m_setMouseButton.Replace([](int32_t b) { g_seam->button = b; });
+        m_keyboardKey.Replace([] { return g_seam->key; });
+        m_setKeyboardKey.Replace([](int32_t k) { g_seam->key = k; });
+        m_keyboardString.Replace([] { return g_seam->text.c_str(); });
+        m_setKeyboardString.Replace([](const char* t) { g_seam->text = t; });
     }
     void TearDown() override {
         g_RunRoom.current = nullptr;
@@ -434,6 +434,15 @@ protected:
     }
     SeamState state;
     CRoom room;
+    NeedFault<GlobalVariable_Services, &GlobalVariableServices::roomSlotGet> m_roomSlotGet;
+    NeedFault<GlobalVariable_Services, &GlobalVariableServices::roomSlotSet> m_roomSlotSet;
+    NeedObserver<GlobalVariable_Services, &GlobalVariableServices::markViewportsDirty> m_markViewportsDirty;
+    NeedFault<GlobalVariable_Services, &GlobalVariableServices::mouseButton> m_mouseButton;
+    NeedFault<GlobalVariable_Services, &GlobalVariableServices::setMouseButton> m_setMouseButton;
+    NeedFault<GlobalVariable_Services, &GlobalVariableServices::keyboardKey> m_keyboardKey;
+    NeedFault<GlobalVariable_Services, &GlobalVariableServices::setKeyboardKey> m_setKeyboardKey;
+    NeedFault<GlobalVariable_Services, &GlobalVariableServices::keyboardString> m_keyboardString;
+    NeedFault<GlobalVariable_Services, &GlobalVariableServices::setKeyboardString> m_setKeyboardString;
 };
 
 TEST_F(SeamValues, SlotRowsConvertWritesAndNeedARoom) {

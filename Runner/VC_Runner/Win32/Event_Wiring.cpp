@@ -110,7 +110,7 @@ void Runner_InstallEventServices() {
         Async_PostMapEvent(map, kSaveLoadEvent);
     });
     // A finished sound is the audio playback-ended event (80); the status goes out once (75).
-    AudioEventPosters audio;
+    AudioEventPosters& audio = Audio_EventPosters();
     audio.playbackEnded = [](const EndedSound& e) {
         const char* const none = nullptr;
         const int32_t map = DS_Map_CreateFromPairs(3, "sound_id", double(e.soundId), none, "asset_id",
@@ -124,7 +124,6 @@ void Runner_InstallEventServices() {
     };
     audio.queueNotices = AudioBuffers_ProcessQueueNotices;
     audio.recordedData = AudioBuffers_PostRecordedData;
-    Audio_SetEventPosters(audio);
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
     InstanceVariable_Services().iapDataMap = [] { return -1; };  // no purchases in this program: no event map
     InstanceVariable_Services().deltaTime = [] { return g_RunTiming.frameDelta; };  // delta_time
@@ -135,10 +134,10 @@ void Runner_InstallEventServices() {
         return map >= 0 ? map : Gesture_EventDataMap();
     };
     Sequence_InstallGameSpeed([] { return GameSpeed_GetFPS(g_GameSpeed); });
-    Sequence_InstallInstanceServices(
-        {[](int32_t object, int32_t layer) {
-             return layer == -1 ? Command_CreateInstance(object, 0, 0, 0, nullptr, nullptr)
-                                : Command_CreateInstanceOnLayerId(object, 0, 0, layer, nullptr, nullptr);
-         },
-         [](CInstance* instance) { CInstance_Destroy(instance); }});
+    SequenceInstanceServices& sequence = Sequence_InstanceServices();
+    sequence.create = [](int32_t object, int32_t layer) {
+        return layer == -1 ? Command_CreateInstance(object, 0, 0, 0, nullptr, nullptr)
+                           : Command_CreateInstanceOnLayerId(object, 0, 0, layer, nullptr, nullptr);
+    };
+    sequence.destroy = [](CInstance* instance) { CInstance_Destroy(instance); };
 }

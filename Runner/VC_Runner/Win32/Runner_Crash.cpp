@@ -40,10 +40,13 @@ const char* FailingFunction() {
 
 }  // namespace
 
-void Runner_InstallCrashHandler() {
-    CrashReportHooks hooks;
+void Runner_InstallCrashHooks() {
+    CrashReportHooks& hooks = CrashHandler_Hooks();
     hooks.scriptStack = ScriptStack;
     hooks.failingFunction = FailingFunction;
-    CrashHandler_SetHooks(hooks);
+}
+
+void Runner_InstallCrashHandler() {
+    Runner_InstallCrashHooks();  // the handler may run before the boot wires the rest
     CrashHandler_Install();
 }

@@ -1,5 +1,7 @@
 // The crash handler's view of the runtime: the script call stack and the running function.
 #pragma once
 
-// Sets the hooks, then installs the handler.
+// The script call stack and the running function, for a report.
+void Runner_InstallCrashHooks();
+// Fills the hooks, then installs the handler.
 void Runner_InstallCrashHandler();

@@ -3,20 +3,26 @@
 #include "Function_Collision.h"
 #include "Function_Font.h"
 #include "Function_Skeleton.h"
+#include "Function_Surface.h"
 #include "Graphics_DrawState.h"
+#include "Graphics_Support.h"
 #include "Graphics_Texture.h"
 #include "Needs.h"
 #include "Object_Class.h"
 #include "Path_Main.h"
 #include "Physics_Main.h"
 #include "Run_Room.h"
+#include "Runner_Crash.h"
 #include "Effect_Instance.h"
+#include "Sprite_Async.h"
 #include "Sprite_Main.h"
 #include "Run_Step.h"
 #include "Variable_Access.h"
 
 void Runner_InstallWiring() {
     Runner_InstallRuntimeHooks();
+    Runner_InstallCollectorHooks();
+    Runner_InstallCrashHooks();
     Runner_InstallLayerServices();
     Run_InstallInstanceServices();
     Runner_InstallEventServices();
@@ -47,6 +53,10 @@ void Runner_InstallWiring() {
     Run_InstallRoomTableServices();
     Path_Init();
     TextureLoadManager_InstallLoaderServices();
+    Surface_InstallBufferHooks();
+    CameraManager_InstallRoomServices();
+    Sprite_InstallImageLoadHooks();
+    Sprite_InstallPayloadHooks();
     Instance_Services().drawAlpha = [] { return float(Draw_GetAlpha()); };
 }
 

@@ -16,6 +16,8 @@ bool Runner_CheckNeeds(tagIConsole* console);
 
 // The runtime core's hooks into the shell, the debugger, the object area and the rooms.
 void Runner_InstallRuntimeHooks();
+// The clocks the collector paces itself by.
+void Runner_InstallCollectorHooks();
 // The room and pending-room answers that event dispatch asks for, and the posters of the
 // asynchronous events.
 void Runner_InstallEventServices();

@@ -1,6 +1,8 @@
 // What the runtime core asks of the shell, the debugger, the object area and the rooms.
 #include "Runner_Wiring.h"
 
+#include "Clock.h"
+#include "Code_GC.h"
 #include "Code_Services.h"
 #include "Debug_Link.h"
 #include "Extension_Main.h"
@@ -14,6 +16,7 @@
 #include "Run_Command.h"
 #include "Run_Process.h"
 #include "Run_Room.h"
+#include "Run_State.h"
 #include "Sprite_Main.h"
 #include "TimeLine_Main.h"
 #include "Variable_Instance.h"
@@ -66,4 +69,12 @@ void Runner_InstallRuntimeHooks() {
     h.extensionFind = Extension_FindFunctionId;
     h.extensionCall = Extension_CallById;
     Extension_SetAudioHost(Audio_ExtensionHost());  // a sound library plays through the engine's audio
+}
+
+// The collector paces itself by the platform clock and the game's speed.
+void Runner_InstallCollectorHooks() {
+    GCHooks& h = GC_Hooks();
+    h.clock = Clock_MonotonicMicroseconds;
+    h.gameSpeedFps = [] { return GameSpeed_GetFPS(g_GameSpeed); };
+    h.sleep = Clock_SleepMicroseconds;
 }

@@ -10,12 +10,15 @@
 #include "RenderStateManager.h"
 #include "Win32_Mapping.h"
 #include "Win32_Window.h"
+#include "Clock.h"
 #include "Console.h"
 
 // What the graphics device's window mode asks of the window: the full-screen request, the client
 // rectangle, the monitor, and the surfaces and states a display reset renews.
 void Runner_InstallWindowModeHost() {
     InstanceVariable_Services().displayAA = [] { return int32_t(GR_D3D_MultisampleMask()); };  // display_aa
+    GR_Clock().now = Clock_MonotonicMicroseconds;  // the frame pacing's
+    GR_Clock().sleep = Clock_SleepMicroseconds;
     WindowModeHost& host = GR_WindowModeHost();
     host.fullscreenRequested = Window_IsFullscreen;
     host.windowRect = [](int32_t rect[4]) {

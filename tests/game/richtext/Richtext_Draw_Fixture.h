@@ -5,6 +5,7 @@
 
 #include "GameWorld.h"
 #include "Names.h"
+#include "ReplacedNeed.h"
 #include "Test_Object_Names.h"
 #include "Richtext_Calls.h"
 #include "Richtext_Element.h"
@@ -48,13 +49,11 @@ class RichtextDraw : public ::testing::Test {
 protected:
     explicit RichtextDraw(HostBackend backend = HostBackend::Recording) { g_GraphicsBackend = backend; }
     ~RichtextDraw() override {
-        InstanceVariable_Services().deltaTime = m_savedDelta;
         g_GraphicsBackend = HostBackend::Auto;
     }
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
-        m_savedDelta = InstanceVariable_Services().deltaTime;
-        InstanceVariable_Services().deltaTime = &FixedDelta;
+        m_deltaTime.Replace(&FixedDelta);
         probe = world.Create(100, 50, "obj_richtext_probe");
         ASSERT_NE(probe, nullptr);
     }
@@ -82,7 +81,7 @@ protected:
     CInstance* probe = nullptr;
 
 private:
-    int64_t (*m_savedDelta)() = nullptr;
+    NeedFault<InstanceVariable_Services, &InstanceVariableServices::deltaTime> m_deltaTime;
 };
 
 // What the element sent to one uniform of one shader, in order.

@@ -6,6 +6,7 @@
 #include "GameWorld.h"
 #include "InstanceId.h"
 #include "Object_Main.h"
+#include "ReplacedNeed.h"
 #include "Variable_Instance.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
@@ -56,15 +57,16 @@ std::vector<std::vector<double>> g_calls;
 
 struct World {
     GameWorld world;
+    // The frame time the tweens step by, in place of the frame loop's.
+    NeedFault<InstanceVariable_Services, &InstanceVariableServices::deltaTime> frameTime;
     Value target;
     bool Boot() {
         if (!world.Boot()) return false;
-        InstanceVariable_Services().deltaTime = &FrameMicros;
+        frameTime.Replace(&FrameMicros);
         target = Make("obj_demo_goal", 0, 0);
         g_calls.clear();
         return true;
     }
-    ~World() { InstanceVariable_Services().deltaTime = nullptr; }
     Value Make(const char* object, double x, double y) { return ::Id(world.Create(x, y, object)); }
     // The shared tweener's update, one frame.
     // The rest of this frame (the End Step takes the counts of the tweens made so far), then the

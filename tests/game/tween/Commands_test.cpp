@@ -8,6 +8,7 @@
 #include "InstanceId.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "ReplacedNeed.h"
 #include "Variable_Instance.h"
 #include "Names.h"
 #include "scripts/tween/Tween_Record.h"
@@ -41,16 +42,17 @@ Value g_held;
 // A booted game with one target, a steady frame time, and the tweener's update by event.
 struct CommandWorld {
     GameWorld world;
+    // The frame time the tweens step by, in place of the frame loop's.
+    NeedFault<InstanceVariable_Services, &InstanceVariableServices::deltaTime> frameTime;
     Value target;
     bool Boot() {
         if (!world.Boot()) return false;
-        InstanceVariable_Services().deltaTime = &FrameMicros;
+        frameTime.Replace(&FrameMicros);
         target = Make("obj_demo_goal");
         g_seen.clear();
         return true;
     }
     ~CommandWorld() {
-        InstanceVariable_Services().deltaTime = nullptr;
         g_held = Value();
     }
     Value Make(const char* object) { return ::Id(world.Create(0, 0, object)); }

@@ -8,6 +8,7 @@
 #include "InstanceId.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "ReplacedNeed.h"
 #include "Variable_Instance.h"
 #include "Names.h"
 #include "scripts/tween/Tween_Record.h"
@@ -45,15 +46,16 @@ std::vector<int> g_seen;
 // A booted game with one target, a steady frame time, and the tweener's update by event.
 struct ToolWorld {
     GameWorld world;
+    // The frame time the tweens step by, in place of the frame loop's.
+    NeedFault<InstanceVariable_Services, &InstanceVariableServices::deltaTime> frameTime;
     Value target;
     bool Boot() {
         if (!world.Boot()) return false;
-        InstanceVariable_Services().deltaTime = &FrameMicros;
+        frameTime.Replace(&FrameMicros);
         target = Make();
         g_seen.clear();
         return true;
     }
-    ~ToolWorld() { InstanceVariable_Services().deltaTime = nullptr; }
     Value Make() { return ::Id(world.Create(0, 0, "obj_demo_goal")); }
     // A stopped linear tween of x from 20 to 100 over 10 steps, kept when it finishes.
     Value Created(int32_t mode = TWEEN_MODE_ONCE, double delay = 0) {

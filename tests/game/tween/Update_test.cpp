@@ -6,6 +6,7 @@
 #include "InstanceId.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "ReplacedNeed.h"
 #include "Variable_Instance.h"
 #include "Names.h"
 #include "scripts/tween/Tween_Record.h"
@@ -39,15 +40,16 @@ void Kill(const Value& id) {
 // A booted game with one target, frames of a chosen length, and the update driven event by event.
 struct UpdateWorld {
     GameWorld world;
+    // The frame time the tweens step by, in place of the frame loop's.
+    NeedFault<InstanceVariable_Services, &InstanceVariableServices::deltaTime> frameTime;
     Value target;
     bool Boot() {
         g_frameMicros = 16667;
         if (!world.Boot()) return false;
-        InstanceVariable_Services().deltaTime = &FrameMicros;  // in place of the frame loop's
+        frameTime.Replace(&FrameMicros);
         target = ::Id(world.Create(5, 6, "obj_demo_goal"));
         return true;
     }
-    ~UpdateWorld() { InstanceVariable_Services().deltaTime = nullptr; }
     CInstance* tweener() { return InstanceOf(Tweener()); }
     void BeginStep() { world.RunEvent(tweener(), EVENT_STEP, 1); }
     void EndStep() { world.RunEvent(tweener(), EVENT_STEP, 2); }

@@ -19,9 +19,6 @@
 
 namespace {
 
-BufferSurfaceHooks s_surfaceHooks;
-bool s_surfaceHooksSet = false;
-
 struct Range {
     int32_t offset = 0;
     int32_t count = 0;
@@ -71,12 +68,7 @@ bool IsWebAddress(const char* name) {
 
 }  // namespace
 
-void Buffer_SetSurfaceHooks(const BufferSurfaceHooks* hooks) {
-    s_surfaceHooksSet = hooks != nullptr;
-    if (hooks) s_surfaceHooks = *hooks;
-}
-
-const BufferSurfaceHooks* Buffer_GetSurfaceHooks() { return s_surfaceHooksSet ? &s_surfaceHooks : nullptr; }
+TOLVANE_NEEDS_TABLE(BufferSurfaceHooks, Buffer_SurfaceHooks, "Buffer surface hook", BUFFER_SURFACE_HOOKS)
 
 bool IBuffer::Save(const char* fileName, int32_t offset, int32_t count) {
     if (!fileName) return false;
@@ -213,10 +205,10 @@ uint8_t* IBuffer::Decompress(int32_t* outLength) {
 }
 
 void IBuffer::GetSurface(int32_t surface) {
-    const BufferSurfaceHooks* hooks = Buffer_GetSurfaceHooks();
+    const BufferSurfaceHooks& hooks = Buffer_SurfaceHooks();
     int32_t width = 0, height = 0, pixelSize = 0;
-    if (!hooks || !hooks->exists(surface) || !hooks->describe(surface, &width, &height, &pixelSize)) return;
-    uint8_t* pixels = hooks->readPixels(surface);
+    if (!hooks.exists(surface) || !hooks.describe(surface, &width, &height, &pixelSize)) return;
+    uint8_t* pixels = hooks.readPixels(surface);
     if (!pixels) return;
     const int64_t row = int64_t(width) * pixelSize;
     if (row > 0 && row <= BUFFER_MAX_SIZE) {
@@ -227,10 +219,10 @@ void IBuffer::GetSurface(int32_t surface) {
 }
 
 void IBuffer::SetSurface(int32_t surface, int32_t offset) {
-    const BufferSurfaceHooks* hooks = Buffer_GetSurfaceHooks();
+    const BufferSurfaceHooks& hooks = Buffer_SurfaceHooks();
     int32_t width = 0, height = 0, pixelSize = 0;
-    if (!hooks || !hooks->exists(surface) || !hooks->describe(surface, &width, &height, &pixelSize)) return;
+    if (!hooks.exists(surface) || !hooks.describe(surface, &width, &height, &pixelSize)) return;
     const int64_t bytes = int64_t(height) * width * pixelSize;
     if (offset < 0 || bytes < 0 || int64_t(offset) + bytes > m_size) return;
-    hooks->writePixels(surface, m_data + offset);
+    hooks.writePixels(surface, m_data + offset);
 }

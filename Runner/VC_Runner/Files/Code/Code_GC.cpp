@@ -1,6 +1,5 @@
 #include "Code_GC.h"
 
-#include "Clock.h"
 #include "Code_Array.h"
 #include "Code_JS.h"
 #include "Code_Object.h"
@@ -15,9 +14,10 @@
 #include <utility>
 
 GCObjectContainer* g_GCRoots = nullptr;
-GCHooks g_GCHooks = {};
 int32_t g_GCInProgress = 0;
 int32_t g_GCSweepPending = 0;
+
+TOLVANE_NEEDS_TABLE(GCHooks, GC_Hooks, "Collector hook", GC_HOOKS)
 
 namespace {
 
@@ -84,7 +84,6 @@ using RememberedSet = CHashMap<QBObjectBase*, QBObjectBase*>;
 
 struct Generation {
     RememberedSet* remembered;
-    GCList<QBObjectBase*> roots;
     int32_t index;
     int32_t slotMin;
     int32_t slotMax;
@@ -199,7 +198,7 @@ Collector& GC() {
     return *collector;
 }
 
-int64_t Now() { return g_GCHooks.clock ? g_GCHooks.clock() : Clock_MonotonicMicroseconds(); }
+int64_t Now() { return GC_Hooks().clock(); }
 
 bool Marking() { return (g_GCInProgress & GC_MARKING) != 0; }
 void StopMarking() { g_GCInProgress &= ~GC_MARKING; }
@@ -548,7 +547,6 @@ void GCRoots_Add(QBObjectBase* object) {
 
 void GCRoots_Remove(QBObjectBase* object) {
     if (!object) return;
-    if (object->m_kind == OBJECT_KIND_INSTANCE && g_GCHooks.deletePhysicsBody) g_GCHooks.deletePhysicsBody(object);
     if (!g_GCRoots) return;
     auto* set = g_GCRoots->m_set;
     if (set->Delete(object) && set->Count() * 4 < set->Capacity()) set->Shrink(8);
@@ -1071,15 +1069,6 @@ void Collect(int32_t g, bool forced) {
     else
         g = c.generationBeingCollected;
     StartStep();
-    Generation& r = c.generations[g];
-
-    r.roots.count = 0;
-    if (g_GCHooks.engineRoots) {
-        QBObjectBase* found[8];
-        int32_t n = g_GCHooks.engineRoots(found, 8);
-        for (int32_t i = 0; i < n && i < 8; ++i) r.roots.Push(found[i]);
-        for (int32_t i = 0; i < r.roots.count; ++i) PushRootIfFresh(r.roots.items[i]);
-    }
 
     int32_t minimum = PacedMinimum();
     if (!MarkUntilDone(forced, minimum)) return;
@@ -1220,7 +1209,6 @@ void GC_Reset() {
     c.recordedLive = -1;
     c.pacedMinimum = 0.0f;
     for (Generation& r : c.generations) {
-        r.roots.count = 0;
         for (auto& entry : *r.remembered) entry.k->m_flags &= ~OBJECT_FLAG_REMEMBERED;
         r.remembered->Init(16);  // a new life starts small: its first walks pass no empty places
         r.slotMin = INT_MAX;

@@ -3,6 +3,8 @@
 // collector thread that releases swept objects with the deferred decref list.
 #pragma once
 
+#include "Needs.h"
+
 #include "Code_Object.h"
 #include "Hash.h"
 
@@ -147,18 +149,15 @@ QBObjectBase* GC_GetRegistryEntry(int32_t slot);
 
 // ---- Services of later subsystems ---------------------------------------------------------------
 
-// Each is installed by its subsystem when it lands; a null member answers as a game without it.
+// The clocks the collector paces itself by, filled by the wiring.
+#define GC_HOOKS(NEED, OBSERVER)                                                                 \
+    NEED(int64_t, clock, ())                  /* the engine clock in microseconds */             \
+    NEED(double, gameSpeedFps, ())            /* frames per second of the game-speed clock */    \
+    NEED(void, sleep, (int64_t microseconds)) /* the collector thread's wait between passes */
 struct GCHooks {
-    int64_t (*clock)();          // the engine clock in microseconds (the platform clock when null)
-    double (*gameSpeedFps)();    // frames per second of the game-speed clock (60 when null)
-    void (*sleep)(int64_t microseconds);
-    // While a room is current: the engine's long-lived instances that exist (the layer script
-    // instance, the script hook self, the debugger's watch instance); returns how many it wrote.
-    int32_t (*engineRoots)(QBObjectBase** out, int32_t capacity);
-    // Deletes an instance's physics body before it leaves the roots.
-    void (*deletePhysicsBody)(QBObjectBase* instance);
+    GC_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
-extern GCHooks g_GCHooks;
+GCHooks& GC_Hooks();
 
 // ---- Collector thread and deferred release -------------------------------------------------------
 

@@ -1,7 +1,6 @@
 // "GC Thread": releases the members of swept objects in batches handed over by the sweep.
 // String and array counts change only on the main thread, through the deferred decref list.
 #include "Bucket.h"
-#include "Clock.h"
 #include "Code_Array.h"
 #include "Code_GC.h"
 #include "Code_Object.h"
@@ -48,14 +47,9 @@ void GrowDoubling(T** items, int32_t* capacity) {
                              __LINE__);
 }
 
-int64_t ThreadClock() { return g_GCHooks.clock ? g_GCHooks.clock() : Clock_MonotonicMicroseconds(); }
+int64_t ThreadClock() { return GC_Hooks().clock(); }
 
-void ThreadSleep(int64_t microseconds) {
-    if (g_GCHooks.sleep)
-        g_GCHooks.sleep(microseconds);
-    else
-        Clock_SleepMicroseconds(microseconds);
-}
+void ThreadSleep(int64_t microseconds) { GC_Hooks().sleep(microseconds); }
 
 bool Pending() { return s_batchesDone.load(std::memory_order_acquire) < s_batchesPosted.load(std::memory_order_acquire); }
 
@@ -87,7 +81,7 @@ int GC_ThreadMain(CThread* thread) {
         bool pending = Pending();
         int64_t target = 0;
         if (pass > 0) {
-            double fps = g_GCHooks.gameSpeedFps ? g_GCHooks.gameSpeedFps() : 60.0;
+            double fps = GC_Hooks().gameSpeedFps();
             if (fps <= 1.0) fps = 1.0;
             auto period = static_cast<int64_t>(1000000.0 / fps);
             int64_t elapsed = pending ? now - previous : period;

@@ -288,15 +288,10 @@ void F_GetAddress(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) 
     if (IBuffer* b = BufferArg(args, 0)) result.ptr = b->m_data;
 }
 
-// The surface argument; false (after the message) when there is none or no surfaces yet.
-bool SurfaceArg(Args args, int n, const char* name, int32_t* surface) {
-    const BufferSurfaceHooks* hooks = Buffer_GetSurfaceHooks();
-    if (!hooks) {
-        Error_Report("%s: surfaces are not available", name);
-        return false;
-    }
+// The surface argument; false (after the message) when there is none.
+bool SurfaceArg(Args args, int n, int32_t* surface) {
     *surface = Arg_GetRefChecked(args, n, REF_SURFACE, nullptr, true, false);
-    if (!hooks->exists(*surface)) {
+    if (!Buffer_SurfaceHooks().exists(*surface)) {
         Error_Report("surface does not exist %d", *surface);
         return false;
     }
@@ -306,7 +301,7 @@ bool SurfaceArg(Args args, int n, const char* name, int32_t* surface) {
 void F_GetSurface(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
     IBuffer* b = BufferArg(args, 0);
     int32_t surface = -1;
-    if (!b || !SurfaceArg(args, 1, "buffer_get_surface", &surface)) return;
+    if (!b || !SurfaceArg(args, 1, &surface)) return;
     b->Seek(BUFFER_SEEK_START, Arg_GetInt32(args, 2));
     b->GetSurface(surface);
 }
@@ -314,7 +309,7 @@ void F_GetSurface(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
 void F_SetSurface(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
     IBuffer* b = BufferArg(args, 0);
     int32_t surface = -1;
-    if (!b || !SurfaceArg(args, 1, "buffer_set_surface", &surface)) return;
+    if (!b || !SurfaceArg(args, 1, &surface)) return;
     b->SetSurface(surface, Arg_GetInt32(args, 2));
 }
 

@@ -394,7 +394,12 @@ void BufferSurfaceWrite(int32_t id, const uint8_t* rows) {
 
 void InitFunctions_Surface() {
     for (const Entry& e : kSurfaceFunctions) Function_Add(e.name, e.fn, e.argc, true);
-    static const BufferSurfaceHooks hooks = {Surface_Exists, BufferSurfaceDescribe, BufferSurfaceRead,
-                                             BufferSurfaceWrite};
-    Buffer_SetSurfaceHooks(&hooks);
+}
+
+void Surface_InstallBufferHooks() {
+    BufferSurfaceHooks& hooks = Buffer_SurfaceHooks();
+    hooks.exists = Surface_Exists;
+    hooks.describe = BufferSurfaceDescribe;
+    hooks.readPixels = BufferSurfaceRead;
+    hooks.writePixels = BufferSurfaceWrite;
 }

@@ -4,6 +4,8 @@
 
 // Registers the surface family and the draw_surface* built-ins.
 void InitFunctions_Surface();
+// What the buffer built-ins read and write surfaces through.
+void Surface_InstallBufferHooks();
 
 // Registers the GIF recording built-ins (the modern runtime's misc family places them).
 void InitFunctions_Gif();

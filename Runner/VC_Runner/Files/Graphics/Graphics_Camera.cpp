@@ -642,8 +642,10 @@ void CameraManager_Create() {
     CameraManager().Clear();
     for (CachedCamera& c : s_viewCache) c.stamp = -1;
     Camera_CreateDefault();
-    // The rooms read next give their views cameras. Those live for the whole run: new cameras
-    // are looked for past the last of them, and room ends never destroy them.
+}
+void CameraManager_InstallRoomServices() {
+    // The rooms read give their views cameras. Those live for the whole run: new cameras are
+    // looked for past the last of them, and room ends never destroy them.
     RoomCameraServices& rooms = Room_CameraServices();
     rooms.fromView = [](const RoomView& view) {
         CCameraManager& m = CameraManager();

@@ -47,7 +47,6 @@ std::mutex s_itemsLock;
 std::list<std::unique_ptr<LoadItem>> s_items;
 int32_t s_nextItem = 0;
 std::atomic<ImageLoadEventPoster> s_poster{nullptr};
-ImageLoadSpriteHooks s_hooks;
 
 LoadItem* Find(int32_t id) {
     for (auto& item : s_items)
@@ -195,8 +194,8 @@ void Process(LoadItem& item, std::unique_lock<std::mutex>& lock) {
         case IMGLOAD_BUILD: {
             if (stop) return item.state.store(IMGLOAD_CANCELLED);
             if (gone) return item.state.store(IMGLOAD_SPRITE_GONE);
-            if (!s_hooks.exists || !s_hooks.exists(item.sprite)) return item.state.store(IMGLOAD_NOTHING);
-            if (item.skeleton && !s_hooks.buildSkeleton) return item.state.store(IMGLOAD_NOTHING);
+            const ImageLoadSpriteHooks& hooks = ImageLoad_SpriteHooks();
+            if (!hooks.exists(item.sprite)) return item.state.store(IMGLOAD_NOTHING);
             std::vector<ImageLoadImage> images(item.names.size());
             for (size_t i = 0; i < images.size() && item.images; ++i) {
                 ImageSlot& slot = item.images[i];
@@ -207,8 +206,8 @@ void Process(LoadItem& item, std::unique_lock<std::mutex>& lock) {
                     images[i].pixels.assign(p, p + size_t(images[i].width) * size_t(images[i].height) * 4);
                 }
             }
-            const bool built = item.skeleton ? s_hooks.buildSkeleton(item.sprite, item.skeleton.get(), images)
-                                             : s_hooks.build && s_hooks.build(item.sprite, images, item.frames, item.xorig, item.yorig);
+            const bool built = item.skeleton ? hooks.buildSkeleton(item.sprite, item.skeleton.get(), images)
+                                             : hooks.build(item.sprite, images, item.frames, item.xorig, item.yorig);
             item.state.store(built ? IMGLOAD_SUCCESS : IMGLOAD_BUILD_FAILED);
             break;
         }
@@ -239,7 +238,7 @@ void Process(LoadItem& item, std::unique_lock<std::mutex>& lock) {
 }  // namespace
 
 void ImageLoad_SetEventPoster(ImageLoadEventPoster poster) { s_poster.store(poster); }
-void ImageLoad_SetSpriteHooks(ImageLoadSpriteHooks hooks) { s_hooks = hooks; }
+TOLVANE_NEEDS_TABLE(ImageLoadSpriteHooks, ImageLoad_SpriteHooks, "Image load sprite hook", IMAGE_LOAD_SPRITE_HOOKS)
 
 int32_t ImageLoad_Start(const char* fileName, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
                         bool prefetch) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Needs.h"
+
 enum ImageLoadState : int32_t {
     IMGLOAD_NEW = 0, IMGLOAD_WAIT_SPRITE_SIDE = 1, IMGLOAD_READ = 2, IMGLOAD_READING = 3, IMGLOAD_DECODE = 4,
     IMGLOAD_DECODING = 5, IMGLOAD_BUILD = 6, IMGLOAD_SUCCESS = 7, IMGLOAD_SPRITE_GONE = 8, IMGLOAD_CANCELLED = 9,
@@ -44,14 +46,17 @@ struct ImageLoadImage {
     int32_t width = 0, height = 0;
 };
 // The sprite code's side: whether the sprite still exists, and building it from the images.
+#define IMAGE_LOAD_SPRITE_HOOKS(NEED, OBSERVER)                                                   \
+    NEED(bool, exists, (int32_t sprite))                                                          \
+    NEED(bool, build,                                                                             \
+         (int32_t sprite, const std::vector<ImageLoadImage>& images, int32_t frames, int32_t xorig, \
+          int32_t yorig))                                                                         \
+    /* A load carrying a skeleton: the sprite is built from the skeleton and its page images. */ \
+    NEED(bool, buildSkeleton, (int32_t sprite, void* skeleton, const std::vector<ImageLoadImage>& pages))
 struct ImageLoadSpriteHooks {
-    bool (*exists)(int32_t sprite) = nullptr;
-    bool (*build)(int32_t sprite, const std::vector<ImageLoadImage>& images, int32_t frames, int32_t xorig,
-                  int32_t yorig) = nullptr;
-    // A load carrying a skeleton: the sprite is built from the skeleton and its page images.
-    bool (*buildSkeleton)(int32_t sprite, void* skeleton, const std::vector<ImageLoadImage>& pages) = nullptr;
+    IMAGE_LOAD_SPRITE_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
-void ImageLoad_SetSpriteHooks(ImageLoadSpriteHooks hooks);
+ImageLoadSpriteHooks& ImageLoad_SpriteHooks();
 
 // A new load in state 1 (waiting for the sprite side); its id.
 int32_t ImageLoad_Start(const char* fileName, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,

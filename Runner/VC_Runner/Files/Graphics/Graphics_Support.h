@@ -134,6 +134,7 @@ CInstance* Camera_FollowTarget(int32_t target);
 
 // The frame loop's calls.
 void CameraManager_Create();  // the table cleared and the default camera made
+void CameraManager_InstallRoomServices();  // the cameras of the rooms' views
 void CameraManager_KeepCamera(int32_t camera, bool keep);
 void CameraManager_DropUnkept();  // room end
 void CameraManager_RoomStart(CRoom* room);

@@ -44,10 +44,7 @@ void CopyLayer(CRoom* room, const CLayer* from) {
 }
 }  // namespace
 
-RoomCameraServices& Room_CameraServices() {
-    static RoomCameraServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(RoomCameraServices, Room_CameraServices, "Room camera service", ROOM_CAMERA_SERVICES)
 
 void Room_CopyLayersFrom(CRoom* room, const CRoom* from) {
     for (const CLayer* layer = from->layersFirst; layer; layer = layer->next) CopyLayer(room, layer);
@@ -107,12 +104,12 @@ void CRoom_Fill(CRoom* room, int32_t index) {
     room->clearDisplayBuffer = data->clearDisplayBuffer;
     // The copied views keep the live room's surfaces (-1 for a new room); each gets a copy of
     // the camera the room data's view has, which the room's end destroys unless it is kept.
-    auto clone = g_GameHeader.modernRuntime ? Room_CameraServices().clone : nullptr;
+    const bool cameras = g_GameHeader.modernRuntime;
     for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
         int32_t surface = room->views[i].surface;
         room->views[i] = data->views[i];
         room->views[i].surface = surface;
-        room->views[i].camera = clone ? clone(data->views[i].camera) : -1;
+        room->views[i].camera = cameras ? Room_CameraServices().clone(data->views[i].camera) : -1;
     }
     room->physicsWorld = data->physicsWorld;
     room->gravityX = data->gravityX;

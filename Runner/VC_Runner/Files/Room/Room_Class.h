@@ -131,10 +131,12 @@ struct CRoom {
     std::vector<int32_t> effectLayerIds;
 };
 
-// The cameras of views, which the camera manager makes; installed by it (unset: no cameras).
+// The cameras of views, which the camera manager makes.
+#define ROOM_CAMERA_SERVICES(NEED, OBSERVER)                                               \
+    NEED(int32_t, fromView, (const RoomView& view)) /* a camera for a view of the room data: its id */ \
+    NEED(int32_t, clone, (int32_t camera))          /* a started room's copy of a camera, -1 none */
 struct RoomCameraServices {
-    int32_t (*fromView)(const RoomView& view) = nullptr;  // a camera for a view of the room data: its id
-    int32_t (*clone)(int32_t camera) = nullptr;           // a started room's copy of a camera, -1 none
+    ROOM_CAMERA_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 RoomCameraServices& Room_CameraServices();
 

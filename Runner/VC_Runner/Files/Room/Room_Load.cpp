@@ -363,7 +363,6 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
             }
     }
     if (!ReadList(file, viewsAt, 56, &records)) return fail("a view");
-    auto fromView = g_GameHeader.modernRuntime ? Room_CameraServices().fromView : nullptr;
     if (records.size() > size_t(ROOM_SLOT_COUNT))
         g_DebugConsole->Output("Room %s has %zu views; all past the eighth are ignored\n", name, records.size());
     for (size_t i = 0; i < records.size() && i < size_t(ROOM_SLOT_COUNT); ++i) {
@@ -385,7 +384,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         view.object = Word(v, 13);
         view.angle = 0;
         // Every view record has a camera of its own; a started room gets copies of them.
-        if (fromView) view.camera = fromView(view);
+        if (g_GameHeader.modernRuntime) view.camera = Room_CameraServices().fromView(view);
     }
     if (!ReadList(file, instancesAt, 48, &records)) return fail("a placed instance");
     // A room without placed instances has no list: the image says so too (the record lies

@@ -21,8 +21,6 @@
 
 namespace {
 
-AudioEventPosters s_posters;
-
 // A missing emitter is the script's mistake: the runtime's error report names it.
 bool Reported(int32_t status, int32_t index) {
     if (status != 0) Error_Report("Audio emitter with index %d does not exist!\n", index);
@@ -41,8 +39,7 @@ void PostEnded() {
     if (n <= 0) return;
     std::vector<EndedSound> ended(static_cast<size_t>(n));
     Audio_TakeEndedSounds(ended.data());
-    if (!s_posters.playbackEnded) return;
-    for (const EndedSound& e : ended) s_posters.playbackEnded(e);
+    for (const EndedSound& e : ended) Audio_EventPosters().playbackEnded(e);
 }
 
 }  // namespace
@@ -50,10 +47,10 @@ void PostEnded() {
 bool Audio_IsOff() { return g_Switches.noAudio; }
 bool Audio_IsAvailable() { return true; }
 
-void Audio_SetEventPosters(const AudioEventPosters& posters) { s_posters = posters; }
+TOLVANE_NEEDS_TABLE(AudioEventPosters, Audio_EventPosters, "Audio event poster", AUDIO_EVENT_POSTERS)
 
 void Audio_PostSystemStatus() {
-    if (s_posters.systemStatus) s_posters.systemStatus(!Audio_IsOff() && Audio_IsAvailable());
+    Audio_EventPosters().systemStatus(!Audio_IsOff() && Audio_IsAvailable());
 }
 
 void Audio_Interface_InstallChunkReaders() {
@@ -83,9 +80,9 @@ void Audio_Interface_Update(double frameSeconds) {
     if (ALContext* context = alcGetCurrentContext()) QBOpenAL_FrameElapsed(alcGetContextsDevice(context), frameSeconds);
     Audio_Tick();
     PostEnded();
-    if (s_posters.queueNotices) s_posters.queueNotices();
+    Audio_EventPosters().queueNotices();
     Audio_ProcessGroupFiles();
-    if (s_posters.recordedData) s_posters.recordedData();
+    Audio_EventPosters().recordedData();
     AudioBus_ProcessReleases();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Needs.h"
 #include "Sound_System.h"
 
 // "-noaudio" on the command line.
@@ -19,15 +20,17 @@ constexpr int32_t kAudioPlaybackEndedEvent = 80;
 
 // What the engine tells the game: playback ended (event 80) and the system status (event 75).
 // Installed by the program's start-up; the engine never reaches the event list itself.
+#define AUDIO_EVENT_POSTERS(NEED, OBSERVER)           \
+    NEED(void, playbackEnded, (const EndedSound& ended)) \
+    NEED(void, systemStatus, (bool available))           \
+    /* Play-queue notices (event 74) and recorded samples (event 73): they take buffers, which \
+       live above the engine. */                         \
+    NEED(void, queueNotices, ())                         \
+    NEED(void, recordedData, ())
 struct AudioEventPosters {
-    void (*playbackEnded)(const EndedSound& ended) = nullptr;
-    void (*systemStatus)(bool available) = nullptr;
-    // Play-queue notices (event 74) and recorded samples (event 73): they take buffers, which
-    // live above the engine.
-    void (*queueNotices)() = nullptr;
-    void (*recordedData)() = nullptr;
+    AUDIO_EVENT_POSTERS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
-void Audio_SetEventPosters(const AudioEventPosters& posters);
+AudioEventPosters& Audio_EventPosters();
 
 // ---- The program's start-up, frame and shut-down -------------------------------------------
 void Audio_PostSystemStatus();

@@ -97,8 +97,6 @@ bool BuildSkeletonSprite(int32_t index, void* skeleton, const std::vector<ImageL
     return true;
 }
 
-void ConnectToManager() { ImageLoad_SetSpriteHooks({Sprite_Exists, BuildSprite, BuildSkeletonSprite}); }
-
 struct ImageDownload {
     int32_t load;
     std::string name;
@@ -126,7 +124,6 @@ void PostNow(const char* name, int32_t status) {
 
 // Decoding always runs on the manager's workers: the frames are cut from the decoded pixels.
 int32_t StartLoad(const char* name, int32_t frames, int32_t xorig, int32_t yorig, int32_t* sprite) {
-    ConnectToManager();
     *sprite = Sprite_CreateEmpty();
     return ImageLoad_Start(name, *sprite, frames, xorig, yorig, true);
 }
@@ -176,6 +173,13 @@ int32_t Sprite_AddExt(const char* name, int32_t frames, int32_t xorig, int32_t y
         MemoryManager_Free(block);
     }
     return index;
+}
+
+void Sprite_InstallImageLoadHooks() {
+    ImageLoadSpriteHooks& hooks = ImageLoad_SpriteHooks();
+    hooks.exists = Sprite_Exists;
+    hooks.build = BuildSprite;
+    hooks.buildSkeleton = BuildSkeletonSprite;
 }
 
 void Sprite_AsyncForgetSprite(int32_t index) { TextureLoadManager_CancelSpriteLoads(index); }

@@ -13,6 +13,8 @@ enum : int32_t { kSpriteLoadNoFile = -3, kSpriteLoadBadVector = -4 };
 // The new sprite's index (empty until its load finishes) or -1 with the failure event posted.
 // keepPixels is accepted for the built-in's signature: the decoded pixels always make the texture.
 int32_t Sprite_AddExt(const char* name, int32_t frames, int32_t xorig, int32_t yorig, bool keepPixels);
+// What the load manager builds the sprites of its image loads with.
+void Sprite_InstallImageLoadHooks();
 // The loads of a deleted sprite finish with the sprite-gone status and fill nothing.
 void Sprite_AsyncForgetSprite(int32_t index);
 // Loads not yet finished.

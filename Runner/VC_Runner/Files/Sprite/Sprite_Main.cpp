@@ -128,7 +128,6 @@ SpriteTable& Table() {
     return table ? *table : MakeTable();
 }
 
-SpritePayloadHooks s_hooks;
 std::string s_loadError;
 
 char* CopyName(const char* name) {
@@ -208,7 +207,7 @@ bool ReadBitmap(DataCursor& c, const DataFileView& file, uint32_t frames, CSprit
 
 // Out of line: the loader's loop keeps its registers for the well-formed case.
 [[gnu::noinline]] void ReportSkeletonFailure(const CSprite* s) {
-    const char* last = s_hooks.lastSkeletonError ? s_hooks.lastSkeletonError() : Skeleton_LastError();
+    const char* last = Sprite_PayloadHooks().lastSkeletonError();
     char text[1024];
     std::snprintf(text, sizeof text, "Spine Error Detected: %s - %s\n", s->m_name ? s->m_name : "", last ? last : "");
     static const char kBar[] = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n";
@@ -235,9 +234,9 @@ bool ReadSkeleton(DataCursor& c, const DataFileView& file, CSprite* s, uint32_t 
     p.atlas = p.json + p.jsonLength;
     p.pages = p.atlas + p.atlasLength;
     p.pagesLength = c.Left() - p.jsonLength - p.atlasLength;
-    if (p.formatVersion <= 3 && s_hooks.skeleton) {
+    if (p.formatVersion <= 3) {
         DataFile_Touch(p.json, c.Left());  // the hook reads the rest of the file in place
-        s->m_skeletonComplete = s_hooks.skeleton(s, p);
+        s->m_skeletonComplete = Sprite_PayloadHooks().skeleton(s, p);
     }
     return true;
 }
@@ -309,17 +308,16 @@ bool LoadRecord(CSprite* s, const DataFileView& file, uint32_t at, bool layered,
             return Bad(slot, "has vector fill entries outside the file");
         if (!c.Ok()) return Bad(slot, "runs past the end of the file");
         s->m_hasFrameEntries = mark >= 8;
-        if (s_hooks.vector) {
-            DataFile_Touch(file.data + c.Position(), c.Left());  // the hook reads the rest in place
-            if (!s_hooks.vector(s, file.data + c.Position(), c.Left())) return Bad(slot, "has a bad vector payload");
-        }
+        DataFile_Touch(file.data + c.Position(), c.Left());  // the hook reads the rest in place
+        if (!Sprite_PayloadHooks().vector(s, file.data + c.Position(), c.Left()))
+            return Bad(slot, "has a bad vector payload");
     } else if (s->m_type == SPRITE_SKELETON) {
         ok = ReadSkeleton(c, file, s, slot);
     }
     if (!ok) return false;
     if (sequenceAt != 0) {
         if (!file.Contains(sequenceAt, 4)) return Bad(slot, "has its sequence outside the file");
-        if (s_hooks.sequence && !s_hooks.sequence(s, file, sequenceAt + 4))
+        if (!Sprite_PayloadHooks().sequence(s, file, sequenceAt + 4))
             return Bad(slot, "has a bad sequence");
     }
     if (nineAt != 0 && !ReadNineSlice(file, nineAt, s)) return Bad(slot, "has its nine-slice settings outside the file");
@@ -420,7 +418,14 @@ bool Sprite_GetSpeed(int32_t sprite, double* speed, int32_t* type) {
     return true;
 }
 
-SpritePayloadHooks& Sprite_PayloadHooks() { return s_hooks; }
+TOLVANE_NEEDS_TABLE(SpritePayloadHooks, Sprite_PayloadHooks, "Sprite payload hook", SPRITE_PAYLOAD_HOOKS)
+
+void Sprite_InstallPayloadHooks() {
+    SpritePayloadHooks& hooks = Sprite_PayloadHooks();
+    hooks.vector = Sprite_VectorPayloadHook;
+    hooks.skeleton = Sprite_SkeletonPayloadHook;
+    hooks.lastSkeletonError = Sprite_SkeletonLastError;
+}
 const char* Sprite_LastLoadError() { return s_loadError.c_str(); }
 
 bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool layered) {

@@ -88,16 +88,19 @@ int32_t Sprite_GetFrameCount(int32_t sprite);
 // The skeleton branch of the sprite draws; instance: the one whose image index gave the frame.
 void Sprite_DrawSkeletonFrame(const CSprite* sprite, CInstance* instance, float subimg, float x, float y, float xscale,
                               float yscale, float angle, uint32_t colour, float alpha);
+#define SPRITE_PAYLOAD_HOOKS(NEED, OBSERVER)                                                      \
+    NEED(bool, vector, (CSprite * sprite, const uint8_t* data, size_t size))                      \
+    NEED(bool, skeleton, (CSprite * sprite, const SkeletonPayload& payload))                      \
+    /* The sequence record (4 bytes after the sequence offset, its texts anywhere in the file);   \
+       sets the origin when it has one. */                                                        \
+    NEED(bool, sequence, (CSprite * sprite, const DataFileView& file, uint32_t record))           \
+    NEED(const char*, lastSkeletonError, ()) /* why the last skeleton payload failed */
 struct SpritePayloadHooks {
-    bool (*vector)(CSprite* sprite, const uint8_t* data, size_t size) = Sprite_VectorPayloadHook;
-    bool (*skeleton)(CSprite* sprite, const SkeletonPayload& payload) = Sprite_SkeletonPayloadHook;
-    // The sequence record (4 bytes after the sequence offset, its texts anywhere in the file);
-    // sets the origin when it has one.
-    bool (*sequence)(CSprite* sprite, const DataFileView& file, uint32_t record) = nullptr;
-    // Why the last skeleton payload failed, for the error message.
-    const char* (*lastSkeletonError)() = Sprite_SkeletonLastError;
+    SPRITE_PAYLOAD_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 SpritePayloadHooks& Sprite_PayloadHooks();
+// The sprite area's own payload readers: vector and skeleton payloads.
+void Sprite_InstallPayloadHooks();
 
 // Reads SPRT. layered: the data carries the versioned fields (runtime generation 2 and above).
 // False on a malformed record, with the reason in Sprite_LastLoadError(); the table is then

@@ -17,7 +17,6 @@
 namespace {
 
 std::vector<const void*> s_stack;
-SequenceInstanceServices s_services;
 
 // Sub-sequences nest at most this deep; a sequence made to hold itself by script code ends here.
 constexpr int kMaxSetUpDepth = 32;
@@ -30,7 +29,6 @@ CInstance* LiveInstance(int32_t id) {
 }
 
 CInstance* CreateFor(int32_t object, int32_t layerId) {
-    if (!s_services.create) return nullptr;
     if (layerId != -1) {
         CRoom* room = Layer_Services().currentRoom();
         if (!room || !Layer_FindById(room, layerId)) {
@@ -38,14 +36,14 @@ CInstance* CreateFor(int32_t object, int32_t layerId) {
             return nullptr;
         }
     }
-    CInstance* inst = s_services.create(object, layerId);
+    CInstance* inst = Sequence_InstanceServices().create(object, layerId);
     if (inst) inst->m_instFlags |= INSTANCE_IN_SEQUENCE | kDriven | INSTANCE_VISIBLE;
     return inst;
 }
 
 void DestroyIfMade(const SequenceInstanceEntry& e) {
     if (!e.created) return;
-    if (CInstance* inst = LiveInstance(e.instanceId); inst && s_services.destroy) s_services.destroy(inst);
+    if (CInstance* inst = LiveInstance(e.instanceId); inst) Sequence_InstanceServices().destroy(inst);
 }
 
 const CSequence* KeySequence(const CTrackKeyBase* data) {
@@ -102,7 +100,8 @@ void SequenceStack_Pop() {
 TrackPath TrackPath_FromStack() { return s_stack; }
 bool SequenceStack_InUse() { return !s_stack.empty(); }
 
-void Sequence_InstallInstanceServices(const SequenceInstanceServices& services) { s_services = services; }
+TOLVANE_NEEDS_TABLE(SequenceInstanceServices, Sequence_InstanceServices, "Sequence instance service",
+                    SEQUENCE_INSTANCE_SERVICES)
 
 void SequenceInstance_SetUpInstanceTracks(CSequenceInstance* owner, const std::vector<std::unique_ptr<CSequenceTrack>>& tracks,
                                           int32_t filter, int32_t replacement, int32_t layerId) {
@@ -148,7 +147,7 @@ void SequenceInstance_ReleaseInstances(CSequenceInstance* owner) {
     for (auto& [path, e] : owner->instanceMap) {
         if (CInstance* inst = LiveInstance(e.instanceId)) {
             inst->m_instFlags &= ~uint32_t(INSTANCE_IN_SEQUENCE | kDriven);
-            if (e.created && s_services.destroy) s_services.destroy(inst);
+            if (e.created) Sequence_InstanceServices().destroy(inst);
         }
         e.instanceId = -1;
     }

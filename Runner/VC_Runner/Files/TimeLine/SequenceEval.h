@@ -6,6 +6,8 @@
 // rows per channel and looked up by binary search.
 #pragma once
 
+#include "Needs.h"
+
 #include "Font_Class.h"
 #include "Matrix.h"
 #include "ScriptLinked.h"
@@ -187,11 +189,13 @@ using SequenceParticleMap = std::unordered_map<int32_t, SequenceParticleEntry>;
 
 // How a sequence makes and destroys the instances of its instance tracks (installed by the
 // program: creation runs events). create: on the layer with that id, or at depth 0 for -1.
+#define SEQUENCE_INSTANCE_SERVICES(NEED, OBSERVER)            \
+    NEED(CInstance*, create, (int32_t object, int32_t layerId)) \
+    NEED(void, destroy, (CInstance * instance))
 struct SequenceInstanceServices {
-    CInstance* (*create)(int32_t object, int32_t layerId) = nullptr;
-    void (*destroy)(CInstance* instance) = nullptr;
+    SEQUENCE_INSTANCE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
-void Sequence_InstallInstanceServices(const SequenceInstanceServices& services);
+SequenceInstanceServices& Sequence_InstanceServices();
 
 // The instance-track set-up: an instance per instance keyframe (or, with a filter, the
 // override: -3 every object, else that object's keyframes get the replacement, an instance id

@@ -760,9 +760,7 @@ DisplayState& Display_State() {
 
 // ---- Frame pacing ------------------------------------------------------------------------------
 
-#include "Clock.h"
-
-GraphicsClock g_GraphicsClock{Clock_MonotonicMicroseconds, Clock_SleepMicroseconds};
+TOLVANE_NEEDS_TABLE(GraphicsClock, GR_Clock, "Graphics clock", GRAPHICS_CLOCK)
 VsyncTiming g_VsyncTiming;
 
 namespace {
@@ -793,7 +791,7 @@ void GR_D3D_ResetVsyncTiming() {
 bool GR_D3D_WaitForVsyncTiming() {
     const VsyncTiming& t = g_VsyncTiming;
     if (t.method == 2) return true;
-    const int64_t now = g_GraphicsClock.now();
+    const int64_t now = GR_Clock().now();
     s_pacing.previous = s_pacing.last;
     if (s_pacing.last == -1) s_pacing.last = now;
     const double rate = Display_State().refreshRate > 0 ? Display_State().refreshRate : 60.0;
@@ -807,14 +805,14 @@ bool GR_D3D_WaitForVsyncTiming() {
     } else {
         const int64_t budget =
             std::clamp<int64_t>(framePeriod - 1500 - (now - s_pacing.last) + s_pacing.carry, 0, 1000000);
-        if (budget > 0) g_GraphicsClock.sleep(budget);
+        if (budget > 0) GR_Clock().sleep(budget);
         IHostOutput* output = nullptr;
         if (!g_SwapChain || FAILED(g_SwapChain->GetContainingOutput(&output)) || !output) {
             FallBack("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
         } else {
-            const int64_t before = g_GraphicsClock.now();
+            const int64_t before = GR_Clock().now();
             output->WaitForVBlank();
-            const int64_t sample = g_GraphicsClock.now() - before;
+            const int64_t sample = GR_Clock().now() - before;
             const double threshold = 1.1 * refreshPeriod;
             if ((s_pacing.write + 1) % 60 == s_pacing.read) {
                 if (static_cast<double>(s_pacing.samples[s_pacing.read]) > threshold) --s_pacing.longCount;
@@ -828,7 +826,7 @@ bool GR_D3D_WaitForVsyncTiming() {
         }
         result = false;
     }
-    const int64_t end = g_GraphicsClock.now();
+    const int64_t end = GR_Clock().now();
     s_pacing.last = end;
     if (s_pacing.previous != -1) {
         const auto limit = static_cast<int64_t>(refreshPeriod);

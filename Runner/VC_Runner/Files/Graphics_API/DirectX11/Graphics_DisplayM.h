@@ -156,12 +156,14 @@ DisplayState& Display_State();
 
 // ---- Frame pacing by vertical blanks --------------------------------------------------------
 
-// The clock the pacing reads and sleeps on (tests put a fake one in).
+// The clock the pacing reads and sleeps on.
+#define GRAPHICS_CLOCK(NEED, OBSERVER)      \
+    NEED(int64_t, now, ()) /* microseconds */ \
+    NEED(void, sleep, (int64_t micros))
 struct GraphicsClock {
-    int64_t (*now)();             // microseconds
-    void (*sleep)(int64_t micros);
+    GRAPHICS_CLOCK(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
-extern GraphicsClock g_GraphicsClock;
+GraphicsClock& GR_Clock();
 
 struct VsyncTiming {
     int32_t method = 1;             // 0 sleep, 1 count vertical blanks, 2 system timing

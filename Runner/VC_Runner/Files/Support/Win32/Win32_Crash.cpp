@@ -24,7 +24,6 @@ namespace {
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 constexpr size_t kAltStackBytes = 256 * 1024;
 
-CrashReportHooks s_hooks;
 char s_folder[1024];
 bool s_installed = false;
 
@@ -112,9 +111,9 @@ void OnFault(int signal, siginfo_t* info, void*) {
     Write(out, "TXL stack frame is!\n");
     static char stack[8192];
     stack[0] = 0;
-    if (s_hooks.scriptStack) s_hooks.scriptStack(stack, sizeof stack);
+    CrashHandler_Hooks().scriptStack(stack, sizeof stack);
     Write(out, stack);
-    const char* failing = s_hooks.failingFunction ? s_hooks.failingFunction() : nullptr;
+    const char* failing = CrashHandler_Hooks().failingFunction();
     if (failing) {
         Write(out, "Failing function is\n");
         Write(out, failing);
@@ -127,7 +126,7 @@ void OnFault(int signal, siginfo_t* info, void*) {
 
 }  // namespace
 
-void CrashHandler_SetHooks(const CrashReportHooks& hooks) { s_hooks = hooks; }
+TOLVANE_NEEDS_TABLE(CrashReportHooks, CrashHandler_Hooks, "Crash report hook", CRASH_REPORT_HOOKS)
 
 void CrashHandler_SetFolder(const char* folder) {
     std::snprintf(s_folder, sizeof s_folder, "%s", folder ? folder : "");

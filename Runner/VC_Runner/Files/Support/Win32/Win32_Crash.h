@@ -6,14 +6,17 @@
 
 #include <cstddef>
 
-// What the runtime can tell about the script code that was running; installed by the shell.
+#include "Needs.h"
+
+// What the runtime can tell about the script code that was running.
+#define CRASH_REPORT_HOOKS(NEED, OBSERVER)                                                        \
+    /* Writes the script call stack, one frame per line, into out; the bytes written. */          \
+    NEED(size_t, scriptStack, (char* out, size_t size))                                           \
+    NEED(const char*, failingFunction, ()) /* the script function that was running, or null */
 struct CrashReportHooks {
-    // Writes the script call stack, one frame per line, into out; the bytes written.
-    size_t (*scriptStack)(char* out, size_t size) = nullptr;
-    // The name of the script function that was running, or null.
-    const char* (*failingFunction)() = nullptr;
+    CRASH_REPORT_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
-void CrashHandler_SetHooks(const CrashReportHooks& hooks);
+CrashReportHooks& CrashHandler_Hooks();
 // Where reports go: the folder given, else the save area at the time of the crash.
 void CrashHandler_SetFolder(const char* folder);
 // The report's path for a folder and a UUID text: one separator between them.
