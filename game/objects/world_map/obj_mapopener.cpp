@@ -1,6 +1,7 @@
 // Opens a hidden path: from the cell it was made on it walks the pieces as the map player does,
 // a pixel a step and ticking every 8 steps, reveals and records every piece it touches, and at
-// the next stop point reveals and records the node there, frees the map player and goes.
+// the next stop point reveals and records the node there, frees the map player, saves with
+// autosave on and goes.
 #include "World_Map_Shared.h"
 #include "Names.h"
 #include "Facade.h"
@@ -38,6 +39,9 @@ TXL_EVENT(obj_mapopener, Step_0) {
                           bi::ds_map_replace({G[v::worldmap], panel, 1});
                   }
                   TXL_WITH(Value(obj::obj_mapplayer)) self[v::status] = "IDLE";
+                  // The clear's save came before this path was revealed: written again, the slot
+                  // holds the path the clear earned.
+                  if (Value(G[v::autosave]).Truthy()) scr::save(G[v::file]);
                   bi::instance_destroy();
               }
         L(4); self[v::step] -= 1;

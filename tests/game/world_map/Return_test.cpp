@@ -161,3 +161,29 @@ TEST_F(MapReturn, AutosaveKeepsTheLevelJustCleared) {
     bi::ds_map_clear(G[v::worldmap]);
     bi::ds_map_clear(G[v::worldmap_beaten]);
 }
+
+// With autosave on, the slot holds the path the clear opened: the opener reveals it over the steps
+// after the clear is recorded, so a game continued from a save made before would show it closed.
+TEST_F(MapReturn, AutosaveKeepsThePathTheClearOpened) {
+    G[v::autosave] = true;
+    G[v::file] = kSlot;
+    G[v::level] = 1;
+    G[v::clear] = 1;
+    Keep("playerx", 32);
+    Keep("playery", 64);
+    Go("rm_wm_map");
+    txl::Of(bi::collision_point({39, 71, obj::obj_levelpanel, false, false}))[v::normalexit] = 4;
+    Player().alarm[0] = -1;
+    Alarm(Player(), 0);
+    ASSERT_EQ(Count(obj::obj_mapopener), 1);
+    for (int step = 0; step < 400 && Count(obj::obj_mapopener) > 0; ++step) world.Step(1);
+    ASSERT_EQ(Count(obj::obj_mapopener), 0);
+    ASSERT_EQ(Store(IdOf(kAB1)), Value(1));
+    bi::ds_map_clear(G[v::worldmap]);
+    scr::load(kSlot);
+    EXPECT_EQ(Store(IdOf(kAB0)), Value(1));
+    EXPECT_EQ(Store(IdOf(kAB1)), Value(1));
+    Go("rm_0");
+    bi::ds_map_clear(G[v::worldmap]);
+    bi::ds_map_clear(G[v::worldmap_beaten]);
+}
