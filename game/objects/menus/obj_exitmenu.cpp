@@ -1,6 +1,6 @@
 // The exit confirmation: the game frozen behind "Are you sure you're gonna exit?", Yes ends the
-// game, No thaws it two steps later. The controller opens it when the window is asked to close, and
-// the world-map menu from its exit item.
+// game, No thaws it two steps later, once every key is let go. The controller opens it when the
+// window is asked to close, and the world-map menu from its exit item.
 #include "Names.h"
 #include "Facade.h"
 
@@ -8,6 +8,7 @@ namespace {
 constexpr int kCursorSound = 101, kSelectSound = 49;
 constexpr int kBackdropShader = 17;
 constexpr int kUp = 0, kDown = 1, kConfirm = 4;
+constexpr int kAnyKey = 1;
 constexpr int kYes = 0;
 constexpr int kThawDelay = 2;
 constexpr int kBlack = 0;
@@ -26,8 +27,14 @@ TXL_EVENT(obj_exitmenu, Create_0) {
           self[v::current] = kYes;
 }
 
-// The thaw, two steps after No.
+// The thaw, two steps after No, or once every key is let go: a key still down would be released
+// into the thawed game (the disclaimer behind would take it for its any key).
 TXL_EVENT(obj_exitmenu, Alarm_0) {
+    if (bi::keyboard_check(kAnyKey).Truthy() || bi::keyboard_check_released(kAnyKey).Truthy() ||
+        scr::input_check(kConfirm).Truthy() || scr::input_check_released(kConfirm).Truthy()) {
+        self.alarm[0] = 1;
+        return;
+    }
     L(1); scr::background_delete(self[v::back]);
     L(2); bi::instance_activate_all();
     L(3); bi::instance_destroy();

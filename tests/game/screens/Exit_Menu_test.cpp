@@ -79,6 +79,32 @@ TEST(ExitMenu, NoThawsTheGameTwoStepsLater) {
     EXPECT_FALSE(scr::background_exists(back).Truthy());
 }
 
+// A key still held when No would thaw the game is not let go into it: the disclaimer behind the
+// question, waiting for any key, does not take the release of the Space that chose No.
+TEST(ExitMenu, TheKeyThatChoseNoIsNotReleasedIntoTheThawedGame) {
+    GameWorld world;
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* controller = MakeController(world);
+    controller->SetAlarm(4, -1);
+    CInstance* disclaimer = world.Create(0, 0, "obj_disclaimer");
+    world.Step(1);
+    CInstance* menu = world.Create(0, 0, "obj_exitmenu");
+    world.Step(1);
+    PostKey(kDownKey, true);
+    world.Step(1);
+    PostKey(kDownKey, false);
+    world.Step(1);
+    PostKey(kConfirmKey, true);
+    for (int held = 0; held < 6; ++held) world.Step(1);
+    EXPECT_EQ(CountOf(world, "obj_exitmenu"), 1) << "the question stays while the key is held";
+    PostKey(kConfirmKey, false);
+    for (int after = 0; after < 4; ++after) world.Step(1);
+    EXPECT_EQ(CountOf(world, "obj_exitmenu"), 0);
+    ASSERT_TRUE(disclaimer->IsActive());
+    EXPECT_EQ(disclaimer->GetAlarm(0), -1) << "the disclaimer took the release as its any key";
+    (void)menu;
+}
+
 TEST(ExitMenu, YesEndsTheGame) {
     MenuWorld m;
     PostKey(kConfirmKey, true);
