@@ -307,22 +307,27 @@ TEST_F(RichtextDraw, TheWrapBoxOutlineFollowsTheAlignment) {
 class RichtextHeadlessDraw : public RichtextDraw {
 protected:
     RichtextHeadlessDraw() : RichtextDraw(HostBackend::OpenGLHeadless) {}
-};
-
-TEST_F(RichtextHeadlessDraw, RichTextIsVisibleInAHeadlessFrame) {
-    Get("HHHH");
-    const Value surface = bi::surface_create({64, 32});
-    auto litPixels = [&](const Value& text) {
+    // The text drawn at (4, 4) on a cleared 64 x 32 surface: its pixels, row by row.
+    std::vector<int64_t> Drawn(const Value& surface, const Value& text) {
         bi::surface_set_target(surface);
         clear(0);
         txl::Instance{probe}.x = 4;
         txl::Instance{probe}.y = 4;
         Draw(text);
         bi::surface_reset_target();
-        int lit = 0;
+        std::vector<int64_t> pixels;
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x) lit += (int64_t(getPixel({surface, x, y}).Real()) & 0xFFFFFF) != 0;
-        return lit;
+            for (int x = 0; x < 64; ++x) pixels.push_back(int64_t(getPixel({surface, x, y}).Real()) & 0xFFFFFF);
+        return pixels;
+    }
+};
+
+TEST_F(RichtextHeadlessDraw, RichTextIsVisibleInAHeadlessFrame) {
+    Get("HHHH");
+    const Value surface = bi::surface_create({64, 32});
+    auto litPixels = [&](const Value& text) {
+        const std::vector<int64_t> pixels = Drawn(surface, text);
+        return int(std::count_if(pixels.begin(), pixels.end(), [](int64_t c) { return c != 0; }));
     };
     EXPECT_EQ(litPixels(""), 0);
     const int lit = litPixels("HHHH");
@@ -337,16 +342,7 @@ TEST_F(RichtextHeadlessDraw, RainbowAndWheelChangeWhatIsDrawn) {
     const Value surface = bi::surface_create({64, 32});
     auto frame = [&](const Value& text) {
         Get(text);
-        bi::surface_set_target(surface);
-        clear(0);
-        txl::Instance{probe}.x = 4;
-        txl::Instance{probe}.y = 4;
-        Draw(text);
-        bi::surface_reset_target();
-        std::vector<int64_t> pixels;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x) pixels.push_back(int64_t(getPixel({surface, x, y}).Real()) & 0xFFFFFF);
-        return pixels;
+        return Drawn(surface, text);
     };
     auto tinted = [](const std::vector<int64_t>& pixels) {
         int n = 0;
