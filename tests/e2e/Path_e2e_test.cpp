@@ -1,8 +1,8 @@
 // The first playable path, played by the real program from a recorded input: the disclaimer, the
 // title and its menu, a new game, the first world map, level 1 lost once and then played to its
-// goal with a pause on the way, and back on the map with the clear saved. The program runs
-// headless and unthrottled and logs each loop turn's room and frame hash (TOLVANE_FRAME_LOG); two
-// runs of one recording must draw the same frames.
+// goal with a pause on the way, and back on the map with the clear and the path it opened saved.
+// The program runs headless and unthrottled and logs each loop turn's room and frame hash
+// (TOLVANE_FRAME_LOG); two runs of one recording must draw the same frames.
 
 #include <chrono>
 #include <cstdio>
@@ -216,6 +216,13 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
     for (const auto& [key, number] : world.named)
         if (key == "lives") lives = number;
     EXPECT_EQ(lives, 4);
+    // The way the clear opened, the three pieces left of level 1's node (placed ids 101414 to
+    // 101416), is in the slot: Continue shows it open.
+    for (const double piece : {101414.0, 101415.0, 101416.0}) {
+        bool open = false;
+        for (const auto& [key, number] : world.numbered) open = open || (key == piece && number == 1);
+        EXPECT_TRUE(open) << "piece " << piece << " is not saved open";
+    }
     ASSERT_EQ(beaten.numbered.size(), size_t(1)) << lines[7];
     EXPECT_EQ(beaten.numbered[0].second, 1);
 
