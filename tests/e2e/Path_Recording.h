@@ -24,12 +24,12 @@ struct Press {
 // The path a new player takes, by loop turn. Start-up to the map: Enter lets the disclaimer go
 // (once it has faded in), skips the title's opening, opens its menu, chooses "Start Game" and
 // then "New Game"; the new game's room hands over to the first world map (turn 848), where Space
-// enters level 1 under the map player (its room from turn 1060, the player free from 1346).
+// enters level 1 under the map player (its room from turn 1060, the player free from 1345).
 // The first try runs and jumps up into the first question block, stomps the first walker and
 // runs on into the first gap: a life lost, back on the map (1753). Space enters again (1995, the
-// player free from 2293) and the second try does the same up to the gap, jumps it, the wall, the
-// wide gap, the second walker and the last step, pauses on the way and reaches the goal; the map
-// again from turn 3962, where the path the clear earned opens.
+// player free from 2231) and the second try does the same up to the gap, jumps it, the wall, the
+// wide gap, the second walker and the last step (taking the star coin over it), pauses on the way
+// and reaches the goal; the map again from turn 3955, where the path the clear earned opens.
 inline const std::vector<Press>& NewPlayersPath() {
     static const std::vector<Press> presses = {
         // the disclaimer, the opening, the menu, "Start Game", "New Game"
@@ -41,20 +41,28 @@ inline const std::vector<Press>& NewPlayersPath() {
         {1547, 10, kSpace},  // onto the walker
         {1935, 3, kSpace},   // on the map again: into level 1
         // the second try
-        {2382, 1500, kRight}, {2382, 1500, kRun},
-        {2418, 12, kSpace},  // the question block
-        {2494, 10, kSpace},  // the walker
-        {2603, 15, kSpace},  // the first gap
-        {2721, 15, kSpace},  // the wall
-        {2825, 15, kSpace},  // the wide gap
-        {2947, 15, kSpace},  // over the second walker
-        {3057, 15, kSpace},  // the last step
-        {3129, 3, kEnter},   // pause
-        {3199, 3, kEnter},   // and on
+        {2370, 1500, kRight}, {2370, 1500, kRun},
+        {2406, 12, kSpace},  // the question block
+        {2482, 10, kSpace},  // the walker
+        {2591, 15, kSpace},  // the first gap
+        {2709, 15, kSpace},  // the wall
+        {2813, 15, kSpace},  // the wide gap
+        {2910, 15, kSpace},  // over the second walker
+        {3045, 15, kSpace},  // the last step
+        {3117, 3, kEnter},   // pause
+        {3187, 3, kEnter},   // and on
     };
     return presses;
 }
 constexpr int kNewPlayersPathTurns = 4159;  // the map back, the clear recorded and saved
+
+// The rooms the path enters, in order, each once per stay: start-up, the disclaimer, the title,
+// the new game's room, the first world map, level 1, the map after the life lost, level 1 again
+// and the map after its goal.
+inline const std::vector<int>& NewPlayersPathRooms() {
+    static const std::vector<int> rooms = {0, 1, 2, 45, 46, 4, 46, 4, 46};
+    return rooms;
+}
 
 // The path's keys for one loop turn, posted as the host would: for a world played in the test's
 // own process instead of from a recording.

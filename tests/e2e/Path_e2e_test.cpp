@@ -30,10 +30,6 @@ using namespace path_recording;
 // Sanitizer builds run the game at a few dozen frames a second.
 constexpr auto kRunTimeout = 300s;
 
-// Start-up, disclaimer, title, the new game's room, the first world map, level 1, the map after
-// the life lost, level 1 again and the map after its goal.
-const std::vector<int> kRooms = {0, 1, 2, 45, 46, 4, 46, 4, 46};
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
@@ -191,7 +187,7 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
     EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;
     const std::vector<Turn> turns = ReadLog(first);
     ASSERT_EQ(turns.size(), size_t(kNewPlayersPathTurns)) << firstOutput;
-    EXPECT_EQ(RoomSequence(turns), kRooms) << firstOutput;
+    EXPECT_EQ(RoomSequence(turns), NewPlayersPathRooms()) << firstOutput;
 
     // Every room of the path drew something other than what the one before it drew last.
     std::vector<std::string> lastHashes;
