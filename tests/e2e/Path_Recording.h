@@ -16,6 +16,9 @@ namespace path_recording {
 // The keys the path uses, as the game binds them by default.
 constexpr int kEnter = 13, kSpace = 32, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kRun = 88;
 
+// The first world map's player takes keys from this turn on, before level 1 is entered.
+constexpr int kPathOnTheMap = 1000;
+
 // A key held from a loop turn for some turns.
 struct Press {
     int from, turns, key;
@@ -34,7 +37,7 @@ inline const std::vector<Press>& NewPlayersPath() {
     static const std::vector<Press> presses = {
         // the disclaimer, the opening, the menu, "Start Game", "New Game"
         {100, 3, kEnter}, {420, 3, kEnter}, {520, 3, kEnter}, {580, 3, kEnter}, {640, 3, kEnter},
-        {1000, 3, kSpace},  // into level 1
+        {kPathOnTheMap, 3, kSpace},  // into level 1
         // the first try
         {1435, 260, kRight}, {1435, 260, kRun},
         {1471, 12, kSpace},  // up into the question block

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GoldenImage.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
 #include "Temp_Folder.h"
@@ -145,7 +146,17 @@ class PathE2e : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(folder_.empty()); }
 
-    // One headless run started in a home of its own; its process, or -1.
+    // The recording of `turns` loop turns of `presses`, written in the test's folder.
+    fs::path WriteRecording(const std::vector<Press>& presses, int turns) {
+        const fs::path recording = folder_ / "path.rec";
+        std::ofstream f(recording, std::ios::binary);
+        const std::string records = Recording(presses, turns);
+        f.write(records.data(), std::streamsize(records.size()));
+        return recording;
+    }
+
+    // One headless run started in a home of its own; its process, or -1. Its last frame is
+    // written to home/last.png.
     pid_t Start(const std::string& name, const fs::path& recording, int turns) {
         const fs::path home = folder_ / name;
         // The player's settings: autosave on, so the map writes the slot after a clear.
@@ -153,7 +164,8 @@ protected:
         std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         const std::string log = (home / "frames.txt").string();
         return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
-                                    {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log});
+                                    {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log,
+                                     "TOLVANE_FRAME_DUMP=" + (home / "last.png").string()});
     }
 
     // The run's end awaited: the frame log's text, empty when it did not end well.
@@ -170,12 +182,7 @@ protected:
 };
 
 TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain) {
-    const fs::path recording = folder_ / "path.rec";
-    {
-        std::ofstream f(recording, std::ios::binary);
-        const std::string records = Recording(NewPlayersPath(), kNewPlayersPathTurns);
-        f.write(records.data(), std::streamsize(records.size()));
-    }
+    const fs::path recording = WriteRecording(NewPlayersPath(), kNewPlayersPathTurns);
     // The two runs side by side: each has its own home, and nothing of one reaches the other.
     const pid_t firstRun = Start("first", recording, kNewPlayersPathTurns);
     const pid_t secondRun = Start("second", recording, kNewPlayersPathTurns);
@@ -224,6 +231,51 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
 
     ASSERT_FALSE(second.empty()) << secondOutput;
     EXPECT_TRUE(first == second) << "the replay drew other frames";
+}
+
+// The exit question opened from the first world map's pause menu, held on screen: its highlighted
+// option (tinted by a hue that moves with time, its glyphs circling) animates, and two replays of
+// one recording draw it frame for frame alike, since the game's time moves with the steps.
+TEST_F(PathE2e, TwoReplaysDrawTheExitQuestionsAnimatedOptionAlike) {
+    std::vector<Press> presses;
+    for (const Press& p : NewPlayersPath())
+        if (p.from < kPathOnTheMap) presses.push_back(p);
+    constexpr int kOpened = kPathOnTheMap + 60, kTurns = kOpened + 90;
+    // Pause, the last entry (left of the first: "Exit"), chosen.
+    for (const Press& p : {Press{kPathOnTheMap, 3, kEnter}, Press{kPathOnTheMap + 30, 3, kLeft}, Press{kOpened, 3, kSpace}})
+        presses.push_back(p);
+    const fs::path recording = WriteRecording(presses, kTurns);
+    const pid_t firstRun = Start("first", recording, kTurns);
+    const pid_t secondRun = Start("second", recording, kTurns);
+    std::string firstOutput, secondOutput;
+    const std::string first = Finish(firstRun, "first", &firstOutput);
+    const std::string second = Finish(secondRun, "second", &secondOutput);
+    ASSERT_FALSE(first.empty()) << firstOutput;
+    ASSERT_FALSE(second.empty()) << secondOutput;
+    const std::vector<Turn> turns = ReadLog(first), again = ReadLog(second);
+    ASSERT_EQ(turns.size(), size_t(kTurns)) << firstOutput;
+    ASSERT_EQ(again.size(), turns.size()) << secondOutput;
+
+    // The question on screen: its highlighted option is the one coloured thing on it.
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG((folder_ / "first" / "last.png").string(), &rgba, &width, &height));
+    int coloured = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const auto [lo, hi] = std::minmax({rgba[i], rgba[i + 1], rgba[i + 2]});
+        coloured += hi - lo > 64;
+    }
+    EXPECT_GT(coloured, 0) << "no tinted option on the last frame";
+
+    // It moves on every turn it is shown, and both replays drew every turn alike.
+    int still = 0;
+    for (size_t i = size_t(kOpened) + 10; i < turns.size(); ++i) still += turns[i].hash == turns[i - 1].hash;
+    EXPECT_EQ(still, 0) << "the option stood still";
+    for (size_t i = 0; i < turns.size(); ++i)
+        if (turns[i].hash != again[i].hash) {
+            ADD_FAILURE() << "the replays part at turn " << i << " (room " << turns[i].room << ")";
+            break;
+        }
 }
 
 // The recording itself: a key held for some turns is pressed on its first and released after
