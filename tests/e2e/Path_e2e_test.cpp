@@ -156,12 +156,12 @@ protected:
     }
 
     // One headless run started in a home of its own; its process, or -1. Its last frame is
-    // written to home/last.png.
-    pid_t Start(const std::string& name, const fs::path& recording, int turns) {
+    // written to home/last.png. The player's settings have autosave on (the map writes the slot
+    // after a clear) unless `autosave` is false, the game's default.
+    pid_t Start(const std::string& name, const fs::path& recording, int turns, bool autosave = true) {
         const fs::path home = folder_ / name;
-        // The player's settings: autosave on, so the map writes the slot after a clear.
         fs::create_directories(home / "data" / "Tolvane");
-        std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
+        if (autosave) std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         const std::string log = (home / "frames.txt").string();
         return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
                                     {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log,
@@ -175,6 +175,36 @@ protected:
         *output = ReadFile(home / "output.txt");
         if (!ended) return {};
         return ReadFile(home / "frames.txt");
+    }
+
+    // The slot the run's map wrote after the path: the life lost in the first try, one level
+    // beaten and the way its clear opened.
+    void ExpectTheClearSaved(const std::string& name, const std::string& output) {
+        std::vector<std::string> lines;
+        {
+            std::ifstream slot(folder_ / name / "data" / "Tolvane" / "ZPLSave1.sav");
+            for (std::string line; std::getline(slot, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                lines.push_back(line);
+            }
+        }
+        ASSERT_EQ(lines.size(), size_t(8)) << output;
+        SlotMap world, beaten;
+        ASSERT_TRUE(ReadSlotMap(lines[0], &world));
+        ASSERT_TRUE(ReadSlotMap(lines[7], &beaten));
+        double lives = -1;
+        for (const auto& [key, number] : world.named)
+            if (key == "lives") lives = number;
+        EXPECT_EQ(lives, 4);
+        // The way the clear opened, the three pieces left of level 1's node (placed ids 101414 to
+        // 101416), is in the slot: Continue shows it open.
+        for (const double piece : {101414.0, 101415.0, 101416.0}) {
+            bool open = false;
+            for (const auto& [key, number] : world.numbered) open = open || (key == piece && number == 1);
+            EXPECT_TRUE(open) << "piece " << piece << " is not saved open";
+        }
+        ASSERT_EQ(beaten.numbered.size(), size_t(1)) << lines[7];
+        EXPECT_EQ(beaten.numbered[0].second, 1);
     }
 
     TempFolder temp_{"tolvane_path"};
@@ -202,35 +232,27 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
         if (i + 1 == turns.size() || turns[i + 1].room != turns[i].room) lastHashes.push_back(turns[i].hash);
     for (size_t i = 1; i < lastHashes.size(); ++i) EXPECT_NE(lastHashes[i], lastHashes[i - 1]) << "room " << i;
 
-    // The slot the map wrote: the life lost in the first try, and one level beaten.
-    std::vector<std::string> lines;
-    {
-        std::ifstream slot(folder_ / "first" / "data" / "Tolvane" / "ZPLSave1.sav");
-        for (std::string line; std::getline(slot, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-    }
-    ASSERT_EQ(lines.size(), size_t(8)) << firstOutput;
-    SlotMap world, beaten;
-    ASSERT_TRUE(ReadSlotMap(lines[0], &world));
-    ASSERT_TRUE(ReadSlotMap(lines[7], &beaten));
-    double lives = -1;
-    for (const auto& [key, number] : world.named)
-        if (key == "lives") lives = number;
-    EXPECT_EQ(lives, 4);
-    // The way the clear opened, the three pieces left of level 1's node (placed ids 101414 to
-    // 101416), is in the slot: Continue shows it open.
-    for (const double piece : {101414.0, 101415.0, 101416.0}) {
-        bool open = false;
-        for (const auto& [key, number] : world.numbered) open = open || (key == piece && number == 1);
-        EXPECT_TRUE(open) << "piece " << piece << " is not saved open";
-    }
-    ASSERT_EQ(beaten.numbered.size(), size_t(1)) << lines[7];
-    EXPECT_EQ(beaten.numbered[0].second, 1);
+    ExpectTheClearSaved("first", firstOutput);
 
     ASSERT_FALSE(second.empty()) << secondOutput;
     EXPECT_TRUE(first == second) << "the replay drew other frames";
+}
+
+// With autosave off, as a new player has it, the map saves nothing by itself: its pause menu's
+// "Save" (the fourth entry) writes the slot, and once the path the clear earned is open the slot
+// holds it too.
+TEST_F(PathE2e, WithAutosaveOffTheMapsPauseMenuSavesTheClearAndTheOpenedPath) {
+    std::vector<Press> presses = NewPlayersPath();
+    constexpr int kPaused = kNewPlayersPathTurns, kSaved = kPaused + 80, kTurns = kSaved + 60;
+    for (const Press& p : {Press{kPaused, 3, kEnter}, Press{kPaused + 30, 3, kRight}, Press{kPaused + 40, 3, kRight},
+                           Press{kPaused + 50, 3, kRight}, Press{kSaved, 3, kSpace}})
+        presses.push_back(p);
+    const fs::path recording = WriteRecording(presses, kTurns);
+    std::string output;
+    const std::string frames = Finish(Start("off", recording, kTurns, false), "off", &output);
+    ASSERT_FALSE(frames.empty()) << output;
+    EXPECT_EQ(RoomSequence(ReadLog(frames)), NewPlayersPathRooms()) << output;
+    ExpectTheClearSaved("off", output);
 }
 
 // The exit question opened from the first world map's pause menu, held on screen: its highlighted
