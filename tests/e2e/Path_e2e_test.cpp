@@ -177,6 +177,21 @@ protected:
         return ReadFile(home / "frames.txt");
     }
 
+    // Two runs of the recording side by side, "first" and "second": each has its own home, and
+    // nothing of one reaches the other. Their frame logs (empty where a run did not end well)
+    // and outputs.
+    struct TwoRuns {
+        std::string first, firstOutput, second, secondOutput;
+    };
+    TwoRuns PlayTwice(const fs::path& recording, int turns) {
+        const pid_t firstRun = Start("first", recording, turns);
+        const pid_t secondRun = Start("second", recording, turns);
+        TwoRuns runs;
+        runs.first = Finish(firstRun, "first", &runs.firstOutput);
+        runs.second = Finish(secondRun, "second", &runs.secondOutput);
+        return runs;
+    }
+
     // The slot the run's map wrote after the path: the life lost in the first try, one level
     // beaten and the way its clear opened.
     void ExpectTheClearSaved(const std::string& name, const std::string& output) {
@@ -213,12 +228,7 @@ protected:
 
 TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain) {
     const fs::path recording = WriteRecording(NewPlayersPath(), kNewPlayersPathTurns);
-    // The two runs side by side: each has its own home, and nothing of one reaches the other.
-    const pid_t firstRun = Start("first", recording, kNewPlayersPathTurns);
-    const pid_t secondRun = Start("second", recording, kNewPlayersPathTurns);
-    std::string firstOutput, secondOutput;
-    const std::string first = Finish(firstRun, "first", &firstOutput);
-    const std::string second = Finish(secondRun, "second", &secondOutput);
+    const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kNewPlayersPathTurns);
     ASSERT_FALSE(first.empty()) << firstOutput;
     // Every file the path opens by name ships beside the game (the title's room models among them).
     EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;
@@ -267,11 +277,7 @@ TEST_F(PathE2e, TwoReplaysDrawTheExitQuestionsAnimatedOptionAlike) {
     for (const Press& p : {Press{kPathOnTheMap, 3, kEnter}, Press{kPathOnTheMap + 30, 3, kLeft}, Press{kOpened, 3, kSpace}})
         presses.push_back(p);
     const fs::path recording = WriteRecording(presses, kTurns);
-    const pid_t firstRun = Start("first", recording, kTurns);
-    const pid_t secondRun = Start("second", recording, kTurns);
-    std::string firstOutput, secondOutput;
-    const std::string first = Finish(firstRun, "first", &firstOutput);
-    const std::string second = Finish(secondRun, "second", &secondOutput);
+    const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kTurns);
     ASSERT_FALSE(first.empty()) << firstOutput;
     ASSERT_FALSE(second.empty()) << secondOutput;
     const std::vector<Turn> turns = ReadLog(first), again = ReadLog(second);
