@@ -28,10 +28,6 @@ using namespace path_recording;
 // Sanitizer builds run the game at a few dozen frames a second.
 constexpr auto kRunTimeout = 300s;
 
-// Start-up, disclaimer, title, the new game's room, the first world map, level 1, the map after
-// the life lost, level 1 again and the map after its goal.
-const std::vector<int> kPathRooms = {0, 1, 2, 45, 46, 4, 46, 4, 46};
-
 using frame_log::ReadFile;
 using frame_log::RoomSequence;
 
@@ -84,7 +80,7 @@ protected:
         const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
         const int before = result.total_part_count();
         EXPECT_TRUE(run.ended) << run.name << " did not exit with 0";
-        EXPECT_EQ(RoomSequence(run.frames), kPathRooms) << run.name;
+        EXPECT_EQ(RoomSequence(run.frames), NewPlayersPathRooms()) << run.name;
         for (const char* fault : kFaults) EXPECT_EQ(run.output.find(fault), std::string::npos) << run.name << ": " << fault;
         if (result.total_part_count() > before) ADD_FAILURE() << run.name << "'s output:\n" << run.output;
     }
@@ -106,7 +102,7 @@ TEST_F(LogE2e, TwoCopiesSharingOneSaveAreaBothPlayThePathToTheEnd) {
     fs::create_directories(shared);
     Run first = Start("first", NewPlayersPath(), kNewPlayersPathTurns, shared);
     // The first try in level 1: the path's rooms up to its first entry there.
-    const std::vector<int> inLevel1(kPathRooms.begin(), kPathRooms.begin() + 6);
+    const std::vector<int> inLevel1(NewPlayersPathRooms().begin(), NewPlayersPathRooms().begin() + 6);
     auto firstInLevel1 = [&] { return RoomSequence(ReadFile(folder_ / "first" / "frames.txt")) == inLevel1; };
     const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
     while (!firstInLevel1() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);

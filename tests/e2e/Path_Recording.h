@@ -16,6 +16,9 @@ namespace path_recording {
 // The keys the path uses, as the game binds them by default.
 constexpr int kEnter = 13, kSpace = 32, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kRun = 88;
 
+// The first world map's player takes keys from this turn on, before level 1 is entered.
+constexpr int kPathOnTheMap = 1000;
+
 // A key held from a loop turn for some turns.
 struct Press {
     int from, turns, key;
@@ -24,37 +27,45 @@ struct Press {
 // The path a new player takes, by loop turn. Start-up to the map: Enter lets the disclaimer go
 // (once it has faded in), skips the title's opening, opens its menu, chooses "Start Game" and
 // then "New Game"; the new game's room hands over to the first world map (turn 848), where Space
-// enters level 1 under the map player (its room from turn 1060, the player free from 1211).
+// enters level 1 under the map player (its room from turn 1060, the player free from 1345).
 // The first try runs and jumps up into the first question block, stomps the first walker and
-// runs on into the first gap: a life lost, back on the map (1618). Space enters again (1860, the
-// player free from 2084) and the second try does the same up to the gap, jumps it, the wall, the
-// wide gap, the second walker and the last step, pauses on the way and reaches the goal; the map
-// again from turn 3753.
+// runs on into the first gap: a life lost, back on the map (1753). Space enters again (1995, the
+// player free from 2231) and the second try does the same up to the gap, jumps it, the wall, the
+// wide gap, the second walker and the last step (taking the star coin over it), pauses on the way
+// and reaches the goal; the map again from turn 3955, where the path the clear earned opens.
 inline const std::vector<Press>& NewPlayersPath() {
     static const std::vector<Press> presses = {
         // the disclaimer, the opening, the menu, "Start Game", "New Game"
         {100, 3, kEnter}, {420, 3, kEnter}, {520, 3, kEnter}, {580, 3, kEnter}, {640, 3, kEnter},
-        {1000, 3, kSpace},  // into level 1
+        {kPathOnTheMap, 3, kSpace},  // into level 1
         // the first try
-        {1300, 260, kRight}, {1300, 260, kRun},
-        {1336, 12, kSpace},  // up into the question block
-        {1412, 10, kSpace},  // onto the walker
-        {1800, 3, kSpace},   // on the map again: into level 1
+        {1435, 260, kRight}, {1435, 260, kRun},
+        {1471, 12, kSpace},  // up into the question block
+        {1547, 10, kSpace},  // onto the walker
+        {1935, 3, kSpace},   // on the map again: into level 1
         // the second try
-        {2173, 1500, kRight}, {2173, 1500, kRun},
-        {2209, 12, kSpace},  // the question block
-        {2285, 10, kSpace},  // the walker
-        {2394, 15, kSpace},  // the first gap
-        {2512, 15, kSpace},  // the wall
-        {2616, 15, kSpace},  // the wide gap
-        {2738, 15, kSpace},  // over the second walker
-        {2848, 15, kSpace},  // the last step
-        {2920, 3, kEnter},   // pause
-        {2990, 3, kEnter},   // and on
+        {2370, 1500, kRight}, {2370, 1500, kRun},
+        {2406, 12, kSpace},  // the question block
+        {2482, 10, kSpace},  // the walker
+        {2591, 15, kSpace},  // the first gap
+        {2709, 15, kSpace},  // the wall
+        {2813, 15, kSpace},  // the wide gap
+        {2910, 15, kSpace},  // over the second walker
+        {3045, 15, kSpace},  // the last step
+        {3117, 3, kEnter},   // pause
+        {3187, 3, kEnter},   // and on
     };
     return presses;
 }
-constexpr int kNewPlayersPathTurns = 3950;  // the map back, the clear recorded and saved
+constexpr int kNewPlayersPathTurns = 4159;  // the map back, the clear recorded and saved
+
+// The rooms the path enters, in order, each once per stay: start-up, the disclaimer, the title,
+// the new game's room, the first world map, level 1, the map after the life lost, level 1 again
+// and the map after its goal.
+inline const std::vector<int>& NewPlayersPathRooms() {
+    static const std::vector<int> rooms = {0, 1, 2, 45, 46, 4, 46, 4, 46};
+    return rooms;
+}
 
 // The path's keys for one loop turn, posted as the host would: for a world played in the test's
 // own process instead of from a recording.

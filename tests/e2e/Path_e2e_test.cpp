@@ -1,8 +1,8 @@
 // The first playable path, played by the real program from a recorded input: the disclaimer, the
 // title and its menu, a new game, the first world map, level 1 lost once and then played to its
-// goal with a pause on the way, and back on the map with the clear saved. The program runs
-// headless and unthrottled and logs each loop turn's room and frame hash (TOLVANE_FRAME_LOG); two
-// runs of one recording must draw the same frames.
+// goal with a pause on the way, and back on the map with the clear and the path it opened saved.
+// The program runs headless and unthrottled and logs each loop turn's room and frame hash
+// (TOLVANE_FRAME_LOG); two runs of one recording must draw the same frames.
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GoldenImage.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
 #include "Temp_Folder.h"
@@ -29,10 +30,6 @@ using namespace path_recording;
 
 // Sanitizer builds run the game at a few dozen frames a second.
 constexpr auto kRunTimeout = 300s;
-
-// Start-up, disclaimer, title, the new game's room, the first world map, level 1, the map after
-// the life lost, level 1 again and the map after its goal.
-const std::vector<int> kRooms = {0, 1, 2, 45, 46, 4, 46, 4, 46};
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -149,15 +146,26 @@ class PathE2e : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(folder_.empty()); }
 
-    // One headless run started in a home of its own; its process, or -1.
-    pid_t Start(const std::string& name, const fs::path& recording, int turns) {
+    // The recording of `turns` loop turns of `presses`, written in the test's folder.
+    fs::path WriteRecording(const std::vector<Press>& presses, int turns) {
+        const fs::path recording = folder_ / "path.rec";
+        std::ofstream f(recording, std::ios::binary);
+        const std::string records = Recording(presses, turns);
+        f.write(records.data(), std::streamsize(records.size()));
+        return recording;
+    }
+
+    // One headless run started in a home of its own; its process, or -1. Its last frame is
+    // written to home/last.png. The player's settings have autosave on (the map writes the slot
+    // after a clear) unless `autosave` is false, the game's default.
+    pid_t Start(const std::string& name, const fs::path& recording, int turns, bool autosave = true) {
         const fs::path home = folder_ / name;
-        // The player's settings: autosave on, so the map writes the slot after a clear.
         fs::create_directories(home / "data" / "Tolvane");
-        std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
+        if (autosave) std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         const std::string log = (home / "frames.txt").string();
         return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
-                                    {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log});
+                                    {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log,
+                                     "TOLVANE_FRAME_DUMP=" + (home / "last.png").string()});
     }
 
     // The run's end awaited: the frame log's text, empty when it did not end well.
@@ -169,29 +177,64 @@ protected:
         return ReadFile(home / "frames.txt");
     }
 
+    // Two runs of the recording side by side, "first" and "second": each has its own home, and
+    // nothing of one reaches the other. Their frame logs (empty where a run did not end well)
+    // and outputs.
+    struct TwoRuns {
+        std::string first, firstOutput, second, secondOutput;
+    };
+    TwoRuns PlayTwice(const fs::path& recording, int turns) {
+        const pid_t firstRun = Start("first", recording, turns);
+        const pid_t secondRun = Start("second", recording, turns);
+        TwoRuns runs;
+        runs.first = Finish(firstRun, "first", &runs.firstOutput);
+        runs.second = Finish(secondRun, "second", &runs.secondOutput);
+        return runs;
+    }
+
+    // The slot the run's map wrote after the path: the life lost in the first try, one level
+    // beaten and the way its clear opened.
+    void ExpectTheClearSaved(const std::string& name, const std::string& output) {
+        std::vector<std::string> lines;
+        {
+            std::ifstream slot(folder_ / name / "data" / "Tolvane" / "ZPLSave1.sav");
+            for (std::string line; std::getline(slot, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                lines.push_back(line);
+            }
+        }
+        ASSERT_EQ(lines.size(), size_t(8)) << output;
+        SlotMap world, beaten;
+        ASSERT_TRUE(ReadSlotMap(lines[0], &world));
+        ASSERT_TRUE(ReadSlotMap(lines[7], &beaten));
+        double lives = -1;
+        for (const auto& [key, number] : world.named)
+            if (key == "lives") lives = number;
+        EXPECT_EQ(lives, 4);
+        // The way the clear opened, the three pieces left of level 1's node (placed ids 101414 to
+        // 101416), is in the slot: Continue shows it open.
+        for (const double piece : {101414.0, 101415.0, 101416.0}) {
+            bool open = false;
+            for (const auto& [key, number] : world.numbered) open = open || (key == piece && number == 1);
+            EXPECT_TRUE(open) << "piece " << piece << " is not saved open";
+        }
+        ASSERT_EQ(beaten.numbered.size(), size_t(1)) << lines[7];
+        EXPECT_EQ(beaten.numbered[0].second, 1);
+    }
+
     TempFolder temp_{"tolvane_path"};
     const fs::path& folder_ = temp_.path;
 };
 
 TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain) {
-    const fs::path recording = folder_ / "path.rec";
-    {
-        std::ofstream f(recording, std::ios::binary);
-        const std::string records = Recording(NewPlayersPath(), kNewPlayersPathTurns);
-        f.write(records.data(), std::streamsize(records.size()));
-    }
-    // The two runs side by side: each has its own home, and nothing of one reaches the other.
-    const pid_t firstRun = Start("first", recording, kNewPlayersPathTurns);
-    const pid_t secondRun = Start("second", recording, kNewPlayersPathTurns);
-    std::string firstOutput, secondOutput;
-    const std::string first = Finish(firstRun, "first", &firstOutput);
-    const std::string second = Finish(secondRun, "second", &secondOutput);
+    const fs::path recording = WriteRecording(NewPlayersPath(), kNewPlayersPathTurns);
+    const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kNewPlayersPathTurns);
     ASSERT_FALSE(first.empty()) << firstOutput;
     // Every file the path opens by name ships beside the game (the title's room models among them).
     EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;
     const std::vector<Turn> turns = ReadLog(first);
     ASSERT_EQ(turns.size(), size_t(kNewPlayersPathTurns)) << firstOutput;
-    EXPECT_EQ(RoomSequence(turns), kRooms) << firstOutput;
+    EXPECT_EQ(RoomSequence(turns), NewPlayersPathRooms()) << firstOutput;
 
     // Every room of the path drew something other than what the one before it drew last.
     std::vector<std::string> lastHashes;
@@ -199,28 +242,68 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
         if (i + 1 == turns.size() || turns[i + 1].room != turns[i].room) lastHashes.push_back(turns[i].hash);
     for (size_t i = 1; i < lastHashes.size(); ++i) EXPECT_NE(lastHashes[i], lastHashes[i - 1]) << "room " << i;
 
-    // The slot the map wrote: the life lost in the first try, and one level beaten.
-    std::vector<std::string> lines;
-    {
-        std::ifstream slot(folder_ / "first" / "data" / "Tolvane" / "ZPLSave1.sav");
-        for (std::string line; std::getline(slot, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-    }
-    ASSERT_EQ(lines.size(), size_t(8)) << firstOutput;
-    SlotMap world, beaten;
-    ASSERT_TRUE(ReadSlotMap(lines[0], &world));
-    ASSERT_TRUE(ReadSlotMap(lines[7], &beaten));
-    double lives = -1;
-    for (const auto& [key, number] : world.named)
-        if (key == "lives") lives = number;
-    EXPECT_EQ(lives, 4);
-    ASSERT_EQ(beaten.numbered.size(), size_t(1)) << lines[7];
-    EXPECT_EQ(beaten.numbered[0].second, 1);
+    ExpectTheClearSaved("first", firstOutput);
 
     ASSERT_FALSE(second.empty()) << secondOutput;
     EXPECT_TRUE(first == second) << "the replay drew other frames";
+}
+
+// With autosave off, as a new player has it, the map saves nothing by itself: its pause menu's
+// "Save" (the fourth entry) writes the slot, and once the path the clear earned is open the slot
+// holds it too.
+TEST_F(PathE2e, WithAutosaveOffTheMapsPauseMenuSavesTheClearAndTheOpenedPath) {
+    std::vector<Press> presses = NewPlayersPath();
+    constexpr int kPaused = kNewPlayersPathTurns, kSaved = kPaused + 80, kTurns = kSaved + 60;
+    for (const Press& p : {Press{kPaused, 3, kEnter}, Press{kPaused + 30, 3, kRight}, Press{kPaused + 40, 3, kRight},
+                           Press{kPaused + 50, 3, kRight}, Press{kSaved, 3, kSpace}})
+        presses.push_back(p);
+    const fs::path recording = WriteRecording(presses, kTurns);
+    std::string output;
+    const std::string frames = Finish(Start("off", recording, kTurns, false), "off", &output);
+    ASSERT_FALSE(frames.empty()) << output;
+    EXPECT_EQ(RoomSequence(ReadLog(frames)), NewPlayersPathRooms()) << output;
+    ExpectTheClearSaved("off", output);
+}
+
+// The exit question opened from the first world map's pause menu, held on screen: its highlighted
+// option (tinted by a hue that moves with time, its glyphs circling) animates, and two replays of
+// one recording draw it frame for frame alike, since the game's time moves with the steps.
+TEST_F(PathE2e, TwoReplaysDrawTheExitQuestionsAnimatedOptionAlike) {
+    std::vector<Press> presses;
+    for (const Press& p : NewPlayersPath())
+        if (p.from < kPathOnTheMap) presses.push_back(p);
+    constexpr int kOpened = kPathOnTheMap + 60, kTurns = kOpened + 90;
+    // Pause, the last entry (left of the first: "Exit"), chosen.
+    for (const Press& p : {Press{kPathOnTheMap, 3, kEnter}, Press{kPathOnTheMap + 30, 3, kLeft}, Press{kOpened, 3, kSpace}})
+        presses.push_back(p);
+    const fs::path recording = WriteRecording(presses, kTurns);
+    const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kTurns);
+    ASSERT_FALSE(first.empty()) << firstOutput;
+    ASSERT_FALSE(second.empty()) << secondOutput;
+    const std::vector<Turn> turns = ReadLog(first), again = ReadLog(second);
+    ASSERT_EQ(turns.size(), size_t(kTurns)) << firstOutput;
+    ASSERT_EQ(again.size(), turns.size()) << secondOutput;
+
+    // The question on screen: its highlighted option is the one coloured thing on it.
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG((folder_ / "first" / "last.png").string(), &rgba, &width, &height));
+    int coloured = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const auto [lo, hi] = std::minmax({rgba[i], rgba[i + 1], rgba[i + 2]});
+        coloured += hi - lo > 64;
+    }
+    EXPECT_GT(coloured, 0) << "no tinted option on the last frame";
+
+    // It moves on every turn it is shown, and both replays drew every turn alike.
+    int still = 0;
+    for (size_t i = size_t(kOpened) + 10; i < turns.size(); ++i) still += turns[i].hash == turns[i - 1].hash;
+    EXPECT_EQ(still, 0) << "the option stood still";
+    for (size_t i = 0; i < turns.size(); ++i)
+        if (turns[i].hash != again[i].hash) {
+            ADD_FAILURE() << "the replays part at turn " << i << " (room " << turns[i].room << ")";
+            break;
+        }
 }
 
 // The recording itself: a key held for some turns is pressed on its first and released after

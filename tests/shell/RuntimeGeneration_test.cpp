@@ -17,6 +17,7 @@
 #include "Run_Room.h"
 #include "Variable_BuiltIn.h"
 #include "TestWorld.h"
+#include "Timing.h"
 #include "Win32_WindowM.h"
 
 TEST(RuntimeGeneration, TheHeaderDecidesTheDeviceDataVersionAndTheStateBuiltins) {
@@ -168,6 +169,40 @@ void writeNumber(const char* name, double number, int32_t index = ARRAY_INDEX_NO
 
 // The input variables and application_surface read the input layer and the surfaces of the
 // running game (their hooks were left empty, so they read neutral values).
+namespace {
+int64_t s_gameNow = 0;
+int64_t GameNow() { return s_gameNow; }
+// The game's own clock for one case, the engine's back after it.
+struct GameClockSet {
+    GameClockSet() { Timing_SetGameClock(GameNow); }
+    ~GameClockSet() { Timing_SetGameClock(nullptr); }
+};
+}  // namespace
+
+// Under a clock of the game's own (a replay's), current_time and delta_time read it, not the
+// engine's clock: the frames' times as it gives them. A clock that goes back (a restarted game's
+// count) gives a delta of 0, never less.
+TEST(FrameTime, AGameClockGivesCurrentTimeAndDeltaTime) {
+    TestWorld world({WorldObject{"obj_thing"}});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* thing = world.Create(0, 0, "obj_thing");
+    const GameClockSet clock;
+    s_gameNow = 0;
+    world.Step(1);
+    const struct {
+        int64_t now;
+        double currentTime, delta;
+    } cases[] = {{16666, 16, 16666}, {33333, 33, 16667}, {1050000, 1050, 1016667}, {1050000, 1050, 0}, {20000, 20, 0}};
+    for (const auto& c : cases) {
+        s_gameNow = c.now;
+        world.Step(1);
+        EXPECT_EQ(readNumber("current_time"), c.currentTime) << c.now;
+        RValue delta;
+        ASSERT_TRUE(Variable_BuiltIn_GetByIndex(thing, Variable_BuiltIn_IndexOf("delta_time"), ARRAY_INDEX_NONE, &delta));
+        EXPECT_EQ(RValue_ToReal(&delta), c.delta) << c.now;
+    }
+}
+
 TEST(InputVariables, ReadAndWriteTheInputLayer) {
     TestWorld world({WorldObject{"obj_thing"}});
     ASSERT_TRUE(world.Boot()) << world.Log();

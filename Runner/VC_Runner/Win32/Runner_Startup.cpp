@@ -122,6 +122,12 @@ namespace {
 // seed from what both see.
 int64_t ReplayClock() { return g_RunStep.stepCounter; }
 
+// And the game's time moves one step's length a step: what animates with current_time (the
+// rich text's rainbow and wheel, its typist's pauses) draws the same frames in every replay.
+int64_t ReplayGameTime() {
+    return int64_t(g_RunStep.stepCounter) * 1000000 / std::max<int64_t>(1, g_RunTiming.targetRate);
+}
+
 // A script error that reaches a step's block (a global script during start-up) gets the
 // unhandled-exception report and its exit code, as from an event. Any other failure is
 // reported and ends that block, never the process.
@@ -302,7 +308,10 @@ void Runner_Initialise() {
         }
         console->Output("IO Init\n");
         IO_Init();
-        if (InputRaw_PlaybackOn() || InputRaw_RecordingOn()) Random_SetClock(ReplayClock);
+        if (InputRaw_PlaybackOn() || InputRaw_RecordingOn()) {
+            Random_SetClock(ReplayClock);
+            Timing_SetGameClock(ReplayGameTime);
+        }
         IO_SetMessagePump(Win32_ProcessMessages);
         console->Output("Process Messages\n");
         Win32_ProcessMessages();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace richtext_draw_test {
 
@@ -306,27 +307,54 @@ TEST_F(RichtextDraw, TheWrapBoxOutlineFollowsTheAlignment) {
 class RichtextHeadlessDraw : public RichtextDraw {
 protected:
     RichtextHeadlessDraw() : RichtextDraw(HostBackend::OpenGLHeadless) {}
-};
-
-TEST_F(RichtextHeadlessDraw, RichTextIsVisibleInAHeadlessFrame) {
-    Get("HHHH");
-    const Value surface = bi::surface_create({64, 32});
-    auto litPixels = [&](const Value& text) {
+    // The text drawn at (4, 4) on a cleared 64 x 32 surface: its pixels, row by row.
+    std::vector<int64_t> Drawn(const Value& surface, const Value& text) {
         bi::surface_set_target(surface);
         clear(0);
         txl::Instance{probe}.x = 4;
         txl::Instance{probe}.y = 4;
         Draw(text);
         bi::surface_reset_target();
-        int lit = 0;
+        std::vector<int64_t> pixels;
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x) lit += (int64_t(getPixel({surface, x, y}).Real()) & 0xFFFFFF) != 0;
-        return lit;
+            for (int x = 0; x < 64; ++x) pixels.push_back(int64_t(getPixel({surface, x, y}).Real()) & 0xFFFFFF);
+        return pixels;
+    }
+};
+
+TEST_F(RichtextHeadlessDraw, RichTextIsVisibleInAHeadlessFrame) {
+    Get("HHHH");
+    const Value surface = bi::surface_create({64, 32});
+    auto litPixels = [&](const Value& text) {
+        const std::vector<int64_t> pixels = Drawn(surface, text);
+        return int(std::count_if(pixels.begin(), pixels.end(), [](int64_t c) { return c != 0; }));
     };
     EXPECT_EQ(litPixels(""), 0);
     const int lit = litPixels("HHHH");
     EXPECT_GT(lit, 20) << "four letters leave their strokes";
     EXPECT_LT(lit, 64 * 32 / 2) << "not the whole surface";
+    bi::surface_free(surface);
+}
+
+// The animated effects reach the frame: the rainbow tints white letters with colour, the wheel
+// moves them off their plain places.
+TEST_F(RichtextHeadlessDraw, RainbowAndWheelChangeWhatIsDrawn) {
+    const Value surface = bi::surface_create({64, 32});
+    auto frame = [&](const Value& text) {
+        Get(text);
+        return Drawn(surface, text);
+    };
+    auto tinted = [](const std::vector<int64_t>& pixels) {
+        int n = 0;
+        for (int64_t c : pixels) n += (c & 0xFF) != ((c >> 8) & 0xFF) || (c & 0xFF) != ((c >> 16) & 0xFF);
+        return n;
+    };
+    const std::vector<int64_t> plain = frame("[c_white]HHHH");
+    ASSERT_EQ(tinted(plain), 0) << "white letters are grey where they are not white";
+    EXPECT_GT(tinted(frame("[c_white][rainbow]HHHH[/rainbow]")), 20);
+    const std::vector<int64_t> wheel = frame("[c_white][wheel]HHHH[/wheel]");
+    EXPECT_EQ(tinted(wheel), 0);
+    EXPECT_NE(wheel, plain);
     bi::surface_free(surface);
 }
 

@@ -14,6 +14,16 @@ protected:
         std::remove(kSlot);
         MapWorld::TearDown();
     }
+    // Back on the map from level 1 cleared, on node A, with autosave on.
+    void BackFromAClearWithAutosave() {
+        G[v::autosave] = true;
+        G[v::file] = kSlot;
+        G[v::level] = 1;
+        G[v::clear] = 1;
+        Keep("playerx", 32);
+        Keep("playery", 64);
+        Go("rm_wm_map");
+    }
     static constexpr const char* kSlot = "wm_return_test.sav";
 };
 }  // namespace
@@ -123,13 +133,7 @@ TEST_F(MapReturn, TheRoomStartSettlesTheStarCoins) {
 // With autosave on, a clear's return saves the slot and stands the player idle before the path
 // has been opened.
 TEST_F(MapReturn, AutosaveSavesAtTheStartOfAClearsReturn) {
-    G[v::autosave] = true;
-    G[v::file] = kSlot;
-    G[v::level] = 1;
-    G[v::clear] = 1;
-    Keep("playerx", 32);
-    Keep("playery", 64);
-    Go("rm_wm_map");
+    BackFromAClearWithAutosave();
     EXPECT_TRUE(bi::file_exists(kSlot).Truthy());
     EXPECT_EQ(Status(), "IDLE");
     EXPECT_EQ(G[v::clear], Value(1));
@@ -140,13 +144,7 @@ TEST_F(MapReturn, AutosaveSavesAtTheStartOfAClearsReturn) {
 // save at the room's start comes before the clear is recorded, so a game loaded from it would
 // offer the level as never cleared.
 TEST_F(MapReturn, AutosaveKeepsTheLevelJustCleared) {
-    G[v::autosave] = true;
-    G[v::file] = kSlot;
-    G[v::level] = 1;
-    G[v::clear] = 1;
-    Keep("playerx", 32);
-    Keep("playery", 64);
-    Go("rm_wm_map");
+    BackFromAClearWithAutosave();
     const Value panel = bi::collision_point({39, 71, obj::obj_levelpanel, false, false});
     ASSERT_NE(panel, Value(kNoone));
     Player().alarm[0] = -1;
@@ -165,13 +163,7 @@ TEST_F(MapReturn, AutosaveKeepsTheLevelJustCleared) {
 // With autosave on, the slot holds the path the clear opened: the opener reveals it over the steps
 // after the clear is recorded, so a game continued from a save made before would show it closed.
 TEST_F(MapReturn, AutosaveKeepsThePathTheClearOpened) {
-    G[v::autosave] = true;
-    G[v::file] = kSlot;
-    G[v::level] = 1;
-    G[v::clear] = 1;
-    Keep("playerx", 32);
-    Keep("playery", 64);
-    Go("rm_wm_map");
+    BackFromAClearWithAutosave();
     txl::Of(bi::collision_point({39, 71, obj::obj_levelpanel, false, false}))[v::normalexit] = 4;
     Player().alarm[0] = -1;
     Alarm(Player(), 0);

@@ -268,7 +268,7 @@ bool SetCaption(CInstance*, int32_t, const RValue* in) {
     return true;
 }
 
-bool GetCurrentTime(CInstance*, int32_t, RValue* out) { return GlobalNumber(double(Timing_Time() / 1000), out); }
+bool GetCurrentTime(CInstance*, int32_t, RValue* out) { return GlobalNumber(double(Timing_GameTime() / 1000), out); }
 
 template <int Field>
 bool GetCalendar(CInstance*, int32_t, RValue* out) {

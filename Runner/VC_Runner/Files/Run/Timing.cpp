@@ -10,6 +10,7 @@ namespace {
 
 std::atomic<int64_t> s_base{0};
 std::atomic<int32_t> s_sleepMargin{10};
+std::atomic<GameClock> s_gameClock{nullptr};
 void (*s_pump)() = nullptr;
 
 // Linux timers are already fine-grained: every period in this range is accepted as is.
@@ -24,6 +25,13 @@ int32_t s_savedSleepMargin = 10;
 void Timing_Init() { s_base = Host()->MonotonicMicroseconds(); }
 
 int64_t Timing_Time() { return Host()->MonotonicMicroseconds() - s_base; }
+
+void Timing_SetGameClock(GameClock clock) { s_gameClock = clock; }
+
+int64_t Timing_GameTime() {
+    const GameClock clock = s_gameClock.load();
+    return clock ? clock() : Timing_Time();
+}
 
 void Timing_SleepMicroseconds(int64_t d, bool spin) {
     if (d <= 0) return;

@@ -9,6 +9,12 @@ constexpr int64_t kTimingMaxSleepMicroseconds = 3000000;
 void Timing_Init();
 int64_t Timing_Time();  // microseconds since Timing_Init
 
+// The time the game sees (current_time, delta_time and the time sources), in microseconds: the
+// engine clock unless a clock of its own is set (nullptr sets the engine clock back).
+using GameClock = int64_t (*)();
+void Timing_SetGameClock(GameClock clock);
+int64_t Timing_GameTime();
+
 // Sleeps d microseconds (d <= 0 returns at once; above 3 s is cut to 3 s). With spin, the
 // coarse sleep stops a sleep margin short of the deadline and the rest is spent pumping
 // window messages and polling the clock.

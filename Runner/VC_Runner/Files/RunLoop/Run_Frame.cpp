@@ -121,8 +121,10 @@ int32_t RunFrameBody() {
     Profiler_BeginFrame();
 
     int64_t now = Timing_Time();
-    g_RunTiming.frameDelta = now - g_RunTiming.previousFrameTime;
-    g_RunTiming.previousFrameTime = now;
+    // The game's own time: a game restarted under a replay clock starts its count again.
+    const int64_t gameNow = Timing_GameTime();
+    g_RunTiming.frameDelta = std::max<int64_t>(0, gameNow - g_RunTiming.previousFrameTime);
+    g_RunTiming.previousFrameTime = gameNow;
     g_RunTiming.lastFrameStart = std::min(g_RunTiming.lastFrameStart, now);
     TimeSource_AddTime(g_RunTiming.frameDelta);
 
@@ -218,7 +220,7 @@ int32_t Run_Frame() {
 void Run_ResetFrameTiming() {
     int64_t now = Timing_Time();
     g_RunTiming.lastFrameStart = now;
-    g_RunTiming.previousFrameTime = now;
+    g_RunTiming.previousFrameTime = Timing_GameTime();
     g_RunTiming.secondStart = now;
     g_RunTiming.framesThisSecond = 0;
 }
