@@ -170,7 +170,9 @@ inline void SpawnTrunk(txl::Instance self, int trunk, int dx, int dy) {
           self[v::draw] = true;
 }
 
-inline Value AxisSpeed(txl::Instance self, const TrunkAxis& a) { return a.vertical ? Value(self.vspeed) : Value(self.hspeed); }
+inline Value AxisSpeed(txl::Instance self, const TrunkAxis& a) {
+    return a.vertical ? Value(self.vspeed) : Value(self.hspeed);
+}
 inline void SetAxisSpeed(txl::Instance self, const TrunkAxis& a, const Value& speed) {
     if (a.vertical) self.vspeed = speed;
     else self.hspeed = speed;
@@ -180,7 +182,9 @@ inline void SetAxisPosition(txl::Instance self, const TrunkAxis& a, const Value&
     if (a.vertical) self.y = at;
     else self.x = at;
 }
-inline Value AxisStart(txl::Instance self, const TrunkAxis& a) { return a.vertical ? Value(self.ystart) : Value(self.xstart); }
+inline Value AxisStart(txl::Instance self, const TrunkAxis& a) {
+    return a.vertical ? Value(self.ystart) : Value(self.xstart);
+}
 
 inline void TrunkCreate(txl::Instance self) {
     L(1); self[v::parent] = -1;
@@ -302,7 +306,9 @@ inline void TrunkEndStep(txl::Instance self, const TrunkAxis& a) {
           else if (a.vertical) b = base.y - 1;
           else if (a.sign < 0) r = base.x - 1;
           else l = base.x + 16;
-          self[v::player] = bi::collision_rectangle({l, t, r, b, obj::obj_playerparent, a.precise, !a.vertical && a.sign > 0});
+          // The right trunk's test also leaves the trunk out, which changes nothing.
+          self[v::player] =
+              bi::collision_rectangle({l, t, r, b, obj::obj_playerparent, a.precise, !a.vertical && a.sign > 0});
           Hurt(self, self[v::player]);
 }
 
