@@ -50,8 +50,10 @@ TXL_COLLISION(obj_blockparent, obj_blockbumper) {
               Hit(self, true, kLongBump, true);
 }
 
-// A block that breaks breaks at once; another takes a short bump.
+// A block that breaks breaks at once; another takes a short bump. A block the blast itself broke
+// earlier in this step (its break event) is gone and takes nothing more.
 TXL_COLLISION(obj_blockparent, obj_explosion) {
+    if (!bi::instance_exists(self.id).Truthy()) return;
     L(1); if (self[v::shardsprite] != kNoSprite) {
     L(2);     const bool crystal = self.sprite_index == kCrystalSprite || self.sprite_index == kCrackedCrystalSprite;
     L(3);     Shatter(self, crystal ? kShatterSound : kBreakSound, self[v::shardsprite]);

@@ -89,9 +89,10 @@ TEST_F(Bomb, HitsLeaveItUnlit) {
     EXPECT_TRUE(bi::position_meeting({108, 108, obj::obj_solid}).Truthy());
 }
 
-// A chain: the first block's explosion reaches the block on top of it (the stand-in explosion is
-// 16 pixels square about its origin), which goes off 15 steps after the first: the new explosion
-// meets it in the collisions of the step whose alarms made it.
+// A chain: the first block's explosion reaches the block on top of it (the explosion is 16 pixels
+// square about its origin), which goes off 15 steps after the first: the new explosion meets it in
+// the collisions of the step whose alarms made it. Each blast ends with its animation: only the
+// last is still there.
 TEST_F(Bomb, BlocksGoOffInAChainFifteenStepsApart) {
     CInstance* lower = Make("obj_bombblock", 100, 100);
     CInstance* upper = Make("obj_bombblock", 100, 84);
@@ -99,5 +100,5 @@ TEST_F(Bomb, BlocksGoOffInAChainFifteenStepsApart) {
     EXPECT_EQ(StepsUntilGone(lower), 16);  // lit in the first step's collisions
     EXPECT_TRUE(Alive(upper));
     EXPECT_EQ(StepsUntilGone(upper), 15);
-    EXPECT_EQ(Count(obj::obj_explosion), 3);
+    EXPECT_EQ(Count(obj::obj_explosion), 1);
 }

@@ -85,7 +85,8 @@ TEST_F(Breaks, WhatBreaksWhatWithWhichSoundScoreAndPieces) {
         {"obj_brick", Cause::Spin, 0, false, false, 0, 0, 0, 0},
         {"obj_brick", Cause::Bumper, 2, false, true, kBreakSound, 50, kBrickShards, 24},
         {"obj_brick", Cause::Request, 0, false, true, kBreakSound, 50, kBrickShards, 24},
-        {"obj_block_probe", Cause::Explosion, 0, true, true, kShatterSound, 0, kBrickShards, 8},
+        // The explosion's break request reaches the block before the block's own contact does.
+        {"obj_block_probe", Cause::Explosion, 0, true, true, kBreakSound, 0, kBrickShards, 8},
         {"obj_block_probe", Cause::Break, 0, true, true, kBreakSound, 0, kBrickShards, 8},
         {"obj_block_probe", Cause::Explosion, 0, false, true, kBreakSound, 0, kBrickShards, 8},
         {"obj_brick_stone", Cause::Break, 1, false, true, kBreakSound, 0, kStoneShards, 8},
@@ -239,23 +240,27 @@ TEST_F(Breaks, ACrusherBreaksFourStoneBricksAFall) {
 
 // A moving skewer breaks three stone bricks, the fourth with the skewer-stop sound, and stops on
 // the 16-pixel grid with alarm 3 at 60; then it breaks nothing more. An empty block breaks at any
-// count, uncounted; a skewer that stands still breaks nothing.
+// count, uncounted; a skewer that stands still breaks nothing. The skewer is a real downward
+// trunk, 3 pixels above the bricks: within the brick's reach of 4, outside the trunk's own of 2,
+// so only the brick counts.
 TEST_F(Breaks, ASkewerBreaksThreeStoneBricksAndStopsAtTheFourth) {
     std::vector<Value> row;
-    // 32 apart: the skewer over one is not within 4 pixels of the next.
-    for (int i = 0; i < 5; ++i) row.push_back(Id(Make("obj_brick_stone", 96 + 32 * i, 100)));
-    CInstance* skewer = Make("obj_block_skewer", 96, 81);
+    // 80 apart: the 64-pixel trunk over one is not within 4 pixels of the next.
+    for (int i = 0; i < 5; ++i) row.push_back(Id(Make("obj_brick_stone", 96 + 80 * i, 100)));
+    Make("obj_skewer_down", 96, 32);  // its trunk at home at (96, 80)
+    CInstance* skewer = txl::Of(Value(obj::obj_skewertrunk_down)).AsInstance();
     At(skewer)[v::count] = 0;
     At(skewer)[v::ready] = 0;
     At(skewer).gravity = 0.5;
     for (int i = 0; i < 5; ++i) {
-        At(skewer).x = 96 + 32 * i;
+        At(skewer).x = 96 + 80 * i;
         if (At(skewer).gravity.Real() != 0) {
             At(skewer).y = 81;
             At(skewer).vspeed = 0;
         }
         world.Step(1);
         EXPECT_EQ(Playing(kSkewerStopSound), i == 3) << i;
+        if (i == 3) EXPECT_EQ(Value(At(skewer).alarm[3]).Real(), 60);
         bi::audio_stop_all();
     }
     for (int i = 0; i < 5; ++i) EXPECT_EQ(bi::instance_exists(row[i]).Truthy(), i == 4) << i;
@@ -264,7 +269,6 @@ TEST_F(Breaks, ASkewerBreaksThreeStoneBricksAndStopsAtTheFourth) {
     EXPECT_EQ(At(skewer).speed.Real(), 0);
     EXPECT_EQ(At(skewer).y.Real(), 80);
     EXPECT_EQ(Num(skewer, v::ready), 1);
-    EXPECT_EQ(Value(At(skewer).alarm[3]).Real(), 60);
 
     struct Case {
         const char* object;
@@ -287,25 +291,27 @@ TEST_F(Breaks, ASkewerBreaksThreeStoneBricksAndStopsAtTheFourth) {
         EXPECT_EQ(Alive(b), !c.broken) << name;
         EXPECT_EQ(Num(skewer, v::count), c.countAfter) << name;
         EXPECT_FALSE(Playing(kSkewerStopSound)) << name;
-        Clear({obj::obj_semisolid, obj::obj_shard});
+        Clear({obj::obj_brick_stone, obj::obj_shard});
     }
 }
 
-// The skewer's margin is 4 pixels on every side (the skewer's box is 16 square from its origin),
-// for the stone brick's step and the block parent's begin step alike.
+// The skewer's margin is 4 pixels on every side (the downward trunk's box is 64 wide and 16 high
+// from its origin), for the stone brick's step and the block parent's begin step alike; the
+// trunk's own reach of 2 stays short of the block.
 TEST_F(Breaks, ASkewerReachesFourPixelsAroundABlock) {
     struct Case {
         double x, y;
         bool broken;
     } cases[] = {{100, 81, true}, {100, 80, false}, {119, 100, true}, {120, 100, false},
-                 {81, 100, true},  {80, 100, false}, {100, 119, true}, {100, 120, false}};
+                 {33, 100, true},  {32, 100, false}, {100, 119, true}, {100, 120, false}};
     for (const Case& c : cases) {
         for (const char* object : {"obj_brick_stone", "obj_block_probe"}) {
             const std::string name = std::string(object) + " skewer at " + std::to_string(int(c.x)) + "," +
                                      std::to_string(int(c.y));
             CInstance* b = Make(object, 100, 100);
             At(b)[v::shardsprite] = kBrickShards;  // unused by the stone brick
-            CInstance* k = Make("obj_block_skewer", c.x, c.y);
+            Make("obj_skewer_down", c.x, c.y - 48);  // its trunk at (x, y)
+            CInstance* k = txl::Of(Value(obj::obj_skewertrunk_down)).AsInstance();
             At(k)[v::count] = 0;
             At(k).gravity = 0.5;
             world.Step(1);

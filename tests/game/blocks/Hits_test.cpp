@@ -23,7 +23,8 @@ protected:
 
 // One hitter a step on a block at rest (or already hit): the bump up, its length, the bumper's
 // sound and bounce, ready 1, then the hit reaction, which sees both. A bumper leaves a block more
-// than its sprite's width outside the view alone; the other hitters do not look at the view.
+// than its sprite's width outside the view alone; the other hitters do not look at the view. The
+// explosion's break request reaches the block before its own contact does: it is hit unbumped.
 TEST_F(Hits, EachHitterBumpsABlockAtRest) {
     struct Case {
         const char* hitter;  // nullptr: user event 15
@@ -37,7 +38,7 @@ TEST_F(Hits, EachHitterBumpsABlockAtRest) {
         {"obj_blockbumper", 0, -17, false, 0, -1, false},      {"obj_spinner", 0, 100, true, -2.25, 4, false},
         {"obj_spinner", 1, 100, false, 0, -1, false},          {"obj_spinner", 0, 400, true, -2.25, 4, false},
         {"obj_pavik_boomerang", 0, 100, true, -2.25, 4, false}, {"obj_pavik_boomerang", 1, 100, false, 0, -1, false},
-        {"obj_explosion", 0, 100, true, -2.25, 4, false},      {"obj_explosion", 1, 100, false, 0, -1, false},
+        {"obj_explosion", 0, 100, true, 0, 4, false},          {"obj_explosion", 1, 100, false, 0, -1, false},
         {nullptr, 0, 100, true, 0, 4, false},                  {nullptr, 1, 100, false, 0, -1, false},
     };
     for (const Case& c : cases) {

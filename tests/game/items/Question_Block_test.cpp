@@ -259,14 +259,16 @@ TEST_F(QuestionBlock, ACrusherOrASkewerBreaksItIntoItsPieces) {
         bool armed, broken;
     } cases[] = {
         {"obj_slabbo_mega", 64, 82, true, true},   {"obj_slabbo_mega", 64, 82, false, false},
-        {"obj_block_skewer", 82, 96, true, true},  {"obj_block_skewer", 82, 96, false, false},
-        {"obj_block_skewer", 86, 96, true, false},
+        {"obj_skewertrunk_right", 82, 96, true, true},  {"obj_skewertrunk_right", 82, 96, false, false},
+        {"obj_skewertrunk_right", 86, 96, true, false},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.breaker) + (c.armed ? " armed" : " still") + " at " + std::to_string(int(c.x));
         CInstance* b = Block(64, 96, 5);
-        CInstance* k = Make(c.breaker, c.x, c.y);
-        if (std::string(c.breaker) == "obj_slabbo_mega") At(k)[v::ready] = c.armed ? 1 : 0;
+        const bool crusher = std::string(c.breaker) == "obj_slabbo_mega";
+        if (!crusher) Make("obj_skewer_right", c.x - 48, c.y);  // the base makes its trunk at (x, y)
+        CInstance* k = crusher ? Make(c.breaker, c.x, c.y) : txl::Of(Value(obj::obj_skewertrunk_right)).AsInstance();
+        if (crusher) At(k)[v::ready] = c.armed ? 1 : 0;
         else At(k).gravity = c.armed ? 0.5 : 0;
         world.Step(1);
         EXPECT_EQ(Alive(b), !c.broken) << what;
@@ -274,7 +276,7 @@ TEST_F(QuestionBlock, ACrusherOrASkewerBreaksItIntoItsPieces) {
         txl::Instance self{nullptr};
         TXL_WITH(Value(obj::obj_shard)) EXPECT_EQ(self.sprite_index.Real(), Named("spr_qblock_shard").Real()) << what;
         EXPECT_EQ(Count(obj::obj_powerup_sprout), 0) << what;
-        Clear({obj::obj_blockparent, obj::obj_slabbo_mega, obj::obj_skewerparent, obj::obj_shard});
+        Clear({obj::obj_blockparent, obj::obj_slabbo_mega, obj::obj_skewerparent, obj::obj_skewer_right, obj::obj_shard});
         bi::audio_stop_all();
     }
 }

@@ -16,6 +16,10 @@ struct Pixel {
 
 class Drawing : public TerrainWorldOf<PixelGameWorld> {
 protected:
+    void SetUp() override {
+        TerrainWorldOf::SetUp();
+        G[v::pitch] = 1;  // the explosions' sound plays at the controller's pitch
+    }
     // A visible block 32 pixels square at (100, 100).
     CInstance* Block(const char* object, double xscale = 2, double yscale = 2) {
         CInstance* b = Make(object, 100, 100, xscale, yscale);

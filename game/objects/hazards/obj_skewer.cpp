@@ -1,0 +1,7 @@
+// The base of a skewer that rams up: it never moves, and makes its trunk 48 pixels up of itself.
+#include "Hazards_Shared.h"
+
+using namespace hazards;
+
+// Spawn the trunk and tell it its base; then the base's terrain drawing flags.
+TXL_EVENT(obj_skewer, Create_0) { SpawnTrunk(self, obj::obj_skewertrunk, 0, -48); }
