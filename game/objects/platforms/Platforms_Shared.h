@@ -207,8 +207,8 @@ inline void TravelOnePixel(txl::Instance self) {
     const Value cx = self.x + self[v::xorig], cy = self.y + self[v::yorig];
     self[v::limit] = bi::collision_point({cx, cy, obj::obj_track_limit, true, false});
     self[v::node] = bi::collision_point({cx, cy, obj::obj_track_modifier, true, false});
-    if (self[v::node].Truthy()) LeaveLine(self, self[v::node]);
-    if (self[v::limit].Truthy()) self[v::direct] = -180;
+    if (Value(self[v::node]).Truthy()) LeaveLine(self, self[v::node]);
+    if (Value(self[v::limit]).Truthy()) self[v::direct] = -180;
     self.alarm[0] = kReadyDelay;
     self[v::step] -= 1;
     if (self[v::direct] < 0)
