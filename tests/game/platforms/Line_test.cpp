@@ -245,3 +245,33 @@ TEST_F(Line, APlatformComesBackToItsStart) {
         Clear({obj::obj_platform_path});
     }
 }
+
+// At the end of a straight line: diagonally ahead keeps the heading, a side step turns it by 90
+// (left before right), and with nothing near the rider turns back where it stands.
+TEST_F(Line, TheProbesAroundTheEndOfALine) {
+    struct Case {
+        const char* what;
+        double upright1, upright2;  // the rows of upright pieces at column 79 or 80 (0: none)
+        double column;
+        double cx, cy, direct;
+    } const cases[] = {
+        {"ahead and to the right", 104, 0, 80, 80, 104, 0},
+        {"a right turn", 104, 0, 79, 79, 104, 270},
+        {"a left turn", 88, 0, 79, 79, 102, 90},
+        {"both turns: left", 88, 104, 79, 79, 102, 90},
+        {"a dead end", 0, 0, 79, 79, 103, 180},
+    };
+    for (const Case& c : cases) {
+        Straight(64, 96, 1);
+        for (double row : {c.upright1, c.upright2})
+            if (row) Make(c.column - 7, row, obj::obj_track_v);
+        const Value r = Rider(obj::obj_platform_path, 79, 103);
+        At(r)[v::state] = "IN_LINE";
+        At(r)[v::direct] = 0;
+        Perform(r, kStep, 0);
+        EXPECT_EQ(CentreX(r), c.cx) << c.what;
+        EXPECT_EQ(CentreY(r), c.cy) << c.what;
+        EXPECT_EQ(Real(At(r)[v::direct]), c.direct) << c.what;
+        Clear({obj::obj_trackparent, obj::obj_platform_path});
+    }
+}
