@@ -28,21 +28,20 @@ struct RiderCarryVariant {
     bool movingWalls;   // moving solids count as walls besides the solids
 };
 
-using T = RiderTest;
 inline constexpr RiderCarryVariant kPathPlatform{
-    false, {T::State, T::Feet, T::Exclusion, T::Done}, Exclusion::PlatformsAtTop, 15, true, true, true};
+    false, {RiderTest::State, RiderTest::Feet, RiderTest::Exclusion, RiderTest::Done}, Exclusion::PlatformsAtTop, 15, true, true, true};
 inline constexpr RiderCarryVariant kMovingSemisolid{
-    true, {T::State, T::Feet, T::Done, T::Done}, Exclusion::None, 16, false, true, true};
+    true, {RiderTest::State, RiderTest::Feet, RiderTest::Done, RiderTest::Done}, Exclusion::None, 16, false, true, true};
 inline constexpr RiderCarryVariant kFloating{
-    false, {T::PlayerExists, T::State, T::Feet, T::Done}, Exclusion::None, 16, false, false, false};
+    false, {RiderTest::PlayerExists, RiderTest::State, RiderTest::Feet, RiderTest::Done}, Exclusion::None, 16, false, false, false};
 inline constexpr RiderCarryVariant kFalling{
-    false, {T::Exclusion, T::Feet, T::State, T::Done}, Exclusion::PlatformsAtTop, 16, false, false, false};
+    false, {RiderTest::Exclusion, RiderTest::Feet, RiderTest::State, RiderTest::Done}, Exclusion::PlatformsAtTop, 16, false, false, false};
 inline constexpr RiderCarryVariant kFerris{
-    false, {T::Feet, T::State, T::Exclusion, T::Done}, Exclusion::OneWayUnderFeet, 15, false, true, false};
+    false, {RiderTest::Feet, RiderTest::State, RiderTest::Exclusion, RiderTest::Done}, Exclusion::OneWayUnderFeet, 15, false, true, false};
 // The top an enemy carries on its back: the band over the enemy's width at the top's edge, only
 // the solids as walls.
 inline constexpr RiderCarryVariant kEnemyTop{
-    false, {T::State, T::Feet, T::Done, T::Done}, Exclusion::None, 16, false, true, false};
+    false, {RiderTest::State, RiderTest::Feet, RiderTest::Done, RiderTest::Done}, Exclusion::None, 16, false, true, false};
 
 // Where the rider is looked for: 5 rows over `top` to 4 into it, from `left` to `right`.
 struct Band {
@@ -82,19 +81,19 @@ inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant, co
     txl::Instance rider = txl::Of(found);
     for (RiderTest test : variant.tests) {
         switch (test) {
-            case T::PlayerExists:
+            case RiderTest::PlayerExists:
                 if (!bi::instance_exists(obj::obj_playerparent).Truthy()) return Carry::NoRider;
                 break;
-            case T::State:
+            case RiderTest::State:
                 if (rider[v::state] == kCapeFlight) return Carry::NoRider;
                 break;
-            case T::Feet:
+            case RiderTest::Feet:
                 if (!(rider.bbox_bottom < self.yprevious + 5)) return Carry::NoRider;
                 break;
-            case T::Exclusion:
+            case RiderTest::Exclusion:
                 if (Excluded(variant, rider, band)) return Carry::Excluded;
                 break;
-            case T::Done: break;
+            case RiderTest::Done: break;
         }
     }
     rider.y = bi::ceil(band.top - variant.snap);
@@ -107,6 +106,18 @@ inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant, co
 }
 inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant) {
     return RiderCarry(self, variant, TopOf(self));
+}
+
+// ---- Coming back ----
+// A platform's start is out of the current view when it lies past the view's left or top edge by
+// more than the sprite's size, or past its right or bottom edge.
+inline bool StartOutOfView(txl::Instance self) {
+    const Value width = terrain::SpriteWidth(self), height = terrain::SpriteHeight(self);
+    const Value view = txl::BuiltinGlobal(v::view_current);
+    const Value left = scr::__view_get({0, view}), top = scr::__view_get({1, view});
+    const Value w = scr::__view_get({2, view}), h = scr::__view_get({3, view});
+    return self.xstart < left - width || self.ystart < top - height || self.xstart > left + w ||
+           self.ystart > top + h;
 }
 
 // ---- Floating platforms ----

@@ -32,14 +32,7 @@ TXL_EVENT(obj_platform_path, Alarm_0) { L(1); self[v::ready] = 1; }
 // that keeps this one's speed.
 TXL_EVENT(obj_platform_path, Step_0) {
     L(1); LineGuideFollower(self);
-    L(2); const Value width = terrain::SpriteWidth(self), height = terrain::SpriteHeight(self);
-          if (!scr::outside_view({width}).Truthy()) return;
-          const Value view = txl::BuiltinGlobal(v::view_current);
-          const Value left = scr::__view_get({0, view}), top = scr::__view_get({1, view});
-          const Value w = scr::__view_get({2, view}), h = scr::__view_get({3, view});
-          const bool startOut = self.xstart < left - width || self.ystart < top - height || self.xstart > left + w ||
-                                self.ystart > top + h;
-          if (!startOut) return;
+    L(2); if (!scr::outside_view({terrain::SpriteWidth(self)}).Truthy() || !StartOutOfView(self)) return;
           TXL_WITH(scr::instance_create({self.xstart, self.ystart, self.object_index})) self[v::spd] = other[v::spd];
           bi::instance_destroy();
 }
