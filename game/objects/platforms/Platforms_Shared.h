@@ -7,6 +7,7 @@
 #include "Facade.h"
 
 #include <array>
+#include <cmath>
 
 namespace platforms {
 constexpr int kCapeFlight = 2;
@@ -255,6 +256,8 @@ inline void LineGuideFollower(txl::Instance self) {
     const Value caught = bi::collision_rectangle({mx, my - 3, mx, my + 0.9, obj::obj_trackparent, true, false});
     if (self[v::state] == "IN_LINE") {
         self[v::step] += self[v::spd];
+        // An endless distance would never be paid off: such a rider stays where it is.
+        if (!std::isfinite(Value(self[v::step]).Real())) self[v::step] = 0;
         while (self[v::step] >= 1) TravelOnePixel(self);
     } else if (self[v::ready] == 1 && self[v::state] == "FALLING") {
         if (caught.Truthy() && self.vspeed > 0) CatchLine(self, caught);

@@ -275,3 +275,14 @@ TEST_F(Line, TheProbesAroundTheEndOfALine) {
         Clear({obj::obj_trackparent, obj::obj_platform_path});
     }
 }
+
+// A rider given an endless speed stays where it is rather than travelling for ever.
+TEST_F(Line, AnEndlessSpeedDoesNotHang) {
+    Straight(64, 96, 4);
+    const Value r = Rider(obj::obj_platform_path, 80, 103);
+    At(r)[v::state] = "IN_LINE";
+    At(r)[v::spd] = INFINITY;
+    world.Step(2);
+    EXPECT_EQ(CentreX(r), 80);
+    EXPECT_EQ(Real(At(r)[v::step]), 0);
+}
