@@ -56,8 +56,9 @@ TEST_F(GameOwnFile, EveryShapedRowLoadsItsMask) {
 }
 
 // The slopes collide by their shape when the test is precise and by their box when not:
-// the empty corner above a rising slope is free only to a precise test.
-TEST_F(GameOwnFile, SlopesCollideByTheirShape) {
+// the empty corner above a rising slope is free only to a precise test. The line pieces are lines
+// one pixel wide, a circle's its outline.
+TEST_F(GameOwnFile, ShapedPiecesCollideByTheirShape) {
     struct Case {
         const char* object;
         float x, y;  // inside the sprite, from the instance's origin (the top left corner)
@@ -76,6 +77,21 @@ TEST_F(GameOwnFile, SlopesCollideByTheirShape) {
         {"obj_ceiling_slope_r", 1, 14, true, true},   // a ceiling: solid above its underside
         {"obj_ceiling_slope_r", 30, 14, true, false},
         {"obj_ceiling_slope_r", 30, 0, true, true},
+        {"obj_track_h", 5, 7, true, true},
+        {"obj_track_h", 5, 8, true, false},
+        {"obj_track_v", 7, 5, true, true},
+        {"obj_track_v", 8, 5, true, false},
+        {"obj_track_dia_r", 0, 15, true, true},       // rising to the right, corner to corner
+        {"obj_track_dia_r", 15, 0, true, true},
+        {"obj_track_dia_r", 0, 0, true, false},
+        {"obj_track_dia_l", 0, 0, true, true},
+        {"obj_track_circle", 32, 0, true, true},      // the outline's top and left
+        {"obj_track_circle", 0, 32, true, true},
+        {"obj_track_circle", 32, 1, true, false},     // just inside it
+        {"obj_track_circle", 32, 32, true, false},    // the middle: free to a precise test
+        {"obj_track_circle", 32, 32, false, true},
+        {"obj_track_circle_2x", 64, 127, true, true},
+        {"obj_track_circle_2x", 64, 64, true, false},
     };
     float left = 0;  // each case its own instance, apart from the others
     for (const Case& c : cases) {

@@ -157,7 +157,7 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
         else if (texts > size_t(r.has("frames") ? std::max(1, std::atoi(r.get("frames").c_str())) : 1))
             e.add(r, "has more glyphs or labels than frames");
     }
-    if (kind == "sprites") check("mask", [&] { return MaskShapeOf(r.get("mask")) != MaskShape::None; }, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, line_r or line_l)");
+    if (kind == "sprites") check("mask", [&] { return MaskShapeOf(r.get("mask")) != MaskShape::None; }, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, ring, line_r or line_l)");
     check("kind", [&] { return r.get("kind") == "tone" || r.get("kind") == "noise"; }, "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})
         check(flag, [&] { return r.get(flag) == "0" || r.get(flag) == "1"; }, "0 or 1");
@@ -189,7 +189,8 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
 MaskShape MaskShapeOf(const std::string& text) {
     static const std::map<std::string, MaskShape> kShapes = {{"rise_r", MaskShape::RiseRight}, {"rise_l", MaskShape::RiseLeft},
                                                              {"hang_r", MaskShape::HangRight}, {"hang_l", MaskShape::HangLeft},
-                                                             {"ellipse", MaskShape::Ellipse}, {"line_r", MaskShape::LineRight},
+                                                             {"ellipse", MaskShape::Ellipse}, {"ring", MaskShape::Ring},
+                                                             {"line_r", MaskShape::LineRight},
                                                              {"line_l", MaskShape::LineLeft}};
     auto it = kShapes.find(text);
     return it == kShapes.end() ? MaskShape::None : it->second;
@@ -208,6 +209,11 @@ bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h) {
             const double x = (u + 0.5) / w * 2 - 1, y = (v + 0.5) / h * 2 - 1;
             return x * x + y * y <= 1.0;
         }
+        // The ellipse's pixels beside one outside it: a line a follower can trace all round.
+        case MaskShape::Ring:
+            return MaskSolid(MaskShape::Ellipse, u, v, w, h) &&
+                   (!MaskSolid(MaskShape::Ellipse, u - 1, v, w, h) || !MaskSolid(MaskShape::Ellipse, u + 1, v, w, h) ||
+                    !MaskSolid(MaskShape::Ellipse, u, v - 1, w, h) || !MaskSolid(MaskShape::Ellipse, u, v + 1, w, h));
         case MaskShape::LineRight: return v == h - 1 - int64_t(u) * h / w;
         case MaskShape::LineLeft: return v == int64_t(u) * h / w;
         case MaskShape::None: break;

@@ -108,9 +108,9 @@ struct LayerRef {
 bool ParseLayers(const std::string& text, std::vector<LayerRef>* out);
 // A sprite row's mask= shape, drawn inside its bounding box: a slope whose surface rises to the
 // right or the left (solid below it), a ceiling slope whose underside rises to the right or the
-// left (solid above it), the ellipse the box holds, or a line one pixel a column from corner to
+// left (solid above it), the ellipse the box holds, that ellipse's one-pixel outline, or a line one pixel a column from corner to
 // corner, rising to the right or the left. None for any other text.
-enum class MaskShape { None, RiseRight, RiseLeft, HangRight, HangLeft, Ellipse, LineRight, LineLeft };
+enum class MaskShape { None, RiseRight, RiseLeft, HangRight, HangLeft, Ellipse, Ring, LineRight, LineLeft };
 MaskShape MaskShapeOf(const std::string& text);
 // Whether pixel (u, v) of a w x h box is solid in the shape.
 bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h);

@@ -61,18 +61,6 @@ inline void PushOutOfWalls(const Value& rider, bool movingWalls) {
         r.x += 1;
 }
 
-// A rider standing on a top at `top`: not airborne, its feet above the carrier's previous y + 5. It
-// goes 16 pixels over the top and moves with the carrier.
-inline void CarryOnTop(txl::Instance self, const Value& rider, const Value& top, bool movingWalls) {
-    txl::Instance r = txl::Of(rider);
-    if (r[v::state] == kAirborne) return;
-    if (r.bbox_bottom < self.yprevious + 5) {
-        r.y = bi::ceil(top - 16);
-        r.x += self.x - self.xprevious;
-        PushOutOfWalls(rider, movingWalls);
-    }
-}
-
 inline void SlopeValues(txl::Instance self, double add, double x1, double y1, double x2, double y2) {
     self[v::add] = add;
     self[v::slope_x1] = x1;

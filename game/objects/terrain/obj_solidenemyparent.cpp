@@ -1,10 +1,8 @@
 // The parent of enemies with a platform on their backs: the child makes the top (a moving one-way
 // platform); this keeps it one pixel above the enemy's box, carries its rider and ends with it.
-#include "Terrain_Shared.h"
-#include "Names.h"
-#include "Facade.h"
+#include "../platforms/Platforms_Shared.h"
 
-using namespace terrain;
+using namespace platforms;
 
 TXL_EVENT(obj_solidenemyparent, Create_0) {
     L(1); bi::event_inherited();
@@ -19,11 +17,7 @@ TXL_EVENT(obj_solidenemyparent, Step_2) {
     L(3); txl::Instance top = txl::Of(self[v::mytop]);
           top.x = self.x - 16;
     L(4); top.y = self.bbox_top - 1;
-    L(5); const Value t = top.bbox_top;
-          Value rider = bi::collision_rectangle({self.bbox_left, t - 5, self.bbox_right, t + 4, obj::obj_playerparent,
-                                                 false, false});
-          if (!rider.Truthy()) return;
-    L(6); CarryOnTop(self, rider, t, false);
+    L(5); RiderCarry(self, kEnemyTop, {self.bbox_left, top.bbox_top, self.bbox_right});
 }
 
 TXL_EVENT(obj_solidenemyparent, Destroy_0) {

@@ -1,0 +1,267 @@
+// What the moving platforms share: carrying the player who stands on a platform's top, in the
+// variants the platforms differ by, and riding a line guide pixel by pixel.
+#pragma once
+
+#include "../terrain/Terrain_Shared.h"
+#include "Names.h"
+#include "Facade.h"
+
+#include <array>
+#include <cmath>
+
+namespace platforms {
+constexpr int kCapeFlight = 2;
+
+// ---- Rider carrying ----
+// The tests a rider found in the band over the top must pass, in a variant's own order.
+enum class RiderTest { PlayerExists, State, Feet, Exclusion, Done };
+// Who is left alone: a rider also standing on other one-way ground over the platform's top, or on
+// a static one-way platform under his own feet.
+enum class Exclusion { None, PlatformsAtTop, OneWayUnderFeet };
+
+struct RiderCarryVariant {
+    bool onlyInMotion;  // carries only while its own speed is not 0
+    std::array<RiderTest, 4> tests;
+    Exclusion exclusion;
+    int snap;           // the rider's y: this many rows over the top
+    bool setsOff;       // a resting line rider sets off under its first rider
+    bool sideways;      // the rider goes along x with it and is pushed out of walls
+    bool movingWalls;   // moving solids count as walls besides the solids
+};
+
+inline constexpr RiderCarryVariant kPathPlatform{
+    false, {RiderTest::State, RiderTest::Feet, RiderTest::Exclusion, RiderTest::Done}, Exclusion::PlatformsAtTop, 15, true, true, true};
+inline constexpr RiderCarryVariant kMovingSemisolid{
+    true, {RiderTest::State, RiderTest::Feet, RiderTest::Done, RiderTest::Done}, Exclusion::None, 16, false, true, true};
+inline constexpr RiderCarryVariant kFloating{
+    false, {RiderTest::PlayerExists, RiderTest::State, RiderTest::Feet, RiderTest::Done}, Exclusion::None, 16, false, false, false};
+inline constexpr RiderCarryVariant kFalling{
+    false, {RiderTest::Exclusion, RiderTest::Feet, RiderTest::State, RiderTest::Done}, Exclusion::PlatformsAtTop, 16, false, false, false};
+inline constexpr RiderCarryVariant kFerris{
+    false, {RiderTest::Feet, RiderTest::State, RiderTest::Exclusion, RiderTest::Done}, Exclusion::OneWayUnderFeet, 15, false, true, false};
+// The top an enemy carries on its back: the band over the enemy's width at the top's edge, only
+// the solids as walls.
+inline constexpr RiderCarryVariant kEnemyTop{
+    false, {RiderTest::State, RiderTest::Feet, RiderTest::Done, RiderTest::Done}, Exclusion::None, 16, false, true, false};
+
+// Where the rider is looked for: 5 rows over `top` to 4 into it, from `left` to `right`.
+struct Band {
+    Value left, top, right;
+};
+inline Band TopOf(txl::Instance self) { return {self.bbox_left, self.bbox_top, self.bbox_right}; }
+
+enum class Carry { NoRider, Excluded, Carried };
+
+inline bool Excluded(const RiderCarryVariant& variant, txl::Instance rider, const Band& band) {
+    switch (variant.exclusion) {
+        case Exclusion::None: return false;
+        case Exclusion::PlatformsAtTop:
+            for (int ground : {obj::obj_semisolid, obj::obj_semisolid_moving})
+                if (bi::collision_rectangle({rider.bbox_left, band.top - 5, rider.bbox_right, band.top + 1, ground,
+                                             false, true})
+                        .Truthy())
+                    return true;
+            return false;
+        case Exclusion::OneWayUnderFeet:
+            return bi::collision_rectangle({rider.bbox_left, rider.bbox_bottom - 1, rider.bbox_right,
+                                            rider.bbox_bottom + 1, obj::obj_semisolid, false, true})
+                .Truthy();
+    }
+    return false;
+}
+
+// Keeps the player standing on the platform's top on it after everybody has moved: only the one
+// player the band finds, never one in cape flight, and only one whose feet were over the top as
+// it stood at the start of the step. His height is set, not moved, so he stays on a platform that
+// rises or sinks.
+inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant, const Band& band) {
+    if (variant.onlyInMotion && self.speed == 0) return Carry::NoRider;
+    const Value found = bi::collision_rectangle({band.left, band.top - 5, band.right, band.top + 4,
+                                                 obj::obj_playerparent, false, false});
+    if (!found.Truthy()) return Carry::NoRider;
+    txl::Instance rider = txl::Of(found);
+    for (RiderTest test : variant.tests) {
+        switch (test) {
+            case RiderTest::PlayerExists:
+                if (!bi::instance_exists(obj::obj_playerparent).Truthy()) return Carry::NoRider;
+                break;
+            case RiderTest::State:
+                if (rider[v::state] == kCapeFlight) return Carry::NoRider;
+                break;
+            case RiderTest::Feet:
+                if (!(rider.bbox_bottom < self.yprevious + 5)) return Carry::NoRider;
+                break;
+            case RiderTest::Exclusion:
+                if (Excluded(variant, rider, band)) return Carry::Excluded;
+                break;
+            case RiderTest::Done: break;
+        }
+    }
+    rider.y = bi::ceil(band.top - variant.snap);
+    if (variant.setsOff && self[v::state] == "IDLE") self[v::state] = "IN_LINE";
+    if (variant.sideways) {
+        rider.x += self.x - self.xprevious;
+        terrain::PushOutOfWalls(found, variant.movingWalls);
+    }
+    return Carry::Carried;
+}
+inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant) {
+    return RiderCarry(self, variant, TopOf(self));
+}
+
+// ---- Coming back ----
+// A platform's start is out of the current view when it lies past the view's left or top edge by
+// more than the sprite's size, or past its right or bottom edge.
+inline bool StartOutOfView(txl::Instance self) {
+    const Value width = terrain::SpriteWidth(self), height = terrain::SpriteHeight(self);
+    const Value view = txl::BuiltinGlobal(v::view_current);
+    const Value left = scr::__view_get({0, view}), top = scr::__view_get({1, view});
+    const Value w = scr::__view_get({2, view}), h = scr::__view_get({3, view});
+    return self.xstart < left - width || self.ystart < top - height || self.xstart > left + w ||
+           self.ystart > top + h;
+}
+
+// ---- Floating platforms ----
+// A player on it weighs it down; in water or lava it drifts up; out of them it falls back, and
+// one leaving the liquid upward fast sinks at once. The liquid is looked for from the top down to
+// `liquidBottom`.
+inline void Buoyancy(txl::Instance self, const Value& liquidBottom) {
+    auto weighed = [&] {
+        if (!bi::instance_exists(obj::obj_playerparent).Truthy()) return false;
+        if (txl::Of(bi::instance_find({obj::obj_playerparent, 0}))[v::state] == kCapeFlight) return false;
+        return bi::collision_rectangle({self.bbox_left, self.bbox_top - 5, self.bbox_right, self.bbox_top + 4,
+                                        obj::obj_playerparent, false, false})
+            .Truthy();
+    };
+    auto inLiquid = [&] {
+        for (int liquid : {obj::obj_swim, obj::obj_lava})
+            if (bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, liquidBottom, liquid, false,
+                                         false})
+                    .Truthy())
+                return true;
+        return false;
+    };
+    if (weighed()) {
+        self.vspeed += 0.1;
+        if (self.vspeed > 0.3) self.vspeed = 0.3;
+    } else if (inLiquid()) {
+        self.gravity = -0.01;
+        if (self.vspeed > 0.25) self.vspeed = 0.25;
+    } else {
+        self.gravity = 0.1;
+        if (self.vspeed < -0.25) self.vspeed = 0.25;
+    }
+}
+
+// ---- Line guides ----
+// A follower travels its line one pixel at a time from the probe centre (x + xorig, y + yorig):
+// ahead, diagonally ahead (left first), then a quarter turn (left first); a dead end turns it back
+// where it stands. A limit piece sends it left, an end node throws it off the line; falling, it
+// catches a line again once `ready` (its alarm 0, 8 steps after its last pixel) and moving down.
+constexpr double kLineSpeedCap = 3;
+constexpr int kReadyDelay = 8;
+constexpr double kFallGravity = 0.2;
+
+// The follower leaves its line at an end node, with the rest of the step's distance dropped.
+inline void LeaveLine(txl::Instance self, const Value& node) {
+    self[v::state] = "FALLING";
+    self[v::step] = 0;
+    self.gravity = kFallGravity;
+    self.direction = self[v::direct];
+    txl::Instance n = txl::Of(node);
+    const Value spd = self[v::spd];
+    const Value heading = self.direction;
+    if (heading == 90) {
+        self.vspeed = -3 * spd;
+        if (n[v::hsp] == true) {
+            if (self.x > self.xprevious)
+                self.hspeed = spd;
+            else if (self.x < self.xprevious)
+                self.hspeed = -spd;
+        }
+    } else if (heading == 0 || heading == 180) {
+        const double sense = heading == 0 ? 1 : -1;
+        if (n[v::jump] == true) {
+            self.vspeed = -2.5 * spd;
+            self.hspeed = sense * 2 * spd;
+        } else {
+            self.hspeed = sense * spd;
+        }
+    } else {
+        self.speed = spd;
+    }
+}
+
+inline void TravelOnePixel(txl::Instance self) {
+    const Value d = bi::degtorad(self[v::direct]);
+    const double c = bi::cos(d).Real(), s = bi::sin(d).Real();
+    // Each probe's offset from the centre is also the move it gives.
+    struct Probe {
+        double dx, dy, turn;
+    } const probes[] = {
+        {c, -s, 0},           // ahead
+        {c - s, -s - c, 0},   // ahead and to the left
+        {c + s, -s + c, 0},   // ahead and to the right
+        {-s, -c, 90},         // to the left
+        {s, c, -90},          // to the right
+    };
+    const Value mx = self.x + self[v::xorig], my = self.y + self[v::yorig];
+    bool moved = false;
+    for (const Probe& p : probes) {
+        if (!bi::collision_point({mx + p.dx, my + p.dy, obj::obj_trackparent, true, false}).Truthy()) continue;
+        self.x += p.dx;
+        self.y += p.dy;
+        self[v::direct] += p.turn;
+        moved = true;
+        break;
+    }
+    if (!moved) self[v::direct] += 180;
+    const Value cx = self.x + self[v::xorig], cy = self.y + self[v::yorig];
+    self[v::limit] = bi::collision_point({cx, cy, obj::obj_track_limit, true, false});
+    self[v::node] = bi::collision_point({cx, cy, obj::obj_track_modifier, true, false});
+    if (Value(self[v::node]).Truthy()) LeaveLine(self, self[v::node]);
+    if (Value(self[v::limit]).Truthy()) self[v::direct] = -180;
+    self.alarm[0] = kReadyDelay;
+    self[v::step] -= 1;
+    if (self[v::direct] < 0)
+        self[v::direct] += 360;
+    else if (self[v::direct] >= 360)
+        self[v::direct] -= 360;
+}
+
+// A falling follower lands on the piece it met: heading down, or along a straight piece in the
+// sense it fell with.
+inline void CatchLine(txl::Instance self, const Value& piece) {
+    self[v::state] = "IN_LINE";
+    const Value kind = txl::Of(piece).object_index;
+    if (self.hspeed != 0 && kind == obj::obj_track_h) {
+        bi::move_snap({1, 8});
+        if (self.hspeed > 0)
+            self[v::direct] = 0;
+        else if (self.hspeed < 0)
+            self[v::direct] = 180;
+    } else {
+        self[v::direct] = 270;
+        bi::move_snap({1, 2});
+    }
+    self.hspeed = 0;
+    self.vspeed = 0;
+    self.gravity = 0;
+    self[v::ready] = 0;
+}
+
+// The step of every line rider, at the start of its Step event.
+inline void LineGuideFollower(txl::Instance self) {
+    const Value mx = self.x + self[v::xorig], my = self.y + self[v::yorig];
+    const Value caught = bi::collision_rectangle({mx, my - 3, mx, my + 0.9, obj::obj_trackparent, true, false});
+    if (self[v::state] == "IN_LINE") {
+        self[v::step] += self[v::spd];
+        // An endless distance would never be paid off: such a rider stays where it is.
+        if (!std::isfinite(Value(self[v::step]).Real())) self[v::step] = 0;
+        while (self[v::step] >= 1) TravelOnePixel(self);
+    } else if (self[v::ready] == 1 && self[v::state] == "FALLING") {
+        if (caught.Truthy() && self.vspeed > 0) CatchLine(self, caught);
+        if (self.vspeed > kLineSpeedCap) self.vspeed = kLineSpeedCap;
+    }
+}
+}  // namespace platforms

@@ -1,0 +1,60 @@
+// The hero on the platforms, his own movement and landing running whole steps: he lands on a
+// resting path platform, sets it off and rides it along its line; he rides a floating crate down
+// into the water.
+#include "PlatformsWorld.h"
+#include "IO_Main.h"
+
+using namespace platforms_test;
+
+namespace {
+class Riding : public PlatformsWorld {
+protected:
+    void SetUp() override {
+        PlatformsWorld::SetUp();
+        G[v::gw] = 320;  // the view's size, as the controller sets it
+        G[v::gh] = 240;
+        G[v::powerup] = 0;
+        const int keys[] = {38, 40, 37, 39, 90, 88, 67};  // no key is held, but each action has one
+        G[v::key] = bi::array_create({10, 0});
+        G[v::button] = bi::array_create({10, 0});
+        for (int a = 0; a < 7; ++a) G[v::key][a] = keys[a];
+        IO_ClearInput();
+    }
+    // The player fixture: 16 pixels square, hanging from its origin (rows y .. y + 15).
+    static Value Hero(double x, double y) { return Make(x, y, obj::obj_player_fixture); }
+    // Steps until the hero stands (not airborne, not falling), at most `limit`.
+    int Land(const Value& hero, int limit) {
+        for (int step = 1; step <= limit; ++step) {
+            world.Step(1);
+            if (At(hero)[v::state] != 2 && Real(At(hero).vspeed) == 0) return step;
+        }
+        return limit + 1;
+    }
+};
+}  // namespace
+
+TEST_F(Riding, TheHeroSetsAPathPlatformOffAndRidesIt) {
+    for (int i = 0; i < 8; ++i) Make(64 + 16 * i, 96, obj::obj_track_h);
+    const Value platform = Make(64, 96, obj::obj_platform_path);
+    const Value hero = Hero(80, 60);
+    ASSERT_LE(Land(hero, 60), 60) << Real(At(hero).y);
+    EXPECT_TRUE(At(platform)[v::state] == "IN_LINE");
+    for (int step = 0; step < 20; ++step) {
+        const double x = Real(At(hero).x), px = Real(At(platform).x);
+        world.Step(1);
+        EXPECT_EQ(Real(At(platform).x), px + 1) << step;
+        EXPECT_EQ(Real(At(hero).x), x + 1) << step;
+        EXPECT_EQ(Real(At(hero).y), 96 - 15) << step;
+    }
+}
+
+TEST_F(Riding, TheHeroRidesACrateDownIntoTheWater) {
+    Area(0, 120, 320, 120, obj::obj_swim);
+    const Value crate = Make(100, 110, obj::obj_platform_crate);
+    const Value hero = Hero(116, 60);
+    ASSERT_LE(Land(hero, 60), 60) << Real(At(hero).y);
+    const double top = Real(At(crate).bbox_top);
+    world.Step(10);
+    EXPECT_GT(Real(At(crate).bbox_top), top) << "weighed down";
+    EXPECT_EQ(Real(At(hero).y), std::ceil(Real(At(crate).bbox_top) - 16));
+}
