@@ -24,9 +24,9 @@ bool LayerAt(txl::Instance self, const Value& row) {
 }
 // Off the ground, and the next jump in 168 steps.
 void TakeOff(txl::Instance self) {
-    L(5); self.y -= 1;
-          self.gravity = kGravity;
-          self.alarm[2] = kJumpEvery;
+    self.y -= 1;
+    self.gravity = kGravity;
+    self.alarm[2] = kJumpEvery;
 }
 void Splash(txl::Instance self, const Value& y) {
     const Value splash = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, y - 16, obj::obj_smoke});
@@ -60,20 +60,15 @@ TXL_EVENT(obj_hammerkin, Alarm_1) {
 TXL_EVENT(obj_hammerkin, Alarm_2) {
     L(1); const bool above = LayerAt(self, self.bbox_top - kLayerAbove);
     L(2); const bool below = LayerAt(self, self.bbox_bottom + kLayerBelow);
-    L(3); bool up = above;
-          if (above && below) up = bi::floor(bi::random(50)) < 25;
-          if (!above && !below) {
-              self.vspeed = -6;
-          } else if (up) {
-              L(4); self.vspeed = -6;
-                    self.alarm[6] = 2;
-                    self.alarm[7] = 16;
+    L(3); if (above || below) {
+              const bool up = above && below ? bi::floor(bi::random(50)) < 25 : above;
+    L(4);     self.vspeed = up ? -6 : -2.5;
+              self.alarm[6] = 2;
+              self.alarm[7] = up ? 16 : 35;
           } else {
-                    self.vspeed = -2.5;
-                    self.alarm[6] = 2;
-                    self.alarm[7] = 35;
+              self.vspeed = -6;  // a hop back onto its own ground
           }
-    TakeOff(self);
+    L(5); TakeOff(self);
 }
 
 TXL_EVENT(obj_hammerkin, Alarm_3) {

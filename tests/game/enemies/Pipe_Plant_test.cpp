@@ -209,3 +209,20 @@ TEST_F(PipePlant, ItDrawsAtAWholePixelXWithItsFacing) {
         ClearAll();
     }
 }
+
+// With the level's switch on, the enemy parent's begin step turns each of them into a silver coin;
+// off, they stay.
+TEST_F(PipePlant, TheLevelsSwitchTurnsThemIntoCoins) {
+    for (const char* object : {"obj_piranhaplant", "obj_piranhaplant_fire", "obj_hammerkin"})
+        for (double on : {0.0, 1.0}) {
+            CInstance* level = LevelControl();
+            At(level)[v::gswitchon] = on;
+            CInstance* enemy = PlantInPipe(object, false);
+            const Value id = Id(enemy);
+            Perform(enemy, kStep, kBeginStep);
+            EXPECT_EQ(Exists(id), on == 0) << object;
+            EXPECT_EQ(All(obj::obj_coin_silver).size(), on == 0 ? 0u : 1u) << object;
+            Clear({obj::obj_coin_silver});
+            ClearAll();
+        }
+}
