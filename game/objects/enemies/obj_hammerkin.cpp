@@ -29,7 +29,8 @@ void TakeOff(txl::Instance self) {
     self.alarm[2] = kJumpEvery;
 }
 void Splash(txl::Instance self, const Value& y) {
-    const Value splash = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, y - 16, obj::obj_smoke});
+    const Value centre = bi::round(self.bbox_left + self.bbox_right) / 2;
+    const Value splash = scr::instance_create({centre, y - 16, obj::obj_smoke});
     txl::Instance smoke = txl::Of(splash);
     smoke.sprite_index = kSplashSprite;
     smoke.image_speed = 0.3;

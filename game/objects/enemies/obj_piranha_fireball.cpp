@@ -47,7 +47,8 @@ TXL_EVENT(obj_piranha_fireball, Step_0) {
                                                       obj::obj_lava, false, false});
           if (lava.Truthy()) {
               L(5); scr::audio_stop_play_sound({kSizzleSound, 0, false});
-              L(6); const Value cx = (self.bbox_left + self.bbox_right) / 2, cy = (self.bbox_top + self.bbox_bottom) / 2;
+              L(6); const Value cx = (self.bbox_left + self.bbox_right) / 2;
+                    const Value cy = (self.bbox_top + self.bbox_bottom) / 2;
                     txl::Of(scr::instance_create({cx, cy, obj::obj_smoke})).sprite_index = kPuffSprite;
               L(7); const Value liquid = txl::Of(lava).sprite_index;
                     txl::Of(scr::instance_create({cx, cy - 8, obj::obj_smoke})).sprite_index =
@@ -80,6 +81,6 @@ TXL_EVENT(obj_piranha_fireball, Other_10) {
 }
 
 TXL_EVENT(obj_piranha_fireball, Draw_0) {
-    L(1); bi::draw_sprite_ext({kFireballSprite, -1, bi::round(self.x), bi::round(self.y) + 1, bi::sign(self.hspeed), 1, 0,
-                               kWhite, 1});
+    L(1); bi::draw_sprite_ext({kFireballSprite, -1, bi::round(self.x), bi::round(self.y) + 1, bi::sign(self.hspeed), 1,
+                               0, kWhite, 1});
 }

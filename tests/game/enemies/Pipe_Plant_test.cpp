@@ -1,4 +1,4 @@
-// The pipe plants: the 184-step cycle in a solid pipe, moved by their own vertical speed alone; the
+// The pipe plants: their cycle in a solid pipe, moved by their own vertical speed alone; the
 // first player within 32 pixels keeping them in; no contact while inside; the kill puffs; the fire
 // plant's three fireballs from the top, 25 steps apart.
 #include "EnemiesWorld.h"
@@ -23,8 +23,11 @@ protected:
 };
 }  // namespace
 
-// Out of the pipe 32 pixels in 32 steps, 60 out, down in 32, 60 in, then out again: whether or
-// not a pipe surrounds it, the enemy parent's step neither lands nor pushes it.
+// Out of the pipe 32 pixels, 60 out, down, 60 in, then out again. The alarm phase runs the alarms
+// in number order, so an alarm set by a lower one counts its first step at once: the rise ends
+// 31 steps after it starts (the last pixel set outright), the stay out and the sink a step early
+// too, and a cycle is 181 steps. Whether or not a pipe surrounds it, the enemy parent's step
+// neither lands nor pushes it.
 TEST_F(PipePlant, ItRunsTheCycleByItsOwnVerticalSpeed) {
     struct Sample {
         int frame;
@@ -154,13 +157,14 @@ TEST_F(PipePlant, ThePlayersFireballBurnsIt) {
     ClearAll();
 }
 
-// Three fireballs from the top each cycle, as it gets there and 25 and 50 steps later; none while
-// rising or sinking; none after it is killed, while those spat fly on.
+// Three fireballs from the top each cycle, as it gets there and two more 25 steps apart (the first
+// alarm 4, set by alarm 1, counts its first step at once); none while rising or sinking.
 TEST_F(PipePlant, TheFirePlantSpitsThreeFireballsFromTheTop) {
     struct Sample {
         int frame;
         int spat;
-    } samples[] = {{31, 0}, {32, 1}, {55, 1}, {56, 2}, {80, 2}, {81, 3}, {212, 3}, {213, 4}, {237, 5}, {262, 6}, {393, 6}, {394, 7}};
+    } samples[] = {{31, 0},  {32, 1},  {55, 1},  {56, 2},  {80, 2},  {81, 3},
+                   {212, 3}, {213, 4}, {237, 5}, {262, 6}, {393, 6}, {394, 7}};
     Player(kPlantX + 200, 100);
     PlantInPipe("obj_piranhaplant_fire");
     Sounds sounds;
@@ -179,6 +183,7 @@ TEST_F(PipePlant, TheFirePlantSpitsThreeFireballsFromTheTop) {
     ClearAll();
 }
 
+// Killed while out it spits no more, and the fireballs it spat fly on.
 TEST_F(PipePlant, AKilledFirePlantSpitsNoMore) {
     Player(kPlantX + 200, 100);
     CInstance* plant = PlantInPipe("obj_piranhaplant_fire");

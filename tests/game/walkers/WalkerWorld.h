@@ -95,10 +95,10 @@ protected:
     static double Var(CInstance* i, const txl::VariableName& name) { return Value(At(i)[name]).Real(); }
     // Everything a case may have made, so the next starts from an empty room.
     static void ClearAll() {
-        Clear({obj::obj_levelcontrol, obj::obj_enemyparent, obj::obj_holdparent_enemy, obj::obj_enemy_dead, obj::obj_score, obj::obj_smoke,
+        Clear({obj::obj_enemyparent, obj::obj_holdparent_enemy, obj::obj_enemy_dead, obj::obj_score, obj::obj_smoke,
                obj::obj_spinthump, obj::obj_spinsmoke, obj::obj_stompstar, obj::obj_playerparent, obj::obj_semisolid,
                obj::obj_swim, obj::obj_spinner, obj::obj_blockparent, obj::obj_actor_test, obj::obj_shot_test,
-               obj::obj_slopeparent, obj::obj_tongue});
+               obj::obj_slopeparent, obj::obj_tongue, obj::obj_levelcontrol});
         IO_ClearInput();
     }
 
