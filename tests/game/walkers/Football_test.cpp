@@ -11,9 +11,7 @@ class Football : public WalkerWorld {
 protected:
     void SetUp() override {
         WalkerWorld::SetUp();
-        txl::SetBuiltinGlobal(v::view_enabled, true);
-        bi::view_set_camera({0, bi::camera_create()});
-        for (const auto& [what, value] : {std::pair{0, 0}, {1, 0}, {2, 320}, {3, 240}}) scr::__view_set({what, 0, value});
+        View();
     }
 };
 }  // namespace

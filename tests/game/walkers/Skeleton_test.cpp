@@ -15,9 +15,7 @@ protected:
     // A view over the room's first 320 by 240, which the bone leaves by.
     void SetUp() override {
         WalkerWorld::SetUp();
-        txl::SetBuiltinGlobal(v::view_enabled, true);
-        bi::view_set_camera({0, bi::camera_create()});
-        for (const auto& [what, value] : {std::pair{0, 0}, {1, 0}, {2, 320}, {3, 240}}) scr::__view_set({what, 0, value});
+        View();
     }
     void TearDown() override {
         ClearAll();

@@ -12,9 +12,7 @@ class Spawner : public WalkerWorld {
 protected:
     void SetUp() override {
         WalkerWorld::SetUp();
-        txl::SetBuiltinGlobal(v::view_enabled, true);
-        bi::view_set_camera({0, bi::camera_create()});
-        for (const auto& [what, value] : {std::pair{0, 40}, {1, 20}, {2, 320}, {3, 240}}) scr::__view_set({what, 0, value});
+        View(40, 20);
     }
     // A spawner whose box is stretched over (100, 100) .. (163, 131).
     CInstance* Box(const char* object) { return Block(object, 100, 100, 64, 32); }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "actors/ActorWorld.h"
+#include "richtext/Richtext_Calls.h"
 #include "IO_Main.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace walkers_test {
@@ -42,7 +44,33 @@ protected:
         G[v::key][5] = kCarryKey;
         IO_ClearInput();
     }
-    void TearDown() override { IO_ClearInput(); }
+    void TearDown() override {
+        IO_ClearInput();
+        if (camera >= 0) {
+            bi::view_set_camera({0, -1});
+            bi::camera_destroy(camera);
+            txl::SetBuiltinGlobal(v::view_enabled, viewWas);
+            camera = -1;
+        }
+    }
+    // View 0, 320 x 240 with its corner at (x, y), as a level's camera holds it.
+    void View(double x = 0, double y = 0) {
+        if (camera < 0) {
+            viewWas = txl::BuiltinGlobal(v::view_enabled);
+            txl::SetBuiltinGlobal(v::view_enabled, true);
+            camera = bi::camera_create().Real();
+            bi::view_set_camera({0, camera});
+        }
+        for (const auto& [what, value] : {std::pair{0.0, x}, {1.0, y}, {2.0, 320.0}, {3.0, 240.0}})
+            scr::__view_set({what, 0, value});
+    }
+    // The level controller, its timers stopped and its switch off.
+    CInstance* LevelControl() {
+        CInstance* level = world.Create(0, 0, "obj_levelcontrol");
+        for (int a = 0; a < 12; ++a) At(level).alarm[a] = -1;
+        At(level)[v::gswitchon] = 0;
+        return level;
+    }
     static void Hold(int key, bool down) {
         IO_MergePostedInput();  // the first merge takes the frame's state as posted
         if (down) IO_PostKeyDown(key, false);
@@ -70,8 +98,32 @@ protected:
         Clear({obj::obj_enemyparent, obj::obj_holdparent_enemy, obj::obj_enemy_dead, obj::obj_score, obj::obj_smoke,
                obj::obj_spinthump, obj::obj_spinsmoke, obj::obj_stompstar, obj::obj_playerparent, obj::obj_semisolid,
                obj::obj_swim, obj::obj_spinner, obj::obj_blockparent, obj::obj_actor_test, obj::obj_shot_test,
-               obj::obj_slopeparent, obj::obj_tongue});
+               obj::obj_slopeparent, obj::obj_tongue, obj::obj_levelcontrol});
         IO_ClearInput();
     }
+
+    double camera = -1;
+    Value viewWas;
+};
+
+// The sounds started while it is in scope, by asset, plain or placed.
+class Sounds {
+public:
+    Sounds() : calls({{"audio_play_sound", {}}, {"audio_play_sound_at", {}}}) {}
+    std::vector<double> Played() const {
+        std::vector<double> played;
+        for (const auto& e : calls.log) played.push_back(e.args[0].Real());
+        return played;
+    }
+    int Of(double sound) const {
+        int n = 0;
+        for (double played : Played()) n += played == sound;
+        return n;
+    }
+    // The placed plays' arguments (sound, x, y, z, falloff reference, maximum, factor, ...).
+    std::vector<std::vector<Value>> Placed() const { return calls.Of("audio_play_sound_at"); }
+
+private:
+    richtext_test::Calls calls;
 };
 }  // namespace walkers_test

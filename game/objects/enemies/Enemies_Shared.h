@@ -1,0 +1,75 @@
+// What the main-road enemies share: the pipe plants' cycle bodies, their guarded contact, their
+// kill puffs and their drawing.
+#pragma once
+
+#include "../walkers/Walkers_Shared.h"
+#include "Names.h"
+#include "Facade.h"
+
+namespace enemies {
+using walkers::kNoone;
+using walkers::kWhite;
+
+constexpr int kPuffSprite = 1313, kExtraSmokeSprite = 670;
+constexpr int kGrey = 8421504;
+// How far a plant rises out of its pipe, and how long it stays out and in.
+constexpr double kPlantRise = 32;
+constexpr int kPlantOut = 60, kPlantIn = 60;
+// A player closer than this, horizontally, keeps a plant in its pipe.
+constexpr double kPlantNear = 32;
+
+// Alarm 0: no player, or the first one within 32 pixels either way (32 itself is far enough):
+// look again next step; else start the rise.
+inline void PlantEmergence(txl::Instance self) {
+    L(1); if (!bi::instance_exists(obj::obj_playerparent).Truthy()) {
+              self.alarm[0] = 1;
+              return;
+          }
+    L(2); const Value px = txl::Of(obj::obj_playerparent).x;
+    L(3); const bool near = px > self.x - kPlantNear && px < self.x + kPlantNear;
+    L(4); if (near) {
+              self.alarm[0] = 1;
+              return;
+          }
+    L(5); self.vspeed = -1;
+          self.alarm[1] = kPlantRise;
+}
+
+// The end of the rise and of the sink set the height outright.
+inline void PlantRiseEnd(txl::Instance self) {
+    L(1); self.vspeed = 0;
+          self.y = self.ystart - kPlantRise;
+}
+inline void PlantSinkStart(txl::Instance self) {
+    L(1); self.vspeed = 1;
+          self.alarm[3] = kPlantRise;
+}
+inline void PlantSinkEnd(txl::Instance self) {
+    L(1); self.vspeed = 0;
+          self.y = self.ystart;
+          self.alarm[0] = kPlantIn;
+}
+
+// Inside the pipe the plant is not there to touch; out of it, the enemy parent's rules hold.
+inline void PlantContact(txl::Instance self) {
+    L(1); if (self.y != self.ystart) bi::event_inherited();
+}
+
+// Killed: the extra cloud in front at the higher graphics levels (grey after fire), the puff, gone.
+inline void PlantPuff(txl::Instance self, bool burnt) {
+    L(1); if (G[v::graphiclevel] >= 2) {
+              const Value cloud = bi::instance_create_depth({self.x, self.y, self.depth - 1, obj::obj_smoke});
+              txl::Instance smoke = txl::Of(cloud);
+              smoke.sprite_index = kExtraSmokeSprite;
+              if (burnt) smoke.image_blend = kGrey;
+          }
+    L(2); const Value puff = scr::instance_create({self.x, self.y, obj::obj_smoke});
+          txl::Of(puff).sprite_index = kPuffSprite;
+    L(3); bi::instance_destroy();
+}
+
+// At a whole-pixel x, y as it stands, facing by the enemy's xscale.
+inline void PlantDraw(txl::Instance self) {
+    L(1); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), self.y, self[v::xscale], 1, 0, kWhite, 1});
+}
+}  // namespace enemies
