@@ -33,9 +33,7 @@ Value StripBottom(txl::Instance self, const Value& column) {
     for (const int slopes : {obj::obj_slopeparent, obj::obj_slopeparent_move}) {
         TXL_WITH(Value(slopes)) {
             const Value from = self.x + self[v::slope_x1], to = self.x + self[v::slope_x2];
-            if (to <= from ||
-                !bi::collision_rectangle({left, top, right, under, self.id, true, false}).Truthy())
-                continue;
+            if (to <= from || !bi::collision_rectangle({left, top, right, under, self.id, true, false}).Truthy()) continue;
             const Value at = column < from ? from : column > to ? to : column;
             const Value surface =
                 self.y + self[v::slope_y1] + (self[v::slope_y2] - self[v::slope_y1]) * (at - from) / (to - from);
@@ -45,9 +43,6 @@ Value StripBottom(txl::Instance self, const Value& column) {
     return bottom;
 }
 
-// One side's wall: when the strip beyond the leading edge (below the head's four rows, above the
-// feet) meets the terrain, the motion stops and the edge column is backed out of it, unless the
-// origin column itself is in it.
 // A strip of columns from..to (the outer one `lead`), from four rows under the head down to its
 // bottom row; a slope that leaves no such rows leaves no strip.
 bool StripHits(txl::Instance self, const Value& from, const Value& to, const Value& lead, int obj) {
@@ -55,6 +50,10 @@ bool StripHits(txl::Instance self, const Value& from, const Value& to, const Val
     return bottom >= self.bbox_top + 4 &&
            Hits(bi::collision_rectangle({from, self.bbox_top + 4, to, bottom, obj, true, false}));
 }
+
+// One side's wall: when the strip beyond the leading edge (below the head's four rows, above the
+// feet) meets the terrain, the motion stops and the edge column is backed out of it, unless the
+// origin column itself is in it.
 
 bool WallAhead(txl::Instance self, int obj, int side) {
     const Value from = side > 0 ? Value(self.bbox_right) : self.bbox_left - 1;
