@@ -10,6 +10,7 @@ namespace player_test {
 namespace {
 
 constexpr double kGround = 208;  // the top row of the floor the hero starts on
+constexpr double kFoot = 240;    // the column where every hill's climb starts
 
 struct Kind {
     const char* right;  // the piece that rises to the right
@@ -38,10 +39,10 @@ protected:
 
     // A hill climbed in `dir` (1 right, -1 left): the floor, `pieces` slopes of the kind one on the
     // next, each on solid ground under its foot, and flat ground from the last top on. The climb
-    // starts at column 240 (its foot) and the top lies pieces x width further on. Returns the row
+    // starts at kFoot and the top lies pieces x width further on. Returns the row
     // of the top.
     double Hill(const Kind& k, int dir, int pieces) {
-        const double foot = 240, top = kGround - pieces * k.height;
+        const double foot = kFoot, top = kGround - pieces * k.height;
         const double end = foot + dir * pieces * k.width;
         if (dir > 0) {
             Ground(0, foot, kGround);
@@ -62,7 +63,7 @@ protected:
 };
 
 // Held toward the hill from 48 pixels before its foot the hero climbs every piece without
-// stopping, its feet on the surface at its origin column all the way, and walks on over the
+// stopping, its feet keeping to the slopes' line all the way, and walks on over the
 // top: 40 pixels past it, let go, it stands on the upper ground.
 TEST_F(HeroSlopes, ClimbsOverTheTop) {
     for (const Kind& k : kKinds) {
@@ -72,7 +73,7 @@ TEST_F(HeroSlopes, ClimbsOverTheTop) {
                     const std::string what = std::string(dir > 0 ? k.right : k.left) + (run ? " running" : " walking") +
                                              (pieces > 1 ? " onto a second piece" : " onto flat ground");
                     const double top = Hill(k, dir, pieces);
-                    const double start = 240 - dir * 48, goal = 240 + dir * (pieces * k.width + 40);
+                    const double start = kFoot - dir * 48, goal = kFoot + dir * (pieces * k.width + 40);
                     CInstance* hero = world.Create(float(start), float(kGround - 16), "obj_tavro");
                     world.Step(5);
                     ASSERT_EQ(At(hero).y.Real(), kGround - 16) << what;
@@ -91,7 +92,7 @@ TEST_F(HeroSlopes, ClimbsOverTheTop) {
                         // snap puts it there at the start of a Step, so it trails the line by at most
                         // the rise of the last steps' motion; near a top the ground level with it may hold
                         // the box up to a box's width of rise above the line.
-                        const double along = dir * (x - 240) / k.width;
+                        const double along = dir * (x - kFoot) / k.width;
                         if (along > 0 && along < pieces) {
                             const double line = kGround - along * k.height, feet = At(hero).y.Real() + 16;
                             ASSERT_GE(feet, line - 16 * k.height / k.width) << what << " at x " << x;
@@ -117,9 +118,9 @@ TEST_F(HeroSlopes, AWallAtTheTopStillStops) {
     for (const Kind& k : kKinds) {
         for (const int dir : {1, -1}) {
             const std::string what = dir > 0 ? k.right : k.left;
-            const double top = Hill(k, dir, 1), edge = 240 + dir * (k.width + 16);
+            const double top = Hill(k, dir, 1), edge = kFoot + dir * (k.width + 16);
             CInstance* wall = Block("obj_solid", dir > 0 ? edge : edge - 16, top - 32, 16, 32);
-            CInstance* hero = world.Create(float(240 - dir * 48), float(kGround - 16), "obj_tavro");
+            CInstance* hero = world.Create(float(kFoot - dir * 48), float(kGround - 16), "obj_tavro");
             world.Step(5);
             for (int frames = 0; frames < 300; ++frames) {
                 Hold({dir > 0 ? kRight : kLeft});
