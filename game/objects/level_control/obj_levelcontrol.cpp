@@ -35,6 +35,16 @@ void SetMainBusSlot(int slot, const Value& effect) {
 bool NumberAbove(const Value& v, double bound) { return bi::is_numeric(v).Truthy() && v > bound; }
 bool NumberBelow(const Value& v, double bound) { return bi::is_numeric(v).Truthy() && v < bound; }
 
+// A room that places a character as its start makes that player whenever it is entered; where a
+// checkpoint or an exit places the player, the start makes none (as the start marker does), so
+// the placed one gives way before the other is made. Every player lives for one room, so at room
+// start the players there are the room's own.
+void RemovePlacedStart() {
+    if (G[v::checkpoint] == kNoone && G[v::postchange] == -1) return;
+    txl::Instance self{nullptr};
+    TXL_WITH(Value(obj::obj_playerparent)) bi::instance_destroy();
+}
+
 void StopStream() {
     if (bi::audio_is_playing(G[v::stream]).Truthy()) {
         bi::audio_stop_sound(G[v::stream]);
@@ -281,6 +291,7 @@ TXL_EVENT(obj_levelcontrol, Step_2) {
 // The spawn at room start. The steps do not exclude one another; each entry into a room meets one
 // situation: a checkpoint start, a warp or door arrival, or the room's own start point.
 TXL_EVENT(obj_levelcontrol, Other_4) {
+          RemovePlacedStart();
     L(1); if (G[v::postchange] == 0) {
               G[v::carrieditem] = kNoone;
               G[v::carriedsprite] = kNoone;

@@ -20,19 +20,49 @@ bool TopRowTouches(txl::Instance self, int obj) {
     return Hits(bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top, obj, true, false}));
 }
 
+// The lowest row of a side's wall strip: one above the feet, and above the surfaces of the slopes
+// the box is sunk into (from the strip's top to the row under the feet, across the box, the
+// origin's feet and the strip) where they are highest under the strip's column. On a slope the
+// feet rest on the surface at the origin column, so a climber's leading corner is sunk into it
+// (at the foot already where the slope is no wider than the box), and the ground level with the
+// slope's top would otherwise stop the climb as a wall once the leading edge reached it.
+Value StripBottom(txl::Instance self, const Value& column) {
+    Value bottom = self.bbox_bottom - 1;
+    const Value left = bi::min({self.bbox_left, self.x - 2, column}), right = bi::max({self.bbox_right, self.x + 2, column});
+    const Value top = self.bbox_top + 4, under = self.bbox_bottom + 1;
+    for (const int slopes : {obj::obj_slopeparent, obj::obj_slopeparent_move}) {
+        TXL_WITH(Value(slopes)) {
+            const Value from = self.x + self[v::slope_x1], to = self.x + self[v::slope_x2];
+            if (to <= from || !bi::collision_rectangle({left, top, right, under, self.id, true, false}).Truthy()) continue;
+            const Value at = column < from ? from : column > to ? to : column;
+            const Value surface =
+                self.y + self[v::slope_y1] + (self[v::slope_y2] - self[v::slope_y1]) * (at - from) / (to - from);
+            if (surface - 1 < bottom) bottom = surface - 1;
+        }
+    }
+    return bottom;
+}
+
+// A strip of columns from..to (the outer one `lead`), from four rows under the head down to its
+// bottom row; a slope that leaves no such rows leaves no strip.
+bool StripHits(txl::Instance self, const Value& from, const Value& to, const Value& lead, int obj) {
+    const Value bottom = StripBottom(self, lead);
+    return bottom >= self.bbox_top + 4 &&
+           Hits(bi::collision_rectangle({from, self.bbox_top + 4, to, bottom, obj, true, false}));
+}
+
 // One side's wall: when the strip beyond the leading edge (below the head's four rows, above the
-// bottom row) meets the terrain, the motion stops and the edge column is backed out of it, unless
-// the origin column itself is in it.
+// feet) meets the terrain, the motion stops and the edge column is backed out of it, unless the
+// origin column itself is in it.
+
 bool WallAhead(txl::Instance self, int obj, int side) {
     const Value from = side > 0 ? Value(self.bbox_right) : self.bbox_left - 1;
     const Value to = side > 0 ? self.bbox_right + 1 : Value(self.bbox_left);
-    if (!Hits(bi::collision_rectangle({from, self.bbox_top + 4, to, self.bbox_bottom - 1, obj, true, false})))
-        return false;
+    if (!StripHits(self, from, to, side > 0 ? to : from, obj)) return false;
     self.hspeed = 0;
     for (;;) {
         const Value column = side > 0 ? Value(self.bbox_right) : Value(self.bbox_left);
-        if (!Hits(bi::collision_rectangle({column, self.bbox_top + 4, column, self.bbox_bottom - 1, obj, true, false})) ||
-            Hits(bi::collision_point({self.x, self.bbox_top + 4, obj, false, false})))
+        if (!StripHits(self, column, column, column, obj) || Hits(bi::collision_point({self.x, self.bbox_top + 4, obj, false, false})))
             break;
         self.x -= side;
     }

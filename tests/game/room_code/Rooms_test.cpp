@@ -268,3 +268,35 @@ TEST_F(Rooms, TheLastTutorialsHintDependsOnTheSaveSlotsFile) {
         Enter("rm_rc_order");
     }
 }
+
+// Each tutorial's start point makes the player of the chosen character at the level's start only
+// when nothing else places one: entered back through a pipe or restarted at a checkpoint, the
+// pipe or the checkpoint places the player, and the start makes none.
+TEST_F(Rooms, EachTutorialsStartMakesThePlayerOnlyOnAPlainEntry) {
+    // (the tutorials are the level rooms this world keeps as the game places them)
+    const char* const rooms[] = {"rm_level_tut1", "rm_level_tut2", "rm_level_tut3", "rm_level_tut4"};
+    const struct {
+        const char* entry;
+        double checkpoint, postchange;
+        int players;
+    } entries[] = {{"plain", kNoone, -1, 1}, {"out of a pipe", kNoone, 0, 0}, {"at a checkpoint", 1, -1, 0}};
+    G[v::player] = 0;
+    for (const char* room : rooms) {
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(room) + ", " + e.entry);
+            G[v::checkpoint] = e.checkpoint;
+            G[v::postchange] = e.postchange;
+            Enter(room);
+            ASSERT_EQ(Count(obj::obj_playerparent), e.players);
+            if (e.players > 0) {
+                txl::Instance hero = First(obj::obj_playerparent);
+                EXPECT_EQ(Value(hero.object_index).Real(), obj::obj_tavro);
+                EXPECT_EQ(Value(hero.x).Real(), 48);
+                EXPECT_EQ(Value(hero.y).Real(), 176);
+            }
+        }
+    }
+    G[v::checkpoint] = kNoone;
+    G[v::postchange] = -1;
+    Enter("rm_rc_order");
+}
