@@ -454,4 +454,22 @@ TEST_F(WindblownRoom, EngineStepsOncePerFrameAndResetsOnReentry) {
     EXPECT_LE(Frame(), 1);
 }
 
+// The layer's drawing ends with layer_end only while its effect is on (here layer_end is the
+// struct's own reset, so a call shows as frame 0).
+TEST_F(WindblownRoom, DrawEndsTheLayerOnlyWhileItsEffectIsOn) {
+    Enter("rm_wb_blow");
+    txl::Instance e = txl::AsInstance(Effect());
+    e[v::layer_end] = e[v::reset].Get();
+    struct Case {
+        bool on;
+        double frame;  // after one more frame, from 7
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 7}, Case{true, 0}}) {
+        bi::layer_enable_fx({Layer(), c.on});
+        e[v::frame] = 7;
+        world.Step(1);
+        EXPECT_EQ(Frame(), c.frame) << c.on;
+    }
+}
+
 }  // namespace
