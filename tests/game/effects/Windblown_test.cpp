@@ -472,4 +472,23 @@ TEST_F(WindblownRoom, DrawEndsTheLayerOnlyWhileItsEffectIsOn) {
     }
 }
 
+// Switched off during a frame's Step events, the effect still ends that frame's drawing (its
+// step had run), then gets no call and keeps its state.
+TEST_F(WindblownRoom, SwitchedOffDuringStepStillEndsThatFrame) {
+    Enter("rm_wb_blow");
+    txl::Instance e = txl::AsInstance(Effect());
+    e[v::layer_end] = e[v::reset].Get();  // a call of layer_end shows as frame 0
+    CInstance* probe = world.Create(0, 0, "obj_fx_off_probe");
+    e[v::frame] = 7;
+    world.Step(1);
+    EXPECT_FALSE(bi::layer_fx_is_enabled(Layer()).Truthy());
+    EXPECT_EQ(Frame(), 0);
+    e[v::frame] = 7;
+    e[v::num_blowers] = 0;
+    world.Step(2);
+    EXPECT_EQ(Frame(), 7);
+    EXPECT_EQ(Num(e[v::num_blowers]), 0);
+    bi::instance_destroy(Id(probe));
+}
+
 }  // namespace
