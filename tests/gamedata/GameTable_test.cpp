@@ -147,6 +147,12 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
         {"timelines", "0 tl_a moments=30,10\n", "moments is not STEP,STEP"},
         {"rooms", "0 rm_one layers=Sky:cloud\n", "layers is not NAME:KIND"},
         {"rooms", "0 rm_one layers=Sky:assets,Sky:effect\n", "layers is not NAME:KIND"},
+        {"rooms", "0 rm_one layers=Sky:effect fx=Sea:_effect_a\n", "fx is not LAYER:EFFECT"},
+        {"rooms", "0 rm_one layers=Sky:effect fx=Sky\n", "fx is not LAYER:EFFECT"},
+        {"rooms", "0 rm_one layers=Sky:effect fx=Sky:_effect_a:p=\n", "fx is not LAYER:EFFECT"},
+        {"rooms", "0 rm_one layers=Sky:effect fx=Sky:_effect_a:p=1x\n", "fx is not LAYER:EFFECT"},
+        {"rooms", "0 rm_one layers=Sky:effect fx=Sky:_effect_a:p=#FF00\n", "fx is not LAYER:EFFECT"},
+        {"rooms", "0 rm_one layers=Sky:effect fx=Sky:_effect_a,Sky:_effect_b\n", "fx is not LAYER:EFFECT"},
         {"rooms", "0 rm_one view=0,0,0,10\n", "view is not X,Y,W,H"},
     };
     for (const Case& c : cases) {
@@ -480,7 +486,8 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     gamedata::Table table;
     std::string error;
     Texts texts = kGood;
-    texts["rooms"] = "0 rm_one size=320x240 view=16,8,160,120 layers=Title:assets,Ef_Blow:effect:-50,Clouds:background\n";
+    texts["rooms"] = "0 rm_one size=320x240 view=16,8,160,120 layers=Title:assets,Ef_Blow:effect:-50,Clouds:background "
+                     "fx=Ef_Blow:_effect_a:p_pos=0.33;p_col=#FF0000FF;p_spr=@spr_x\n";
     texts["fonts"] = "2 fnt_a size=12 range=65,66\n";
     texts["paths"] = "2 path_a points=0,0;100,0,50;100,80 closed=1 smooth=1 precision=6\n0 path_b\n";
     texts["shaders"] = "3 sh_a\n1 sh_b\n";
@@ -534,6 +541,26 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
         ASSERT_NE(layer, nullptr) << w.name;
         EXPECT_EQ(layer->depth, w.depth) << w.name;
     }
+    // The layer's effect and its stored values: a number, a colour as four, a sprite by its name.
+    const LayerEffectInfo* fx = Layer_FindByName(pattern, "Ef_Blow")->effectInfo;
+    ASSERT_NE(fx, nullptr);
+    EXPECT_STREQ(fx->typeName, "_effect_a");
+    ASSERT_EQ(fx->paramCount, 3);
+    struct Param {
+        const char* name;
+        int32_t type, count;
+    };
+    const Param params[] = {{"p_pos", 1, 1}, {"p_col", 1, 4}, {"p_spr", 4, 1}};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(fx->params[i].name, params[i].name);
+        EXPECT_EQ(fx->params[i].valueType, params[i].type) << params[i].name;
+        EXPECT_EQ(fx->params[i].valueCount, params[i].count) << params[i].name;
+    }
+    EXPECT_EQ(static_cast<const float*>(fx->params[0].values)[0], 0.33f);
+    EXPECT_EQ(static_cast<const float*>(fx->params[1].values)[0], 1.0f);
+    EXPECT_EQ(static_cast<const float*>(fx->params[1].values)[1], 0.0f);
+    EXPECT_STREQ(static_cast<char* const*>(fx->params[2].values)[0], "spr_x");
+    EXPECT_EQ(Layer_FindByName(pattern, "Title")->effectInfo, nullptr);
     Room_ClearPatterns();
 
     ASSERT_TRUE(TimeLine_LoadChunk(Chunk("TMLN"), view));

@@ -29,7 +29,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels"}},
     {"sounds", {"kind", "length", "pitch", "music", "folder", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
-    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "creation"}},
+    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation"}},
     {"instances", {"room", "object", "at", "creation", "precreation", "look"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {"vertex", "pixel"}},
@@ -182,6 +182,13 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
           "X,Y,W,H[,PORT_X,PORT_Y,PORT_W,PORT_H]");
     std::vector<LayerRef> layers;
     check("layers", [&] { return ParseLayers(r.get("layers"), &layers); }, "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
+    std::vector<LayerEffectRef> effects;
+    check("fx", [&] {
+        if (!ParseLayerEffects(r.get("fx"), &effects)) return false;
+        for (const LayerEffectRef& fx : effects)
+            if (std::none_of(layers.begin(), layers.end(), [&](const LayerRef& l) { return l.name == fx.layer; })) return false;
+        return true;
+    }, "LAYER:EFFECT[:NAME=VALUE;...],... (layers of layers=; a value a number, #AABBGGRR or @SPRITE)");
 }
 
 }  // namespace
@@ -408,6 +415,47 @@ bool ParseLayers(const std::string& text, std::vector<LayerRef>* out) {
         for (const LayerRef& other : *out)
             if (other.name == name) return false;
         out->push_back(l);
+    }
+    return !out->empty();
+}
+
+bool ParseLayerEffects(const std::string& text, std::vector<LayerEffectRef>* out) {
+    out->clear();
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        LayerEffectRef fx;
+        const size_t first = item.find(':');
+        if (first == std::string::npos) return false;
+        const size_t second = item.find(':', first + 1);
+        fx.layer = item.substr(0, first);
+        fx.effect = item.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        if (!IsName(fx.layer) || !IsName(fx.effect)) return false;
+        for (const LayerEffectRef& other : *out)
+            if (other.layer == fx.layer) return false;
+        if (second != std::string::npos) {
+            std::stringstream params(item.substr(second + 1));
+            std::string param;
+            while (std::getline(params, param, ';')) {
+                const size_t eq = param.find('=');
+                if (eq == std::string::npos || eq + 1 >= param.size()) return false;
+                LayerEffectRef::Param p{0, param.substr(0, eq), param.substr(eq + 1)};
+                if (!IsName(p.name)) return false;
+                char* end = nullptr;
+                if (p.value[0] == '#') {
+                    p.kind = 1;
+                    if (p.value.size() != 9 || (std::strtoul(p.value.c_str() + 1, &end, 16), *end != '\0')) return false;
+                } else if (p.value[0] == '@') {
+                    p.kind = 2;
+                    p.value.erase(0, 1);
+                    if (!IsName(p.value)) return false;
+                } else if (std::strtod(p.value.c_str(), &end), *end != '\0') {
+                    return false;
+                }
+                fx.params.push_back(std::move(p));
+            }
+        }
+        out->push_back(std::move(fx));
     }
     return !out->empty();
 }

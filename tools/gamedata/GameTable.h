@@ -106,6 +106,17 @@ struct LayerRef {
     int32_t depth = 0;
 };
 bool ParseLayers(const std::string& text, std::vector<LayerRef>* out);
+// A room row's fx=: the effect a layer's settings name and the values stored with it,
+// LAYER:EFFECT[:NAME=VALUE;...],... A value is a number, a colour #AABBGGRR or a sprite @NAME.
+struct LayerEffectRef {
+    struct Param {
+        int32_t kind = 0;  // 0 number, 1 colour, 2 sprite
+        std::string name, value;
+    };
+    std::string layer, effect;
+    std::vector<Param> params;
+};
+bool ParseLayerEffects(const std::string& text, std::vector<LayerEffectRef>* out);
 // A sprite row's mask= shape, drawn inside its bounding box: a slope whose surface rises to the
 // right or the left (solid below it), a ceiling slope whose underside rises to the right or the
 // left (solid above it), the ellipse the box holds, that ellipse's one-pixel outline, or a line one pixel a column from corner to

@@ -544,6 +544,14 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
                 // dark enough that the white text standing on it reads, not a white page.
                 if (e.type == datafile::LAYER_BACKGROUND) e.background.colour = Pixel(kPlaceholderSky);
             }
+        std::vector<LayerEffectRef> effects;
+        if (ParseLayerEffects(r.get("fx"), &effects))
+            for (const LayerEffectRef& fx : effects)
+                for (datafile::LayerEntry& e : room.layers) {
+                    if (e.name != fx.layer) continue;
+                    e.effect_type = fx.effect;
+                    for (const LayerEffectRef::Param& p : fx.params) e.params.push_back({p.kind, p.name, p.value});
+                }
         std::vector<int32_t> view = Ints(r, "view", ',', {});
         if (view.size() == 4) view.insert(view.end(), {0, 0, view[2], view[3]});  // the port: the view's size
         if (view.size() == 8) {

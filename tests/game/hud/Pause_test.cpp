@@ -2,6 +2,7 @@
 // after the last one, the entries, the focus and the page ring, the backpack and the character
 // switch, and the swap of the players when the menu is gone.
 #include "PauseWorld.h"
+#include "Effect_Instance.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -64,6 +65,23 @@ TEST_F(Pause, OpeningFreezesTheLevelAndHoldsItsSound) {
     bi::instance_activate_object(Id(level));
     EXPECT_TRUE(Value(At(level)[v::reverb]) == false) << "the level's reverb is switched off";
     bi::instance_deactivate_object(Id(level));
+}
+
+// The wind effect on the "Ef_Blow" layer stands still while the menu is open and goes on after it.
+TEST_F(Pause, TheWindStandsStillWhileOpen) {
+    bi::layer_set_fx({wind, bi::fx_create("_effect_windblown_particles")});
+    const auto windFrame = [&] { return Value(txl::Instance{FX_GetEffectHost(bi::layer_get_fx(wind).Raw())}[v::frame]).Real(); };
+    world.Step(2);
+    const double before = windFrame();
+    EXPECT_EQ(before, 2);
+    Open();
+    world.Step(40);
+    EXPECT_EQ(windFrame(), before);
+    world.RunEvent(pause, kKeyPress, kEnterKey);
+    EXPECT_GT(StepsUntilClosed(), 0);
+    const double resumed = windFrame();
+    world.Step(3);
+    EXPECT_EQ(windFrame(), resumed + 3);
 }
 
 TEST_F(Pause, TheTitleRollsOneInAHundred) {

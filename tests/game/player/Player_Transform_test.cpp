@@ -2,6 +2,7 @@
 // flashing, growing, shrinking and power-down, the frozen world around the double, the player
 // given back, and the double's drawing.
 #include "PlayerScenes.h"
+#include "Effect_Instance.h"
 
 #include <string>
 #include <vector>
@@ -188,6 +189,27 @@ TEST_F(PlayerTransform, TheWorldFreezesAroundTheDouble) {
     EXPECT_EQ(Real(s[v::hspd_s]), 0);
     EXPECT_TRUE(bi::layer_fx_is_enabled(wind).Truthy());
     for (CInstance* cape : All(obj::obj_cape)) EXPECT_EQ(Real(At(cape).image_alpha), 1);
+}
+
+// The wind effect on the "Ef_Blow" layer stands still while the world is frozen and goes on after.
+TEST_F(PlayerTransform, TheWindStandsStillWhileFrozen) {
+    Standing();
+    const Value wind = bi::layer_create({-50, "Ef_Blow"});
+    bi::layer_set_fx({wind, bi::fx_create("_effect_windblown_particles")});
+    const auto windFrame = [&] { return Real(txl::Instance{FX_GetEffectHost(bi::layer_get_fx(wind).Raw())}[v::frame]); };
+    world.Step(2);
+    EXPECT_EQ(windFrame(), 2);
+    Change(2, 3);
+    world.Step(1);
+    const double frozen = windFrame();
+    world.Step(4);
+    ASSERT_TRUE(Running());
+    EXPECT_EQ(windFrame(), frozen);
+    Forms();
+    const double resumed = windFrame();
+    world.Step(3);
+    EXPECT_EQ(windFrame(), resumed + 3);
+    bi::layer_destroy(wind);
 }
 
 // The player given back: the flashing puts it on the double, an animation leaves it where it is

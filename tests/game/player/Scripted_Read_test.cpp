@@ -2,6 +2,7 @@
 // objects awake, the scroll and its bounds, the closing and its end 31 steps after the last
 // press, the player it brings back, and the page view's layout.
 #include "PlayerWorld.h"
+#include "Effect_Instance.h"
 #include "Code_String.h"
 #include "richtext/Richtext_Calls.h"
 
@@ -181,6 +182,28 @@ TEST_F(Reading, ClosingAndTheNewPlayer) {
     EXPECT_TRUE(Value(At(players[0]).visible).Truthy());
     EXPECT_TRUE(Value(At(players[0])[v::control_enable]).Truthy());
     EXPECT_FALSE(bi::sprite_exists(back).Truthy());
+}
+
+// The wind effect on the "Ef_Blow" layer stands still while the page is up and goes on after it.
+TEST_F(Reading, TheWindStandsStillOnThePage) {
+    const Value wind = bi::layer_create({-50, "Ef_Blow"});
+    bi::layer_set_fx({wind, bi::fx_create("_effect_windblown_particles")});
+    const auto windFrame = [&] { return Value(txl::Instance{FX_GetEffectHost(bi::layer_get_fx(wind).Raw())}[v::frame]).Real(); };
+    const Value readerId = Id(Reader(0));
+    ToThePage();
+    const double onThePage = windFrame();
+    EXPECT_GT(onThePage, 0);
+    world.Step(20);
+    EXPECT_EQ(windFrame(), onThePage);
+    Next({kRun});
+    world.Step(1);
+    Next({});
+    world.Step(31);
+    ASSERT_FALSE(bi::instance_exists(readerId).Truthy());
+    const double resumed = windFrame();
+    world.Step(3);
+    EXPECT_EQ(windFrame(), resumed + 3);
+    bi::layer_destroy(wind);
 }
 
 // A character outside 0 to 4 brings no player back.

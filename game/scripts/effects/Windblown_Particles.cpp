@@ -1,0 +1,244 @@
+// The windblown-particles layer effect: one struct per layer whose effect settings name it. The
+// engine fills in the layer's parameters by name and then talks to the struct only through its
+// methods: step once a frame, layer_begin and layer_end around the layer's drawing, room_start and
+// room_end, cleanup when it is disposed of.
+#include "Names.h"
+#include "scripts/Script_Asset.h"
+#include "Windblown_Particles.h"
+#include "Facade_Asset.h"
+#include "Facade_Struct.h"
+#include "Facade.h"
+
+using txl::Instance;
+using txl::Value;
+using txl::VariableName;
+
+namespace {
+
+constexpr int32_t kParticleSprite = 1605;
+
+struct Default {
+    const VariableName& name;
+    double value;
+};
+
+// The numeric parameters and their defaults.
+const Default kParameters[] = {
+    {v::param_num_particles, 100},
+    {v::param_particle_spawn_time, 100},
+    {v::param_particle_spawn_all_at_start, 0},
+    {v::param_warmup_frames, 0},
+    {v::param_particle_mass_min, 0.005},
+    {v::param_particle_mass_max, 0.01},
+    {v::param_particle_start_sprite_scale, 0.25},
+    {v::param_particle_end_sprite_scale, 0.25},
+    {v::param_particle_col_enabled_2, 0},
+    {v::param_particle_col_enabled_3, 0},
+    {v::param_particle_col_2_pos, 0.33},
+    {v::param_particle_col_3_pos, 0.66},
+    {v::param_particle_initial_velocity_range_x_min, -100},
+    {v::param_particle_initial_velocity_range_x_max, 100},
+    {v::param_particle_initial_velocity_range_y_min, -100},
+    {v::param_particle_initial_velocity_range_y_max, 100},
+    {v::param_particle_initial_rotation_min, 0},
+    {v::param_particle_initial_rotation_max, 360},
+    {v::param_particle_rot_speed_min, -360},
+    {v::param_particle_rot_speed_max, 360},
+    {v::param_particle_lifetime_min, 100},
+    {v::param_particle_lifetime_max, 100},
+    {v::param_particle_update_skip, 1},
+    {v::param_particle_spawn_border_prop, 0.25},
+    {v::param_particle_src_blend, 5},
+    {v::param_particle_dest_blend, 6},
+    {v::param_particle_align_vel, 1},
+    {v::param_trails_only, 0},
+    {v::param_trail_chance, 20},
+    {v::param_trail_lifetime_min, 0.1},
+    {v::param_trail_lifetime_max, 0.5},
+    {v::param_trail_thickness_min, 0.25},
+    {v::param_trail_thickness_max, 1},
+    {v::param_trail_col_enabled_2, 1},
+    {v::param_trail_col_enabled_3, 0},
+    {v::param_trail_col_2_pos, 0.5},
+    {v::param_trail_col_3_pos, 0.66},
+    {v::param_trail_min_segment_length, 20},
+    {v::param_trail_src_blend, 5},
+    {v::param_trail_dest_blend, 6},
+    {v::param_force_grid_sizex, 8},
+    {v::param_force_grid_sizey, 8},
+    {v::param_wind_vector_x, -4},
+    {v::param_wind_vector_y, -1},
+    {v::param_num_blowers, 3},
+    {v::param_blower_size_min, 0.2},
+    {v::param_blower_size_max, 0.6},
+    {v::param_blower_speed_min, 0.2},
+    {v::param_blower_speed_max, 0.5},
+    {v::param_blower_rot_speed_min, -180},
+    {v::param_blower_rot_speed_max, 180},
+    {v::param_blower_force_min, 5},
+    {v::param_blower_force_max, 15},
+    {v::param_blower_camvec_scale, -1},
+    {v::param_dragcoeff, 1},
+    {v::param_grav_accel, 100},
+    {v::param_debug_grid, 0},
+};
+
+struct ColourDefault {
+    const VariableName& name;
+    double alpha;  // red, green and blue are 1
+};
+
+// The colour parameters, each a new [r, g, b, a] array.
+const ColourDefault kColours[] = {
+    {v::param_particle_col_1, 1},     {v::param_particle_col_2, 1},     {v::param_particle_col_3, 1},
+    {v::param_particle_col_4, 1},     {v::param_particle_col_alt_1, 1}, {v::param_particle_col_alt_2, 1},
+    {v::param_particle_col_alt_3, 1}, {v::param_particle_col_alt_4, 1}, {v::param_trail_col_1, 0.1},
+    {v::param_trail_col_2, 0.1},      {v::param_trail_col_3, 0.1},      {v::param_trail_col_4, 0},
+    {v::param_trail_col_alt_1, 0.25}, {v::param_trail_col_alt_2, 0.25}, {v::param_trail_col_alt_3, 0.25},
+    {v::param_trail_col_alt_4, 0},
+};
+
+// The gradient arrays update_colours fills, with their lengths.
+const Default kGradientArrays[] = {
+    {v::particle_col, 4},     {v::particle_alpha, 4},     {v::particle_col_alt, 4}, {v::particle_alpha_alt, 4},
+    {v::particle_col_pos, 4}, {v::particle_col_dist, 3},  {v::trail_col, 4},        {v::trail_alpha, 4},
+    {v::trail_col_alt, 4},    {v::trail_alpha_alt, 4},    {v::trail_col_pos, 4},    {v::trail_col_dist, 3},
+};
+
+struct Binding {
+    const VariableName& name;
+    ScriptFunction function;
+};
+
+// sprwidth and sprheight: the particle sprite's size, -1 each for a sprite that is none (the
+// height's built-in would stop the game with an error over it).
+void SpriteSize(Instance self) {
+    const bool exists = bi::sprite_exists(self[v::param_sprite]).Truthy();
+    self[v::sprwidth] = exists ? bi::sprite_get_width(self[v::param_sprite]) : Value(-1);
+    self[v::sprheight] = exists ? bi::sprite_get_height(self[v::param_sprite]) : Value(-1);
+}
+
+}  // namespace
+
+TXL_SCRIPT(_effect_windblown_particles_reset) {
+    L(1); self[v::frame] = 0;
+          self[v::particles] = bi::array_create(0);
+          self[v::num_particles] = 0;
+    L(2); self[v::trail_min_segment_length_sq] = self[v::param_trail_min_segment_length] * self[v::param_trail_min_segment_length];
+    L(3); self[v::force_grid_sizex] = -1;
+          self[v::force_grid_sizey] = -1;
+          self[v::force_grid] = -1;
+          for (const VariableName* zero : {&v::force_grid_centrex, &v::force_grid_centrey, &v::force_grid_offsetx,
+                                           &v::force_grid_offsety})
+              self[*zero] = 0;
+          self[v::grid_margin] = 1;
+    L(4); self[v::last_view_centrex] = 0;
+          self[v::last_view_centrey] = 0;
+    L(5); self[v::blowers] = bi::array_create(0);
+          self[v::num_blowers] = 0;
+          self[v::trails] = bi::array_create(0);
+          self[v::num_trails] = 0;
+    L(6); for (const VariableName* zero : {&v::views_minx, &v::views_maxx, &v::views_miny, &v::views_maxy,
+                                           &v::views_centrex, &v::views_centrey})
+              self[*zero] = 0;
+    L(7); scr::_effect_windblown_particles_update_colours();
+    L(8); SpriteSize(self);
+    L(9); self[v::particle_scale_compensation] = 1;
+    return Value();
+}
+
+// cleanup, room_start and layer_begin do nothing: they are there for the engine to find.
+TXL_SCRIPT(_effect_windblown_particles_nothing) { return Value(); }
+
+TXL_SCRIPT(_effect_windblown_particles_room_end) {
+    L(1); scr::_effect_windblown_particles_reset();
+    return Value();
+}
+
+// The particles and the drawing are not written yet: their methods do nothing so far.
+TXL_SCRIPT(_effect_windblown_particles_not_yet) { return Value(); }
+
+// step(): one frame of the simulation, with every pass after a reset's warm-up.
+TXL_SCRIPT(_effect_windblown_particles_step) {
+    L(1); const Value speed = bi::game_get_speed(0);
+          const Value dt = speed != 0 ? 1 / speed : Value(0);
+          scr::_effect_windblown_particles_update_colours();
+    L(2); Value minx = 0, maxx = 0, miny = 0, maxy = 0;
+          if (txl::BuiltinGlobal(v::view_enabled).Truthy()) {
+              bool first = true;
+              for (int view = 0; view < 8; ++view) {
+                  if (!bi::view_get_visible(view).Truthy()) continue;
+                  const Value camera = bi::view_get_camera(view);
+                  const Value x = bi::camera_get_view_x(camera), y = bi::camera_get_view_y(camera);
+                  const Value right = x + bi::camera_get_view_width(camera), bottom = y + bi::camera_get_view_height(camera);
+                  if (first || x < minx) minx = x;
+                  if (first || y < miny) miny = y;
+                  if (first || right > maxx) maxx = right;
+                  if (first || bottom > maxy) maxy = bottom;
+                  first = false;
+              }
+          } else {
+              maxx = txl::BuiltinGlobal(v::room_width);
+              maxy = txl::BuiltinGlobal(v::room_height);
+          }
+          const Value cx = (minx + maxx) / 2, cy = (miny + maxy) / 2;
+          self[v::views_minx] = minx;
+          self[v::views_maxx] = maxx;
+          self[v::views_miny] = miny;
+          self[v::views_maxy] = maxy;
+          self[v::views_centrex] = cx;
+          self[v::views_centrey] = cy;
+    L(3); if (self[v::frame] == 0) {
+              self[v::last_view_centrex] = cx;
+              self[v::last_view_centrey] = cy;
+          }
+          Value vvx = cx - self[v::last_view_centrex];
+          if (dt != 0) vvx = vvx / dt;
+          self[v::last_view_centrex] = cx;
+          self[v::last_view_centrey] = cy;
+    L(5); windblown::UpdateBlowers(self, minx, maxx, miny, maxy, dt, vvx);
+    L(7); self[v::trail_min_segment_length_sq] = self[v::param_trail_min_segment_length] * self[v::param_trail_min_segment_length];
+          SpriteSize(self);
+          const Value heaviest = bi::max({self[v::param_particle_mass_min], self[v::param_particle_mass_max]});
+          self[v::particle_scale_compensation] = heaviest != 0 ? 1 / heaviest : Value(1);
+    L(9); do {
+              scr::_effect_windblown_particles_update_trails();
+              self[v::frame] += 1;
+          } while (self[v::frame] <= self[v::param_warmup_frames]);
+    return Value();
+}
+
+TXL_SCRIPT(_effect_windblown_particles) {
+    L(1); for (const Default& p : kParameters) self[p.name] = p.value;
+          self[v::param_sprite] = txl::AssetRef(txl::AssetKind::Sprite, kParticleSprite);
+          for (const ColourDefault& c : kColours) self[c.name] = bi::array_create({4, 1});
+          for (const ColourDefault& c : kColours) self[c.name][3] = c.alpha;
+    L(2); self[v::air_density] = 0.01;
+          self[v::debug_grid_alpha] = 0.25;
+          self[v::debug_force_scale] = 10;
+          self[v::particle_scale_compensation] = 1;
+          self[v::time_since_last_particle] = 0;
+          self[v::trails_use_trilists] = 0;
+    L(3); for (const Default& a : kGradientArrays) self[a.name] = bi::array_create(a.value);
+    L(4); const Binding methods[] = {
+              {v::update_colours, &txl_Script__effect_windblown_particles_update_colours},
+              {v::reset, &txl_Script__effect_windblown_particles_reset},
+              {v::cleanup, &txl_Script__effect_windblown_particles_nothing},
+              {v::spawn_blower, &txl_Script__effect_windblown_particles_spawn_blower},
+              {v::spawn_trail, &txl_Script__effect_windblown_particles_spawn_trail},
+              {v::add_trail_segment, &txl_Script__effect_windblown_particles_add_trail_segment},
+              {v::update_trails, &txl_Script__effect_windblown_particles_update_trails},
+              {v::draw_trails, &txl_Script__effect_windblown_particles_not_yet},
+              {v::setup_particle, &txl_Script__effect_windblown_particles_not_yet},
+              {v::draw_particles, &txl_Script__effect_windblown_particles_not_yet},
+              {v::step, &txl_Script__effect_windblown_particles_step},
+              {v::room_start, &txl_Script__effect_windblown_particles_nothing},
+              {v::room_end, &txl_Script__effect_windblown_particles_room_end},
+              {v::layer_begin, &txl_Script__effect_windblown_particles_nothing},
+              {v::layer_end, &txl_Script__effect_windblown_particles_not_yet},
+          };
+          for (const Binding& m : methods) self[m.name] = txl::Method(m.function, self);
+    L(5); scr::_effect_windblown_particles_reset();
+    return Value();
+}
+TXL_SCRIPT_ASSET(_effect_windblown_particles_script, _effect_windblown_particles)

@@ -1,0 +1,142 @@
+// The trails of the windblown particles: a ring of a particle's recent positions, each with the two
+// edge points that give the ribbon its width. spawn_trail makes one, add_trail_segment feeds it the
+// particle's position, update_trails drops what has expired.
+#include "Names.h"
+#include "Facade_Struct.h"
+#include "Facade.h"
+
+using txl::Instance;
+using txl::Value;
+
+namespace {
+// The seven point arrays of a trail, one slot per point.
+const txl::VariableName* const kPointArrays[] = {&v::posx,     &v::posy,     &v::pt1_posx, &v::pt1_posy,
+                                                  &v::pt2_posx, &v::pt2_posy, &v::frame};
+
+// Slot s gets centre (x, y), the effect's frame as its stamp and the edge points given.
+void WritePoint(Instance self, Instance tr, const Value& s, const Value& x, const Value& y, const Value& x1,
+                const Value& y1, const Value& x2, const Value& y2) {
+    tr[v::posx][s] = x;
+    tr[v::posy][s] = y;
+    tr[v::frame][s] = self[v::frame].Get();
+    tr[v::pt1_posx][s] = x1;
+    tr[v::pt1_posy][s] = y1;
+    tr[v::pt2_posx][s] = x2;
+    tr[v::pt2_posy][s] = y2;
+}
+
+// The trail at index i leaves the list: the last live one takes its place.
+void RemoveTrail(Instance self, const Value& i) {
+    self[v::trails][i] = self[v::trails][self[v::num_trails] - 1];
+    self[v::num_trails] -= 1;
+}
+}  // namespace
+
+// spawn_trail(lifetime in seconds, particle size in pixels): a new trail with no points, stored
+// in the effect's list.
+TXL_SCRIPT(_effect_windblown_particles_spawn_trail) {
+    L(1); if (bi::array_length(self[v::trails]) <= self[v::num_trails])
+              bi::array_resize({self[v::trails], self[v::num_trails] + 1});
+    L(2); const Value lifetime = argument[0] * bi::game_get_speed(0);
+    L(3); const Value slots = bi::ceil(lifetime) + 1;
+    L(4); const Value halfwidth =
+              bi::random_range({self[v::param_trail_thickness_min], self[v::param_trail_thickness_max]}) * argument[1] * 0.5;
+    L(5); const Value trail = txl::NewStruct();
+          Instance tr = txl::AsInstance(trail);
+          tr[v::tail_segment] = 0;
+          tr[v::head_segment] = 0;
+          tr[v::lifetime] = lifetime;
+          tr[v::total_num_segs] = slots;
+          tr[v::halfwidth] = halfwidth;
+          tr[v::num_segs] = 0;
+    L(6); for (const txl::VariableName* points : kPointArrays) tr[*points] = bi::array_create({slots, 0});
+    L(7); tr[v::alphascale] = 1;
+    L(8); const Value m = bi::random_range({0, 1});
+    L(9); tr[v::cols] = bi::array_create(4);
+          for (int k = 0; k < 4; ++k) tr[v::cols][k] = bi::merge_colour({self[v::trail_col][k], self[v::trail_col_alt][k], m});
+    L(10); tr[v::alphas] = bi::array_create(4);
+           for (int k = 0; k < 4; ++k) tr[v::alphas][k] = bi::lerp({self[v::trail_alpha][k], self[v::trail_alpha_alt][k], m});
+    L(11); self[v::trails][self[v::num_trails]] = trail;
+           self[v::num_trails] += 1;
+           return trail;
+}
+
+// add_trail_segment(trail, x, y): the live head moves to (x, y); a new fixed point is laid once the
+// particle is far enough from the last one.
+TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
+    L(1); Instance tr = txl::AsInstance(argument[0]);
+          const Value x = argument[1], y = argument[2];
+          const Value n = tr[v::total_num_segs];
+          if (n < 2) {
+              bi::show_debug_message("Trail has less than two segments and is unusable.");
+              return Value();
+          }
+    L(2); if (tr[v::num_segs] == 0) {
+              Value i = tr[v::head_segment];
+              WritePoint(self, tr, i, x, y, 0, 0, 0, 0);
+              i = (i + 1) % n;
+              WritePoint(self, tr, i, x, y, 0, 0, 0, 0);
+              tr[v::head_segment] = (i + 1) % n;
+              tr[v::num_segs] = 2;
+              return Value();
+          }
+    L(3); const Value h = (tr[v::head_segment] + n - 1) % n;
+          tr[v::posx][h] = x;
+          tr[v::posy][h] = y;
+          tr[v::frame][h] = self[v::frame].Get();
+          const Value p = (h + n - 1) % n;
+          const Value dx = x - tr[v::posx][p], dy = y - tr[v::posy][p];
+          const Value squared = dx * dx + dy * dy;
+          Value nx = tr[v::halfwidth], ny = 0;
+          if (squared > 0) {
+              const Value length = bi::sqrt(squared);
+              nx = -(dy / length) * tr[v::halfwidth];
+              ny = (dx / length) * tr[v::halfwidth];
+          }
+          tr[v::pt1_posx][h] = x - nx;
+          tr[v::pt1_posy][h] = y - ny;
+          tr[v::pt2_posx][h] = x + nx;
+          tr[v::pt2_posy][h] = y + ny;
+          if (tr[v::num_segs] == 2) {  // the first fixed point still takes the head's direction
+              const Value px = tr[v::posx][p], py = tr[v::posy][p];
+              tr[v::pt1_posx][p] = px - nx;
+              tr[v::pt1_posy][p] = py - ny;
+              tr[v::pt2_posx][p] = px + nx;
+              tr[v::pt2_posy][p] = py + ny;
+          }
+          if (squared >= self[v::trail_min_segment_length_sq]) {
+              const Value j = tr[v::head_segment];
+              WritePoint(self, tr, j, x, y, x - nx, y - ny, x + nx, y + ny);
+              tr[v::head_segment] = (j + 1) % n;
+              if (tr[v::head_segment] == tr[v::tail_segment]) tr[v::tail_segment] = (tr[v::tail_segment] + 1) % n;
+              else tr[v::num_segs] += 1;
+          }
+    return Value();
+}
+
+// update_trails(): expired points leave the tails; a trail whose live head has expired, or that
+// holds no points, leaves the list.
+TXL_SCRIPT(_effect_windblown_particles_update_trails) {
+    L(1); for (Value i = 0; i < self[v::num_trails];) {
+              Instance tr = txl::AsInstance(self[v::trails][i]);
+              const Value cutoff = self[v::frame] - tr[v::lifetime];
+              const Value n = tr[v::total_num_segs];
+              Value t = tr[v::tail_segment];
+    L(2);     if (tr[v::head_segment] == t) {
+                  RemoveTrail(self, i);
+                  continue;
+              }
+    L(3);     for (Value k = (t + 1) % n; k != tr[v::head_segment] && tr[v::frame][k] < cutoff; k = (k + 1) % n) {
+                  t = k;
+                  tr[v::num_segs] -= 1;
+              }
+              const Value last = (tr[v::head_segment] + n - 1) % n;
+              if (tr[v::frame][last] < cutoff) {
+                  RemoveTrail(self, i);
+                  continue;
+              }
+              tr[v::tail_segment] = t;
+              ++i;
+          }
+    return Value();
+}
