@@ -52,18 +52,30 @@ TEST_F(CloudField, TheShaderPaintsTheTileFromTheClock) {
     const Value field = Make(0, 0, obj::obj_cloudgenerator);
     txl::Of(field)[v::sparsity] = 0.45;
     world.Step(1);  // End Step places the virtual camera
-    Calls calls({{"shader_set", nullptr}, {"shader_set_uniform_f", nullptr}, {"draw_sprite_stretched", nullptr}});
-    const Value clock = txl::BuiltinGlobal(v::current_time);
+    std::vector<double> clocks;  // the clock as each uniform was sent
+    Calls calls({{"shader_set", nullptr},
+                 {"shader_set_uniform_f",
+                  [&](const std::vector<Value>&) {
+                      clocks.push_back(txl::BuiltinGlobal(v::current_time).Real());
+                      return Value();
+                  }},
+                 {"draw_sprite_stretched", nullptr}});
     Run(field, kDrawEvent, 0);
     ASSERT_EQ(calls.Of("shader_set").size(), 1u);
     EXPECT_EQ(calls.Of("shader_set")[0][0].Real(), kCloudShader);
     std::map<double, std::string> names;
     for (const char* n : {"u_sparsity", "u_time"}) names[bi::shader_get_uniform({kCloudShader, n}).Real()] = n;
     ASSERT_EQ(names.size(), 2u) << "each uniform has a handle of its own";
-    std::map<std::string, double> sent;
-    for (const auto& args : calls.Of("shader_set_uniform_f")) sent[names.at(args[0].Real())] = args[1].Real();
+    std::map<std::string, double> sent, clock;
+    const auto uniforms = calls.Of("shader_set_uniform_f");
+    ASSERT_EQ(uniforms.size(), 2u);
+    for (size_t k = 0; k < uniforms.size(); ++k) {
+        sent[names.at(uniforms[k][0].Real())] = uniforms[k][1].Real();
+        clock[names.at(uniforms[k][0].Real())] = clocks[k];
+    }
     EXPECT_EQ(sent.at("u_sparsity"), 0.45);
-    EXPECT_NEAR(sent.at("u_time"), clock.Real() / 5000, 0.5 / 5000) << "current_time / 5000";
+    // The clock is read just before the call: at most a millisecond apart.
+    EXPECT_NEAR(sent.at("u_time"), clock.at("u_time") / 5000, 1.0 / 5000) << "current_time / 5000";
     const auto stretched = calls.Of("draw_sprite_stretched");
     ASSERT_EQ(stretched.size(), 2u);
     EXPECT_EQ(Numbers(stretched[0]), (std::vector<double>{kCloudSprite, 0, 0, 0, 480, 360}));
