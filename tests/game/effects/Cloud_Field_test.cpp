@@ -11,7 +11,7 @@ using namespace effects_test;
 
 namespace {
 
-constexpr int kCloudShader = 9, kCloudSprite = 1408, kMaskSprite = 124;
+constexpr int kCloudSprite = 1408, kMaskSprite = 124;
 
 class CloudField : public DecorFixture {
 protected:

@@ -12,6 +12,7 @@
 namespace effects_test {
 
 constexpr int kStepEvent = 3, kOtherEvent = 7, kDrawEvent = 8, kRoomEnd = 5;
+constexpr int kCloudShader = 9;
 
 // One draw_sprite_pos: its sprite, the four points the image's corners land on, its alpha.
 struct Quad {
