@@ -2,6 +2,7 @@
 // there sees (hidden ones still submitted, transparent), the painter's order, and the front
 // extents following their settings a step late.
 #include "DecorWorld.h"
+#include "DirectX11/VertexBuilderM.h"
 
 using namespace effects_test;
 
@@ -150,6 +151,37 @@ TEST_F(Pseudo3d, APlankLengthChangedAfterTheStepDrawsOldFrontWithNewBack) {
     Run(plank, kStepEvent, 0);
     quads = Drawn(plank);
     EXPECT_NEAR(quads[5].points[2] - quads[5].points[0], 70.4, 1e-9) << "front face after the next step";
+}
+
+}  // namespace
+
+namespace {
+
+// What reached the device: vertices and each one's alpha, of every batch submitted.
+std::vector<int> g_alphas;
+void CaptureAlphas(int32_t, int32_t format, const void* data, int32_t count) {
+    const int stride = VertexBuilder_Stride(format), colourAt = format == VF_TEXTURED ? 8 : 12;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (int32_t i = 0; i < count; ++i) g_alphas.push_back(bytes[i * stride + colourAt + 3]);
+}
+
+// On the recording device the block's five quads all arrive, the hidden north and east sides as
+// fully transparent vertices, the shown west side opaque.
+TEST_F(Pseudo3d, HiddenSidesReachTheDeviceTransparent) {
+    CentreAt(0, 0);
+    const Value block = Make(100, 0, obj::obj_block);
+    VertexBuilder::Flush();
+    g_alphas.clear();
+    VertexBuilder::SetSubmitObserver(CaptureAlphas);
+    Run(block, kDrawEvent, 0);
+    VertexBuilder::Flush();
+    VertexBuilder::SetSubmitObserver(nullptr);
+    ASSERT_EQ(g_alphas.size() % 5, 0u) << g_alphas.size();
+    ASSERT_FALSE(g_alphas.empty());
+    const size_t per = g_alphas.size() / 5;
+    const int want[] = {255, 0, 0, 255, 255};  // base, north, east, west, near
+    for (size_t q = 0; q < 5; ++q)
+        for (size_t k = 0; k < per; ++k) EXPECT_EQ(g_alphas[q * per + k], want[q]) << "quad " << q << " vertex " << k;
 }
 
 }  // namespace
