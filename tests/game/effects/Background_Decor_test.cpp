@@ -42,7 +42,7 @@ struct Band {
 Band DrawnBand(const Value& fish) {
     Calls calls({{"draw_sprite_ext", nullptr}, {"gpu_set_blendmode", nullptr}});
     txl::Instance self{nullptr};
-    TXL_WITH(fish) bi::event_perform({kDrawEvent, 0});
+    TXL_WITH(fish) bi::event_perform({kDraw, 0});
     Band band;
     for (const auto& args : calls.Of("draw_sprite_ext")) {
         EXPECT_EQ(args[0].Real(), kFishSprite);

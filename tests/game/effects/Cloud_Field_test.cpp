@@ -17,10 +17,6 @@ class CloudField : public DecorFixture {
 protected:
     void SetUp() override {
         DecorFixture::SetUp();
-        G[v::gw] = 320;
-        G[v::gh] = 240;
-        G[v::gx] = 0;
-        G[v::gy] = 0;
         G[v::graphiclevel] = 3;
     }
 };
@@ -60,7 +56,7 @@ TEST_F(CloudField, TheShaderPaintsTheTileFromTheClock) {
                       return Value();
                   }},
                  {"draw_sprite_stretched", nullptr}});
-    Run(field, kDrawEvent, 0);
+    Run(field, kDraw, 0);
     ASSERT_EQ(calls.Of("shader_set").size(), 1u);
     EXPECT_EQ(calls.Of("shader_set")[0][0].Real(), kCloudShader);
     std::map<double, std::string> names;
@@ -95,7 +91,7 @@ TEST_F(CloudField, FloorEnablePicksThePlaneHeights) {
         const Value field = Make(0, 0, obj::obj_cloudgenerator);
         txl::Of(field)[v::floor_enable] = c.setting;
         world.Step(1);  // End Step places the virtual camera
-        Run(field, kDrawEvent, 0);
+        Run(field, kDraw, 0);
         EXPECT_EQ(G[v::zz1].Get().Real(), scr::fps_get_z(c.floor).Real()) << "floor " << c.floor;
         EXPECT_EQ(G[v::zz2].Get().Real(), scr::fps_get_z(c.ceiling).Real()) << "ceiling " << c.ceiling;
         bi::instance_destroy(field);
@@ -105,8 +101,7 @@ TEST_F(CloudField, FloorEnablePicksThePlaneHeights) {
 // Shown at the view's x and the field's own y, or pinned to the view's corner when `fixed`, in the
 // field's colour and alpha; texture repeat left on.
 TEST_F(CloudField, TheLayerIsShownAtTheFieldOrPinnedToTheView) {
-    G[v::gx] = 400;
-    G[v::gy] = 96;
+    View(320, 240, 400, 96);
     const struct {
         Value fixed;
         double y;
@@ -118,7 +113,7 @@ TEST_F(CloudField, TheLayerIsShownAtTheFieldOrPinnedToTheView) {
         txl::Of(field).image_alpha = 0.5;
         world.Step(1);
         Calls calls({{"draw_surface_ext", nullptr}});
-        Run(field, kDrawEvent, 0);
+        Run(field, kDraw, 0);
         const auto shown = calls.Of("draw_surface_ext");
         ASSERT_EQ(shown.size(), 3u) << "two copies on the strip, then the layer";
         EXPECT_TRUE(shown[2][0] == txl::Of(field)[v::surf]);

@@ -1,9 +1,8 @@
 // What the decorative objects' tests share: the effects' world with the view centre placed where a
-// test wants it, events run as the runner runs them, and the quads a draw submits.
+// test wants it and the quads a draw submits.
 #pragma once
 
-#include "EffectsWorld.h"
-#include "Code_String.h"
+#include "GradingWorld.h"
 #include "Facade_Asset.h"
 
 #include <string>
@@ -11,7 +10,6 @@
 
 namespace effects_test {
 
-constexpr int kStepEvent = 3, kOtherEvent = 7, kDrawEvent = 8, kRoomEnd = 5;
 constexpr int kCloudShader = 9;
 
 // One draw_sprite_pos: its sprite, the four points the image's corners land on, its alpha.
@@ -28,29 +26,21 @@ inline std::vector<Quad> Quads(const Calls& calls) {
     }
     return out;
 }
-inline std::string Text(const Value& v) {
-    const char* text = RValue_GetString(v.Raw());
-    return text ? text : "";
-}
 inline void ExpectPoints(const std::vector<double>& got, const std::vector<double>& want, const std::string& what,
                          double within = 1e-9) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], within) << what << " value " << i;
 }
 
-class DecorFixture : public EffectsFixture<> {
+// The effects' world as the game controller leaves the view (320 x 240 at the room's corner).
+class DecorFixture : public GradingFixture<> {
 protected:
     // View 0's 320 x 240 camera placed so its centre is (cx, cy).
     void CentreAt(double cx, double cy) { bi::camera_set_view_pos({camera, cx - 160, cy - 120}); }
-    // An instance's event run as the runner runs it.
-    static void Run(const Value& id, int type, int number) {
-        txl::Instance self{nullptr};
-        TXL_WITH(id) bi::event_perform({type, number});
-    }
     // The quads one Draw of the instance submits.
     static std::vector<Quad> Drawn(const Value& id) {
         Calls calls({{"draw_sprite_pos", nullptr}});
-        Run(id, kDrawEvent, 0);
+        Run(id, kDraw, 0);
         return Quads(calls);
     }
 };

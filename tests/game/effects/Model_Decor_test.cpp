@@ -57,7 +57,7 @@ TEST_F(ModelObject, TheModelIsSizedByZoomAndTurnedAboutY) {
                           depthTested.push_back(bi::gpu_get_ztestenable().Truthy());
                           return Value();
                       }}});
-        Run(model, kDrawEvent, 0);
+        Run(model, kDraw, 0);
         ASSERT_FALSE(worlds.empty()) << zoom;
         const double s = 2 * std::abs(zoom);
         for (size_t k = 0; k < worlds.size(); ++k) {
@@ -83,7 +83,7 @@ TEST_F(ModelObject, TheRenderStateItLeaves) {
     EXPECT_EQ(Num(model, v::zoom), 0.125);
     EXPECT_EQ(Num(model, v::z), 0);
     bi::gpu_set_ztestenable(true);
-    Run(model, kDrawEvent, 0);
+    Run(model, kDraw, 0);
     EXPECT_FALSE(bi::gpu_get_ztestenable().Truthy());
     EXPECT_EQ(bi::gpu_get_cullmode().Real(), 0);
     EXPECT_TRUE(bi::draw_get_lighting().Truthy());
@@ -106,7 +106,7 @@ TEST_F(ModelObject, ArrowKeysMoveItAPixelADraw) {
         const Value model = Make(100, 100, obj::obj_model);
         Calls calls({{"keyboard_check",
                       [&](const std::vector<Value>& args) { return Value(c.held.count(args[0].Int()) ? 1 : 0); }}});
-        for (int draw = 0; draw < 3; ++draw) Run(model, kDrawEvent, 0);
+        for (int draw = 0; draw < 3; ++draw) Run(model, kDraw, 0);
         EXPECT_EQ(txl::Of(model).x.Real(), 100 + 3 * c.dx) << c.held.size();
         EXPECT_EQ(txl::Of(model).y.Real(), 100 + 3 * c.dy) << c.held.size();
         bi::instance_destroy(model);

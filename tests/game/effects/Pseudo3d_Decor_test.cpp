@@ -142,13 +142,13 @@ TEST_F(Pseudo3d, PlanksWithoutHeightShowNoSide) {
 TEST_F(Pseudo3d, APlankLengthChangedAfterTheStepDrawsOldFrontWithNewBack) {
     CentreAt(0, 0);
     const Value plank = Make(0, 0, obj::obj_plank_back);
-    Run(plank, kStepEvent, 0);
+    Run(plank, kStep, 0);
     txl::Of(plank)[v::length] = 64;
     std::vector<Quad> quads = Drawn(plank);
     ASSERT_EQ(quads.size(), 6u);
     EXPECT_NEAR(quads[0].points[2] - quads[0].points[0], 64, 1e-9) << "new back face";
     EXPECT_NEAR(quads[5].points[2] - quads[5].points[0], 140.8, 1e-9) << "old front face";
-    Run(plank, kStepEvent, 0);
+    Run(plank, kStep, 0);
     quads = Drawn(plank);
     EXPECT_NEAR(quads[5].points[2] - quads[5].points[0], 70.4, 1e-9) << "front face after the next step";
 }
@@ -173,7 +173,7 @@ TEST_F(Pseudo3d, HiddenSidesReachTheDeviceTransparent) {
     VertexBuilder::Flush();
     g_alphas.clear();
     VertexBuilder::SetSubmitObserver(CaptureAlphas);
-    Run(block, kDrawEvent, 0);
+    Run(block, kDraw, 0);
     VertexBuilder::Flush();
     VertexBuilder::SetSubmitObserver(nullptr);
     ASSERT_EQ(g_alphas.size() % 5, 0u) << g_alphas.size();
