@@ -8,7 +8,8 @@ using namespace room_code_test;
 
 namespace {
 using Rooms = RoomCodeWorld;
-constexpr int kTitleGrade = 8654, kTitleClouds = 8655;
+constexpr int kTitleGrade = 8654;
+constexpr int kTitleClouds = 210;  // the game's own entry: the cloud field placed by the title
 constexpr int kMapEntry0 = 8656, kMapPlainNode = 8688;
 constexpr int kParallaxProbe = 8702, kSproutProbe = 8703;
 constexpr int kMissingLayersProbe = 8704;  // rm_level_14_b's parallax entry, placed in a room without its layers
