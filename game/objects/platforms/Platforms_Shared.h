@@ -112,14 +112,14 @@ inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant) {
 // ---- Coming back ----
 // A platform's start is out of the current view when it lies past the view's left or top edge by
 // more than the sprite's size, or past its right or bottom edge.
-inline bool StartOutOfView(txl::Instance self) {
+inline bool StartOutOfView(txl::Instance self, const Value& view) {
     const Value width = terrain::SpriteWidth(self), height = terrain::SpriteHeight(self);
-    const Value view = txl::BuiltinGlobal(v::view_current);
     const Value left = scr::__view_get({0, view}), top = scr::__view_get({1, view});
     const Value w = scr::__view_get({2, view}), h = scr::__view_get({3, view});
     return self.xstart < left - width || self.ystart < top - height || self.xstart > left + w ||
            self.ystart > top + h;
 }
+inline bool StartOutOfView(txl::Instance self) { return StartOutOfView(self, txl::BuiltinGlobal(v::view_current)); }
 
 // ---- Markers ----
 // The strip is 16 rows from y down, whatever the sprite's top; one marker a step, first up, then
