@@ -11,6 +11,7 @@
 
 namespace platforms {
 constexpr int kCapeFlight = 2;
+constexpr int kNoone = -4;
 
 // ---- Rider carrying ----
 // The tests a rider found in the band over the top must pass, in a variant's own order.
