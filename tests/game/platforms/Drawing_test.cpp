@@ -1,4 +1,5 @@
-// What the Ferris chain and the falling mushroom draw, watched through the call log.
+// What the Ferris chain, the falling mushroom, the timed platform and the pulley rope draw,
+// watched through the call log.
 #include "PlatformsWorld.h"
 
 #include <cmath>
@@ -62,4 +63,43 @@ TEST_F(Drawing, TheMushroomsStemReachesUnderTheRoom) {
         EXPECT_EQ(stems[0][3].Real() + stems[0][5].Real(), roomHeight + 16) << y;
         Clear({obj::obj_platform_mushroom_falling});
     }
+}
+
+// The timed platform shows its count 12 px right of and 4 below its rounded place, only while
+// above 0.
+TEST_F(Drawing, TheTimedPlatformShowsItsCountWhileAbove0) {
+    constexpr int kCountSprite = 1142;
+    for (const double time : {4.0, 1.0, 0.0}) {
+        const Value platform = Make(30.75, 50.25, obj::obj_platform_timed);
+        At(platform)[v::time] = time;
+        Calls calls({{"draw_sprite_ext", nullptr}});
+        Perform(platform, kDraw, 0);
+        const auto draws = calls.Of("draw_sprite_ext");
+        ASSERT_EQ(draws.size(), time > 0 ? 2u : 1u) << time;
+        EXPECT_EQ(draws[0][0].Real(), Real(At(platform).sprite_index)) << time;
+        EXPECT_EQ(draws[0][2].Real(), 31) << time;
+        EXPECT_EQ(draws[0][3].Real(), 50) << time;
+        if (time > 0) {
+            EXPECT_EQ(draws[1][0].Real(), kCountSprite) << time;
+            EXPECT_EQ(draws[1][1].Real(), time) << time;
+            EXPECT_EQ(draws[1][2].Real(), 43) << time;
+            EXPECT_EQ(draws[1][3].Real(), 54) << time;
+        }
+        Clear({obj::obj_platform_timed});
+    }
+}
+
+// A rope is its sprite stretched down by its length from its rounded place.
+TEST_F(Drawing, ARopeIsStretchedDownByItsLength) {
+    const Value rope = Make(100.25, 36, obj::obj_platform_pulley_rope);
+    At(rope)[v::scale] = 64;
+    Calls calls({{"draw_sprite_ext", nullptr}});
+    Perform(rope, kDraw, 0);
+    const auto draws = calls.Of("draw_sprite_ext");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0][2].Real(), 100);
+    EXPECT_EQ(draws[0][3].Real(), 36);
+    EXPECT_EQ(draws[0][4].Real(), 1);
+    EXPECT_EQ(draws[0][5].Real(), 64);
+    Clear({obj::obj_platform_pulley_rope});
 }
