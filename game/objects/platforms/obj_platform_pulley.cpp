@@ -71,8 +71,14 @@ TXL_EVENT(obj_platform_pulley, Alarm_2) {
 TXL_EVENT(obj_platform_pulley, Step_2) {
     L(1); const Value found = bi::collision_rectangle({self.bbox_left, self.bbox_top - 5, self.bbox_right,
                                                        self.bbox_top + 4, obj::obj_playerparent, false, false});
-          const txl::Instance player = txl::Of(Value(obj::obj_playerparent));
-          if (found.Truthy() && player.bbox_bottom < self.yprevious + 5 && player[v::state] != kCapeFlight) {
+          // The player is read only once the band has found one.
+          auto onTop = [&] {
+              if (!found.Truthy()) return false;
+              const txl::Instance player = txl::Of(Value(obj::obj_playerparent));
+              return player.bbox_bottom < self.yprevious + 5 && player[v::state] != kCapeFlight;
+          };
+          if (onTop()) {
+              const txl::Instance player = txl::Of(Value(obj::obj_playerparent));
               if (self[v::ready] == 0) {
                   self.vspeed += kWeight;
                   OnPartner(self, [](txl::Instance p) { p.vspeed -= kWeight; });

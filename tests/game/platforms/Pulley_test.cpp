@@ -49,6 +49,40 @@ TEST_F(Pulley, ItMakesItsPartnerThenTheRopes) {
     EXPECT_EQ(Real(At(At(left)[v::rope]).y), 36);
 }
 
+// One End Step of the left scale of a linked pair at rest: a rider on top weighs 0.1 and the
+// braking takes 0.025 back; one also on one-way ground at his feet weighs but ends the step there.
+TEST_F(Pulley, WhoWeighsOnAScale) {
+    struct Case {
+        const char* what;
+        double feet, state;
+        bool oneWayAtFeet;
+        double vspeed;
+        bool placed;
+    } const cases[] = {
+        {"standing", 99, 0, false, 0.075, true},
+        {"in cape flight", 99, 2, false, 0, false},
+        {"feet under the previous y + 5", 106, 0, false, 0, false},
+        {"also on one-way ground", 99, 0, true, 0.1, false},
+    };
+    const Value left = Pair();
+    const Value right = Partner(left);
+    for (const Case& c : cases) {
+        At(left).vspeed = 0;
+        At(right).vspeed = 0;
+        At(left).yprevious = At(left).y;
+        if (c.oneWayAtFeet) Make(104, c.feet, obj::obj_semisolid);
+        const Value rider = Player(110, c.feet);
+        At(rider).y -= 0.5;  // a placed rider lands on a whole row
+        At(rider)[v::state] = c.state;
+        const double y = Real(At(rider).y);
+        Perform(left, kStep, kEndStep);
+        EXPECT_NEAR(Real(At(left).vspeed), c.vspeed, 1e-6) << c.what;
+        EXPECT_EQ(Real(At(right).vspeed), -Real(At(left).vspeed)) << c.what;
+        EXPECT_EQ(Real(At(rider).y), c.placed ? 84 : y) << c.what;
+        Clear({obj::obj_terrain_player, obj::obj_semisolid});
+    }
+}
+
 // 0.1 of weight and 0.025 of braking a step: speed 1 in the 14th step under a rider; without
 // him the descending scale's speed is 0.025 after 39 steps and both stop in the 40th.
 TEST_F(Pulley, ARiderDrivesThePairAndItsBrakingStopsIt) {
