@@ -11,6 +11,7 @@
 
 namespace platforms {
 constexpr int kCapeFlight = 2;
+constexpr int kNoone = -4;
 
 // ---- Rider carrying ----
 // The tests a rider found in the band over the top must pass, in a variant's own order.
@@ -112,13 +113,72 @@ inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant) {
 // ---- Coming back ----
 // A platform's start is out of the current view when it lies past the view's left or top edge by
 // more than the sprite's size, or past its right or bottom edge.
-inline bool StartOutOfView(txl::Instance self) {
+inline bool StartOutOfView(txl::Instance self, const Value& view) {
     const Value width = terrain::SpriteWidth(self), height = terrain::SpriteHeight(self);
-    const Value view = txl::BuiltinGlobal(v::view_current);
     const Value left = scr::__view_get({0, view}), top = scr::__view_get({1, view});
     const Value w = scr::__view_get({2, view}), h = scr::__view_get({3, view});
     return self.xstart < left - width || self.ystart < top - height || self.xstart > left + w ||
            self.ystart > top + h;
+}
+inline bool StartOutOfView(txl::Instance self) { return StartOutOfView(self, txl::BuiltinGlobal(v::view_current)); }
+
+// ---- Markers ----
+// The strip is 16 rows from y down, whatever the sprite's top; one marker a step, first up, then
+// down, left and right, and the speed it gives is not limited.
+constexpr double kSteer = 0.0324;
+inline void SteerByMarkers(txl::Instance self) {
+    auto meets = [&](int marker) {
+        return bi::collision_rectangle({self.bbox_left, self.y, self.bbox_right, self.y + 15, marker, false, false})
+            .Truthy();
+    };
+    if (meets(obj::obj_up))
+        self.vspeed -= kSteer;
+    else if (meets(obj::obj_down))
+        self.vspeed += kSteer;
+    else if (meets(obj::obj_left))
+        self.hspeed -= kSteer;
+    else if (meets(obj::obj_right))
+        self.hspeed += kSteer;
+}
+
+// ---- Falling platforms ----
+// `ready`: 0 waiting for a rider, 1 sinking then falling, 2 gone below view 0 and waiting for its
+// start to be out of the current view. The rider who sets it off stands in the row over its top
+// or its top row, out of cape flight.
+enum FallReady { kAtRest = 0, kDropping = 1, kBelowView = 2 };
+constexpr double kSinkSpeed = 0.5, kFallSpeedCap = 2, kDropBoost = 3;
+constexpr int kDropDelay = 15;
+
+inline void FallControl(txl::Instance self) {
+    if (self[v::ready] == kAtRest) {
+        if (!bi::collision_rectangle({self.bbox_left, self.bbox_top - 1, self.bbox_right, self.bbox_top,
+                                      obj::obj_playerparent, false, false})
+                 .Truthy())
+            return;
+        if (txl::Of(Value(obj::obj_playerparent))[v::state] == kCapeFlight) return;
+        self.vspeed = kSinkSpeed;
+        self[v::ready] = kDropping;
+        self.alarm[0] = kDropDelay;
+    } else if (self[v::ready] == kDropping) {
+        if (self.bbox_top > scr::__view_get({1, 0}) + scr::__view_get({3, 0})) {
+            self[v::ready] = kBelowView;
+            self.alarm[1] = 1;
+        }
+        if (self.vspeed > kFallSpeedCap) self.vspeed = kFallSpeedCap;
+    }
+}
+
+// Back at rest on its start once that is out of the current view; else looked at again next step.
+inline void ComeBackWhenUnseen(txl::Instance self) {
+    if (!StartOutOfView(self)) {
+        self.alarm[1] = 1;
+        return;
+    }
+    self.x = self.xstart;
+    self.y = self.ystart;
+    self.speed = 0;
+    self.gravity = 0;
+    self[v::ready] = kAtRest;
 }
 
 // ---- Floating platforms ----
