@@ -141,6 +141,14 @@ inline void Hurt(txl::Instance self, const Value& player) {
     TXL_WITH(player) bi::event_user(kHurt);
 }
 
+// The player is killed where it stands: the death scene at its place, and the player gone.
+inline void KillPlayer(txl::Instance self, const Value& player) {
+    TXL_WITH(player) {
+        scr::instance_create({self.x, self.y, obj::obj_player_dead});
+        bi::instance_destroy();
+    }
+}
+
 // The skewers. The base spawns its trunk 48 pixels out; the trunk rams at most 208 pixels from the
 // base, stops on ground beyond its home and hurts along its whole column.
 constexpr int kSkewerStopSound = 127, kPuffSprite = 1313;
