@@ -127,6 +127,12 @@ inline void WaterDraw(txl::Instance self) {
 }
 
 
+// A drawing surface of the instance's own, freed when it or its room goes.
+inline void FreeSurface(txl::Instance self) {
+    if (bi::surface_exists(self[v::surf]).Truthy()) bi::surface_free(self[v::surf]);
+    self[v::surf] = -1;
+}
+
 // ---- The harmful pieces ----
 
 constexpr int kNoone = -4;

@@ -17,11 +17,6 @@ constexpr int kTopInset = 8;       // the lying slab's top face, 8 pixels above 
 constexpr int kRumbleReach = 128;  // beyond this a side of the pad rumbles alone
 constexpr int kBothSides = 0, kRightSide = 1, kLeftSide = 2;
 constexpr int kUpright = 0, kFalling = 1, kLying = 2;
-
-void FreeSurface(txl::Instance self) {
-    if (bi::surface_exists(self[v::surf]).Truthy()) bi::surface_free(self[v::surf]);
-    self[v::surf] = -1;
-}
 }  // namespace
 
 TXL_EVENT(obj_slab, Create_0) {

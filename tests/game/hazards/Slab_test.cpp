@@ -3,7 +3,6 @@
 // rumble on the player's side, raises two dust clouds and leaves a one-way platform 8 pixels above
 // its bottom. A slab with `slip` cleared is scenery. Its drawing surface goes with it and its room.
 #include "HarmWorld.h"
-#include "Graphics_Surface.h"
 
 using namespace hazards_test;
 
@@ -156,21 +155,7 @@ TEST_F(Slab, ASlabThatDoesNotSlipIsScenery) {
 
 // The drawing surface goes with the slab and with its room.
 TEST_F(Slab, SurfaceFreedWhenTheSlabOrItsRoomGoes) {
-    world.Step(1);  // the first frame makes the application surface
-    for (bool roomChange : {false, true}) {
-        const int32_t before = Surface_Count();
-        const Value slab = Slab_();
-        world.Step(1);
-        ASSERT_EQ(Surface_Count(), before + 1) << roomChange;
-        if (roomChange) {
-            bi::room_goto(txl::BuiltinGlobal(v::room));
-            world.Step(1);
-            EXPECT_FALSE(Alive(slab));
-        } else {
-            bi::instance_destroy(slab);
-        }
-        EXPECT_EQ(Surface_Count(), before) << roomChange;
-    }
+    ExpectSurfaceFreedWithItOrItsRoom([&] { return Slab_(); });
 }
 
 }  // namespace
