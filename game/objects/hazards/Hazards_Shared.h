@@ -127,6 +127,12 @@ inline void WaterDraw(txl::Instance self) {
 }
 
 
+// A drawing surface of the instance's own, freed when it or its room goes.
+inline void FreeSurface(txl::Instance self) {
+    if (bi::surface_exists(self[v::surf]).Truthy()) bi::surface_free(self[v::surf]);
+    self[v::surf] = -1;
+}
+
 // ---- The harmful pieces ----
 
 constexpr int kNoone = -4;
@@ -139,6 +145,58 @@ inline void Sound(int sound) { scr::audio_stop_play_sound({sound, 0, false}); }
 inline void Hurt(txl::Instance self, const Value& player) {
     if (player == kNoone) return;
     TXL_WITH(player) bi::event_user(kHurt);
+}
+
+// The player is killed where it stands: the death scene at its place, and the player gone.
+inline void KillPlayer(txl::Instance self, const Value& player) {
+    TXL_WITH(player) {
+        scr::instance_create({self.x, self.y, obj::obj_player_dead});
+        bi::instance_destroy();
+    }
+}
+
+// ---- Falling rocks and their pieces: lit, textured spheres spinning about two axes ----
+constexpr int kRockTexture = 1411;
+constexpr double kRockGravity = 0.1, kRockSpin = 5;
+constexpr int kRockGrey = 8421504;  // the ambient light: grey 128
+
+// Each rock or piece sets the 3D layer's drawing state anew.
+inline void RockCreate(txl::Instance self, int width) {
+    scr::d3d_set_perspective(true);
+    scr::d3d_set_culling(false);
+    scr::d3d_set_lighting(true);
+    bi::draw_set_colour(kWhite);
+    scr::d3d_set_perspective(true);
+    self[v::width] = width;
+    for (int axis = 0; axis < 3; ++axis) self[v::rot][axis] = 0;
+    self.image_speed = 0;
+    self.image_index = bi::choose({0, 1});
+    self.gravity = kRockGravity;
+}
+// It spins, and is gone below the room.
+inline void RockSpin(txl::Instance self) {
+    self[v::rot][0] = Value(self[v::rot][0]) + kRockSpin;
+    self[v::rot][1] = Value(self[v::rot][1]) + kRockSpin;
+    if (self.y > RoomHeight()) bi::instance_destroy();
+}
+// Turned about x, y and z, then moved to its place; lit from one width up and to the left.
+inline void RockDraw(txl::Instance self) {
+    const Value width = self[v::width];
+    scr::d3d_set_perspective(true);
+    scr::d3d_transform_set_identity();
+    scr::d3d_transform_set_rotation_x(self[v::rot][0]);
+    scr::d3d_transform_add_rotation_y(self[v::rot][1]);
+    scr::d3d_transform_add_rotation_z(self[v::rot][2]);
+    scr::d3d_set_culling(true);
+    scr::d3d_light_define_ambient(kRockGrey);
+    scr::d3d_transform_add_translation({self.x, self.y, 0});
+    scr::d3d_light_define_point({1, self.x - width, self.y - width, 0, 300000, kWhite});
+    scr::d3d_light_enable({1, true});
+    const Value half = width / 2;
+    scr::d3d_draw_ellipsoid({-half, -half, -half, half, half, half,
+                             bi::sprite_get_texture({kRockTexture, self.image_index}), 1, 1, 7});
+    scr::d3d_transform_set_identity();
+    scr::d3d_set_culling(false);
 }
 
 // The skewers. The base spawns its trunk 48 pixels out; the trunk rams at most 208 pixels from the

@@ -3,12 +3,7 @@
 // room goes.
 #include "Hazards_Shared.h"
 
-namespace {
-void FreeColumn(txl::Instance self) {
-    if (bi::surface_exists(self[v::surf]).Truthy()) bi::surface_free(self[v::surf]);
-    self[v::surf] = -1;
-}
-}  // namespace
+using namespace hazards;
 
 TXL_EVENT(obj_lavafall, Create_0) {
     L(1); self[v::spd] = 2;
@@ -19,7 +14,7 @@ TXL_EVENT(obj_lavafall, Create_0) {
 TXL_EVENT(obj_lavafall, Step_0) { L(1); self[v::_y] += self[v::spd]; }
 
 // The engine runs no Clean Up at a room's end.
-TXL_EVENT(obj_lavafall, Other_5) { L(1); FreeColumn(self); }
+TXL_EVENT(obj_lavafall, Other_5) { L(1); FreeSurface(self); }
 
 // Made again when the graphics device lost it; the scroll carries on. The tiling renews every
 // pixel, so the surface is not cleared.
@@ -32,4 +27,4 @@ TXL_EVENT(obj_lavafall, Draw_0) {
     L(3); bi::draw_surface({self[v::surf], self.x, self.y});
 }
 
-TXL_EVENT(obj_lavafall, CleanUp_0) { L(1); FreeColumn(self); }
+TXL_EVENT(obj_lavafall, CleanUp_0) { L(1); FreeSurface(self); }

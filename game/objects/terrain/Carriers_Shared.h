@@ -29,10 +29,30 @@ constexpr int kTickerWait = 180;
 constexpr double kTickerGrowth = 0.05;
 constexpr int kIcicleSprite = 612;
 
+// Falling, a lift (or an icicle) carries its rider down unless a one-way platform, another kind of
+// moving platform or a higher lift of the one-block kinds (the smaller id at a tie) is under the
+// rider's feet.
+inline void DudorCarry(txl::Instance self) {
+    const Value p = StandingPlayer(self, self.bbox_left, self.bbox_top - 5, self.bbox_right, self.bbox_top + 4);
+    if (p == kNoone) return;
+    txl::Instance player = txl::Of(p);
+    const Value s = bi::collision_rectangle({player.bbox_left, self.bbox_top - 5, player.bbox_right, self.bbox_top + 1,
+                                             obj::obj_semisolid, false, true});
+    const Value m = bi::collision_rectangle({player.bbox_left, self.bbox_top - 5, player.bbox_right, self.bbox_top + 1,
+                                             obj::obj_semisolid_moving, false, true});
+    bool carries = s == kNoone;
+    if (carries && m != kNoone) {
+        txl::Instance other_lift = txl::Of(m);
+        const Value kind = other_lift.object_index;
+        const bool liftKind = kind == obj::obj_dudor || kind == obj::obj_dudor_red || kind == obj::obj_icicle;
+        carries = liftKind && (other_lift.y > self.y || (other_lift.y == self.y && Value(other_lift.id) > self.id));
+    }
+    if (carries) player.y = bi::ceil(self.bbox_top - 16);
+}
+
 // Standing on it at rest starts (or keeps) the countdown: the plain lift starts it again at every
 // step without a rider, the red one runs it out from the first touch. Falling, it carries its
-// rider down unless a one-way platform, another kind of moving platform or a higher lift of the
-// one-block kinds is under the rider's feet. Below the view it gives way to its timer.
+// rider. Below the view it gives way to its timer.
 inline void DudorEndStep(txl::Instance self, bool red) {
     if (self.vspeed == 0) {
         const bool anyone = bi::instance_exists(obj::obj_playerparent).Truthy();
@@ -51,22 +71,7 @@ inline void DudorEndStep(txl::Instance self, bool red) {
         }
     } else {
         self[v::shake] = 2;
-        const Value p = StandingPlayer(self, self.bbox_left, self.bbox_top - 5, self.bbox_right, self.bbox_top + 4);
-        if (p != kNoone) {
-            txl::Instance player = txl::Of(p);
-            const Value s = bi::collision_rectangle({player.bbox_left, self.bbox_top - 5, player.bbox_right,
-                                                     self.bbox_top + 1, obj::obj_semisolid, false, true});
-            const Value m = bi::collision_rectangle({player.bbox_left, self.bbox_top - 5, player.bbox_right,
-                                                     self.bbox_top + 1, obj::obj_semisolid_moving, false, true});
-            bool carries = s == kNoone;
-            if (carries && m != kNoone) {
-                txl::Instance other_lift = txl::Of(m);
-                const Value kind = other_lift.object_index;
-                const bool liftKind = kind == obj::obj_dudor || kind == obj::obj_dudor_red || kind == obj::obj_icicle;
-                carries = liftKind && (other_lift.y > self.y || (other_lift.y == self.y && Value(other_lift.id) > self.id));
-            }
-            if (carries) player.y = bi::ceil(self.bbox_top - 16);
-        }
+        DudorCarry(self);
     }
     if (self[v::shake] == 2 && self.bbox_top > scr::__view_get({1, 0}) + scr::__view_get({3, 0})) bi::event_user(0);
 }

@@ -19,10 +19,11 @@ inline Value SpriteHeight(txl::Instance self) {
 }
 
 // The block's scorch surface, made when missing. A mirrored or flattened block has no size to
-// make one of: it keeps none and says so, rather than asking for a surface the engine refuses.
+// make one of (under a pixel either way): it keeps none and says so, rather than asking for a
+// surface the engine refuses.
 inline void EnsureScorchSurface(txl::Instance self) {
     if (bi::surface_exists(self[v::surf]).Truthy()) return;
-    if (SpriteWidth(self) <= 0 || SpriteHeight(self) <= 0) {
+    if (SpriteWidth(self) < 1 || SpriteHeight(self) < 1) {
         bi::show_debug_message("A one-way platform with no width or height keeps no scorch surface");
         self[v::surf] = -1;
         return;

@@ -13,9 +13,9 @@ TXL_EVENT(obj_solid, Create_0) {
     L(3); self[v::blow] = false;
 }
 
-// A mirrored or squashed block draws nothing, not even its sprite.
+// A mirrored or squashed block (under a pixel either way) draws nothing, not even its sprite.
 TXL_EVENT(obj_solid, Draw_0) {
-    L(1); if (SpriteWidth(self) > 0 && SpriteHeight(self) > 0) {
+    L(1); if (SpriteWidth(self) >= 1 && SpriteHeight(self) >= 1) {
               L(2); EnsureScorchSurface(self);
               L(3); if (bi::place_meeting({self.x, self.y, obj::obj_explosion}).Truthy()) {
                         self[v::blow] = true;

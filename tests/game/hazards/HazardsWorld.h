@@ -12,6 +12,7 @@
 #include "Facade.h"
 #include "Facade_Struct.h"
 #include "InstanceId.h"
+#include "Graphics_Surface.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,25 @@ protected:
     static void Clear(std::initializer_list<int> objects) {
         txl::Instance self{nullptr};
         for (int object : objects) TXL_WITH(Value(object)) bi::instance_destroy();
+    }
+    // The surface an instance draws through goes with the instance and with its room.
+    template <class MakeOne>
+    void ExpectSurfaceFreedWithItOrItsRoom(MakeOne make) {
+        world.Step(1);  // the first frame makes the application surface
+        for (bool roomChange : {false, true}) {
+            const int32_t before = Surface_Count();
+            const Value one = make();
+            world.Step(1);
+            ASSERT_EQ(Surface_Count(), before + 1) << roomChange;
+            if (roomChange) {
+                bi::room_goto(txl::BuiltinGlobal(v::room));
+                world.Step(1);
+                EXPECT_FALSE(bi::instance_exists(one).Truthy());
+            } else {
+                bi::instance_destroy(one);
+            }
+            EXPECT_EQ(Surface_Count(), before) << roomChange;
+        }
     }
 };
 

@@ -3,8 +3,6 @@
 // The lava masks: measured every 2 steps, the band over the body; the single pieces' animation.
 #include "HazardsWorld.h"
 
-#include "Graphics_Surface.h"
-
 using namespace hazards_test;
 
 namespace {
@@ -43,21 +41,7 @@ TEST_F(Lavafall, ScrollsAndRebuildsItsSurface) {
 
 // The column's surface goes with the instance and with its room.
 TEST_F(Lavafall, SurfaceFreedWhenTheFallOrItsRoomGoes) {
-    world.Step(1);  // the first frame makes the application surface
-    for (bool roomChange : {false, true}) {
-        const int32_t before = Surface_Count();
-        const Value fall = Fall();
-        world.Step(1);
-        ASSERT_EQ(Surface_Count(), before + 1) << roomChange;
-        if (roomChange) {
-            bi::room_goto(txl::BuiltinGlobal(v::room));
-            world.Step(1);
-            EXPECT_FALSE(Alive(fall));
-        } else {
-            bi::instance_destroy(fall);
-        }
-        EXPECT_EQ(Surface_Count(), before) << roomChange;
-    }
+    ExpectSurfaceFreedWithItOrItsRoom([&] { return Fall(); });
 }
 
 // The mask draws its top band until measured, then down to row `hh` past 17 rows, at the height it

@@ -107,12 +107,14 @@ TEST_F(Drawing, AOneWayPlatformBuildsUpItsScorches) {
     EXPECT_EQ(Read(surf, 0, 20).a, 0);
 }
 
-// A mirrored or squashed solid block draws nothing at all and makes no surface, even with `draw`.
+// A mirrored or squashed solid block (under a pixel either way, as a crush zone that is only
+// starting to grow) draws nothing at all and makes no surface, even with `draw`.
 TEST_F(Drawing, ASolidBlockOfNoSizeDrawsNothing) {
     struct Case {
         double xscale, yscale;
         bool drawn;
-    } cases[] = {{-2, 2, false}, {2, -2, false}, {0, 2, false}, {2, 0, false}, {-2, -2, false}, {0.0625, 0.0625, true}};
+    } cases[] = {{-2, 2, false}, {2, -2, false}, {0, 2, false},           {2, 0, false},
+                 {-2, -2, false}, {0.0625, 0.0625, true}, {2, 0.03125, false}, {0.03125, 2, false}};
     for (const Case& c : cases) {
         CInstance* b = Block("obj_solid", c.xscale, c.yscale);
         At(b)[v::draw] = true;
