@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Console.h"
+#include "Graphics_Support.h"
 #include "Game_Load.h"
 #include "JobManager.h"
 #include "LoadSave.h"
@@ -60,6 +61,7 @@ void SetUpLoader() {
     s.setSleepMargin = [](int32_t) {};
     s.iniDebugMode = s.iniScriptTrace = [] {};
     Room_Services().physicsRelease = [](CRoom*) {};  // rooms without physics worlds
+    CameraManager_InstallRoomServices();             // each view record gets its camera
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjects);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSprites);
