@@ -1,5 +1,6 @@
 // What several walkers share: the common enemy draw and stomp removal (other enemy families use
-// them too), the water test of a thrown-off corpse, and the burst of the big mushroom walkers.
+// them too), the water test of a thrown-off corpse, the burst of the big mushroom walkers, the
+// stunned and parachuting bodies of the round walkers and the bombs, and the bombs' flip and blast.
 #pragma once
 
 #include "Names.h"
@@ -373,6 +374,17 @@ constexpr int kStunnedBomb = 229, kStunnedBombFlash = 228, kBombCorpse = 227;
 constexpr int kCannonStunned = 226, kCannonStunnedFlash = 225, kCannonCorpse = 224;
 constexpr int kDarkBomb = 984, kDarkBombFlash = 983;
 constexpr int kBombFlashAt = 312, kBombBlastAt = 432;
+
+// A walking bomb's start: projectiles do not kill it, it is stompable and edible, off two steps in.
+inline void BombCreate(txl::Instance self, int corpseSprite) {
+    L(1); bi::event_inherited();
+    L(2); self[v::vulnerable] = 1;
+          self[v::stomp] = 0;
+          self[v::edible] = 1;
+          self[v::deathsprite] = corpseSprite;
+          self.image_speed = 0.15;
+          self.alarm[10] = 2;
+}
 
 // The cannon-fired bomb's look on the stunned bomb it becomes: frozen on its first frame.
 inline void CannonLook(txl::Instance stunned) {

@@ -4,15 +4,7 @@
 
 using namespace walkers;
 
-TXL_EVENT(obj_fusebo, Create_0) {
-    L(1); bi::event_inherited();
-    L(2); self[v::vulnerable] = 1;
-          self[v::stomp] = 0;
-          self[v::edible] = 1;
-          self[v::deathsprite] = kBombCorpse;
-          self.image_speed = 0.15;
-          self.alarm[10] = 2;
-}
+TXL_EVENT(obj_fusebo, Create_0) { BombCreate(self, kBombCorpse); }
 
 TXL_COLLISION(obj_fusebo, obj_lava) { Blast(self); }
 

@@ -12,15 +12,7 @@ constexpr int kAimEvery = 60, kFuse = 312, kShortFlash = 30, kShortBlast = 150;
 void Aim(txl::Instance self) { self.hspeed = PlayerRightOf(self) ? 1 : -1; }
 }  // namespace
 
-TXL_EVENT(obj_fusebo_cannon, Create_0) {
-    L(1); bi::event_inherited();
-    L(2); self[v::vulnerable] = 1;
-          self[v::stomp] = 0;
-          self[v::edible] = 1;
-          self[v::deathsprite] = kCannonCorpse;
-          self.image_speed = 0.15;
-          self.alarm[10] = 2;
-}
+TXL_EVENT(obj_fusebo_cannon, Create_0) { BombCreate(self, kCannonCorpse); }
 
 // Two steps in: a launched bomb keeps its speed; the aim and the fuse start.
 TXL_EVENT(obj_fusebo_cannon, Alarm_10) {
