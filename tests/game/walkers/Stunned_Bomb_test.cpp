@@ -316,3 +316,49 @@ TEST_F(StunnedBomb, AKnockGivesAFreshOne) {
         ClearBombs();
     }
 }
+
+// Carried and let go in play: the carrier's hands release it at the end of the step and the keys
+// then held decide (none kicks it forward, up throws it); its fuse burns on. Held to the end, it
+// blows up in the player's hands.
+TEST_F(StunnedBomb, CarriedAndLetGoInPlay) {
+    struct Case {
+        bool up, keep;
+        double vspeed;
+    } cases[] = {{false, false, -2}, {true, false, -7}, {false, true, 0}};
+    for (const Case& c : cases) {
+        Sounds sounds;
+        Floor();
+        CInstance* p = Player(80, kFloor);
+        txl::Instance player = At(p);
+        player[v::crouch] = false;
+        player[v::offset] = 0;
+        player[v::kicking] = false;
+        CInstance* s = Stunned(90, kFloor - 18);
+        const Value id = Id(s);
+        At(s)[v::held] = 1;
+        At(s).gravity = 0;
+        At(s).alarm[1] = 3;
+        player[v::holding] = 1;
+        Hold(kCarryKey, c.keep);
+        Hold(kUpKey, c.up);
+        world.Step(1);
+        const std::string label = std::to_string(c.up) + " " + std::to_string(c.keep);
+        if (c.keep) {
+            EXPECT_EQ(Var(s, v::held), 1) << label;
+            world.Step(2);
+            EXPECT_FALSE(Exists(id)) << label;
+            EXPECT_EQ(Count(obj::obj_explosion), 1) << label;
+            EXPECT_EQ(Var(p, v::holding), 0) << label;
+            ClearBombs();
+            continue;
+        }
+        EXPECT_EQ(Var(s, v::held), 0) << label;
+        EXPECT_EQ(Var(p, v::holding), 0) << label;
+        EXPECT_EQ(sounds.Of(kKickSound), 1) << label;
+        EXPECT_GT(Real(At(s).x), Real(player.x)) << label;
+        EXPECT_NEAR(Real(At(s).vspeed), c.vspeed, 1e-5) << label;
+        if (!c.up) EXPECT_NEAR(Real(At(s).hspeed), 2.4, 1e-5) << label;
+        EXPECT_EQ(Real(At(s).alarm[1]), 2) << label;
+        ClearBombs();
+    }
+}
