@@ -1,5 +1,6 @@
 // The stunned bomb: its fuse (flashing by look, the blast, in the player's hands too), lava, the
-// player's touch by priority, the release by the keys held, its corpse by killer and its knock.
+// player's touch by priority, the release by the keys held and its knock (its corpse is with the
+// stunned round walker's).
 #include "WalkerWorld.h"
 
 #include <string>
@@ -19,14 +20,6 @@ protected:
         At(s).sprite_index = sprite;
         return s;
     }
-    CInstance* Player(double x, double y) { return world.Create(float(x), float(y), "obj_walker_player"); }
-    static double Count(int32_t object) { return double(All(object).size()); }
-    static std::vector<double> PaySteps() {
-        std::vector<double> steps;
-        for (CInstance* popup : All(obj::obj_score)) steps.push_back(actors_test::PayStep(popup));
-        return steps;
-    }
-    static bool Playing(double sound) { return bi::audio_is_playing(sound).Truthy(); }
     static void ClearBombs() {
         Clear({obj::obj_explosion, obj::obj_explosion_stars, obj::obj_lava, obj::obj_invincibility});
         ClearAll();
@@ -235,43 +228,6 @@ TEST_F(StunnedBomb, TheReleaseByTheKeysHeld) {
         EXPECT_EQ(Real(At(s).image_xscale), c.imageXscale) << label;
         EXPECT_EQ(Var(s, v::swimming), c.water ? 1 : 0) << label;
         EXPECT_EQ(Real(At(s).alarm[1]), 7) << label;
-        ClearBombs();
-    }
-}
-
-// Killed, its corpse flies up at -3 (the still spinner's -5) and away from a still killer, the way a
-// moving one goes; a moving player parent itself passes on its run only when sliding. The bomb at
-// (100, 100): box 92..107 by 100..115, centre (99.5, 107.5).
-TEST_F(StunnedBomb, ItsCorpseByKiller) {
-    struct Case {
-        const char* killer;
-        double kx, khspeed, sliding;
-        double hspeed, vspeed;
-    } cases[] = {
-        {"obj_actor_test", 80, 3, 0, 1, -3},       {"obj_actor_test", 120, -3, 0, -1, -3},
-        {"obj_actor_test", 120, 0, 0, -1, -3},     {"obj_actor_test", 100, 0, 0, 0, -3},
-        {"obj_spinner", 80, 0, 0, 0.5, -5},        {"obj_spinner", 110, 0, 0, -0.5, -5},
-        {"obj_walker_player", 80, 2, 1, 1, -3},    {"obj_playerparent", 80, 2.5, 1, 2.5, -3},
-        {"obj_playerparent", 80, 2.5, 0, 0, -3},
-    };
-    for (const Case& c : cases) {
-        const std::string kind = c.killer;
-        CInstance* killer = kind == "obj_spinner" ? Block(c.killer, c.kx, 84, 16, 16) : world.Create(float(c.kx), 100, c.killer);
-        At(killer).hspeed = c.khspeed;
-        At(killer)[v::sliding] = c.sliding;
-        CInstance* s = Stunned(100, 100);
-        At(s).image_xscale = -1;
-        Run(s, kOther, kKilled, killer);
-        CInstance* dead = First(obj::obj_enemy_dead);
-        ASSERT_NE(dead, nullptr) << kind;
-        const std::string label = kind + " " + std::to_string(c.kx) + " " + std::to_string(c.sliding);
-        EXPECT_EQ(Real(At(dead).sprite_index), 227) << label;
-        EXPECT_NEAR(Real(At(dead).hspeed), c.hspeed, 1e-5) << label;
-        EXPECT_NEAR(Real(At(dead).vspeed), c.vspeed, 1e-5) << label;
-        EXPECT_EQ(Real(At(dead).image_xscale), -1) << label;
-        EXPECT_EQ(Real(At(dead).x), 99.5) << label;
-        EXPECT_EQ(Real(At(dead).y), 107.5) << label;
-        EXPECT_EQ(Count(obj::obj_fusebo_held), 0) << label;
         ClearBombs();
     }
 }

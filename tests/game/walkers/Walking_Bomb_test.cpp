@@ -9,8 +9,6 @@ using namespace walkers_test;
 namespace {
 class WalkingBomb : public WalkerWorld {
 protected:
-    CInstance* Player(double x, double y) { return world.Create(float(x), float(y), "obj_walker_player"); }
-    static double Count(int32_t object) { return double(All(object).size()); }
     static void ClearBombs() {
         Clear({obj::obj_explosion, obj::obj_explosion_stars, obj::obj_lava});
         ClearAll();
