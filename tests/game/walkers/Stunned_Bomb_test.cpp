@@ -163,7 +163,8 @@ TEST_F(StunnedBomb, ThePlayersTouchByPriority) {
             EXPECT_NEAR(Real(At(s).vspeed), c.result == kKicked ? -2 : c.rise, 1e-5) << label;
             EXPECT_EQ(Var(p, v::kicks), c.result == kKicked ? 1 : 0) << label;
             EXPECT_EQ(Real(At(s).alarm[1]), 7) << label;  // the fuse burns on
-            if (c.result == kKicked && c.hspeed != 0) EXPECT_EQ(Real(At(s).image_xscale), c.hspeed > 0 ? 1 : -1) << label;
+            if (c.result == kKicked && c.hspeed != 0)
+                EXPECT_EQ(Real(At(s).image_xscale), c.hspeed > 0 ? 1 : -1) << label;
         }
         G[v::mount] = 0;
         ClearBombs();

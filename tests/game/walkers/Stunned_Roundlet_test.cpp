@@ -1,5 +1,5 @@
-// The stunned round walker: its timers and waking by kind, its corpse (with the stunned bomb's) and its knock;
-// touch by priority; and the release by the keys held.
+// The stunned round walker: its timers and waking by kind, its corpse (with the stunned bomb's)
+// and its knock; the player's touch by priority; and the release by the keys held.
 #include "WalkerWorld.h"
 
 #include <string>

@@ -64,7 +64,7 @@ TEST_F(WalkingBomb, AStompMakesAStunnedBomb) {
         if (c.imageSpeed == 0) EXPECT_EQ(Real(At(s).image_index), 0) << label;
         EXPECT_EQ(Real(At(s).alarm[0]), 312) << label;
         EXPECT_EQ(Real(At(s).alarm[1]), 432) << label;
-        EXPECT_EQ(Count(obj::obj_fusebo_parachute) + Count(obj::obj_fusebo) + Count(obj::obj_fusebo_cannon), 0) << label;
+        EXPECT_EQ(Count(obj::obj_enemyparent), 0) << label;  // the bomb of any kind gone
         ClearBombs();
     }
 }
@@ -91,7 +91,8 @@ TEST_F(WalkingBomb, AKnockThrowsAStunnedBomb) {
         const Value id = Id(b);
         At(b)[v::xscale] = 1;
         Run(b, kOther, kKnocked, hitter);
-        const std::string label = std::string(c.bomb) + " " + std::to_string(c.hitterX) + " " + std::to_string(c.tongue);
+        const std::string label =
+            std::string(c.bomb) + " " + std::to_string(c.hitterX) + " " + std::to_string(c.tongue);
         EXPECT_FALSE(Exists(id)) << label;
         CInstance* s = First(obj::obj_fusebo_held);
         ASSERT_NE(s, nullptr) << label;
@@ -159,7 +160,8 @@ TEST_F(WalkingBomb, TheCannonBombSetsOff) {
         CInstance* b = Walker(100, 100, "obj_fusebo_cannon");
         At(b).hspeed = c.hspeed;
         Perform(b, kAlarm, 10);
-        const std::string label = std::to_string(c.player) + " " + std::to_string(c.playerX) + " " + std::to_string(c.hspeed);
+        const std::string label =
+            std::to_string(c.player) + " " + std::to_string(c.playerX) + " " + std::to_string(c.hspeed);
         EXPECT_EQ(Real(At(b).hspeed), c.after) << label;
         EXPECT_EQ(Real(At(b).alarm[11]), 60) << label;
         EXPECT_EQ(Real(At(b).alarm[0]), 312) << label;
