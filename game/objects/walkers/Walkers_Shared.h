@@ -1,5 +1,6 @@
 // What several walkers share: the common enemy draw and stomp removal (other enemy families use
-// them too), the water test of a thrown-off corpse, and the burst of the big mushroom walkers.
+// them too), the water test of a thrown-off corpse, the burst of the big mushroom walkers, the
+// stunned and parachuting bodies of the round walkers and the bombs, and the bombs' flip and blast.
 #pragma once
 
 #include "Names.h"
@@ -61,6 +62,11 @@ inline void KnockAway(txl::Instance self, txl::Instance hitter, txl::Instance st
     else stunned.hspeed = -0.5;
 }
 
+inline bool OnTongue(txl::Instance self) {
+    return bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom, obj::obj_tongue,
+                                    false, false}).Truthy();
+}
+
 // The flip-over of the round walkers: stomped, the stunned body of their kind lies where they stood,
 // facing their way; knocked, it flips at the box's centre two pixels up and is thrown up and away
 // from the hitter, unless the mount's tongue has the walker.
@@ -78,9 +84,7 @@ inline void FlipKnocked(txl::Instance self, txl::Instance other, int stunnedSpri
     txl::Instance stunned = txl::Of(self[v::imdead]);
     L(2); stunned.sprite_index = stunnedSprite;
           stunned[v::dir] = self[v::xscale];
-    L(3); if (!bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom, obj::obj_tongue,
-                                        false, false}).Truthy())
-              KnockAway(self, other, stunned);
+    L(3); if (!OnTongue(self)) KnockAway(self, other, stunned);
     L(4); bi::instance_destroy();
 }
 
@@ -221,4 +225,311 @@ inline void CollapseIntoPile(txl::Instance self, const Pile& p) {
     L(5); bi::instance_destroy();
 }
 inline void SkeletonCollapse(txl::Instance self, int kind) { CollapseIntoPile(self, {kSkeletonPile, kSkeletonWalk, kind}); }
+
+// The stunned walkers the player carries (the round walker's and the bomb's): their knock-outs,
+// kicks and release.
+constexpr int kKilledEvent = 0, kPlayerBounce = 1, kPlayerKick = 2, kHundred = 1;
+constexpr int kUpAction = 0, kDownAction = 1;
+inline Value BoxCentreX(txl::Instance self) { return bi::round(self.bbox_left + self.bbox_right) / 2; }
+inline Value BoxCentreY(txl::Instance self) { return bi::round(self.bbox_top + self.bbox_bottom) / 2; }
+
+// The kick sound and a thump star under its origin.
+inline void Thump(txl::Instance self) {
+    scr::audio_stop_play_sound({kKickSound, 0, false});
+    scr::instance_create({self.x, self.y + 8, obj::obj_spinthump});
+}
+
+// Kicked away from the player, faster the faster the player runs; level with it, nothing.
+inline void KickFrom(txl::Instance self, const Value& playerX) {
+    const Value run = bi::abs(txl::Of(obj::obj_playerparent).hspeed) * 0.25;
+    if (playerX < self.x) {
+        self.hspeed = run + 2.4;
+        self.image_xscale = 1;
+    } else if (playerX > self.x) {
+        self.hspeed = -2.4 - run;
+        self.image_xscale = -1;
+    }
+}
+
+inline void Popup(txl::Instance self, const Value& x, const Value& y, const Value& step) {
+    Value popup = scr::instance_create({x, y, obj::obj_score});
+    TXL_WITH(popup) bi::event_user(step);
+}
+
+inline bool TopInWater(txl::Instance self) {
+    return bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top, obj::obj_swim, false,
+                                    false}).Truthy();
+}
+
+// A sliding player knocks it out: the combo's sound and pay (none for a fractional combo below 7),
+// the corpse, a thump at its centre, the combo one up.
+inline void SlideKnockOut(txl::Instance self, txl::Instance player) {
+    const Value combo = player[v::hitcombo];
+    L(1); if (combo >= 0 && combo <= 6 && combo == bi::floor(combo)) {
+              scr::audio_stop_play_sound({kComboSounds[combo.Int()], 0, false});
+              Popup(self, CentreX(self), self.bbox_top, combo + 2);
+          } else if (combo > 6) {
+              scr::audio_stop_play_sound({kExtraLifeSound, 0, false});
+              scr::audio_stop_play_sound({kComboSounds[6], 0, false});
+              Popup(self, CentreX(self), self.bbox_top, kExtraLife);
+          }
+    L(2); bi::event_user(kKilledEvent);
+    L(3); scr::instance_create({BoxCentreX(self), BoxCentreY(self), obj::obj_spinthump});
+    L(4); player[v::hitcombo] += 1;
+}
+
+// A spin jump or the mount lands on it: a puff, the combo's pay, the mount bounces (a spinning
+// player stops falling), and it is gone without a corpse.
+inline bool SpinStompsIt(txl::Instance self, txl::Instance player) {
+    return player.vspeed > 0 && player.bbox_bottom < self.bbox_top - self.vspeed + 5 &&
+           (player[v::jumpstyle] == 1 || G[v::mount] == 1);
+}
+inline void SpinStomp(txl::Instance self, txl::Instance player) {
+    L(1); scr::instance_create({BoxCentreX(self), BoxCentreY(self), obj::obj_spinsmoke});
+    L(2); if (player[v::hitcombo] <= 6) {
+              Popup(self, CentreX(self) - 8, self.bbox_top, txl::Of(obj::obj_playerparent)[v::hitcombo] + 2);
+          } else {
+              scr::audio_stop_play_sound({kExtraLifeSound, 0, false});
+              Popup(self, CentreX(self) - 8, self.bbox_top, kExtraLife);
+          }
+    L(3); player[v::hitcombo] += 1;
+    L(4); if (G[v::mount] == 1) {
+              TXL_WITH(player.id) bi::event_user(kPlayerBounce);
+          } else {
+              player.vspeed = 0;
+          }
+    L(5); bi::instance_destroy();
+}
+
+// Killed, a corpse at the box's centre flies up at -3 and away from a still killer (the still cape
+// spin's at -5 and half the speed), or the way a moving one goes. For the bomb a moving player
+// itself (not a child) passes on its speed when sliding and none otherwise.
+inline void ThrowCorpse(txl::Instance self, txl::Instance killer, bool playerPasses) {
+    L(1); self[v::imdead] = scr::instance_create({BoxCentreX(self), BoxCentreY(self), obj::obj_enemy_dead});
+    txl::Instance dead = txl::Of(self[v::imdead]);
+    L(2); dead.sprite_index = self[v::deathsprite];
+          dead.image_xscale = self.image_xscale;
+          dead.vspeed = -3;
+    const Value mine = CentreX(self), theirs = CentreX(killer);
+    L(3); if (killer.hspeed == 0) {
+              const bool spin = killer.object_index == obj::obj_spinner;
+              if (spin) dead.vspeed = -5;
+              const double push = spin ? 0.5 : 1;
+              if (theirs < mine) dead.hspeed = push;
+              else if (theirs > mine) dead.hspeed = -push;
+    L(4); } else if (playerPasses && killer.object_index == obj::obj_playerparent) {
+              if (killer[v::sliding] == 1) dead.hspeed = txl::Of(obj::obj_playerparent).hspeed;
+          } else {
+              dead.hspeed = killer.hspeed > 0 ? 1 : -1;
+          }
+}
+
+// Let go: crushed where it overlaps a wall (false: it is gone); else tossed up, set down or kicked
+// by the keys held, its water state taken afresh.
+inline bool LetGo(txl::Instance self) {
+    L(1); if (bi::place_meeting({self.x, self.y, obj::obj_solid}).Truthy()) {
+              Thump(self);
+              Popup(self, CentreX(self) - 8, self.y, kHundred);
+              bi::event_user(kKilledEvent);
+              return false;
+          }
+    // Let go with no player left (its hands gone with it): it only lies where it is.
+    L(2); if (!bi::instance_exists(obj::obj_playerparent).Truthy()) {
+          } else if (scr::input_check(kUpAction).Truthy()) {
+              txl::Instance player = txl::Of(obj::obj_playerparent);
+              Thump(self);
+              L(3); if (!bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom,
+                                                  obj::obj_solid, true, false}).Truthy()) {
+                        self.hspeed = player.hspeed / 1.5;
+                        self.y -= 1;
+                        self.vspeed = TopInWater(self) ? -3.5 : -7;
+                    }
+    L(4); } else if (scr::input_check(kDownAction).Truthy()) {
+              self.hspeed = bi::sign(txl::Of(obj::obj_playerparent)[v::xscale]) * 0.5;
+    L(5); } else {
+              txl::Instance player = txl::Of(obj::obj_playerparent);
+              Thump(self);
+              self.vspeed = -2;
+              if (player.x == self.x) {
+                  if (player[v::turnnow] == 1) {
+                      self.hspeed = bi::abs(player[v::xscale]) + 2.4;
+                      self.image_xscale = player[v::xscale];
+                  }
+              } else {
+                  KickFrom(self, player.x);
+              }
+          }
+    L(6); self[v::swimming] = TopInWater(self);
+    return true;
+}
+
+// The stunned walkers' draw, facing by dir: image_xscale mirrors only the mask.
+inline void DrawFacingDir(txl::Instance self) {
+    L(1); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y) + 1, self[v::dir], 1, 0,
+                               kWhite, 1});
+}
+
+// The walking bombs: what their stomp and knock make, and their blast.
+constexpr int kStunnedBomb = 229, kStunnedBombFlash = 228, kBombCorpse = 227;
+constexpr int kCannonStunned = 226, kCannonStunnedFlash = 225, kCannonCorpse = 224;
+constexpr int kDarkBomb = 984, kDarkBombFlash = 983;
+constexpr int kBombFlashAt = 312, kBombBlastAt = 432;
+
+// A walking bomb's start: projectiles do not kill it, it is stompable and edible, off two steps in.
+inline void BombCreate(txl::Instance self, int corpseSprite) {
+    L(1); bi::event_inherited();
+    L(2); self[v::vulnerable] = 1;
+          self[v::stomp] = 0;
+          self[v::edible] = 1;
+          self[v::deathsprite] = corpseSprite;
+          self.image_speed = 0.15;
+          self.alarm[10] = 2;
+}
+
+// The cannon-fired bomb's look on the stunned bomb it becomes: frozen on its first frame.
+inline void CannonLook(txl::Instance stunned) {
+    stunned.sprite_index = kCannonStunned;
+    stunned[v::deathsprite] = kCannonCorpse;
+    stunned.image_speed = 0;
+    stunned.image_index = 0;
+}
+// Stomped, a stunned bomb lies where it walked, facing its way.
+inline void BombStomped(txl::Instance self, bool cannon) {
+    L(1); Value stunned = scr::instance_create({self.x, self.y, obj::obj_fusebo_held});
+          TXL_WITH(stunned) {
+              if (cannon) CannonLook(self);
+              self[v::dir] = other[v::xscale];
+          }
+    L(2); bi::instance_destroy();
+}
+// Knocked, the stunned bomb flips at the box's centre two pixels up and flies up at -5, half a pixel
+// a step away from the hitter (right on a tie), unless the mount's tongue has it.
+inline void BombKnocked(txl::Instance self, txl::Instance other, bool cannon) {
+    L(1); self[v::imdead] = scr::instance_create({BoxCentreX(self), self.y - 2, obj::obj_fusebo_held});
+    txl::Instance stunned = txl::Of(self[v::imdead]);
+    L(2); if (cannon) CannonLook(stunned);
+          stunned[v::dir] = self[v::xscale];
+    L(3); if (!OnTongue(self)) {
+              stunned.vspeed = -5;
+              stunned.hspeed = CentreX(other) <= CentreX(self) ? 0.5 : -0.5;
+          }
+    L(4); bi::instance_destroy();
+}
+// Lava or the fuse's end: the blast where it is.
+inline void Blast(txl::Instance self) {
+    L(1); scr::instance_create({self.x, self.y, obj::obj_explosion});
+    L(2); bi::instance_destroy();
+}
+
+// The parachuting walkers (the round walker's and the bomb's): they sink slowly under the parachute,
+// drifting toward the player; on the ground they stop, the folded parachute slides down behind
+// them, and they become the walker of their kind.
+constexpr int kParaFalling = 0, kParaFolding = 1, kParaWaiting = 2;
+constexpr double kParaFoldedAt = 16, kParaSlide = 0.5;
+constexpr int kParaWaitSteps = 30;
+constexpr int kOneWayTolerance = 5;
+
+inline bool SlopeIn(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    return bi::collision_rectangle({x1, y1, x2, y2, obj::obj_slopeparent, true, false}).Truthy();
+}
+inline bool SlopeOnLine(const Value& x1, const Value& y, const Value& x2) {
+    return bi::collision_line({x1, y, x2, y, obj::obj_slopeparent, true, false}).Truthy();
+}
+inline Value PlatformIn(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    return bi::collision_rectangle({x1, y1, x2, y2, obj::obj_semisolid, false, false});
+}
+
+inline void ParachuteCreate(txl::Instance self) {
+    L(1); bi::event_inherited();
+    L(2); self[v::ready] = kParaFalling;
+          self[v::para_y] = 0;
+    L(3); self.image_speed = 0.3;
+}
+
+// Alarm 10: a slow random drift toward the player (left with none), unless it already moves.
+inline void ParachuteDrift(txl::Instance self) {
+    L(1); if (self.hspeed != 0) return;
+    L(2); if (!PlayerRightOf(self)) {
+              self.hspeed = bi::random_range({0, -0.5});
+              self[v::xscale] = -1;
+          } else {
+              self.hspeed = bi::random_range({0, 0.5});
+              self[v::xscale] = 1;
+          }
+}
+
+// Down, it stands; the parachute folds from the step after landing, 0.5 a step to 16, and 30 steps
+// later it walks. In the air the folding waits.
+inline void ParachuteLanding(txl::Instance self) {
+    L(1); bi::event_inherited();
+    L(2); if (self.gravity != 0) return;
+    L(3); self.hspeed = 0;
+    L(4); if (self[v::ready] == kParaFalling) {
+              self[v::ready] = kParaFolding;
+          } else if (self[v::ready] == kParaFolding) {
+              L(5); self[v::para_y] += kParaSlide;
+                    if (self[v::para_y] > kParaFoldedAt) {
+                        self[v::para_y] = kParaFoldedAt;
+                        self[v::ready] = kParaWaiting;
+                        self.alarm[0] = kParaWaitSteps;
+                    }
+          }
+}
+
+// Alarm 0: the walker of its kind where it stands.
+inline void ParachuteBecomes(txl::Instance self, int32_t walker) {
+    L(1); scr::instance_create({self.x, self.y, walker});
+    L(2); bi::instance_destroy();
+}
+
+// User event 4: the actor's platform catch, slope following and ground test, with a parachute's
+// slow fall in the air.
+inline void ParachuteFall(txl::Instance self) {
+    L(1); self[v::slope] = scr::player_inslope();
+    L(2); if (self.vspeed >= 0) {
+              const Value platform = PlatformIn(self.bbox_left, self.bbox_bottom, self.bbox_right, self.bbox_bottom + self.vspeed);
+              if (platform.Truthy() && self.bbox_bottom < txl::Of(platform).yprevious + kOneWayTolerance &&
+                  !SlopeIn(self.x - 2, self.bbox_bottom, self.x + 2, self.bbox_bottom + 4))
+                  self.y = txl::Of(platform).bbox_top - (txl::BuiltinGlobal(v::sprite_height) - bi::sprite_get_yoffset(self.sprite_index));
+          }
+    L(3); if (self.gravity == 0 && self.vspeed >= -1) {
+              L(4); if (SlopeIn(self.x - 2, self.bbox_bottom + 4, self.x + 2, self.bbox_bottom + 8) &&
+                        !SlopeOnLine(self.x - 2, self.bbox_bottom - 3, self.x + 2))
+                        self.y += 4;
+              L(5); if (SlopeIn(self.x - 2, self.bbox_bottom - 3, self.x + 2, self.bbox_bottom + self.vspeed - 2) &&
+                        !SlopeOnLine(self.x - 2, self.bbox_bottom - 8, self.x + 2) && self.vspeed > -0.85) {
+                        // Bounded by the climb a slope can ask of one step.
+                        for (int n = 0; n < 64 && SlopeIn(self.x - 2, self.bbox_bottom - 4, self.x + 2,
+                                                          self.bbox_bottom + self.vspeed - 2);
+                             ++n)
+                            self.y -= 1;
+                    }
+          }
+    L(6); const bool ground =
+              (PlatformIn(self.bbox_left, self.bbox_bottom, self.bbox_right, self.bbox_bottom + 1).Truthy() &&
+               !bi::collision_line({self.bbox_left, self.bbox_bottom - 4, self.bbox_right, self.bbox_bottom - 4,
+                                    obj::obj_semisolid, false, false}).Truthy()) ||
+              SlopeIn(self.x - 2, self.bbox_bottom + 1, self.x + 2, self.bbox_bottom + 2);
+    L(7); if (ground) {
+              self.gravity = 0;
+              if (self.vspeed > 0) self.vspeed = 0;
+    L(8); } else if (!Value(self[v::swimming]).Truthy()) {
+              self.gravity = 0.2;
+              if (self.vspeed > 0.5) self.vspeed = 0.5;
+    L(9); } else {
+              self.gravity = 0.1;
+              if (self.vspeed > 0.125) self.vspeed = 0.125;
+          }
+}
+
+// Hanging: its own sprite. Landed: the folded parachute sliding down behind the standing walker.
+inline void ParachuteDraw(txl::Instance self, int landingSprite) {
+    L(1); const Value x = bi::round(self.x);
+    L(2); if (self[v::ready] == kParaFalling) {
+              bi::draw_sprite_ext({self.sprite_index, -1, x, self.y + 1, 1, 1, 0, kWhite, 1});
+              return;
+          }
+    L(3); if (self[v::ready] < kParaWaiting) bi::draw_sprite_ext({landingSprite, 1, x, self.y + 1 + self[v::para_y], 1, 1, 0, kWhite, 1});
+    L(4); bi::draw_sprite_ext({landingSprite, 0, x, self.y + 1, 1, 1, 0, kWhite, 1});
+}
 }  // namespace walkers

@@ -1,5 +1,5 @@
-// The stunned round walker: its timers and waking by kind, its corpse and its knock; the player's
-// touch by priority; and the release by the keys held.
+// The stunned round walker: its timers and waking by kind, its corpse (with the stunned bomb's)
+// and its knock; the player's touch by priority; and the release by the keys held.
 #include "WalkerWorld.h"
 
 #include <string>
@@ -19,14 +19,6 @@ protected:
         At(s).sprite_index = sprite;
         return s;
     }
-    CInstance* Player(double x, double y) { return world.Create(float(x), float(y), "obj_walker_player"); }
-    static double Count(int32_t object) { return double(All(object).size()); }
-    static std::vector<double> PaySteps() {
-        std::vector<double> steps;
-        for (CInstance* popup : All(obj::obj_score)) steps.push_back(actors_test::PayStep(popup));
-        return steps;
-    }
-    static bool Playing(double sound) { return bi::audio_is_playing(sound).Truthy(); }
     static void ExpectFreshStun(CInstance* s, const std::string& label) {
         EXPECT_EQ(Real(At(s).alarm[0]), 312) << label;
         EXPECT_EQ(Real(At(s).alarm[1]), 432) << label;
@@ -97,37 +89,45 @@ TEST_F(StunnedRoundlet, ItWakesInThePlayersHandsAndInPlay) {
     EXPECT_EQ(Count(obj::obj_roundlet_held), 0);
 }
 
-// Killed, its corpse shows its kind's flipped sprite, flies up at -3 (the still spinner's -5) and
-// away from the killer, or the way a moving one goes. The walker at (100, 100) (hanging from its top
-// middle: box 92..107 by 100..115), its centre (99.5, 107.5).
+// Killed, its corpse shows its kind's flipped sprite (the bomb's: sprite 227), flies up at -3 (the
+// still spinner's -5) and away from a still killer, or the way a moving one goes; for the bomb only,
+// a moving player parent itself (not a child) passes on its run when sliding and none otherwise.
+// The walker at (100, 100) (hanging from its top middle: box 92..107 by 100..115), its centre
+// (99.5, 107.5).
 TEST_F(StunnedRoundlet, ItsCorpseByKillerAndKind) {
+    constexpr double kBomb = -1;
     struct Case {
         const char* killer;
-        double kx, khspeed, sprite;
+        double kx, khspeed, sliding, sprite;
         double hspeed, vspeed, corpse;
     } cases[] = {
-        {"obj_actor_test", 80, 3, kPlain, 1, -3, 9504},   {"obj_actor_test", 120, -3, kRed, -1, -3, 9507},
-        {"obj_actor_test", 120, 0, kBud, -1, -3, 9509},   {"obj_actor_test", 100, 0, kPlain, 0, -3, 9504},
-        {"obj_spinner", 80, 0, kPlain, 0.5, -5, 9504},    {"obj_spinner", 110, 0, kPlain, -0.5, -5, 9504},
-        {"obj_walker_player", 80, 2, kPlain, 1, -3, 9504},
+        {"obj_actor_test", 80, 3, 0, kPlain, 1, -3, 9504},    {"obj_actor_test", 120, -3, 0, kRed, -1, -3, 9507},
+        {"obj_actor_test", 120, 0, 0, kBud, -1, -3, 9509},    {"obj_actor_test", 100, 0, 0, kPlain, 0, -3, 9504},
+        {"obj_spinner", 80, 0, 0, kPlain, 0.5, -5, 9504},     {"obj_spinner", 110, 0, 0, kPlain, -0.5, -5, 9504},
+        {"obj_walker_player", 80, 2, 0, kPlain, 1, -3, 9504}, {"obj_playerparent", 80, 2.5, 1, kPlain, 1, -3, 9504},
+        {"obj_actor_test", 80, 3, 0, kBomb, 1, -3, 227},      {"obj_actor_test", 100, 0, 0, kBomb, 0, -3, 227},
+        {"obj_spinner", 110, 0, 0, kBomb, -0.5, -5, 227},     {"obj_walker_player", 80, 2, 1, kBomb, 1, -3, 227},
+        {"obj_playerparent", 80, 2.5, 1, kBomb, 2.5, -3, 227}, {"obj_playerparent", 80, 2.5, 0, kBomb, 0, -3, 227},
     };
     for (const Case& c : cases) {
         const std::string kind = c.killer;
         CInstance* killer = kind == "obj_spinner" ? Block(c.killer, c.kx, 84, 16, 16) : world.Create(float(c.kx), 100, c.killer);
         At(killer).hspeed = c.khspeed;
-        CInstance* s = Stunned(100, 100, c.sprite);
+        At(killer)[v::sliding] = c.sliding;
+        CInstance* s = c.sprite == kBomb ? Walker(100, 100, "obj_fusebo_held") : Stunned(100, 100, c.sprite);
         At(s).image_xscale = -1;
         Run(s, kOther, kKilled, killer);
         CInstance* dead = First(obj::obj_enemy_dead);
         ASSERT_NE(dead, nullptr) << kind;
-        const std::string label = kind + " " + std::to_string(c.kx);
+        const std::string label = kind + " " + std::to_string(c.kx) + " " + std::to_string(c.sliding) + " " +
+                                  std::to_string(c.sprite);
         EXPECT_EQ(Real(At(dead).sprite_index), c.corpse) << label;
         EXPECT_NEAR(Real(At(dead).hspeed), c.hspeed, 1e-5) << label;
         EXPECT_NEAR(Real(At(dead).vspeed), c.vspeed, 1e-5) << label;
         EXPECT_EQ(Real(At(dead).image_xscale), -1) << label;
         EXPECT_EQ(Real(At(dead).x), 99.5) << label;
         EXPECT_EQ(Real(At(dead).y), 107.5) << label;
-        EXPECT_EQ(Count(obj::obj_roundlet_held), 0) << label;
+        EXPECT_EQ(Count(obj::obj_holdparent_enemy), 0) << label;
         ClearAll();
     }
 }

@@ -89,6 +89,15 @@ protected:
         return tower;
     }
     static bool Exists(const Value& id) { return bi::instance_exists(id).Truthy(); }
+    CInstance* Player(double x, double y) { return world.Create(float(x), float(y), "obj_walker_player"); }
+    static double Count(int32_t object) { return double(All(object).size()); }
+    // The score steps the pop-ups made show, in the order made.
+    static std::vector<double> PaySteps() {
+        std::vector<double> steps;
+        for (CInstance* popup : All(obj::obj_score)) steps.push_back(actors_test::PayStep(popup));
+        return steps;
+    }
+    static bool Playing(double sound) { return bi::audio_is_playing(sound).Truthy(); }
     // Runs the instance's event (its own or inherited) as the game would, itself as other.
     static void Perform(CInstance* i, int type, int number) { Run(i, type, number, i); }
     static double Real(const Value& v) { return v.Real(); }

@@ -67,3 +67,54 @@ TEST_F(WalkerDraw, TheCommonDrawAndTheWalkersSway) {
         TXL_WITH(Value(obj::obj_enemyparent)) bi::instance_destroy();
     }
 }
+
+// The stunned bomb faces by dir (image_xscale mirrors only its mask), at its rounded place a pixel
+// low.
+TEST_F(WalkerDraw, TheStunnedBombFacesByDir) {
+    struct Case {
+        double x, y, dir;
+        int left, top;
+    } cases[] = {{100, 100, 1, 100, 101}, {100.4, 100.6, 1, 100, 102}, {100, 100, -1, 84, 101}};
+    const Value square = bi::asset_get_index("spr_actor_block");
+    for (const Case& c : cases) {
+        CInstance* i = world.Create(float(c.x), float(c.y), "obj_fusebo_held");
+        txl::Instance e(i);
+        e.sprite_index = square;
+        e[v::dir] = c.dir;
+        e.image_xscale = -c.dir;
+        int left, top;
+        Corner(i, c.left, c.top, &left, &top);
+        EXPECT_EQ(left, c.left) << c.x << "," << c.y << " " << c.dir;
+        EXPECT_EQ(top, c.top) << c.x << "," << c.y << " " << c.dir;
+        txl::Instance self{nullptr};
+        TXL_WITH(Value(obj::obj_holdparent_enemy)) bi::instance_destroy();
+    }
+}
+
+// Landed, the parachute bomb stands a pixel low with the folded parachute (sprite 230, 16 high,
+// hanging from its top middle) sliding down behind it until it has folded: the lowest drawn row
+// shows how far.
+TEST_F(WalkerDraw, TheLandedParachuteSlidesDownBehindTheBomb) {
+    struct Case {
+        double ready, paraY;
+        int bottom;
+    } cases[] = {{1, 0, 116}, {1, 5, 121}, {1, 16, 132}, {2, 16, 116}};
+    for (const Case& c : cases) {
+        CInstance* i = world.Create(100, 100, "obj_fusebo_parachute");
+        txl::Instance e(i);
+        e[v::ready] = c.ready;
+        e[v::para_y] = c.paraY;
+        const Value surface = bi::surface_create({320, 240});
+        bi::surface_set_target(surface);
+        bi::draw_clear_alpha({0, 0});
+        world.RunEvent(i, 8, 0);
+        bi::surface_reset_target();
+        int bottom = -1;
+        for (int n = 239; n >= 0 && bottom < 0; --n)
+            if (Alpha(surface, 100, n) > 0) bottom = n;
+        bi::surface_free(surface);
+        EXPECT_EQ(bottom, c.bottom) << c.ready << " " << c.paraY;
+        txl::Instance self{nullptr};
+        TXL_WITH(Value(obj::obj_enemyparent)) bi::instance_destroy();
+    }
+}
