@@ -60,6 +60,29 @@ inline void AccordionHold(txl::Instance self, AccordionAxis axis) {
     EachAccordionBlock(self, [&](txl::Instance block, double) { SpeedAlong(block, axis, 0); });
 }
 
+// The tweened platforms' four alarms over their period `w`: each arms the next, then acts on the
+// blocks, then on the centre piece. An alarm armed for a higher index is counted once in the step
+// that arms it, so Alarms 1 and 3 come a step before the value armed: a cycle is 4 w + 61 steps.
+inline void AccordionPushOut(txl::Instance self, AccordionAxis axis, const Value& w) {
+    self.alarm[1] = w + 2;
+    AccordionMove(self, axis, 1, w);
+    scr::TweenEasyScale({self.image_xscale, self.image_yscale, 1, 1, 0, w, G[v::EaseOutCirc]});
+}
+inline void AccordionHoldOut(txl::Instance self, AccordionAxis axis, const Value& w) {
+    self.alarm[2] = w + 30;
+    AccordionHold(self, axis);
+}
+// Twice as fast in; the centre swells once the blocks are back.
+inline void AccordionPullIn(txl::Instance self, AccordionAxis axis, const Value& w) {
+    self.alarm[3] = w + 2;
+    AccordionMove(self, axis, -1, w / 2);
+    scr::TweenEasyScale({self.image_xscale, self.image_yscale, 1.5, 1.5, w / 2, w, G[v::EaseOutCirc]});
+}
+inline void AccordionHoldIn(txl::Instance self, AccordionAxis axis, const Value& w) {
+    self.alarm[0] = w + 30;
+    AccordionHold(self, axis);
+}
+
 // ---- The stepped cycle ----
 // Each block set off at `sense` times its speed out: the outer ones 1, the inner ones 0.5.
 inline void AccordionSetOff(txl::Instance self, AccordionAxis axis, double sense) {

@@ -17,28 +17,11 @@ TXL_EVENT(obj_platform_accordion_v, Create_0) {
           self.image_yscale = 1.5;
 }
 
-// Push out.
-TXL_EVENT(obj_platform_accordion_v, Alarm_0) {
-    L(1); self.alarm[1] = kPeriod + 2;
-    L(2); AccordionMove(self, AccordionAxis::Y, 1, kPeriod);
-    L(3); scr::TweenEasyScale({self.image_xscale, self.image_yscale, 1, 1, 0, kPeriod, G[v::EaseOutCirc]});
-}
+// Each alarm arms the next, then moves or stops the blocks, then scales the centre piece.
+TXL_EVENT(obj_platform_accordion_v, Alarm_0) { L(1); AccordionPushOut(self, AccordionAxis::Y, kPeriod); }
 
-// Hold out.
-TXL_EVENT(obj_platform_accordion_v, Alarm_1) {
-    L(1); self.alarm[2] = kPeriod + 30;
-    L(2); AccordionHold(self, AccordionAxis::Y);
-}
+TXL_EVENT(obj_platform_accordion_v, Alarm_1) { L(1); AccordionHoldOut(self, AccordionAxis::Y, kPeriod); }
 
-// Pull in, twice as fast; the centre swells once the blocks are back.
-TXL_EVENT(obj_platform_accordion_v, Alarm_2) {
-    L(1); self.alarm[3] = kPeriod + 2;
-    L(2); AccordionMove(self, AccordionAxis::Y, -1, kPeriod / 2);
-    L(3); scr::TweenEasyScale({self.image_xscale, self.image_yscale, 1.5, 1.5, kPeriod / 2, kPeriod, G[v::EaseOutCirc]});
-}
+TXL_EVENT(obj_platform_accordion_v, Alarm_2) { L(1); AccordionPullIn(self, AccordionAxis::Y, kPeriod); }
 
-// Hold in.
-TXL_EVENT(obj_platform_accordion_v, Alarm_3) {
-    L(1); self.alarm[0] = kPeriod + 30;
-    L(2); AccordionHold(self, AccordionAxis::Y);
-}
+TXL_EVENT(obj_platform_accordion_v, Alarm_3) { L(1); AccordionHoldIn(self, AccordionAxis::Y, kPeriod); }
