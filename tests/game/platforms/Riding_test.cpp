@@ -58,3 +58,20 @@ TEST_F(Riding, TheHeroRidesACrateDownIntoTheWater) {
     EXPECT_GT(Real(At(crate).bbox_top), top) << "weighed down";
     EXPECT_EQ(Real(At(hero).y), std::ceil(Real(At(crate).bbox_top) - 16));
 }
+
+// The hero falls onto a waiting seesaw motor's plank: held on it, he sets the motor going, and the
+// plank turns towards his side (right of the pivot: right end down).
+TEST_F(Riding, TheHeroLandsOnASeesawMotorAndSetsItGoing) {
+    for (int i = 0; i < 8; ++i) Make(64 + 16 * i, 100, obj::obj_track_h);
+    const Value motor = Make(100, 93, obj::obj_movingseesaw);
+    world.Step(2);
+    const Value plank = At(motor)[v::myplat];
+    ASSERT_TRUE(bi::instance_exists(plank).Truthy());
+    const Value hero = Hero(130, 40);
+    ASSERT_LE(Land(hero, 60), 60) << Real(At(hero).y);
+    world.Step(1);
+    EXPECT_TRUE(At(motor)[v::state] == "IN_LINE");
+    EXPECT_EQ(Real(At(hero).gravity), 0);
+    EXPECT_LT(Real(At(plank).image_angle), 0);
+    EXPECT_NEAR(Real(At(hero).bbox_bottom), Real(At(plank).bbox_top), 6);
+}
