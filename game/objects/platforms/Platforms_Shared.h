@@ -281,6 +281,16 @@ inline void ProbeOffsets(txl::Instance self) {
     self[v::yorig] = terrain::SpriteHeight(self) / 2 - 1;
 }
 
+// Where a motor's follower starts: probe at the middle, nothing travelled, not ready to catch a
+// line, heading down, and no child yet.
+inline void FollowerStart(txl::Instance self, const txl::VariableName& handle) {
+    ProbeOffsets(self);
+    self[v::step] = 0;
+    self[handle] = kNoone;
+    self[v::ready] = 0;
+    self[v::direct] = 270;
+}
+
 // A direction marker under it gives its first heading and sets it going; the first that meets wins.
 inline void ReadSigns(txl::Instance self) {
     struct Marker {

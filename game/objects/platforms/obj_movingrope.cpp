@@ -16,15 +16,11 @@ TXL_EVENT(obj_movingrope, Create_0) {
     L(2); self.image_speed = 0.15;
     L(3); self[v::state] = "IDLE";
     L(4); self[v::spd] = 1;
-    L(5); ProbeOffsets(self);
-    L(6); self[v::step] = 0;
-          self[v::myrope] = kNoone;
-          self[v::ready] = 0;
-          self[v::direct] = 270;
-    L(7); self.alarm[1] = kChildDelay;
+    L(5); FollowerStart(self, v::myrope);
+    L(6); self.alarm[1] = kChildDelay;
           self.alarm[2] = kPuffEvery;
-    L(8); self[v::post] = 0;
-    L(9); ReadSigns(self);
+    L(7); self[v::post] = 0;
+    L(8); ReadSigns(self);
 }
 
 TXL_EVENT(obj_movingrope, Destroy_0) {

@@ -13,13 +13,9 @@ TXL_EVENT(obj_movingseesaw, Create_0) {
     L(2); self.image_speed = 0.15;
     L(3); self[v::state] = "IDLE";
     L(4); self[v::spd] = 1;
-    L(5); ProbeOffsets(self);
-    L(6); self[v::step] = 0;
-          self[v::myplat] = kNoone;
-          self[v::ready] = 0;
-          self[v::direct] = 270;
-    L(7); self.alarm[1] = kChildDelay;
-    L(9); ReadSigns(self);
+    L(5); FollowerStart(self, v::myplat);
+    L(6); self.alarm[1] = kChildDelay;
+    L(8); ReadSigns(self);
 }
 
 TXL_EVENT(obj_movingseesaw, Destroy_0) {
