@@ -304,8 +304,9 @@ inline void ReadSigns(txl::Instance self) {
     }
 }
 
-// The child named by the handle, when it is there: one destroyed by someone else is left alone.
-inline bool HasChild(const Value& handle) { return !(handle == kNoone) && bi::instance_exists(handle).Truthy(); }
+// Until alarm 1 has made the child the handle is noone. A child destroyed elsewhere is harmless:
+// what is written to it, or destroyed, is nobody.
+inline bool HasChild(const Value& handle) { return !(handle == kNoone); }
 
 // A puff on alternate sides (x + 12 first, then x + 4), in every state; the motor sound only while
 // it travels the line in view and nobody plays it already.

@@ -127,6 +127,21 @@ TEST_F(Motors, TheChildComesTwoStepsOnAndGoesWithTheMotor) {
     }
 }
 
+// A child destroyed by something else leaves its motor running, its End Step and Destroy quiet.
+TEST_F(Motors, AMotorOutlivesAChildDestroyedElsewhere) {
+    for (const Motor& motor : kMotors) {
+        const Value m = Make(100, 100, motor.object);
+        world.Step(2);
+        bi::instance_destroy(At(m)[motor.handle]);
+        world.Step(2);
+        EXPECT_TRUE(Exists(m)) << motor.name;
+        EXPECT_TRUE(All(motor.child).empty()) << motor.name;
+        bi::instance_destroy(m);
+        EXPECT_FALSE(Exists(m)) << motor.name;
+        ClearMotors();
+    }
+}
+
 // The rope is told its motor and stretched over the four drawn pieces.
 TEST_F(Motors, TheRopeKnowsItsMotor) {
     const Value m = Make(100, 100, obj::obj_movingrope);
