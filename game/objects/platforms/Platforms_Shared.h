@@ -307,6 +307,11 @@ inline void ReadSigns(txl::Instance self) {
 // Until alarm 1 has made the child the handle is noone. A child destroyed elsewhere is harmless:
 // what is written to it, or destroyed, is nobody.
 inline bool HasChild(const Value& handle) { return !(handle == kNoone); }
+// The motor's Destroy: its child goes with it.
+inline void DestroyChild(const Value& handle) {
+    txl::Instance self{nullptr};
+    if (HasChild(handle)) TXL_WITH(handle) bi::instance_destroy();
+}
 
 // A puff on alternate sides (x + 12 first, then x + 4), in every state; the motor sound only while
 // it travels the line in view and nobody plays it already.

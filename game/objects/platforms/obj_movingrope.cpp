@@ -23,9 +23,7 @@ TXL_EVENT(obj_movingrope, Create_0) {
     L(8); ReadSigns(self);
 }
 
-TXL_EVENT(obj_movingrope, Destroy_0) {
-    L(1); if (HasChild(self[v::myrope])) TXL_WITH(self[v::myrope]) bi::instance_destroy();
-}
+TXL_EVENT(obj_movingrope, Destroy_0) { L(1); DestroyChild(self[v::myrope]); }
 
 // The follower arms it 8 steps after each pixel: then a fall may catch a line again.
 TXL_EVENT(obj_movingrope, Alarm_0) { L(1); self[v::ready] = 1; }

@@ -20,9 +20,7 @@ TXL_EVENT(obj_movingsaw, Create_0) {
     L(8); ReadSigns(self);
 }
 
-TXL_EVENT(obj_movingsaw, Destroy_0) {
-    L(1); if (HasChild(self[v::myblade])) TXL_WITH(self[v::myblade]) bi::instance_destroy();
-}
+TXL_EVENT(obj_movingsaw, Destroy_0) { L(1); DestroyChild(self[v::myblade]); }
 
 // The follower arms it 8 steps after each pixel: then a fall may catch a line again.
 TXL_EVENT(obj_movingsaw, Alarm_0) { L(1); self[v::ready] = 1; }

@@ -18,9 +18,7 @@ TXL_EVENT(obj_movingseesaw, Create_0) {
     L(8); ReadSigns(self);
 }
 
-TXL_EVENT(obj_movingseesaw, Destroy_0) {
-    L(1); if (HasChild(self[v::myplat])) TXL_WITH(self[v::myplat]) bi::instance_destroy();
-}
+TXL_EVENT(obj_movingseesaw, Destroy_0) { L(1); DestroyChild(self[v::myplat]); }
 
 // The follower arms it 8 steps after each pixel: then a fall may catch a line again.
 TXL_EVENT(obj_movingseesaw, Alarm_0) { L(1); self[v::ready] = 1; }
