@@ -12,6 +12,7 @@
 
 namespace platforms {
 constexpr int kCapeFlight = 2;
+constexpr int kNoone = -4;
 
 // ---- Rider carrying ----
 // The tests a rider found in the band over the top must pass, in a variant's own order.
@@ -269,7 +270,6 @@ inline void LineGuideFollower(txl::Instance self) {
 // ---- Line motors ----
 // A motor rides a line and owns one child that deals with the player: it makes the child two
 // steps after its own creation and keeps it on itself at every End Step.
-constexpr int kNoone = -4;
 constexpr int kChildDelay = 2;
 constexpr int kPuffSprite = 1318, kMotorSound = 44;
 constexpr double kPuffSpeed = 0.15;

@@ -11,12 +11,12 @@ namespace {
 constexpr int kDraw = 8;
 constexpr int kPieceSprite = 1238;
 
-class Drawing : public PlatformsWorld {};
+class MotorDrawing : public PlatformsWorld {};
 }  // namespace
 
 // Four pieces 16 apart from y + 14 at x + 8, the last one the rope's end, before the motor; from
 // the first frame on, before the rope can be climbed.
-TEST_F(Drawing, TheRopeHangsUnderItsMotor) {
+TEST_F(MotorDrawing, TheRopeHangsUnderItsMotor) {
     const Value m = Make(100, 100, obj::obj_movingrope);
     Calls calls({{"draw_sprite", nullptr}, {"draw_sprite_ext", nullptr}});
     Perform(m, kDraw, 0);
@@ -36,7 +36,7 @@ TEST_F(Drawing, TheRopeHangsUnderItsMotor) {
 }
 
 // A mirrored, turned or faded motor is drawn as it stands: scale 1, angle 0, alpha 1, its blend.
-TEST_F(Drawing, EveryMotorDrawsUnscaledAndOpaque) {
+TEST_F(MotorDrawing, EveryMotorDrawsUnscaledAndOpaque) {
     for (int object : {obj::obj_movingrope, obj::obj_movingsaw, obj::obj_movingseesaw}) {
         txl::Instance m = At(Make(100, 100, object));
         m.image_xscale = -1;
@@ -56,7 +56,7 @@ TEST_F(Drawing, EveryMotorDrawsUnscaledAndOpaque) {
 }
 
 // The plank turned by its tilt; its pivot 4 under the origin, unturned, unless a motor is there.
-TEST_F(Drawing, ThePlankShowsItsPivotOnlyWithoutAMotor) {
+TEST_F(MotorDrawing, ThePlankShowsItsPivotOnlyWithoutAMotor) {
     for (bool onMotor : {false, true}) {
         if (onMotor) Make(100, 100, obj::obj_movingseesaw);
         const Value s = Make(100, 100, obj::obj_platform_seesaw);
