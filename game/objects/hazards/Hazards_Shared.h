@@ -199,6 +199,23 @@ inline void RockDraw(txl::Instance self) {
     scr::d3d_set_culling(false);
 }
 
+// A spiky hazard one may bounce off from above, on the mount or spin-jumping: the player falling
+// with his feet less than 5 rows into its top bounces with a sound and a puff at his feet (read
+// after the bounce); any other touch hurts, every step it lasts. The hazard itself is untouched.
+constexpr int kBounce = 1;  // the player's user event: bounce off
+constexpr int kSpinBounceSound = 114, kSpinBounceSprite = 1356;
+inline void SpinBounceContact(txl::Instance self, const Value& player) {
+    txl::Instance p = txl::Of(player);
+    const bool fromAbove = p.bbox_bottom < self.bbox_top + 5 && p.vspeed > 0;
+    if (!fromAbove || !(G[v::mount] > 0 || p[v::jumpstyle] == 1)) {
+        TXL_WITH(player) bi::event_user(kHurt);
+        return;
+    }
+    bi::audio_play_sound({kSpinBounceSound, 0, false});
+    TXL_WITH(player) bi::event_user(kBounce);
+    txl::Of(scr::instance_create({p.x, p.bbox_bottom - 8, obj::obj_smoke})).sprite_index = kSpinBounceSprite;
+}
+
 // The skewers. The base spawns its trunk 48 pixels out; the trunk rams at most 208 pixels from the
 // base, stops on ground beyond its home and hurts along its whole column.
 constexpr int kSkewerStopSound = 127, kPuffSprite = 1313;

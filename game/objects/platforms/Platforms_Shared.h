@@ -1,5 +1,6 @@
 // What the moving platforms share: carrying the player who stands on a platform's top, in the
-// variants the platforms differ by, and riding a line guide pixel by pixel.
+// variants the platforms differ by, riding a line guide pixel by pixel, and the line motors that
+// carry a child (rope, blade, seesaw) along a line.
 #pragma once
 
 #include "../terrain/Terrain_Shared.h"
@@ -323,5 +324,86 @@ inline void LineGuideFollower(txl::Instance self) {
         if (caught.Truthy() && self.vspeed > 0) CatchLine(self, caught);
         if (self.vspeed > kLineSpeedCap) self.vspeed = kLineSpeedCap;
     }
+}
+
+// ---- Line motors ----
+// A motor rides a line and owns one child that deals with the player: it makes the child two
+// steps after its own creation and keeps it on itself at every End Step.
+constexpr int kChildDelay = 2;
+constexpr int kMotorPuffSprite = 1318, kMotorSound = 44;
+constexpr double kPuffSpeed = 0.15;
+constexpr int kSoundMargin = 16;
+
+// The probe centre the follower keeps on the line: the middle of the sprite (halves kept).
+inline void ProbeOffsets(txl::Instance self) {
+    self[v::xorig] = terrain::SpriteWidth(self) / 2 - 1;
+    self[v::yorig] = terrain::SpriteHeight(self) / 2 - 1;
+}
+
+// Where a motor's follower starts: probe at the middle, nothing travelled, not ready to catch a
+// line, heading down, and no child yet.
+inline void FollowerStart(txl::Instance self, const txl::VariableName& handle) {
+    ProbeOffsets(self);
+    self[v::step] = 0;
+    self[handle] = kNoone;
+    self[v::ready] = 0;
+    self[v::direct] = 270;
+}
+
+// A direction marker under it gives its first heading and sets it going; the first that meets wins.
+inline void ReadSigns(txl::Instance self) {
+    struct Marker {
+        int object, direct;
+    } const markers[] = {{obj::obj_up, 90}, {obj::obj_down, 270}, {obj::obj_left, 180}, {obj::obj_right, 0}};
+    for (const Marker& m : markers) {
+        if (!bi::place_meeting({self.x, self.y, m.object}).Truthy()) continue;
+        self[v::direct] = m.direct;
+        self[v::state] = "IN_LINE";
+        break;
+    }
+}
+
+// Until alarm 1 has made the child the handle is noone. A child destroyed elsewhere is harmless:
+// what is written to it, or destroyed, is nobody.
+inline bool HasChild(const Value& handle) { return !(handle == kNoone); }
+// The motor's Destroy: its child goes with it.
+inline void DestroyChild(const Value& handle) {
+    txl::Instance self{nullptr};
+    if (HasChild(handle)) TXL_WITH(handle) bi::instance_destroy();
+}
+
+// A puff on alternate sides (x + 12 first, then x + 4), in every state; the motor sound only while
+// it travels the line in view and nobody plays it already.
+inline void MotorPuff(txl::Instance self, int rearm) {
+    self.alarm[2] = rearm;
+    self[v::post] = Value(self[v::post]).Truthy() ? 0 : 1;
+    const Value puff = scr::instance_create({self.x + 4 + self[v::post] * 8, self.y, obj::obj_smoke});
+    txl::Of(puff).sprite_index = kMotorPuffSprite;
+    txl::Of(puff).image_speed = kPuffSpeed;
+    if (self[v::state] == "IN_LINE" && !scr::outside_view({kSoundMargin}).Truthy() &&
+        !bi::audio_is_playing(kMotorSound).Truthy())
+        scr::audio_stop_play_sound({kMotorSound, 0, false});
+}
+
+// Unscaled, unrotated and opaque whatever its own scale, angle and alpha.
+inline void DrawMotor(txl::Instance self) {
+    bi::draw_sprite_ext({self.sprite_index, -1, self.x, self.y, 1, 1, 0, self.image_blend, 1});
+}
+
+inline bool OutsideBand(const Value& x, const Value& left, const Value& right) {
+    const Value view = txl::BuiltinGlobal(v::view_current);
+    const Value vx = scr::__view_get({0, view}), vw = scr::__view_get({2, view});
+    return x < vx - left || x > vx + vw + right;
+}
+
+// With it and its start both off the view sideways (bounds inside; height never counts), a fresh
+// motor at its start keeps its speed (and `down`) and this one goes, its child with it.
+inline void OffViewRespawn(txl::Instance self, const Value& left, const Value& right, bool carriesDown) {
+    if (!OutsideBand(self.x, left, right) || !OutsideBand(self.xstart, left, right)) return;
+    TXL_WITH(scr::instance_create({self.xstart, self.ystart, self.object_index})) {
+        self[v::spd] = other[v::spd];
+        if (carriesDown) self[v::down] = other[v::down];
+    }
+    bi::instance_destroy();
 }
 }  // namespace platforms

@@ -9,20 +9,11 @@ TXL_EVENT(obj_platform_path, Create_0) {
     L(1); self.image_speed = 0.15;
           self[v::state] = "IDLE";
           self[v::spd] = 1;
-    L(2); self[v::xorig] = terrain::SpriteWidth(self) / 2 - 1;
-          self[v::yorig] = terrain::SpriteHeight(self) / 2 - 1;
+    L(2); ProbeOffsets(self);
     L(3); self[v::step] = 0;
           self[v::ready] = 0;
           self[v::direct] = 270;
-    L(4); struct Marker {
-              int object, direct;
-          } const markers[] = {{obj::obj_up, 90}, {obj::obj_down, 270}, {obj::obj_left, 180}, {obj::obj_right, 0}};
-          for (const Marker& m : markers) {
-              if (!bi::place_meeting({self.x, self.y, m.object}).Truthy()) continue;
-              self[v::direct] = m.direct;
-              self[v::state] = "IN_LINE";
-              break;
-          }
+    L(4); ReadSigns(self);
 }
 
 // The follower arms it 8 steps after each pixel: then a fall may catch a line again.

@@ -26,8 +26,9 @@ protected:
     }
 };
 
-// The hosts that ride a line guide, each set off by a right-pointing marker under it.
-const int kLineHosts[] = {obj::obj_platform_path};
+// The hosts that ride a line guide, each set off by a right-pointing marker under it: the path
+// platform and the three line motors.
+const int kLineHosts[] = {obj::obj_platform_path, obj::obj_movingrope, obj::obj_movingsaw, obj::obj_movingseesaw};
 }  // namespace
 
 // One track for every host: right along a straight line, up a diagonal without turning, a corner
@@ -57,6 +58,7 @@ TEST_F(Line, EveryHostWalksTheTrack) {
         Make(120, 64, obj::obj_track_modifier);
         Make(41, 96, obj::obj_right);
         const Value r = Rider(host, 64, 103);
+        At(r)[v::spd] = 1;  // the saw's own is 1.5: at one speed they all take the same path
         int at = 0;
         for (const Row& row : rows) {
             world.Step(row.step - at);

@@ -58,3 +58,39 @@ TEST_F(Riding, TheHeroRidesACrateDownIntoTheWater) {
     EXPECT_GT(Real(At(crate).bbox_top), top) << "weighed down";
     EXPECT_EQ(Real(At(hero).y), std::ceil(Real(At(crate).bbox_top) - 16));
 }
+
+// The hero falls onto a waiting seesaw motor's plank: held on it, he sets the motor going, and the
+// plank turns towards his side (right of the pivot: right end down).
+TEST_F(Riding, TheHeroLandsOnASeesawMotorAndSetsItGoing) {
+    for (int i = 0; i < 8; ++i) Make(64 + 16 * i, 100, obj::obj_track_h);
+    const Value motor = Make(100, 93, obj::obj_movingseesaw);
+    world.Step(2);
+    const Value plank = At(motor)[v::myplat];
+    ASSERT_TRUE(bi::instance_exists(plank).Truthy());
+    const Value hero = Hero(130, 40);
+    ASSERT_LE(Land(hero, 60), 60) << Real(At(hero).y);
+    world.Step(1);
+    EXPECT_TRUE(At(motor)[v::state] == "IN_LINE");
+    EXPECT_EQ(Real(At(hero).gravity), 0);
+    EXPECT_LT(Real(At(plank).image_angle), 0);
+    EXPECT_NEAR(Real(At(hero).bbox_bottom), Real(At(plank).bbox_top), 6);
+}
+
+// The hero climbing a waiting rope motor's rope sets it going, and the rope carries him along.
+TEST_F(Riding, TheHeroClimbsARopeMotorAndRidesIt) {
+    for (int i = 0; i < 12; ++i) Make(64 + 16 * i, 40, obj::obj_track_h);
+    const Value motor = Make(100, 40, obj::obj_movingrope);
+    world.Step(2);
+    ASSERT_TRUE(bi::instance_exists(At(motor)[v::myrope]).Truthy());
+    const Value hero = Hero(92, 70);
+    At(hero)[v::state] = 3;  // climbing
+    world.Step(1);
+    EXPECT_TRUE(At(motor)[v::state] == "IN_LINE");
+    for (int step = 0; step < 10; ++step) {
+        const double x = Real(At(hero).x), mx = Real(At(motor).x);
+        world.Step(1);
+        ASSERT_EQ(Real(At(hero)[v::state]), 3) << step;
+        EXPECT_EQ(Real(At(motor).x), mx + 1) << step;
+        EXPECT_EQ(Real(At(hero).x), x + 1) << step;
+    }
+}

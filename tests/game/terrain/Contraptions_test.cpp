@@ -141,7 +141,7 @@ TEST_F(Contraptions, TheEngineRopeCarriesAClimber) {
     };
     for (const Case& c : cases) {
         for (const Wall& w : c.walls) Make(w.object, w.x, w.y);
-        CInstance* carrier = Make("obj_rope_carrier", 200, 50);
+        CInstance* carrier = Make("obj_movingrope", 200, 50);
         At(carrier).xprevious = 197;
         At(carrier).yprevious = 48.5;
         CInstance* rope = Make("obj_engine_rope", 100, 50, 1, 4);
@@ -152,7 +152,7 @@ TEST_F(Contraptions, TheEngineRopeCarriesAClimber) {
         EXPECT_EQ(At(p).x.Real(), c.carried ? 103 : 100) << c.what;
         EXPECT_EQ(At(p).y.Real(), c.carried ? 86.5 : 85) << c.what;
         EXPECT_EQ(Num(rope, v::ison), c.on ? 1 : 0) << c.what;
-        Clear({obj::obj_engine_rope, obj::obj_rope_carrier, obj::obj_terrain_player, obj::obj_semisolid,
+        Clear({obj::obj_engine_rope, obj::obj_movingrope, obj::obj_terrain_player, obj::obj_semisolid,
                obj::obj_solid_moving});
     }
 }
@@ -181,11 +181,11 @@ TEST_F(Contraptions, TheEngineRopeLatchesAndWithoutACarrierPassesItsOwnMove) {
 
 // A rope whose carrier has gone carries nobody, and says nothing is wrong.
 TEST_F(Contraptions, AnEngineRopeWhoseCarrierHasGoneCarriesNobody) {
-    CInstance* carrier = Make("obj_rope_carrier", 200, 50);
+    CInstance* carrier = Make("obj_movingrope", 200, 50);
     CInstance* rope = Make("obj_engine_rope", 102, 50, 1, 4);
     At(rope)[v::parent] = Id(carrier);
     At(rope).xprevious = 100;
-    Clear({obj::obj_rope_carrier});
+    Clear({obj::obj_movingrope});
     CInstance* p = Climber();
     Touch(rope, p);
     EXPECT_EQ(std::vector<double>({At(p).x.Real(), At(p).y.Real(), Num(rope, v::ison)}), std::vector<double>({100, 85, 1}));
