@@ -70,6 +70,9 @@ TXL_EVENT(obj_slabbo, Step_0) {
           }
 }
 
+// The enemy parent's: the grey switch's coin.
+TXL_EVENT(obj_slabbo, Step_1) { L(1); bi::event_inherited(); }
+
 // The face, from the state and the first player; facing that player.
 TXL_EVENT(obj_slabbo, Step_2) {
     L(1); const bool player = bi::instance_exists(obj::obj_playerparent).Truthy();
