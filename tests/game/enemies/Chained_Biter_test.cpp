@@ -117,8 +117,10 @@ TEST_F(ChainedBiter, ANearPlayerSetsOffALeapToHisSide) {
         if (c.leaps) {
             EXPECT_NEAR(Real(At(biter).speed), 4, 0.25) << "4, and the gravity of the step it left the hop in";
             EXPECT_LT(Real(At(biter).vspeed), 0);
-            if (c.dx < 0) EXPECT_LT(Real(At(biter).hspeed), 0) << c.dx;
-            else EXPECT_GT(Real(At(biter).hspeed), 0) << c.dx;
+            // 90 up to 175 degrees for a player left of the centre, above 5 up to 90 otherwise
+            if (c.dx < 0) EXPECT_LE(Real(At(biter).hspeed), 0) << c.dx;
+            else EXPECT_GE(Real(At(biter).hspeed), 0) << c.dx;
+            EXPECT_LT(std::abs(Real(At(biter).hspeed)), std::abs(Real(At(biter).vspeed)) * 12) << c.dx;
         }
         ClearChain();
     }

@@ -50,8 +50,9 @@ TEST_F(Crusher, ItLandsSitsAndClimbsHome) {
     StepUntilLanded(slab);
     ASSERT_EQ(Ready(slab), kLanded);
     EXPECT_EQ(Real(At(slab).bbox_bottom), kFloor - 1);
-    ASSERT_EQ(sounds.Placed().size(), 1u);
-    const auto& thud = sounds.Placed()[0];
+    const auto placed = sounds.Placed();
+    ASSERT_EQ(placed.size(), 1u);
+    const auto& thud = placed[0];
     EXPECT_EQ(thud[0].Real(), kThud);
     EXPECT_EQ(thud[1].Real(), 100);
     EXPECT_EQ(thud[2].Real(), Real(At(player).y));
