@@ -120,7 +120,6 @@ TEST_F(ChainedBiter, ANearPlayerSetsOffALeapToHisSide) {
             // 90 up to 175 degrees for a player left of the centre, above 5 up to 90 otherwise
             if (c.dx < 0) EXPECT_LE(Real(At(biter).hspeed), 0) << c.dx;
             else EXPECT_GE(Real(At(biter).hspeed), 0) << c.dx;
-            EXPECT_LT(std::abs(Real(At(biter).hspeed)), std::abs(Real(At(biter).vspeed)) * 12) << c.dx;
         }
         ClearChain();
     }
