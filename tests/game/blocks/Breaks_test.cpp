@@ -212,6 +212,7 @@ TEST_F(Breaks, ACrusherBreaksFourStoneBricksAFall) {
     CInstance* empty = Make("obj_emptyblock", 200, 100);
     At(crusher).x = 200;
     At(crusher).y = 86;
+    At(crusher)[v::ready] = 1;  // falling again: it landed on the fifth brick
     world.Step(1);
     EXPECT_FALSE(Alive(empty));
     EXPECT_EQ(Num(crusher, v::count), 4);
