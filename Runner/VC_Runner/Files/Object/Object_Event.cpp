@@ -38,24 +38,6 @@ public:
 // until it moves.
 uint64_t s_pendingRoomMoves = 0;
 
-// The pending room change as a walk sees it: asked of the frame loop again only after a move,
-// not at every instance (the question is a call through the service table).
-inline bool PendingRoomAsked(uint64_t& moves, bool& pending) {
-    if (moves != s_pendingRoomMoves) {
-        moves = s_pendingRoomMoves;
-        pending = Event_Services().roomChangePending();
-    }
-    return pending;
-}
-class PendingRoomView {
-public:
-    bool Pending() { return PendingRoomAsked(m_moves, m_pending); }
-
-private:
-    uint64_t m_moves = ~uint64_t(0);  // asked at the first instance
-    bool m_pending = false;
-};
-
 void EventTrace(const char* what, int64_t a, int64_t b) {
     if (auto* trace = Event_Services().trace) trace(what, a, b);
 }
@@ -202,8 +184,6 @@ const CEvent* CollisionEventCalls::Find(uint64_t key, uint32_t slot) {
     return m_found[slot].event;
 }
 
-inline bool CollisionEventCalls::RoomChangePending() { return PendingRoomAsked(m_roomMoves, m_roomPending); }
-
 inline const CEvent* CollisionEventCalls::Recall(uint64_t key) {
     const uint32_t slot = SlotOf(key);
     const Found& found = m_found[slot];
@@ -217,7 +197,7 @@ void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
     const uint64_t key = Key(self->m_objectIndex, b);
     const CEvent* event = key == m_lastKey ? m_lastEvent : Recall(key);
     // A pending room change lets no collision event through, persistent or not.
-    if (!event || !m_hasRoom() || RoomChangePending()) return;
+    if (!event || !m_hasRoom() || m_roomChange.Pending()) return;
     EventCall(event, self, other, EVENT_COLLISION, b);
 }
 
@@ -395,6 +375,14 @@ void EventStepRow(int64_t pass, int32_t subevent) {
 }  // namespace
 
 void Event_PendingRoomMoved() { ++s_pendingRoomMoves; }
+
+bool PendingRoomView::Pending() {
+    if (m_moves != s_pendingRoomMoves) {
+        m_moves = s_pendingRoomMoves;
+        m_pending = Event_Services().roomChangePending();
+    }
+    return m_pending;
+}
 
 void Run_DispatchStepEvent(int32_t subevent) {
     EventTrace("Run_DispatchStepEvent", subevent, 0);

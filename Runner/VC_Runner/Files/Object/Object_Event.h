@@ -63,6 +63,17 @@ private:
 struct CEvent;
 void CEvent_Execute(const CEvent* event, QBObjectBase* self, QBObjectBase* other);
 
+// The pending room change as a walk sees it: the answer last asked, and the frame loop's count of
+// settings then (Event_PendingRoomMoved); asked again only once the count moved, not at every call.
+class PendingRoomView {
+public:
+    bool Pending();
+
+private:
+    uint64_t m_moves = ~uint64_t(0);  // asked at the first call
+    bool m_pending = false;
+};
+
 // The core dispatch: the event (type, subevent) as the object objectIndex has it (own or
 // inherited), on self. Refuses non-instances and, while a room change is pending, every event
 // but those a persistent instance or room still gets.
@@ -93,11 +104,7 @@ private:
     uint64_t m_lastKey = ~uint64_t(0);
     const CEvent* m_lastEvent = nullptr;
     bool (*m_hasRoom)() = nullptr;
-    // The pending room change as last asked, and the frame loop's count of settings then
-    // (Event_PendingRoomMoved): asked again only once the count moved.
-    bool RoomChangePending();
-    uint64_t m_roomMoves = ~uint64_t(0);
-    bool m_roomPending = false;
+    PendingRoomView m_roomChange;
     // Left unset until its bit in m_filled is set: a query's client is made often and used little.
     struct Found {
         uint64_t key;
