@@ -172,7 +172,6 @@ void Blow(const Value& fx, double dt) {
 // A new blower starts `size` outside the edge it comes from, its draws inside their ranges.
 TEST_F(Windblown, BlowersStartJustOutsideTheirEdge) {
     const Value fx = NewEffect();
-    txl::Instance e = txl::AsInstance(fx);
     int leftwards = 0;
     for (int n = 0; n < 64; ++n) {
         txl::Instance b = txl::AsInstance(With(fx, [] { return scr::_effect_windblown_particles_spawn_blower({100, 420, 50, 290}); }));

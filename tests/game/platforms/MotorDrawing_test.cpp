@@ -8,7 +8,6 @@ using namespace platforms_test;
 using richtext_test::Calls;
 
 namespace {
-constexpr int kDraw = 8;
 constexpr int kPieceSprite = 1238;
 
 class MotorDrawing : public PlatformsWorld {};

@@ -17,7 +17,7 @@
 
 namespace platforms_test {
 
-constexpr int kStep = 3, kEndStep = 2, kAlarm = 2;
+constexpr int kStep = 3, kEndStep = 2, kAlarm = 2, kDraw = 8;
 
 class PlatformsWorld : public effects_test::EffectsFixture<> {
 protected:

@@ -4,6 +4,8 @@
 #include "PlatformsWorld.h"
 #include "IO_Main.h"
 
+#include <algorithm>
+
 using namespace platforms_test;
 
 namespace {
@@ -93,4 +95,23 @@ TEST_F(Riding, TheHeroClimbsARopeMotorAndRidesIt) {
         EXPECT_EQ(Real(At(motor).x), mx + 1) << step;
         EXPECT_EQ(Real(At(hero).x), x + 1) << step;
     }
+}
+
+// The hero lands on a rolling log and stays on it through two quarter turns: lifted with the
+// surface at each turn's end, let down with it between.
+TEST_F(Riding, TheHeroStandsOnARollingLog) {
+    const Value log = Make(160, 140, obj::obj_platform_rolling);
+    const Value solid = At(log)[v::_mysolid];
+    const Value hero = Hero(152, 80);
+    ASSERT_LE(Land(hero, 60), 60) << Real(At(hero).y);
+    double lowest = 1e9, highest = -1e9;
+    for (int step = 0; step < 180; ++step) {
+        world.Step(1);
+        const double feet = Real(At(hero).bbox_bottom) + 1, top = Real(At(solid).bbox_top);
+        ASSERT_NEAR(feet, top, 1.5) << step;
+        lowest = std::min(lowest, feet);
+        highest = std::max(highest, feet);
+    }
+    EXPECT_GE(highest - lowest, 7) << "it rises and sinks with the log";
+    bi::draw_set_lighting(false);
 }
