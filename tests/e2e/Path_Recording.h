@@ -29,10 +29,10 @@ struct Press {
 // then "New Game"; the new game's room hands over to the first world map (turn 848), where Space
 // enters level 1 under the map player (its room from turn 1060, the player free from 1345).
 // The first try runs and jumps up into the first question block, stomps the first walker and
-// runs on into the first gap: a life lost, back on the map (1753). Space enters again (1995, the
+// runs on into the first gap: a life lost, back on the map (1728). Space enters again (1995, the
 // player free from 2231) and the second try does the same up to the gap, jumps it, the wall, the
 // wide gap, the second walker and the last step (taking the star coin over it), pauses on the way
-// and reaches the goal; the map again from turn 3955, where the path the clear earned opens.
+// and reaches the goal; the map again from turn 3962, where the path the clear earned opens.
 inline const std::vector<Press>& NewPlayersPath() {
     static const std::vector<Press> presses = {
         // the disclaimer, the opening, the menu, "Start Game", "New Game"
@@ -40,13 +40,13 @@ inline const std::vector<Press>& NewPlayersPath() {
         {kPathOnTheMap, 3, kSpace},  // into level 1
         // the first try
         {1435, 260, kRight}, {1435, 260, kRun},
-        {1471, 12, kSpace},  // up into the question block
-        {1547, 10, kSpace},  // onto the walker
+        {1478, 12, kSpace},  // up into the question block
+        {1542, 10, kSpace},  // onto the walker
         {1935, 3, kSpace},   // on the map again: into level 1
         // the second try
         {2370, 1500, kRight}, {2370, 1500, kRun},
-        {2406, 12, kSpace},  // the question block
-        {2482, 10, kSpace},  // the walker
+        {2413, 12, kSpace},  // the question block
+        {2475, 10, kSpace},  // the walker
         {2591, 15, kSpace},  // the first gap
         {2709, 15, kSpace},  // the wall
         {2813, 15, kSpace},  // the wide gap

@@ -125,4 +125,29 @@ TEST_F(GameOwnFile, SequenceRowsAreInTheGame) {
     }
 }
 
+// The hero's masks, as loaded, from his origin: under his picture (16 wide, centred on x), feet on
+// row 15 in every form; the small forms 16 rows tall, the big ones 32.
+TEST_F(GameOwnFile, TheHerosMasksSitUnderHisPicture) {
+    struct Case {
+        const char* sprite;
+        int32_t left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"spr_mask_small", -8, 0, 7, 15},
+        {"spr_player_mask_small", -8, 0, 7, 15},
+        {"spr_mask_big", -8, -16, 7, 15},
+        {"spr_player_mask_big", -8, -16, 7, 15},
+        {"spr_tavro_powerdown", -8, -16, 7, 15},  // his picture, for the width and the feet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        const CSprite* s = Sprite_Get(Sprite_FindByName(c.sprite));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(int32_t(s->m_bbox.left) - s->m_originX, c.left);
+        EXPECT_EQ(int32_t(s->m_bbox.top) - s->m_originY, c.top);
+        EXPECT_EQ(int32_t(s->m_bbox.right) - s->m_originX, c.right);
+        EXPECT_EQ(int32_t(s->m_bbox.bottom) - s->m_originY, c.bottom);
+    }
+}
+
 }  // namespace

@@ -380,3 +380,45 @@ TEST_F(PlayerWalls, WallsAndCeilingsInARoom) {
     EXPECT_EQ(Y(p), 184);
     EXPECT_TRUE(Value(At(p)[v::_grounded]).Truthy());
 }
+
+// The hero walked or run into a wall stops half his width (8 columns) short of its face, on
+// either side alike, small and big: his box is centred on him, columns x-8..x+7.
+TEST_F(PlayerWalls, TheHeroStopsHalfHisWidthFromTheWall) {
+    constexpr double kGround = 208, kStart = 176;
+    struct Case {
+        const char* what;
+        int dir;
+        double powerup;
+        bool run;
+    } cases[] = {
+        {"small, walking right", 1, 0, false}, {"small, walking left", -1, 0, false},
+        {"big, walking right", 1, 1, false},   {"big, walking left", -1, 1, false},
+        {"big, running right", 1, 1, true},    {"big, running left", -1, 1, true},
+    };
+    for (const Case& c : cases) {
+        G[v::powerup] = c.powerup;
+        Block("obj_solid", 0, kGround, 400, 16);
+        // The wall's face: column 240 on the right, column 111 on the left.
+        CInstance* wall = Block("obj_solid", c.dir > 0 ? 240 : 96, kGround - 48, 16, 48);
+        CInstance* hero = world.Create(float(kStart), float(kGround - 16), "obj_tavro");
+        world.Step(5);
+        for (int frames = 0; frames < 120; ++frames) {
+            if (c.run)
+                Hold({c.dir > 0 ? kRight : kLeft, kRun});
+            else
+                Hold({c.dir > 0 ? kRight : kLeft});
+            world.Step(1);
+        }
+        Hold({});
+        world.Step(30);
+        const txl::Instance h = At(hero), w = At(wall);
+        const double face = c.dir > 0 ? w.bbox_left.Real() : w.bbox_right.Real() + 1;
+        EXPECT_EQ(std::round(h.x.Real()), face - c.dir * 8) << c.what;
+        EXPECT_EQ(h.bbox_left.Real(), std::round(h.x.Real()) - 8) << c.what;
+        EXPECT_EQ(h.bbox_right.Real(), std::round(h.x.Real()) + 7) << c.what;
+        EXPECT_EQ(h.bbox_bottom.Real(), kGround - 1) << c.what;
+        EXPECT_EQ(h.bbox_top.Real(), kGround - (c.powerup > 0 ? 32 : 16)) << c.what;
+        Clear({obj::obj_playerparent, obj::obj_solid, obj::obj_camera, obj::obj_smoke});
+    }
+    G[v::powerup] = 0;
+}
