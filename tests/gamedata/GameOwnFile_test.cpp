@@ -150,4 +150,27 @@ TEST_F(GameOwnFile, TheHerosMasksSitUnderHisPicture) {
     }
 }
 
+// Every pose of the five heroes in their small and big forms, their growing and shrinking and
+// their death, as loaded: centred on x over the masks, feet on row 15 from the origin.
+TEST_F(GameOwnFile, EveryHeroPoseStandsOverHisMasks) {
+    int poses = 0;
+    for (const gamedata::Row& r : table.rows("sprites")) {
+        const std::string& name = r.name;
+        bool hero = false;
+        for (const char* who : {"spr_tavro_", "spr_oskel_", "spr_bramb_", "spr_selva_", "spr_pavik_"})
+            hero = hero || name.rfind(who, 0) == 0;
+        const std::string form = hero ? name.substr(10) : "";
+        if (!(form.rfind("small_", 0) == 0 || form.rfind("big_", 0) == 0 || form == "grow" || form == "shrink" ||
+              form == "dead"))
+            continue;
+        SCOPED_TRACE(name);
+        ++poses;
+        const CSprite* s = Sprite_Get(r.index);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->m_width, 16);
+        EXPECT_EQ(s->m_originX, 8);
+        EXPECT_EQ(s->m_height - 1 - s->m_originY, 15);
+    }
+    EXPECT_GT(poses, 150);
+}
 }  // namespace
