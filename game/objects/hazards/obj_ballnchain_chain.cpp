@@ -1,0 +1,13 @@
+// One harmless link of a ball 'n' chain, on frame 1 of its sprite.
+#include "Pivots_Shared.h"
+
+using namespace hazards;
+
+TXL_EVENT(obj_ballnchain_chain, Create_0) {
+    L(1); self.image_speed = 0;
+          self.image_index = 1;
+          self[v::mom] = -1;
+          self[v::length] = 0;
+}
+
+TXL_EVENT(obj_ballnchain_chain, Step_0) { PlaceOnPivot(self, 16); }
