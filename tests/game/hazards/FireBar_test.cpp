@@ -139,6 +139,20 @@ TEST_F(FireBar, FiresSpinWithTheHub) {
         EXPECT_EQ(Numbers(fires[k], 0), (std::vector<double>{kFireSprite, 0, 104 + 8.0 * k, 104, 1, 1, before + 7.5, 16777215, 1}));
 }
 
+// An ice block holding a coin melts where a ball overlaps it and lets the coin out; the bar turns on.
+TEST_F(FireBar, IceMeltsOnItsBalls) {
+    const Value hub = Hub([](txl::Instance h) { h[v::clockwise] = 0; });
+    const Value ice = Make(144, 96, obj::obj_iceblock_coin);
+    world.Step(1);
+    EXPECT_TRUE(Alive(ice));
+    world.Step(2);
+    EXPECT_FALSE(Alive(ice));
+    EXPECT_EQ(All(obj::obj_coin).size(), 1u);
+    EXPECT_EQ(All(obj::obj_firebar_ball).size(), 6u);
+    EXPECT_TRUE(Alive(hub));
+    Clear({obj::obj_coin, obj::obj_smoke, obj::obj_slippery});
+}
+
 // Each ball gets an orange light only where the level has a lighting controller.
 TEST_F(FireBar, BallsAreLitOnlyWithLighting) {
     for (bool lighting : {true, false}) {
