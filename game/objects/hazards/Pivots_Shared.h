@@ -16,6 +16,14 @@ inline void PivotTurn(txl::Instance self) {
     L(2); if (self[v::angle] > 360) self[v::angle] -= 360;
 }
 
+// A piece just made shows one still frame; its pivot gives it its pivot and distance right after.
+inline void PieceCreate(txl::Instance self, int frame) {
+    L(1); self.image_speed = 0;
+          self.image_index = frame;
+          self[v::mom] = -1;
+          self[v::length] = 0;
+}
+
 // A piece lies `length` out along its pivot's angle from the pivot's centre, `centre` pixels right
 // of and below the pivot. It reads the angle the pivot turned to in the last End Step.
 inline void PlaceOnPivot(txl::Instance self, int centre) {

@@ -4,12 +4,7 @@
 
 using namespace hazards;
 
-TXL_EVENT(obj_ballnchain_ball, Create_0) {
-    L(1); self.image_speed = 0;
-          self.image_index = 0;
-          self[v::mom] = -1;
-          self[v::length] = 0;
-}
+TXL_EVENT(obj_ballnchain_ball, Create_0) { PieceCreate(self, 0); }
 
 TXL_EVENT(obj_ballnchain_ball, Step_0) { PlaceOnPivot(self, 16); }
 

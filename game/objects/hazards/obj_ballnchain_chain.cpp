@@ -3,11 +3,6 @@
 
 using namespace hazards;
 
-TXL_EVENT(obj_ballnchain_chain, Create_0) {
-    L(1); self.image_speed = 0;
-          self.image_index = 1;
-          self[v::mom] = -1;
-          self[v::length] = 0;
-}
+TXL_EVENT(obj_ballnchain_chain, Create_0) { PieceCreate(self, 1); }
 
 TXL_EVENT(obj_ballnchain_chain, Step_0) { PlaceOnPivot(self, 16); }

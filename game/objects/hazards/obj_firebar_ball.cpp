@@ -4,10 +4,7 @@
 using namespace hazards;
 
 TXL_EVENT(obj_firebar_ball, Create_0) {
-    L(1); self.image_speed = 0;
-          self.image_index = 0;
-          self[v::mom] = -1;
-          self[v::length] = 0;
+    PieceCreate(self, 0);
     L(2); FollowingLight(self, 0, 0, 16);
 }
 
