@@ -9,7 +9,7 @@
 #include "Facade.h"
 
 namespace {
-// `int` names a keyword here: the draw that chose what a block becomes.
+// The variable `int`, named by hand (a C++ keyword): the draw that chose what a block becomes.
 const txl::VariableName kInt{"int"};
 constexpr int kOrbSprite = 761, kPaletteSprite = 1025, kPuffSprite = 1313;
 constexpr int kBurstSound = 24, kSpinKillSound = 72;
