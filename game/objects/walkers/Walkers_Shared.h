@@ -1,6 +1,7 @@
 // What several walkers share: the common enemy draw and stomp removal (other enemy families use
-// them too), the water test of a thrown-off corpse, the burst of the big mushroom walkers, the
-// stunned and parachuting bodies of the round walkers and the bombs, and the bombs' flip and blast.
+// them too), the face-the-motion Step and the charge flag, the water test of a thrown-off corpse,
+// the burst of the big mushroom walkers, the stunned and parachuting bodies of the round walkers
+// and the bombs, and the bombs' flip and blast.
 #pragma once
 
 #include "Names.h"
@@ -184,6 +185,15 @@ inline void FaceBySpeed(txl::Instance self) {
     if (self.hspeed > 0) self[v::xscale] = 1;
     else if (self.hspeed < 0) self[v::xscale] = -1;
 }
+// The Step of a walker that faces its motion: the parent's Step, then the facing by the speed
+// it left (none keeps the facing).
+inline void FaceTheMotion(txl::Instance self) {
+    L(1); bi::event_inherited();
+    L(2); FaceBySpeed(self);
+}
+// The charge flag a walker's own code reads; in place of a parent's event it also keeps that one
+// from running.
+inline void ChargeFlag(txl::Instance self) { L(1); self[v::charge] = 1; }
 // While walking, toward a player more than 80 pixels off, unless it overlaps another enemy.
 inline void AimAtFarPlayer(txl::Instance self) {
     if (!bi::instance_exists(obj::obj_playerparent).Truthy()) return;

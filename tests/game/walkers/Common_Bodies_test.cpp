@@ -1,5 +1,6 @@
 // The common stomp removal the grey walker and the football share: remains at the rounded centre
-// of the box, showing the stomp sprite the enemy holds at that moment, facing as the enemy did.
+// of the box, showing the stomp sprite the enemy holds at that moment, facing as the enemy did;
+// the face-the-motion Step and the charge flag, on a walker of the tests.
 #include "WalkerWorld.h"
 
 using namespace walkers_test;
@@ -39,4 +40,29 @@ TEST_F(CommonBodies, StompRemovalLeavesRemainsAtTheBoxCentre) {
         EXPECT_EQ(Real(At(remains).image_xscale), c.xscale) << c.object;
         ClearAll();
     }
+}
+
+// After the parent's Step the facing follows the horizontal speed; none (within 0.00001 of it)
+// keeps the facing it had.
+TEST_F(CommonBodies, FaceTheMotionFollowsTheSpeedAndKeepsItWhenStill) {
+    struct Case {
+        double hspeed, before, after;
+    } cases[] = {{0.5, -1, 1}, {-0.5, 1, -1}, {0, 1, 1}, {0, -1, -1}, {0.000005, -1, -1}, {-0.000005, 1, 1}};
+    for (const Case& c : cases) {
+        CInstance* e = Walker(100, 100, "obj_walker_facing");
+        At(e)[v::xscale] = c.before;
+        At(e).hspeed = c.hspeed;
+        Perform(e, kStep, 0);
+        EXPECT_EQ(Var(e, v::xscale), c.after) << c.hspeed << " " << c.before;
+        ClearAll();
+    }
+}
+
+// The charge flag in place of the parent's Alarm 10: the flag set, and no start-off toward the player.
+TEST_F(CommonBodies, TheChargeFlagTakesThePlaceOfTheStartOff) {
+    Player(200, 100);
+    CInstance* e = Walker(100, 100, "obj_walker_facing");
+    Perform(e, kAlarm, 10);
+    EXPECT_EQ(Var(e, v::charge), 1);
+    EXPECT_EQ(Real(At(e).hspeed), 0);
 }
