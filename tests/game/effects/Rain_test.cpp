@@ -10,7 +10,6 @@ using namespace effects_test;
 namespace {
 
 constexpr int kSplashSprite = 1190, kThunder = 81;
-constexpr int kDraw = 8, kOther = 7;
 
 class Rain : public WeatherWorld {
 protected:
@@ -197,7 +196,7 @@ TEST_F(Rain, LightningSheetFollowsTheView) {
         ViewAt(vx, vy);
         Calls calls({{"draw_sprite_ext", nullptr}, {"gpu_set_blendmode", nullptr}});
         txl::Instance self{nullptr};
-        TXL_WITH(sheet) bi::event_perform({kDraw, 0});
+        TXL_WITH(sheet) bi::event_perform({kDrawEvent, 0});
         const auto draws = calls.Of("draw_sprite_ext");
         ASSERT_EQ(draws.size(), 1u);
         EXPECT_EQ(Real(draws[0][0]), Real(txl::Of(sheet).sprite_index));
@@ -230,7 +229,7 @@ TEST_F(Rain, SmogLayers) {
         txl::Of(maker)[v::smog] = c.smog;
         Calls calls({{"draw_sprite_tiled_ext", nullptr}, {"draw_sprite_ext", nullptr}, {"gpu_set_blendmode", nullptr}});
         txl::Instance self{nullptr};
-        TXL_WITH(maker) bi::event_perform({kDraw, 0});
+        TXL_WITH(maker) bi::event_perform({kDrawEvent, 0});
         const auto tiled = calls.Of("draw_sprite_tiled_ext");
         const auto band = calls.Of("draw_sprite_ext");
         if (c.sprite < 0) {

@@ -11,6 +11,7 @@
 namespace effects_test {
 
 constexpr double kGameWidth = 320;
+constexpr int kDrawEvent = 8;
 
 class WeatherWorld : public EffectsFixture<> {
 protected:
@@ -48,6 +49,10 @@ protected:
     }
     static double Real(const Value& v) { return v.Real(); }
     static double Alarm(const Value& id) { return Value(txl::Of(id).alarm[0]).Real(); }
+    // A built-in of the instance the façade has no field for.
+    static double BuiltinOf(const Value& id, const txl::VariableName& name) {
+        return As(id, [&] { return txl::BuiltinGlobal(name); }).Real();
+    }
 };
 
 }  // namespace effects_test
