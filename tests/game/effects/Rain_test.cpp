@@ -45,13 +45,8 @@ TEST_F(Rain, MakerByGraphicsLevel) {
         const auto drops = All(obj::obj_rain);
         EXPECT_EQ(drops.size(), c.force);
         for (const Value& drop : drops) {
+            ExpectSpawnedAboveView(drop, 100, 60, -25, 25);
             txl::Instance d = txl::Of(drop);
-            EXPECT_GE(Real(d.xstart), 100 - kGameWidth);
-            EXPECT_LT(Real(d.xstart), 100 + 320 + kGameWidth);
-            EXPECT_EQ(Real(d.ystart), 55);
-            EXPECT_GE(Real(d.depth), -25);
-            EXPECT_LE(Real(d.depth), 25);
-            EXPECT_EQ(Real(d.depth), std::round(Real(d.depth)));
             EXPECT_EQ(Real(d.image_speed), 0);
             const double spd = Num(drop, v::spd);
             EXPECT_TRUE(spd == 3 || spd == 4 || spd == 5 || spd == 6) << spd;

@@ -2,7 +2,6 @@
 // a platform, a slope or water, its fade and its spin.
 #include "WeatherWorld.h"
 
-#include <cmath>
 
 using namespace effects_test;
 
@@ -34,13 +33,7 @@ TEST_F(Snow, MakerByGraphicsLevel) {
         const auto flakes = All(obj::obj_snow);
         EXPECT_EQ(flakes.size(), c.flakes);
         for (const Value& flake : flakes) {
-            txl::Instance f = txl::Of(flake);
-            EXPECT_GE(Real(f.xstart), 200 - kGameWidth);
-            EXPECT_LT(Real(f.xstart), 200 + 320 + kGameWidth);
-            EXPECT_EQ(Real(f.ystart), 35);
-            EXPECT_GE(Real(f.depth), -6);
-            EXPECT_LE(Real(f.depth), 9);
-            EXPECT_EQ(Real(f.depth), std::round(Real(f.depth)));
+            ExpectSpawnedAboveView(flake, 200, 40, -6, 9);
             EXPECT_EQ(BuiltinOf(flake, v::path_index), kDriftPath);
             EXPECT_FLOAT_EQ(BuiltinOf(flake, v::path_speed), Num(flake, v::spd));  // kept in single precision
             EXPECT_GE(Num(flake, v::spd), 0.5);

@@ -6,6 +6,7 @@
 #include "EffectsWorld.h"
 #include "Facade_Struct.h"
 
+#include <cmath>
 #include <vector>
 
 namespace effects_test {
@@ -48,6 +49,17 @@ protected:
         TXL_WITH(Value(object)) bi::instance_destroy();
     }
     static double Real(const Value& v) { return v.Real(); }
+    // A particle a maker spawned with the view at (vx, vy): 5 px above the view, anywhere in a band
+    // a game view wider on each side, at a whole depth from nearest to farthest.
+    static void ExpectSpawnedAboveView(const Value& particle, double vx, double vy, double nearest, double farthest) {
+        txl::Instance p = txl::Of(particle);
+        EXPECT_GE(Real(p.xstart), vx - kGameWidth);
+        EXPECT_LT(Real(p.xstart), vx + 320 + kGameWidth);
+        EXPECT_EQ(Real(p.ystart), vy - 5);
+        EXPECT_GE(Real(p.depth), nearest);
+        EXPECT_LE(Real(p.depth), farthest);
+        EXPECT_EQ(Real(p.depth), std::round(Real(p.depth)));
+    }
     static double Alarm(const Value& id) { return Value(txl::Of(id).alarm[0]).Real(); }
     // A built-in of the instance the façade has no field for.
     static double BuiltinOf(const Value& id, const txl::VariableName& name) {
