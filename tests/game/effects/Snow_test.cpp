@@ -2,7 +2,6 @@
 // a platform, a slope or water, its fade and its spin.
 #include "WeatherWorld.h"
 
-
 using namespace effects_test;
 
 namespace {
