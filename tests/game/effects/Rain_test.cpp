@@ -248,4 +248,35 @@ TEST_F(Rain, SmogLayers) {
     }
 }
 
+// Smog 2 slides with background slot 0 where its band (96 high) is taller than the view and
+// shorter than the room: from the maker's y, by view y x (room height - slot 0's height) /
+// (room height - view height); a view as tall as the band or taller keeps it at the maker's y.
+TEST_F(Rain, AdditiveSmogSlidesWithBackgroundZero) {
+    constexpr int kImage = 2;  // a property of a compatibility background slot
+    const Value slot = SpriteOf(4, 32, std::vector<uint32_t>(4 * 32, Rgba(255, 255, 255)));
+    scr::__background_set({kImage, 0, slot});
+    const double roomHeight = Real(txl::BuiltinGlobal(v::room_height));
+    ASSERT_GT(roomHeight, 96);
+    const struct {
+        double viewY, viewH;
+        bool slides;
+    } cases[] = {{0, 64, true}, {60, 64, true}, {60, 96, false}, {60, 240, false}};
+    const Value maker = Make(0, 70, obj::obj_rainmaker);
+    txl::Of(maker)[v::smog] = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.viewY << " high " << c.viewH);
+        bi::camera_set_view_size({camera, 320, c.viewH});
+        ViewAt(0, c.viewY);
+        Calls calls({{"draw_sprite_ext", nullptr}});
+        txl::Instance self{nullptr};
+        TXL_WITH(maker) bi::event_perform({kDrawEvent, 0});
+        const auto band = calls.Of("draw_sprite_ext");
+        ASSERT_FALSE(band.empty());
+        const double y = c.slides ? 70 + c.viewY * (roomHeight - 32) / (roomHeight - c.viewH) : 70;
+        for (const auto& copy : band) EXPECT_NEAR(Real(copy[3]), y, 1e-9);
+    }
+    scr::__background_set({kImage, 0, -1});
+    bi::sprite_delete(slot);
+}
+
 }  // namespace
