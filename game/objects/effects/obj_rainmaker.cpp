@@ -37,8 +37,9 @@ TXL_EVENT(obj_rainmaker, Alarm_0) {
 
 TXL_EVENT(obj_rainmaker, Step_0) {
     L(1); if (self[v::raining] == true && !bi::instance_exists(obj::obj_player_dead).Truthy()) {
-              const double count = Value(self[v::force]).Real();  // taken once, as a whole number
-              for (int64_t i = 0; i < int64_t(count); ++i) SpawnAboveView(self, obj::obj_rain, kNearestDrop, kFarthestDrop);
+              // The count is taken once, as a whole number.
+              const double count = bi::floor(self[v::force]).Real();
+              for (double i = 0; i < count; ++i) SpawnAboveView(self, obj::obj_rain, kNearestDrop, kFarthestDrop);
           }
     L(2); self[v::pos] -= kDrift;
 }
