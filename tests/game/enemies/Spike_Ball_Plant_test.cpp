@@ -78,7 +78,6 @@ TEST_F(SpikeBallPlant, ItWalksTowardTheFirstPlayer) {
 // breath and bobs; it never moves faster than 2.5, stays over the plant, and the plant rests 120
 // steps once it is back before blowing again. The plant shows blowing while the ball rises.
 TEST_F(SpikeBallPlant, TheBallIsBlownHighAndCaughtAgain) {
-    Block("obj_solid", -200, kFloor - 64, 16, 64);  // the walk left stays on the floor
     CInstance* plant = Plant();
     CInstance* ball = Ball();
     double fastest = 0, highestAboveTop = 0, widest = 0;
@@ -92,7 +91,11 @@ TEST_F(SpikeBallPlant, TheBallIsBlownHighAndCaughtAgain) {
         widest = std::max(widest, std::fabs(Real(At(ball).x) - Real(At(plant).x)));
         const bool ready = Value(At(plant)[v::ready]).Truthy();
         blows += ready && !wasReady;
-        if (wasReady && !ready) EXPECT_FALSE(Value(At(ball)[v::blown]).Truthy() && Real(At(ball).vspeed) <= 0);
+        if (wasReady && !ready) {  // the ball turned above the blow line
+            EXPECT_TRUE(Value(At(ball)[v::blown]).Truthy()) << frame;
+            EXPECT_GT(Real(At(ball).vspeed), 0) << frame;
+            EXPECT_LT(Real(At(ball).y), top - 128) << frame;
+        }
         if (Real(At(plant).alarm[0]) == 120) ++rests;
         wasReady = ready;
     }
