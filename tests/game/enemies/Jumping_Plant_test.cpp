@@ -119,18 +119,19 @@ TEST_F(JumpingPlant, ALeapSpitsOnceAndLandsOnItsRest) {
 }
 
 // User event 0: one puff 8 below its origin. Fire: the puff at its origin and, from graphics
-// level 2, a grey cloud one depth unit in front.
+// level 2, first, a grey cloud one depth unit in front. Each smoke as (sprite, y, blend, depth in
+// front), in the order made.
 TEST_F(JumpingPlant, KilledItLeavesItsPuffs) {
+    using Smoke = std::vector<double>;
     struct Case {
         int event;
         double graphics;
-        std::vector<double> smoke;
-        double puffDy;
+        std::vector<Smoke> smokes;
     } cases[] = {
-        {kKilled, 0, {kPuff}, 8},
-        {kKilled, 2, {kPuff}, 8},
-        {kFire, 1, {kPuff}, 0},
-        {kFire, 2, {kExtraSmoke, kPuff}, 0},
+        {kKilled, 0, {{kPuff, 158, 16777215, 0}}},
+        {kKilled, 2, {{kPuff, 158, 16777215, 0}}},
+        {kFire, 1, {{kPuff, 150, 16777215, 0}}},
+        {kFire, 2, {{kExtraSmoke, 150, kGrey, 1}, {kPuff, 150, 16777215, 0}}},
     };
     for (const char* object : kJumpers)
         for (const Case& c : cases) {
@@ -141,15 +142,13 @@ TEST_F(JumpingPlant, KilledItLeavesItsPuffs) {
             const double depth = Real(At(plant).depth);
             Perform(plant, kOther, c.event);
             EXPECT_FALSE(Exists(id)) << object;
-            EXPECT_EQ(SmokeSprites(), c.smoke) << object << " " << c.event << " " << c.graphics;
+            std::vector<Smoke> smokes;
             for (CInstance* smoke : All(obj::obj_smoke)) {
-                if (Real(At(smoke).sprite_index) == kPuff) {
-                    EXPECT_EQ(Real(At(smoke).y), 150 + c.puffDy) << object;
-                } else {
-                    EXPECT_EQ(Real(At(smoke).image_blend), kGrey) << object;
-                    EXPECT_EQ(Real(At(smoke).depth), depth - 1) << object;
-                }
+                EXPECT_EQ(Real(At(smoke).x), kPlantX) << object;
+                const double inFront = Real(At(smoke).sprite_index) == kExtraSmoke ? depth - Real(At(smoke).depth) : 0;
+                smokes.push_back({Real(At(smoke).sprite_index), Real(At(smoke).y), Real(At(smoke).image_blend), inFront});
             }
+            EXPECT_EQ(smokes, c.smokes) << object << " " << c.event << " " << c.graphics;
             ClearAll();
         }
 }
