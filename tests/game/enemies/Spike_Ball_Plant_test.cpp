@@ -147,6 +147,22 @@ TEST_F(SpikeBallPlant, ItsBubblesRiseAndVanishBelowTheBall) {
     EXPECT_TRUE(All(obj::obj_puffspit_bubble).empty());
 }
 
+// Deactivated, the ball comes back at its plant's begin step, and the plant at its ball's step.
+TEST_F(SpikeBallPlant, ThePlantAndItsBallKeepEachOtherActive) {
+    CInstance* plant = Plant();
+    CInstance* ball = Ball();
+    const Value plantId = Id(plant), ballId = Id(ball);
+    bi::instance_deactivate_object(ballId);
+    ASSERT_FALSE(Exists(ballId));
+    Perform(plant, kStep, kBeginStep);
+    EXPECT_TRUE(Exists(ballId));
+    bi::instance_deactivate_object(plantId);
+    ASSERT_FALSE(Exists(plantId));
+    Perform(ball, kStep, 0);
+    EXPECT_TRUE(Exists(plantId));
+    EXPECT_TRUE(Exists(ballId));
+}
+
 // Landing on the ball spinning or mounted bounces with the spin sound and thump; any other
 // landing from above does nothing that step; from the side or below it hurts, spinning or not.
 // From above counts by the ball's own speed.
