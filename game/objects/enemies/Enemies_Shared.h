@@ -18,20 +18,25 @@ constexpr int kPlantOut = 60, kPlantIn = 60;
 // A player closer than this, horizontally, keeps a plant in its pipe.
 constexpr double kPlantNear = 32;
 
-// Alarm 0: no player, or the first one within 32 pixels either way (32 itself is far enough):
-// look again next step; else start the rise.
-inline void PlantEmergence(txl::Instance self) {
+// The first player within 32 pixels either way (32 itself is far enough); there must be one.
+inline bool PlantPlayerNear(txl::Instance self) {
+    const Value px = txl::Of(obj::obj_playerparent).x;
+    return px > self.x - kPlantNear && px < self.x + kPlantNear;
+}
+
+// Alarm 0: no player, or the first one near: look again next step; else start the rise. A plant
+// that `appears` marks itself out from the start of the rise.
+inline void PlantEmergence(txl::Instance self, bool appears = false) {
     L(1); if (!bi::instance_exists(obj::obj_playerparent).Truthy()) {
               self.alarm[0] = 1;
               return;
           }
-    L(2); const Value px = txl::Of(obj::obj_playerparent).x;
-    L(3); const bool near = px > self.x - kPlantNear && px < self.x + kPlantNear;
-    L(4); if (near) {
+    L(2); if (PlantPlayerNear(self)) {
               self.alarm[0] = 1;
               return;
           }
-    L(5); self.vspeed = -1;
+    L(3); self.vspeed = -1;
+          if (appears && self[v::appear] == false) self[v::appear] = true;
           self.alarm[1] = kPlantRise;
 }
 

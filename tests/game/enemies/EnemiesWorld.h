@@ -16,7 +16,8 @@ class EnemiesWorld : public WalkerWorld {
 protected:
     void TearDown() override {
         ClearAll();
-        Clear({obj::obj_piranha_fireball, obj::obj_hammerkin_hammer, obj::obj_light_npc, obj::obj_lightcontrol});
+        Clear({obj::obj_piranha_fireball, obj::obj_hammerkin_hammer, obj::obj_plantfire, obj::obj_plantfire2,
+               obj::obj_puffspit_ball, obj::obj_puffspit_bubble, obj::obj_light_npc, obj::obj_lightcontrol});
         G[v::graphiclevel] = 0;
         WalkerWorld::TearDown();
     }

@@ -8,6 +8,8 @@ using namespace enemies_test;
 namespace {
 constexpr double kPipeTop = 200, kPlantX = 160;
 const char* const kPlants[] = {"obj_piranhaplant", "obj_piranhaplant_fire"};
+// With the fire-spitting plant, which keeps the pipe plant's rise check, contact and kill puffs.
+const char* const kRisingPlants[] = {"obj_piranhaplant", "obj_piranhaplant_fire", "obj_fireplant"};
 
 class PipePlant : public EnemiesWorld {
 protected:
@@ -59,7 +61,7 @@ TEST_F(PipePlant, TheFirstPlayerWithin32PixelsKeepsItIn) {
         {{}, false},         {{31.9}, false}, {{-31.9}, false}, {{32}, true},   {{-32}, true},
         {{0}, false},        {{200}, true},   {{200, 0}, true}, {{0, 200}, false},
     };
-    for (const char* object : kPlants)
+    for (const char* object : kRisingPlants)
         for (const Case& c : cases) {
             for (double offset : c.players) At(Player(kPlantX + offset, 100)).x = kPlantX + offset;
             CInstance* plant = PlantInPipe(object);
@@ -92,7 +94,7 @@ TEST_F(PipePlant, ItTouchesOnlyOutOfItsPipe) {
         double rise;
         double hurts;
     } cases[] = {{0, 0}, {1, 1}, {16, 1}, {32, 1}};
-    for (const char* object : kPlants)
+    for (const char* object : kRisingPlants)
         for (const Case& c : cases) {
             CInstance* plant = PlantInPipe(object);
             At(plant).alarm[0] = -1;  // held in place
@@ -117,7 +119,7 @@ TEST_F(PipePlant, KilledItVanishesInAPuff) {
         {kKilled, 2, {kExtraSmoke, kPuff}, 16777215}, {kKilled, 4, {kExtraSmoke, kPuff}, 16777215},
         {kFire, 1, {kPuff}, 0},             {kFire, 2, {kExtraSmoke, kPuff}, kGrey},
     };
-    for (const char* object : kPlants)
+    for (const char* object : kRisingPlants)
         for (const Case& c : cases) {
             G[v::graphiclevel] = c.graphics;
             CInstance* plant = PlantInPipe(object);
