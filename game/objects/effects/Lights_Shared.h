@@ -1,0 +1,28 @@
+// What the lights share: the blend modes the light pass runs under, the lava strips' fixed
+// colour, the view values the disco lights read and the radius test that picks a light's way of
+// cutting into the darkness.
+#pragma once
+
+#include "Effects_Shared.h"
+
+namespace effects {
+
+constexpr int kSubtract = 3;  // blend mode 3: destination x (1 - source colour)
+constexpr int kLightSprite = 696;
+constexpr double kLightSpriteRadius = 150;  // the light sprite's falloff reaches its edge at 150 pixels
+constexpr int kShapeEvent = 15;             // user event 15: a light that draws its own shape
+
+// The lava lights ignore their creators' tint: always orange.
+inline Value LavaLightColour() { return bi::make_colour_rgb({255, 64, 0}); }
+
+// A view value of view 0, as the disco lights place themselves.
+inline Value FirstView(int what) { return scr::__view_get({what, 0}); }
+
+// Only a number above 0 draws the light sprite; a missing radius, or one that is not a number,
+// goes to the light's own shape.
+inline bool RadialLight(txl::Instance self) {
+    const Value radius = self[v::radius];
+    return radius.IsNumber() && radius > 0;
+}
+
+}  // namespace effects
