@@ -24,10 +24,11 @@ Value SceneCopy() {
 }  // namespace
 
 // A controller of a later room replaces the earlier room's light surface: that one is freed first,
-// since nothing else would.
+// since nothing else would (before the first controller there is none).
 TXL_EVENT(obj_lightcontrol, Create_0) {
     L(1); self[v::intensity] = 128;
-    L(2); if (bi::surface_exists(G[v::surf_light]).Truthy()) bi::surface_free(G[v::surf_light]);
+    L(2); const Value earlier = G[v::surf_light];
+          if (!earlier.IsUndefined() && bi::surface_exists(earlier).Truthy()) bi::surface_free(earlier);
           G[v::surf_light] = bi::surface_create({txl::BuiltinGlobal(v::room_width), txl::BuiltinGlobal(v::room_height)});
     L(3); if (bi::instance_exists(obj::obj_lightblock).Truthy()) self.alarm[0] = kDimmingPeriod;
     L(4); self[v::val] = txl::Int64(5);

@@ -70,8 +70,7 @@ TEST_F(LightsFlood, TheDiscoBlockSwitchesTheLightsInTurn) {
         for (bool lit : c.before) name += lit ? "on " : "off ";
         std::vector<CInstance*> lights(c.before.size());
         for (size_t i = c.before.size(); i-- > 0;) {
-            lights[i] = Make("obj_disco_standin", 32 * double(i), 0);
-            At(lights[i])[v::mylight] = -4;
+            lights[i] = Make("obj_light_disco", 32 * double(i), 0);
             if (c.before[i]) UserEvent(lights[i], 0);
         }
         CInstance* b = Make("obj_lightblock_disco", 100, 100);
