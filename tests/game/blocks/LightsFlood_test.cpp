@@ -13,6 +13,12 @@ constexpr int kSwitchSound = 122;
 
 class LightsFlood : public Blocks3World {
 protected:
+    // The view's corner, as the camera keeps it: the lighting controller draws there.
+    void SetUp() override {
+        Blocks3World::SetUp();
+        G[v::gx] = 0;
+        G[v::gy] = 0;
+    }
     void TearDown() override {
         Clear({obj::obj_lightcontrol, obj::obj_light_disco, obj::obj_light_disco_gen, obj::obj_water_tides});
         Blocks3World::TearDown();
