@@ -40,9 +40,13 @@ TXL_EVENT(obj_lightcontrol, Alarm_0) {
     L(2); if (self[v::intensity] > 0) self[v::intensity] -= 1;
 }
 
-// The light pass: the darkness, then every proper descendant of the light parent (found by walking
-// every instance) cuts into it under blend mode 3, radial lights with the light sprite, shaped
-// lights by their own user event 15.
+// The light pass: the darkness, then every proper descendant of the light parent cuts into it
+// under blend mode 3, radial lights with the light sprite, shaped lights by their own user event
+// 15. The lights are found through the runner's own instance lists of the light parent (`with`)
+// rather than by indexing every instance with instance_id_get: this runner's instance_id_get
+// copies the active list on every call and instance_count counts it on every read, so an index
+// walk costs the square of the room's instances. Every light multiplies the mask, so the order
+// they are met in changes nothing.
 TXL_EVENT(obj_lightcontrol, Step_2) {
     L(1); if (!bi::surface_exists(G[v::surf_light]).Truthy())
               G[v::surf_light] = bi::surface_create({txl::BuiltinGlobal(v::room_width), txl::BuiltinGlobal(v::room_height)});
@@ -52,18 +56,14 @@ TXL_EVENT(obj_lightcontrol, Step_2) {
           bi::draw_clear(darkness);
     L(5); scr::draw_set_blend_mode(kSubtract);
           scr::texture_set_interpolation(true);
-    L(6); for (Value i = 0; i < txl::BuiltinGlobal(v::instance_count); i += 1) {
-              const Value id = bi::instance_id_get(i);
-              if (!bi::instance_exists(id).Truthy()) continue;
-              if (!bi::object_is_ancestor({txl::Of(id).object_index, obj::obj_lightparent}).Truthy()) continue;
-              TXL_WITH(id) {
-                  if (RadialLight(self)) {
-                      const Value scale = self[v::radius] / kLightSpriteRadius;
-                      bi::draw_sprite_ext({kLightSprite, 0, self.x + self[v::xoffset], self.y + self[v::yoffset], scale,
-                                           scale, self.image_angle, self.image_blend, self.image_alpha});
-                  } else {
-                      bi::event_user(kShapeEvent);
-                  }
+    L(6); TXL_WITH(Value(obj::obj_lightparent)) {
+              if (self.object_index == obj::obj_lightparent) continue;  // only its descendants are lights
+              if (RadialLight(self)) {
+                  const Value scale = self[v::radius] / kLightSpriteRadius;
+                  bi::draw_sprite_ext({kLightSprite, 0, self.x + self[v::xoffset], self.y + self[v::yoffset], scale, scale,
+                                       self.image_angle, self.image_blend, self.image_alpha});
+              } else {
+                  bi::event_user(kShapeEvent);
               }
           }
     L(7); scr::texture_set_interpolation(false);
