@@ -25,4 +25,24 @@ inline bool RadialLight(txl::Instance self) {
     return radius.IsNumber() && radius > 0;
 }
 
+// A tide's light: a shape of its own (radius 0), no offsets, no tide yet.
+inline void StartTideLight(txl::Instance self) {
+    self[v::radius] = 0;
+    self[v::xoffset] = 0;
+    self[v::yoffset] = 0;
+    self[v::target] = -4;
+}
+
+// A tide's light ends in the step its tide is gone; until then it sits on the tide, `drop`
+// pixels down.
+inline void FollowTide(txl::Instance self, double drop) {
+    if (!bi::instance_exists(self[v::target]).Truthy()) {
+        bi::instance_destroy();
+        return;
+    }
+    const Value target = self[v::target];
+    self.x = txl::Of(target).x;
+    self.y = txl::Of(target).y + drop;
+}
+
 }  // namespace effects

@@ -8,23 +8,12 @@ namespace {
 constexpr int kStripSprite = 699;
 }
 
-TXL_EVENT(obj_light_lava_top, Create_0) {
-    L(1); self[v::radius] = 0;
-    L(2); self[v::xoffset] = 0;
-    L(3); self[v::yoffset] = 0;
-    L(4); self[v::target] = -4;
-}
+TXL_EVENT(obj_light_lava_top, Create_0) { L(1); StartTideLight(self); }  // 1-4: radius 0, offsets 0, no tide
 
 TXL_EVENT(obj_light_lava_top, Step_2) {
     L(1); self.image_xscale = txl::BuiltinGlobal(v::room_width) / 16;
     L(2); self.image_yscale = 1;
-    L(3); if (!bi::instance_exists(self[v::target]).Truthy()) {
-              bi::instance_destroy();
-              return;
-          }
-    L(4); const Value target = self[v::target];
-          self.x = txl::Of(target).x;
-          self.y = txl::Of(target).y;
+    L(3); FollowTide(self, 0);  // 3-4: gone with its tide, else on it
 }
 
 TXL_EVENT(obj_light_lava_top, Other_25) {

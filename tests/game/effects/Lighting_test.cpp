@@ -46,6 +46,8 @@ protected:
     }
 };
 
+double Smooth(double t) { return t * t * (3 - 2 * t); }
+
 void ExpectColour(const Colour& got, int r, int g, int b, int tolerance, const std::string& what) {
     EXPECT_NEAR(got.r, r, tolerance) << what;
     EXPECT_NEAR(got.g, g, tolerance) << what;
@@ -319,6 +321,44 @@ TEST_F(Lighting, TheBloomShadersCompileWithTheirNames) {
     for (const char* u : {"bloom_threshold", "bloom_range"})
         EXPECT_NE(bi::shader_get_uniform({kBrightShader, u}).Real(), -1) << u;
     EXPECT_NE(bi::shader_get_uniform({kBlurShader, "size"}).Real(), -1);
+}
+
+// The bright pass keeps a texel by smoothstep(threshold, threshold + range, luma): nothing at or
+// below the threshold, all from threshold + range on, part between; alpha kept.
+TEST_F(Lighting, TheBrightPassKeepsWhatIsBrighterThanTheThreshold) {
+    struct Case {
+        const char* what;
+        uint32_t in;
+        double threshold, range;
+        double keep;  // of each channel
+    };
+    const Case cases[] = {
+        {"dark grey", Rgba(51, 51, 51), 0.25, 0.1, 0},
+        {"white", Rgba(255, 255, 255), 0.25, 0.1, 1},
+        {"mid grey, halfway up a wide range", Rgba(128, 128, 128), 0.25, 0.5, Smooth((128 / 255.0 - 0.25) / 0.5)},
+        {"pure blue, dark by its luma", Rgba(0, 0, 255), 0.25, 0.1, 0},
+        {"pure green, bright by its luma", Rgba(0, 255, 0), 0.25, 0.1, 1},
+    };
+    for (const Case& c : cases) {
+        const Value sprite = SpriteOf(1, 1, {c.in});
+        const Value target = bi::surface_create({1, 1});
+        bi::surface_set_target(target);
+        bi::draw_clear_alpha({0, 0});
+        bi::gpu_set_blendenable(false);
+        bi::shader_set(kBrightShader);
+        bi::shader_set_uniform_f({bi::shader_get_uniform({kBrightShader, "bloom_threshold"}), c.threshold});
+        bi::shader_set_uniform_f({bi::shader_get_uniform({kBrightShader, "bloom_range"}), c.range});
+        bi::draw_sprite({sprite, 0, 0, 0});
+        bi::shader_reset();
+        bi::gpu_set_blendenable(true);
+        bi::surface_reset_target();
+        const Colour in = ColourOf(double(c.in)), got = ColourOf(bi::surface_getpixel_ext({target, 0, 0}));
+        ExpectColour(got, int(std::lround(in.r * c.keep)), int(std::lround(in.g * c.keep)), int(std::lround(in.b * c.keep)),
+                     1, c.what);
+        EXPECT_EQ(got.a, 255) << c.what;
+        bi::surface_free(target);
+        bi::sprite_delete(sprite);
+    }
 }
 
 // The bloom light cuts the darkness where the last frame was bright, over the view's place, and
