@@ -131,6 +131,28 @@ Frame DrawFrame(int32_t w, int32_t h, uint32_t rgb, int32_t frame, int32_t ox, i
     return out;
 }
 
+// A light's image: its brightness is in the colour channels (lights cut the darkness by their
+// colour, not their alpha), opaque, with no outline or origin mark to cut lines into the light.
+// flat: the colour throughout; radial: a soft falloff from the origin to black at the nearest
+// edge's distance; rise: bright on the bottom row, black at the top.
+Frame DrawLightFrame(const std::string& kind, int32_t w, int32_t h, uint32_t rgb, int32_t ox, int32_t oy) {
+    Frame out{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
+    const double reach = std::max(1, std::min({ox, oy, w - ox, h - oy}));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            double f = 1;
+            if (kind == "radial") {
+                const double d = std::hypot(x + 0.5 - ox, y + 0.5 - oy) / reach;
+                f = d >= 1 ? 0 : (1 - d) * (1 - d) * (1 + 2 * d);  // smooth at both ends
+            } else if (kind == "rise") {
+                f = (y + 1.0) / h;
+            }
+            auto channel = [&](int shift) { return uint32_t(std::lround((rgb >> shift & 255) * f)) << shift; };
+            out.set(x, y, Pixel(channel(16) | channel(8) | channel(0)));
+        }
+    return out;
+}
+
 // Every distinct frame placed tallest first: shelves of like heights waste far less of the page
 // than shelves in table order, where one tall frame makes a whole shelf tall.
 bool PlaceFrames(const std::vector<const Frame*>& frames, const std::vector<const Row*>& firstRow, Page& page,
@@ -169,7 +191,8 @@ bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std
     frames->clear();
     for (int32_t f = 0; f < count; ++f)
         frames->push_back(r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
-                                          : DrawFrame(size[0], size[1], RowColour(r), f, origin[0], origin[1], mask).pixels);
+                          : r.has("light") ? DrawLightFrame(r.get("light"), size[0], size[1], RowColour(r), origin[0], origin[1]).pixels
+                                           : DrawFrame(size[0], size[1], RowColour(r), f, origin[0], origin[1], mask).pixels);
     const std::vector<std::string> texts = FrameTexts(r);
     if (!texts.empty() && !DrawFrameTexts(font_dir + "/" + kSpriteTextFont, texts, size[0], size[1], RowColour(r),
                                           !r.has("glyphs"), frames, error)) {

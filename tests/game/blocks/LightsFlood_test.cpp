@@ -13,6 +13,12 @@ constexpr int kSwitchSound = 122;
 
 class LightsFlood : public Blocks3World {
 protected:
+    // The view's corner, as the camera keeps it: the lighting controller draws there.
+    void SetUp() override {
+        Blocks3World::SetUp();
+        G[v::gx] = 0;
+        G[v::gy] = 0;
+    }
     void TearDown() override {
         Clear({obj::obj_lightcontrol, obj::obj_light_disco, obj::obj_light_disco_gen, obj::obj_water_tides});
         Blocks3World::TearDown();
@@ -70,8 +76,7 @@ TEST_F(LightsFlood, TheDiscoBlockSwitchesTheLightsInTurn) {
         for (bool lit : c.before) name += lit ? "on " : "off ";
         std::vector<CInstance*> lights(c.before.size());
         for (size_t i = c.before.size(); i-- > 0;) {
-            lights[i] = Make("obj_disco_standin", 32 * double(i), 0);
-            At(lights[i])[v::mylight] = -4;
+            lights[i] = Make("obj_light_disco", 32 * double(i), 0);
             if (c.before[i]) UserEvent(lights[i], 0);
         }
         CInstance* b = Make("obj_lightblock_disco", 100, 100);

@@ -181,8 +181,8 @@ TEST_F(Lava, DrawsBandBodyAndGlow) {
     };
     for (const Case& c : cases) {
         G[v::graphiclevel] = c.level;
-        if (c.topLight) Make(0, 0, obj::obj_light_lava_top);
         const Value lava = Area(64, 100, 40, c.h);
+        if (c.topLight) At(Make(0, 0, obj::obj_light_lava_top))[v::target] = lava;  // lit as its tide's light is
         At(lava).sprite_index = c.sprite;
         At(lava)[v::ht] = c.ht;
         world.Step(2);

@@ -35,3 +35,5 @@ TXL_DEFINE_VARIABLE(sp_exit_id)
 // The level controller's stand-ins: a muncher's grey form, the fades a controller was asked for.
 TXL_DEFINE_VARIABLE(lc_grey)
 TXL_DEFINE_VARIABLE(lc_fades)
+// The bloom overlay's stand-in: the lighting controller's calls of its user event 1.
+TXL_DEFINE_VARIABLE(bloom_calls)
