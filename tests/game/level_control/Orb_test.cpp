@@ -39,7 +39,7 @@ protected:
 // puts it a pixel lower, clears the frozen-screen sprite and arms its first sparkle.
 TEST_F(Orb, ComesOutOfTheDefeatedBoss) {
     G[v::prefreeze] = 5;
-    CInstance* boss = Make("obj_lo_boss", 200, 150);
+    CInstance* boss = Make("obj_bossparent", 200, 150);
     bi::instance_destroy(Id(boss));
     ASSERT_EQ(Count(obj::obj_orb), 1);
     txl::Instance orb = First(obj::obj_orb);

@@ -35,3 +35,8 @@ TXL_DEFINE_VARIABLE(sp_exit_id)
 // The level controller's stand-ins: a muncher's grey form, the fades a controller was asked for.
 TXL_DEFINE_VARIABLE(lc_grey)
 TXL_DEFINE_VARIABLE(lc_fades)
+// The boss parent's test bosses: the hurts and defeats they took, the hit points and stomp they saw.
+TXL_DEFINE_VARIABLE(hurtsseen)
+TXL_DEFINE_VARIABLE(defeats)
+TXL_DEFINE_VARIABLE(hpseen)
+TXL_DEFINE_VARIABLE(stompseen)
