@@ -2,11 +2,11 @@
 // slopes and at other enemies, and every 90 steps hovers to drop an arrow straight down. It keeps
 // the speed to come back to in `_hspeed`, updated at every turn.
 #include "Enemies_Shared.h"
+#include "../actors/Enemy_Corpse.h"
 
 using namespace enemies;
 using walkers::BoxCentreX;
 using walkers::BoxCentreY;
-using walkers::CentreX;
 
 namespace {
 constexpr int kBodySprite = 292, kThrowSprite = 293, kFlySprite = 294;
@@ -14,51 +14,6 @@ constexpr int kFlying = 0, kAttacking = 1;
 constexpr int kRate = 90, kResumeAfter = 2;
 constexpr double kCruise = 1.5;
 constexpr int kWalls = 3, kTurnAtEnemies = 2;
-
-// Turn off the first enemy of the kind in its box (the bottom 4 rows left out), away from its
-// centre, the greater id going right when the centres are level.
-void TurnAwayFrom(txl::Instance self, int32_t kind) {
-    const Value hit =
-        bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom - 4, kind, false, true});
-    if (!hit.Truthy()) return;
-    txl::Instance enemy = txl::Of(hit);
-    if (!(enemy[v::vulnerable] < 99) || !Value(self[v::enemyturn]).Truthy()) return;
-    const Value mine = (self.bbox_left + self.bbox_right) * 0.5, theirs = (enemy.bbox_left + enemy.bbox_right) * 0.5;
-    if (mine > theirs || (mine == theirs && self.id > enemy.id)) self.hspeed = bi::abs(self.hspeed);
-    else self.hspeed = -bi::abs(self.hspeed);
-    self[v::_hspeed] = self.hspeed;
-}
-
-// The corpse: its own body sprite whatever it showed, tumbling away from the killer.
-void Killed(txl::Instance self, txl::Instance killer, bool burnt) {
-    L(1); const Value corpse = scr::instance_create({BoxCentreX(self), self.y, obj::obj_enemy_dead});
-          txl::Instance dead = txl::Of(corpse);
-          dead.sprite_index = kBodySprite;
-          dead.image_index = self.image_index;
-          dead.image_xscale = self[v::xscale];
-          if (burnt) {
-              dead.image_blend = kGrey;
-              dead.alarm[1] = 2;
-          }
-    const bool wet = Value(self[v::swimming]).Truthy();
-    const Value killerX = CentreX(killer), mineX = CentreX(self);
-    L(2); if (killer.object_index == obj::obj_spinner || killer.object_index == obj::obj_blockparent) {
-              dead.vspeed = wet ? -3 : -5;
-              if (killerX < mineX) dead.hspeed = 0.5;
-              else if (killerX > mineX) dead.hspeed = -0.5;
-          } else {
-    L(3);     if (killer.hspeed == 0) {
-                  if (killerX < mineX) dead.hspeed = 1;
-                  else if (killerX > mineX) dead.hspeed = -1;
-              } else if (killer.object_index == obj::obj_playerparent) {
-                  if (Value(killer[v::sliding]).Truthy()) dead.hspeed = txl::Of(obj::obj_playerparent).hspeed;
-              } else {
-                  dead.hspeed = killer.hspeed > 0 ? 1 : -1;
-              }
-              dead.vspeed = wet ? -1.5 : -3;
-          }
-    L(4); bi::instance_destroy();
-}
 }  // namespace
 
 TXL_EVENT(obj_bunbun, Create_0) {
@@ -119,7 +74,11 @@ TXL_EVENT(obj_bunbun, Draw_0) {
     L(1); bi::draw_sprite_ext({self.sprite_index, self.image_index, self.x, self.y + 1, self[v::xscale], 1, 0, kWhite, 1});
 }
 
-TXL_EVENT(obj_bunbun, Other_10) { Killed(self, other, false); }
+// Its corpse is its own body sprite whatever it showed.
+TXL_EVENT(obj_bunbun, Other_10) {
+    L(1); actors::TumblingCorpse(self, other, false, kBodySprite);
+    L(4); bi::instance_destroy();
+}
 
 // Stomped in flight it lets its arrow fall; flattened on its body sprite.
 TXL_EVENT(obj_bunbun, Other_11) {
@@ -132,9 +91,10 @@ TXL_EVENT(obj_bunbun, Other_11) {
     L(3); bi::instance_destroy();
 }
 
+// The enemy parent's turn, with the speed to come back to kept in step.
 TXL_EVENT(obj_bunbun, Other_12) {
-    L(1); TurnAwayFrom(self, obj::obj_enemyparent);
-    L(2); TurnAwayFrom(self, obj::obj_holdparent_enemy);
+    L(1); if (actors::TurnAwayFrom(self, obj::obj_enemyparent)) self[v::_hspeed] = self.hspeed;
+    L(2); if (actors::TurnAwayFrom(self, obj::obj_holdparent_enemy)) self[v::_hspeed] = self.hspeed;
 }
 
 // The physics parent's wall test with `_hspeed` kept in step (never on a slope: it does not land).
@@ -165,4 +125,7 @@ TXL_EVENT(obj_bunbun, Other_13) {
     }
 }
 
-TXL_EVENT(obj_bunbun, Other_25) { Killed(self, other, true); }
+TXL_EVENT(obj_bunbun, Other_25) {
+    L(1); actors::TumblingCorpse(self, other, true, kBodySprite);
+    L(4); bi::instance_destroy();
+}

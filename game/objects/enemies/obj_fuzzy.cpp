@@ -1,21 +1,15 @@
 // The fuzzy on a line guide: still for two steps, then off along its rail toward the player's
 // side, moved by the line-guide follower alone. Its contact and its hits are the enemy parent's.
-#include "Enemies_Shared.h"
-#include "../platforms/Platforms_Shared.h"
+#include "Line_Enemies_Shared.h"
+
+using namespace enemies;
 
 TXL_EVENT(obj_fuzzy, Create_0) {
     L(1); bi::event_inherited();
-    L(2); self[v::vulnerable] = 3;
-          self[v::stomp] = 2;
-          self[v::edible] = 2;
+    L(2); LineEnemyFlags(self);
     L(3); self.image_speed = 0.2;
     L(4); self.alarm[10] = 2;
-    L(5); self[v::state] = "IDLE";
-          self[v::spd] = 1.5;
-    L(6); platforms::ProbeOffsets(self);
-    L(7); self[v::step] = 0;
-          self[v::direct] = 270;
-          self[v::ready] = 0;
+    L(5); LineRiderStart(self, "IDLE");  // heading down until alarm 10
 }
 
 // The follower arms it 8 steps after each pixel: then a fall may hook back onto a line.

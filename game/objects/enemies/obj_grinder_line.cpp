@@ -1,9 +1,10 @@
 // The saw blade on a line guide: on its rail from the start, heading by the sign under it; it
 // grinds aloud in view, hurts unless come down on spin-jumping or mounted, and starts over at its
 // place once both it and that place are off the view sideways.
-#include "Enemies_Shared.h"
+#include "Line_Enemies_Shared.h"
 #include "../hazards/Hazards_Shared.h"
-#include "../platforms/Platforms_Shared.h"
+
+using namespace enemies;
 
 namespace {
 constexpr int kCorpseSprite = 545, kGrindSound = 44;
@@ -12,20 +13,13 @@ constexpr int kFirstGrind = 7, kGrindEvery = 4, kGrindMargin = 16;
 
 TXL_EVENT(obj_grinder_line, Create_0) {
     L(1); bi::event_inherited();
-    L(2); self[v::vulnerable] = 3;
-          self[v::stomp] = 2;
-          self[v::edible] = 2;
+    L(2); LineEnemyFlags(self);
     L(3); self.image_speed = 0.8;
           self[v::deathsprite] = kCorpseSprite;
-    L(4); self[v::state] = "IN_LINE";
-          self[v::spd] = 1.5;
-    L(5); platforms::ProbeOffsets(self);
-    L(6); self[v::step] = 0;
-          self[v::ready] = 0;
-          self[v::direct] = 270;
-    L(7); self.alarm[2] = kFirstGrind;
+    L(4); LineRiderStart(self, "IN_LINE");
+    L(5); self.alarm[2] = kFirstGrind;
     // The first sign that meets wins; with none it goes down.
-    L(8); if (bi::place_meeting({self.x, self.y, obj::obj_up}).Truthy()) {
+    L(6); if (bi::place_meeting({self.x, self.y, obj::obj_up}).Truthy()) {
               self[v::direct] = 90;
           } else if (bi::place_meeting({self.x, self.y, obj::obj_left}).Truthy()) {
               self[v::direct] = 180;
