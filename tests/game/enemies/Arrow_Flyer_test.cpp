@@ -167,3 +167,75 @@ TEST_F(ArrowFlyer, AnExplosionBreaksTheStuckArrow) {
         Clear({obj::obj_bunbun_arrow_fixed, obj::obj_explosion, obj::obj_shard});
     }
 }
+
+// The old speed comes back two steps after the throw's end set it going; this runner counts the
+// alarm that the animation end sets in that same step, so it is back in the next step.
+TEST_F(ArrowFlyer, ItFliesOnAfterTheThrow) {
+    Player(300, 40);
+    CInstance* flyer = Flyer();
+    world.Step(90);
+    int steps = 0;
+    while (Count(obj::obj_bunbun_arrow) == 0 && steps < 100) world.Step(1), ++steps;
+    ASSERT_EQ(Count(obj::obj_bunbun_arrow), 1);
+    EXPECT_EQ(Real(At(flyer).alarm[2]), 1);
+    EXPECT_EQ(Real(At(flyer).hspeed), 0);
+    world.Step(1);
+    EXPECT_EQ(Real(At(flyer).hspeed), 1.5);
+}
+
+// Two flyers on one centre part: the later (greater id) goes right, the other left.
+TEST_F(ArrowFlyer, TwoFlyersOnOneCentrePart) {
+    CInstance* first = Flyer();
+    CInstance* second = Flyer();
+    for (CInstance* f : {first, second}) At(f).hspeed = 1.5;
+    Perform(first, kOther, 12);
+    Perform(second, kOther, 12);
+    EXPECT_EQ(Real(At(first).hspeed), -1.5);
+    EXPECT_EQ(Var(first, v::_hspeed), -1.5);
+    EXPECT_EQ(Real(At(second).hspeed), 1.5);
+    EXPECT_EQ(Var(second, v::_hspeed), 1.5);
+}
+
+// An enemy met during the hover stores a speed of 0: from then on it hovers in place, still
+// attacking every 90 steps.
+TEST_F(ArrowFlyer, AnEnemyMetInTheHoverKeepsItInPlace) {
+    CInstance* flyer = Flyer();
+    At(flyer)[v::state] = 1;
+    At(flyer)[v::_hspeed] = 1.5;
+    At(flyer).hspeed = 0;
+    world.Create(112, 116, "obj_enemy_test");  // its box 104..119 by 100..115, over the flyer's
+    Perform(flyer, kOther, 12);
+    EXPECT_EQ(Var(flyer, v::_hspeed), 0);
+    Perform(flyer, kAlarm, 2);
+    EXPECT_EQ(Real(At(flyer).hspeed), 0);
+}
+
+// Killed: its own body sprite tumbling away, facing its way; the spin attack from its left throws
+// it up at 5 and right at 0.5, a still killer at its side sends it off at 1 and up at 3; fire
+// makes it grey and smoking.
+TEST_F(ArrowFlyer, KilledItTumblesAway) {
+    struct Case {
+        const char* killer;
+        double kx, hspeed, vspeed;
+        int event;
+        bool grey;
+    } const cases[] = {{"obj_spinner", 60, 0.5, -5, kKilled, false}, {"obj_shot_test", 140, -1, -3, kKilled, false},
+                       {"obj_shot_test", 60, 1, -3, kFire, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killer);
+        CInstance* flyer = Flyer();
+        At(flyer)[v::xscale] = 1;
+        CInstance* killer = world.Create(float(c.kx), 100, c.killer);
+        Run(flyer, kOther, c.event, killer);
+        EXPECT_FALSE(Exists(Id(flyer)));
+        ASSERT_EQ(Count(obj::obj_enemy_dead), 1);
+        txl::Instance dead = At(First(obj::obj_enemy_dead));
+        EXPECT_EQ(Real(dead.sprite_index), kBody);
+        EXPECT_EQ(Real(dead.image_xscale), 1);
+        EXPECT_EQ(Real(dead.hspeed), c.hspeed);
+        EXPECT_EQ(Real(dead.vspeed), c.vspeed);
+        EXPECT_EQ(Real(dead.image_blend), c.grey ? kGrey : 16777215);
+        ClearAll();
+        Clear({obj::obj_shot_test, obj::obj_spinner});
+    }
+}

@@ -206,3 +206,102 @@ TEST_F(Footballer, AKillObjectDefeatsIt) {
         Clear({obj::obj_killparent});
     }
 }
+
+// Approaching a player above it, it charges once the player has come down to its level in front
+// of it (the walk's speed times 1.75); the approach's give-up timer is dropped.
+TEST_F(Footballer, AnApproachTurnsIntoACharge) {
+    Floor();
+    CInstance* player = Player(300, 150);
+    CInstance* chuck = Chuck();
+    world.Step(60);
+    ASSERT_EQ(Var(chuck, v::lookout), 0);
+    world.Step(5);
+    EXPECT_EQ(Var(chuck, v::lookout), 0);
+    At(player).y = kFloor;
+    world.Step(1);
+    EXPECT_EQ(Var(chuck, v::lookout), 1);
+    EXPECT_FLOAT_EQ(float(Real(At(chuck).hspeed)), 1.75f);
+    EXPECT_EQ(Real(At(chuck).alarm[1]), -1);
+    EXPECT_FLOAT_EQ(float(Real(At(chuck).image_speed)), 0.5f);
+}
+
+// Facing: by its speed while it moves; standing, toward the player (right at the same x), left
+// with none.
+TEST_F(Footballer, ItFacesItsWayOrThePlayer) {
+    struct Case {
+        double hspeed;
+        bool player;
+        double px, xscale;
+    } const cases[] = {{-1, true, 300, -1}, {1.75, true, 0, 1}, {0, true, 100, 1}, {0, true, 99, -1}, {0, false, 0, -1}};
+    for (const Case& c : cases) {
+        if (c.player) Player(c.px, 40);
+        CInstance* chuck = Chuck();
+        At(chuck).hspeed = c.hspeed;
+        Perform(chuck, kOther, 18);
+        EXPECT_EQ(Var(chuck, v::xscale), c.xscale) << c.hspeed << " " << c.px;
+        ClearAll();
+    }
+}
+
+// Falling into water stops it where it enters and marks it swimming; out of the water, not.
+TEST_F(Footballer, WaterStopsItsFall) {
+    Block("obj_swim", 0, 150, 320, 100);
+    CInstance* chuck = world.Create(100, 130, "obj_charginchuck");
+    int steps = 0;
+    while (!Value(At(chuck)[v::swimming]).Truthy() && steps < 60) world.Step(1), ++steps;
+    ASSERT_TRUE(Value(At(chuck)[v::swimming]).Truthy());
+    EXPECT_EQ(Real(At(chuck).vspeed), 0);
+    EXPECT_EQ(Real(At(chuck).gravity), 0);
+    At(chuck).y = 100;
+    Perform(chuck, kStep, 0);
+    EXPECT_FALSE(Value(At(chuck)[v::swimming]).Truthy());
+}
+
+// Charging on the ground it stamps every 6 steps.
+TEST_F(Footballer, ItStampsWhileItCharges) {
+    Floor();
+    Player(600, kFloor);
+    CInstance* chuck = Chuck(0);
+    world.Step(60);
+    ASSERT_EQ(Var(chuck, v::lookout), 1);
+    Sounds sounds;
+    world.Step(24);
+    EXPECT_EQ(sounds.Of(24), 4);
+}
+
+// A stun in play: it stands stunned until the stun animation ends, then looks, and decides again
+// 60 steps after the end was set; this runner counts the alarm set at the animation end in that
+// same step, so the decision comes 59 steps after the step the stun ended.
+TEST_F(Footballer, AfterAStunItLooksAndDecidesAgain) {
+    Floor();
+    Player(300, kFloor);
+    CInstance* chuck = Chuck();
+    world.Step(60);
+    Stomp(chuck);
+    ASSERT_EQ(Real(At(chuck).sprite_index), kStunned);
+    int steps = 0;
+    while (Real(At(chuck).sprite_index) == kStunned && steps < 100) {
+        world.Step(1), ++steps;
+        if (Real(At(chuck).sprite_index) == kStunned) EXPECT_EQ(Real(At(chuck).hspeed), 0);
+    }
+    ASSERT_EQ(Real(At(chuck).sprite_index), kLooking);
+    EXPECT_EQ(Real(At(chuck).alarm[10]), 59);
+    world.Step(58);
+    EXPECT_EQ(Var(chuck, v::lookout), 1);  // the old mode kept, standing still meanwhile
+    EXPECT_EQ(Real(At(chuck).hspeed), 0);
+    world.Step(1);
+    EXPECT_EQ(Real(At(chuck).sprite_index), kRunning);
+    EXPECT_FLOAT_EQ(float(Real(At(chuck).hspeed)), 1.75f);
+}
+
+// Drawn at its rounded position one pixel lower, mirrored by its facing.
+TEST_F(Footballer, ItIsDrawnOnePixelLow) {
+    CInstance* chuck = world.Create(100.6f, 150.4f, "obj_charginchuck");
+    At(chuck)[v::xscale] = -1;
+    const auto drawn = Drawn(chuck);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0][2].Real(), 101);
+    EXPECT_EQ(drawn[0][3].Real(), 151);
+    EXPECT_EQ(drawn[0][4].Real(), -1);
+    EXPECT_EQ(drawn[0][5].Real(), 1);
+}
