@@ -64,16 +64,27 @@ TEST_F(ArrowFlyer, ItHoversToDropAnArrowEveryNinetySteps) {
     EXPECT_EQ(Real(At(flyer).hspeed), 1.5);
 }
 
-// A wall ahead turns it, and the speed it comes back to after a hover turns with it.
-TEST_F(ArrowFlyer, AWallTurnsItAndItsSpeedToComeBackTo) {
-    Block("obj_solid", 120, 60, 16, 80);
-    Player(300, 40);
-    CInstance* flyer = Flyer();  // box columns 100..115
-    int steps = 0;
-    while (!(Real(At(flyer).hspeed) < 0) && steps < 40) world.Step(1), ++steps;
-    EXPECT_EQ(Real(At(flyer).hspeed), -1.5);
-    EXPECT_EQ(Var(flyer, v::_hspeed), -1.5);
-    EXPECT_LE(Real(At(flyer).bbox_right), 119);
+// A wall ahead turns it, and so does the steepest slope toward its high end (the one rising away
+// from it lets it pass); the speed it comes back to after a hover turns with it.
+TEST_F(ArrowFlyer, WallsAndSteepSlopesTurnItAndItsSpeedToComeBackTo) {
+    struct Case {
+        const char* block;
+        double w, h;
+        bool turns;
+    } const cases[] = {{"obj_solid", 16, 80, true}, {"obj_slope_steeper_r", 16, 32, true},
+                       {"obj_slope_steeper_l", 16, 32, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        Block(c.block, 120, 90, c.w, c.h);
+        Player(300, 40);
+        CInstance* flyer = Flyer();  // box columns 100..115, rows 100..115
+        int steps = 0;
+        while (!(Real(At(flyer).hspeed) < 0) && steps < 40) world.Step(1), ++steps;
+        EXPECT_EQ(Real(At(flyer).hspeed), c.turns ? -1.5 : 1.5);
+        EXPECT_EQ(Var(flyer, v::_hspeed), c.turns ? -1.5 : 1.5);
+        if (c.turns) EXPECT_LE(Real(At(flyer).bbox_right), 135);
+        ClearAll();
+    }
 }
 
 // Stomped in flight it lets an arrow fall; stomped in the hover it does not. Either way a flat

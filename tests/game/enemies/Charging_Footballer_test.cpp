@@ -109,6 +109,22 @@ TEST_F(Footballer, ItSmashesOneBlockAStep) {
     EXPECT_EQ(Var(chuck, v::stompsprite), kRunning);
 }
 
+// In play: charging at the player, it meets a brick on the ground and shatters it.
+TEST_F(Footballer, ItBreaksTheBrickInItsWay) {
+    Floor();
+    Player(20, kFloor);
+    CInstance* brick = world.Create(64, kFloor - 16, "obj_brick");
+    CInstance* chuck = Chuck(120);
+    const Value id = Id(brick);
+    Sounds sounds;
+    int steps = 0;
+    while (Exists(id) && steps < 120) world.Step(1), ++steps;
+    EXPECT_FALSE(Exists(id));
+    EXPECT_GT(steps, 60);
+    EXPECT_EQ(sounds.Of(21), 1);
+    EXPECT_EQ(Var(chuck, v::lookout), 1);
+}
+
 // A charge is given up once the player is more than 32 pixels behind it.
 TEST_F(Footballer, ItGivesUpWhenThePlayerIsWellBehind) {
     Floor();
