@@ -14,6 +14,7 @@
 
 #include "Actor_Constants.h"
 #include "Actor_Effects.h"
+#include "Enemy_Corpse.h"
 #include "Enemy_Rewards.h"
 #include "Names.h"
 #include "Facade.h"
@@ -21,59 +22,6 @@
 using namespace actors;
 
 namespace {
-// In water by its own flag where it has one, else by the water area over its box.
-bool InWater(txl::Instance self) {
-    if (bi::variable_instance_exists({self.id, "swimming"}).Truthy()) return self[v::swimming] != 0;
-    return bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom, obj::obj_swim,
-                                    false, false}).Truthy();
-}
-
-// Killed (user event 0) and burnt (user event 15): a corpse knocked away from the attacker, then
-// the enemy goes. Only the spinner and the block objects themselves throw it high.
-void Killed(txl::Instance self, txl::Instance other, bool burnt) {
-    L(1); self[v::imdead] = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, self.y,
-                                                  obj::obj_enemy_dead});
-    txl::Instance dead = txl::Of(self[v::imdead]);
-    L(2); dead.sprite_index = self[v::deathsprite];
-          dead.image_index = self.image_index;
-          dead.image_xscale = self[v::xscale];
-    if (burnt) {
-        dead.image_blend = kBurntGrey;
-        dead.alarm[1] = 2;
-    }
-    const bool water = InWater(self);
-    L(3); if (other.object_index == obj::obj_spinner || other.object_index == obj::obj_blockparent) {
-              L(4); dead.vspeed = water ? -3 : -5;
-              L(5); if (CentreX(other) < CentreX(self)) dead.hspeed = 0.5;
-                    else if (CentreX(other) > CentreX(self)) dead.hspeed = -0.5;
-          } else {
-              L(6); if (other.hspeed == 0) {
-                        if (CentreX(other) < CentreX(self)) dead.hspeed = 1;
-                        else if (CentreX(other) > CentreX(self)) dead.hspeed = -1;
-                    } else if (other.object_index == obj::obj_playerparent) {
-                        if (other[v::sliding] == 1) dead.hspeed = txl::Of(obj::obj_playerparent).hspeed;
-                    } else {
-                        dead.hspeed = other.hspeed > 0 ? 1 : -1;
-                    }
-              L(7); dead.vspeed = water ? -1.5 : -3;
-          }
-    L(8); bi::instance_destroy();
-}
-
-// Walks away from an overlapping enemy of the family, keeping its pace; equal centres send the
-// greater id right. Stomped enemies and those at 99 or more turn nobody.
-void TurnAwayFrom(txl::Instance self, int32_t family) {
-    Value found = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom - 4, family,
-                                           false, true});
-    if (!found.Truthy()) return;
-    txl::Instance them = txl::Of(found);
-    if (!(them[v::vulnerable] < kUnstoppable && self[v::enemyturn] == true)) return;
-    Value mine = (self.bbox_left + self.bbox_right) / 2;
-    Value theirs = (them.bbox_left + them.bbox_right) / 2;
-    if (mine > theirs || (mine == theirs && self.id > them.id)) self.hspeed = bi::abs(self.hspeed);
-    else self.hspeed = -bi::abs(self.hspeed);
-}
-
 // True when the leading foot's column, from one row inside the feet to 12 below them, finds ground.
 bool GroundAhead(txl::Instance self, const Value& column) {
     return bi::collision_rectangle({column, self.bbox_bottom - 1, column, self.bbox_bottom + 12, obj::obj_semisolid,
@@ -444,7 +392,10 @@ TXL_COLLISION(obj_enemyparent, obj_worker_hat) {
     L(5); TXL_WITH(other.id) bi::instance_destroy();
 }
 
-TXL_EVENT(obj_enemyparent, Other_10) { Killed(self, other, false); }
+TXL_EVENT(obj_enemyparent, Other_10) {
+    L(1); self[v::imdead] = TumblingCorpse(self, other, false, self[v::deathsprite]);
+    L(8); bi::instance_destroy();
+}
 
 // User event 1: stomped. Flattened and still, left alone by most attacks, removed 20 steps later.
 TXL_EVENT(obj_enemyparent, Other_11) {
@@ -483,4 +434,7 @@ TXL_EVENT(obj_enemyparent, Other_16) {
 // User event 7: defeated by a hit; children leave something else.
 TXL_EVENT(obj_enemyparent, Other_17) { L(1); bi::event_user(0); }
 
-TXL_EVENT(obj_enemyparent, Other_25) { Killed(self, other, true); }
+TXL_EVENT(obj_enemyparent, Other_25) {
+    L(1); self[v::imdead] = TumblingCorpse(self, other, true, self[v::deathsprite]);
+    L(8); bi::instance_destroy();
+}

@@ -39,7 +39,7 @@ protected:
 // puts it a pixel lower, clears the frozen-screen sprite and arms its first sparkle.
 TEST_F(Orb, ComesOutOfTheDefeatedBoss) {
     G[v::prefreeze] = 5;
-    CInstance* boss = Make("obj_lo_boss", 200, 150);
+    CInstance* boss = Make("obj_bossparent", 200, 150);
     bi::instance_destroy(Id(boss));
     ASSERT_EQ(Count(obj::obj_orb), 1);
     txl::Instance orb = First(obj::obj_orb);
@@ -62,6 +62,23 @@ TEST_F(Orb, ComesOutOfTheDefeatedBoss) {
     EXPECT_GE(Value(smoke.x).Real(), Value(orb.x).Real());
     EXPECT_LT(Value(smoke.x).Real(), Value(orb.x).Real() + 16);
     EXPECT_EQ(Value(orb.alarm[0]).Real(), 30);
+}
+
+// The hop comes down: the orb falls as an actor does and comes to rest on the ground, where it can
+// be taken.
+TEST_F(Orb, TheHopOutOfTheBossComesDown) {
+    CInstance* ground = Make("obj_solid", 160, 160);
+    At(ground).image_xscale = 4;
+    CInstance* boss = Make("obj_bossparent", 200, 150);
+    bi::instance_destroy(Id(boss));
+    txl::Instance orb = First(obj::obj_orb);
+    world.Step(1);
+    EXPECT_LT(Value(orb.y).Real(), 135);
+    for (int step = 0; step < 120; ++step) world.Step(1);
+    EXPECT_EQ(Value(orb.gravity).Real(), 0);
+    EXPECT_EQ(Value(orb.vspeed).Real(), 0);
+    EXPECT_EQ(Value(orb.bbox_bottom).Real(), 159);
+    bi::instance_destroy(Id(ground));
 }
 
 // Only a fully shown orb with no gravity is taken; otherwise the touch changes nothing.

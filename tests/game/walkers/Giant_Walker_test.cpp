@@ -12,19 +12,16 @@ class GiantWalker : public WalkerWorld {
 protected:
     void TearDown() override {
         ClearAll();
+        Clear({obj::obj_orb});  // what a defeated boss leaves
         WalkerWorld::TearDown();
     }
-    // The boss parent's stomp, as its contact with the player runs it.
-    static void BossStomp(CInstance* giant) {
-        if (Var(giant, v::hp) <= 1) {
-            At(giant)[v::stomp] = -1;
-            Perform(giant, kOther, 20);
-            At(giant)[v::hp] = 0;
-        } else {
-            Perform(giant, kOther, kStomped);
-            At(giant)[v::stomp] = 2;
-            At(giant)[v::hp] -= 1;
-        }
+    // A player dropping onto it from above, its contact run as the collision runs it: the boss
+    // parent's stomp. The player goes once the touch is over.
+    void BossStomp(CInstance* giant) {
+        CInstance* player = Player(Real(At(giant).x), Real(At(giant).bbox_top) - 1);
+        At(player).vspeed = 2;
+        Run(giant, kCollision, obj::obj_playerparent, player);
+        bi::instance_destroy(Id(player));
     }
     // Steps until its state is the one asked (at most the limit), returning the count.
     int StepsUntil(CInstance* giant, double state, int limit = 400) {
@@ -90,8 +87,12 @@ TEST_F(GiantWalker, TheEighthStompDefeatsIt) {
     Floor();
     CInstance* giant = Walker(100, kFloor - 16, "obj_mushlet_the_terrible");
     const Value id = Id(giant);
-    for (int stomp = 0; stomp < 7; ++stomp) BossStomp(giant);
+    for (int stomp = 0; stomp < 7; ++stomp) {
+        At(giant)[v::stomp] = 0;  // as its walk after each spring allows the next
+        BossStomp(giant);
+    }
     EXPECT_EQ(Var(giant, v::hp), 1);
+    At(giant)[v::stomp] = 0;
     BossStomp(giant);
     EXPECT_EQ(Var(giant, v::hp), 0);
     EXPECT_EQ(Var(giant, v::stomp), -1);
