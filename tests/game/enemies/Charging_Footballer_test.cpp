@@ -8,7 +8,7 @@ using namespace enemies_test;
 
 namespace {
 constexpr double kStunned = 342, kJumping = 343, kRunning = 344, kLooking = 345;
-constexpr double kDefeatSound = 116, kStompSound = 115, kStunSound = 118, kShotDownSound = 72, kCoinSound = 33;
+constexpr double kDefeatSound = 116, kStompedSound = 115, kStunSound = 118, kShotDownSound = 72, kCoinSound = 33;
 constexpr double kEightHundred = 4, kThousand = 5;
 
 class Footballer : public EnemiesWorld {
@@ -201,7 +201,7 @@ TEST_F(Footballer, AStunnedOneIgnoresStomps) {
     ASSERT_EQ(Real(At(chuck).sprite_index), kStunned);
     Sounds sounds;
     Stomp(chuck);
-    EXPECT_EQ(sounds.Played(), (std::vector<double>{kStompSound}));
+    EXPECT_EQ(sounds.Played(), (std::vector<double>{kStompedSound}));
     EXPECT_EQ(Var(chuck, v::hp), 2);
     EXPECT_EQ(Var(chuck, v::firehp), 3);
 }
