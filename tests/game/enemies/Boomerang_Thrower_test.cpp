@@ -61,11 +61,7 @@ TEST_F(BoomerangThrower, ItThrowsOnItsRhythmFacingThePlayer) {
 // From 2 pixels on the far side and 2 up, at 2 towards the first player (right when level, left
 // with none), linked to its thrower; the sound plays plainly in every case.
 TEST_F(BoomerangThrower, ItThrowsTowardsTheFirstPlayer) {
-    struct Case {
-        bool player;
-        double offset, dir;
-    } cases[] = {{true, 50, 1}, {true, -50, -1}, {true, 0, 1}, {false, 0, -1}};
-    for (const Case& c : cases) {
+    for (const Towards& c : kTowardsFirstPlayer) {
         if (c.player) Player(100 + c.offset, 150);
         CInstance* thrower = StillThrower(100);
         Sounds sounds;

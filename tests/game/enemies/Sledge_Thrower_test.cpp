@@ -55,11 +55,7 @@ TEST_F(SledgeThrower, ItWindsUpAndThrowsOnItsRhythm) {
 // From 15 behind and 22 over its origin, towards the first player (right when level with it, left
 // with none), the sound plain in every case.
 TEST_F(SledgeThrower, TheHammerStartsHighBehindItAndFliesAtThePlayer) {
-    struct Case {
-        bool player;
-        double offset, dir;
-    } cases[] = {{true, 50, 1}, {true, -50, -1}, {true, 0, 1}, {false, 0, -1}};
-    for (const Case& c : cases) {
+    for (const Towards& c : kTowardsFirstPlayer) {
         if (c.player) StunnablePlayer(100 + c.offset);
         CInstance* thrower = Thrower(100);
         Sounds sounds;

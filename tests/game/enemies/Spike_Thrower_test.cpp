@@ -263,6 +263,24 @@ TEST_F(SpikeThrower, OnlyABallInPlayMeetsThePlayer) {
     }
 }
 
+// A star-powered player puffs a ball in play away, 8 below its place, and is not touched by it.
+TEST_F(SpikeThrower, AStarPoweredPlayerPuffsTheBallAway) {
+    CInstance* player = Player(100, 150);
+    CInstance* star = world.Create(0, 0, "obj_invincibility");
+    for (int a = 0; a < 12; ++a) At(star).alarm[a] = -1;
+    CInstance* ball = Ball(100, 140);
+    const Value id = Id(ball);
+    Run(ball, kCollision, obj::obj_playerparent, player);
+    EXPECT_FALSE(Exists(id));
+    EXPECT_EQ(Hurts(player), 0);
+    const std::vector<CInstance*> smoke = All(obj::obj_smoke);
+    ASSERT_EQ(smoke.size(), 1u);
+    EXPECT_EQ(Real(At(smoke[0]).sprite_index), kPuff);
+    EXPECT_EQ(Real(At(smoke[0]).y), 148);
+    Clear({obj::obj_invincibility});
+    ClearAll();
+}
+
 // Beside or below the view it goes, freeing its thrower; above the view it stays.
 TEST_F(SpikeThrower, TheBallEndsBesideOrBelowTheViewAndFreesItsThrower) {
     struct Case {
