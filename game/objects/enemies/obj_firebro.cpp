@@ -77,8 +77,8 @@ TXL_EVENT(obj_firebro, Alarm_4) {
               self.alarm[4] = 1;
               return;
           }
-          ThrowFireball(self, kSecondDrop);
-          self.alarm[5] = kPairGap;
+    L(2); ThrowFireball(self, kSecondDrop);
+    L(3); self.alarm[5] = kPairGap;
           self[v::_throw] = kThrowing;
 }
 

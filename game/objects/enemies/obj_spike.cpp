@@ -32,15 +32,14 @@ TXL_EVENT(obj_spike, Create_0) {
 // Not while airborne, while its last ball lives, or with the first player strictly within 32
 // pixels either way (32 itself is far enough): look again next step. Else it stops to make one.
 TXL_EVENT(obj_spike, Alarm_0) {
-    L(1); const bool player = bi::instance_exists(obj::obj_playerparent).Truthy();
-    L(2); const bool grounded = player && !(self.gravity > 0);
-    L(3); const bool free = grounded && self[v::myball] == kNoone;
-    L(4); bool far = false;
-          if (free) {
+    L(1); bool starts = bi::instance_exists(obj::obj_playerparent).Truthy();
+    L(2); starts = starts && !(self.gravity > 0);
+    L(3); starts = starts && self[v::myball] == kNoone;
+    L(4); if (starts) {
               const Value px = txl::Of(obj::obj_playerparent).x;
-              far = !(px > self.x - kNear && px < self.x + kNear);
+              starts = !(px > self.x - kNear && px < self.x + kNear);
           }
-          if (far) {
+    L(5); if (starts) {
               self.sprite_index = kMakingSprite;
               self.image_speed = 0.1;
               self.image_index = 0;
@@ -88,11 +87,11 @@ TXL_EVENT(obj_spike, Step_0) {
 
 // The ball is made: it is held 16 over the thrower's origin for 30 steps.
 TXL_EVENT(obj_spike, Other_7) {
-    if (self.sprite_index != kMakingSprite) return;
-    L(1); self.sprite_index = kHoldingSprite;
-    L(2); self[v::myball] = scr::instance_create({self.x, self.y - kBallRise, obj::obj_spike_ball});
+    L(1); if (self.sprite_index != kMakingSprite) return;
+    L(2); self.sprite_index = kHoldingSprite;
+    L(3); self[v::myball] = scr::instance_create({self.x, self.y - kBallRise, obj::obj_spike_ball});
           txl::Of(self[v::myball])[v::parent] = self.id;
-    L(3); self.alarm[1] = kHold;
+    L(4); self.alarm[1] = kHold;
 }
 
 TXL_EVENT(obj_spike, Other_11) { walkers::StompRemoval(self); }

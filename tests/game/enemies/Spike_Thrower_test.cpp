@@ -26,7 +26,7 @@ protected:
         return b;
     }
     void TearDown() override {
-        Clear({obj::obj_blockbumper, obj::obj_shellthump, obj::obj_solid});
+        Clear({obj::obj_blockbumper, obj::obj_shellthump, obj::obj_solid, obj::obj_invincibility});
         EnemiesWorld::TearDown();
     }
 };
@@ -277,7 +277,6 @@ TEST_F(SpikeThrower, AStarPoweredPlayerPuffsTheBallAway) {
     ASSERT_EQ(smoke.size(), 1u);
     EXPECT_EQ(Real(At(smoke[0]).sprite_index), kPuff);
     EXPECT_EQ(Real(At(smoke[0]).y), 148);
-    Clear({obj::obj_invincibility});
     ClearAll();
 }
 
