@@ -1,19 +1,18 @@
 // The hammer thrower: paces to and fro facing the player, throws hammers in volleys of two to
 // four, and every 168 steps jumps up or down through a layer of blocks, or hops where there is none.
-#include "Enemies_Shared.h"
+#include "Throwers_Shared.h"
 #include "../actors/Actor_Constants.h"
 
 using namespace enemies;
 
 namespace {
-constexpr int kWalkSprite = 551, kThrowSprite = 550, kSplashSprite = 1368;
+constexpr int kWalkSprite = 551, kThrowSprite = 550;
 constexpr int kThrowSound = 61;
-constexpr double kPace = 0.25, kGravity = 0.25, kFallHold = 4;
+constexpr double kGravity = 0.25, kFallHold = 4;
 constexpr int kTurnEvery = 60, kJumpEvery = 168;
 constexpr int kWindUp = 15, kReleased = 7;
 // The block layers it looks for: a line 40 pixels over its head, and one 8 pixels under its feet.
 constexpr double kLayerAbove = 40, kLayerBelow = 8;
-constexpr int kWaterEvent = 8;
 constexpr int kWalking = 0, kWindingUp = 1, kThrown = 2;
 
 Value NewVolley() { return bi::random(3) + 1; }
@@ -27,13 +26,6 @@ void TakeOff(txl::Instance self) {
     self.y -= 1;
     self.gravity = kGravity;
     self.alarm[2] = kJumpEvery;
-}
-void Splash(txl::Instance self, const Value& y) {
-    const Value centre = bi::round(self.bbox_left + self.bbox_right) / 2;
-    const Value splash = scr::instance_create({centre, y - 16, obj::obj_smoke});
-    txl::Instance smoke = txl::Of(splash);
-    smoke.sprite_index = kSplashSprite;
-    smoke.image_speed = 0.3;
 }
 }  // namespace
 
@@ -105,10 +97,7 @@ TXL_EVENT(obj_hammerkin, Alarm_6) { L(1); self[v::throughsolid] = 1; }
 
 TXL_EVENT(obj_hammerkin, Alarm_7) { L(1); self[v::throughsolid] = 0; }
 
-// A thrower given a speed where it was placed keeps it.
-TXL_EVENT(obj_hammerkin, Alarm_10) {
-    L(1); if (self.hspeed == 0) self.hspeed = walkers::PlayerRightOf(self) ? kPace : -kPace;
-}
+TXL_EVENT(obj_hammerkin, Alarm_10) { StartPacing(self); }
 
 TXL_EVENT(obj_hammerkin, Step_0) {
     L(1); const Value nearest = NearestPlayer(self);
@@ -123,41 +112,14 @@ TXL_EVENT(obj_hammerkin, Step_0) {
                   self.gravity = 0;
               }
           }
-    L(4); bi::event_user(kWaterEvent);
+    L(4); bi::event_user(kThrowerWaterEvent);
     L(5); self[v::xscale] = walkers::PlayerRightOf(self) ? 1 : -1;
 }
 
-// The pose's sprite, which the remains take too.
-TXL_EVENT(obj_hammerkin, Step_2) {
-    L(1); if (self[v::_throw] == kWalking) {
-              self.image_speed = 0.15;
-              self.sprite_index = kWalkSprite;
-    L(2); } else if (Value(self[v::_throw]).Truthy()) {
-              self.sprite_index = kThrowSprite;
-              self.image_speed = 0;
-              self.image_index = self[v::_throw] - 1;
-          }
-    L(3); self[v::deathsprite] = self.sprite_index;
-          self[v::stompsprite] = self.sprite_index;
-}
+TXL_EVENT(obj_hammerkin, Step_2) { ThrowPose(self, kWalkSprite, kThrowSprite); }
 
 TXL_EVENT(obj_hammerkin, Other_11) { walkers::StompRemoval(self); }
 
-// Falling into water stops the fall once, with a splash over the water; rising out of it splashes
-// over the thrower.
-TXL_EVENT(obj_hammerkin, Other_18) {
-    L(1); const Value water = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
-                                                       obj::obj_swim, false, false});
-    L(2); if (water != kNoone && !Value(self[v::swimming]).Truthy()) {
-              self[v::swimming] = true;
-              if (self.vspeed > 0) {
-                  self.vspeed = 0;
-                  Splash(self, txl::Of(water).y);
-              }
-    L(3); } else if (water == kNoone && Value(self[v::swimming]).Truthy()) {
-              self[v::swimming] = false;
-              if (self.vspeed < 0) Splash(self, self.y);
-          }
-}
+TXL_EVENT(obj_hammerkin, Other_18) { ThrowerWater(self); }
 
 TXL_EVENT(obj_hammerkin, Draw_0) { walkers::CommonDraw(self); }

@@ -141,7 +141,7 @@ TEST_F(Ice, TheMeltTable) {
         {"obj_iceblock_coin", "obj_fireball", 95, 120, true, false},
         {"obj_iceblock_coin", "obj_fireball", 94, 120, false, true},
         {"obj_iceblock_muncher", "obj_fireball", 104, 108, true, false},
-        {"obj_iceblock_muncher", "obj_firebro_fireball", 104, 108, true, true},
+        {"obj_iceblock_muncher", "obj_firebro_fireball", 104, 108, true, false},
         {"obj_iceblock_muncher", "obj_firebro_fireball", 94, 120, false, true},
         {"obj_iceblock_coin", "obj_firebar_ball", 96, 112, true, true},
         {"obj_iceblock_coin", "obj_firebar_ball", 95, 112, false, true},

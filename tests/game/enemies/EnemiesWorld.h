@@ -12,6 +12,14 @@ using namespace walkers_test;
 constexpr int kFire = 25;  // user event 15, killed by fire, as an other event
 constexpr double kPuff = 1313, kExtraSmoke = 670, kGrey = 8421504;
 
+// Where the first player stands for a throw (this far beside the thrower, or none) and the way the
+// throw goes: towards it, right when level with it, left with none.
+struct Towards {
+    bool player;
+    double offset, dir;
+};
+inline constexpr Towards kTowardsFirstPlayer[] = {{true, 50, 1}, {true, -50, -1}, {true, 0, 1}, {false, 0, -1}};
+
 class EnemiesWorld : public WalkerWorld {
 protected:
     void TearDown() override {

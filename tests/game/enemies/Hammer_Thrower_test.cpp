@@ -88,11 +88,7 @@ TEST_F(HammerThrower, AVolleyThrowsTheCeilingOfItsHammers) {
 // Towards the first player (right when level with it), 2 to its far side and 8 up; the sound at the
 // thrower's x and the nearest player's height, only with a player.
 TEST_F(HammerThrower, ItThrowsTowardsTheFirstPlayer) {
-    struct Case {
-        bool player;
-        double offset, dir;
-    } cases[] = {{true, 50, 1}, {true, -50, -1}, {true, 0, 1}, {false, 0, -1}};
-    for (const Case& c : cases) {
+    for (const Towards& c : kTowardsFirstPlayer) {
         if (c.player) Player(100 + c.offset, 150);
         CInstance* thrower = Thrower(100, 120);
         Sounds sounds;
