@@ -8,7 +8,7 @@ using namespace walkers_test;
 
 namespace {
 constexpr int kAnimationEndEvent = 7;
-constexpr double kCorpse = 1396;
+constexpr double kJumperCorpse = 1396;
 
 class SuperWalker : public WalkerWorld {
 protected:
@@ -96,7 +96,7 @@ TEST_F(SuperWalker, StompedOrKilledItThrowsFourShards) {
         Perform(j, kOther, kStomped);
         EXPECT_EQ(Shards(), ShardsFrom(x, y + 8));
         ASSERT_EQ(Count(obj::obj_enemy_stomped), 1);
-        EXPECT_EQ(Real(At(First(obj::obj_enemy_stomped)).sprite_index), kCorpse);
+        EXPECT_EQ(Real(At(First(obj::obj_enemy_stomped)).sprite_index), kJumperCorpse);
         Clear({obj::obj_shard, obj::obj_enemy_stomped});
         ClearAll();
     }
@@ -109,7 +109,7 @@ TEST_F(SuperWalker, StompedOrKilledItThrowsFourShards) {
         EXPECT_EQ(Shards(), ShardsFrom(x, y + 8));
         ASSERT_EQ(Count(obj::obj_enemy_dead), 1);
         EXPECT_EQ(Real(At(First(obj::obj_enemy_dead)).hspeed), 0);
-        EXPECT_EQ(Real(At(First(obj::obj_enemy_dead)).sprite_index), kCorpse);
+        EXPECT_EQ(Real(At(First(obj::obj_enemy_dead)).sprite_index), kJumperCorpse);
         Clear({obj::obj_shard});
         ClearAll();
     }
