@@ -208,8 +208,7 @@ inline void CeilingWalkStep(txl::Instance self, int ballSprite) {
           }
     L(6); bi::event_user(kEnemyTurn);
           bi::event_user(kWallMove);
-          if (self.hspeed > 0) self[v::xscale] = 1;
-          else if (self.hspeed < 0) self[v::xscale] = -1;
+          walkers::FaceBySpeed(self);
 }
 
 // Hanging: mirrored top to bottom, its reference row 16 lower.

@@ -22,8 +22,7 @@ TXL_EVENT(obj_trolloomba, Step_0) {
     L(1); bi::event_user(kTurnAtEnemies);
           bi::event_user(kWalls);
           bi::event_user(kVertical);
-    L(2); if (self.hspeed > 0) self[v::xscale] = 1;
-          else if (self.hspeed < 0) self[v::xscale] = -1;
+    L(2); FaceBySpeed(self);
 }
 
 TXL_EVENT(obj_trolloomba, Draw_0) { CommonDraw(self); }
