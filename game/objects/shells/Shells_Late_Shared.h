@@ -168,4 +168,54 @@ inline void EnterShell(txl::Instance self, txl::Instance other, const Entry (&en
 }
 constexpr Entry kBigEntries[] = {{kBigShell, obj::obj_bigturtek}, {kBigRedShell, obj::obj_bigturtek_red}};
 
+// The ceiling walkers (the ceiling beetle, the ceiling spiny): crawl upside down along a ceiling,
+// turning where it ends above the leading corner, let go when the first player passes strictly
+// below within 32 to either side, and land as an empty kicked shell of their ball sprite sliding
+// toward the player. No parent Step: no gravity while they cling.
+inline void CeilingWalkStep(txl::Instance self, int ballSprite) {
+    constexpr double kDropReach = 32, kCeilingProbe = 4;
+    L(1); if (self[v::ready] == 0) {
+              L(2); if (bi::instance_exists(obj::obj_playerparent).Truthy()) {
+                        txl::Instance player = txl::Of(obj::obj_playerparent);
+                        if (player.x > self.x - kDropReach && player.x < self.x + kDropReach && player.y > self.y) {
+                            self.sprite_index = ballSprite;
+                            self.image_speed = 0;
+                            self.image_index = 0;
+                            self.hspeed = 0;
+                            self[v::ready] = 1;
+                        }
+                    }
+              L(3); if ((self.hspeed < 0 &&
+                         !bi::position_meeting({self.bbox_left, self.y - kCeilingProbe, obj::obj_solid}).Truthy()) ||
+                        (self.hspeed > 0 &&
+                         !bi::position_meeting({self.bbox_right, self.y - kCeilingProbe, obj::obj_solid}).Truthy()))
+                        self.hspeed = -self.hspeed;
+          } else {
+              L(4); bi::event_user(kVerticalMove);
+              L(5); if (self.gravity == 0) {
+                        const Value shell = scr::instance_create({self.x, self.y, obj::obj_shell_kicked});
+                        TXL_WITH(shell) {
+                            self.sprite_index = ballSprite;
+                            self[v::turtekinside] = -1;
+                            self[v::flip] = 1;
+                            const bool right = bi::instance_exists(obj::obj_playerparent).Truthy() &&
+                                               txl::Of(obj::obj_playerparent).x >= self.x;
+                            self[v::prevhspeed] = right ? kKickedBeetleSpeed : -kKickedBeetleSpeed;
+                            self.hspeed = self[v::prevhspeed];
+                        }
+                        bi::instance_destroy();
+                    }
+          }
+    L(6); bi::event_user(kEnemyTurn);
+          bi::event_user(kWallMove);
+          walkers::FaceBySpeed(self);
+}
+
+// Hanging: mirrored top to bottom, its reference row 16 lower.
+inline void HangingDraw(txl::Instance self) {
+    constexpr double kHangRow = 16;
+    L(1); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y) + kHangRow, self[v::xscale], -1,
+                               0, kWhite, 1});
+}
+
 }  // namespace shells

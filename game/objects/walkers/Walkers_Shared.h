@@ -1,7 +1,7 @@
 // What several walkers share: the common enemy draw and stomp removal (other enemy families use
 // them too), the face-the-motion Step and the charge flag, the water test of a thrown-off corpse,
-// the burst of the big mushroom walkers, the stunned and parachuting bodies of the round walkers
-// and the bombs, and the bombs' flip and blast.
+// the turning walkers' turn, the burst of the big mushroom walkers, the stunned and parachuting
+// bodies of the round walkers and the bombs, and the bombs' flip and blast.
 #pragma once
 
 #include "Names.h"
@@ -87,6 +87,34 @@ inline void FlipKnocked(txl::Instance self, txl::Instance other, int stunnedSpri
           stunned[v::dir] = self[v::xscale];
     L(3); if (!OnTongue(self)) KnockAway(self, other, stunned);
     L(4); bi::instance_destroy();
+}
+
+// The turning walkers (the grey walker and the walrus): shots and the common attacks burst on them,
+// too big for the tongue, off toward the player two steps in; a change of pace within their
+// parent's step plays the turn sprite once at 0.3, after which they walk on at 0.15.
+inline void TurningWalkerCreate(txl::Instance self, int corpseSprite) {
+    L(1); bi::event_inherited();
+    L(2); self[v::vulnerable] = 3;
+          self[v::stomp] = 0;
+          self[v::edible] = 2;
+    L(3); self[v::deathsprite] = corpseSprite;
+          self[v::stompsprite] = corpseSprite;
+    L(4); self.image_speed = 0.15;
+    L(5); self.alarm[10] = 2;
+}
+inline void TurnOnChange(txl::Instance self, int turnSprite) {
+    if (self.hspeed != self[v::prevhspeed] && self.sprite_index != turnSprite) {
+        self.sprite_index = turnSprite;
+        self.image_speed = 0.3;
+        self.image_index = 0;
+    }
+}
+inline void TurnDone(txl::Instance self, int turnSprite, int walkSprite) {
+    L(1); if (self.sprite_index == turnSprite) {
+              self.sprite_index = walkSprite;
+              self.image_speed = 0.15;
+              self.image_index = 0;
+          }
 }
 
 // The big walkers' start: killed by every attack, too big for the tongue, off toward the player
