@@ -8,7 +8,7 @@
 using namespace walkers_test;
 
 namespace {
-constexpr double kBall = 1274, kCorpse = 1357, kEgg = 1358;
+constexpr double kBall = 1274, kSpinyCorpse = 1357, kEgg = 1358;
 constexpr double kOnFloor = kFloor - 16;
 
 class Spiny : public WalkerWorld {
@@ -50,7 +50,7 @@ TEST_F(Spiny, AJumpNeverStompsIt) {
         EXPECT_EQ(Count(obj::obj_spinthump), c.bounces + (c.sliding ? 1 : 0)) << where;
         if (!c.alive) {
             ASSERT_EQ(Count(obj::obj_enemy_dead), 1) << where;
-            EXPECT_EQ(Real(At(First(obj::obj_enemy_dead)).sprite_index), kCorpse) << where;
+            EXPECT_EQ(Real(At(First(obj::obj_enemy_dead)).sprite_index), kSpinyCorpse) << where;
         }
         EXPECT_EQ(Count(obj::obj_shell), 0) << where;
         ClearAll();
@@ -120,11 +120,11 @@ TEST_F(Spiny, AKickedShellOrAFireballKillsIt) {
         const char* by;
         int32_t collision;
         double corpse;
-    } cases[] = {{"obj_spiny", "obj_shell_kicked", obj::obj_shell_kicked, kCorpse},
-                 {"obj_spiny", "obj_fireball", obj::obj_fireball, kCorpse},
-                 {"obj_spiny_alt", "obj_fireball", obj::obj_fireball, kCorpse},
+    } cases[] = {{"obj_spiny", "obj_shell_kicked", obj::obj_shell_kicked, kSpinyCorpse},
+                 {"obj_spiny", "obj_fireball", obj::obj_fireball, kSpinyCorpse},
+                 {"obj_spiny_alt", "obj_fireball", obj::obj_fireball, kSpinyCorpse},
                  {"obj_spiny_green", "obj_fireball", obj::obj_fireball, 19502},
-                 {"obj_spiny_ceiling", "obj_shell_kicked", obj::obj_shell_kicked, kCorpse}};
+                 {"obj_spiny_ceiling", "obj_shell_kicked", obj::obj_shell_kicked, kSpinyCorpse}};
     for (const Case& c : cases) {
         CInstance* s = Make(c.object, 100, 100);
         const Value id = At(s).id;
