@@ -75,7 +75,7 @@ TXL_EVENT(obj_boo, Step_0) {
     L(5); if (self[v::movenow] == 1 && self[v::movenowprev] == 0) Sound();
 }
 
-// Chasing keeps the taunt away.
+// Chasing keeps the taunt away; a taunt under way is not cut short by a chase, it plays out.
 TXL_EVENT(obj_boo, Step_2) {
     L(1); if (self[v::movenow] == 1) self.alarm[0] = kTauntAfter;
 }

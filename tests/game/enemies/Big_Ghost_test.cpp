@@ -1,33 +1,19 @@
 // The big ghost: looking away and steering beyond 32 pixels, steering to the player's own height,
 // the turn that starts only while it chases and always plays out, its taunt and its corpse.
-#include "EnemiesWorld.h"
+#include "GhostWorld.h"
 
 using namespace enemies_test;
 
 namespace {
 constexpr double kBigGhostSound = 11, kBigGhostSprite = 193, kTurnSprite = 192;
 
-class BigGhost : public EnemiesWorld {
+class BigGhost : public GhostWorld {
 protected:
-    void TearDown() override {
-        Clear({obj::obj_boo_trail});
-        EnemiesWorld::TearDown();
-    }
     CInstance* BigBoo(double x = 200, double y = 150) { return world.Create(float(x), float(y), "obj_bigboo"); }
-    CInstance* Facing(double x, double y, double xscale) {
-        CInstance* p = Player(x, y);
-        At(p)[v::xscale] = xscale;
-        return p;
-    }
     static bool Turning(CInstance* boo) { return Real(At(boo).sprite_index) == kTurnSprite; }
     // Steps until the turn under way has played out; the steps it took.
     int UntilTurned(CInstance* boo) {
-        int steps = 0;
-        while (Turning(boo) && steps < 100) {
-            world.Step(1);
-            ++steps;
-        }
-        return steps;
+        return StepUntil([&] { return !Turning(boo); }, 100);
     }
 };
 }  // namespace
@@ -110,12 +96,13 @@ TEST_F(BigGhost, ATurnStartsOnlyWhileChasingAndPlaysOut) {
     ASSERT_TRUE(Turning(boo));
     At(p).x = 300.f;  // he crosses to its right, looking away to the right
     At(p)[v::xscale] = 1;
-    int steps = 0;
-    while (Var(boo, v::prevxscale) == -1 && steps < 100) {
-        world.Step(1);
-        ++steps;
-        if (Var(boo, v::prevxscale) == -1) ASSERT_TRUE(Turning(boo)) << "the first turn plays on " << steps;
-    }
+    bool playedOn = true;
+    const int steps = StepUntil([&] {
+        const bool turnedBack = Var(boo, v::prevxscale) == 1;
+        playedOn = playedOn && (turnedBack || Turning(boo));
+        return turnedBack;
+    }, 100);
+    EXPECT_TRUE(playedOn) << "the first turn plays on to its end";
     EXPECT_GE(steps, 25);
     EXPECT_LE(steps, 27);
     EXPECT_EQ(Var(boo, v::xscale), -1) << "it faces the side it turned to";

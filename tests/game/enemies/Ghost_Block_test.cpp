@@ -1,25 +1,16 @@
 // The ghost block: hardening at once when watched (with a hidden solid the player stands on,
 // harmless to touch), softening slowly when not, its solid re-made when something destroys it and
 // gone with the block however the block goes.
-#include "EnemiesWorld.h"
+#include "GhostWorld.h"
 
 using namespace enemies_test;
 
 namespace {
 constexpr double kFrames = 5;  // its sprite: the ghost form, three stages, the block form
 
-class GhostBlock : public EnemiesWorld {
+class GhostBlock : public GhostWorld {
 protected:
-    void TearDown() override {
-        Clear({obj::obj_boo_trail, obj::obj_solid_moving});
-        EnemiesWorld::TearDown();
-    }
     CInstance* Block(double x = 100, double y = 150) { return world.Create(float(x), float(y), "obj_booblock"); }
-    CInstance* Facing(double x, double y, double xscale) {
-        CInstance* p = Player(x, y);
-        At(p)[v::xscale] = xscale;
-        return p;
-    }
     static std::vector<CInstance*> Solids() { return All(obj::obj_solid_moving); }
     static double Frame(CInstance* b) { return Var(b, v::frame); }
 };

@@ -1,7 +1,7 @@
 // The ghost ring: its ghosts made two steps after it, circling a point 8 pixels right of it at a
 // steady speed with a gap of empty places, their places whole steps apart after the first wrap,
 // their two frames alternating every 8 steps.
-#include "EnemiesWorld.h"
+#include "GhostWorld.h"
 
 #include <cmath>
 
@@ -10,12 +10,8 @@ using namespace enemies_test;
 namespace {
 constexpr double kTurn = 360;  // steps in one round: the count runs 0 to 359
 
-class GhostRing : public EnemiesWorld {
+class GhostRing : public GhostWorld {
 protected:
-    void TearDown() override {
-        Clear({obj::obj_booring});
-        EnemiesWorld::TearDown();
-    }
     CInstance* Ring(double x = 160, double y = 120) { return world.Create(float(x), float(y), "obj_booring"); }
     static std::vector<CInstance*> Ghosts() { return All(obj::obj_booring_boo); }
 };
@@ -77,7 +73,7 @@ TEST_F(GhostRing, AfterTheFirstWrapItsPlacesAreWholeStepsApart) {
         EXPECT_NEAR(std::hypot(dx, dy), 80, 1e-3) << k;
     }
     // the count's wrap: 359, then 0
-    while (Var(ghosts[0], v::timer) != 359) world.Step(1);
+    StepUntil([&] { return Var(ghosts[0], v::timer) == 359; });
     world.Step(1);
     EXPECT_EQ(Var(ghosts[0], v::timer), 0);
 }

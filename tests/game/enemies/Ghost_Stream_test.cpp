@@ -1,11 +1,11 @@
 // The ghost stream: the head setting off down towards the player, its bounces in their order, the
 // body ghosts it drops every 8 steps that stay put and age out, only its own, and the hurt of all.
-#include "EnemiesWorld.h"
+#include "GhostWorld.h"
 
 using namespace enemies_test;
 
 namespace {
-class GhostStream : public EnemiesWorld {
+class GhostStream : public GhostWorld {
 protected:
     CInstance* Head(double x = 160, double y = 100) { return world.Create(float(x), float(y), "obj_boostream"); }
     static std::vector<CInstance*> Bodies(CInstance* head) {

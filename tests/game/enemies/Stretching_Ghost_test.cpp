@@ -1,36 +1,23 @@
 // The stretching ghosts: the rise, the first glide towards the player, the 120-step glide that
 // turns where the floor (or ceiling) ahead ends, the stop, the wait and the glide that goes on the
 // same way; their puff when killed.
-#include "EnemiesWorld.h"
+#include "GhostWorld.h"
 
 using namespace enemies_test;
 
 namespace {
 constexpr double kCeiling = 64;  // the ceiling strip's underside is row 63
 
-class StretchingGhost : public EnemiesWorld {
+class StretchingGhost : public GhostWorld {
 protected:
     // A ghost standing on the floor (its feet on row 199), or hanging from the ceiling strip.
     CInstance* OnFloor(double x) { return world.Create(float(x), float(kFloor), "obj_boostretch"); }
     CInstance* OnCeiling(double x) { return world.Create(float(x), float(kCeiling), "obj_boostretch_ceiling"); }
     CInstance* CeilingStrip(double x, double w) { return Block("obj_solid", x, kCeiling - 16, w, 16); }
-    // Steps until it glides; the steps taken.
-    int UntilGliding(CInstance* g) {
-        int steps = 0;
-        while (Real(At(g).hspeed) == 0 && steps < 400) {
-            world.Step(1);
-            ++steps;
-        }
-        return steps;
-    }
-    int UntilStopped(CInstance* g) {
-        int steps = 0;
-        while (Real(At(g).hspeed) != 0 && steps < 400) {
-            world.Step(1);
-            ++steps;
-        }
-        return steps;
-    }
+    // Steps until it glides, until it stops, until it turns back from a glide to the right.
+    int UntilGliding(CInstance* g) { return StepUntil([&] { return Real(At(g).hspeed) != 0; }); }
+    int UntilStopped(CInstance* g) { return StepUntil([&] { return Real(At(g).hspeed) == 0; }); }
+    int UntilTurnedBack(CInstance* g) { return StepUntil([&] { return Real(At(g).hspeed) <= 0; }, 100); }
 };
 }  // namespace
 
@@ -94,11 +81,7 @@ TEST_F(StretchingGhost, ItTurnsWhereTheFloorAheadEnds) {
     UntilGliding(g);
     ASSERT_EQ(Real(At(g).hspeed), 1);
     // ground below x + 11 up to column 159: it reverses in the step in which x + 11 reaches 160
-    int steps = 0;
-    while (Real(At(g).hspeed) > 0 && steps < 100) {
-        world.Step(1);
-        ++steps;
-    }
+    UntilTurnedBack(g);
     EXPECT_EQ(Real(At(g).x), 148) << "turned at 149, where x + 11 has no ground";
     EXPECT_EQ(Var(g, v::xscale), 1) << "the facing follows a step later";
     world.Step(1);
@@ -130,11 +113,7 @@ TEST_F(StretchingGhost, TheCeilingGhostTurnsWhereTheCeilingEnds) {
     CInstance* g = OnCeiling(100);
     UntilGliding(g);
     ASSERT_EQ(Real(At(g).hspeed), 1);
-    int steps = 0;
-    while (Real(At(g).hspeed) > 0 && steps < 100) {
-        world.Step(1);
-        ++steps;
-    }
+    UntilTurnedBack(g);
     EXPECT_EQ(Real(At(g).x), 148) << "turned at 149, where x + 11 has no ground";
     world.Step(1);
     EXPECT_EQ(Var(g, v::xscale), -1);
