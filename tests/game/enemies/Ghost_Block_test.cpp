@@ -122,17 +122,23 @@ TEST_F(GhostBlock, OnlyTheGhostFormHurts) {
     }
 }
 
-// Killed or removed, with its solid or not, it leaves no invisible solid behind.
+// Killed, or turned into a coin by the level's switch, it leaves no invisible solid behind.
 TEST_F(GhostBlock, ItsSolidGoesWithTheBlock) {
     for (bool killed : {true, false}) {
         Facing(40, 150, 1);
         CInstance* b = Block();
         world.Step(2);
         ASSERT_EQ(Solids().size(), 1u);
-        if (killed) Perform(b, kOther, kKilled);
-        else Clear({obj::obj_booblock});
+        if (killed) {
+            Perform(b, kOther, kKilled);
+        } else {
+            At(LevelControl())[v::gswitchon] = 1;
+            Perform(b, kStep, kBeginStep);  // the enemy parent's change into a coin
+        }
+        EXPECT_TRUE(All(obj::obj_booblock).empty()) << killed;
         EXPECT_TRUE(Solids().empty()) << killed;
-        EXPECT_EQ(All(obj::obj_enemy_dead).size(), killed ? 1u : 0u);
+        EXPECT_EQ(All(killed ? obj::obj_enemy_dead : obj::obj_coin_silver).size(), 1u) << killed;
         ClearAll();
+        Clear({obj::obj_coin_silver});
     }
 }
