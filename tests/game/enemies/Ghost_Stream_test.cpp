@@ -76,6 +76,7 @@ TEST_F(GhostStream, ItsBodyGhostsStayPutAndAgeOut) {
     world.Step(1);
     ASSERT_EQ(Bodies(a).size(), 1u);
     CInstance* first = Bodies(a)[0];
+    const Value firstId = Id(first);
     const double x = Real(At(first).x), y = Real(At(first).y);
     EXPECT_EQ(Var(first, v::age), 2);
     EXPECT_EQ(Real(At(first).depth), Real(At(a).depth) + 1);
@@ -89,7 +90,7 @@ TEST_F(GhostStream, ItsBodyGhostsStayPutAndAgeOut) {
     EXPECT_EQ(Var(first, v::age), 6);
     world.Step(8);
     EXPECT_EQ(Bodies(a).size(), 5u) << "the first has gone at the sixth drop";
-    EXPECT_FALSE(Exists(Id(first)));
+    EXPECT_FALSE(Exists(firstId));
     world.Step(40);
     EXPECT_EQ(Bodies(a).size(), 5u);
     EXPECT_EQ(Bodies(b).size(), 5u) << "the other stream's own five";

@@ -127,8 +127,9 @@ TEST_F(StretchingGhost, KilledItLeavesOnlyAPuff) {
     } cases[] = {{"obj_boostretch", 3}, {"obj_boostretch_ceiling", -3}};
     for (const Case& c : cases) {
         CInstance* g = world.Create(100, 120, c.object);
+        const Value id = Id(g);
         Perform(g, kOther, kKilled);
-        EXPECT_FALSE(Exists(Id(g))) << c.object;
+        EXPECT_FALSE(Exists(id)) << c.object;
         EXPECT_TRUE(All(obj::obj_enemy_dead).empty()) << c.object;
         const auto smoke = All(obj::obj_smoke);
         ASSERT_EQ(smoke.size(), 1u) << c.object;
