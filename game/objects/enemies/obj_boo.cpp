@@ -1,29 +1,18 @@
 // The ghost: it creeps up on the first player while he looks away (faster and faster, up to 0.6
 // pixels a step), slows to rest while he watches, taunts after 256 steps without chasing, and
 // leaves fading after-images behind while it moves.
-#include "Enemies_Shared.h"
+#include "Ghosts_Shared.h"
 
 using namespace enemies;
 
 namespace {
 constexpr int kTauntSprite = 243;
 constexpr int kGhostSound = 16;
-constexpr double kPull = 0.03, kTopSpeed = 0.6;
 // Steering aims 8 pixels off its origin; looking away counts only beyond 4 pixels to the side.
 constexpr double kSteer = 8, kSide = 4;
 constexpr int kTauntAfter = 256, kTauntFor = 60, kTrailEvery = 2;
 
 void Sound() { scr::audio_stop_play_sound({kGhostSound, 0, false}); }
-
-// Watched unless a player, not spin-jumping, stands clear to one side facing away.
-bool Unwatched(txl::Instance self) {
-    if (!bi::instance_exists(obj::obj_playerparent).Truthy()) return false;
-    txl::Instance p = txl::Of(obj::obj_playerparent);
-    if (p[v::jumpstyle] == 1) return false;
-    if (p.x > self.x + kSide) return p[v::xscale] == 1;
-    if (p.x < self.x - kSide) return p[v::xscale] == -1;
-    return false;
-}
 }  // namespace
 
 TXL_EVENT(obj_boo, Create_0) {
@@ -70,24 +59,23 @@ TXL_EVENT(obj_boo, Step_0) {
     L(2); if (self[v::movenow] == 1 && bi::instance_exists(obj::obj_playerparent).Truthy()) {
               txl::Instance p = txl::Of(obj::obj_playerparent);
               if (p.x > self.x + kSteer) {
-                  self.hspeed += kPull;
+                  self.hspeed += kGhostPull;
                   self[v::xscale] = 1;
               } else if (p.x < self.x - kSteer) {
-                  self.hspeed -= kPull;
+                  self.hspeed -= kGhostPull;
                   self[v::xscale] = -1;
               }
-              if (p.y > self.y + kSteer) self.vspeed += kPull;
-              else if (p.y < self.y + kSteer) self.vspeed -= kPull;
+              if (p.y > self.y + kSteer) self.vspeed += kGhostPull;
+              else if (p.y < self.y + kSteer) self.vspeed -= kGhostPull;
           } else {
-              self.speed = bi::sign(self.speed) * bi::max({bi::abs(self.speed) - kPull, 0});
-              if (self.speed < kPull) self.speed = 0;
+              GhostSlowDown(self);
           }
-    L(3); self[v::movenow] = Unwatched(self) ? 1 : 0;
-    L(4); if (self.speed > kTopSpeed) self.speed = kTopSpeed;
+    L(3); self[v::movenow] = GhostUnwatched(self, kSide) ? 1 : 0;
+    L(4); if (self.speed > kGhostTopSpeed) self.speed = kGhostTopSpeed;
     L(5); if (self[v::movenow] == 1 && self[v::movenowprev] == 0) Sound();
 }
 
-// Chasing keeps the taunt away.
+// Chasing keeps the taunt away; a taunt under way is not cut short by a chase, it plays out.
 TXL_EVENT(obj_boo, Step_2) {
     L(1); if (self[v::movenow] == 1) self.alarm[0] = kTauntAfter;
 }

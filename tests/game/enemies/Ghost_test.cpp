@@ -1,25 +1,16 @@
 // The ghost: when it counts as unwatched, the chase up to 0.6 and the slow-down to rest, the
 // taunt after 256 steps without chasing, its after-images, its corpse's frame, and no player.
-#include "EnemiesWorld.h"
+#include "GhostWorld.h"
 
 using namespace enemies_test;
 
 namespace {
 constexpr double kGhostSound = 16, kTauntSprite = 243;
 
-class Ghost : public EnemiesWorld {
+class Ghost : public GhostWorld {
 protected:
-    void TearDown() override {
-        Clear({obj::obj_boo_trail});
-        EnemiesWorld::TearDown();
-    }
     // A ghost 16 x 16 about its centre.
     CInstance* Boo(double x = 100, double y = 150) { return world.Create(float(x), float(y), "obj_boo"); }
-    CInstance* Facing(double x, double y, double xscale) {
-        CInstance* p = Player(x, y);
-        At(p)[v::xscale] = xscale;
-        return p;
-    }
     static double Speed(CInstance* i) { return Real(At(i).speed); }
 };
 }  // namespace
@@ -131,6 +122,28 @@ TEST_F(Ghost, WithNoPlayerItRestsAndTaunts) {
 TEST_F(Ghost, AChasingGhostNeverTaunts) {
     Facing(2000, 150, 1);
     CInstance* boo = Boo();
+    for (int k = 0; k < 300; ++k) {
+        world.Step(1);
+        ASSERT_EQ(Var(boo, v::taunt), 0) << k;
+    }
+    ClearAll();
+}
+
+// A taunt under way plays out though the ghost starts to chase, taunt sprite and all; after it the
+// chase keeps the next one away.
+TEST_F(Ghost, ATauntUnderWayPlaysOutWhileItChases) {
+    CInstance* boo = Boo();
+    StepUntil([&] { return Var(boo, v::taunt) == 1; });
+    ASSERT_EQ(Var(boo, v::taunt), 1);
+    Facing(2000, 150, 1);
+    world.Step(10);
+    EXPECT_EQ(Var(boo, v::movenow), 1);
+    EXPECT_GT(Speed(boo), 0);
+    EXPECT_EQ(Var(boo, v::taunt), 1) << "still taunting";
+    const auto drawn = Drawn(boo);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0][0].Real(), kTauntSprite);
+    EXPECT_EQ(StepUntil([&] { return Var(boo, v::taunt) == 0; }), 49) << "to the end of its 59 steps";
     for (int k = 0; k < 300; ++k) {
         world.Step(1);
         ASSERT_EQ(Var(boo, v::taunt), 0) << k;
