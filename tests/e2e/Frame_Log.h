@@ -1,5 +1,5 @@
-// What a run of the program leaves to read: a file's whole text, and the rooms its frame log
-// (TOLVANE_FRAME_LOG, "turn room hash" a loop turn) entered.
+// What a run of the program leaves to read: a file's whole text, the rooms its frame log
+// (TOLVANE_FRAME_LOG, "turn room hash" a loop turn) entered, and the faults its output must not show.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,11 @@
 #include <vector>
 
 namespace frame_log {
+
+// What the log of a run of the first path must never hold: a capture asked past the game image's
+// edge (every death's picture of the level did), and a cover drawn that this copy never loaded.
+inline const char* const kPathFaults[] = {"Trying to grab data from outside surface bounds",
+                                          "Trying to draw non-existing sprite"};
 
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);

@@ -1,7 +1,7 @@
-// The real program's log on the first playable path, which loses a life in level 1: the death's
-// picture of the level keeps to the game image, and the frozen cover the controller draws is the
-// copy's own, so a second copy of the game sharing the save area (and its prefreeze.png) cannot
-// stop it. Runs headless and unthrottled from the recorded path.
+// The real program's log on the first playable path, which loses a life in level 1, played by two
+// copies sharing one save area: the frozen cover the controller draws is the copy's own, so the
+// second copy (and its prefreeze.png) cannot stop the first. (A copy alone keeps its log clean too:
+// the path test's runs check it.) Runs headless and unthrottled from the recorded path.
 
 #include <chrono>
 #include <filesystem>
@@ -28,12 +28,9 @@ using namespace path_recording;
 // Sanitizer builds run the game at a few dozen frames a second.
 constexpr auto kRunTimeout = 300s;
 
+using frame_log::kPathFaults;
 using frame_log::ReadFile;
 using frame_log::RoomSequence;
-
-// What the log must never hold on the path: a capture asked past the game image's edge (every
-// death's picture of the level did), and a cover drawn that this copy never loaded.
-const char* const kFaults[] = {"Trying to grab data from outside surface bounds", "Trying to draw non-existing sprite"};
 
 class LogE2e : public ::testing::Test {
 protected:
@@ -81,19 +78,13 @@ protected:
         const int before = result.total_part_count();
         EXPECT_TRUE(run.ended) << run.name << " did not exit with 0";
         EXPECT_EQ(RoomSequence(run.frames), NewPlayersPathRooms()) << run.name;
-        for (const char* fault : kFaults) EXPECT_EQ(run.output.find(fault), std::string::npos) << run.name << ": " << fault;
+        for (const char* fault : kPathFaults) EXPECT_EQ(run.output.find(fault), std::string::npos) << run.name << ": " << fault;
         if (result.total_part_count() > before) ADD_FAILURE() << run.name << "'s output:\n" << run.output;
     }
 
     TempFolder temp_{"tolvane_log"};
     const fs::path& folder_ = temp_.path;
 };
-
-TEST_F(LogE2e, ThePathWithALifeLostLogsNoGrabPastTheImageNorAMissingSprite) {
-    Run run = Start("alone", NewPlayersPath(), kNewPlayersPathTurns);
-    Finish(&run);
-    ExpectPlayedClean(run);
-}
 
 // The second copy starts once the first is in level 1, so the first one's death, and the cover
 // file it writes in the shared area, comes while the second plays with no cover of its own.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frame_Log.h"
 #include "GoldenImage.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
@@ -31,12 +32,7 @@ using namespace path_recording;
 // Sanitizer builds run the game at a few dozen frames a second.
 constexpr auto kRunTimeout = 300s;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using frame_log::ReadFile;
 
 // A slot line's map text (upper-case hex of a little-endian stream: format, count, then each key
 // and value as a kind and its payload): its numbers under string keys and under number keys.
@@ -230,8 +226,11 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
     const fs::path recording = WriteRecording(NewPlayersPath(), kNewPlayersPathTurns);
     const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kNewPlayersPathTurns);
     ASSERT_FALSE(first.empty()) << firstOutput;
-    // Every file the path opens by name ships beside the game (the title's room models among them).
+    // Every file the path opens by name ships beside the game (the title's room models among them),
+    // and neither run's log holds a fault of the path (the life lost's picture of the level among them).
     EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;
+    for (const std::string* output : {&firstOutput, &secondOutput})
+        for (const char* fault : frame_log::kPathFaults) EXPECT_EQ(output->find(fault), std::string::npos) << fault;
     const std::vector<Turn> turns = ReadLog(first);
     ASSERT_EQ(turns.size(), size_t(kNewPlayersPathTurns)) << firstOutput;
     EXPECT_EQ(RoomSequence(turns), NewPlayersPathRooms()) << firstOutput;
