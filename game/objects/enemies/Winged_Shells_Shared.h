@@ -52,6 +52,12 @@ inline void WingPuff(txl::Instance self, bool burnt) {
           }
 }
 
+// A puff, then the parent's same event: the kill, the hit or the burn of the enemy parent.
+inline void WingPuffThenParent(txl::Instance self, bool burnt) {
+    L(1); WingPuff(self, burnt);
+    L(2); bi::event_inherited();
+}
+
 // Stomped: the wings go and the walker of its colour walks on the way it faced, at its pace.
 inline void WingedShellStomped(txl::Instance self, int32_t walker, double pace) {
     L(1); WingPuff(self, false);

@@ -32,21 +32,12 @@ TXL_EVENT(obj_paraturtek_blue, Step_2) {
 
 TXL_EVENT(obj_paraturtek_blue, Other_7) { WingedShellTurnEnd(self, kTurnSprite, kFlySprite, kFlySpeed); }
 
-TXL_EVENT(obj_paraturtek_blue, Other_10) {
-    L(1); WingPuff(self, false);
-    L(2); bi::event_inherited();
-}
+TXL_EVENT(obj_paraturtek_blue, Other_10) { WingPuffThenParent(self, false); }
 
 TXL_EVENT(obj_paraturtek_blue, Other_11) { WingedShellStomped(self, obj::obj_turtek_blue, kWalkPace); }
 
-TXL_EVENT(obj_paraturtek_blue, Other_17) {
-    L(1); WingPuff(self, false);
-    L(2); bi::event_inherited();
-}
+TXL_EVENT(obj_paraturtek_blue, Other_17) { WingPuffThenParent(self, false); }
 
-TXL_EVENT(obj_paraturtek_blue, Other_25) {
-    L(1); WingPuff(self, true);
-    L(2); bi::event_inherited();
-}
+TXL_EVENT(obj_paraturtek_blue, Other_25) { WingPuffThenParent(self, true); }
 
 TXL_EVENT(obj_paraturtek_blue, Draw_0) { WingedShellDraw(self); }

@@ -27,17 +27,11 @@ TXL_EVENT(obj_paraturtek_fly, Step_0) {
 
 TXL_EVENT(obj_paraturtek_fly, Step_2) { WingedShellTurn(self, bi::sign(self.hspeed), kTurnSprite); }
 
-TXL_EVENT(obj_paraturtek_fly, Other_10) {
-    L(1); WingPuff(self, false);
-    L(2); bi::event_inherited();
-}
+TXL_EVENT(obj_paraturtek_fly, Other_10) { WingPuffThenParent(self, false); }
 
 TXL_EVENT(obj_paraturtek_fly, Other_11) { WingedShellStomped(self, obj::obj_turtek, kWalkPace); }
 
-TXL_EVENT(obj_paraturtek_fly, Other_17) {
-    L(1); WingPuff(self, false);
-    L(2); bi::event_inherited();
-}
+TXL_EVENT(obj_paraturtek_fly, Other_17) { WingPuffThenParent(self, false); }
 
 TXL_EVENT(obj_paraturtek_fly, Other_25) { WingedShellBurnt(self, other); }
 

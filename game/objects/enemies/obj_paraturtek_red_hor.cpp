@@ -30,10 +30,7 @@ TXL_EVENT(obj_paraturtek_red_hor, Other_10) { WingedShellKilled(self, other); }
 
 TXL_EVENT(obj_paraturtek_red_hor, Other_11) { WingedShellStomped(self, obj::obj_turtek_red, kWalkPace); }
 
-TXL_EVENT(obj_paraturtek_red_hor, Other_17) {
-    L(1); WingPuff(self, false);
-    L(2); bi::event_inherited();
-}
+TXL_EVENT(obj_paraturtek_red_hor, Other_17) { WingPuffThenParent(self, false); }
 
 TXL_EVENT(obj_paraturtek_red_hor, Other_25) { WingedShellBurnt(self, other); }
 
