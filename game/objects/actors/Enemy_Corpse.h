@@ -16,8 +16,8 @@ inline bool InWater(txl::Instance self) {
 }
 
 // Killed (user event 0) and burnt (user event 15): a corpse of the sprite given, knocked away from
-// the attacker; the caller then destroys the enemy. Only the spinner and the block objects
-// themselves throw it high, at half the sideways push.
+// the attacker at `push` pixels a step; the caller then destroys the enemy. Only the spinner and
+// the block objects themselves throw it high, at half the push.
 inline Value TumblingCorpse(txl::Instance self, txl::Instance other, bool burnt, const Value& sprite,
                             double push = 1) {
     L(1); const Value corpse = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, self.y,
