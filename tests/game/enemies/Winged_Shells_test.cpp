@@ -419,3 +419,19 @@ TEST_F(WingedShells, TheRedOnesSwingToAndFro) {
         ClearAll();
     }
 }
+// The corpses stand at the sum of the box's sides halved: this runner keeps boxes on whole
+// pixels, so an odd sum leaves a half (100..115: 107.5) and an even one none (101..115: 108).
+TEST_F(WingedShells, TheCorpsesStandAtTheBoxSidesHalved) {
+    struct Case {
+        double x, xscale, corpseX;
+    } const cases[] = {{108, 1, 107.5}, {108.4, 0.95, 108}};
+    for (const Case& c : cases) {
+        CInstance* e = Winged("obj_paraturtek_red", c.x);
+        At(e).image_xscale = c.xscale;
+        SCOPED_TRACE(std::to_string(Real(At(e).bbox_left)) + ".." + std::to_string(Real(At(e).bbox_right)));
+        Perform(e, kOther, kKilled);
+        ASSERT_EQ(Corpses().size(), 2u);
+        for (CInstance* dead : Corpses()) EXPECT_EQ(Real(At(dead).x), c.corpseX);
+        ClearAll();
+    }
+}
