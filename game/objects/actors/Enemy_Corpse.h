@@ -16,9 +16,10 @@ inline bool InWater(txl::Instance self) {
 }
 
 // Killed (user event 0) and burnt (user event 15): a corpse of the sprite given, knocked away from
-// the attacker; the caller then destroys the enemy. Only the spinner and the block objects
-// themselves throw it high.
-inline Value TumblingCorpse(txl::Instance self, txl::Instance other, bool burnt, const Value& sprite) {
+// the attacker at `push` pixels a step; the caller then destroys the enemy. Only the spinner and
+// the block objects themselves throw it high, at half the push.
+inline Value TumblingCorpse(txl::Instance self, txl::Instance other, bool burnt, const Value& sprite,
+                            double push = 1) {
     L(1); const Value corpse = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, self.y,
                                                      obj::obj_enemy_dead});
     txl::Instance dead = txl::Of(corpse);
@@ -32,16 +33,16 @@ inline Value TumblingCorpse(txl::Instance self, txl::Instance other, bool burnt,
     const bool water = InWater(self);
     L(3); if (other.object_index == obj::obj_spinner || other.object_index == obj::obj_blockparent) {
               L(4); dead.vspeed = water ? -3 : -5;
-              L(5); if (CentreX(other) < CentreX(self)) dead.hspeed = 0.5;
-                    else if (CentreX(other) > CentreX(self)) dead.hspeed = -0.5;
+              L(5); if (CentreX(other) < CentreX(self)) dead.hspeed = 0.5 * push;
+                    else if (CentreX(other) > CentreX(self)) dead.hspeed = -0.5 * push;
           } else {
               L(6); if (other.hspeed == 0) {
-                        if (CentreX(other) < CentreX(self)) dead.hspeed = 1;
-                        else if (CentreX(other) > CentreX(self)) dead.hspeed = -1;
+                        if (CentreX(other) < CentreX(self)) dead.hspeed = push;
+                        else if (CentreX(other) > CentreX(self)) dead.hspeed = -push;
                     } else if (other.object_index == obj::obj_playerparent) {
                         if (other[v::sliding] == 1) dead.hspeed = txl::Of(obj::obj_playerparent).hspeed;
                     } else {
-                        dead.hspeed = other.hspeed > 0 ? 1 : -1;
+                        dead.hspeed = other.hspeed > 0 ? push : -push;
                     }
               L(7); dead.vspeed = water ? -1.5 : -3;
           }
