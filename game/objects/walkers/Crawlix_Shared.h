@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Walkers_Shared.h"
+#include "../actors/Enemy_Corpse.h"
 
 namespace walkers {
 constexpr int kCrawlixCalm = 1541, kCrawlixAngry = 1540;
@@ -52,24 +53,14 @@ inline void BuildChain(txl::Instance self, const Chain& chain) {
           }
 }
 
-// User event 0 of a head: a corpse jumps off where it stood, then that many segments fall one by
-// one, calm or angry by the head's sprite; the head goes (its Destroy takes the segments).
+// User event 0 of a head: the corpse of its sprite, then that many segments, calm or angry by the
+// head's sprite (whatever number still stands); its Destroy takes the standing segments.
 inline void CrawlixDeath(txl::Instance self, int fallingSegments) {
-    L(1); self[v::imdead] = scr::instance_create({self.x, self.y, obj::obj_enemy_dead});
-          TXL_WITH(self[v::imdead]) {
-              self.sprite_index = other.sprite_index;
-              self.image_xscale = other[v::xscale];
-              self.hspeed = 0.5;
-              self.alarm[0] = 4;
-              self.vspeed = -6;
-          }
-    L(2); self[v::multidead] = scr::instance_create({self.x, self.y, obj::obj_enemy_multidead});
-          TXL_WITH(self[v::multidead]) {
-              self[v::count] = fallingSegments;
-              self[v::xscale] = other[v::xscale];
-              self.sprite_index = other.sprite_index == kCrawlixCalm ? kSegmentCalm : kSegmentAngry;
-          }
-    L(3); bi::instance_destroy();
+    const Value sprite = self.sprite_index;
+    actors::FallInPieces(self, {.corpseSprite = sprite,
+                                .pieceSprite = sprite == kCrawlixCalm ? kSegmentCalm : kSegmentAngry,
+                                .xscale = self[v::xscale],
+                                .pieces = fallingSegments});
 }
 
 // The current frame at the rounded x, rise pixels above y, facing xscale; while the head is
