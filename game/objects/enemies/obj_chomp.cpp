@@ -128,7 +128,8 @@ TXL_EVENT(obj_chomp, Step_2) {
 
 // Killed: the corpse, four chain pieces after it, gone; the post clears the real links.
 TXL_EVENT(obj_chomp, Other_10) {
-    actors::FallInPieces(self, {.corpseSprite = kCorpseSprite, .pieceSprite = kPieceSprite, .xscale = 1, .pieces = kPieces});
+    actors::FallInPieces(self,
+                         {.corpseSprite = kCorpseSprite, .pieceSprite = kPieceSprite, .xscale = 1, .pieces = kPieces});
 }
 
 // Back towards the post and past it: left from its centre or right of it, else right.

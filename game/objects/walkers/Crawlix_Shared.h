@@ -14,8 +14,8 @@ constexpr int kCrawlixPalette = 1024;
 constexpr int kCrawlixCalmState = 0, kCrawlixStunned = 1, kCrawlixAngryState = 2;
 constexpr double kCrawlixCalmAnimation = 0.125;
 
-// A member of the chain that is still there (a missing one is skipped).
-inline bool SegmentThere(const Value& segment) { return bi::instance_exists(segment).Truthy(); }
+// A member of the chain (or its head) that is still there and active.
+inline bool StillThere(const Value& segment) { return bi::instance_exists(segment).Truthy(); }
 
 // The chain's length and the history that keeps it: members counting the head, and history entries.
 struct Chain {
@@ -66,9 +66,10 @@ inline void CrawlixDeath(txl::Instance self, int fallingSegments) {
 // The current frame at the rounded x, rise pixels above y, facing xscale; while the head is
 // stunned, through the palette of its flashing.
 inline void CrawlixDraw(txl::Instance self, const Value& head, double rise) {
-    const bool flashing = SegmentThere(head) && txl::Of(head)[v::state] == kCrawlixStunned;
+    const bool flashing = StillThere(head) && txl::Of(head)[v::state] == kCrawlixStunned;
     L(1); if (flashing) scr::pal_swap_set({kCrawlixPalette, txl::Of(head)[v::color]});
-    L(2); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), self.y - rise, self[v::xscale], 1, 0, kWhite, 1});
+    L(2); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), self.y - rise, self[v::xscale], 1, 0, kWhite,
+                               1});
     L(3); if (flashing) scr::pal_swap_reset();
 }
 }  // namespace walkers

@@ -31,7 +31,8 @@ TXL_EVENT(obj_crawlix, Create_0) {
 }
 
 TXL_EVENT(obj_crawlix, Destroy_0) {
-    L(1); for (self[v::i] = 1; self[v::i] < self[v::seg]; self[v::i] += 1) TXL_WITH(self[v::mybody][self[v::i]]) bi::instance_destroy();
+    L(1); for (self[v::i] = 1; self[v::i] < self[v::seg]; self[v::i] += 1)
+              TXL_WITH(self[v::mybody][self[v::i]]) bi::instance_destroy();
 }
 
 // The chase: turned toward the first player when walking away from him, again 40 steps on; with
@@ -53,7 +54,7 @@ TXL_EVENT(obj_crawlix, Alarm_1) {
           self[v::state] = kCrawlixAngryState;
           for (self[v::i] = 1; self[v::i] < self[v::seg]; self[v::i] += 1) {
               const Value segment = self[v::mybody][self[v::i]];
-              if (SegmentThere(segment)) txl::Of(segment).image_speed = kAngryAnimation;
+              if (StillThere(segment)) txl::Of(segment).image_speed = kAngryAnimation;
           }
 }
 
@@ -78,7 +79,7 @@ TXL_EVENT(obj_crawlix, Step_1) {
     L(2); if (self.speed == 0) return;
     L(3); for (self[v::i] = 1; self[v::i] < self[v::seg]; self[v::i] += 1) {
               const Value segment = self[v::mybody][self[v::i]];
-              if (!SegmentThere(segment)) continue;
+              if (!StillThere(segment)) continue;
               txl::Of(segment).x = PathX(self);
               txl::Of(segment).y = PathY(self);
           }
@@ -136,7 +137,7 @@ TXL_EVENT(obj_crawlix, Other_11) {
           self.image_speed = 0;
     L(10); for (self[v::i] = 1; self[v::i] < self[v::seg]; self[v::i] += 1) {
                const Value segment = self[v::mybody][self[v::i]];
-               if (!SegmentThere(segment)) continue;
+               if (!StillThere(segment)) continue;
                txl::Instance s = txl::Of(segment);
                s.x = PathX(self);
                s.y = PathY(self);
