@@ -63,4 +63,28 @@ inline bool TurnAwayFrom(txl::Instance self, int32_t family) {
     else self.hspeed = -bi::abs(self.hspeed);
     return true;
 }
+
+// An enemy of several pieces killed (its user event 0): a corpse jumps off where it stood, and the
+// multi-segment death lets that many pieces fall after it one by one; the enemy goes.
+struct PiecesDeath {
+    Value corpseSprite, pieceSprite, xscale;
+    int pieces;
+};
+inline void FallInPieces(txl::Instance self, const PiecesDeath& d) {
+    L(1); self[v::imdead] = scr::instance_create({self.x, self.y, obj::obj_enemy_dead});
+          TXL_WITH(self[v::imdead]) {
+              self.sprite_index = d.corpseSprite;
+              self.image_xscale = other[v::xscale];
+              self.hspeed = 0.5;
+              self.alarm[0] = 4;
+              self.vspeed = -6;
+          }
+    L(2); self[v::multidead] = scr::instance_create({self.x, self.y, obj::obj_enemy_multidead});
+          TXL_WITH(self[v::multidead]) {
+              self[v::count] = d.pieces;
+              self[v::xscale] = d.xscale;
+              self.sprite_index = d.pieceSprite;
+          }
+    L(3); bi::instance_destroy();
+}
 }  // namespace actors

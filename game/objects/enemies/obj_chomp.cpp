@@ -2,6 +2,7 @@
 // when one comes within one and a half chain lengths, stops dead where the chain runs out, strains
 // there 60 steps and hops back past the post before it may leap again.
 #include "Enemies_Shared.h"
+#include "../actors/Enemy_Corpse.h"
 
 using namespace enemies;
 
@@ -127,21 +128,8 @@ TXL_EVENT(obj_chomp, Step_2) {
 
 // Killed: the corpse, four chain pieces after it, gone; the post clears the real links.
 TXL_EVENT(obj_chomp, Other_10) {
-    L(1); self[v::imdead] = scr::instance_create({self.x, self.y, obj::obj_enemy_dead});
-          TXL_WITH(self[v::imdead]) {
-              self.sprite_index = kCorpseSprite;
-              self.image_xscale = other[v::xscale];
-              self.hspeed = 0.5;
-              self.alarm[0] = 4;
-              self.vspeed = -6;
-          }
-    L(2); self[v::multidead] = scr::instance_create({self.x, self.y, obj::obj_enemy_multidead});
-          TXL_WITH(self[v::multidead]) {
-              self[v::count] = kPieces;
-              self[v::xscale] = 1;
-              self.sprite_index = kPieceSprite;
-          }
-    L(3); bi::instance_destroy();
+    actors::FallInPieces(self,
+                         {.corpseSprite = kCorpseSprite, .pieceSprite = kPieceSprite, .xscale = 1, .pieces = kPieces});
 }
 
 // Back towards the post and past it: left from its centre or right of it, else right.

@@ -17,7 +17,8 @@ protected:
         bi::camera_set_view_size({camera, 320, 240});
     }
     void Reset() {
-        Clear({obj::obj_brick_throw_th, obj::obj_gate_check, obj::obj_gate_area_test, obj::obj_enemy_frozen});
+        Clear({obj::obj_brick_throw_th, obj::obj_gate_check, obj::obj_gate_area_test, obj::obj_enemy_frozen,
+               obj::obj_enemy_multidead});
         Fresh();
     }
     static double Combo(CInstance* i) { return Value(At(i)[v::hitcombo]).Real(); }
@@ -40,7 +41,15 @@ TEST_F(EnemyThrown, KickedShellChain) {
     for (const Case& c : cases) {
         Reset();
         bi::instance_destroy(Id(enemy));
-        enemy = world.Create(100, 100, c.enemy);
+        const std::string kind = c.enemy;
+        if (kind == "obj_enemy_test") {
+            enemy = world.Create(100, 100, c.enemy);
+        } else {
+            // A crawlix whose box is the test enemy's (its origin on top); a segment is one of its
+            // chain, on its head.
+            enemy = world.Create(100, 84, "obj_crawlix");
+            if (kind == "obj_crawlix_body") enemy = Instance_Find(Value(At(enemy)[v::mybody][1]).Int());
+        }
         At(enemy)[v::vulnerable] = 0;
         CInstance* shell = world.Create(60, 100, "obj_shell_kicked");
         At(shell)[v::hitcombo] = c.combo;

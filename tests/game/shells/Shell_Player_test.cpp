@@ -270,13 +270,16 @@ TEST_F(ShellPlayer, CarriedEnemiesCountForTheGate) {
 }
 
 // A kicked shell through nine enemies in a row, the last a crawlix, and one out of the view: 200
-// to 8000 with their sounds, then a life, then two for the crawlix; the one out of view is passed.
+// to 8000 with their sounds, then a life, then two for the crawlix, whose segments all go with its
+// head (none pays) and fall after its corpse; the one out of view is passed.
 TEST_F(ShellPlayer, AKickedShellsChainThroughARow) {
     Floor();
     Player(20, 120);
     std::vector<Value> row;
     for (int k = 0; k < 9; ++k) {
-        CInstance* e = world.Create(float(60 + 24 * k), kFloor, k == 8 ? "obj_crawlix" : "obj_enemy_test");
+        // The crawlix stands on its box's top, the test enemy on its feet.
+        CInstance* e = k == 8 ? world.Create(float(60 + 24 * k), kFloor - 16, "obj_crawlix")
+                              : world.Create(float(60 + 24 * k), kFloor, "obj_enemy_test");
         At(e)[v::vulnerable] = 0;
         row.push_back(Id(e));
     }
@@ -285,9 +288,19 @@ TEST_F(ShellPlayer, AKickedShellsChainThroughARow) {
     CInstance* k = Kicked(30, kShellTop, 3.2);
     const Value shell = Id(k);
     std::vector<double> steps;
+    bool chainFell = false;
     for (int frame = 0; frame < 140 && Exists(shell) && Real(At(k).x) < 400; ++frame) {
         const size_t before = All(obj::obj_score).size();
+        const bool crawlixThere = Exists(row[8]);
         world.Step(1);
+        if (crawlixThere && !Exists(row[8])) {
+            EXPECT_TRUE(All(obj::obj_crawlix_body).empty());
+            const std::vector<CInstance*> falling = All(obj::obj_enemy_multidead);
+            ASSERT_EQ(falling.size(), 1u);
+            EXPECT_EQ(Var(falling[0], v::count), 4);
+            EXPECT_EQ(Real(At(falling[0]).sprite_index), 1536);  // calm: never stomped
+            chainFell = true;
+        }
         const std::vector<CInstance*> popups = All(obj::obj_score);
         for (size_t n = before; n < popups.size(); ++n) {
             const double step = actors_test::PayStep(popups[n]);
@@ -302,4 +315,6 @@ TEST_F(ShellPlayer, AKickedShellsChainThroughARow) {
     EXPECT_TRUE(Exists(Id(outside)));
     EXPECT_EQ(Var(k, v::hitcombo), 9);
     EXPECT_GT(Real(At(k).hspeed), 0);
+    EXPECT_TRUE(chainFell);
+    Clear({obj::obj_enemy_multidead});
 }
