@@ -135,6 +135,15 @@ inline void Pulse(txl::Instance self) {
           }
 }
 
+// The bullet blasters' head surfaces, the distorted head and its distortion map, go with the blaster
+// (destroyed, or at its room's end).
+inline void FreeHeadSurfaces(txl::Instance self) {
+    for (const txl::VariableName* surface : {&v::surf, &v::surface_distort}) {
+        if (bi::surface_exists(self[*surface]).Truthy()) bi::surface_free(self[*surface]);
+        self[*surface] = -1;
+    }
+}
+
 // The homing launchers forget their projectile once it is gone.
 inline void WatchProjectile(txl::Instance self) {
     L(1); if (!bi::instance_exists(self[v::mybullet]).Truthy()) self[v::mybullet] = enemies::kNoone;

@@ -3,7 +3,6 @@
 // each shot, once a 60-step wind-up has charged its head again. Its head is drawn through a
 // distortion as strong as `push`, which the recoil and the wind-up drive.
 #include "Launchers_Shared.h"
-#include "../effects/Effects_Shared.h"
 
 using namespace launchers;
 
@@ -47,13 +46,14 @@ TXL_EVENT(obj_blaster, Create_0) {
     L(2); self[v::push] = 0;
     L(3); self[v::distortion_stage] = bi::shader_get_sampler_index({kDistortionShader, "distortion_texture_page"});
     L(4); self[v::surf] = -1;
+          self[v::surface_distort] = -1;
     L(5); bi::audio_falloff_set_model(kExponentFalloff);
     L(6); const Value block = scr::instance_create({self.x, self.y, obj::obj_solid});
           txl::Of(block).image_yscale = self.image_yscale;
 }
 
-// The head's room-size surface goes with the blaster.
-TXL_EVENT(obj_blaster, Destroy_0) { L(1); effects::FreeWorkingSurface(self); }
+// The head's surfaces go with the blaster.
+TXL_EVENT(obj_blaster, Destroy_0) { L(1); FreeHeadSurfaces(self); }
 
 // The checks, the muzzle strip beside the head (1), then the shot (2-6). A refused check looks
 // again next step with the head at rest.
@@ -85,11 +85,12 @@ TXL_EVENT(obj_blaster, Step_0) {
 }
 
 // The engine runs no Clean Up when a room ends.
-TXL_EVENT(obj_blaster, Other_5) { L(1); effects::FreeWorkingSurface(self); }
+TXL_EVENT(obj_blaster, Other_5) { L(1); FreeHeadSurfaces(self); }
 
 // The head as the last distortion left it (or plain), then the pedestal, always plain.
 TXL_EVENT(obj_blaster, Draw_0) {
-    L(1); if (bi::surface_exists(self[v::surf]).Truthy()) bi::draw_surface({self[v::surf], 0, 0});
+    L(1); if (bi::surface_exists(self[v::surf]).Truthy())
+              bi::draw_surface({self[v::surf], bi::round(self.x), bi::round(self.y)});
           else bi::draw_sprite_ext({self.sprite_index, kHead, bi::round(self.x), bi::round(self.y), 1, 1, 0, kWhite, 1});
     L(2); if (self.image_yscale > 1)
               bi::draw_sprite_ext(
@@ -99,29 +100,32 @@ TXL_EVENT(obj_blaster, Draw_0) {
                                    self.image_yscale - 2, 0, kWhite, 1});
 }
 
-// Post-Draw: the head drawn through the distortion shader onto its room-size surface, the map a
-// tiling of the pattern as opaque as `push` is strong. The surface is never cleared: each frame
-// draws the head over the same spot.
+// Post-Draw: the head drawn through the distortion shader onto a surface of its own, the map a
+// tiling of the pattern, one tile at the blaster's place, as opaque as `push` is strong. The
+// surface is never cleared: each frame draws the head over it again. The head's surface and its
+// map are the head's size and kept from frame to frame: as large as the room and the map made
+// anew each frame, they held 24 MB a blaster in a long level and most of a frame's time went on
+// them.
 TXL_EVENT(obj_blaster, Draw_77) {
     if (!(G[v::graphiclevel] >= 2)) return;
-    const Value roomW = txl::BuiltinGlobal(v::room_width), roomH = txl::BuiltinGlobal(v::room_height);
-    L(1); if (!bi::surface_exists(self[v::surf]).Truthy()) self[v::surf] = bi::surface_create({roomW, roomH});
-    L(2); const Value distort = bi::surface_create({roomW, roomH});
+    const Value w = txl::BuiltinGlobal(v::sprite_width), h = txl::BuiltinGlobal(v::sprite_height);
+    L(1); if (!bi::surface_exists(self[v::surf]).Truthy()) self[v::surf] = bi::surface_create({w, h});
+    L(2); if (!bi::surface_exists(self[v::surface_distort]).Truthy())
+              self[v::surface_distort] = bi::surface_create({w, h});
+          const Value distort = self[v::surface_distort];
           bi::surface_set_target(distort);
           bi::draw_clear_alpha({bi::make_colour_rgb({127, 127, 255}), 0});
-    L(3); bi::draw_sprite_tiled_ext({kDistortionSprite, 0, bi::round(self.x), bi::round(self.y), 1, 1, kWhite,
-                                     bi::abs(self[v::push]) * 0.0625});
+    L(3); bi::draw_sprite_tiled_ext({kDistortionSprite, 0, 0, 0, 1, 1, kWhite, bi::abs(self[v::push]) * 0.0625});
           bi::surface_reset_target();
-    L(4); const Value head = bi::surface_create({txl::BuiltinGlobal(v::sprite_width), txl::BuiltinGlobal(v::sprite_height)});
+    L(4); const Value head = bi::surface_create({w, h});
           bi::surface_set_target(head);
           bi::draw_sprite({self.sprite_index, kHead, 0, 0});
           bi::surface_reset_target();
     L(5); bi::surface_set_target(self[v::surf]);
           bi::shader_set(kDistortionShader);
           bi::texture_set_stage({self[v::distortion_stage], bi::surface_get_texture(distort)});
-          bi::draw_surface({head, bi::round(self.x), bi::round(self.y)});
+          bi::draw_surface({head, 0, 0});
           bi::shader_reset();
-    L(6); bi::surface_free(distort);
-          bi::surface_free(head);
+    L(6); bi::surface_free(head);
           bi::surface_reset_target();
 }

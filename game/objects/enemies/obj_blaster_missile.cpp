@@ -15,6 +15,7 @@ TXL_EVENT(obj_blaster_missile, Create_0) {
     L(2); self.alarm[0] = 90;
     L(3); self[v::push] = 0;
     L(4); self[v::surf] = -1;
+          self[v::surface_distort] = -1;
     L(5); self[v::distortion_stage] = bi::shader_get_sampler_index({kDistortionShader, "distortion_texture_page"});
 }
 

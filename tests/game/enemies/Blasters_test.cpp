@@ -212,17 +212,29 @@ TEST_F(Blasters, ThePedestalFollowsTheVerticalScale) {
     }
 }
 
-// The distorted head only at the higher graphics levels: then the head is drawn from its surface.
+// The distorted head only at the higher graphics levels: then the head is drawn from its surface,
+// a surface of the head's size (not the room's) at the blaster's place.
 TEST_F(Blasters, TheHeadIsDistortedAtTheHigherGraphicsLevels) {
     for (double level : {0.0, 1.0, 2.0}) {
         SCOPED_TRACE(level);
         G[v::graphiclevel] = level;
-        CInstance* b = Make("obj_blaster", 160, 120);
+        CInstance* b = Make("obj_blaster", 160.4, 120);
         world.Step(1);
         const bool distorted = level >= 2;
-        EXPECT_EQ(bi::surface_exists(At(b)[v::surf]).Truthy(), distorted);
-        const auto drawn = Drawn(b);
-        EXPECT_EQ(drawn.size(), distorted ? 0u : 1u) << "the head sprite, or its surface";
+        const Value surf = At(b)[v::surf];
+        EXPECT_EQ(bi::surface_exists(surf).Truthy(), distorted);
+        richtext_test::Calls calls(std::map<std::string, richtext_test::Calls::Answer>{{"draw_sprite_ext", {}},
+                                                                                      {"draw_surface", {}}});
+        Perform(b, kDraw, 0);
+        EXPECT_EQ(calls.Of("draw_sprite_ext").size(), distorted ? 0u : 1u) << "the head sprite, or its surface";
+        const auto shown = calls.Of("draw_surface");
+        ASSERT_EQ(shown.size(), distorted ? 1u : 0u);
+        if (distorted) {
+            EXPECT_EQ(bi::surface_get_width(surf).Real(), 16);
+            EXPECT_EQ(bi::surface_get_height(surf).Real(), 16);
+            EXPECT_EQ(shown[0][1].Real(), 160);
+            EXPECT_EQ(shown[0][2].Real(), 120);
+        }
         ClearLaunchers();
     }
 }
@@ -238,7 +250,7 @@ TEST_F(Blasters, TheHeadSurfaceGoesWithTheBlasterAndItsRoom) {
             CInstance* b = Make(object, 160, 120);
             const Value id = At(b).id;
             world.Step(2);
-            ASSERT_EQ(Surface_Count(), before + 1) << "its head's surface, the working ones freed";
+            ASSERT_EQ(Surface_Count(), before + 2) << "the distorted head and its map; the plain copy freed";
             if (roomChange) {
                 bi::room_goto(txl::BuiltinGlobal(v::room));
                 world.Step(1);

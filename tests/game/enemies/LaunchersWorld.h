@@ -41,6 +41,7 @@ protected:
         return p;
     }
     static double Depth(CInstance* i) { return Real(At(i).depth); }
-    static bool Alive(CInstance* i) { return Exists(At(i).id); }
+    // By its id, taken while it lived: a destroyed instance is not to be read.
+    static Value Id(CInstance* i) { return At(i).id; }
 };
 }  // namespace launchers_test

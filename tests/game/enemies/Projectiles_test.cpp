@@ -27,12 +27,12 @@ TEST_F(Projectiles, FreeOnesGoOnlyPastTheirMargin) {
     for (const Projectile& p : kProjectiles) {
         SCOPED_TRACE(p.object);
         CInstance* at = Launched(p.object, 320 + p.margin, 100, 0);
-        CInstance* past = Launched(p.object, 320 + p.margin + 1, 100, 0);
+        const Value past = Id(Launched(p.object, 320 + p.margin + 1, 100, 0));
         EXPECT_EQ(Depth(at), 10);
         world.Step(1);
-        EXPECT_TRUE(Alive(at));
+        EXPECT_TRUE(Exists(Id(at)));
         EXPECT_EQ(Depth(at), -2);
-        EXPECT_FALSE(Alive(past));
+        EXPECT_FALSE(Exists(past));
         ClearLaunchers();
     }
 }
@@ -45,19 +45,20 @@ TEST_F(Projectiles, InsideASolidTheyStayBehindAndAreNeverRemoved) {
         SCOPED_TRACE(p.object);
         Block("obj_solid", 380, 64, 128, 96);  // columns 380..507, far right of the view
         CInstance* inside = Launched(p.object, 400, 100, 2);
+        const Value insideId = Id(inside);
         int steps = 0;
-        while (Alive(inside) && steps < 80) {
+        while (Exists(insideId) && steps < 80) {
             EXPECT_EQ(Depth(inside), 10) << steps;
             world.Step(1), ++steps;
         }
-        EXPECT_FALSE(Alive(inside));
+        EXPECT_FALSE(Exists(insideId));
         EXPECT_GT(steps, 40) << "alive all through the solid";
         Block("obj_solid", 200, 64, 32, 96);
         CInstance* flying = Launched(p.object, 100, 100, 2);
         world.Step(1);
         ASSERT_EQ(Depth(flying), -2);
         world.Step(60);  // well inside the block by now
-        EXPECT_TRUE(Alive(flying));
+        EXPECT_TRUE(Exists(Id(flying)));
         EXPECT_EQ(Depth(flying), -2);
         ClearLaunchers();
     }
@@ -99,8 +100,9 @@ TEST_F(Projectiles, AStompLeavesAFlatCorpse) {
         SCOPED_TRACE(p.object);
         CInstance* one = Launched(p.object, 100, 50, 2);
         const bool homing = p.object == std::string("obj_bullseyebanzai") || p.object == std::string("obj_missilebill");
+        const Value oneId = Id(one);
         Perform(one, kOther, kStomped);
-        EXPECT_FALSE(Alive(one));
+        EXPECT_FALSE(Exists(oneId));
         ASSERT_EQ(Count(obj::obj_enemy_stomped), 1);
         CInstance* corpse = First(obj::obj_enemy_stomped);
         EXPECT_EQ(Real(At(corpse).sprite_index), p.corpse);
@@ -127,7 +129,7 @@ TEST_F(Projectiles, TheBulletKillsTheArrowFlyersItTouches) {
         world.Step(1);
         EXPECT_EQ(Count(obj::obj_bunbun), kills ? 0 : 2);
         EXPECT_EQ(sounds.Of(kBossHitSound), kills ? 2 : 0);
-        EXPECT_TRUE(Alive(bullet));
+        EXPECT_TRUE(Exists(Id(bullet)));
         EXPECT_EQ(Real(At(bullet).hspeed), 2);
         ClearLaunchers();
     }
