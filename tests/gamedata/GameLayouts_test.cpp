@@ -95,7 +95,7 @@ TEST_F(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
         {"rm_level_11_b", 5, {"obj_levelcontrol", "obj_warptop", "obj_warpnode", "obj_solid"}},
         {"rm_level_13_b", 8, {"obj_levelcontrol", "obj_warptop", "obj_warpnode", "obj_starcoin", "obj_area_dialogue"}},
         {"rm_level_14_b", 10, {"obj_levelcontrol", "obj_warpnode", "obj_goal_gate", "obj_starcoin"}},
-        {"rm_level_tut4", 18, {"obj_levelcontrol", "obj_firebar", "obj_ballnchain", "obj_rotodisc", "obj_lava"}},
+        {"rm_level_tut4", 18, {"obj_levelcontrol", "obj_firebar", "obj_ballnchain", "obj_rotodisc", "obj_lava", "obj_blaster"}},
         {"rm_31", 31, {"obj_gameover"}},  // where the way back to the map goes once the lives are out
     };
     for (const auto& r : rooms) {
