@@ -54,7 +54,7 @@ protected:
             const std::string records = Recording(presses, turns);
             f.write(records.data(), std::streamsize(records.size()));
         }
-        std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns),
+        std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns), program_child::kNoPixels,
                                         "TOLVANE_FRAME_LOG=" + (home / "frames.txt").string()};
         if (!saveArea.empty()) env.push_back("XDG_DATA_HOME=" + saveArea.string());
         Run run;

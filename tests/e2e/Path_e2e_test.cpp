@@ -153,15 +153,19 @@ protected:
 
     // One headless run started in a home of its own; its process, or -1. Its last frame is
     // written to home/last.png. The player's settings have autosave on (the map writes the slot
-    // after a clear) unless `autosave` is false, the game's default.
-    pid_t Start(const std::string& name, const fs::path& recording, int turns, bool autosave = true) {
+    // after a clear) unless `autosave` is false, the game's default. A run whose pixels nobody
+    // reads (`pixels` false) draws on the recording device.
+    pid_t Start(const std::string& name, const fs::path& recording, int turns, bool autosave = true,
+                bool pixels = true) {
         const fs::path home = folder_ / name;
         fs::create_directories(home / "data" / "Tolvane");
         if (autosave) std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         const std::string log = (home / "frames.txt").string();
+        std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log,
+                                        "TOLVANE_FRAME_DUMP=" + (home / "last.png").string()};
+        if (!pixels) env.push_back(program_child::kNoPixels);
         return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
-                                    {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log,
-                                     "TOLVANE_FRAME_DUMP=" + (home / "last.png").string()});
+                                    env);
     }
 
     // The run's end awaited: the frame log's text, empty when it did not end well.
@@ -258,7 +262,7 @@ TEST_F(PathE2e, WithAutosaveOffTheMapsPauseMenuSavesTheClearAndTheOpenedPath) {
         presses.push_back(p);
     const fs::path recording = WriteRecording(presses, kTurns);
     std::string output;
-    const std::string frames = Finish(Start("off", recording, kTurns, false), "off", &output);
+    const std::string frames = Finish(Start("off", recording, kTurns, false, false), "off", &output);
     ASSERT_FALSE(frames.empty()) << output;
     EXPECT_EQ(RoomSequence(ReadLog(frames)), NewPlayersPathRooms()) << output;
     ExpectTheClearSaved("off", output);

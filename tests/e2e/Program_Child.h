@@ -19,6 +19,10 @@ extern char** environ;
 
 namespace program_child {
 
+// For a run that reads no pixels (its rooms, its files, its log): the recording device, with no
+// software rasteriser behind it, which takes nine tenths of a headless loop turn.
+inline const std::string kNoPixels = "TOLVANE_GRAPHICS=recording";
+
 // The child started with `args` (the program first) in `home`, headless, audio off and
 // unthrottled, with `env` added (or in place of those); its process, or -1.
 inline pid_t Start(const std::filesystem::path& home, const std::vector<std::string>& args,

@@ -101,14 +101,16 @@ protected:
         return area;
     }
 
-    // The real game run headless for `frames` loop turns, on a recording when one is given; the
-    // driver's own shader cache is off, so the program writes no file but the game's own.
+    // The real game run headless for `frames` loop turns, on a recording when one is given, drawing
+    // on the recording device (the files are the point, not the pixels); the driver's own shader
+    // cache is off all the same, so no run could write a file but the game's own.
     pid_t Start(const std::string& home, int frames, const fs::path& recording = {}) {
         Area(home);
         std::vector<std::string> args = {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA};
         if (!recording.empty()) args.insert(args.end(), {"-playback", recording.string()});
         return program_child::Start(temp_.path / home, args,
-                                    {"TOLVANE_FRAMES=" + std::to_string(frames), "MESA_SHADER_CACHE_DISABLE=true"});
+                                    {"TOLVANE_FRAMES=" + std::to_string(frames), "MESA_SHADER_CACHE_DISABLE=true",
+                                     program_child::kNoPixels});
     }
     // True when the run ended by itself with exit code 0; its output in *output.
     bool Finish(pid_t pid, const std::string& home, std::string* output) {

@@ -152,7 +152,7 @@ TEST_P(SaveSlotE2e, ContinueGoesOnToTheMapAndIntoTheLevel) {
     const fs::path log = home_ / "frames.txt";
     const pid_t pid = program_child::Start(
         home_, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
-        {"TOLVANE_FRAMES=" + std::to_string(kTurns), "TOLVANE_FRAME_LOG=" + log.string()});
+        {"TOLVANE_FRAMES=" + std::to_string(kTurns), "TOLVANE_FRAME_LOG=" + log.string(), program_child::kNoPixels});
     const bool ended = program_child::Finish(pid, kRunTimeout);
     const std::string output = ReadFile(home_ / "output.txt");
     EXPECT_TRUE(ended) << output;
