@@ -80,8 +80,8 @@ TXL_EVENT(obj_superturtek, Other_11) {
                   self.alarm[10] = -1;
               }
               bi::instance_destroy();
-    L(2); } else {
-              TXL_WITH(scr::instance_create({self.x, self.y, obj::obj_enemy_stomped})) {
+          } else {
+    L(2);     TXL_WITH(scr::instance_create({self.x, self.y, obj::obj_enemy_stomped})) {
                   self.sprite_index = other[v::stompsprite];
                   self.image_xscale = other[v::xscale];
                   self.image_speed = 0.3;

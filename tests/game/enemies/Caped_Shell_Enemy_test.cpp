@@ -124,13 +124,14 @@ TEST_F(CapedShellEnemy, AStompLeavesTheFeatherAndAWalkerOrAFlatBody) {
         SCOPED_TRACE(feather);
         Floor();
         CInstance* e = Caped();
+        const Value enemy = Id(e);  // held as play holds it: the instance goes in the stomp
         At(e)[v::feather] = feather ? 1 : 0;
         world.Step(3);  // running left
         const double x = Real(At(e).x), y = Real(At(e).y);
         CInstance* player = Player(x, y - 16);
         At(player).vspeed = 3;
         world.Step(1);
-        ASSERT_FALSE(Exists(Id(e)));
+        ASSERT_FALSE(Exists(enemy));
         if (feather) {
             ASSERT_EQ(Count(obj::obj_feather_sprout), 1);
             ASSERT_EQ(Count(obj::obj_beachturtek_blue), 1);

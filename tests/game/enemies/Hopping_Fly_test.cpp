@@ -208,15 +208,16 @@ TEST_F(HoppingFly, AStompFlattensItForTwentySteps) {
         SCOPED_TRACE(object);
         Floor();
         CInstance* fly = Fly(100, kFloor, object);
+        const Value id = Id(fly);
         Perform(fly, kOther, kStomped);
         EXPECT_EQ(Real(At(fly).sprite_index), sprite);
         EXPECT_EQ(Var(fly, v::vulnerable), 100);
         EXPECT_EQ(Var(fly, v::stomp), -1);
         EXPECT_EQ(Var(fly, v::edible), 3);
         world.Step(19);
-        EXPECT_TRUE(Exists(Id(fly)));
+        EXPECT_TRUE(Exists(id));
         world.Step(1);
-        EXPECT_FALSE(Exists(Id(fly)));
+        EXPECT_FALSE(Exists(id));
         ClearAll();
     }
 }
@@ -240,12 +241,13 @@ TEST_F(HoppingFly, TheCorpseIsThrownByTheHitter) {
         SCOPED_TRACE(testing::Message() << c.object << " " << c.event << " " << c.hitter);
         if (c.water) Block("obj_swim", 0, 0, 320, 240);
         CInstance* fly = Fly(100, 100, c.object);
+        const Value id = Id(fly);
         At(fly)[v::xscale] = 1;
         At(fly).image_index = 1;
         CInstance* hitter = world.Create(float(c.hx), 100, c.hitter);
         At(hitter).hspeed = float(c.hspeed);
         Run(fly, kOther, c.event, hitter);
-        EXPECT_FALSE(Exists(Id(fly)));
+        EXPECT_FALSE(Exists(id));
         ASSERT_EQ(Count(obj::obj_enemy_dead), 1);
         CInstance* corpse = First(obj::obj_enemy_dead);
         EXPECT_EQ(Real(At(corpse).sprite_index), std::string(c.object) == "obj_fighterfly" ? kFlyDead : kFlyDeadRed);

@@ -74,31 +74,33 @@ TEST_F(SwoopingBat, TheSwoopEndsExactlyLevel) {
 // pixels past an edge.
 TEST_F(SwoopingBat, OnceSwoopingItIsRemovedOutsideTheView) {
     View(0, 0);
-    CInstance* hanging = Bat(900, 40);
+    const Value hanging = Id(Bat(900, 40));
     world.Step(3);
-    EXPECT_TRUE(Exists(Id(hanging)));
+    EXPECT_TRUE(Exists(hanging));
     CInstance* bat = Bat(345, 40);  // view edge at 320: 25 pixels out
+    const Value id = Id(bat);
     At(bat)[v::ready] = 1;
     At(bat).vspeed = 1.5;
     At(bat).direction = 0;
     At(bat).speed = 1.5;
     Perform(bat, kStep, 0);
-    EXPECT_TRUE(Exists(Id(bat)));
+    EXPECT_TRUE(Exists(id));
     world.Step(4);  // x 351: 31 out
-    EXPECT_TRUE(Exists(Id(bat)));
+    EXPECT_TRUE(Exists(id));
     world.Step(1);  // 352.5 after the motion; the next step's test sees it
     world.Step(1);
-    EXPECT_FALSE(Exists(Id(bat)));
+    EXPECT_FALSE(Exists(id));
 }
 
 // Stomped: a flat body at the centre of its box, facing its way, falling straight.
 TEST_F(SwoopingBat, AStompLeavesAFlatBodyAtItsCentre) {
     CInstance* bat = Bat(160.5, 40);
+    const Value id = Id(bat);
     At(bat)[v::xscale] = 1;
     const double cx = std::round(Real(At(bat).bbox_left) + Real(At(bat).bbox_right)) / 2;
     const double cy = std::round(Real(At(bat).bbox_top) + Real(At(bat).bbox_bottom)) / 2;
     Perform(bat, kOther, kStomped);
-    EXPECT_FALSE(Exists(Id(bat)));
+    EXPECT_FALSE(Exists(id));
     ASSERT_EQ(Count(obj::obj_enemy_stomped), 1);
     CInstance* body = First(obj::obj_enemy_stomped);
     EXPECT_EQ(Real(At(body).x), cx);
@@ -119,12 +121,13 @@ TEST_F(SwoopingBat, ABurntBatThrowsItsCorpseByWhereItWasMade) {
         SCOPED_TRACE(testing::Message() << c.madeInWater << c.inWaterNow << c.fireball);
         CInstance* water = c.madeInWater ? Block("obj_swim", 100, 0, 120, 100) : nullptr;
         CInstance* bat = Bat();
+        const Value id = Id(bat);
         if (water) bi::instance_destroy(Id(water));
         if (c.inWaterNow) Block("obj_swim", 100, 0, 120, 100);
         CInstance* fireball = world.Create(150, 45, "obj_fireball");
         At(fireball).hspeed = c.fireball;
         Run(bat, kOther, kFire, fireball);
-        EXPECT_FALSE(Exists(Id(bat)));
+        EXPECT_FALSE(Exists(id));
         ASSERT_EQ(Count(obj::obj_enemy_dead), 1);
         CInstance* corpse = First(obj::obj_enemy_dead);
         EXPECT_EQ(Real(At(corpse).sprite_index), kBatBody);
