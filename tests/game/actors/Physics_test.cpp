@@ -212,12 +212,12 @@ TEST_F(Physics, Ceilings) {
         double expectY, expectVspeed;
     } cases[] = {{"obj_solid", nullptr, 100, 0},
                  {"obj_tilesolid", nullptr, 100, 0},
-                 {"obj_tilesolid", "obj_slopeparent_ceiling", 102, 0},
+                 {"obj_tilesolid", "obj_ceiling_slope_steep_r", 102, 0},
                  {nullptr, nullptr, 100, -3}};
     for (const Case& c : cases) {
         std::vector<CInstance*> made;
         if (c.first) made.push_back(Block(c.first, 84, 69, 32, 16));   // down to row 84
-        if (c.second) made.push_back(Block(c.second, 84, 80, 32, 7));  // rows 80 to 86
+        if (c.second) made.push_back(Block(c.second, 92, 80, 16, 7));  // rows 80 to 86 at its full column
         CInstance* a = Actor(100, 100);
         At(a).vspeed = -3;
         world.RunEvent(a, kOther, kVertical);
@@ -286,7 +286,7 @@ TEST_F(Physics, EscalatorsCarryRidersAtRest) {
     } cases[] = {{1, 0, 105, 102, 101}, {1, 0.5, 105, 100, 100}, {0, 0, 105, 100, 100}, {1, 0, 95, 102, 100}};
     for (const Case& c : cases) {
         CInstance* escalator = Block("obj_escalatorparent", 84, 104, 32, 16);  // 4 to 8 rows under the feet
-        CInstance* slope = Block("obj_slopeparent_ceiling", 84, c.slopeTop, 32, 32);
+        CInstance* slope = Block("obj_tilesolid", 84, c.slopeTop, 32, 32);  // any block will do as its own slope
         At(escalator).image_speed = c.imageSpeed;
         At(escalator)[v::add] = 2;
         At(escalator)[v::myslope] = Id(slope);

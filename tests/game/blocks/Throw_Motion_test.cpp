@@ -131,9 +131,7 @@ TEST_F(ThrowMotion, CeilingSlope) {
     for (const Case& c : cases) {
         CInstance* floor = Solid(64, 140);
         At(floor).image_xscale = 8;
-        CInstance* slope = Make("obj_slopeparent_ceiling", 100, 90);
-        At(slope).sprite_index = Named("spr_ceiling_slope_r");
-        At(slope).mask_index = Named("spr_ceiling_slope_r");
+        Make("obj_ceiling_slope_r", 100, 90);
         CInstance* b = Brick(116, 100);
         At(b).vspeed = c.vspeed;
         At(b).gravity = c.gravity;

@@ -126,7 +126,7 @@ TEST_F(Behaviour, JumpStarts) {
         At(p)[v::jumping] = c.jumping;
         At(p)[v::holding] = c.holding;
         At(p).hspeed = c.hspeed;
-        if (c.ceiling) Block("obj_slopeparent_ceiling", 92, 76);
+        if (c.ceiling) Block("obj_ceiling_slope_steep_r", 92, 76);
         Hold(c.held);
         Behave(p);
         EXPECT_FLOAT_EQ(Value(At(p).vspeed).Real(), c.expectVspeed) << c.what;

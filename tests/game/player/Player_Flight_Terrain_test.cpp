@@ -153,7 +153,7 @@ TEST_F(FlightTerrain, Ceilings) {
     };
     for (const Case& c : cases) {
         Block(c.ceiling, 80, 60, 48, 11);
-        if (c.sloped) Block("obj_slopeparent_ceiling", 80, 60, 48, 11);
+        if (c.sloped) Block("obj_ceiling_slope_steep_r", 92, 60, 16, 11);  // its full column at the box's left
         CInstance* f = Flyer(1, -2, c.state);
         FlyStep(f, {kRun});
         EXPECT_EQ(Y(f), c.expectY) << c.what;

@@ -90,7 +90,7 @@ TEST_F(PlayerModes, ClimbingUpStops) {
         const char* ceiling;
         double climbTop;
     } cases[] = {{"a solid at the head", "obj_solid", 60},
-                 {"a sloped ceiling at the head", "obj_slopeparent_ceiling", 60},
+                 {"a sloped ceiling at the head", "obj_ceiling_slope_steep_r", 60},
                  {"the head over the top", nullptr, 101}};
     for (const Case& c : cases) {
         Block("obj_climb", 60, c.climbTop, 80, 80);

@@ -177,7 +177,7 @@ TEST_F(PlayerScripts, SlopeTest) {
         {"moving slope", "obj_slopeparent_move", 92, 100, false, true},
         {"flat solid", "obj_solid", 92, 100, false, false},
         {"platform", "obj_semisolid", 92, 100, false, false},
-        {"ceiling slope", "obj_slopeparent_ceiling", 92, 100, false, false},
+        {"ceiling slope", "obj_ceiling_slope_steep_r", 92, 100, false, false},
         {"box but not mask", "obj_slopeparent", 98, 98, true, false},   // the low end of the rise
         {"the mask's high end", "obj_slopeparent", 70, 98, true, true},
     };

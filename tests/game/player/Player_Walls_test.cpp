@@ -94,7 +94,7 @@ TEST_F(PlayerWalls, Ceilings) {
     } cases[] = {
         {"a solid", "obj_solid", nullptr, 0, 2, 0, -3, 0, 2, true, false},
         {"a moving solid", "obj_solid_moving", nullptr, 0, 2, 0, -3, 0, 2, true, false},
-        {"a sloped ceiling", "obj_slopeparent_ceiling", nullptr, 0, 2, 0, -3, 0, 2, true, false},
+        {"a sloped ceiling", "obj_ceiling_slope_steep_r", nullptr, 0, 2, 0, -3, 0, 2, true, false},
         {"falling", "obj_solid", nullptr, 0, 2, 0, 1, 1, 1, false, false},
         {"climbing", "obj_solid", nullptr, 0, 3, 0, -1, 0, 1, false, false},
         {"cape-flying", "obj_solid", nullptr, 0, 2, 1, -3, -3, 1, false, false},
@@ -152,7 +152,7 @@ TEST_F(PlayerWalls, CapeFlyerPushedDown) {
     struct Case {
         const char* ceiling;
         double vspeed;
-    } cases[] = {{"obj_solid", -3}, {"obj_solid_moving", -2}, {"obj_slopeparent_ceiling", -3}};
+    } cases[] = {{"obj_solid", -3}, {"obj_solid_moving", -2}, {"obj_ceiling_slope_steep_r", -3}};
     for (const Case& c : cases) {
         Block(c.ceiling, 92, 85, 16, 16);
         CInstance* p = Player(100, 100);
@@ -174,7 +174,7 @@ TEST_F(PlayerWalls, SlopedCeilingsInTheAir) {
         const char* ceiling;
         int state;
         bool pushed;
-    } cases[] = {{"obj_slopeparent_ceiling", 2, true}, {"obj_solid", 2, false}, {"obj_slopeparent_ceiling", 1, false}};
+    } cases[] = {{"obj_ceiling_slope_steep_r", 2, true}, {"obj_solid", 2, false}, {"obj_ceiling_slope_steep_r", 1, false}};
     for (const Case& c : cases) {
         Block(c.ceiling, 92, 85, 16, 16);
         CInstance* p = Player(100, 100);

@@ -140,7 +140,7 @@ TEST_F(PlayerWater, OutAtTheSurface) {
         {"held at the surface", nullptr, false, -1, 2, true, 0},
         {"jumping out", nullptr, true, -1, 2, false, -4.9675},
         {"under a solid ceiling", "obj_solid", true, -1, 2, true, -1},
-        {"under a sloped ceiling", "obj_slopeparent_ceiling", true, -1, 2, true, -1},
+        {"under a sloped ceiling", "obj_ceiling_slope_steep_r", true, -1, 2, true, -1},
         {"sinking", nullptr, true, 1, 2, true, 1},
         {"on the ground", nullptr, true, -1, 0, true, -1},
     };

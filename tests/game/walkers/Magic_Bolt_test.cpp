@@ -131,7 +131,7 @@ TEST_F(MagicBolt, BurstsAtWallsPlatformsAndSlopes) {
         {"slope below, flying level", 300, 100, "obj_slopeparent", 90, 106, 24, 8, true},
         {"solid above, rising", 100, 0, "obj_solid", 90, 86, 24, 8, true},
         {"solid above, falling", 100, 300, "obj_solid", 90, 86, 24, 8, false},
-        {"ceiling slope above, falling", 100, 300, "obj_slopeparent_ceiling", 90, 86, 24, 8, true},
+        {"ceiling slope above, falling", 100, 300, "obj_ceiling_slope_steep_r", 94, 86, 16, 8, true},  // its full column at the box's left
         {"solid 2 rows above, rising", 100, 0, "obj_solid", 90, 85, 24, 8, false},
     };
     for (const Case& c : cases) {
