@@ -10,8 +10,6 @@
 using namespace enemies_test;
 
 namespace {
-constexpr double kPlantX = 160;
-
 struct Lotus {
     const char* plant;
     const char* ball;
@@ -23,6 +21,7 @@ const char* const kBalls[] = {"obj_lotusball", "obj_lotusball_homing"};
 
 class LotusPlant : public EnemiesWorld {
 protected:
+    static constexpr double kPlantX = 160;
     void SetUp() override {
         EnemiesWorld::SetUp();
         View();

@@ -5,12 +5,11 @@
 using namespace enemies_test;
 
 namespace {
-constexpr double kCoinSprite = 373, kPlantSprite = 968, kCoinSound = 34;
-constexpr double kMuncherX = 160, kMuncherY = 184;  // its box 160..175 by 184..199, on the floor
-constexpr int kGreySwitch = 13, kGreySwitchEnd = 7;  // the controller's user event 3 and alarm 7
-
 class Muncher : public EnemiesWorld {
 protected:
+    static constexpr double kCoinSprite = 373, kPlantSprite = 968, kCoinSound = 34;
+    static constexpr double kMuncherX = 160, kMuncherY = 184;  // its box 160..175 by 184..199, on the floor
+    static constexpr int kGreySwitch = 13, kGreySwitchEnd = 7;  // the controller's user event 3 and alarm 7
     void SetUp() override {
         EnemiesWorld::SetUp();
         View();
