@@ -1,5 +1,5 @@
-// The long and hanging fire plants: the fire plant's cycle (the hanging one down out of a ceiling
-// pipe), spits and facing from a mouth 8 above or below the origin, the sound of each spit, and
+// The long and hanging fire plants: the fire plant's cycle, theirs with it (the hanging one down
+// out of a ceiling pipe), spits and facing from a mouth 8 above or below the origin, the sound of each spit, and
 // aims drawn only while out, at the player and at what stands for it in a pipe or dead.
 #include "EnemiesWorld.h"
 
@@ -15,6 +15,7 @@ protected:
         double mouth, away;  // the mouth below the origin, the way out of the pipe (down positive)
     };
     static constexpr Kind kLong = {"obj_fireplant_long", -8, -1}, kHanging = {"obj_fireplant_long_down", 8, 1};
+    static constexpr Kind kFirePlant = {"obj_fireplant", 0, -1};
     void SetUp() override {
         EnemiesWorld::SetUp();
         View();
@@ -49,15 +50,14 @@ protected:
         At(i).y = float(y);
         return i;
     }
-    static double Direction(double fromX, double fromY, double toX, double toY) {
-        return bi::point_direction({fromX, fromY, toX, toY}).Real();
-    }
 };
 }  // namespace
 
-// Out 32 (the hanging one down), 120 out with spits at 30 and 90 after the top, back, 60 in: by the
-// runner's alarm rule the spits come at 61 and 120 and the cycle is 241 steps, as the fire plant's.
-// It is out, and shows its aims, from the start of the move out to the end of the way back.
+// Out 32 (the hanging one down), 120 out with spits 30 and 90 steps after the top, back, 60 in, as
+// the fire plant. The runner counts an alarm set by a lower-numbered one in the same step, so the
+// move out, the stay, the wait for each spit and the way back each end a step early: spits at 61
+// and 120, a cycle of 241 steps. It is out, and shows its aims, from the start of the move out to
+// the end of the way back.
 TEST_F(LongFirePlant, TheyRunTheFirePlantsCycle) {
     struct Sample {
         int frame;
@@ -66,7 +66,7 @@ TEST_F(LongFirePlant, TheyRunTheFirePlantsCycle) {
         bool appear;
     } samples[] = {{1, 1, 0, true},    {32, 32, 0, true},  {61, 32, 1, true},   {120, 32, 2, true},
                    {151, 31, 2, true}, {182, 0, 2, false}, {241, 0, 2, false},  {242, 1, 2, true}};
-    for (const Kind& k : {kLong, kHanging}) {
+    for (const Kind& k : {kFirePlant, kLong, kHanging}) {
         Near(k, "obj_walker_player", 200, 0);
         CInstance* plant = Plant(k);
         Sounds sounds;
