@@ -172,9 +172,12 @@ TEST_F(LotusPlant, APlainBallSinksNoFasterThan3) {
         EXPECT_FLOAT_EQ(Real(At(ball).gravity), c.gravityAfter) << c.ready << " " << c.vspeed;
         Clear({obj::obj_lotusball});
     }
-    // Left to sink, it keeps to 3 a step and its gravity as the runner's motion adds it.
-    CInstance* ball = Ball("obj_lotusball", kPlantX, 0, 90, 0.01f);
-    world.Step(400);
+    // Left to sink, it keeps to 3 a step and its gravity as the runner's motion adds it (high
+    // above the view, which does not remove it, for it to have room).
+    CInstance* ball = Ball("obj_lotusball", kPlantX, -1000, 90, 0.01f);
+    const Value id = Id(ball);
+    world.Step(250);
+    ASSERT_TRUE(Exists(id));
     EXPECT_LE(Real(At(ball).vspeed), 3.025 + 1e-5);
     EXPECT_GE(Real(At(ball).vspeed), 3);
     EXPECT_FLOAT_EQ(Real(At(ball).gravity), 0.025);
