@@ -185,6 +185,20 @@ TEST_F(PipePlantVariants, StompedTheStompablePlantLeavesItsRemains) {
     }
 }
 
+// Fire kills the stompable plant as the enemy parent kills any enemy: a tumbling body of its
+// remains' sprite, no puff.
+TEST_F(PipePlantVariants, FireLeavesTheStompablePlantsBody) {
+    G[v::graphiclevel] = 2;
+    CInstance* plant = PlantOut("obj_mushletplant", 32);
+    const Value id = Id(plant);
+    Perform(plant, kOther, kFire);
+    EXPECT_FALSE(Exists(id));
+    const std::vector<CInstance*> bodies = All(obj::obj_enemy_dead);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(Real(At(bodies[0]).sprite_index), kRemains);
+    EXPECT_EQ(SmokeSprites(), std::vector<double>{});
+}
+
 // A player landing on the stompable plant out of its pipe stomps it, unhurt; the long biting
 // plant a plain stomp does not defeat.
 TEST_F(PipePlantVariants, APlayerLandingOnItStompsIt) {
