@@ -4,14 +4,7 @@
 
 using namespace enemies;
 
-TXL_EVENT(obj_piranhaplant, Create_0) {
-    L(1); bi::event_inherited();
-    L(2); self[v::vulnerable] = 0;
-          self[v::stomp] = 2;
-          self[v::edible] = 0;
-          self.image_speed = 0.15;
-          self.alarm[0] = 1;
-}
+TXL_EVENT(obj_piranhaplant, Create_0) { PlantCreate(self); }
 
 TXL_EVENT(obj_piranhaplant, Alarm_0) { PlantEmergence(self); }
 

@@ -32,6 +32,9 @@ protected:
     // The counting player, standing with its feet on row y.
     CInstance* Player(double x, double y = kFloor) { return world.Create(float(x), float(y), "obj_walker_player"); }
     static double Hurts(CInstance* player) { return Var(player, v::hurts); }
+    static double Direction(double fromX, double fromY, double toX, double toY) {
+        return bi::point_direction({fromX, fromY, toX, toY}).Real();
+    }
     // The sprites its Draw draws: each call's arguments.
     static std::vector<std::vector<Value>> Drawn(CInstance* i) {
         richtext_test::Calls calls(std::map<std::string, richtext_test::Calls::Answer>{{"draw_sprite_ext", {}}});

@@ -1,6 +1,6 @@
-// The fire-spitting plant: the pipe cycle with 120 steps out and a straight fireball at the
-// nearest player 30 and 90 steps after the top; its facing by the first player, its spitting
-// frame, its aim at the nearest player and the listener it keeps there.
+// The fire-spitting plant: a straight fireball at the nearest player from the top (its cycle is
+// tested with the long fire plants'); its facing by the first player, its spitting frame, its aim
+// at the nearest player and the listener it keeps there.
 #include "EnemiesWorld.h"
 
 using namespace enemies_test;
@@ -33,37 +33,8 @@ protected:
         At(player).y = kTop + dy;
         return player;
     }
-    static double Direction(double fromX, double fromY, double toX, double toY) {
-        return bi::point_direction({fromX, fromY, toX, toY}).Real();
-    }
 };
 }  // namespace
-
-// Up 32, out 120 with spits 30 and 90 steps after the top, down, 60 in. The runner counts an alarm
-// set by a lower-numbered one in the same step, so the rise, the stay, the wait for each spit and
-// the sink each end a step early: spits at 61 and 120, a cycle of 241 steps.
-TEST_F(FirePlant, ItSpitsTwiceFromTheTopOfEachCycle) {
-    struct Sample {
-        int frame;
-        double rise;
-        int spat;
-        bool appear;
-    } samples[] = {{1, 1, 0, true},     {32, 32, 0, true},   {60, 32, 0, true},  {61, 32, 1, true},
-                   {119, 32, 1, true},  {120, 32, 2, true},  {150, 32, 2, true}, {151, 31, 2, true},
-                   {182, 0, 2, false},  {241, 0, 2, false},  {242, 1, 2, true},  {301, 32, 2, true},
-                   {302, 32, 3, true},  {361, 32, 4, true}};
-    PlayerAt(200, -68);
-    CInstance* plant = Plant();
-    Sounds sounds;
-    int frame = 0;
-    for (const Sample& s : samples) {
-        world.Step(s.frame - frame);
-        frame = s.frame;
-        EXPECT_EQ(Real(At(plant).y), kPipeTop - s.rise) << frame;
-        EXPECT_EQ(sounds.Of(kFireSound), s.spat) << frame;
-        EXPECT_EQ(Value(At(plant)[v::appear]).Truthy(), s.appear) << frame;
-    }
-}
 
 // The fireball leaves the plant's origin straight at the nearest player as it stands; exactly
 // above or below is 90 or 270. The sound plays at the plant's x and the target's y.
