@@ -13,6 +13,29 @@ constexpr double kSweep = 0.0375, kGhostSweep = 0.0875;
 constexpr double kBobRate = 0.04375, kBobHeight = 12;
 constexpr int kThrowPose = 35, kFirstThrowMin = 100, kFirstThrowMax = 350, kNextThrowMin = 50, kNextThrowMax = 300;
 
+// Create: a rider of `type` 0 killed by every attack, stompable, of the tongue's middle size.
+inline void RiderEnemyFlags(txl::Instance self, int corpse, int sprite) {
+    self[v::type] = 0;
+    self[v::vulnerable] = 0;
+    self[v::stomp] = 0;
+    self[v::edible] = 2;
+    self[v::deathsprite] = corpse;
+    self[v::stompsprite] = corpse;
+    self.sprite_index = sprite;
+    self.image_speed = 0;
+    self[v::enemyturn] = false;
+}
+
+// Create: still, heading left once awake, waiting, no throw yet.
+inline void RiderAtRest(txl::Instance self) {
+    self[v::cloud_index] = 0;
+    self.hspeed = 0;
+    self[v::dir] = 1;
+    self[v::timer] = 0;
+    self[v::activated] = false;
+    self[v::canthrow] = false;
+}
+
 inline Value RiderViewX() { return scr::__view_get({0, txl::BuiltinGlobal(v::view_current)}); }
 inline Value RiderViewW() { return scr::__view_get({2, txl::BuiltinGlobal(v::view_current)}); }
 

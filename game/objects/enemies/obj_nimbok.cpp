@@ -14,15 +14,7 @@ constexpr double kGhostNear = 16, kGhostPull = 0.75;
 TXL_EVENT(obj_nimbok, Create_0) {
     L(1); bi::event_inherited();
     L(2); self[v::lurerange] = kLureRange;
-          self[v::type] = 0;
-          self[v::vulnerable] = 0;
-          self[v::stomp] = 0;
-          self[v::edible] = 2;
-          self[v::deathsprite] = kRiderCorpse;
-          self[v::stompsprite] = kRiderCorpse;
-          self.sprite_index = kRiderTag;
-          self.image_speed = 0;
-          self[v::enemyturn] = false;
+          RiderEnemyFlags(self, kRiderCorpse, kRiderTag);
           self[v::fisher] = false;
           self[v::fishing] = false;
     L(3); self[v::bait] = scr::instance_create({self.x, self.y, obj::obj_nimbokbait});
@@ -30,12 +22,7 @@ TXL_EVENT(obj_nimbok, Create_0) {
     L(4); self[v::baitx] = kBaitX;
           self[v::baity] = kBaitY;
           self[v::baitlength] = 0;
-          self[v::cloud_index] = 0;
-          self.hspeed = 0;
-          self[v::dir] = 1;
-          self[v::timer] = 0;
-          self[v::activated] = false;
-          self[v::canthrow] = false;
+          RiderAtRest(self);
 }
 
 TXL_EVENT(obj_nimbok, Destroy_0) {

@@ -13,21 +13,8 @@ constexpr int kCreateEvent = 0;
 // Not the rider's Create: no fishing and no bait.
 TXL_EVENT(obj_nimbokgreen, Create_0) {
     L(1); bi::event_perform_object({obj::obj_enemyparent, kCreateEvent, 0});
-    L(2); self[v::type] = 0;
-          self[v::vulnerable] = 0;
-          self[v::stomp] = 0;
-          self[v::edible] = 2;
-          self[v::deathsprite] = kGreenCorpse;
-          self[v::stompsprite] = kGreenCorpse;
-          self.sprite_index = kGreenRider;
-          self.image_speed = 0;
-          self[v::enemyturn] = false;
-          self[v::cloud_index] = 0;
-          self.hspeed = 0;
-          self[v::dir] = 1;
-          self[v::timer] = 0;
-          self[v::activated] = false;
-          self[v::canthrow] = false;
+    L(2); RiderEnemyFlags(self, kGreenCorpse, kGreenRider);
+          RiderAtRest(self);
 }
 
 TXL_EVENT(obj_nimbokgreen, Destroy_0) { L(1); RiderRespawner(self, kGreenRider); }
