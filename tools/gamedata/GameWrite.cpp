@@ -153,6 +153,37 @@ Frame DrawLightFrame(const std::string& kind, int32_t w, int32_t h, uint32_t rgb
     return out;
 }
 
+// A screen pass's image. vignette: frame 0 opaque, white in the middle darkening towards the
+// corners (for multiplying over the scene), frame 1 the same darkening as black with alpha (for
+// drawing plainly over it). lookup: colour tables, 16 slices of 16 x 16 side by side, red across
+// a slice, green down it, blue by slice; frame 0 is the identity, each later one leans the colours
+// a little towards a warm or cool tint of its own.
+Frame DrawScreenFrame(const std::string& kind, int32_t w, int32_t h, int32_t frame) {
+    Frame out{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (kind == "vignette") {
+                const double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1;
+                const double d = std::min(1.0, std::hypot(dx, dy) / std::sqrt(2.0));
+                const double dark = 0.75 * d * d * d;  // untouched in the middle, three quarters at the corners
+                const uint32_t keep = uint32_t(std::lround(255 * (1 - dark)));
+                out.set(x, y, frame == 0 ? Pixel(keep * 0x010101u) : uint32_t(std::lround(255 * dark)) << 24);
+            } else {
+                const int32_t slice = x / 16;
+                const double in[3] = {(x % 16) / 15.0, (y % 16) / 15.0, slice / 15.0};
+                const double tint[3] = {frame % 2 ? 1.0 : 0.85, 0.92, frame % 2 ? 0.8 : 1.0};
+                const double lean = frame == 0 ? 0 : 0.15 + 0.02 * (frame % 5);
+                uint32_t rgb = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const double v = in[c] + (in[c] * tint[c] - in[c]) * lean * 2;
+                    rgb = rgb << 8 | uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+                }
+                out.set(x, y, Pixel(rgb));
+            }
+        }
+    return out;
+}
+
 // Every distinct frame placed tallest first: shelves of like heights waste far less of the page
 // than shelves in table order, where one tall frame makes a whole shelf tall.
 bool PlaceFrames(const std::vector<const Frame*>& frames, const std::vector<const Row*>& firstRow, Page& page,
@@ -191,6 +222,7 @@ bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std
     frames->clear();
     for (int32_t f = 0; f < count; ++f)
         frames->push_back(r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
+                          : r.has("screen") ? DrawScreenFrame(r.get("screen"), size[0], size[1], f).pixels
                           : r.has("light") ? DrawLightFrame(r.get("light"), size[0], size[1], RowColour(r), origin[0], origin[1]).pixels
                                            : DrawFrame(size[0], size[1], RowColour(r), f, origin[0], origin[1], mask).pixels);
     const std::vector<std::string> texts = FrameTexts(r);

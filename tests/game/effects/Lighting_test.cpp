@@ -271,31 +271,29 @@ TEST_F(Lighting, ALightBlockDimsTheRoom) {
 
 // The composite before the darkness: the day/night layer through the blend shader with mode 5
 // when one exists (the bloom overlay then not asked), else the bloom overlay's image laid over
-// the view, else the scene copied back unchanged.
+// the view (empty at the highest setting, level 4, where the bloom draws nothing), else the
+// scene copied back unchanged.
 TEST_F(Lighting, TheCompositeBeforeTheDarkness) {
     struct Case {
         const char* what;
         bool day_night, bloom;
-        int bloom_calls;
         int r, g, b;  // the scene at (100, 100) with the light at 255
     };
     const Case cases[] = {
-        {"day/night and bloom: day/night only", true, true, 0, -1, -1, -1},
-        {"day/night", true, false, 0, -1, -1, -1},
-        {"bloom", false, true, 1, 255, 0, 0},
-        {"neither: the plain copy", false, false, 0, 128, 128, 128},
+        {"day/night and bloom: day/night only", true, true, -1, -1, -1},
+        {"day/night", true, false, -1, -1, -1},
+        {"bloom at level 4: its empty image over the scene", false, true, 128, 128, 128},
+        {"neither: the plain copy", false, false, 128, 128, 128},
     };
     for (const Case& c : cases) {
         const Value controller = Make(0, 0, obj::obj_lightcontrol);
         txl::Of(controller)[v::intensity] = 255;
         const Value grade = c.day_night ? Grade(0.5) : Value(-4);
         if (c.day_night) Run(grade, kStepEvent, 0);
-        const Value standin = c.bloom ? Make(0, 0, obj::obj_bloom_standin) : Value(-4);
-        if (c.bloom) txl::Of(standin)[v::bloom_calls] = 0;
+        const Value bloom = c.bloom ? Make(0, 0, obj::obj_overlay_bloom) : Value(-4);
         LightPass(controller);
         Calls calls({{"shader_set", nullptr}, {"shader_set_uniform_i", nullptr}});
         DrawOverGrey(controller);
-        if (c.bloom) EXPECT_EQ(Num(standin, v::bloom_calls), c.bloom_calls) << c.what;
         const auto shaders = calls.Of("shader_set");
         if (c.day_night) {
             EXPECT_EQ(Value(txl::Of(grade)[v::is_lighting]).Truthy(), true) << c.what;
@@ -309,7 +307,7 @@ TEST_F(Lighting, TheCompositeBeforeTheDarkness) {
             EXPECT_TRUE(shaders.empty()) << c.what;
             ExpectColour(Scene(100, 100), c.r, c.g, c.b, 0, c.what);
         }
-        for (const Value& id : {controller, grade, standin})
+        for (const Value& id : {controller, grade, bloom})
             if (Alive(id)) bi::instance_destroy(id);
     }
 }
