@@ -161,7 +161,8 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
         check("light", [&] { return r.get("light") == "flat" || r.get("light") == "radial" || r.get("light") == "rise"; },
               "flat, radial or rise");
     if (kind == "sprites")
-        check("screen", [&] { return r.get("screen") == "vignette" || r.get("screen") == "lookup"; }, "vignette or lookup");
+        check("screen", [&] { return r.get("screen") == "vignette" || r.get("screen") == "lookup" || r.get("screen") == "fade"; },
+              "vignette, lookup or fade");
     if (kind == "sprites") check("mask", [&] { return MaskShapeOf(r.get("mask")) != MaskShape::None; }, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, ring, line_r or line_l)");
     check("kind", [&] { return r.get("kind") == "tone" || r.get("kind") == "noise"; }, "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})
