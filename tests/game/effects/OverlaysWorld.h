@@ -1,6 +1,7 @@
-// What the overlays' and screen frames' tests share: the grading world on the device with a first
-// frame drawn (the application surface is made by it), the overlays' shaders and sprites, and
-// an instance's Draw run onto the application surface after it has been cleared to one colour.
+// What the lighting's, overlays' and screen frames' tests share: the grading world on the device
+// with a first frame drawn (the application surface is made by it) and their objects taken away
+// after each test, the overlays' shaders and sprites, and an instance's Draw run onto the
+// application surface after it has been cleared to one colour.
 #pragma once
 
 #include "GradingWorld.h"
@@ -22,7 +23,9 @@ protected:
     void TearDown() override {
         txl::Instance self{nullptr};
         for (int object : {obj::obj_overlay, obj::obj_overlay_bloom, obj::obj_overlay_godrays, obj::obj_lut,
-                           obj::obj_vignette, obj::obj_tvborder, obj::obj_lightcontrol})
+                           obj::obj_vignette, obj::obj_tvborder, obj::obj_lightcontrol, obj::obj_lightparent,
+                           obj::obj_day_night, obj::obj_light_disco, obj::obj_lightblock, obj::obj_followme,
+                           obj::obj_player_clear})
             TXL_WITH(Value(object)) bi::instance_destroy();
         GradingFixture<PixelGameWorld>::TearDown();
     }
