@@ -1,7 +1,8 @@
 // Colour grading by a lookup table: the view copied through the lookup shader, each colour found
 // in a frame of the table sprite and mixed with itself by the strength. Its surface takes view
 // 0's camera size when it is made, so a later change of the view waits for the surface to be lost.
-// Below the lowest graphics setting it removes itself.
+// Below the lowest graphics setting it removes itself. Without a camera of some size on view 0 it
+// makes no surface (a surface of no pixels would end the game) and skips the frame.
 #include "Overlays_Shared.h"
 
 using namespace effects;
@@ -27,7 +28,8 @@ TXL_EVENT(obj_lut, Alarm_0) {
 
 TXL_EVENT(obj_lut, Draw_0) {
     L(1); const Value camera = bi::view_get_camera(0);
-          MakeIfMissing(self, v::surf, bi::camera_get_view_width(camera), bi::camera_get_view_height(camera));
+          const Value w = bi::camera_get_view_width(camera), h = bi::camera_get_view_height(camera);
+          if (w >= 1 && h >= 1) MakeIfMissing(self, v::surf, w, h);
     L(2); const Value strength = self[v::l_strength], image = self[v::l_img];
           const Value tex = bi::sprite_get_texture({self[v::lut], image});
     L(3); bi::shader_set(self[v::shader]);

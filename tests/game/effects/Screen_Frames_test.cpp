@@ -32,6 +32,24 @@ TEST_F(ScreenFrames, TheGradeTakesTheCamerasSizeWhenItMakesItsSurface) {
     EXPECT_EQ(bi::surface_get_height(again).Real(), 100);
 }
 
+// A room whose view 0 has no camera, or one of no size, gets no grade and no error: the frame is
+// skipped until a camera of some size is there.
+TEST_F(ScreenFrames, TheGradeWaitsForACameraOfSomeSize) {
+    const Value lut = Make(0, 0, obj::obj_lut);
+    for (bool none : {true, false}) {
+        if (none) bi::view_set_camera({0, -1});
+        else bi::camera_set_view_size({camera, 0, 0});
+        Calls calls({{"draw_surface_ext", nullptr}, {"surface_create", nullptr}});
+        Run(lut, kDrawEvent, 0);
+        EXPECT_TRUE(calls.log.empty()) << (none ? "no camera" : "no size");
+        EXPECT_FALSE(bi::surface_exists(txl::Of(lut)[v::surf]).Truthy());
+    }
+    bi::view_set_camera({0, camera});
+    bi::camera_set_view_size({camera, 320, 240});
+    Run(lut, kDrawEvent, 0);
+    EXPECT_EQ(bi::surface_get_width(txl::Of(lut)[v::surf]).Real(), 320);
+}
+
 // The frame the room chose and the strength go to the lookup shader while the view is copied
 // through it; the copy lands at the view, untinted.
 TEST_F(ScreenFrames, TheGradeLooksUpItsFrameByItsStrength) {
