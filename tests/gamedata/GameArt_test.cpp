@@ -140,3 +140,37 @@ TEST(GameArt, EveryInlineSpriteTagNamesASprite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen passes' images: the first lookup table is the identity (red across a slice, green
+// down it, blue by slice) and the others lean away from it; the vignette darkens only towards the
+// corners, multiplied in frame 0 (opaque), laid over in frame 1 (black by alpha); the god rays'
+// mask is clear at the top and white at the bottom, in colour and alpha alike.
+TEST(GameArt, TheScreenPassImages) {
+    const auto lut = FramesOf("spr_lut");
+    ASSERT_EQ(lut.size(), 12u);
+    auto at = [](const std::vector<uint32_t>& f, int w, int x, int y) { return f[size_t(y) * size_t(w) + size_t(x)]; };
+    for (int slice : {0, 7, 15})
+        for (int x : {0, 5, 15})
+            for (int y : {0, 9, 15}) {
+                const uint32_t want = 0xFF000000u | uint32_t(slice * 17) << 16 | uint32_t(y * 17) << 8 | uint32_t(x * 17);
+                EXPECT_EQ(at(lut[0], 256, slice * 16 + x, y), want) << slice << " " << x << " " << y;
+            }
+    EXPECT_GT(Differing(lut[0], lut[3]), 1000u);
+    EXPECT_GT(Differing(lut[3], lut[10]), 1000u);
+    const auto vignette = FramesOf("spr_vignette");
+    ASSERT_EQ(vignette.size(), 2u);
+    EXPECT_EQ(at(vignette[0], 320, 160, 120), 0xFFFFFFFFu);
+    EXPECT_LT(at(vignette[0], 320, 0, 0) & 0xFF, 0x60u);
+    EXPECT_EQ(at(vignette[0], 320, 0, 0) >> 24, 0xFFu);
+    EXPECT_EQ(at(vignette[1], 320, 160, 120), 0u);
+    EXPECT_GT(at(vignette[1], 320, 0, 0) >> 24, 0xA0u);
+    EXPECT_EQ(at(vignette[1], 320, 0, 0) & 0xFFFFFF, 0u);
+    const auto mask = FramesOf("spr_godray_mask");
+    ASSERT_EQ(mask.size(), 1u);
+    EXPECT_EQ(at(mask[0], 320, 100, 0), 0u);
+    EXPECT_EQ(at(mask[0], 320, 100, 239), 0xFFFFFFFFu);
+}
+
+}  // namespace

@@ -153,6 +153,42 @@ Frame DrawLightFrame(const std::string& kind, int32_t w, int32_t h, uint32_t rgb
     return out;
 }
 
+// A screen pass's image. vignette: frame 0 opaque, white in the middle darkening towards the
+// corners (for multiplying over the scene), frame 1 the same darkening as black with alpha (for
+// drawing plainly over it). lookup: colour tables, 16 slices of 16 x 16 side by side, red across
+// a slice, green down it, blue by slice; frame 0 is the identity, each later one leans the colours
+// a little towards a warm or cool tint of its own. fade: clear at the top, growing to white at the
+// bottom in colour and alpha alike, so a mask taken away by subtraction fades both.
+Frame DrawScreenFrame(const std::string& kind, int32_t w, int32_t h, int32_t frame) {
+    Frame out{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (kind == "fade") {
+                const double t = std::clamp((y + 0.5) / h * 1.25 - 0.15, 0.0, 1.0);
+                const uint32_t v = uint32_t(std::lround(255 * t * t));
+                out.set(x, y, v << 24 | v * 0x010101u);
+            } else if (kind == "vignette") {
+                const double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1;
+                const double d = std::min(1.0, std::hypot(dx, dy) / std::sqrt(2.0));
+                const double dark = 0.75 * d * d * d;  // untouched in the middle, three quarters at the corners
+                const uint32_t keep = uint32_t(std::lround(255 * (1 - dark)));
+                out.set(x, y, frame == 0 ? Pixel(keep * 0x010101u) : uint32_t(std::lround(255 * dark)) << 24);
+            } else {
+                const int32_t slice = x / 16;
+                const double in[3] = {(x % 16) / 15.0, (y % 16) / 15.0, slice / 15.0};
+                const double tint[3] = {frame % 2 ? 1.0 : 0.85, 0.92, frame % 2 ? 0.8 : 1.0};
+                const double lean = frame == 0 ? 0 : 0.15 + 0.02 * (frame % 5);
+                uint32_t rgb = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const double v = in[c] + (in[c] * tint[c] - in[c]) * lean * 2;
+                    rgb = rgb << 8 | uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+                }
+                out.set(x, y, Pixel(rgb));
+            }
+        }
+    return out;
+}
+
 // Every distinct frame placed tallest first: shelves of like heights waste far less of the page
 // than shelves in table order, where one tall frame makes a whole shelf tall.
 bool PlaceFrames(const std::vector<const Frame*>& frames, const std::vector<const Row*>& firstRow, Page& page,
@@ -191,6 +227,7 @@ bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std
     frames->clear();
     for (int32_t f = 0; f < count; ++f)
         frames->push_back(r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
+                          : r.has("screen") ? DrawScreenFrame(r.get("screen"), size[0], size[1], f).pixels
                           : r.has("light") ? DrawLightFrame(r.get("light"), size[0], size[1], RowColour(r), origin[0], origin[1]).pixels
                                            : DrawFrame(size[0], size[1], RowColour(r), f, origin[0], origin[1], mask).pixels);
     const std::vector<std::string> texts = FrameTexts(r);
@@ -204,8 +241,12 @@ bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std
 
 namespace {
 
-bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, const std::string& font_dir,
-                  std::string* error) {
+// A lookup table is read by its shader across the whole texture, so each of its frames sits alone
+// on a page of its own (texture 1, 2, ... after the shared page).
+bool AloneOnItsPage(const Row& r) { return r.get("screen") == "lookup"; }
+
+bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::vector<Frame>* alone,
+                  const std::string& font_dir, std::string* error) {
     const std::vector<Row>& rows = t.rows("sprites");
     std::vector<std::optional<datafile::SpriteEntry>> sprites(rows.empty() ? 0 : size_t(rows.back().index) + 1);
     std::map<Frame, size_t> distinct;
@@ -247,6 +288,15 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, const
         if (!DrawSpriteFrames(r, font_dir, &pixels, error)) return false;
         std::vector<Frame> drawn;
         for (std::vector<uint32_t>& p : pixels) drawn.push_back(Frame{s.width, s.height, std::move(p)});
+        if (AloneOnItsPage(r)) {
+            const uint16_t sw = uint16_t(s.width), sh = uint16_t(s.height);
+            for (int32_t f = 0; f < count; ++f) {
+                alone->push_back(std::move(drawn[size_t(f)]));
+                s.frames.push_back({0, 0, sw, sh, 0, 0, sw, sh, sw, sh, int16_t(alone->size())});
+            }
+            sprites[size_t(r.index)] = s;
+            continue;
+        }
         for (int32_t f = 0; f < count; ++f) {
             auto [it, added] = distinct.emplace(std::move(drawn[size_t(f)]), frames.size());
             if (added) {
@@ -357,9 +407,10 @@ bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vec
     return ok;
 }
 
-// The one page every sprite frame and glyph lies on, and the fonts that point at it.
-void WritePage(const Table& t, datafile::DataFileWriter& w, Page& page, const std::vector<datafile::FontEntry>& fonts,
-               int32_t version) {
+// The page every other sprite frame and glyph lies on, the fonts that point at it, then the pages
+// of the frames that sit alone.
+void WritePage(const Table& t, datafile::DataFileWriter& w, Page& page, const std::vector<Frame>& alone,
+               const std::vector<datafile::FontEntry>& fonts, int32_t version) {
     const int16_t height = int16_t(std::max(page.height, 1));
     if (page.pixels.empty()) page.pixels.assign(Page::kWidth, 0);
     datafile::TexturePage whole{0, int16_t(Page::kWidth), height, 0, 0, uint16_t(Page::kWidth), uint16_t(height),
@@ -369,7 +420,15 @@ void WritePage(const Table& t, datafile::DataFileWriter& w, Page& page, const st
     texture.width = int16_t(Page::kWidth);
     texture.height = height;
     texture.image = datafile::encode_png(page.pixels, Page::kWidth, height);
-    datafile::write_textures(w, {texture});
+    std::vector<datafile::Texture> textures{texture};
+    for (const Frame& f : alone) {
+        datafile::Texture own;
+        own.width = int16_t(f.w);
+        own.height = int16_t(f.h);
+        own.image = datafile::encode_png(f.pixels, f.w, f.h);
+        textures.push_back(std::move(own));
+    }
+    datafile::write_textures(w, textures);
     // In the header's layout: the loader reads the records by the header's version.
     datafile::write_fonts(w, fonts, &pages, 1, version, Gaps(t.rows("fonts")));
 }
@@ -797,9 +856,10 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     datafile::write_index_list(w, "GLOB", GlobalScripts(table, compiled, pending));
     datafile::write_index_list(w, "GMEN", {});
     Page page;
+    std::vector<Frame> alone;
     std::vector<datafile::FontEntry> fonts;
-    if (!WriteSprites(table, w, page, options.font_dir, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
-    WritePage(table, w, page, fonts, header.version);
+    if (!WriteSprites(table, w, page, &alone, options.font_dir, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
+    WritePage(table, w, page, alone, fonts, header.version);
     WriteSounds(table, w, options.sounds_as_wav ? OggEncoder{} : options.encode_ogg);
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);

@@ -1,7 +1,7 @@
 // The lighting controller and its lights on the device: the darkness it paints, how each light
 // cuts into it, the scene darkened by it, the composite it runs first, the dimming clock of a
 // room with a light block, and the disco light's beam and ball.
-#include "GradingWorld.h"
+#include "OverlaysWorld.h"
 
 #include <cmath>
 #include <utility>
@@ -11,39 +11,16 @@ using namespace effects_test;
 namespace {
 
 constexpr int kAlarm = 2, kStepEvent = 3, kEndStep = 2, kShapeEvent = 25, kUser1 = 11;
-constexpr int kBlendShader = 6, kBrightShader = 8, kBlurShader = 15;
+constexpr int kBrightShader = 8, kBlurShader = 15;
 constexpr int kLitBall = 410, kUnlitBall = 411, kBodyLight = 697, kRengineLight = 22000;
 constexpr uint32_t kMidGrey = 0x808080;  // 0xBBGGRR as the runner takes a colour
 
-class Lighting : public GradingFixture<PixelGameWorld> {
+class Lighting : public OverlaysFixture {
 protected:
-    // One frame first: the application surface is made by the first draw.
-    void SetUp() override {
-        GradingFixture<PixelGameWorld>::SetUp();
-        world.Step(1);
-    }
-    void TearDown() override {
-        txl::Instance self{nullptr};
-        for (int object : {obj::obj_lightcontrol, obj::obj_lightparent, obj::obj_day_night, obj::obj_overlay_bloom,
-                           obj::obj_light_disco, obj::obj_lightblock, obj::obj_followme, obj::obj_player_clear})
-            TXL_WITH(Value(object)) bi::instance_destroy();
-        GradingFixture<PixelGameWorld>::TearDown();
-    }
     static double Room(const txl::VariableName& side) { return txl::BuiltinGlobal(side).Real(); }
     // The controller's light pass, as its End Step runs it.
     static void LightPass(const Value& controller) { Run(controller, kStepEvent, kEndStep); }
     static Colour Mask(double x, double y) { return ColourOf(bi::surface_getpixel_ext({G[v::surf_light], x, y})); }
-    // The scene: the application surface cleared to mid grey, then the controller's Draw on it.
-    static void DrawOverGrey(const Value& controller) {
-        const Value scene = txl::BuiltinGlobal(v::application_surface);
-        bi::surface_set_target(scene);
-        bi::draw_clear(double(kMidGrey));
-        Run(controller, kDraw, 0);
-        bi::surface_reset_target();
-    }
-    static Colour Scene(double x, double y) {
-        return ColourOf(bi::surface_getpixel_ext({txl::BuiltinGlobal(v::application_surface), x, y}));
-    }
 };
 
 double Smooth(double t) { return t * t * (3 - 2 * t); }
@@ -80,8 +57,8 @@ TEST_F(Lighting, TheDarknessByIntensityAndMode) {
         EXPECT_EQ(bi::surface_get_height(G[v::surf_light]).Real(), Room(v::room_height)) << c.what;
         for (const auto& [x, y] : {std::pair{0.0, 0.0}, {Room(v::room_width) - 1, Room(v::room_height) - 1}})
             ExpectColour(Mask(x, y), c.mask_r, c.mask_g, c.mask_b, 0, std::string(c.what) + " mask");
-        DrawOverGrey(controller);
-        ExpectColour(Scene(100, 100), c.scene_r, c.scene_g, c.scene_b, 1, std::string(c.what) + " scene");
+        DrawOver(controller, kMidGrey);
+        ExpectColour(SceneAt(100, 100), c.scene_r, c.scene_g, c.scene_b, 1, std::string(c.what) + " scene");
         bi::instance_destroy(controller);
     }
 }
@@ -271,31 +248,29 @@ TEST_F(Lighting, ALightBlockDimsTheRoom) {
 
 // The composite before the darkness: the day/night layer through the blend shader with mode 5
 // when one exists (the bloom overlay then not asked), else the bloom overlay's image laid over
-// the view, else the scene copied back unchanged.
+// the view (empty at the highest setting, level 4, where the bloom draws nothing), else the
+// scene copied back unchanged.
 TEST_F(Lighting, TheCompositeBeforeTheDarkness) {
     struct Case {
         const char* what;
         bool day_night, bloom;
-        int bloom_calls;
         int r, g, b;  // the scene at (100, 100) with the light at 255
     };
     const Case cases[] = {
-        {"day/night and bloom: day/night only", true, true, 0, -1, -1, -1},
-        {"day/night", true, false, 0, -1, -1, -1},
-        {"bloom", false, true, 1, 255, 0, 0},
-        {"neither: the plain copy", false, false, 0, 128, 128, 128},
+        {"day/night and bloom: day/night only", true, true, -1, -1, -1},
+        {"day/night", true, false, -1, -1, -1},
+        {"bloom at level 4: its empty image over the scene", false, true, 128, 128, 128},
+        {"neither: the plain copy", false, false, 128, 128, 128},
     };
     for (const Case& c : cases) {
         const Value controller = Make(0, 0, obj::obj_lightcontrol);
         txl::Of(controller)[v::intensity] = 255;
         const Value grade = c.day_night ? Grade(0.5) : Value(-4);
         if (c.day_night) Run(grade, kStepEvent, 0);
-        const Value standin = c.bloom ? Make(0, 0, obj::obj_bloom_standin) : Value(-4);
-        if (c.bloom) txl::Of(standin)[v::bloom_calls] = 0;
+        const Value bloom = c.bloom ? Make(0, 0, obj::obj_overlay_bloom) : Value(-4);
         LightPass(controller);
         Calls calls({{"shader_set", nullptr}, {"shader_set_uniform_i", nullptr}});
-        DrawOverGrey(controller);
-        if (c.bloom) EXPECT_EQ(Num(standin, v::bloom_calls), c.bloom_calls) << c.what;
+        DrawOver(controller, kMidGrey);
         const auto shaders = calls.Of("shader_set");
         if (c.day_night) {
             EXPECT_EQ(Value(txl::Of(grade)[v::is_lighting]).Truthy(), true) << c.what;
@@ -307,9 +282,9 @@ TEST_F(Lighting, TheCompositeBeforeTheDarkness) {
             EXPECT_TRUE(bi::is_int64(modes[0][1]).Truthy()) << c.what;
         } else {
             EXPECT_TRUE(shaders.empty()) << c.what;
-            ExpectColour(Scene(100, 100), c.r, c.g, c.b, 0, c.what);
+            ExpectColour(SceneAt(100, 100), c.r, c.g, c.b, 0, c.what);
         }
-        for (const Value& id : {controller, grade, standin})
+        for (const Value& id : {controller, grade, bloom})
             if (Alive(id)) bi::instance_destroy(id);
     }
 }

@@ -36,7 +36,6 @@ TXL_DEFINE_VARIABLE(sp_exit_id)
 TXL_DEFINE_VARIABLE(lc_grey)
 TXL_DEFINE_VARIABLE(lc_fades)
 // The bloom overlay's stand-in: the lighting controller's calls of its user event 1.
-TXL_DEFINE_VARIABLE(bloom_calls)
 // The boss parent's test bosses: the hurts and defeats they took, the hit points and stomp they saw.
 TXL_DEFINE_VARIABLE(hurtsseen)
 TXL_DEFINE_VARIABLE(defeats)
