@@ -37,6 +37,8 @@ protected:
         scr::init_globals();
         G[v::gw] = 320;  // the view's size, as the controller sets it
         G[v::gh] = 240;
+        G[v::gx] = 0;  // and its corner, as the game's start sets it
+        G[v::gy] = 0;
         G[v::pitch] = 1;
         for (int a = 0; a < 10; ++a) {
             G[v::key][a] = a < 7 ? kKeys[a] : 0;

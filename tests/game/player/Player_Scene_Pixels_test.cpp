@@ -21,6 +21,8 @@ protected:
         scr::init_globals();
         G[v::gw] = 320;
         G[v::gh] = 240;
+        G[v::gx] = 0;  // and its corner, as the game's start sets it
+        G[v::gy] = 0;
         G[v::screenfreeze] = true;
         G[v::tutorial] = false;
         G[v::work] = false;
