@@ -11,6 +11,12 @@ constexpr int kDistortionShader = 25;
 constexpr int kBubblePathRepeat = 2;  // path end action: run again from where it ended
 constexpr int kBubbleLoopFrom = 2;    // frames 0 and 1 play once
 
+// A bubble's Create: its frame rate, then its path from where it is, run again at each end.
+inline void StartBubble(txl::Instance self, double imageSpeed, int path, const Value& speed) {
+    self.image_speed = imageSpeed;
+    bi::path_start({path, speed, kBubblePathRepeat, false});
+}
+
 inline Value WaterSprite(int index) { return txl::AssetRef(txl::AssetKind::Sprite, index); }
 // The map's clear colour: red and green at their midpoint move nothing.
 inline Value NeutralMapColour() { return bi::make_colour_rgb({127, 127, 255}); }

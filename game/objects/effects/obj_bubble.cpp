@@ -10,8 +10,7 @@ constexpr double kRiseSpeed = 0.5;
 }  // namespace
 
 TXL_EVENT(obj_bubble, Create_0) {
-    L(1); self.image_speed = 0.2;
-    L(2); bi::path_start({kRisePath, kRiseSpeed, kBubblePathRepeat, false});
+    L(1); StartBubble(self, 0.2, kRisePath, kRiseSpeed);  // image_speed, then the path
 }
 
 TXL_EVENT(obj_bubble, Step_0) {

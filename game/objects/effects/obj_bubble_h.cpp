@@ -10,8 +10,7 @@ constexpr double kMargin = 4;
 }  // namespace
 
 TXL_EVENT(obj_bubble_h, Create_0) {
-    L(1); self.image_speed = 1;
-    L(2); bi::path_start({kTidePath, bi::random_range({3, 12}), kBubblePathRepeat, false});
+    L(1); StartBubble(self, 1, kTidePath, bi::random_range({3, 12}));  // image_speed, then the path
 }
 
 TXL_EVENT(obj_bubble_h, Step_0) {

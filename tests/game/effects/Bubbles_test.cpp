@@ -33,6 +33,8 @@ TEST_F(Bubbles, ABreathBubblePopsOutOfTheWaterOrUnderASolid) {
         if (c.solidBottom >= 0) Piece(obj::obj_solid, 0, c.solidBottom - 15, 320, 16);
         const Value bubble = Make(100, 100, obj::obj_bubble);
         EXPECT_EQ(Num(bubble, v::bbox_top), 96);
+        EXPECT_EQ(Num(bubble, v::path_index), 3);
+        EXPECT_FLOAT_EQ(Num(bubble, v::image_speed), 0.2f);
         world.Step(1);
         EXPECT_EQ(Alive(bubble), !c.pops);
         Clear(obj::obj_bubble);
@@ -63,6 +65,7 @@ TEST_F(Bubbles, ATideBubbleGoesMoreThanFourPixelsLeftOfTheView) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         const Value bubble = Make(c.x, 100, obj::obj_bubble_h);
+        EXPECT_EQ(Num(bubble, v::path_index), 2);
         const double speed = Num(bubble, v::path_speed);
         EXPECT_GE(speed, 3);
         EXPECT_LT(speed, 12);
