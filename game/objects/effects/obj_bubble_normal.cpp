@@ -47,7 +47,11 @@ TXL_EVENT(obj_bubble_normal, Draw_77) {
     L(1); if (!bi::surface_exists(self[v::surf]).Truthy()) self[v::surf] = bi::surface_create({kPatch, kPatch});
     L(2); const Value camera = bi::view_get_camera(0);
           const Value cam_x = bi::camera_get_view_x(camera), cam_y = bi::camera_get_view_y(camera);
-          const Value map = bi::surface_create({bi::camera_get_view_width(camera), bi::camera_get_view_height(camera)});
+          const Value view_w = bi::camera_get_view_width(camera), view_h = bi::camera_get_view_height(camera);
+    // A room without a view has no screen place to take the patch from: it keeps the last one rather
+    // than stopping the game on an empty surface.
+          if (view_w <= 0 || view_h <= 0) return;
+          const Value map = bi::surface_create({view_w, view_h});
     L(3); bi::surface_set_target(map);
           bi::draw_clear_alpha({NeutralMapColour(), 0});
     // A view-sized map, the bubble's own at its place on the screen.

@@ -189,4 +189,19 @@ TEST_F(Bubbles, TheDistortionBubbleShowsItsPatchOneFrameLateMirrored) {
     EXPECT_FALSE(bi::surface_exists(surf).Truthy()) << "the patch goes with its bubble";
 }
 
+// In a room without a view (no camera on view 0) there is nothing to take: its frames run on, its
+// patch is made but left empty, and no surface is left behind.
+TEST_F(Bubbles, TheDistortionBubbleWithoutAViewTakesNoPatch) {
+    bi::view_set_camera({0, -1});
+    const Value bubble = Make(300, 80, obj::obj_bubble_normal);
+    world.Step(1);
+    const int32_t count = Surface_Count();
+    Calls calls({{"draw_surface_part", nullptr}});
+    world.Step(5);
+    EXPECT_TRUE(Alive(bubble));
+    EXPECT_TRUE(bi::surface_exists(txl::Of(bubble)[v::surf]).Truthy());
+    EXPECT_TRUE(calls.Of("draw_surface_part").empty());
+    EXPECT_EQ(Surface_Count(), count);
+}
+
 }  // namespace
