@@ -2,6 +2,8 @@
 // drawing into a surface and drawing a surface to the frame, and surfaces lost with the device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -356,6 +358,57 @@ TEST_F(SurfaceTest, ASurfaceDrawnToTheFrameLandsAtItsOffset) {
     EXPECT_EQ(Number(Call("draw_getpixel_ext", {Num(5.2), Num(2.6)})), double(kBlue));
     EXPECT_EQ(Number(Call("draw_getpixel", {Num(6), Num(3)})), 0x00FF00);
     EXPECT_EQ(Number(Call("draw_getpixel", {Num(-100), Num(3)})), 0);
+}
+
+// A part of negative width or height reaches left or up from its corner; with a negative scale it
+// lands mirrored to the right of or below the place it is drawn at. A part reaching past the
+// source's edge is cut there, and what is kept still lands where it would have.
+TEST_F(SurfaceTest, NegativePartsReachBackFromTheirCorner) {
+    const struct {
+        const char* what;
+        float left, top, width, height, x, y, xscale, yscale;
+        int32_t firstRow, rows;             // rows of the target that receive the part
+        int32_t (*sourceX)(int32_t column);  // the source pixel each target pixel shows
+        int32_t (*sourceY)(int32_t row);
+    } cases[] = {
+        {"up from row 6, flipped", 0, 6, 8, -4, 0, 0, 1, -1, 0, 4, [](int32_t c) { return c; },
+         [](int32_t r) { return 5 - r; }},
+        {"left from column 8, flipped", 8, 0, -8, 4, 0, 0, -1, 1, 0, 4, [](int32_t c) { return 7 - c; },
+         [](int32_t r) { return r; }},
+        {"up from past the bottom, cut", 0, 10, 8, -6, 0, 0, 1, -1, 2, 4, [](int32_t c) { return c; },
+         [](int32_t r) { return 9 - r; }},
+        {"down, as before", 0, 2, 8, 3, 0, 1, 1, 1, 1, 3, [](int32_t c) { return c; }, [](int32_t r) { return r + 1; }},
+    };
+    const int32_t source = Pattern(8, 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t target = Surface_Create(8, 8, -1, kSurfaceFormatRGBA8);
+        ASSERT_TRUE(Surface_SetTarget(target));
+        Call("draw_surface_part_ext", {Ref(source), Num(c.left), Num(c.top), Num(c.width), Num(c.height), Num(c.x),
+                                       Num(c.y), Num(c.xscale), Num(c.yscale), Num(0xFFFFFF), Num(1)});
+        ASSERT_TRUE(Surface_ResetTarget());
+        std::vector<uint8_t> all;
+        ASSERT_TRUE(GR_Surface_ReadPixels(Surface_GetTexture(target), 0, 0, 8, 8, all));
+        for (int32_t r = 0; r < 8; ++r)
+            for (int32_t col = 0; col < 8; ++col) {
+                const bool inside = r >= c.firstRow && r < c.firstRow + c.rows;
+                EXPECT_EQ(At(all, 8, col, r), inside ? PatternAt(c.sourceX(col), c.sourceY(r)) : 0u) << col << "," << r;
+            }
+        Surface_Free(target, true);
+    }
+    // Nothing is left of a part wholly outside the source, of no size, or of sizes that are no numbers.
+    const float empty[][4] = {{0, 12, 8, 2}, {0, -1, 8, -3}, {0, 2, 0, 3}, {0, 2, 8, std::nanf("")}};
+    for (const auto& e : empty) {
+        const int32_t target = Surface_Create(8, 8, -1, kSurfaceFormatRGBA8);
+        ASSERT_TRUE(Surface_SetTarget(target));
+        Call("draw_surface_part_ext", {Ref(source), Num(e[0]), Num(e[1]), Num(e[2]), Num(e[3]), Num(0), Num(0), Num(1),
+                                       Num(1), Num(0xFFFFFF), Num(1)});
+        ASSERT_TRUE(Surface_ResetTarget());
+        std::vector<uint8_t> all;
+        ASSERT_TRUE(GR_Surface_ReadPixels(Surface_GetTexture(target), 0, 0, 8, 8, all));
+        EXPECT_EQ(std::count(all.begin(), all.end(), 0), 256) << e[1] << " " << e[3];
+        Surface_Free(target, true);
+    }
 }
 
 // Width, height and the first pixel of a PNG file; 0 x 0 when there is none.

@@ -411,15 +411,27 @@ uint32_t TiledColourWord(uint32_t colour, float alpha) { return (colour & 0xFFFF
 // The part (left, top, width, height) of the texture at (x, y), scaled, turned by `radians`
 // about (x, y); corner colours top-left, top-right, bottom-right, bottom-left. The part is cut to
 // the texture first, so nothing outside it is ever sampled.
+// One axis of a part cut to the texture's [0, extent]: a negative length reaches back (left or up)
+// from the start. The start moves to where the kept part begins, `offset` the texture pixels it
+// moved; false when nothing is left (or a value is not a number).
+bool ClipPartAxis(float extent, float* start, float* length, float* offset) {
+    if (std::isnan(*start) || std::isnan(*length)) return false;  // fmin and fmax would pass them over
+    const float from = *start, to = *start + *length;
+    const bool back = *length < 0;
+    const float kept = back ? std::fmin(from, extent) : std::fmax(from, 0.0f);
+    const float end = back ? std::fmax(to, 0.0f) : std::fmin(to, extent);
+    if (!(back ? end < kept : end > kept)) return false;
+    *offset = kept - from;
+    *start = kept;
+    *length = end - kept;
+    return true;
+}
+
 void DrawPart(GRTexture* texture, float left, float top, float width, float height, float x, float y, float xscale,
               float yscale, float radians, const uint32_t colours[4]) {
     const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
     float ox = 0, oy = 0;  // offset of the kept part inside the requested one, in texture pixels
-    if (left < 0) ox = -left, width += left, left = 0;
-    if (top < 0) oy = -top, height += top, top = 0;
-    width = std::fmin(width, tw - left);
-    height = std::fmin(height, th - top);
-    if (!(width > 0) || !(height > 0)) return;
+    if (!ClipPartAxis(tw, &left, &width, &ox) || !ClipPartAxis(th, &top, &height, &oy)) return;
     auto* v = static_cast<QuadVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, texture, VF_TEXTURED, 6));
     if (!v) return;
     const float c = std::cos(radians), s = std::sin(radians);
