@@ -12,6 +12,17 @@ constexpr int kCardWidth = 320, kCardHeight = 180, kCardTop = 30;
 constexpr int kSlideSteps = 60;
 constexpr int kBlack = 0;
 constexpr int kJump = 4;
+constexpr int kNoone = -4;
+
+// Create's first step: the layer centred, no skip yet, no surface, no end action.
+inline void StartCard(txl::Instance self) {
+    L(1); self[v::_x] = 0;
+          self[v::_y] = 0;
+          self[v::start] = false;
+          self[v::surf] = -1;
+          self[v::end_action] = kNoone;
+          self[v::move] = 0;
+}
 
 // Each offset that is not 0 eases back to 0: one tween per offset.
 inline void SlideToCentre(txl::Instance self) {

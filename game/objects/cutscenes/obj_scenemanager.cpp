@@ -7,7 +7,6 @@
 using namespace cutscenes;
 
 namespace {
-constexpr int kNoone = -4;
 constexpr int kSkippableAfter = 10;
 constexpr int kScene1Pose = 346;
 constexpr int kActorWait = 60;
@@ -18,12 +17,7 @@ constexpr const char* kInterviewClip = "Clips/Fieldops.mp4";
 }  // namespace
 
 TXL_EVENT(obj_scenemanager, Create_0) {
-    L(1); self[v::_x] = 0;
-          self[v::_y] = 0;
-          self[v::start] = false;
-          self[v::surf] = -1;
-          self[v::end_action] = kNoone;
-          self[v::move] = 0;
+    L(1); StartCard(self);
     L(2); self.alarm[0] = 3;
           self.alarm[3] = 3;
     L(3); self[v::sound] = kNoone;

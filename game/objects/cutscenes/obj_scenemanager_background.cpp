@@ -6,17 +6,11 @@
 using namespace cutscenes;
 
 namespace {
-constexpr int kNoone = -4;
 constexpr int kSkippableAfter = 13;
 }  // namespace
 
 TXL_EVENT(obj_scenemanager_background, Create_0) {
-    L(1); self[v::_x] = 0;
-          self[v::_y] = 0;
-          self[v::start] = false;
-          self[v::surf] = -1;
-          self[v::end_action] = kNoone;
-          self[v::move] = 0;
+    L(1); StartCard(self);
     L(2); self.alarm[1] = kSkippableAfter;
           self.alarm[3] = 3;
 }
