@@ -15,8 +15,8 @@ class SceneCard : public StoryWorld {};
 // controller, the camera and both cards go on.
 TEST_F(SceneCard, FreezesAllButControllerCameraAndCardsAtStepThree) {
     world.Create(0, 0, "obj_camera");
-    CInstance* first = Card("obj_scenemanager");
-    CInstance* second = Card("obj_scenemanager");
+    const Value first = Card("obj_scenemanager");
+    const Value second = Card("obj_scenemanager");
     const double floor = Count(obj::obj_solid);
     ASSERT_GT(floor, 0);
     struct Case { int steps; bool frozen; };
@@ -38,12 +38,13 @@ TEST_F(SceneCard, SkipCountsOnlyOnceAlarmOneHasFired) {
     struct Case { int releaseStep; bool ends; };
     for (const Case c : {Case{5, false}, Case{11, false}, Case{12, true}, Case{20, true}}) {
         SCOPED_TRACE(c.releaseStep);
-        CInstance* card = Card("obj_scenemanager");
+        const Value card = Card("obj_scenemanager");
         world.Step(c.releaseStep - 2);  // the release is seen in the second step of ReleaseJump
         ReleaseJump();
         EXPECT_EQ(Alive(card), !c.ends);
         EXPECT_EQ(Own(card, "start").Truthy() || !Alive(card), c.releaseStep >= 12);
-        Clear({card});
+        Remove(card);
+        Clear();
     }
 }
 
@@ -54,20 +55,21 @@ TEST_F(SceneCard, SlidingLayerEasesBackOnlyWhenSetBeforeAlarmThree) {
     for (const Case c : {Case{90, 0, false, -1, 0, 0, 0}, Case{0, -90, false, 0, -1, 0, 0},
                          Case{0, 0, false, 0, 0, 0, 0}, Case{90, 0, true, 90, 0, 90, 0}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << (c.late ? " late" : ""));
-        CInstance* card = Card("obj_scenemanager");
-        txl::Instance m{card};
+        const Value card = Card("obj_scenemanager");
+        txl::Instance m = txl::Of(card);
         if (!c.late) m[v::_x] = c.x, m[v::_y] = c.y;
         world.Step(3);
         if (c.late) m[v::_x] = c.x, m[v::_y] = c.y;
         world.Step(30);
-        const double halfX = Num(card, v::_x), halfY = Num(card, v::_y);
+        const double halfX = Real(card, v::_x), halfY = Real(card, v::_y);
         // Half way it has come most of the way (the ease is quick out of the start), not all of it.
         if (c.halfX < 0) EXPECT_TRUE(halfX > 0 && halfX < 10) << halfX; else EXPECT_EQ(halfX, c.halfX);
         if (c.halfY < 0) EXPECT_TRUE(halfY < 0 && halfY > -10) << halfY; else EXPECT_EQ(halfY, c.halfY);
         world.Step(31);
-        EXPECT_EQ(Num(card, v::_x), c.endX);
-        EXPECT_EQ(Num(card, v::_y), c.endY);
-        Clear({card});
+        EXPECT_EQ(Real(card, v::_x), c.endX);
+        EXPECT_EQ(Real(card, v::_y), c.endY);
+        Remove(card);
+        Clear();
     }
 }
 
@@ -76,7 +78,7 @@ TEST_F(SceneCard, SlidingLayerEasesBackOnlyWhenSetBeforeAlarmThree) {
 TEST_F(SceneCard, SkipWithoutEndActionEndsAtOnceAndTellsTheActors) {
     CInstance* actor1 = world.Create(40, 100, "obj_char_1_s1");
     CInstance* actor2 = world.Create(80, 100, "obj_char_2_s2");
-    CInstance* card = Card("obj_scenemanager");
+    const Value card = Card("obj_scenemanager");
     const double floor = Count(obj::obj_solid);
     world.Step(12);
     ASSERT_EQ(Count(obj::obj_char_1_s1), 0);  // frozen
@@ -101,18 +103,19 @@ TEST_F(SceneCard, EndActionRunsItsMomentsAndEndsAtTheLastOne) {
         SCOPED_TRACE(c.timeline);
         CInstance* rescue = world.Create(100, 100, "obj_tavro_tut4_rescue");
         CInstance* actor = world.Create(40, 100, "obj_char_1_s1");
-        CInstance* card = Card("obj_scenemanager");
-        txl::Instance{card}[v::end_action] = bi::asset_get_index(c.timeline);
+        const Value card = Card("obj_scenemanager");
+        txl::Of(card)[v::end_action] = bi::asset_get_index(c.timeline);
         world.Step(12);
         ReleaseJump();
         ASSERT_TRUE(Alive(card));
-        EXPECT_FALSE(Value(txl::Instance{card}.visible).Truthy());
+        EXPECT_FALSE(Value(txl::Of(card).visible).Truthy());
         world.Step(2);
         EXPECT_EQ(Alive(card), !c.ends);
         EXPECT_EQ(txl::Instance{rescue}.hspeed.Real(), std::string(c.timeline) == "tml_tavro_walk" ? 1 : 0);
         EXPECT_EQ(Num(actor, v::state), c.actorState);
         EXPECT_NEAR(Value(txl::Instance{actor}.alarm[3]).Real(), c.actorWait, 2);
-        Clear({card, rescue, actor});
+        Remove(card);
+        Clear({rescue, actor});
     }
 }
 
@@ -122,7 +125,7 @@ TEST_F(SceneCard, InterviewCardEndStartsTheClipUnderTheTelevisionFrame) {
     for (const bool interview : {false, true}) {
         SCOPED_TRACE(interview);
         CInstance* host = interview ? world.Create(60, 100, "obj_tavro_interview_s3") : nullptr;
-        CInstance* card = Card("obj_scenemanager");
+        const Value card = Card("obj_scenemanager");
         world.Step(12);
         ReleaseJump();
         ASSERT_FALSE(Alive(card));
@@ -150,12 +153,13 @@ TEST_F(SceneBackdrop, FirstReleaseAfterThirteenStepsRemovesItAndNothingFreezes) 
     for (const Case c : {Case{5, false}, Case{12, false}, Case{13, true}, Case{30, true}}) {
         SCOPED_TRACE(c.releaseStep);
         const double floor = Count(obj::obj_solid);
-        CInstance* backdrop = Card("obj_scenemanager_background", kPlainCard);
+        const Value backdrop = Card("obj_scenemanager_background", kPlainCard);
         world.Step(c.releaseStep - 2);
         ReleaseJump();
         EXPECT_EQ(Alive(backdrop), !c.ends);
         EXPECT_EQ(Count(obj::obj_solid), floor);
-        Clear({backdrop});
+        Remove(backdrop);
+        Clear();
     }
 }
 

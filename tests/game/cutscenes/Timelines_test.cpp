@@ -14,8 +14,8 @@ constexpr double kRunnerX = 200, kRunnerY = 88;
 class Timelines : public StoryWorld {
 protected:
     // A plain runner (a solid of the floor's kind, which has no events of its own).
-    CInstance* Runner(const char* timeline) {
-        CInstance* runner = world.Create(float(kRunnerX), float(kRunnerY), "obj_solid");
+    Value Runner(const char* timeline) {
+        const Value runner = Id(world.Create(float(kRunnerX), float(kRunnerY), "obj_solid"));
         Run(runner, timeline);
         return runner;
     }
@@ -27,11 +27,11 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
     struct Case {
         const char* timeline;
         std::function<void(Timelines&)> before;
-        std::function<void(Timelines&, CInstance* runner)> check;
+        std::function<void(Timelines&, const Value& runner)> check;
     };
     const Case cases[] = {
         {"tml_display", nullptr,
-         [](Timelines&, CInstance*) {
+         [](Timelines&, const Value&) {
              ASSERT_EQ(Count(obj::obj_gamestart), 1);
              EXPECT_EQ(Made(obj::obj_gamestart).depth.Real(), -15);
          }},
@@ -41,25 +41,25 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
              t.MakeNpc("obj_npc_new", 40);
              txl::Instance{t.MakeNpc("obj_npc_new", 180)}.depth = 7;
          },
-         [](Timelines&, CInstance* runner) {
+         [](Timelines&, const Value& runner) {
              ASSERT_EQ(Count(obj::obj_orb), 1);
              const txl::Instance orb = Made(obj::obj_orb);
              EXPECT_EQ(orb.xstart.Real(), 180);  // where it was made: it falls in its own step
              EXPECT_EQ(orb.ystart.Real(), kFloor - 32);
              EXPECT_EQ(orb.depth.Real(), 6);
-             EXPECT_EQ(Num(runner, v::_depth), 7);
+             EXPECT_EQ(Real(runner, v::_depth), 7);
          }},
         // Without a villager there is no orb (and no error).
-        {"tml_finish_level", nullptr, [](Timelines&, CInstance*) { EXPECT_EQ(Count(obj::obj_orb), 0); }},
+        {"tml_finish_level", nullptr, [](Timelines&, const Value&) { EXPECT_EQ(Count(obj::obj_orb), 0); }},
         {"tml_hotel", nullptr,
-         [](Timelines&, CInstance*) {
+         [](Timelines&, const Value&) {
              ASSERT_EQ(Count(obj::obj_hotelmanager), 1);
              EXPECT_EQ(Made(obj::obj_hotelmanager).x.Real(), kRunnerX);
              EXPECT_EQ(Made(obj::obj_hotelmanager).y.Real(), kRunnerY);
              EXPECT_EQ(Made(obj::obj_hotelmanager).depth.Real(), -12);
          }},
         {"tml_shop", nullptr,
-         [](Timelines&, CInstance*) {
+         [](Timelines&, const Value&) {
              ASSERT_EQ(Count(obj::obj_shopmanager), 1);
              EXPECT_EQ(Made(obj::obj_shopmanager).x.Real(), kRunnerX);
              EXPECT_EQ(Made(obj::obj_shopmanager).depth.Real(), -12);
@@ -68,7 +68,7 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
          [](Timelines& t) {
              for (float x : {40.f, 90.f}) txl::Instance{t.world.Create(x, 100, "obj_tavro_tut4_rescue")}.image_xscale = -1;
          },
-         [](Timelines&, CInstance*) {
+         [](Timelines&, const Value&) {
              txl::Instance self{nullptr};
              int walkers = 0;
              TXL_WITH(Value(obj::obj_tavro_tut4_rescue)) {
@@ -91,7 +91,7 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
                  cage.depth = 4;
              }
          },
-         [](Timelines&, CInstance*) {
+         [](Timelines&, const Value&) {
              ASSERT_EQ(Count(obj::obj_tavro_tut4_walk), 2);
              txl::Instance self{nullptr};
              double xs = 0;
@@ -108,7 +108,7 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
              CInstance* actor = t.world.Create(40, 100, "obj_char_1_s1");
              bi::instance_deactivate_object(Id(actor));
          },
-         [](Timelines&, CInstance*) {
+         [](Timelines&, const Value&) {
              ASSERT_EQ(Count(obj::obj_char_1_s1), 1);
              const txl::Instance actor = Made(obj::obj_char_1_s1);
              EXPECT_EQ(actor[v::state].Get().Real(), 3);
@@ -116,13 +116,13 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
              EXPECT_EQ(Value(actor.alarm[3]).Real(), 17);
          }},
         {"tml_map", nullptr,
-         [](Timelines& t, CInstance*) {
+         [](Timelines& t, const Value&) {
              EXPECT_NE(t.world.Log().find("Test"), std::string::npos);
              t.world.Step(1);
              EXPECT_EQ(txl::BuiltinGlobal(v::room).Real(), 46);
          }},
         {"tml_hotel_process", nullptr,
-         [](Timelines& t, CInstance*) {
+         [](Timelines& t, const Value&) {
              t.world.Step(1);
              EXPECT_EQ(txl::BuiltinGlobal(v::room).Real(), 76);
          }},
@@ -134,7 +134,7 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
             world.Step(1);
         }
         if (c.before) c.before(*this);
-        CInstance* runner = Runner(c.timeline);
+        const Value runner = Runner(c.timeline);
         world.Step(1);
         c.check(*this, runner);
         txl::Instance self{nullptr};
@@ -142,7 +142,8 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
                           obj::obj_tavro_tut4_rescue, obj::obj_voroza_trapped, obj::obj_tavro_tut4_walk,
                           obj::obj_char_1_s1, obj::obj_npc_new})
             TXL_WITH(Value(o)) bi::instance_destroy();
-        Clear({runner});
+        Remove(runner);
+        Clear();
     }
 }
 
@@ -152,14 +153,15 @@ TEST_F(Timelines, SecondMomentStopsTheTimeline) {
     for (const Case c : {Case{"tml_display", false}, Case{"tml_shop", false}, Case{"tml_return_title", false},
                          Case{"tml_scene1", true}}) {
         SCOPED_TRACE(c.timeline);
-        CInstance* runner = Runner(c.timeline);
+        const Value runner = Runner(c.timeline);
         world.Step(1);
         EXPECT_TRUE(Own(runner, "timeline_running").Truthy());
         world.Step(1);
         EXPECT_EQ(Own(runner, "timeline_running").Truthy(), c.runsOn);
         txl::Instance self{nullptr};
         for (int32_t o : {obj::obj_gamestart, obj::obj_shopmanager}) TXL_WITH(Value(o)) bi::instance_destroy();
-        Clear({runner});
+        Remove(runner);
+        Clear();
     }
 }
 
@@ -173,7 +175,7 @@ TEST_F(Timelines, FollowUpConversations) {
                               "read these text?[/page][portrait,spr_mugshot_player3,10]I need this piece of text for "
                               "my exam...[layout,0]"}}) {
         SCOPED_TRACE(c.timeline);
-        CInstance* runner = Runner(c.timeline);
+        const Value runner = Runner(c.timeline);
         world.Step(1);
         ASSERT_EQ(Count(obj::obj_dialog_text), 1);
         const txl::Instance box = First(obj::obj_dialog_text);
@@ -185,7 +187,8 @@ TEST_F(Timelines, FollowUpConversations) {
         const Value change = box[v::change];
         ASSERT_EQ(bi::array_length(change).Real(), c.changes);
         for (int i = 0; i < c.changes; ++i) EXPECT_TRUE(bi::array_get({change, i}).Truthy());
-        Clear({runner});
+        Remove(runner);
+        Clear();
     }
 }
 

@@ -50,9 +50,9 @@ protected:
         HostVideo_SetOpener(nullptr);
         StoryWorld::TearDown();
     }
-    CInstance* Player(const std::string& clip) {
-        CInstance* p = world.Create(0, 0, "obj_videoplayer");
-        txl::Instance{p}[v::file] = clip.c_str();
+    Value Player(const std::string& clip) {
+        const Value p = Id(world.Create(0, 0, "obj_videoplayer"));
+        txl::Of(p)[v::file] = clip.c_str();
         return p;
     }
     static std::string Clip(const char* relative) {
@@ -67,13 +67,13 @@ TEST_F(VideoPlayer, ClipLengthSetsTheEndInWholeSteps) {
     for (const Case c : {Case{25000000, 149, 149}, Case{25100000, 149, 149}, Case{10000000, 59, 59}}) {
         SCOPED_TRACE(c.duration);
         s_duration = c.duration;
-        CInstance* p = Player(Clip("Clips/card.mp4"));
-        EXPECT_EQ(txl::Instance{p}.depth.Real(), -5);
+        const Value p = Player(Clip("Clips/card.mp4"));
+        EXPECT_EQ(txl::Of(p).depth.Real(), -5);
         world.Step(1);
         EXPECT_TRUE(s_opened.empty());
         world.Step(1);  // alarm 0
         ASSERT_EQ(s_opened, std::vector<std::string>{Clip("Clips/card.mp4")});
-        EXPECT_EQ(Value(txl::Instance{p}.alarm[1]).Real(), c.alarmAfter);
+        EXPECT_EQ(Value(txl::Of(p).alarm[1]).Real(), c.alarmAfter);
         world.Step(c.endsAfter - 1);
         EXPECT_TRUE(Alive(p));
         world.Step(1);
@@ -87,8 +87,8 @@ TEST_F(VideoPlayer, ClipLengthSetsTheEndInWholeSteps) {
 // The default clip is the magic show's; "Play!" when made, "Boom!" at the end.
 TEST_F(VideoPlayer, DefaultClipAndItsDebugLines) {
     s_duration = 1000000;  // 0.1 s: 6 steps
-    CInstance* p = world.Create(0, 0, "obj_videoplayer");
-    EXPECT_EQ(Text(txl::Instance{p}[v::file]), Clip("Clips/time_card1h.mp4"));
+    const Value p = Id(world.Create(0, 0, "obj_videoplayer"));
+    EXPECT_EQ(Text(txl::Of(p)[v::file]), Clip("Clips/time_card1h.mp4"));
     EXPECT_NE(world.Log().find("Play!"), std::string::npos);
     EXPECT_EQ(world.Log().find("Boom!"), std::string::npos);
     world.Step(10);
@@ -103,7 +103,7 @@ TEST_F(VideoPlayer, NoClipEndsTheStepAfterAlarmZero) {
     for (const Case c : {Case{"", 0}, Case{"Clips/missing.mp4", 1}}) {
         SCOPED_TRACE(c.file);
         s_opened.clear();
-        CInstance* p = Player(*c.file ? Clip(c.file) : "");
+        const Value p = Player(*c.file ? Clip(c.file) : "");
         world.Step(2);
         EXPECT_EQ(s_opened.size(), c.opens);
         EXPECT_TRUE(Alive(p));
@@ -129,9 +129,9 @@ TEST_F(VideoPlayer, EndCarriesTheSceneOnByRoom) {
         txl::Instance{controller}[v::adapt] = 0;
         CInstance* host = c.host ? world.Create(60, 100, "obj_tavro_interview_s3") : nullptr;
         world.Create(0, 0, "obj_tvborder");
-        CInstance* p = Player("");
+        const Value p = Player("");
         txl::Instance self{nullptr};
-        TXL_WITH(Id(p)) bi::instance_destroy();
+        TXL_WITH(p) bi::instance_destroy();
         if (c.host) {
             EXPECT_EQ(Value(txl::Instance{host}.alarm[1]).Real(), c.hostWait);
             EXPECT_EQ(Num(controller, v::adapt), c.hostWait > 0 ? 3 : 0);
