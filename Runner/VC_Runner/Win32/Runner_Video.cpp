@@ -296,7 +296,7 @@ bool Video_CopyFrame(uint8_t* destination, int32_t width, int32_t height) {
     const size_t wanted = size_t(width) * size_t(height) * 4;
     const std::vector<uint8_t>& frame = s_player->frame;
     const size_t copied = std::min(wanted, frame.size());
-    std::memcpy(destination, frame.data(), copied);
+    if (copied > 0) std::memcpy(destination, frame.data(), copied);  // no frame decoded yet: none to copy
     std::memset(destination + copied, 0, wanted - copied);
     return true;
 }
