@@ -1,0 +1,239 @@
+// The carried wind-up walker: its wind-down and waking (in the air it waits, in the hands it wakes),
+// the player's touch by priority, the release by the keys held, and its burst.
+#include "WalkerWorld.h"
+
+#include <string>
+#include <vector>
+
+using namespace walkers_test;
+
+namespace {
+constexpr int kReleased = 12;
+constexpr double kOwnSprite = 29001, kWoundDown = 902, kAboutToWake = 903, kCorpsePieces = 901;
+constexpr double kPuffSound = 108;  // the spin puff's own
+
+class CarriedWindup : public WalkerWorld {
+protected:
+    CInstance* Held(double x, double y) { return Walker(x, y, "obj_mechaturtek_held"); }
+    static void ClearWindups() {
+        Clear({obj::obj_mechaturtek_debris, obj::obj_invincibility});
+        ClearAll();
+    }
+};
+}  // namespace
+
+// Left alone on the floor: its own picture at 0.15, about to wake at 0.3 from step 312, and on step
+// 432 a walker in its place hops up at -3.
+TEST_F(CarriedWindup, LeftAloneItWakesIntoAWalker) {
+    Floor();
+    CInstance* h = Held(100, kFloor - 16);
+    const Value id = Id(h);
+    EXPECT_EQ(Real(At(h).sprite_index), kOwnSprite);
+    EXPECT_NEAR(Real(At(h).image_speed), 0.15, 1e-6);
+    world.Step(311);
+    EXPECT_EQ(Real(At(h).sprite_index), kOwnSprite);
+    world.Step(1);
+    EXPECT_EQ(Real(At(h).sprite_index), kAboutToWake);
+    EXPECT_NEAR(Real(At(h).image_speed), 0.3, 1e-6);
+    world.Step(119);
+    EXPECT_TRUE(Exists(id));
+    world.Step(1);
+    EXPECT_FALSE(Exists(id));
+    CInstance* w = First(obj::obj_mechaturtek);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Real(At(w).x), 100);
+    EXPECT_EQ(Real(At(w).vspeed), -3);
+    ClearWindups();
+}
+
+// Waking in the air waits for the ground, looking every step; carried, it wakes in the hands,
+// which it leaves empty.
+TEST_F(CarriedWindup, ItWakesOnTheGroundOrInTheHands) {
+    CInstance* h = Held(100, 100);
+    At(h).gravity = 0.2;
+    Perform(h, kAlarm, 1);
+    EXPECT_TRUE(Exists(Id(h)));
+    EXPECT_EQ(Real(At(h).alarm[1]), 1);
+    At(h).gravity = 0;
+    Perform(h, kAlarm, 1);
+    EXPECT_FALSE(Exists(Id(h)));
+    EXPECT_EQ(Count(obj::obj_mechaturtek), 1);
+    ClearWindups();
+
+    CInstance* p = Player(40, kFloor);
+    h = Held(50, kFloor - 20);
+    At(p)[v::holding] = 1;
+    At(h)[v::held] = 1;
+    Perform(h, kAlarm, 1);
+    EXPECT_EQ(Var(p, v::holding), 0);
+    EXPECT_EQ(Count(obj::obj_mechaturtek), 1);
+}
+
+// The player's touch, by priority: the star, the slide (by the chain, none for a fractional one; it
+// bursts), and unless it rises faster than -1: a spin or mounted stomp, a touch from the side or
+// below that picks up or kicks (wound down afresh); a plain landing and a touch while carried do
+// nothing. It never hurts.
+TEST_F(CarriedWindup, ThePlayersTouchByPriority) {
+    enum Result { kNothing, kSlideKill, kSpunAway, kPickedUp, kKicked };
+    struct Case {
+        const char* name;
+        bool star, carry, held;
+        double rise;
+        double sliding, combo, jumpstyle, mount;
+        double feet;  // the player's feet row; its top and previous y are 100
+        double playerX, playerHspeed;
+        Result result;
+        std::vector<double> pays;
+        std::vector<double> sounds;
+        double hspeed;
+    } cases[] = {
+        {"star", true, false, false, 0, 1, 0, 0, 0, 95, 80, 2, kNothing, {}, {}, 0},
+        {"slide 0", false, false, false, 0, 1, 0, 0, 0, 95, 80, 2, kSlideKill, {2}, {73}, 0},
+        {"slide 6", false, false, false, 0, 1, 6, 0, 0, 95, 80, 2, kSlideKill, {8}, {79}, 0},
+        {"slide 7", false, false, false, 0, 1, 7, 0, 0, 95, 80, 2, kSlideKill, {9}, {7, 79}, 0},
+        {"slide 2.5", false, false, false, 0, 1, 2.5, 0, 0, 95, 80, 2, kSlideKill, {}, {}, 0},
+        {"slide while rising", false, false, false, -3, 1, 1, 0, 0, 95, 80, 2, kSlideKill, {3}, {74}, 0},
+        {"spin", false, false, false, 0, 0, 0, 1, 0, 102, 100, 0, kSpunAway, {2}, {kPuffSound}, 0},
+        {"spin 7", false, false, false, 0, 0, 7, 1, 0, 102, 100, 0, kSpunAway, {9}, {kPuffSound, 7}, 0},
+        {"mount", false, false, false, 0, 0, 1, 0, 1, 102, 100, 0, kSpunAway, {3}, {kPuffSound}, 0},
+        {"plain landing", false, false, false, 0, 0, 0, 0, 0, 102, 100, 0, kNothing, {}, {}, 0},
+        {"pick-up", false, true, false, 0, 0, 0, 0, 0, 106, 80, 2, kPickedUp, {}, {}, 0},
+        {"kick left", false, false, false, 0, 0, 0, 0, 0, 106, 80, 2, kKicked, {}, {72}, 2.9},
+        {"kick right", false, false, false, 0, 0, 0, 0, 0, 106, 120, 0, kKicked, {}, {72}, -2.4},
+        {"kick level", false, false, false, 0, 0, 0, 0, 0, 106, 100, 3, kKicked, {}, {72}, 0},
+        {"rising fast", false, false, false, -2, 0, 0, 0, 0, 106, 80, 2, kNothing, {}, {}, 0},
+        {"rising slowly", false, false, false, -0.5, 0, 0, 0, 0, 106, 80, 2, kKicked, {}, {72}, 2.9},
+        {"carried", false, false, true, 0, 0, 0, 0, 0, 106, 80, 2, kNothing, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        Sounds sounds;
+        if (c.star) world.Create(0, 0, "obj_invincibility");
+        CInstance* p = Player(c.playerX, 100);
+        CInstance* h = Held(100, 100);
+        const Value id = Id(h);
+        txl::Instance player = At(p);
+        player[v::sliding] = c.sliding;
+        player[v::hitcombo] = c.combo;
+        player[v::jumpstyle] = c.jumpstyle;
+        player.hspeed = c.playerHspeed;
+        player.vspeed = 2;
+        player.y = c.feet + 1;
+        G[v::mount] = c.mount;
+        if (c.held) At(h)[v::held] = 1;
+        At(h).vspeed = c.rise;
+        At(h).yprevious = 100;
+        At(h).alarm[1] = 7;
+        Hold(kCarryKey, c.carry);
+        Run(h, kCollision, obj::obj_playerparent, p);
+        const std::string label = c.name;
+        const bool gone = c.result == kSlideKill || c.result == kSpunAway;
+        EXPECT_EQ(!Exists(id), gone) << label;
+        EXPECT_EQ(PaySteps(), c.pays) << label;
+        EXPECT_EQ(sounds.Played(), c.sounds) << label;
+        EXPECT_EQ(Var(p, v::hurts), 0) << label;
+        EXPECT_EQ(Count(obj::obj_mechaturtek_debris), c.result == kSlideKill ? 5 : 0) << label;
+        EXPECT_EQ(Count(obj::obj_spinsmoke), c.result == kSpunAway ? 1 : 0) << label;
+        EXPECT_EQ(Var(p, v::hitcombo), gone ? c.combo + 1 : c.combo) << label;
+        if (c.result == kSlideKill)
+            for (CInstance* piece : All(obj::obj_mechaturtek_debris))
+                EXPECT_EQ(Real(At(piece).sprite_index), kCorpsePieces) << label;
+        if (c.result == kSpunAway) EXPECT_EQ(Var(p, v::bounces), c.mount == 1 ? 1 : 0) << label;
+        if (!gone) {
+            EXPECT_EQ(Var(h, v::held), c.result == kPickedUp || c.held ? 1 : 0) << label;
+            EXPECT_EQ(Var(p, v::holding), c.result == kPickedUp ? 1 : 0) << label;
+            EXPECT_NEAR(Real(At(h).hspeed), c.hspeed, 1e-5) << label;
+            EXPECT_NEAR(Real(At(h).vspeed), c.result == kKicked ? -2 : c.rise, 1e-5) << label;
+            EXPECT_EQ(Var(p, v::kicks), c.result == kKicked ? 1 : 0) << label;
+            EXPECT_EQ(Real(At(h).alarm[1]), c.result == kKicked ? 432 : 7) << label;
+            EXPECT_EQ(Real(At(h).sprite_index), c.result == kKicked ? kWoundDown : kOwnSprite) << label;
+            if (c.result == kKicked) EXPECT_EQ(Real(At(h).image_index), 1) << label;
+        }
+        G[v::mount] = 0;
+        ClearWindups();
+    }
+}
+
+// Let go: crushed in a wall (100 points and five pieces); up throws it (two thirds of the player's
+// run, a pixel up, -7 or -3.5 with its top in water); down sets it down the way the player faces;
+// else a kick away from the player; level with a turning player, the kick goes the way the player
+// now faces. All but the crush leave it wound down on frame 2 with both alarms rearmed.
+TEST_F(CarriedWindup, TheReleaseByTheKeysHeld) {
+    enum Key { kNone, kUp, kDown };
+    struct Case {
+        const char* name;
+        Key key;
+        bool wall, water;
+        double playerX, playerHspeed, facing, turning;
+        double hspeed, vspeed, y, imageXscale;
+        std::vector<double> sounds;
+    } cases[] = {
+        {"crushed", kUp, true, false, 80, 3, 1, 0, 0, 0, 100, 1, {72}},
+        {"up", kUp, false, false, 80, 3, 1, 0, 2, -7, 99, 1, {72}},
+        {"up in water", kUp, false, true, 80, 3, 1, 0, 2, -3.5, 99, 1, {72}},
+        {"down facing left", kDown, false, false, 120, 3, -1, 0, -0.5, 1.5, 100, 1, {}},
+        {"kick from the left", kNone, false, false, 80, 0, 1, 0, 2.4, -2, 100, 1, {72}},
+        {"kick from the right", kNone, false, false, 120, 2, -1, 0, -2.9, -2, 100, -1, {72}},
+        {"level, turning left", kNone, false, false, 100, 2, -1, 1, -2.9, -2, 100, -1, {72}},
+        {"level, turning right", kNone, false, false, 100, 0, 1, 1, 2.4, -2, 100, 1, {72}},
+        {"level, not turning", kNone, false, false, 100, 0, -1, 0, 0, -2, 100, 1, {72}},
+    };
+    for (const Case& c : cases) {
+        CInstance* p = Player(c.playerX, 100);
+        At(p).hspeed = c.playerHspeed;
+        At(p)[v::xscale] = c.facing;
+        At(p)[v::turnnow] = c.turning;
+        if (c.wall) Block("obj_solid", 104, 90, 16, 16);
+        if (c.water) Block("obj_swim", 60, 60, 100, 100);
+        CInstance* h = Held(100, 100);
+        const Value id = Id(h);
+        At(h).vspeed = 1.5;
+        At(h).alarm[0] = 5;
+        At(h).alarm[1] = 7;
+        Hold(kUpKey, c.key == kUp);
+        Hold(kDownKey, c.key == kDown);
+        Sounds sounds;
+        Perform(h, kOther, kReleased);
+        const std::string label = c.name;
+        EXPECT_EQ(sounds.Played(), c.sounds) << label;
+        if (c.wall) {
+            EXPECT_FALSE(Exists(id)) << label;
+            EXPECT_EQ(PaySteps(), std::vector<double>{1}) << label;
+            EXPECT_EQ(Count(obj::obj_mechaturtek_debris), 5) << label;
+        } else {
+            EXPECT_NEAR(Real(At(h).hspeed), c.hspeed, 1e-5) << label;
+            EXPECT_NEAR(Real(At(h).vspeed), c.vspeed, 1e-5) << label;
+            EXPECT_EQ(Real(At(h).y), c.y) << label;
+            EXPECT_EQ(Real(At(h).image_xscale), c.imageXscale) << label;
+            EXPECT_EQ(Real(At(h).sprite_index), kWoundDown) << label;
+            EXPECT_EQ(Real(At(h).image_index), 2) << label;
+            EXPECT_EQ(Real(At(h).alarm[0]), 312) << label;
+            EXPECT_EQ(Real(At(h).alarm[1]), 432) << label;
+            EXPECT_EQ(Var(h, v::swimming), c.water ? 1 : 0) << label;
+            EXPECT_EQ(Count(obj::obj_spinthump), c.sounds.empty() ? 0 : 1) << label;
+        }
+        ClearWindups();
+    }
+}
+
+// The wound-down picture rests on frame 2 at its end; the about-to-wake one loops on.
+TEST_F(CarriedWindup, TheWoundDownPictureRests) {
+    for (const double sprite : {kWoundDown, kAboutToWake}) {
+        CInstance* h = Held(100, 100);
+        At(h).sprite_index = sprite;
+        At(h).image_speed = 0.3;
+        At(h).image_index = 0;
+        Perform(h, kOther, kAnimationEnd);
+        EXPECT_NEAR(Real(At(h).image_speed), sprite == kWoundDown ? 0 : 0.3, 1e-6) << sprite;
+        EXPECT_EQ(Real(At(h).image_index), sprite == kWoundDown ? 2 : 0) << sprite;
+        ClearWindups();
+    }
+}
+
+// Knocked out (a bumped block, the spin attack, a stomp object) it bursts as when killed.
+TEST_F(CarriedWindup, AKnockOutBurstsIt) {
+    CInstance* h = Held(100, 100);
+    Perform(h, kOther, kKnocked);
+    EXPECT_FALSE(Exists(Id(h)));
+    EXPECT_EQ(Count(obj::obj_mechaturtek_debris), 5);
+    ClearWindups();
+}
