@@ -69,86 +69,69 @@ TEST_F(CarriedWindup, ItWakesOnTheGroundOrInTheHands) {
     EXPECT_EQ(Count(obj::obj_mechaturtek), 1);
 }
 
-// The player's touch, by priority: the star, the slide (by the chain, none for a fractional one; it
-// bursts), and unless it rises faster than -1: a spin or mounted stomp, a touch from the side or
-// below that picks up or kicks (wound down afresh); a plain landing and a touch while carried do
-// nothing. It never hurts.
-TEST_F(CarriedWindup, ThePlayersTouchByPriority) {
-    enum Result { kNothing, kSlideKill, kSpunAway, kPickedUp, kKicked };
+// The touch it shares with the stunned bomb, by what it leaves of this walker: the slide bursts it
+// (the chain's pay and sounds, none for a fractional step), a spin stomp leaves no pieces, a kick
+// winds it down afresh on frame 1 and sends it away from the player (level: not sideways), a
+// pick-up or a touch while rising fast or carried leaves its wind-down running.
+TEST_F(CarriedWindup, WhatThePlayersTouchLeaves) {
+    enum Touch { kSlide, kSpin, kSide };
     struct Case {
         const char* name;
-        bool star, carry, held;
-        double rise;
-        double sliding, combo, jumpstyle, mount;
-        double feet;  // the player's feet row; its top and previous y are 100
-        double playerX, playerHspeed;
-        Result result;
-        std::vector<double> pays;
-        std::vector<double> sounds;
-        double hspeed;
+        Touch touch;
+        double combo, playerX, rise;
+        bool carry, held;
+        double pieces, alarm, sprite, hspeed;
+        std::vector<double> pays, sounds;
     } cases[] = {
-        {"star", true, false, false, 0, 1, 0, 0, 0, 95, 80, 2, kNothing, {}, {}, 0},
-        {"slide 0", false, false, false, 0, 1, 0, 0, 0, 95, 80, 2, kSlideKill, {2}, {73}, 0},
-        {"slide 6", false, false, false, 0, 1, 6, 0, 0, 95, 80, 2, kSlideKill, {8}, {79}, 0},
-        {"slide 7", false, false, false, 0, 1, 7, 0, 0, 95, 80, 2, kSlideKill, {9}, {7, 79}, 0},
-        {"slide 2.5", false, false, false, 0, 1, 2.5, 0, 0, 95, 80, 2, kSlideKill, {}, {}, 0},
-        {"slide while rising", false, false, false, -3, 1, 1, 0, 0, 95, 80, 2, kSlideKill, {3}, {74}, 0},
-        {"spin", false, false, false, 0, 0, 0, 1, 0, 102, 100, 0, kSpunAway, {2}, {kPuffSound}, 0},
-        {"spin 7", false, false, false, 0, 0, 7, 1, 0, 102, 100, 0, kSpunAway, {9}, {kPuffSound, 7}, 0},
-        {"mount", false, false, false, 0, 0, 1, 0, 1, 102, 100, 0, kSpunAway, {3}, {kPuffSound}, 0},
-        {"plain landing", false, false, false, 0, 0, 0, 0, 0, 102, 100, 0, kNothing, {}, {}, 0},
-        {"pick-up", false, true, false, 0, 0, 0, 0, 0, 106, 80, 2, kPickedUp, {}, {}, 0},
-        {"kick left", false, false, false, 0, 0, 0, 0, 0, 106, 80, 2, kKicked, {}, {72}, 2.9},
-        {"kick right", false, false, false, 0, 0, 0, 0, 0, 106, 120, 0, kKicked, {}, {72}, -2.4},
-        {"kick level", false, false, false, 0, 0, 0, 0, 0, 106, 100, 3, kKicked, {}, {72}, 0},
-        {"rising fast", false, false, false, -2, 0, 0, 0, 0, 106, 80, 2, kNothing, {}, {}, 0},
-        {"rising slowly", false, false, false, -0.5, 0, 0, 0, 0, 106, 80, 2, kKicked, {}, {72}, 2.9},
-        {"carried", false, false, true, 0, 0, 0, 0, 0, 106, 80, 2, kNothing, {}, {}, 0},
+        {"slide 0", kSlide, 0, 80, 0, false, false, 5, 0, 0, 0, {2}, {73}},
+        {"slide 7", kSlide, 7, 80, 0, false, false, 5, 0, 0, 0, {9}, {7, 79}},
+        {"slide 2.5", kSlide, 2.5, 80, 0, false, false, 5, 0, 0, 0, {}, {}},
+        {"spin", kSpin, 0, 100, 0, false, false, 0, 0, 0, 0, {2}, {kPuffSound}},
+        {"kick from the left", kSide, 0, 80, 0, false, false, 0, 432, kWoundDown, 2.9, {}, {72}},
+        {"kick from the right", kSide, 0, 120, 0, false, false, 0, 432, kWoundDown, -2.9, {}, {72}},
+        {"kick level", kSide, 0, 100, 0, false, false, 0, 432, kWoundDown, 0, {}, {72}},
+        {"pick-up", kSide, 0, 80, 0, true, false, 0, 7, kOwnSprite, 0, {}, {}},
+        {"rising fast", kSide, 0, 80, -2, false, false, 0, 7, kOwnSprite, 0, {}, {}},
+        {"carried", kSide, 0, 80, 0, false, true, 0, 7, kOwnSprite, 0, {}, {}},
     };
     for (const Case& c : cases) {
         Sounds sounds;
-        if (c.star) world.Create(0, 0, "obj_invincibility");
         CInstance* p = Player(c.playerX, 100);
         CInstance* h = Held(100, 100);
         const Value id = Id(h);
         txl::Instance player = At(p);
-        player[v::sliding] = c.sliding;
+        player[v::sliding] = c.touch == kSlide ? 1 : 0;
+        player[v::jumpstyle] = c.touch == kSpin ? 1 : 0;
         player[v::hitcombo] = c.combo;
-        player[v::jumpstyle] = c.jumpstyle;
-        player.hspeed = c.playerHspeed;
+        player.hspeed = 2;
         player.vspeed = 2;
-        player.y = c.feet + 1;
-        G[v::mount] = c.mount;
-        if (c.held) At(h)[v::held] = 1;
+        player.y = c.touch == kSpin ? 103 : 107;  // feet on row 102 (on its top) or 106 (beside it)
         At(h).vspeed = c.rise;
         At(h).yprevious = 100;
         At(h).alarm[1] = 7;
+        if (c.held) At(h)[v::held] = 1;
         Hold(kCarryKey, c.carry);
         Run(h, kCollision, obj::obj_playerparent, p);
         const std::string label = c.name;
-        const bool gone = c.result == kSlideKill || c.result == kSpunAway;
-        EXPECT_EQ(!Exists(id), gone) << label;
         EXPECT_EQ(PaySteps(), c.pays) << label;
         EXPECT_EQ(sounds.Played(), c.sounds) << label;
         EXPECT_EQ(Var(p, v::hurts), 0) << label;
-        EXPECT_EQ(Count(obj::obj_mechaturtek_debris), c.result == kSlideKill ? 5 : 0) << label;
-        EXPECT_EQ(Count(obj::obj_spinsmoke), c.result == kSpunAway ? 1 : 0) << label;
-        EXPECT_EQ(Var(p, v::hitcombo), gone ? c.combo + 1 : c.combo) << label;
-        if (c.result == kSlideKill)
-            for (CInstance* piece : All(obj::obj_mechaturtek_debris))
-                EXPECT_EQ(Real(At(piece).sprite_index), kCorpsePieces) << label;
-        if (c.result == kSpunAway) EXPECT_EQ(Var(p, v::bounces), c.mount == 1 ? 1 : 0) << label;
-        if (!gone) {
-            EXPECT_EQ(Var(h, v::held), c.result == kPickedUp || c.held ? 1 : 0) << label;
-            EXPECT_EQ(Var(p, v::holding), c.result == kPickedUp ? 1 : 0) << label;
+        EXPECT_EQ(Count(obj::obj_mechaturtek_debris), c.pieces) << label;
+        for (CInstance* piece : All(obj::obj_mechaturtek_debris))
+            EXPECT_EQ(Real(At(piece).sprite_index), kCorpsePieces) << label;
+        if (c.touch != kSide) {
+            EXPECT_FALSE(Exists(id)) << label;
+        } else {
+            EXPECT_EQ(Real(At(h).alarm[1]), c.alarm) << label;
+            EXPECT_EQ(Real(At(h).sprite_index), c.sprite) << label;
             EXPECT_NEAR(Real(At(h).hspeed), c.hspeed, 1e-5) << label;
-            EXPECT_NEAR(Real(At(h).vspeed), c.result == kKicked ? -2 : c.rise, 1e-5) << label;
-            EXPECT_EQ(Var(p, v::kicks), c.result == kKicked ? 1 : 0) << label;
-            EXPECT_EQ(Real(At(h).alarm[1]), c.result == kKicked ? 432 : 7) << label;
-            EXPECT_EQ(Real(At(h).sprite_index), c.result == kKicked ? kWoundDown : kOwnSprite) << label;
-            if (c.result == kKicked) EXPECT_EQ(Real(At(h).image_index), 1) << label;
+            EXPECT_EQ(Var(h, v::held), c.carry || c.held ? 1 : 0) << label;
+            if (c.sprite == kWoundDown) {
+                EXPECT_EQ(Real(At(h).image_index), 1) << label;
+                EXPECT_EQ(Real(At(h).alarm[0]), 312) << label;
+                EXPECT_EQ(Var(p, v::kicks), 1) << label;
+            }
         }
-        G[v::mount] = 0;
         ClearWindups();
     }
 }
