@@ -142,31 +142,32 @@ TEST_F(CarriedWindup, WhatThePlayersTouchLeaves) {
 // now faces. All but the crush leave it wound down on frame 2 with both alarms rearmed.
 TEST_F(CarriedWindup, TheReleaseByTheKeysHeld) {
     enum Key { kNone, kUp, kDown };
+    enum Where { kOpen, kInWall, kInWater };
     struct Case {
         const char* name;
         Key key;
-        bool wall, water;
+        Where where;
         double playerX, playerHspeed, facing, turning;
         double hspeed, vspeed, y, imageXscale;
         std::vector<double> sounds;
     } cases[] = {
-        {"crushed", kUp, true, false, 80, 3, 1, 0, 0, 0, 100, 1, {72}},
-        {"up", kUp, false, false, 80, 3, 1, 0, 2, -7, 99, 1, {72}},
-        {"up in water", kUp, false, true, 80, 3, 1, 0, 2, -3.5, 99, 1, {72}},
-        {"down facing left", kDown, false, false, 120, 3, -1, 0, -0.5, 1.5, 100, 1, {}},
-        {"kick from the left", kNone, false, false, 80, 0, 1, 0, 2.4, -2, 100, 1, {72}},
-        {"kick from the right", kNone, false, false, 120, 2, -1, 0, -2.9, -2, 100, -1, {72}},
-        {"level, turning left", kNone, false, false, 100, 2, -1, 1, -2.9, -2, 100, -1, {72}},
-        {"level, turning right", kNone, false, false, 100, 0, 1, 1, 2.4, -2, 100, 1, {72}},
-        {"level, not turning", kNone, false, false, 100, 0, -1, 0, 0, -2, 100, 1, {72}},
+        {"crushed", kUp, kInWall, 80, 3, 1, 0, 0, 0, 100, 1, {72}},
+        {"up", kUp, kOpen, 80, 3, 1, 0, 2, -7, 99, 1, {72}},
+        {"up in water", kUp, kInWater, 80, 3, 1, 0, 2, -3.5, 99, 1, {72}},
+        {"down facing left", kDown, kOpen, 120, 3, -1, 0, -0.5, 1.5, 100, 1, {}},
+        {"kick from the left", kNone, kOpen, 80, 0, 1, 0, 2.4, -2, 100, 1, {72}},
+        {"kick from the right", kNone, kOpen, 120, 2, -1, 0, -2.9, -2, 100, -1, {72}},
+        {"level, turning left", kNone, kOpen, 100, 2, -1, 1, -2.9, -2, 100, -1, {72}},
+        {"level, turning right", kNone, kOpen, 100, 0, 1, 1, 2.4, -2, 100, 1, {72}},
+        {"level, not turning", kNone, kOpen, 100, 0, -1, 0, 0, -2, 100, 1, {72}},
     };
     for (const Case& c : cases) {
         CInstance* p = Player(c.playerX, 100);
         At(p).hspeed = c.playerHspeed;
         At(p)[v::xscale] = c.facing;
         At(p)[v::turnnow] = c.turning;
-        if (c.wall) Block("obj_solid", 104, 90, 16, 16);
-        if (c.water) Block("obj_swim", 60, 60, 100, 100);
+        if (c.where == kInWall) Block("obj_solid", 104, 90, 16, 16);
+        if (c.where == kInWater) Block("obj_swim", 60, 60, 100, 100);
         CInstance* h = Held(100, 100);
         const Value id = Id(h);
         At(h).vspeed = 1.5;
@@ -178,7 +179,7 @@ TEST_F(CarriedWindup, TheReleaseByTheKeysHeld) {
         Perform(h, kOther, kReleased);
         const std::string label = c.name;
         EXPECT_EQ(sounds.Played(), c.sounds) << label;
-        if (c.wall) {
+        if (c.where == kInWall) {
             EXPECT_FALSE(Exists(id)) << label;
             EXPECT_EQ(PaySteps(), std::vector<double>{1}) << label;
             EXPECT_EQ(Count(obj::obj_mechaturtek_debris), 5) << label;
@@ -191,7 +192,7 @@ TEST_F(CarriedWindup, TheReleaseByTheKeysHeld) {
             EXPECT_EQ(Real(At(h).image_index), 2) << label;
             EXPECT_EQ(Real(At(h).alarm[0]), 312) << label;
             EXPECT_EQ(Real(At(h).alarm[1]), 432) << label;
-            EXPECT_EQ(Var(h, v::swimming), c.water ? 1 : 0) << label;
+            EXPECT_EQ(Var(h, v::swimming), c.where == kInWater ? 1 : 0) << label;
             EXPECT_EQ(Count(obj::obj_spinthump), c.sounds.empty() ? 0 : 1) << label;
         }
         ClearWindups();
