@@ -157,7 +157,10 @@ TEST_F(FenceClimber, APunchThroughTheNetKnocksItOut) {
         if (!c.punched) {
             EXPECT_EQ(Count(obj::obj_score), 0) << label;
             EXPECT_EQ(sounds.Of(72), 0) << label;
-            if (c.depth == 11) EXPECT_TRUE(Exists(id)) << label;
+            if (c.depth == 11) {  // behind the net a mere touch neither hurts nor is a stomp
+                EXPECT_TRUE(Exists(id)) << label;
+                EXPECT_EQ(Var(p, v::hurts), 0) << label;
+            }
             ClearClimbers();
             continue;
         }
