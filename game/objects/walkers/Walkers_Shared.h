@@ -339,6 +339,37 @@ inline void SpinStomp(txl::Instance self, txl::Instance player) {
     L(5); bi::instance_destroy();
 }
 
+// The player's touch on a stunned walker, by priority: star power, the slide, then (unless it rises
+// fast, just kicked) a spin or mounted stomp, a touch from the side or below: picked up, else (not
+// carried) kicked away, its own wind-down given between the thump and the kick. It never hurts.
+template <class WindDown>
+inline void StunnedTouch(txl::Instance self, txl::Instance player, WindDown windDown) {
+    L(1); if (bi::instance_exists(obj::obj_invincibility).Truthy()) return;
+    L(2); if (self[v::vulnerable] < kUnstoppable && player[v::sliding] == 1) {
+              SlideKnockOut(self, player);
+              return;
+          }
+    L(3); if (!(self.vspeed > -1)) return;
+    L(4); if (SpinStompsIt(self, player)) {
+              SpinStomp(self, player);
+              return;
+          }
+    L(5); if (!(player.bbox_bottom > self.yprevious + 5)) return;
+    L(6); if (scr::can_hold().Truthy()) {
+              player[v::holding] = 1;
+              self[v::held] = 1;
+              self.speed = 0;
+              self.gravity = 0;
+              return;
+          }
+    L(7); if (self[v::held] != 0) return;
+          Thump(self);
+          windDown();
+          self.vspeed = -2;
+    L(8); TXL_WITH(player.id) bi::event_user(kPlayerKick);
+    L(9); KickFrom(self, player.x);
+}
+
 // Killed, a corpse at the box's centre flies up at -3 and away from a still killer (the still cape
 // spin's at -5 and half the speed), or the way a moving one goes. For the bomb a moving player
 // itself (not a child) passes on its speed when sliding and none otherwise.

@@ -26,34 +26,8 @@ TXL_EVENT(obj_fusebo_held, Alarm_0) {
 
 TXL_EVENT(obj_fusebo_held, Alarm_1) { Blast(self); }
 
-// The player's touch, by priority: star power, the slide, then (unless it rises fast, just kicked)
-// a spin or mounted stomp, a touch from the side or below (pick-up, else kick). It never hurts.
-TXL_COLLISION(obj_fusebo_held, obj_playerparent) {
-    txl::Instance player = other;
-    L(1); if (bi::instance_exists(obj::obj_invincibility).Truthy()) return;
-    L(2); if (self[v::vulnerable] < kUnstoppable && player[v::sliding] == 1) {
-              SlideKnockOut(self, player);
-              return;
-          }
-    L(3); if (!(self.vspeed > -1)) return;
-    L(4); if (SpinStompsIt(self, player)) {
-              SpinStomp(self, player);
-              return;
-          }
-    L(5); if (!(player.bbox_bottom > self.yprevious + 5)) return;
-    L(6); if (scr::can_hold().Truthy()) {
-              player[v::holding] = 1;
-              self[v::held] = 1;
-              self.speed = 0;
-              self.gravity = 0;
-              return;
-          }
-    L(7); if (self[v::held] != 0) return;
-          Thump(self);
-          self.vspeed = -2;
-    L(8); TXL_WITH(player.id) bi::event_user(kPlayerKick);
-    L(9); KickFrom(self, player.x);
-}
+// The player's touch; kicked, its fuse burns on.
+TXL_COLLISION(obj_fusebo_held, obj_playerparent) { StunnedTouch(self, other, [] {}); }
 
 TXL_COLLISION(obj_fusebo_held, obj_lava) { Blast(self); }
 
