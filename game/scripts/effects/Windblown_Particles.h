@@ -17,4 +17,6 @@ GradientColour GradientAt(const txl::Value& pos, const txl::Value& dist, const t
 // The blower update of a step: the visible area, the step's time and the view's horizontal speed.
 void UpdateBlowers(txl::Instance self, const txl::Value& minx, const txl::Value& maxx, const txl::Value& miny,
                    const txl::Value& maxy, const txl::Value& dt, const txl::Value& vvx);
+// sprwidth and sprheight from param_sprite, -1 each for a sprite that is none.
+void SpriteSize(txl::Instance self);
 }  // namespace windblown
