@@ -13,6 +13,8 @@ using txl::VariableName;
 
 namespace {
 
+constexpr double kEpsilon = 0.00001;
+
 struct Area {
     Value minx = 0, maxx = 0, miny = 0, maxy = 0;
 };
@@ -73,41 +75,10 @@ Value RingIndex(Instance self, const Value& gx, const Value& gy) {
     return 2 * (row * self[v::force_grid_sizex] + col);
 }
 
-// The grid's placement for a step: its top-left corner and its cells.
-struct Grid {
-    Value gleft, gtop, cellw, cellh;
-};
-
-struct Force {
-    Value x, y;
-};
-
-// The force at (x, y), bilinear between the four ring cells around it; outside the grid the ring
-// repeats. The fractions are taken towards zero, so they are negative left of or above the grid.
-Force SampleForce(Instance self, const Grid& g, const Value& x, const Value& y) {
-    const Value u = (x - g.gleft) / g.cellw, w = (y - g.gtop) / g.cellh;
-    const Value fu = u.Real() - std::trunc(u.Real()), fv = w.Real() - std::trunc(w.Real());
-    const Value sx = self[v::force_grid_sizex], sy = self[v::force_grid_sizey];
-    Value col = (bi::floor(u) + self[v::force_grid_offsetx]) % sx;
-    if (col < 0) col += sx;
-    Value row = (bi::floor(w) + self[v::force_grid_offsety]) % sy;
-    if (row < 0) row += sy;
-    const Value col1 = (col + 1) % sx, row1 = (row + 1) % sy;
-    const Value grid = self[v::force_grid];
-    auto at = [&](const Value& c, const Value& r, int k) { return bi::array_get({grid, 2 * (r * sx + c) + k}); };
-    Force f;
-    for (int k = 0; k < 2; ++k) {
-        const Value f00 = at(col, row, k), f10 = at(col1, row, k), f01 = at(col, row1, k), f11 = at(col1, row1, k);
-        const Value top = f00 + (f10 - f00) * fu, bottom = f01 + (f11 - f01) * fu;
-        (k == 0 ? f.x : f.y) = top + (bottom - top) * fv;
-    }
-    return f;
-}
-
 // What every particle pass of one step shares.
 struct Pass {
     Area area;
-    Grid grid;
+    windblown::ForceGrid grid;
     Value dt, speed, cx, cy, vvx, vvy, radius;
     Value x0, x1, y0, y1, weights;  // the region edge arrays and weights
     Value X0, X3, Y0, Y3;           // the whole spawn rectangle
@@ -137,7 +108,7 @@ void FeedTrailAndTurn(Instance p, const Value& dt) {
 
 // Forces, gravity and drag move p; true when it has then left the visible area moving away.
 bool FullUpdate(Instance self, Instance p, const Pass& s, const Value& k) {
-    const Force f = SampleForce(self, s.grid, p[v::posx], p[v::posy]);
+    const windblown::Force f = windblown::ForceAt(self, s.grid, p[v::posx], p[v::posy]);
     const Value mass = p[v::mass];
     Value vx = p[v::velx] + f.x / mass * s.dt, vy = p[v::vely] + f.y / mass * s.dt;
     vy += self[v::param_grav_accel] * s.dt;
@@ -163,9 +134,11 @@ void ParticlePass(Instance self, Pass& s) {
               if (self[v::param_particle_spawn_time] > 0 && !spawnAll) {
                   self[v::time_since_last_particle] += s.dt;
                   const Value interval = self[v::param_particle_spawn_time] / 1000;
-                  n = bi::min({target, self[v::num_particles] + bi::floor(self[v::time_since_last_particle] / interval)});
-                  self[v::time_since_last_particle] = std::fmod(self[v::time_since_last_particle].Get().Real(),
-                                                                interval.Real());
+                  // Whole intervals counted within the runtime's epsilon: six passes of 1/60 s add
+                  // up to a hair under 0.1 s, which is one interval of 100 ms.
+                  const Value due = bi::floor(self[v::time_since_last_particle] / interval + kEpsilon);
+                  n = bi::min({target, self[v::num_particles] + due});
+                  self[v::time_since_last_particle] -= due * interval;
               }
               if (bi::array_length(self[v::particles]) < n) bi::array_resize({self[v::particles], n});
               for (Value i = self[v::num_particles]; i < n; ++i) self[v::particles][i] = NewParticle(s, spawnAll);
@@ -199,6 +172,32 @@ void ParticlePass(Instance self, Pass& s) {
 
 }  // namespace
 
+namespace windblown {
+
+// The force at (x, y), bilinear between the four ring cells around it; outside the grid the ring
+// repeats. The fractions are taken towards zero, so they are negative left of or above the grid.
+Force ForceAt(Instance self, const ForceGrid& g, const Value& x, const Value& y) {
+    const Value u = (x - g.gleft) / g.cellw, w = (y - g.gtop) / g.cellh;
+    const Value fu = u.Real() - std::trunc(u.Real()), fv = w.Real() - std::trunc(w.Real());
+    const Value sx = self[v::force_grid_sizex], sy = self[v::force_grid_sizey];
+    Value col = (bi::floor(u) + self[v::force_grid_offsetx]) % sx;
+    if (col < 0) col += sx;
+    Value row = (bi::floor(w) + self[v::force_grid_offsety]) % sy;
+    if (row < 0) row += sy;
+    const Value col1 = (col + 1) % sx, row1 = (row + 1) % sy;
+    const Value grid = self[v::force_grid];
+    auto at = [&](const Value& c, const Value& r, int k) { return bi::array_get({grid, 2 * (r * sx + c) + k}); };
+    Force f;
+    for (int k = 0; k < 2; ++k) {
+        const Value f00 = at(col, row, k), f10 = at(col1, row, k), f01 = at(col, row1, k), f11 = at(col1, row1, k);
+        const Value top = f00 + (f10 - f00) * fu, bottom = f01 + (f11 - f01) * fu;
+        (k == 0 ? f.x : f.y) = top + (bottom - top) * fv;
+    }
+    return f;
+}
+
+}  // namespace windblown
+
 // step(): one frame of the simulation, with every pass after a reset's warm-up.
 TXL_SCRIPT(_effect_windblown_particles_step) {
     const Value speed = bi::game_get_speed(0);
@@ -227,7 +226,7 @@ TXL_SCRIPT(_effect_windblown_particles_step) {
           self[v::last_view_centrey] = s.cy;
     L(4); const Value columns = bi::floor(self[v::param_force_grid_sizex]);
           const Value rows = bi::floor(self[v::param_force_grid_sizey]);
-          Grid& g = s.grid;
+          windblown::ForceGrid& g = s.grid;
           g.cellw = (a.maxx - a.minx) / (columns - 2 * self[v::grid_margin]);
           g.cellh = (a.maxy - a.miny) / (rows - 2 * self[v::grid_margin]);
           if (columns != self[v::force_grid_sizex] || rows != self[v::force_grid_sizey]) {
