@@ -16,7 +16,7 @@ class WindblownFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
-        bi::random_set_seed(221);
+        bi::random_set_seed(220);
     }
 public:
     static Value NewEffect() { return txl::Construct(&txl_Script__effect_windblown_particles, 0, nullptr); }

@@ -46,7 +46,7 @@ Value EffectWith(const Value& sprite, const std::vector<std::array<double, 3>>& 
     e[v::particle_scale_compensation] = 100;  // 1 / the default heaviest mass, as the step sets it
     e[v::particles] = bi::array_create(int(particles.size()));
     for (size_t i = 0; i < particles.size(); ++i) {
-        const auto& [x, y, mass] = particles[i];
+        const double x = particles[i][0], y = particles[i][1], mass = particles[i][2];
         const Value rec = WindblownDraw::With(fx, [&] {
             return scr::_effect_windblown_particles_setup_particle({x, x, y, y, 0, 0, 0, 0, 0, 60, true});
         });
