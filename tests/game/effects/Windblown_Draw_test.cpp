@@ -5,6 +5,7 @@
 
 #include "WindblownWorld.h"
 #include "Code_Error.h"
+#include "Effect_Instance.h"
 
 using namespace effects_test;
 
@@ -232,6 +233,34 @@ TEST_F(WindblownDraw, DebugGridShowsTheForcesAndTheBlowers) {
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << "argument " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Played: the room's own effect, stepped and drawn by the engine, brings its particles in from
+// the border around the view and leaves them on the application surface over the black room.
+TEST_F(WindblownDraw, TheRoomsEffectDrawsItsParticlesOnTheScreen) {
+    Enter("rm_wb_blow");
+    const Value layer = bi::layer_get_id("Ef_Blow");
+    txl::Instance e = txl::AsInstance(txl::ValueOf(txl::Instance{FX_GetEffectHost(bi::layer_get_fx(layer).Raw())}));
+    e[v::param_particle_start_sprite_scale] = 2;  // the 4 x 4 sprite drawn up to 8 x 8
+    e[v::param_particle_end_sprite_scale] = 2;
+    e[v::param_particle_spawn_time] = 0;
+    const auto lit = [] {
+        const Value screen = txl::BuiltinGlobal(v::application_surface);
+        int n = 0;
+        for (int y = 0; y < 240; y += 2)
+            for (const Colour& c : Row(screen, y, 320)) n += c.r + c.g + c.b > 60;
+        return n;
+    };
+    world.Step(60);
+    EXPECT_GT(lit(), 20);
+    bi::layer_enable_fx({layer, false});  // as the pause and the reading scenes switch it
+    world.Step(1);
+    EXPECT_EQ(lit(), 0);
+    bi::layer_enable_fx({layer, true});
 }
 
 }  // namespace
