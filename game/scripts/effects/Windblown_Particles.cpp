@@ -110,15 +110,20 @@ struct Binding {
     ScriptFunction function;
 };
 
+}  // namespace
+
+namespace windblown {
+
 // sprwidth and sprheight: the particle sprite's size, -1 each for a sprite that is none (the
 // height's built-in would stop the game with an error over it).
-void SpriteSize(Instance self) {
+void SpriteSize(txl::Instance self) {
     const bool exists = bi::sprite_exists(self[v::param_sprite]).Truthy();
-    self[v::sprwidth] = exists ? bi::sprite_get_width(self[v::param_sprite]) : Value(-1);
-    self[v::sprheight] = exists ? bi::sprite_get_height(self[v::param_sprite]) : Value(-1);
+    self[v::sprwidth] = exists ? bi::sprite_get_width(self[v::param_sprite]) : txl::Value(-1);
+    self[v::sprheight] = exists ? bi::sprite_get_height(self[v::param_sprite]) : txl::Value(-1);
 }
 
-}  // namespace
+
+}  // namespace windblown
 
 TXL_SCRIPT(_effect_windblown_particles_reset) {
     L(1); self[v::frame] = 0;
@@ -142,7 +147,7 @@ TXL_SCRIPT(_effect_windblown_particles_reset) {
                                            &v::views_centrex, &v::views_centrey})
               self[*zero] = 0;
     L(7); scr::_effect_windblown_particles_update_colours();
-    L(8); SpriteSize(self);
+    L(8); windblown::SpriteSize(self);
     L(9); self[v::particle_scale_compensation] = 1;
     return Value();
 }
@@ -152,59 +157,6 @@ TXL_SCRIPT(_effect_windblown_particles_nothing) { return Value(); }
 
 TXL_SCRIPT(_effect_windblown_particles_room_end) {
     L(1); scr::_effect_windblown_particles_reset();
-    return Value();
-}
-
-// The particles and the drawing are not written yet: their methods do nothing so far.
-TXL_SCRIPT(_effect_windblown_particles_not_yet) { return Value(); }
-
-// step(): one frame of the simulation, with every pass after a reset's warm-up.
-TXL_SCRIPT(_effect_windblown_particles_step) {
-    L(1); const Value speed = bi::game_get_speed(0);
-          const Value dt = speed != 0 ? 1 / speed : Value(0);
-          scr::_effect_windblown_particles_update_colours();
-    L(2); Value minx = 0, maxx = 0, miny = 0, maxy = 0;
-          if (txl::BuiltinGlobal(v::view_enabled).Truthy()) {
-              bool first = true;
-              for (int view = 0; view < 8; ++view) {
-                  if (!bi::view_get_visible(view).Truthy()) continue;
-                  const Value camera = bi::view_get_camera(view);
-                  const Value x = bi::camera_get_view_x(camera), y = bi::camera_get_view_y(camera);
-                  const Value right = x + bi::camera_get_view_width(camera), bottom = y + bi::camera_get_view_height(camera);
-                  if (first || x < minx) minx = x;
-                  if (first || y < miny) miny = y;
-                  if (first || right > maxx) maxx = right;
-                  if (first || bottom > maxy) maxy = bottom;
-                  first = false;
-              }
-          } else {
-              maxx = txl::BuiltinGlobal(v::room_width);
-              maxy = txl::BuiltinGlobal(v::room_height);
-          }
-          const Value cx = (minx + maxx) / 2, cy = (miny + maxy) / 2;
-          self[v::views_minx] = minx;
-          self[v::views_maxx] = maxx;
-          self[v::views_miny] = miny;
-          self[v::views_maxy] = maxy;
-          self[v::views_centrex] = cx;
-          self[v::views_centrey] = cy;
-    L(3); if (self[v::frame] == 0) {
-              self[v::last_view_centrex] = cx;
-              self[v::last_view_centrey] = cy;
-          }
-          Value vvx = cx - self[v::last_view_centrex];
-          if (dt != 0) vvx = vvx / dt;
-          self[v::last_view_centrex] = cx;
-          self[v::last_view_centrey] = cy;
-    L(5); windblown::UpdateBlowers(self, minx, maxx, miny, maxy, dt, vvx);
-    L(7); self[v::trail_min_segment_length_sq] = self[v::param_trail_min_segment_length] * self[v::param_trail_min_segment_length];
-          SpriteSize(self);
-          const Value heaviest = bi::max({self[v::param_particle_mass_min], self[v::param_particle_mass_max]});
-          self[v::particle_scale_compensation] = heaviest != 0 ? 1 / heaviest : Value(1);
-    L(9); do {
-              scr::_effect_windblown_particles_update_trails();
-              self[v::frame] += 1;
-          } while (self[v::frame] <= self[v::param_warmup_frames]);
     return Value();
 }
 
@@ -228,14 +180,14 @@ TXL_SCRIPT(_effect_windblown_particles) {
               {v::spawn_trail, &txl_Script__effect_windblown_particles_spawn_trail},
               {v::add_trail_segment, &txl_Script__effect_windblown_particles_add_trail_segment},
               {v::update_trails, &txl_Script__effect_windblown_particles_update_trails},
-              {v::draw_trails, &txl_Script__effect_windblown_particles_not_yet},
-              {v::setup_particle, &txl_Script__effect_windblown_particles_not_yet},
-              {v::draw_particles, &txl_Script__effect_windblown_particles_not_yet},
+              {v::draw_trails, &txl_Script__effect_windblown_particles_draw_trails},
+              {v::setup_particle, &txl_Script__effect_windblown_particles_setup_particle},
+              {v::draw_particles, &txl_Script__effect_windblown_particles_draw_particles},
               {v::step, &txl_Script__effect_windblown_particles_step},
               {v::room_start, &txl_Script__effect_windblown_particles_nothing},
               {v::room_end, &txl_Script__effect_windblown_particles_room_end},
               {v::layer_begin, &txl_Script__effect_windblown_particles_nothing},
-              {v::layer_end, &txl_Script__effect_windblown_particles_not_yet},
+              {v::layer_end, &txl_Script__effect_windblown_particles_layer_end},
           };
           for (const Binding& m : methods) self[m.name] = txl::Method(m.function, self);
     L(5); scr::_effect_windblown_particles_reset();

@@ -17,4 +17,15 @@ GradientColour GradientAt(const txl::Value& pos, const txl::Value& dist, const t
 // The blower update of a step: the visible area, the step's time and the view's horizontal speed.
 void UpdateBlowers(txl::Instance self, const txl::Value& minx, const txl::Value& maxx, const txl::Value& miny,
                    const txl::Value& maxy, const txl::Value& dt, const txl::Value& vvx);
+// Where a step placed the force grid: its top-left corner and its cells.
+struct ForceGrid {
+    txl::Value gleft, gtop, cellw, cellh;
+};
+struct Force {
+    txl::Value x, y;
+};
+// The force of the grid at (x, y), bilinear between the ring cells around it.
+Force ForceAt(txl::Instance self, const ForceGrid& g, const txl::Value& x, const txl::Value& y);
+// sprwidth and sprheight from param_sprite, -1 each for a sprite that is none.
+void SpriteSize(txl::Instance self);
 }  // namespace windblown

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "EffectsWorld.h"
+#include "WindblownWorld.h"
 #include "Effect_Instance.h"
-#include "Facade_Struct.h"
-#include "scripts/effects/Windblown_Particles.h"
 
 using namespace effects_test;
 
@@ -15,30 +13,7 @@ namespace {
 
 constexpr double kEps = 1e-9;
 
-double Num(const Value& v) { return v.Real(); }
-double At(const Value& array, int i) { return bi::array_get({array, i}).Real(); }
-
-class Windblown : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(world.Boot()) << world.Log();
-        bi::random_set_seed(220);
-    }
-public:
-    // A struct the constructor made, as the engine makes one.
-    static Value NewEffect() { return txl::Construct(&txl_Script__effect_windblown_particles, 0, nullptr); }
-    // Runs a method of the effect with the effect as self.
-    template <class F>
-    static Value With(const Value& effect, F body) {
-        txl::Instance self{nullptr};
-        Value result;
-        TXL_WITH(effect) result = body();
-        return result;
-    }
-
-protected:
-    GameWorld world;
-};
+class Windblown : public WindblownFixture<> {};
 
 // ---- the struct --------------------------------------------------------------------------------
 
@@ -398,10 +373,6 @@ TEST_F(Windblown, TrailUpdateDropsExpiredPoints) {
 
 class WindblownRoom : public Windblown {
 protected:
-    void Enter(const char* room) {
-        bi::room_goto(kAssetIndex(room));
-        world.Step(1);
-    }
     static Value Layer() { return bi::layer_get_id("Ef_Blow"); }
     static Value Effect() { return txl::ValueOf(txl::Instance{FX_GetEffectHost(bi::layer_get_fx(Layer()).Raw())}); }
     static double Frame() { return Num(txl::AsInstance(Effect())[v::frame]); }

@@ -1,0 +1,297 @@
+// The simulation step of the windblown particles: the visible area and its speed, the force grid
+// that follows it, the blowers, the spawn regions around it, and the particle passes.
+#include <cmath>
+
+#include "Names.h"
+#include "Windblown_Particles.h"
+#include "Facade_Struct.h"
+#include "Facade.h"
+
+using txl::Instance;
+using txl::Value;
+using txl::VariableName;
+
+namespace {
+
+constexpr double kEpsilon = 0.00001;
+
+struct Area {
+    Value minx = 0, maxx = 0, miny = 0, maxy = 0;
+};
+
+// The bounding box of the visible views' cameras, or the room with views off; (0, 0, 0, 0) when no
+// view is visible.
+Area VisibleArea() {
+    Area a;
+    if (!txl::BuiltinGlobal(v::view_enabled).Truthy()) {
+        a.maxx = txl::BuiltinGlobal(v::room_width);
+        a.maxy = txl::BuiltinGlobal(v::room_height);
+        return a;
+    }
+    bool first = true;
+    for (int view = 0; view < 8; ++view) {
+        if (!bi::view_get_visible(view).Truthy()) continue;
+        const Value camera = bi::view_get_camera(view);
+        const Value x = bi::camera_get_view_x(camera), y = bi::camera_get_view_y(camera);
+        const Value right = x + bi::camera_get_view_width(camera), bottom = y + bi::camera_get_view_height(camera);
+        if (first || x < a.minx) a.minx = x;
+        if (first || y < a.miny) a.miny = y;
+        if (first || right > a.maxx) a.maxx = right;
+        if (first || bottom > a.maxy) a.maxy = bottom;
+        first = false;
+    }
+    return a;
+}
+
+// The values the step divides by or takes a remainder by: a visible area of no size, a grid no
+// wider than its margins, a negative update skip or a game speed of 0 or less would give infinite
+// cells, an empty grid or a remainder by 0. Such a step is skipped, the state left as it was.
+bool Steppable(Instance self, const Area& a, const Value& speed) {
+    const Value inner = 2 * self[v::grid_margin];
+    return speed > 0 && a.maxx - a.minx > 0 && a.maxy - a.miny > 0 &&
+           bi::floor(self[v::param_force_grid_sizex]) > inner && bi::floor(self[v::param_force_grid_sizey]) > inner &&
+           bi::floor(self[v::param_particle_update_skip] + 1) >= 1 &&
+           std::isfinite(self[v::param_particle_update_skip].Get().Real());
+}
+
+// The grid's ring offset and centre on one axis after the view centre c has moved.
+void Scroll(Instance self, const VariableName& offset, const VariableName& centre, const VariableName& size,
+            const Value& c, const Value& cell) {
+    const Value d = bi::floor((c - self[centre]) / cell);
+    if (d > 0) {
+        self[offset] = (self[offset] + d) % self[size];
+        self[centre] += d * cell;
+    } else if (d < 0) {
+        const Value t = (-d) % self[size];
+        self[offset] = (self[offset] + self[size] - t) % self[size];
+        self[centre] += d * cell;
+    }
+}
+
+// Index of the x of display cell (gx, gy) in the ring.
+Value RingIndex(Instance self, const Value& gx, const Value& gy) {
+    const Value col = (gx + self[v::force_grid_offsetx]) % self[v::force_grid_sizex];
+    const Value row = (gy + self[v::force_grid_offsety]) % self[v::force_grid_sizey];
+    return 2 * (row * self[v::force_grid_sizex] + col);
+}
+
+// What every particle pass of one step shares.
+struct Pass {
+    Area area;
+    windblown::ForceGrid grid;
+    Value dt, speed, cx, cy, vvx, vvy, radius;
+    Value x0, x1, y0, y1, weights;  // the region edge arrays and weights
+    Value X0, X3, Y0, Y3;           // the whole spawn rectangle
+};
+
+Value NewParticle(const Pass& s, bool spawnAll) {
+    if (spawnAll)
+        return scr::_effect_windblown_particles_setup_particle(
+            {s.X0, s.X3, s.Y0, s.Y3, 0, s.cx, s.cy, s.vvx, s.vvy, s.speed, true});
+    return scr::_effect_windblown_particles_setup_particle(
+        {s.x0, s.x1, s.y0, s.y1, s.weights, s.cx, s.cy, s.vvx, s.vvy, s.speed, false});
+}
+
+// Moves p on by its velocity, feeds its trail and turns it.
+void Advance(Instance p, const Value& dt) {
+    p[v::lastposx] = p[v::posx].Get();
+    p[v::lastposy] = p[v::posy].Get();
+    p[v::posx] += p[v::velx] * dt;
+    p[v::posy] += p[v::vely] * dt;
+}
+
+void FeedTrailAndTurn(Instance p, const Value& dt) {
+    if (!p[v::trail].Get().IsUndefined())
+        scr::_effect_windblown_particles_add_trail_segment({p[v::trail].Get(), p[v::posx].Get(), p[v::posy].Get()});
+    p[v::rot] += p[v::rotspeed] * dt;
+}
+
+// Forces, gravity and drag move p; true when it has then left the visible area moving away.
+bool FullUpdate(Instance self, Instance p, const Pass& s, const Value& k) {
+    const windblown::Force f = windblown::ForceAt(self, s.grid, p[v::posx], p[v::posy]);
+    const Value mass = p[v::mass];
+    Value vx = p[v::velx] + f.x / mass * s.dt, vy = p[v::vely] + f.y / mass * s.dt;
+    vy += self[v::param_grav_accel] * s.dt;
+    Value dx = k * mass * vx * vx, dy = k * mass * vy * vy;
+    if (vx > 0) dx = -dx;
+    if (vy > 0) dy = -dy;
+    vx += dx / mass * s.dt;
+    vy += dy / mass * s.dt;
+    p[v::velx] = vx;
+    p[v::vely] = vy;
+    Advance(p, s.dt);
+    const Value rx = vx - s.vvx, ry = vy - s.vvy, posx = p[v::posx], posy = p[v::posy];
+    return (rx < 0 && posx + s.radius < s.area.minx) || (rx > 0 && posx - s.radius > s.area.maxx) ||
+           (ry < 0 && posy + s.radius < s.area.miny) || (ry > 0 && posy - s.radius > s.area.maxy);
+}
+
+void ParticlePass(Instance self, Pass& s) {
+    L(1); scr::_effect_windblown_particles_update_trails();
+    L(2); const bool spawnAll = self[v::frame] == 0 && self[v::param_particle_spawn_all_at_start] != 0;
+    L(3); const Value target = bi::floor(self[v::param_num_particles]);
+          if (self[v::num_particles] < target) {
+              Value n = target;
+              if (self[v::param_particle_spawn_time] > 0 && !spawnAll) {
+                  self[v::time_since_last_particle] += s.dt;
+                  const Value interval = self[v::param_particle_spawn_time] / 1000;
+                  // Whole intervals counted within the runtime's epsilon: six passes of 1/60 s add
+                  // up to a hair under 0.1 s, which is one interval of 100 ms.
+                  const Value due = bi::floor(self[v::time_since_last_particle] / interval + kEpsilon);
+                  n = bi::min({target, self[v::num_particles] + due});
+                  self[v::time_since_last_particle] -= due * interval;
+              }
+              if (bi::array_length(self[v::particles]) < n) bi::array_resize({self[v::particles], n});
+              for (Value i = self[v::num_particles]; i < n; ++i) self[v::particles][i] = NewParticle(s, spawnAll);
+              self[v::num_particles] = n;
+          }
+    L(4); const Value k = self[v::air_density] * self[v::param_dragcoeff] * 0.5;
+          const Value skip = bi::floor(self[v::param_particle_update_skip] + 1);
+    L(5); for (Value i = 0; i < self[v::num_particles];) {
+              Instance p = txl::AsInstance(self[v::particles][i]);
+              bool dead = p[v::spawnframe] + p[v::lifetime] <= self[v::frame];
+              if (!dead && (self[v::frame] + i) % skip != 0) {
+                  Advance(p, s.dt);
+                  FeedTrailAndTurn(p, s.dt);
+                  ++i;
+                  continue;
+              }
+              if (!dead) dead = FullUpdate(self, p, s, k);
+              if (dead && self[v::num_particles] > target) {
+                  self[v::particles][i] = self[v::particles][self[v::num_particles] - 1];
+                  self[v::num_particles] -= 1;
+              } else if (dead) {
+                  self[v::particles][i] = NewParticle(s, spawnAll);
+                  ++i;
+              } else {
+                  FeedTrailAndTurn(p, s.dt);
+                  ++i;
+              }
+          }
+    L(6); self[v::frame] += 1;
+}
+
+}  // namespace
+
+namespace windblown {
+
+// The force at (x, y), bilinear between the four ring cells around it; outside the grid the ring
+// repeats. The fractions are taken towards zero, so they are negative left of or above the grid.
+Force ForceAt(Instance self, const ForceGrid& g, const Value& x, const Value& y) {
+    const Value u = (x - g.gleft) / g.cellw, w = (y - g.gtop) / g.cellh;
+    const Value fu = u.Real() - std::trunc(u.Real()), fv = w.Real() - std::trunc(w.Real());
+    const Value sx = self[v::force_grid_sizex], sy = self[v::force_grid_sizey];
+    Value col = (bi::floor(u) + self[v::force_grid_offsetx]) % sx;
+    if (col < 0) col += sx;
+    Value row = (bi::floor(w) + self[v::force_grid_offsety]) % sy;
+    if (row < 0) row += sy;
+    const Value col1 = (col + 1) % sx, row1 = (row + 1) % sy;
+    const Value grid = self[v::force_grid];
+    auto at = [&](const Value& c, const Value& r, int k) { return bi::array_get({grid, 2 * (r * sx + c) + k}); };
+    Force f;
+    for (int k = 0; k < 2; ++k) {
+        const Value f00 = at(col, row, k), f10 = at(col1, row, k), f01 = at(col, row1, k), f11 = at(col1, row1, k);
+        const Value top = f00 + (f10 - f00) * fu, bottom = f01 + (f11 - f01) * fu;
+        (k == 0 ? f.x : f.y) = top + (bottom - top) * fv;
+    }
+    return f;
+}
+
+}  // namespace windblown
+
+// step(): one frame of the simulation, with every pass after a reset's warm-up.
+TXL_SCRIPT(_effect_windblown_particles_step) {
+    const Value speed = bi::game_get_speed(0);
+    const Area a = VisibleArea();
+    if (!Steppable(self, a, speed)) return Value();
+    Pass s;
+    s.area = a;
+    s.speed = speed;
+    L(1); s.dt = 1 / speed;
+          scr::_effect_windblown_particles_update_colours();
+    L(2); s.cx = (a.minx + a.maxx) / 2;
+          s.cy = (a.miny + a.maxy) / 2;
+          self[v::views_minx] = a.minx;
+          self[v::views_maxx] = a.maxx;
+          self[v::views_miny] = a.miny;
+          self[v::views_maxy] = a.maxy;
+          self[v::views_centrex] = s.cx;
+          self[v::views_centrey] = s.cy;
+    L(3); if (self[v::frame] == 0) {
+              self[v::last_view_centrex] = s.cx;
+              self[v::last_view_centrey] = s.cy;
+          }
+          s.vvx = (s.cx - self[v::last_view_centrex]) / s.dt;
+          s.vvy = (s.cy - self[v::last_view_centrey]) / s.dt;
+          self[v::last_view_centrex] = s.cx;
+          self[v::last_view_centrey] = s.cy;
+    L(4); const Value columns = bi::floor(self[v::param_force_grid_sizex]);
+          const Value rows = bi::floor(self[v::param_force_grid_sizey]);
+          windblown::ForceGrid& g = s.grid;
+          g.cellw = (a.maxx - a.minx) / (columns - 2 * self[v::grid_margin]);
+          g.cellh = (a.maxy - a.miny) / (rows - 2 * self[v::grid_margin]);
+          if (columns != self[v::force_grid_sizex] || rows != self[v::force_grid_sizey]) {
+              self[v::force_grid_sizex] = columns;
+              self[v::force_grid_sizey] = rows;
+              self[v::force_grid] = bi::array_create({2 * columns * rows, 0});
+              self[v::force_grid_centrex] = s.cx;
+              self[v::force_grid_centrey] = s.cy;
+          }
+          Scroll(self, v::force_grid_offsetx, v::force_grid_centrex, v::force_grid_sizex, s.cx, g.cellw);
+          Scroll(self, v::force_grid_offsety, v::force_grid_centrey, v::force_grid_sizey, s.cy, g.cellh);
+          g.gleft = self[v::force_grid_centrex] - self[v::force_grid_sizex] * g.cellw * 0.5;
+          g.gtop = self[v::force_grid_centrey] - self[v::force_grid_sizey] * g.cellh * 0.5;
+    L(5); windblown::UpdateBlowers(self, a.minx, a.maxx, a.miny, a.maxy, s.dt, s.vvx);
+    L(6); for (Value gy = self[v::force_grid_sizey] - 1; gy >= 0; --gy)
+              for (Value gx = 0; gx < self[v::force_grid_sizex]; ++gx) {
+                  const Value sx = g.gleft + gx * g.cellw, sy = g.gtop + gy * g.cellh;
+                  Value fx = self[v::param_wind_vector_x], fy = self[v::param_wind_vector_y];
+                  for (Value b = 0; b < self[v::num_blowers]; ++b) {
+                      Instance bl = txl::AsInstance(self[v::blowers][b]);
+                      const Value ddx = bl[v::posx] - sx, ddy = bl[v::posy] - sy;
+                      const Value d2 = ddx * ddx + ddy * ddy, size = bl[v::size];
+                      if (d2.Real() < (size * size).Real()) {
+                          const Value w = 1 - bi::sqrt(d2) / size;
+                          fx += bl[v::vecx] * w;
+                          fy += bl[v::vecy] * w;
+                      }
+                  }
+                  const Value at = RingIndex(self, gx, gy);
+                  self[v::force_grid][at] = fx;
+                  self[v::force_grid][at + 1] = fy;
+              }
+    L(7); self[v::trail_min_segment_length_sq] = self[v::param_trail_min_segment_length] * self[v::param_trail_min_segment_length];
+          windblown::SpriteSize(self);
+          const Value heaviest = bi::max({self[v::param_particle_mass_min], self[v::param_particle_mass_max]});
+          self[v::particle_scale_compensation] = heaviest != 0 ? 1 / heaviest : Value(1);
+          s.radius = bi::max({self[v::sprwidth], self[v::sprheight]}) *
+                     bi::max({self[v::param_particle_start_sprite_scale], self[v::param_particle_end_sprite_scale]});
+          const Value b = bi::max({0.001, self[v::param_particle_spawn_border_prop]});
+          const Value bw = (a.maxx - a.minx) * b, bh = (a.maxy - a.miny) * b;
+    L(8); s.X0 = a.minx - bw - s.radius;
+          const Value X1 = a.minx - s.radius, X2 = a.maxx + s.radius;
+          s.X3 = a.maxx + bw + s.radius;
+          s.Y0 = a.miny - bh - s.radius;
+          const Value Y1 = a.miny - s.radius, Y2 = a.maxy + s.radius;
+          s.Y3 = a.maxy + bh + s.radius;
+          const Value cols[][2] = {{s.X0, X1}, {X1, X2}, {X2, s.X3}, {s.X0, X1}, {X2, s.X3}, {s.X0, X1}, {X1, X2}, {X2, s.X3}};
+          const Value rowsOf[][2] = {{s.Y0, Y1}, {s.Y0, Y1}, {s.Y0, Y1}, {Y1, Y2}, {Y1, Y2}, {Y2, s.Y3}, {Y2, s.Y3}, {Y2, s.Y3}};
+          s.x0 = bi::array_create(8);
+          s.x1 = bi::array_create(8);
+          s.y0 = bi::array_create(8);
+          s.y1 = bi::array_create(8);
+          s.weights = bi::array_create(8);
+          Value total = 0;
+          for (int r = 0; r < 8; ++r) {
+              bi::array_set({s.x0, r, cols[r][0]});
+              bi::array_set({s.x1, r, cols[r][1]});
+              bi::array_set({s.y0, r, rowsOf[r][0]});
+              bi::array_set({s.y1, r, rowsOf[r][1]});
+              total += (cols[r][1] - cols[r][0]) * (rowsOf[r][1] - rowsOf[r][0]);
+          }
+          for (int r = 0; r < 8; ++r)
+              bi::array_set({s.weights, r, (cols[r][1] - cols[r][0]) * (rowsOf[r][1] - rowsOf[r][0]) / total});
+    L(9); do {
+              ParticlePass(self, s);
+          } while (self[v::frame] <= self[v::param_warmup_frames]);
+    return Value();
+}
