@@ -259,9 +259,12 @@ TEST_F(WingedShells, TheCorpsesAreThrownByTheAttacker) {
         {"obj_walker_player", 40, 2, false, true, 1, -3},
     };
     for (const Case& c : cases) {
-        for (const char* object : {"obj_paraturtek_red_hor", "obj_paraturtek_fly"}) {
-            const bool killed = std::string(object) == "obj_paraturtek_red_hor";
-            SCOPED_TRACE(std::string(object) + " by " + c.attacker + " at " + std::to_string(c.ax) + " moving " +
+        const std::pair<const char*, bool> beaten[] = {{"obj_paraturtek_red_hor", true},
+                                                        {"obj_paraturtek_fly", false},
+                                                        {"obj_paraturtek", true},
+                                                        {"obj_paraturtek", false}};
+        for (const auto& [object, killed] : beaten) {
+            SCOPED_TRACE(std::string(object) + (killed ? " killed" : " burnt") + " by " + c.attacker + " at " + std::to_string(c.ax) + " moving " +
                          std::to_string(c.ahspeed) + (c.water ? " in water" : ""));
             if (c.water) Block("obj_swim", 0, 0, 320, 240);
             CInstance* e = Winged(object);

@@ -1,0 +1,270 @@
+// The hopping winged shell walkers (obj_paraturtek, obj_paraturtek_super, obj_paraturtek_yellow) and
+// the wave-flying yellow one (obj_paraturtek_yellow_wave): the hop off the ground, the yellow one's
+// hop over a kicked shell and its flap, the wings drawn with the body, the stomp that leaves the
+// walker of their colour at their speed, and the shell left on its back when they are knocked over.
+#include "EnemiesWorld.h"
+
+using namespace enemies_test;
+
+namespace {
+constexpr double kWing = 638, kWingPuff = 1543, kGreenShell = 1276, kYellowShell = 1275;
+
+class WingedHoppers : public EnemiesWorld {
+protected:
+    CInstance* Winged(const char* object, double x = 100, double y = 100) {
+        return world.Create(float(x), float(y), object);
+    }
+    // Standing on the floor: its feet (the sprite's bottom row) on row 199.
+    CInstance* Standing(const char* object, double x = 100) {
+        Floor();
+        return Winged(object, x, kFloor - 16);
+    }
+    static double CentreX(CInstance* i) { return (Real(At(i).bbox_left) + Real(At(i).bbox_right)) / 2; }
+};
+}  // namespace
+
+// Standing after its parent's step it leaves the ground a pixel up at its hop speed, the higher
+// one two pixels up; in the air its step adds nothing.
+TEST_F(WingedHoppers, StandingItHopsOffTheGround) {
+    struct Case {
+        const char* object;
+        bool water, standing;
+        double vspeed, rise;
+    } const cases[] = {
+        {"obj_paraturtek", false, true, -4, 1},       {"obj_paraturtek", true, true, -2, 1},
+        {"obj_paraturtek_super", false, true, -6, 2}, {"obj_paraturtek_super", true, true, -3, 2},
+        {"obj_paraturtek", false, false, 0.5, 0},     {"obj_paraturtek_super", true, false, 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + (c.water ? " in water" : "") + (c.standing ? " standing" : " in the air"));
+        if (c.water) Block("obj_swim", 0, 0, 320, 240);
+        CInstance* e = c.standing ? Standing(c.object) : Winged(c.object, 100, 120);
+        At(e).vspeed = 0.5;
+        const double y = Real(At(e).y);
+        Perform(e, kStep, 0);
+        EXPECT_EQ(Real(At(e).gravity) == 0, c.standing);
+        if (c.standing) {
+            EXPECT_EQ(Real(At(e).vspeed), c.vspeed);
+        } else {
+            EXPECT_GE(Real(At(e).vspeed), 0);
+        }
+        EXPECT_EQ(Real(At(e).y), float(y - c.rise));
+        ClearAll();
+    }
+}
+
+// Played on a floor it bounces on toward the player: each landing starts a new hop.
+TEST_F(WingedHoppers, ItBouncesAlongTowardThePlayer) {
+    Player(260);
+    CInstance* e = Standing("obj_paraturtek");
+    int hops = 0;
+    double top = Real(At(e).y);
+    for (int step = 0; step < 240; ++step) {
+        const bool rising = Real(At(e).vspeed) < 0;
+        world.Step(1);
+        if (!rising && Real(At(e).vspeed) < 0) ++hops;
+        top = std::min(top, Real(At(e).y));
+    }
+    EXPECT_GE(hops, 3);
+    EXPECT_LT(top, kFloor - 16 - 16);  // a hop at -4 rises well over a body's height
+    EXPECT_GT(Real(At(e).x), 100);
+    EXPECT_GT(Real(At(e).hspeed), 0);
+}
+
+// Stomped, the walker of its colour goes on at its speed, still before it had one; the wings puff
+// away only at the higher graphics levels.
+TEST_F(WingedHoppers, AStompLeavesTheWalkerAtItsSpeed) {
+    struct Case {
+        const char* object;
+        double hspeed, graphics;
+        int32_t walker;
+    } const cases[] = {
+        {"obj_paraturtek", -0.5, 2, obj::obj_turtek},          {"obj_paraturtek", 0, 1, obj::obj_turtek},
+        {"obj_paraturtek_super", 0.5, 3, obj::obj_turtek},     {"obj_paraturtek_yellow", -1, 2, obj::obj_turtek_yellow},
+        {"obj_paraturtek_yellow_wave", 1, 0, obj::obj_turtek_yellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.hspeed));
+        G[v::graphiclevel] = c.graphics;
+        CInstance* e = Winged(c.object, 120, 80);
+        const Value id = Id(e);
+        At(e).hspeed = c.hspeed;
+        Perform(e, kOther, kStomped);
+        EXPECT_FALSE(Exists(id));
+        ASSERT_EQ(Count(c.walker), 1);
+        CInstance* walker = First(c.walker);
+        EXPECT_EQ(Real(At(walker).object_index), c.walker);
+        EXPECT_EQ(Real(At(walker).x), 120);
+        EXPECT_EQ(Real(At(walker).y), 80);
+        EXPECT_EQ(Real(At(walker).hspeed), c.hspeed);
+        EXPECT_EQ(SmokeSprites(), c.graphics >= 2 ? std::vector<double>{kWingPuff} : std::vector<double>{});
+        ClearAll();
+    }
+}
+
+// Stomped in its first steps, the green walker left stands, and its own first decision then starts
+// it toward the player.
+TEST_F(WingedHoppers, StompedBeforeItMovesTheWalkerStartsByItself) {
+    Floor();
+    Player(300);
+    CInstance* e = Standing("obj_paraturtek");
+    Perform(e, kOther, kStomped);
+    ASSERT_EQ(Count(obj::obj_turtek), 1);
+    CInstance* walker = First(obj::obj_turtek);
+    EXPECT_EQ(Real(At(walker).hspeed), 0);
+    world.Step(3);
+    EXPECT_EQ(Real(At(walker).hspeed), 0.5);
+}
+
+// The green ones draw the wing behind the body, the yellow ones over it; the wing counts 0.15 a
+// drawn frame except on the walking yellow one, whose step flaps it. All a pixel low, mirrored.
+TEST_F(WingedHoppers, TheWingsAreDrawnWithTheBody) {
+    struct Case {
+        const char* object;
+        bool wingFirst;
+        double wingFrame;  // after two draws from 0
+        double body;
+    } const cases[] = {
+        {"obj_paraturtek", true, 0.3, 629},
+        {"obj_paraturtek_super", true, 0.3, 629},
+        {"obj_paraturtek_yellow", false, 0, 641},
+        {"obj_paraturtek_yellow_wave", false, 0.3, 641},
+    };
+    for (const Case& c : cases) {
+        for (double xscale : {-1.0, 1.0}) {
+            SCOPED_TRACE(std::string(c.object) + " " + std::to_string(xscale));
+            CInstance* e = Winged(c.object, 100.6f, 99.4f);
+            At(e)[v::xscale] = xscale;
+            Drawn(e);
+            const auto calls = Drawn(e);
+            ASSERT_EQ(calls.size(), 2u);
+            const auto& wing = calls[c.wingFirst ? 0 : 1];
+            const auto& body = calls[c.wingFirst ? 1 : 0];
+            EXPECT_EQ(Real(wing[0]), kWing);
+            EXPECT_NEAR(Real(wing[1]), c.wingFrame, 1e-9);
+            EXPECT_EQ(Real(body[0]), c.body);
+            EXPECT_EQ(Real(body[1]), -1);
+            for (const auto& call : calls) {
+                EXPECT_EQ(Real(call[2]), 101);
+                EXPECT_EQ(Real(call[3]), 100);
+                EXPECT_EQ(Real(call[4]), xscale);
+                EXPECT_EQ(Real(call[5]), 1);
+            }
+            ClearAll();
+        }
+    }
+}
+
+// Knocked over, the shell of its colour lies on its back with the walker inside, two pixels up at
+// the box's centre, thrown up (lower in water) and half a pixel away from the attacker (right when
+// the centres meet); the mount's tongue on it keeps it still. The wings puff away first.
+TEST_F(WingedHoppers, KnockedOverItLeavesItsShellOnItsBack) {
+    struct Case {
+        const char* object;
+        double ax;  // the attacker's x; -1 puts its centre on the enemy's
+        bool water, tongue;
+        double shellSprite, hspeed, vspeed;
+    } const cases[] = {
+        {"obj_paraturtek", 40, false, false, kGreenShell, 0.5, -5},
+        {"obj_paraturtek", 160, false, false, kGreenShell, -0.5, -5},
+        {"obj_paraturtek", -1, true, false, kGreenShell, 0.5, -3},
+        {"obj_paraturtek", 160, false, true, kGreenShell, 0, 0},
+        {"obj_paraturtek_super", 160, true, false, kGreenShell, -0.5, -3},
+        {"obj_paraturtek_yellow", 40, false, false, kYellowShell, 0.5, -5},
+        {"obj_paraturtek_yellow_wave", 160, false, false, kYellowShell, -0.5, -5},
+        {"obj_paraturtek_yellow_wave", 160, false, true, kYellowShell, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " by one at " + std::to_string(c.ax) + (c.water ? " in water" : "") +
+                     (c.tongue ? " on the tongue" : ""));
+        G[v::graphiclevel] = 2;
+        if (c.water) Block("obj_swim", 0, 0, 320, 240);
+        CInstance* e = Winged(c.object);
+        Perform(e, kStep, 1);  // the physics' own look at the water
+        if (c.tongue) world.Create(100, 104, "obj_tongue");
+        CInstance* attacker = world.Create(float(c.ax < 0 ? 100 : c.ax), 100, "obj_actor_test");
+        if (c.ax < 0) At(attacker).x = Real(At(attacker).x) + CentreX(e) - CentreX(attacker);
+        const double spawnX = std::round(Real(At(e).bbox_left) + Real(At(e).bbox_right)) / 2;
+        const Value id = Id(e);
+        Run(e, kOther, kKnocked, attacker);
+        EXPECT_FALSE(Exists(id));
+        ASSERT_EQ(Count(obj::obj_shell), 1);
+        const txl::Instance shell = At(First(obj::obj_shell));
+        EXPECT_EQ(Real(shell.sprite_index), c.shellSprite);
+        EXPECT_EQ(Real(shell.x), spawnX);
+        EXPECT_EQ(Real(shell.y), 98);
+        EXPECT_EQ(Real(shell[v::flip]), 1);
+        EXPECT_EQ(Real(shell[v::turtekinside]), 1);
+        EXPECT_EQ(Real(shell.hspeed), c.hspeed);
+        EXPECT_EQ(Real(shell.vspeed), c.vspeed);
+        EXPECT_EQ(SmokeSprites(), std::vector<double>{kWingPuff});
+        ClearAll();
+        Clear({obj::obj_shell});
+    }
+}
+
+// The yellow walker hops over a kicked shell in the strip 16 to 24 pixels ahead that moves at
+// another speed than its own, a shell at rest included, and again in the air while one is there;
+// none behind it or past the strip, nor one keeping its pace. It flaps only while it rises.
+TEST_F(WingedHoppers, TheYellowOneHopsOverAKickedShellAhead) {
+    struct Case {
+        double shellX, shellHspeed, hspeed, xscale;
+        bool water, standing;
+        double vspeed;  // after its step; 0 for no hop
+    } const cases[] = {
+        {120, 3, 1, 1, false, true, -4},   {120, 0, 1, 1, false, true, -4},   {120, 1, 1, 1, false, true, 0},
+        {120, 3, 1, 1, true, true, -2},    {80, 3, -1, -1, false, true, -4},  {80, 3, 1, 1, false, true, 0},
+        {134, -3, 1, 1, false, true, 0},   {120, -3, 1, 1, false, false, -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("shell at " + std::to_string(c.shellX) + " moving " + std::to_string(c.shellHspeed) +
+                     " facing " + std::to_string(c.xscale) + (c.water ? " in water" : "") +
+                     (c.standing ? "" : " in the air"));
+        if (c.water) Block("obj_swim", 0, 0, 320, 240);
+        CInstance* e = c.standing ? Standing("obj_paraturtek_yellow") : Winged("obj_paraturtek_yellow", 100, 120);
+        world.Step(1);
+        At(e).alarm[10] = -1;
+        At(e).alarm[11] = -1;
+        At(e).hspeed = c.hspeed;
+        At(e)[v::xscale] = c.xscale;
+        At(e).vspeed = 0;
+        At(e)[v::anim] = 1.5;
+        CInstance* shell = world.Create(float(c.shellX), float(At(e).y.Real()), "obj_shell_kicked");
+        At(shell).hspeed = c.shellHspeed;
+        const double y = Real(At(e).y);
+        Perform(e, kStep, 0);
+        const bool hopped = c.vspeed != 0;
+        if (hopped) {
+            EXPECT_EQ(Real(At(e).vspeed), c.vspeed);
+            EXPECT_EQ(Real(At(e).y), float(y - 1));
+            EXPECT_NEAR(Var(e, v::anim), 1.8, 1e-9);
+        } else {
+            EXPECT_GE(Real(At(e).vspeed), 0);
+            EXPECT_EQ(Var(e, v::anim), 0);
+        }
+        ClearAll();
+        Clear({obj::obj_shell_kicked});
+    }
+}
+
+// Killed or burnt, the yellow ones puff their wings away (grey after fire) and die as their
+// parents do, in the yellow corpse.
+TEST_F(WingedHoppers, TheYellowOnesPuffThenDieAsTheirParents) {
+    for (const char* object : {"obj_paraturtek_yellow", "obj_paraturtek_yellow_wave"}) {
+        for (int event : {kKilled, kFire}) {
+            SCOPED_TRACE(std::string(object) + " event " + std::to_string(event));
+            G[v::graphiclevel] = 2;
+            CInstance* e = Winged(object);
+            CInstance* attacker = world.Create(40, 100, "obj_actor_test");
+            const Value id = Id(e);
+            Run(e, kOther, event, attacker);
+            EXPECT_FALSE(Exists(id));
+            ASSERT_EQ(Count(obj::obj_smoke), 1);
+            EXPECT_EQ(Real(At(First(obj::obj_smoke)).sprite_index), kWingPuff);
+            EXPECT_EQ(Real(At(First(obj::obj_smoke)).image_blend) == kGrey, event == kFire);
+            ASSERT_GE(Count(obj::obj_enemy_dead), 1);
+            EXPECT_EQ(Real(At(First(obj::obj_enemy_dead)).sprite_index), 639);
+            ClearAll();
+        }
+    }
+}
