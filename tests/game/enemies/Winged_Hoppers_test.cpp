@@ -1,13 +1,16 @@
-// The hopping winged shell walkers (obj_paraturtek, obj_paraturtek_super, obj_paraturtek_yellow) and
-// the wave-flying yellow one (obj_paraturtek_yellow_wave): the hop off the ground, the yellow one's
-// hop over a kicked shell and its flap, the wings drawn with the body, the stomp that leaves the
-// walker of their colour at their speed, and the shell left on its back when they are knocked over.
+// The hopping winged shell walkers (obj_paraturtek, obj_paraturtek_super, obj_paraturtek_yellow,
+// obj_bigparaturtek, obj_bigparaturtek_super, obj_classicparaturtek), the wave-flying yellow one
+// (obj_paraturtek_yellow_wave) and the big and classic flyers (obj_bigparaturtek_fly,
+// obj_classicparaturtek_fly, obj_classicparaturtek_red, obj_classicparaturtek_red_hor): the hop
+// off the ground, the yellow one's hop over a kicked shell and its flap, the flyers' ways, the
+// wings drawn with the body, the stomp that leaves the walker of their colour, and the shell left
+// on its back when they are knocked over.
 #include "EnemiesWorld.h"
 
 using namespace enemies_test;
 
 namespace {
-constexpr double kWing = 638, kWingPuff = 1543, kGreenShell = 1276, kYellowShell = 1275;
+constexpr double kWing = 638, kWingPuff = 1543, kGreenShell = 1276, kYellowShell = 1275, kBigShell = 1266;
 
 class WingedHoppers : public EnemiesWorld {
 protected:
@@ -24,7 +27,7 @@ protected:
 }  // namespace
 
 // Standing after its parent's step it leaves the ground a pixel up at its hop speed, the higher
-// one two pixels up; in the air its step adds nothing.
+// one two pixels up, the big ones from where they stand; in the air its step adds nothing.
 TEST_F(WingedHoppers, StandingItHopsOffTheGround) {
     struct Case {
         const char* object;
@@ -34,6 +37,10 @@ TEST_F(WingedHoppers, StandingItHopsOffTheGround) {
         {"obj_paraturtek", false, true, -4, 1},       {"obj_paraturtek", true, true, -2, 1},
         {"obj_paraturtek_super", false, true, -6, 2}, {"obj_paraturtek_super", true, true, -3, 2},
         {"obj_paraturtek", false, false, 0.5, 0},     {"obj_paraturtek_super", true, false, 0.5, 0},
+        {"obj_bigparaturtek", false, true, -4, 0},    {"obj_bigparaturtek", true, true, -2, 0},
+        {"obj_bigparaturtek_super", false, true, -6, 0}, {"obj_bigparaturtek_super", true, true, -3, 0},
+        {"obj_classicparaturtek", false, true, -4, 1}, {"obj_classicparaturtek", true, true, -2, 1},
+        {"obj_bigparaturtek", false, false, 0.5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.object) + (c.water ? " in water" : "") + (c.standing ? " standing" : " in the air"));
@@ -71,17 +78,30 @@ TEST_F(WingedHoppers, ItBouncesAlongTowardThePlayer) {
     EXPECT_GT(Real(At(e).hspeed), 0);
 }
 
-// Stomped, the walker of its colour goes on at its speed, still before it had one; the wings puff
-// away only at the higher graphics levels.
-TEST_F(WingedHoppers, AStompLeavesTheWalkerAtItsSpeed) {
+// Stomped, the walker of its colour goes on at its speed (still before it had one), the patrolling
+// ones at half a pixel the way they moved or faced; the green and yellow ones' wings puff away only
+// at the higher graphics levels, the big and classic ones' never.
+TEST_F(WingedHoppers, AStompLeavesTheWalkerOfItsColour) {
     struct Case {
         const char* object;
-        double hspeed, graphics;
+        double hspeed, xscale, graphics;
         int32_t walker;
+        double walkerHspeed;
+        bool puffs;
     } const cases[] = {
-        {"obj_paraturtek", -0.5, 2, obj::obj_turtek},          {"obj_paraturtek", 0, 1, obj::obj_turtek},
-        {"obj_paraturtek_super", 0.5, 3, obj::obj_turtek},     {"obj_paraturtek_yellow", -1, 2, obj::obj_turtek_yellow},
-        {"obj_paraturtek_yellow_wave", 1, 0, obj::obj_turtek_yellow},
+        {"obj_paraturtek", -0.5, 1, 2, obj::obj_turtek, -0.5, true},
+        {"obj_paraturtek", 0, -1, 1, obj::obj_turtek, 0, false},
+        {"obj_paraturtek_super", 0.5, -1, 3, obj::obj_turtek, 0.5, true},
+        {"obj_paraturtek_yellow", -1, 1, 2, obj::obj_turtek_yellow, -1, true},
+        {"obj_paraturtek_yellow_wave", 1, -1, 0, obj::obj_turtek_yellow, 1, false},
+        {"obj_bigparaturtek", -0.5, 1, 2, obj::obj_bigturtek, -0.5, false},
+        {"obj_bigparaturtek_super", 0, 1, 2, obj::obj_bigturtek, 0, false},
+        {"obj_bigparaturtek_fly", 1.02, -1, 2, obj::obj_bigturtek, -0.5, false},
+        {"obj_classicparaturtek", 0.5, -1, 2, obj::obj_classicturtek, 0.5, false},
+        {"obj_classicparaturtek_fly", -0.5, 1, 2, obj::obj_classicturtek, -0.5, false},
+        {"obj_classicparaturtek_red_hor", -0.7, 1, 2, obj::obj_classicturtek_red, -0.5, false},
+        {"obj_classicparaturtek_red_hor", 0, 1, 2, obj::obj_classicturtek_red, 0, false},
+        {"obj_classicparaturtek_red", 0, -1, 2, obj::obj_classicturtek_red, -0.5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.hspeed));
@@ -89,6 +109,7 @@ TEST_F(WingedHoppers, AStompLeavesTheWalkerAtItsSpeed) {
         CInstance* e = Winged(c.object, 120, 80);
         const Value id = Id(e);
         At(e).hspeed = c.hspeed;
+        At(e)[v::xscale] = c.xscale;
         Perform(e, kOther, kStomped);
         EXPECT_FALSE(Exists(id));
         ASSERT_EQ(Count(c.walker), 1);
@@ -96,8 +117,8 @@ TEST_F(WingedHoppers, AStompLeavesTheWalkerAtItsSpeed) {
         EXPECT_EQ(Real(At(walker).object_index), c.walker);
         EXPECT_EQ(Real(At(walker).x), 120);
         EXPECT_EQ(Real(At(walker).y), 80);
-        EXPECT_EQ(Real(At(walker).hspeed), c.hspeed);
-        EXPECT_EQ(SmokeSprites(), c.graphics >= 2 ? std::vector<double>{kWingPuff} : std::vector<double>{});
+        EXPECT_EQ(Real(At(walker).hspeed), c.walkerHspeed);
+        EXPECT_EQ(SmokeSprites(), c.puffs ? std::vector<double>{kWingPuff} : std::vector<double>{});
         ClearAll();
     }
 }
@@ -116,19 +137,24 @@ TEST_F(WingedHoppers, StompedBeforeItMovesTheWalkerStartsByItself) {
     EXPECT_EQ(Real(At(walker).hspeed), 0.5);
 }
 
-// The green ones draw the wing behind the body, the yellow ones over it; the wing counts 0.15 a
-// drawn frame except on the walking yellow one, whose step flaps it. All a pixel low, mirrored.
+// The green ones draw the wing behind the body, the others over it; the wing counts 0.15 a drawn
+// frame except on the walking yellow one, whose step flaps it. All a pixel low and mirrored, but
+// the big ones' wing, twice the size and 15 pixels up.
 TEST_F(WingedHoppers, TheWingsAreDrawnWithTheBody) {
     struct Case {
         const char* object;
         bool wingFirst;
         double wingFrame;  // after two draws from 0
-        double body;
+        double body, wingScale, wingY;
     } const cases[] = {
-        {"obj_paraturtek", true, 0.3, 629},
-        {"obj_paraturtek_super", true, 0.3, 629},
-        {"obj_paraturtek_yellow", false, 0, 641},
-        {"obj_paraturtek_yellow_wave", false, 0.3, 641},
+        {"obj_paraturtek", true, 0.3, 629, 1, 100},
+        {"obj_paraturtek_super", true, 0.3, 629, 1, 100},
+        {"obj_paraturtek_yellow", false, 0, 641, 1, 100},
+        {"obj_paraturtek_yellow_wave", false, 0.3, 641, 1, 100},
+        {"obj_bigparaturtek", false, 0.3, 200, 2, 84},
+        {"obj_bigparaturtek_fly", false, 0.3, 200, 2, 84},
+        {"obj_classicparaturtek", false, 0.3, 7751, 1, 100},
+        {"obj_classicparaturtek_red", false, 0.3, 7752, 1, 100},
     };
     for (const Case& c : cases) {
         for (double xscale : {-1.0, 1.0}) {
@@ -144,12 +170,13 @@ TEST_F(WingedHoppers, TheWingsAreDrawnWithTheBody) {
             EXPECT_NEAR(Real(wing[1]), c.wingFrame, 1e-9);
             EXPECT_EQ(Real(body[0]), c.body);
             EXPECT_EQ(Real(body[1]), -1);
-            for (const auto& call : calls) {
-                EXPECT_EQ(Real(call[2]), 101);
-                EXPECT_EQ(Real(call[3]), 100);
-                EXPECT_EQ(Real(call[4]), xscale);
-                EXPECT_EQ(Real(call[5]), 1);
-            }
+            for (const auto& call : calls) EXPECT_EQ(Real(call[2]), 101);
+            EXPECT_EQ(Real(body[3]), 100);
+            EXPECT_EQ(Real(body[4]), xscale);
+            EXPECT_EQ(Real(body[5]), 1);
+            EXPECT_EQ(Real(wing[3]), c.wingY);
+            EXPECT_EQ(Real(wing[4]), c.wingScale * xscale);
+            EXPECT_EQ(Real(wing[5]), c.wingScale);
             ClearAll();
         }
     }
@@ -157,13 +184,15 @@ TEST_F(WingedHoppers, TheWingsAreDrawnWithTheBody) {
 
 // Knocked over, the shell of its colour lies on its back with the walker inside, two pixels up at
 // the box's centre, thrown up (lower in water) and half a pixel away from the attacker (right when
-// the centres meet); the mount's tongue on it keeps it still. The wings puff away first.
+// the centres meet); the mount's tongue on it keeps it still, but not the big ones'. The green and
+// yellow ones' wings puff away first.
 TEST_F(WingedHoppers, KnockedOverItLeavesItsShellOnItsBack) {
     struct Case {
         const char* object;
         double ax;  // the attacker's x; -1 puts its centre on the enemy's
         bool water, tongue;
         double shellSprite, hspeed, vspeed;
+        bool puffs = true;
     } const cases[] = {
         {"obj_paraturtek", 40, false, false, kGreenShell, 0.5, -5},
         {"obj_paraturtek", 160, false, false, kGreenShell, -0.5, -5},
@@ -173,6 +202,9 @@ TEST_F(WingedHoppers, KnockedOverItLeavesItsShellOnItsBack) {
         {"obj_paraturtek_yellow", 40, false, false, kYellowShell, 0.5, -5},
         {"obj_paraturtek_yellow_wave", 160, false, false, kYellowShell, -0.5, -5},
         {"obj_paraturtek_yellow_wave", 160, false, true, kYellowShell, 0, 0},
+        {"obj_bigparaturtek", -1, false, false, kBigShell, 0.5, -5, false},
+        {"obj_bigparaturtek_super", 160, true, true, kBigShell, -0.5, -3, false},
+        {"obj_bigparaturtek_fly", 40, false, true, kBigShell, 0.5, -5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " by one at " + std::to_string(c.ax) + (c.water ? " in water" : "") +
@@ -197,7 +229,7 @@ TEST_F(WingedHoppers, KnockedOverItLeavesItsShellOnItsBack) {
         EXPECT_EQ(Real(shell[v::turtekinside]), 1);
         EXPECT_EQ(Real(shell.hspeed), c.hspeed);
         EXPECT_EQ(Real(shell.vspeed), c.vspeed);
-        EXPECT_EQ(SmokeSprites(), std::vector<double>{kWingPuff});
+        EXPECT_EQ(SmokeSprites(), c.puffs ? std::vector<double>{kWingPuff} : std::vector<double>{});
         ClearAll();
         Clear({obj::obj_shell});
     }
@@ -267,4 +299,87 @@ TEST_F(WingedHoppers, TheYellowOnesPuffThenDieAsTheirParents) {
             ClearAll();
         }
     }
+}
+
+// The flyers' first decision, two steps in: the way toward the first player (right or down when
+// level, left or up with none), the straight one at half a pixel; the bobbing ones start down.
+TEST_F(WingedHoppers, TheFlyersSetOffTowardThePlayer) {
+    struct Flyer {
+        const char* object;
+        bool byHeight, setsSpeed;
+        double bob;
+    } const flyers[] = {{"obj_bigparaturtek_fly", false, false, 0.5},
+                        {"obj_classicparaturtek_fly", false, true, 0.5},
+                        {"obj_classicparaturtek_red_hor", false, false, 0.5},
+                        {"obj_classicparaturtek_red", true, false, 0}};
+    for (const Flyer& f : flyers) {
+        for (const Towards& t : kTowardsFirstPlayer) {
+            SCOPED_TRACE(std::string(f.object) + (t.player ? " player off by " + std::to_string(t.offset) : " alone"));
+            if (t.player) Player(f.byHeight ? 100 : 100 + t.offset, f.byHeight ? 100 + t.offset : 100);
+            CInstance* e = Winged(f.object);
+            Perform(e, kAlarm, 10);
+            EXPECT_EQ(Real(At(e).vspeed), f.bob);
+            if (f.setsSpeed) {
+                EXPECT_EQ(Real(At(e).hspeed), 0.5 * t.dir);
+            } else {
+                EXPECT_EQ(Var(e, v::dir), t.dir);
+                EXPECT_EQ(Real(At(e).hspeed), 0);
+            }
+            ClearAll();
+        }
+    }
+}
+
+// Played, the patrolling ones speed up the way they go from their first step on, swing past 40
+// pixels out and back within about 65 and never land; the big one plays its turn at each change
+// and never faces nowhere, the red ones face the way they moved or the player.
+TEST_F(WingedHoppers, ThePatrollersSwingAboutTheirStart) {
+    struct Case {
+        const char* object;
+        bool across;
+        double firstStepXscale;
+    } const cases[] = {{"obj_bigparaturtek_fly", true, -1},
+                       {"obj_classicparaturtek_red_hor", true, 0},
+                       {"obj_classicparaturtek_red", false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        Floor();
+        CInstance* player = Player(40);
+        CInstance* e = Winged(c.object, 160, 120);
+        world.Step(1);
+        EXPECT_EQ((c.across ? Real(At(e).hspeed) : Real(At(e).vspeed)), float(-0.02));
+        EXPECT_EQ(Var(e, v::xscale), c.firstStepXscale);
+        double low = 1e9, high = -1e9;
+        bool turned = false;
+        for (int step = 0; step < 600; ++step) {
+            world.Step(1);
+            const double at = c.across ? Real(At(e).x) : Real(At(e).y);
+            low = std::min(low, at);
+            high = std::max(high, at);
+            turned = turned || Real(At(e).sprite_index) == 199;
+            if (std::string(c.object) == "obj_bigparaturtek_fly") EXPECT_NE(Var(e, v::xscale), 0) << step;
+            if (!c.across) EXPECT_EQ(Var(e, v::xscale), Real(At(player).x) >= Real(At(e).x) ? 1 : -1);
+        }
+        const double start = c.across ? 160 : 120;
+        EXPECT_LT(low, start - 40);
+        EXPECT_GT(high, start + 40);
+        EXPECT_GT(low, start - 70);
+        EXPECT_LT(high, start + 70);
+        EXPECT_EQ(turned, std::string(c.object) == "obj_bigparaturtek_fly");
+        ClearAll();
+    }
+}
+
+// Only the straight classic flyer turns away from an enemy it meets; the patroller passes through.
+TEST_F(WingedHoppers, OnlyTheStraightFlyerTurnsAtEnemies) {
+    CInstance* flyer = Winged("obj_classicparaturtek_fly", 100, 100);
+    CInstance* patroller = Winged("obj_classicparaturtek_red_hor", 108, 100);
+    At(flyer).hspeed = 0.5;
+    At(patroller).hspeed = -0.5;
+    At(patroller)[v::dir] = -1;
+    Perform(flyer, kStep, 0);
+    Perform(patroller, kStep, 0);
+    EXPECT_EQ(Real(At(flyer).hspeed), -0.5);
+    EXPECT_EQ(Var(flyer, v::xscale), 1);
+    EXPECT_LT(Real(At(patroller).hspeed), 0);
 }
