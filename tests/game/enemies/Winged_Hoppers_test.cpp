@@ -79,8 +79,9 @@ TEST_F(WingedHoppers, ItBouncesAlongTowardThePlayer) {
 }
 
 // Stomped, the walker of its colour goes on at its speed (still before it had one), the patrolling
-// ones at half a pixel the way they moved or faced; the green and yellow ones' wings puff away only
-// at the higher graphics levels, the big and classic ones' never.
+// and circling ones the way they moved or faced (the blue one at 1, the others at half; no facing,
+// no walk); the small ones' wings puff away only at the higher graphics levels, the big and classic
+// ones' never.
 TEST_F(WingedHoppers, AStompLeavesTheWalkerOfItsColour) {
     struct Case {
         const char* object;
@@ -102,9 +103,15 @@ TEST_F(WingedHoppers, AStompLeavesTheWalkerOfItsColour) {
         {"obj_classicparaturtek_red_hor", -0.7, 1, 2, obj::obj_classicturtek_red, -0.5, false},
         {"obj_classicparaturtek_red_hor", 0, 1, 2, obj::obj_classicturtek_red, 0, false},
         {"obj_classicparaturtek_red", 0, -1, 2, obj::obj_classicturtek_red, -0.5, false},
+        {"obj_paraturtek_blue", 0, -1, 2, obj::obj_turtek_blue, -1, true},
+        {"obj_paraturtek_blue", 0, 1, 1, obj::obj_turtek_blue, 1, false},
+        {"obj_paraturtek_red", 0, 1, 2, obj::obj_turtek_red, 0.5, true},
+        {"obj_paraturtek_red_hor", 0, -1, 0, obj::obj_turtek_red, -0.5, false},
+        {"obj_paraturtek_fly", 0, 1, 2, obj::obj_turtek, 0.5, true},
+        {"obj_paraturtek_fly", 0, 0, 2, obj::obj_turtek, 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.hspeed));
+        SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.hspeed) + " facing " + std::to_string(c.xscale));
         G[v::graphiclevel] = c.graphics;
         CInstance* e = Winged(c.object, 120, 80);
         const Value id = Id(e);
