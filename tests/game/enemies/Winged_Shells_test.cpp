@@ -1,5 +1,5 @@
-// The winged shell walkers: their flags, the wing drawn behind the body, the stomp that leaves the
-// walker of their colour, the turn and its end, the wing puffs, the corpses of a kill and of a
+// The winged shell walkers: their flags, the wing drawn behind the body (their stomp is in
+// Winged_Hoppers_test.cpp's table), the turn and its end, the wing puffs, the corpses of a kill and of a
 // burn thrown by the attacker, the blue one's circle, the green one's drift and bob, and the red
 // ones' patrols.
 #include "EnemiesWorld.h"
@@ -78,41 +78,6 @@ TEST_F(WingedShells, TheWingIsDrawnBehindTheBody) {
             EXPECT_EQ(Real(call[4]), 1);
             EXPECT_EQ(Real(call[5]), 1);
         }
-        ClearAll();
-    }
-}
-
-// Stomped, it is the walker of its colour walking the way it faced (blue at 1, the others at
-// half); no facing, no walk. A wing puff only at the higher graphics levels.
-TEST_F(WingedShells, AStompLeavesTheWalkerOfItsColour) {
-    struct Case {
-        const char* object;
-        double xscale, graphics;
-        int32_t walker;
-        double hspeed;
-    } const cases[] = {
-        {"obj_paraturtek_blue", -1, 2, obj::obj_turtek_blue, -1},
-        {"obj_paraturtek_blue", 1, 1, obj::obj_turtek_blue, 1},
-        {"obj_paraturtek_red", 1, 2, obj::obj_turtek_red, 0.5},
-        {"obj_paraturtek_red_hor", -1, 0, obj::obj_turtek_red, -0.5},
-        {"obj_paraturtek_fly", 1, 2, obj::obj_turtek, 0.5},
-        {"obj_paraturtek_fly", 0, 2, obj::obj_turtek, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.xscale));
-        G[v::graphiclevel] = c.graphics;
-        CInstance* e = Winged(c.object, 120, 80);
-        const Value id = Id(e);
-        At(e)[v::xscale] = c.xscale;
-        Perform(e, kOther, kStomped);
-        EXPECT_FALSE(Exists(id));
-        ASSERT_EQ(Count(c.walker), 1);
-        CInstance* walker = First(c.walker);
-        EXPECT_EQ(Real(At(walker).object_index), c.walker);
-        EXPECT_EQ(Real(At(walker).x), 120);
-        EXPECT_EQ(Real(At(walker).y), 80);
-        EXPECT_EQ(Real(At(walker).hspeed), c.hspeed);
-        EXPECT_EQ(SmokeSprites(), c.graphics >= 2 ? std::vector<double>{kWingPuff} : std::vector<double>{});
         ClearAll();
     }
 }
@@ -259,9 +224,12 @@ TEST_F(WingedShells, TheCorpsesAreThrownByTheAttacker) {
         {"obj_walker_player", 40, 2, false, true, 1, -3},
     };
     for (const Case& c : cases) {
-        for (const char* object : {"obj_paraturtek_red_hor", "obj_paraturtek_fly"}) {
-            const bool killed = std::string(object) == "obj_paraturtek_red_hor";
-            SCOPED_TRACE(std::string(object) + " by " + c.attacker + " at " + std::to_string(c.ax) + " moving " +
+        const std::pair<const char*, bool> beaten[] = {{"obj_paraturtek_red_hor", true},
+                                                        {"obj_paraturtek_fly", false},
+                                                        {"obj_paraturtek", true},
+                                                        {"obj_paraturtek", false}};
+        for (const auto& [object, killed] : beaten) {
+            SCOPED_TRACE(std::string(object) + (killed ? " killed" : " burnt") + " by " + c.attacker + " at " + std::to_string(c.ax) + " moving " +
                          std::to_string(c.ahspeed) + (c.water ? " in water" : ""));
             if (c.water) Block("obj_swim", 0, 0, 320, 240);
             CInstance* e = Winged(object);
