@@ -184,3 +184,15 @@ TEST_F(FlyingBlock, TheEnemyParentsReactionsRunOnTheRider) {
         Clear({obj::obj_afhb, obj::obj_afhb_rider, obj::obj_enemy_stomped});
     }
 }
+
+// Ground from above: a player falling onto the top stops on it and rides, where without the block
+// it would fall on through.
+TEST_F(FlyingBlock, AFallingPlayerLandsOnTheTop) {
+    CInstance* block = BlockWithRider();
+    CInstance* player = world.Create(float(kBlockX), float(kBlockY - 13 - 16 - 24), "obj_terrain_player");
+    At(player).vspeed = 2;
+    world.Step(40);
+    EXPECT_NEAR(Real(At(player).x) - Real(At(block).x), 0, 2);
+    EXPECT_LE(Real(At(player).bbox_bottom), Real(At(block).bbox_top) + 1);
+    EXPECT_GE(Real(At(player).bbox_bottom), Real(At(block).bbox_top) - 2);
+}
