@@ -1,7 +1,7 @@
 // The pipe cloud rider: peeks out of its pipe looking both ways, rises to full height, throws a
 // spiked egg towards the player, sinks back and waits hidden. Its own step replaces the enemy
 // parent's, so nothing but its rising and sinking moves it.
-#include "Enemies_Shared.h"
+#include "Hiding_Throwers_Shared.h"
 
 using namespace enemies;
 
@@ -11,11 +11,6 @@ constexpr int kLookEvery = 40, kPeek = 160, kToThrow = 124, kHoldThrow = 60, kSi
 constexpr double kRiseSpeed = 0.5, kSinkSpeed = 0.5, kPeekHeight = 11, kFullHeight = 16;
 constexpr double kEggUp = 24, kEggRise = -3, kEggSpeed = 1.5, kDepth = 10;
 enum Phase { kPeeking = 0, kRising = 1, kUp = 2, kPeekRise = 3 };
-
-// Right when the first player is level with or right of x; left with none.
-bool PlayerAtOrRightOf(const Value& x) {
-    return bi::instance_exists(obj::obj_playerparent).Truthy() && txl::Of(obj::obj_playerparent).x >= x;
-}
 }  // namespace
 
 TXL_EVENT(obj_pipenimbok, Create_0) {
@@ -40,7 +35,7 @@ TXL_EVENT(obj_pipenimbok, Step_0) {
                   self[v::ready] = kUp;
               }
     L(2); } else if (self[v::ready] == kUp) {
-              self[v::xscale] = PlayerAtOrRightOf(self.x) ? 1 : -1;
+              self[v::xscale] = walkers::PlayerRightOf(self) ? 1 : -1;
     L(3); } else if (self[v::ready] == kPeekRise) {
               self.y -= kRiseSpeed;
               if (self.y < self.ystart - kPeekHeight) {
@@ -70,7 +65,7 @@ TXL_EVENT(obj_pipenimbok, Alarm_2) {
     L(4); const Value egg = scr::instance_create({self.x, self.y - kEggUp, obj::obj_spiny_thrown});
           TXL_WITH(egg) {
               self.vspeed = kEggRise;
-              self.hspeed = PlayerAtOrRightOf(self.x) ? kEggSpeed : -kEggSpeed;
+              self.hspeed = walkers::PlayerRightOf(self) ? kEggSpeed : -kEggSpeed;
           }
 }
 
@@ -93,15 +88,7 @@ TXL_EVENT(obj_pipenimbok, Alarm_5) {
 // Stomped: the remains at the middle of its box (the sums rounded before halving), facing its way,
 // left at its own depth behind the pipe.
 TXL_EVENT(obj_pipenimbok, Other_11) {
-    L(1); const Value body = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2,
-                                                   bi::round(self.bbox_top + self.bbox_bottom) / 2,
-                                                   obj::obj_enemy_stomped});
-    L(2); TXL_WITH(body) {
-              self.sprite_index = other[v::stompsprite];
-              self.image_xscale = other[v::xscale];
-              self.depth = kDepth;
-          }
-    L(3); bi::instance_destroy();
+    L(1); StompedRemainsAtDepth(self, kDepth);  // and steps 2 and 3
 }
 
 TXL_EVENT(obj_pipenimbok, Draw_0) {

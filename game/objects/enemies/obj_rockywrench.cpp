@@ -2,7 +2,7 @@
 // the player, sinks back and rests. It runs neither parent's Create nor Step, so only its own speed
 // moves it. Its head carries a one-way platform to ride, taken away from a player in cape flight,
 // who alone can stomp it.
-#include "Enemies_Shared.h"
+#include "Hiding_Throwers_Shared.h"
 
 using namespace enemies;
 
@@ -13,10 +13,6 @@ constexpr double kRiseSpeed = -0.5, kSinkSpeed = 0.5, kRiseHeight = 16, kDepth =
 constexpr double kWrenchBack = 6, kWrenchUp = 2, kWrenchRise = -1, kWrenchSpeed = 1.5;
 constexpr double kRideStomp = 3, kPlainStomp = 0, kOutOfReach = -1000, kPlatformLeft = 8;
 constexpr int kCapeFlight = 2;
-
-bool PlayerAtOrRightOf(const Value& x) {
-    return bi::instance_exists(obj::obj_playerparent).Truthy() && txl::Of(obj::obj_playerparent).x >= x;
-}
 }  // namespace
 
 TXL_EVENT(obj_rockywrench, Create_0) {
@@ -56,7 +52,7 @@ TXL_EVENT(obj_rockywrench, Alarm_2) {
               {self.x - bi::sign(self[v::xscale]) * kWrenchBack, self.y - kWrenchUp, obj::obj_rockywrench_wrench});
           TXL_WITH(wrench) {
               self.vspeed = kWrenchRise;
-              self.hspeed = PlayerAtOrRightOf(self.x) ? kWrenchSpeed : -kWrenchSpeed;
+              self.hspeed = walkers::PlayerRightOf(self) ? kWrenchSpeed : -kWrenchSpeed;
           }
     L(3); self.alarm[3] = kAfterThrow;
 }
@@ -85,7 +81,7 @@ TXL_EVENT(obj_rockywrench, Step_0) {
               top.y = self.bbox_top;
           }
     L(3); self.depth = kDepth;
-    L(4); self[v::xscale] = PlayerAtOrRightOf(self.x) ? 1 : -1;
+    L(4); self[v::xscale] = walkers::PlayerRightOf(self) ? 1 : -1;
 }
 
 TXL_EVENT(obj_rockywrench, Other_10) {
@@ -97,16 +93,7 @@ TXL_EVENT(obj_rockywrench, Other_10) {
 }
 
 TXL_EVENT(obj_rockywrench, Other_11) {
-    L(1); const Value body = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2,
-                                                   bi::round(self.bbox_top + self.bbox_bottom) / 2,
-                                                   obj::obj_enemy_stomped});
-    L(2); TXL_WITH(body) {
-              self.sprite_index = other[v::stompsprite];
-              self.image_xscale = other[v::xscale];
-              self.depth = kDepth;
-              self.image_speed = kRemainsAnimation;
-          }
-    L(3); bi::instance_destroy();
+    L(1); StompedRemainsAtDepth(self, kDepth, kRemainsAnimation);  // and steps 2 and 3
 }
 
 TXL_EVENT(obj_rockywrench, Destroy_0) {

@@ -189,6 +189,7 @@ TEST_F(FlyingBlock, TheEnemyParentsReactionsRunOnTheRider) {
 // it would fall on through.
 TEST_F(FlyingBlock, AFallingPlayerLandsOnTheTop) {
     CInstance* block = BlockWithRider();
+    bi::instance_destroy(Id(RiderOf(block)));  // the top alone, no rider to stomp on the way down
     CInstance* player = world.Create(float(kBlockX), float(kBlockY - 13 - 16 - 24), "obj_terrain_player");
     At(player).vspeed = 2;
     world.Step(40);
