@@ -11,7 +11,7 @@ constexpr double kSumoGround = 192;  // a floor on the 16 grid
 
 class SumoThrower : public EnemiesWorld {
 protected:
-    // The thrower 16 x 32 from its origin at the top-left corner, standing on the ground.
+    // The thrower 16 x 32 from its origin at the middle of its top edge, standing on the ground.
     CInstance* Thrower(double x) { return world.Create(float(x), float(kSumoGround - 32), "obj_sumobro"); }
     CInstance* Ground() { return Block("obj_solid", -160, kSumoGround, 640, 32); }
     void TearDown() override {
