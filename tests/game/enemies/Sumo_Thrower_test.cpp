@@ -110,6 +110,7 @@ TEST_F(SumoThrower, TheLegLiftsEndIsTheStomp) {
 TEST_F(SumoThrower, TheLandedBoltSpreadsFiveFlames) {
     Ground();
     CInstance* bolt = world.Create(100, 150, "obj_sumobro_lightning");
+    const Value boltId = Id(bolt);
     Sounds sounds;
     int landed = 0;
     for (int k = 1; k <= 60 && !landed; ++k) {
@@ -134,9 +135,9 @@ TEST_F(SumoThrower, TheLandedBoltSpreadsFiveFlames) {
     world.Step(1);
     EXPECT_EQ(Flames(), (Row{{x - 16, y}, {x + 16, y}}));
     world.Step(19);
-    EXPECT_TRUE(Exists(Id(bolt)));
+    EXPECT_TRUE(Exists(boltId));
     world.Step(1);
-    EXPECT_FALSE(Exists(Id(bolt)));
+    EXPECT_FALSE(Exists(boltId));
     EXPECT_EQ(Flames(), (Row{{x - 32, y}, {x + 32, y}}));
     EXPECT_EQ(sounds.Of(kBoltLandingSound), 1);
 }
@@ -151,7 +152,7 @@ TEST_F(SumoThrower, TheBoltHurtsWhileUnseenAsTheFlamesDo) {
             At(hazard).alarm[0] = At(hazard).alarm[1] = -1;
             world.Step(2);
             EXPECT_EQ(Hurts(player), 2) << object << visible;
-            EXPECT_TRUE(Exists(Id(hazard))) << object;
+            EXPECT_TRUE(Exists(Id(hazard))) << object;  // still there, so its reference holds
             ClearAll();
             Clear({obj::obj_sumobro_lightning, obj::obj_sumobro_flame});
         }

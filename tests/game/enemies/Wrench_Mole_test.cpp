@@ -116,10 +116,10 @@ TEST_F(WrenchMole, ThePlatformGoesWithTheMole) {
     for (int how : {kKilled, kStomped, 0}) {
         CInstance* mole = Mole();
         At(mole)[v::xscale] = -1;
-        const Value top = At(mole)[v::mytop];
+        const Value id = Id(mole), top = At(mole)[v::mytop];
         if (how) Perform(mole, kOther, how);
-        else bi::instance_destroy(Id(mole));
-        EXPECT_FALSE(Exists(Id(mole))) << how;
+        else bi::instance_destroy(id);
+        EXPECT_FALSE(Exists(id)) << how;
         EXPECT_FALSE(Exists(top)) << how;
         if (how == kStomped) {
             ASSERT_EQ(Count(obj::obj_enemy_stomped), 1);
@@ -148,15 +148,16 @@ TEST_F(WrenchMole, TheWrenchPassesThroughAndHurtsOnEveryContact) {
     Floor();
     CInstance* player = Player(100);
     CInstance* wrench = world.Create(100, float(kFloor - 4), "obj_rockywrench_wrench");
+    const Value wrenchId = Id(wrench);
     world.Step(3);
     EXPECT_EQ(Hurts(player), 3);
     EXPECT_EQ(Real(At(wrench).gravity), 0.02f);
     At(wrench).x = 320 + 16;  // its origin just 16 outside
     world.Step(1);
-    EXPECT_TRUE(Exists(Id(wrench)));
+    EXPECT_TRUE(Exists(wrenchId));
     At(wrench).x = 320 + 17;
     world.Step(1);
-    EXPECT_FALSE(Exists(Id(wrench)));
+    EXPECT_FALSE(Exists(wrenchId));
 }
 
 // The spawner's mole starts rising 2 steps after it is made, at the spawner's place; gone, a new
