@@ -158,6 +158,7 @@ TEST_F(SwimmingFish, TheVerticalFishPatrolsAboutItsHomeHeight) {
 // hops with a droplet, falls back and sets up a new patrol where it comes in.
 TEST_F(SwimmingFish, AVerticalFishLeavingTheSurfaceHopsAndFallsBack) {
     Pool();
+    bi::random_set_seed(102);
     CInstance* fish = Fish("obj_finnip_v", 160, kSurface + 10);
     world.Step(3);  // up, with no player
     bool hopped = false;
@@ -175,5 +176,5 @@ TEST_F(SwimmingFish, AVerticalFishLeavingTheSurfaceHopsAndFallsBack) {
     world.Step(1);
     EXPECT_EQ(Var(fish, v::prevswim), 1);
     EXPECT_EQ(H(fish), 0);
-    EXPECT_LE(Y(fish), kSurface + 2);
+    EXPECT_NEAR(Var(fish, v::yy), kSurface, 4);  // the new home where it came back in
 }
