@@ -28,6 +28,27 @@ inline void SwimmerFlags(txl::Instance self) {
     self[v::flopdir] = 1;
 }
 
+// The leaping fish's flags in place of the parent's Create: they can be stomped, and their
+// start-up speed comes two steps after creation.
+inline void LeaperFlags(txl::Instance self) {
+    self[v::vulnerable] = 0;
+    self[v::stomp] = 0;
+    self[v::edible] = 0;
+    self[v::xscale] = 1;
+    self[v::jumping] = 0;
+    self.image_speed = kSwimAnimation;
+    self.alarm[10] = 2;
+    self[v::stompsprite] = kFishCorpse;
+    self[v::deathsprite] = kFishCorpse;
+    self[v::angle] = 0;
+}
+
+// The first instance of the object over the rectangle, the caller left in.
+inline Value Meets(const Value& x1, const Value& y1, const Value& x2, const Value& y2, int32_t object,
+                   bool precise = false) {
+    return bi::collision_rectangle({x1, y1, x2, y2, object, precise, false});
+}
+
 // Out of water: the frozen sprite, and a hop in a random direction with a droplet each time it stands.
 inline void FlopOnLand(txl::Instance self) {
     L(1); self[v::prevswim] = 0;

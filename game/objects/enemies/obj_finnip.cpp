@@ -10,8 +10,7 @@ constexpr int kKickSound = 72, kTwoHundred = 2;
 
 // A one-pixel strip beside the box, clear of its top and bottom 4 pixels, meets a wall.
 bool Wall(txl::Instance self, const Value& x1, const Value& x2) {
-    return bi::collision_rectangle({x1, self.bbox_top + 4, x2, self.bbox_bottom - 4, obj::obj_solid, false, false})
-        .Truthy();
+    return Meets(x1, self.bbox_top + 4, x2, self.bbox_bottom - 4, obj::obj_solid).Truthy();
 }
 }  // namespace
 

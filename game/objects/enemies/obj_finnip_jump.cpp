@@ -9,18 +9,7 @@ constexpr double kDrift = 1, kGravity = 0.2, kLowHop = -3, kHighLeap = -6;
 constexpr int kLowHops = 3;
 }  // namespace
 
-TXL_EVENT(obj_finnip_jump, Create_0) {
-    L(1); self[v::vulnerable] = 0;
-          self[v::stomp] = 0;
-          self[v::edible] = 0;
-          self[v::xscale] = 1;
-          self[v::jumping] = 0;
-          self.image_speed = kSwimAnimation;
-          self.alarm[10] = 2;
-          self[v::stompsprite] = kFishCorpse;
-          self[v::deathsprite] = kFishCorpse;
-          self[v::angle] = 0;
-}
+TXL_EVENT(obj_finnip_jump, Create_0) { L(1); LeaperFlags(self); }
 
 // It hangs still until now.
 TXL_EVENT(obj_finnip_jump, Alarm_10) {

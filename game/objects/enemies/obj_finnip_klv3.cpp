@@ -12,18 +12,7 @@ constexpr int kRest = 24;
 enum Phase { kChasing = 0, kLeaping = 1, kResting = 2 };
 }  // namespace
 
-TXL_EVENT(obj_finnip_klv3, Create_0) {
-    L(1); self[v::vulnerable] = 0;
-          self[v::stomp] = 0;
-          self[v::edible] = 0;
-          self[v::xscale] = 1;
-          self[v::jumping] = kChasing;
-          self.image_speed = kSwimAnimation;
-          self.alarm[10] = 2;
-          self[v::stompsprite] = kFishCorpse;
-          self[v::deathsprite] = kFishCorpse;
-          self[v::angle] = 0;
-}
+TXL_EVENT(obj_finnip_klv3, Create_0) { L(1); LeaperFlags(self); }
 
 TXL_EVENT(obj_finnip_klv3, Destroy_0) { L(1); LeaveRespawner(self, kSwimSprite); }
 

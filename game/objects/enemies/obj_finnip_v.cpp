@@ -9,9 +9,6 @@ namespace {
 constexpr int kStepEvent = 3, kNormalStep = 0;
 constexpr double kSlopeHalf = 2, kFallGravity = 0.2;
 
-Value Meets(const Value& x1, const Value& y1, const Value& x2, const Value& y2, int32_t object, bool precise = false) {
-    return bi::collision_rectangle({x1, y1, x2, y2, object, precise, false});
-}
 bool SlopeAt(txl::Instance self, const Value& y1, const Value& y2) {
     return Meets(self.x - kSlopeHalf, y1, self.x + kSlopeHalf, y2, obj::obj_slopeparent, true).Truthy();
 }

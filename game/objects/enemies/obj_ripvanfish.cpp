@@ -12,9 +12,6 @@ constexpr int kWall = 3, kFloor = 4;
 constexpr int kAwakeFor = 600;
 constexpr double kNear = 32, kAccel = 0.0125, kTopSpeed = 1.5, kSinkGravity = 0.01, kSinkLimit = 1, kPlatformLift = 16;
 
-Value Meets(const Value& x1, const Value& y1, const Value& x2, const Value& y2, int32_t object, bool precise = false) {
-    return bi::collision_rectangle({x1, y1, x2, y2, object, precise, false});
-}
 
 // One axis of the steering: towards `target` (away with `flee`), 0.0125 a step up to 1.5.
 Value Steer(const Value& speed, const Value& target, const Value& at, bool flee) {
