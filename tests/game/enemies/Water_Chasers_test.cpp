@@ -309,3 +309,21 @@ TEST_F(WaterChasers, TheGeneratorReleasesOneEvery240StepsBeyondTheRightEdge) {
     }
     EXPECT_GT(heights.size(), 1u);
 }
+
+// Each loop of the sleeping animation sends up a sleep mark along its path; a swimming loop none.
+TEST_F(WaterChasers, OnlyASleepingLoopSendsUpASleepMark) {
+    for (double sprite : {1233.0, 1231.0}) {
+        CInstance* fish = Fish("obj_ripvanfish", 160, 150);
+        At(fish).sprite_index = sprite;
+        Perform(fish, kOther, kAnimationEnd);
+        const std::vector<CInstance*> marks = All(obj::obj_smoke);
+        ASSERT_EQ(marks.size(), sprite == 1233 ? 1u : 0u) << sprite;
+        if (!marks.empty()) {
+            EXPECT_EQ(Real(At(marks[0]).sprite_index), 1319);
+            EXPECT_FLOAT_EQ(Real(At(marks[0]).image_speed), 0.05);
+            EXPECT_EQ(bi::variable_instance_get({At(marks[0]).id, "path_index"}).Real(), 3);
+        }
+        ClearAll();
+        Clear({obj::obj_ripvanfish});
+    }
+}
