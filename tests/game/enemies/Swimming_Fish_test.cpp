@@ -178,3 +178,31 @@ TEST_F(SwimmingFish, AVerticalFishLeavingTheSurfaceHopsAndFallsBack) {
     EXPECT_EQ(H(fish), 0);
     EXPECT_NEAR(Var(fish, v::yy), kSurface, 4);  // the new home where it came back in
 }
+
+// A wall inside the patrol turns the fish as its box reaches the wall (at most its box's edge
+// pixel in, as the half-pixel steps round), and it is pushed back out; its facing turns with it.
+TEST_F(SwimmingFish, AWallTurnsItAndPushesItOut) {
+    struct Case {
+        double x, facing;
+    } cases[] = {{kPoolRight - 20, 1}, {kPoolLeft + 18, -1}};
+    for (const Case& c : cases) {
+        Pool();
+        CInstance* fish = Fish("obj_finnip", c.x, 150);
+        At(fish)[v::xscale] = c.facing;
+        bool turned = false;
+        for (int s = 0; s < 60 && !turned; ++s) {
+            world.Step(1);
+            turned = H(fish) * c.facing < 0;
+            ASSERT_GE(Real(At(fish).bbox_left), kPoolLeft - 1) << s;
+            ASSERT_LE(Real(At(fish).bbox_right), kPoolRight) << s;
+        }
+        ASSERT_TRUE(turned) << c.x;
+        EXPECT_EQ(Var(fish, v::xscale), -c.facing);
+        EXPECT_GE(Real(At(fish).bbox_left), kPoolLeft);
+        EXPECT_LT(Real(At(fish).bbox_right), kPoolRight);
+        // It turned within a pixel of the wall, well short of its patrol's end.
+        if (c.facing > 0) EXPECT_GE(Real(At(fish).bbox_right), kPoolRight - 2);
+        else EXPECT_LE(Real(At(fish).bbox_left), kPoolLeft + 1);
+        ClearAll();
+    }
+}
