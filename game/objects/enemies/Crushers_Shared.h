@@ -49,6 +49,12 @@ inline void CrusherFacing(txl::Instance self) {
                           : -1;
 }
 
+// Its frame as chosen, at its rounded place, mirrored by its facing.
+inline void CrusherDraw(txl::Instance self) {
+    L(1); bi::draw_sprite_ext({self.sprite_index, self.image_index, bi::round(self.x), bi::round(self.y),
+                               self[v::xscale], 1, 0, kWhite, 1});
+}
+
 inline void CrusherPuff(const Value& x, const Value& y, int sprite = kPuffSprite) {
     const Value puff = scr::instance_create({x, y, obj::obj_smoke});
     txl::Of(puff).sprite_index = sprite;

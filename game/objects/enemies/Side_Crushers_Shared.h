@@ -106,9 +106,4 @@ inline void SideCrusherLook(txl::Instance self, SlamSide side) {
           }
     L(2); self[v::xscale] = side.dir;
 }
-
-inline void SideCrusherDraw(txl::Instance self) {
-    L(1); bi::draw_sprite_ext({self.sprite_index, self.image_index, bi::round(self.x), bi::round(self.y),
-                               self[v::xscale], 1, 0, kWhite, 1});
-}
 }  // namespace enemies

@@ -73,7 +73,4 @@ TXL_COLLISION(obj_slabbo, obj_playerparent) {
     L(2); bi::event_inherited();
 }
 
-TXL_EVENT(obj_slabbo, Draw_0) {
-    L(1); bi::draw_sprite_ext({self.sprite_index, self.image_index, bi::round(self.x), bi::round(self.y),
-                               self[v::xscale], 1, 0, kWhite, 1});
-}
+TXL_EVENT(obj_slabbo, Draw_0) { CrusherDraw(self); }

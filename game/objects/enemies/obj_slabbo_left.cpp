@@ -12,4 +12,4 @@ TXL_EVENT(obj_slabbo_left, Alarm_0) { SideCrusherReturn(self, kSlamLeft); }
 
 TXL_EVENT(obj_slabbo_left, Step_2) { SideCrusherLook(self, kSlamLeft); }
 
-TXL_EVENT(obj_slabbo_left, Draw_0) { SideCrusherDraw(self); }
+TXL_EVENT(obj_slabbo_left, Draw_0) { CrusherDraw(self); }

@@ -12,4 +12,4 @@ TXL_EVENT(obj_slabbo_right, Alarm_0) { SideCrusherReturn(self, kSlamRight); }
 
 TXL_EVENT(obj_slabbo_right, Step_2) { SideCrusherLook(self, kSlamRight); }
 
-TXL_EVENT(obj_slabbo_right, Draw_0) { SideCrusherDraw(self); }
+TXL_EVENT(obj_slabbo_right, Draw_0) { CrusherDraw(self); }
