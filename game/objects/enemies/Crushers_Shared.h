@@ -14,6 +14,16 @@ constexpr int kCrusherCalmFace = 0, kCrusherAlertFace = 1, kCrusherAngryFace = 2
 // `owo`: no player touched this drop, one did, one did and the rare face was drawn.
 constexpr int kCrusherUntouched = 0, kCrusherTouched = 1, kCrusherRareTouch = 2;
 
+// The stone crushers' enemy flags after their parent's Create: slide kills it, no stomp does, its
+// corpse its own sprite, its frame chosen by code.
+inline void CrusherFlags(txl::Instance self) {
+    self[v::vulnerable] = 3;
+    self[v::stomp] = 2;
+    self[v::edible] = 2;
+    self[v::deathsprite] = self.sprite_index;
+    self.image_speed = 0;
+}
+
 // The thud at the crusher's x and the player's height, and the shake from the player's side: 2
 // well to the left, 1 well to the right, 0 near.
 inline void CrusherThud(txl::Instance self, const Value& n) {

@@ -20,11 +20,7 @@ constexpr double kSnapLeft = 13, kSnapRight = 12;
 
 inline void SideCrusherCreate(txl::Instance self, SlamSide side) {
     L(1); bi::event_inherited();
-    L(2); self[v::vulnerable] = 3;
-          self[v::stomp] = 2;
-          self[v::edible] = 2;
-          self[v::deathsprite] = self.sprite_index;
-          self.image_speed = 0;
+    L(2); CrusherFlags(self);
           self.gravity_direction = side.dir < 0 ? 180 : 0;
           self[v::ready] = kCrusherWaiting;
 }

@@ -2,6 +2,7 @@
 // pixels a step when the nearest player passes above, stops at a ceiling with the thud, shake and
 // puffs, sits 60 steps and sinks back a pixel a step. Its Create, touch and Draw are the crusher's.
 #include "Crushers_Shared.h"
+#include "../actors/Actors_Shared.h"
 
 using namespace enemies;
 
@@ -22,22 +23,7 @@ bool TopMeetsCeiling(txl::Instance self) {
 }  // namespace
 
 // The grey switch turns it into a coin, launched downward (the enemy parent's goes up).
-TXL_EVENT(obj_slabbo_up, Step_1) {
-    L(1); if (!bi::instance_exists(obj::obj_levelcontrol).Truthy()) return;
-          if (txl::Of(obj::obj_levelcontrol)[v::gswitchon] != 1) return;
-    L(2); Value coin = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2,
-                                             bi::round(self.bbox_top + self.bbox_bottom) / 2 - 8, obj::obj_coin_silver});
-    L(3); TXL_WITH(coin) {
-              L(4); self.vspeed = 4;
-              L(5); self.y += 1;
-              L(6); if (bi::instance_exists(obj::obj_playerparent).Truthy() &&
-                        txl::Of(obj::obj_playerparent).x >= self.x)
-                        self.hspeed = -0.5;
-                    else
-                        self.hspeed = 0.5;
-          }
-    L(7); bi::instance_destroy();
-}
+TXL_EVENT(obj_slabbo_up, Step_1) { actors::GreySwitchCoin(self, 4); }
 
 // The way back: a pixel a step down, through anything.
 TXL_EVENT(obj_slabbo_up, Alarm_0) {

@@ -11,11 +11,7 @@ constexpr int kCalmFace = 0, kRareFace = 1;
 
 TXL_EVENT(obj_thwimp_alt, Create_0) {
     L(1); bi::event_inherited();
-    L(2); self[v::vulnerable] = 3;
-          self[v::stomp] = 2;
-          self[v::edible] = 2;
-          self[v::deathsprite] = self.sprite_index;
-          self.image_speed = 0;
+    L(2); CrusherFlags(self);
           self[v::ready] = kCrusherWaiting;
           self[v::owo] = kCrusherUntouched;
 }
