@@ -13,6 +13,26 @@ constexpr int kBatchBeyond = 12;
 constexpr int kRespawnSteps = 600;
 constexpr int kTagPuffer = 1167, kTagFinnip = 353, kTagNimbok = 655, kTagNimbokGreen = 650, kTagMagiturtek = 762;
 
+// While the G-switch is on an enemy becomes a silver coin hopping away from the player, launched
+// by `launch` (up for most, down for one that rises) a pixel further that way. A room without a
+// level controller has no switch on.
+inline void GreySwitchCoin(txl::Instance self, double launch) {
+    L(1); if (!bi::instance_exists(obj::obj_levelcontrol).Truthy()) return;
+          if (txl::Of(obj::obj_levelcontrol)[v::gswitchon] != 1) return;
+    L(2); Value coin = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2,
+                                             bi::round(self.bbox_top + self.bbox_bottom) / 2 - 8, obj::obj_coin_silver});
+    L(3); TXL_WITH(coin) {
+              L(4); self.vspeed = launch;
+              L(5); self.y += launch > 0 ? 1 : -1;
+              L(6); if (bi::instance_exists(obj::obj_playerparent).Truthy() &&
+                        txl::Of(obj::obj_playerparent).x >= self.x)
+                        self.hspeed = -0.5;
+                    else
+                        self.hspeed = 0.5;
+          }
+    L(7); bi::instance_destroy();
+}
+
 // Gravity and the fall cap, in water and out; only a fall is capped, so an upward kick lasts
 // until gravity has used it up.
 inline void FallLimits(txl::Instance self, double waterGravity) {

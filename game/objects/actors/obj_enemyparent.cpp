@@ -14,6 +14,7 @@
 
 #include "Actor_Constants.h"
 #include "Actor_Effects.h"
+#include "Actors_Shared.h"
 #include "Enemy_Corpse.h"
 #include "Enemy_Rewards.h"
 #include "Names.h"
@@ -203,24 +204,8 @@ TXL_EVENT(obj_enemyparent, Step_0) {
     L(3); if (self.hspeed != 0) self[v::xscale] = bi::sign(self.hspeed);
 }
 
-// While the G-switch is on the enemy becomes a silver coin hopping away from the player. A room
-// without a level controller has no switch on.
-TXL_EVENT(obj_enemyparent, Step_1) {
-    L(1); if (!bi::instance_exists(obj::obj_levelcontrol).Truthy()) return;
-          if (txl::Of(obj::obj_levelcontrol)[v::gswitchon] != 1) return;
-    L(2); Value coin = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2,
-                                             bi::round(self.bbox_top + self.bbox_bottom) / 2 - 8, obj::obj_coin_silver});
-    L(3); TXL_WITH(coin) {
-              L(4); self.vspeed = -4;
-              L(5); self.y -= 1;
-              L(6); if (bi::instance_exists(obj::obj_playerparent).Truthy() &&
-                        txl::Of(obj::obj_playerparent).x >= self.x)
-                        self.hspeed = -0.5;
-                    else
-                        self.hspeed = 0.5;
-          }
-    L(7); bi::instance_destroy();
-}
+// While the G-switch is on the enemy becomes a silver coin hopping up away from the player.
+TXL_EVENT(obj_enemyparent, Step_1) { GreySwitchCoin(self, -4); }
 
 // Collision with obj_blockparent (71): a block rising under a standing enemy in view defeats it;
 // enemies blocks cannot defeat, or out of view, get the physics parent's pop-up.

@@ -1,25 +1,14 @@
 // The stone crusher: it hangs waiting, drops when the nearest player passes underneath, lands with
 // a thud, a shake and two puffs, sits 60 steps and climbs back at a pixel a step to where it hung.
-#include "Enemies_Shared.h"
-#include "../actors/Actor_Constants.h"
+#include "Crushers_Shared.h"
 
 using namespace enemies;
 
 namespace {
-constexpr int kThudSound = 127;
-constexpr int kWaiting = 0, kFalling = 1, kLanded = 2, kRising = 3;
-constexpr int kCalmFace = 0, kAlertFace = 1, kAngryFace = 2, kRareFace = 3;
-constexpr int kUntouched = 0, kTouched = 1, kRare = 2;
-// A player within this much beyond either edge of the box sets it off; twice as wide alerts it.
-constexpr double kTrigger = 32, kAlert = 64;
-// The shake's side: the player well to the left, well to the right, or near.
-constexpr double kShakeSide = 64;
-constexpr int kSitSteps = 60;
-
-void Puff(const Value& x, const Value& y) {
-    const Value puff = scr::instance_create({x, y, obj::obj_smoke});
-    txl::Of(puff).sprite_index = kPuffSprite;
-}
+constexpr int kWaiting = kCrusherWaiting, kFalling = kCrusherMoving, kLanded = kCrusherStopped,
+              kRising = kCrusherReturning;
+constexpr int kUntouched = kCrusherUntouched, kTouched = kCrusherTouched, kRare = kCrusherRareTouch;
+constexpr double kTrigger = kCrusherTrigger;
 }  // namespace
 
 TXL_EVENT(obj_slabbo, Create_0) {
@@ -52,15 +41,11 @@ TXL_EVENT(obj_slabbo, Step_0) {
     L(3); if (self[v::ready] == kFalling) {
               bi::event_user(actors::kVerticalStage);
               if (self.gravity == 0) {
-                  if (n != kNoone) {
-                      txl::Instance p = txl::Of(n);
-                      scr::audio_stop_play_sound_at({kThudSound, self.x, p.y, 64, 32, 2, 0, false});
-                      scr::init_shake(p.x < self.x - kShakeSide ? 2 : p.x > self.x + kShakeSide ? 1 : 0);
-                  }
+                  if (n != kNoone) CrusherThud(self, n);
                   self[v::ready] = kLanded;
-                  Puff(self.bbox_left, self.bbox_bottom);
-                  Puff(self.bbox_right, self.bbox_bottom);
-                  self.alarm[0] = kSitSteps;
+                  CrusherPuff(self.bbox_left, self.bbox_bottom);
+                  CrusherPuff(self.bbox_right, self.bbox_bottom);
+                  self.alarm[0] = kCrusherSitSteps;
               }
     L(4); } else if (self[v::ready] == kRising && self.y < self.ystart + 1) {
               self[v::ready] = kWaiting;
@@ -73,22 +58,10 @@ TXL_EVENT(obj_slabbo, Step_0) {
 // The enemy parent's: the grey switch's coin.
 TXL_EVENT(obj_slabbo, Step_1) { L(1); bi::event_inherited(); }
 
-// The face, from the state and the first player; facing that player.
+// The face, from the state and the first player (alerted by one not above it); facing that player.
 TXL_EVENT(obj_slabbo, Step_2) {
-    L(1); const bool player = bi::instance_exists(obj::obj_playerparent).Truthy();
-          if (self[v::ready] == kWaiting) {
-              bool alert = false;
-              if (player) {
-                  txl::Instance p = txl::Of(obj::obj_playerparent);
-                  alert = !(p.y < self.y) && p.x > self.bbox_left - kAlert && p.x < self.bbox_right + kAlert;
-              }
-              self.image_index = alert ? kAlertFace : kCalmFace;
-          } else if (self[v::ready] == kRising) {
-              self.image_index = kCalmFace;
-          } else {
-              self.image_index = self[v::owo] >= kRare ? kRareFace : kAngryFace;
-          }
-    L(2); self[v::xscale] = player && txl::Of(obj::obj_playerparent).x >= self.x ? 1 : -1;
+    L(1); CrusherFace(self, [&](txl::Instance p) { return !(p.y < self.y); });
+    L(2); CrusherFacing(self);
 }
 
 // A touch while it falls marks the drop, once; then the enemy parent's contact.
@@ -100,7 +73,4 @@ TXL_COLLISION(obj_slabbo, obj_playerparent) {
     L(2); bi::event_inherited();
 }
 
-TXL_EVENT(obj_slabbo, Draw_0) {
-    L(1); bi::draw_sprite_ext({self.sprite_index, self.image_index, bi::round(self.x), bi::round(self.y),
-                               self[v::xscale], 1, 0, kWhite, 1});
-}
+TXL_EVENT(obj_slabbo, Draw_0) { CrusherDraw(self); }

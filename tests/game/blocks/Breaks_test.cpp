@@ -204,14 +204,14 @@ TEST_F(Breaks, ACrusherBreaksFourStoneBricksAFall) {
     At(crusher)[v::ready] = 1;
     At(crusher)[v::count] = 0;
     for (int i = 0; i < 5; ++i) {
-        At(crusher).y = 100 + 16 * i - 14;  // its bottom rows in the band over block i
+        At(crusher).y = 100 + 16 * i - 22;  // its bottom rows (48 high about its centre) in the band over block i
         world.Step(1);
     }
     for (int i = 0; i < 5; ++i) EXPECT_EQ(bi::instance_exists(column[i]).Truthy(), i == 4) << i;
     EXPECT_EQ(Num(crusher, v::count), 4);
     CInstance* empty = Make("obj_emptyblock", 200, 100);
     At(crusher).x = 200;
-    At(crusher).y = 86;
+    At(crusher).y = 78;
     At(crusher)[v::ready] = 1;  // falling again: it landed on the fifth brick
     world.Step(1);
     EXPECT_FALSE(Alive(empty));
@@ -221,15 +221,15 @@ TEST_F(Breaks, ACrusherBreaksFourStoneBricksAFall) {
     struct Case {
         double x, ready;
         bool broken;
-    } cases[] = {{100, 1, true}, {84, 1, true}, {83, 1, false}, {116, 1, false}, {115, 1, true}, {100, 2, false},
-                 {100, 0, false}};
+    } cases[] = {{100, 1, true}, {76, 1, true}, {75, 1, false}, {140, 1, false}, {139, 1, true}, {100, 2, false},
+                 {100, 0, false}};  // the crusher's columns x-24..x+23
     for (const Case& c : cases) {
         const std::string name = "crusher at x " + std::to_string(int(c.x)) + " ready " + std::to_string(int(c.ready));
         for (const char* object : {"obj_brick_stone", "obj_block_probe"}) {
             CInstance* b = Make(object, 100, 100);
             At(b)[v::shardsprite] = kBrickShards;  // unused by the stone brick
             At(b)[v::ready] = 1;                   // the parent breaks whatever its ready
-            CInstance* k = Make("obj_slabbo_mega", c.x, 86);
+            CInstance* k = Make("obj_slabbo_mega", c.x, 78);
             At(k)[v::ready] = c.ready;
             At(k)[v::count] = 0;
             world.Step(1);
