@@ -3,11 +3,14 @@
 // reach the sequence table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Function_Collision.h"
 #include "GameTable.h"
 #include "GameWorld.h"
+#include "Graphics_Texture.h"
 #include "Sequence.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
@@ -174,3 +177,31 @@ TEST_F(GameOwnFile, EveryHeroPoseStandsOverHisMasks) {
     EXPECT_GT(poses, 150);
 }
 }  // namespace
+
+// A picture read across its whole texture (a lookup table, or one bound without its texture
+// coordinates) has each frame alone on a texture of its own, from its corner; the others share.
+TEST_F(GameOwnFile, PicturesReadWholeSitAloneOnTheirPages) {
+    const CSprite* shared = Sprite_Get(Sprite_FindByName("spr_semisolid"));
+    ASSERT_NE(shared, nullptr);
+    const int16_t sharedPage = shared->GetFrameEntry(0)->texture;
+    std::vector<int16_t> seen;
+    int alone = 0;
+    for (const gamedata::Row& r : table.rows("sprites")) {
+        if (r.get("page") != "alone" && r.get("screen") != "lookup") continue;
+        SCOPED_TRACE(r.name);
+        const CSprite* s = Sprite_Get(r.index);
+        ASSERT_NE(s, nullptr);
+        for (int32_t frame = 0; frame < s->m_frameCount; ++frame) {
+            const TexturePageEntry* e = s->GetFrameEntry(frame);
+            ASSERT_NE(e, nullptr);
+            EXPECT_NE(e->texture, sharedPage) << "frame " << frame;
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), e->texture), 0) << "frame " << frame;
+            EXPECT_EQ(e->x, 0);
+            EXPECT_EQ(e->y, 0);
+            seen.push_back(e->texture);
+            ++alone;
+        }
+    }
+    // the 12 lookup tables, the distortion bubble's shape and map (4 frames each), the water pattern
+    EXPECT_GE(alone, 12 + 4 + 4 + 1);
+}

@@ -26,7 +26,7 @@ namespace {
 
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
-    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen"}},
+    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen", "page"}},
     {"sounds", {"kind", "length", "pitch", "music", "folder", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation"}},
@@ -163,6 +163,7 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     if (kind == "sprites")
         check("screen", [&] { return r.get("screen") == "vignette" || r.get("screen") == "lookup" || r.get("screen") == "fade"; },
               "vignette, lookup or fade");
+    if (kind == "sprites") check("page", [&] { return r.get("page") == "alone"; }, "alone");
     if (kind == "sprites") check("mask", [&] { return MaskShapeOf(r.get("mask")) != MaskShape::None; }, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, ring, line_r or line_l)");
     check("kind", [&] { return r.get("kind") == "tone" || r.get("kind") == "noise"; }, "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})

@@ -241,9 +241,10 @@ bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std
 
 namespace {
 
-// A lookup table is read by its shader across the whole texture, so each of its frames sits alone
-// on a page of its own (texture 1, 2, ... after the shared page).
-bool AloneOnItsPage(const Row& r) { return r.get("screen") == "lookup"; }
+// A lookup table, and a picture a shader binds without its texture coordinates (page=alone), is
+// read across the whole texture, so each of its frames sits alone on a page of its own (texture 1,
+// 2, ... after the shared page).
+bool AloneOnItsPage(const Row& r) { return r.get("screen") == "lookup" || r.get("page") == "alone"; }
 
 bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::vector<Frame>* alone,
                   const std::string& font_dir, std::string* error) {
