@@ -19,6 +19,7 @@
 #include "Runner_Startup.h"
 #include "TestValues.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -268,6 +269,11 @@ TEST_F(InstanceFunctions, FindNearestAndFurthest) {
     a->Deactivate();
     EXPECT_EQ(IdOf(Call("instance_nearest", {Num(0), Num(0), Num(0)})), b->m_id);
     EXPECT_EQ(IdOf(Call("instance_id_get", {Num(0)})), b->m_id);
+    EXPECT_EQ(IdOf(Call("instance_id_get", {Num(1)})), c->m_id);
+    for (double n : {2.0, -1.0}) EXPECT_EQ(IdOf(Call("instance_id_get", {Num(n)})), TARGET_NOONE) << n;
+    // Woken again, it takes its place in the list.
+    Call("instance_activate_all", {});
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(IdOf(Call("instance_id_get", {Num(n)})), (std::array{a, b, c})[n]->m_id) << n;
 }
 
 TEST_F(InstanceFunctions, ActivationAndDeactivation) {

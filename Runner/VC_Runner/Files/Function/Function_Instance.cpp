@@ -324,10 +324,21 @@ void F_InstanceFurthest(RValue& result, QBObjectBase*, QBObjectBase*, int, RValu
 }
 
 // The built-in variable instance_id lists the active instances in this order.
+// The n-th instance of the list InstanceList_GetActive makes (the room's active ones, then those a
+// pending activation has woken), found without copying it: game code walks every index of it.
+CInstance* ActiveInstanceAt(int32_t n) {
+    CRoom* room = Run_GetCurrentRoom();
+    if (!room || n < 0) return nullptr;
+    for (CInstance* instance : room->active)
+        if (instance->IsActive() && n-- == 0) return instance;
+    if (InstanceCmd_PendingActivations())
+        for (CInstance* instance : room->inactive)
+            if (instance->IsActive() && n-- == 0) return instance;
+    return nullptr;
+}
+
 void F_InstanceIdGet(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
-    int32_t n = Arg_GetInt32(args, 0);
-    std::vector<CInstance*> active = InstanceList_GetActive();
-    Instance_ToValue(&result, n >= 0 && size_t(n) < active.size() ? active[size_t(n)] : nullptr);
+    Instance_ToValue(&result, ActiveInstanceAt(Arg_GetInt32(args, 0)));
 }
 
 void F_InstanceDeactivateAll(RValue&, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
