@@ -1,6 +1,7 @@
 // The rolling grinder: a saw blade that rolls along the ground at 1.5 towards the player, falls
 // where the ground ends, turns back at walls and grinds audibly while it is near the screen.
 #include "Enemies_Shared.h"
+#include "../actors/Actor_Vertical.h"
 
 using namespace enemies;
 
@@ -9,6 +10,9 @@ constexpr int kCorpseSprite = 545, kGrindSound = 44;
 constexpr double kRoll = 1.5;
 constexpr int kFirstListen = 7, kListenEvery = 4;
 constexpr double kNearView = 16;
+// The actor physics' vertical stage with the feet fixed 16 below the origin, no ground in a moving
+// one-way platform and nothing of a carried object's landing.
+constexpr actors::VerticalRules kGrinderVertical{.foot = 16, .movingPlatformsAreGround = false, .carried = false};
 }  // namespace
 
 TXL_EVENT(obj_grinder, Create_0) {
@@ -39,9 +43,9 @@ TXL_EVENT(obj_grinder, Alarm_10) {
               self.hspeed = kRoll;
 }
 
-// The vertical move: the actor physics' own, its feet 16 below its origin as its sprite has them:
-// the fall capped at 4 (1 in water), a ceiling stopping the rise.
-TXL_EVENT(obj_grinder, Other_14) { L(1); bi::event_inherited(); }
+// The vertical move: the fall capped at 4 (1 in water), a ceiling stopping the rise; a moving
+// one-way platform only catches it by the landing snap, never holds it as ground.
+TXL_EVENT(obj_grinder, Other_14) { actors::VerticalMove(self, kGrinderVertical); }
 
 // A pixel lower than its place, mirrored by its facing.
 TXL_EVENT(obj_grinder, Draw_0) {

@@ -99,7 +99,7 @@ TXL_EVENT(obj_sledgebro, Step_0) {
                   txl::Of(obj::obj_playerparent)[v::state] != kCapeFlight) {
                   TXL_WITH(obj::obj_playerparent) self[v::stun] = kStun;
               }
-              for (const Value foot : {Value(self.bbox_left), Value(self.bbox_right)}) {
+              for (const Value& foot : {Value(self.bbox_left), Value(self.bbox_right)}) {
                   const Value dust = scr::instance_create({foot, self.bbox_bottom, obj::obj_smoke});
                   txl::Of(dust).sprite_index = kDustSprite;
               }

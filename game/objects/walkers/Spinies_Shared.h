@@ -29,7 +29,7 @@ inline void SpinyKnocked(txl::Instance self, txl::Instance other) {
     shells::Knocked(self, other, kSpinyBall, false, shells::Knock{.inside = -1});
 }
 
-inline void RemoveOutsideView(txl::Instance self) {
+inline void RemoveOutsideView(txl::Instance) {
     L(1); if (scr::outside_view({kSpinyViewMargin}).Truthy()) bi::instance_destroy();
 }
 }  // namespace walkers

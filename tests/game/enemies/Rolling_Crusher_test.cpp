@@ -103,3 +103,23 @@ TEST_F(RollingCrusher, ASlopePullsItUpToItsTopSpeed) {
         if (Value(At(roller)[v::slope_below]) == Id(slope)) EXPECT_GE(Speed(roller), -3.f);
     }
 }
+
+// A sliding player kills an ordinary crusher, but the rolling one stands and hurts him.
+TEST_F(RollingCrusher, ASlidingPlayerCannotKillIt) {
+    struct Case {
+        const char* crusher;
+        double y;
+        bool survives;
+    } cases[] = {{"obj_slabbo_roll", 184, true}, {"obj_thwimp", kFloor, false}};
+    for (const Case& c : cases) {
+        Floor();
+        CInstance* crusher = world.Create(100, float(c.y), c.crusher);
+        const Value id = Id(crusher);
+        CInstance* player = Player(100);
+        At(player)[v::sliding] = 1;
+        world.Step(1);
+        EXPECT_EQ(Exists(id), c.survives) << c.crusher;
+        EXPECT_EQ(Hurts(player), c.survives ? 1 : 0) << c.crusher;
+        ClearAll();
+    }
+}

@@ -90,3 +90,38 @@ TEST_F(RollingGrinder, ItGrindsOnlyNearTheView) {
         ClearAll();
     }
 }
+
+// Ground is a one-way platform at the feet or a slope; a moving one-way platform holds a physics
+// actor but not the grinder, which drops through it.
+TEST_F(RollingGrinder, AMovingOneWayPlatformIsNoGroundForIt) {
+    struct Case {
+        const char* ground;
+        const char* actor;
+        double y;  // feet on row kFloor - 1
+        bool held;
+    } cases[] = {{"obj_semisolid", "obj_grinder", kFloor - 16, true},
+                 {"obj_semisolid_moving", "obj_grinder", kFloor - 16, false},
+                 {"obj_semisolid_moving", "obj_actor_test", kFloor, true}};
+    for (const Case& c : cases) {
+        Block(c.ground, 60, kFloor, 80, 16);
+        CInstance* actor = world.Create(100, float(c.y), c.actor);
+        At(actor).hspeed = -0.0001f;  // no roll
+        world.Step(10);
+        EXPECT_EQ(Real(At(actor).bbox_bottom) == kFloor - 1, c.held) << c.ground << ' ' << c.actor;
+        ClearAll();
+        Clear({obj::obj_semisolid_moving});
+    }
+}
+
+// In water it sinks under a pull of 0.05, never faster than 1 before the motion adds it.
+TEST_F(RollingGrinder, InWaterItSinksSlowly) {
+    Block("obj_swim", 0, 0, 320, 240);
+    CInstance* grinder = Grinder(100, 60);
+    ASSERT_EQ(Var(grinder, v::swimming), 1);
+    float fastest = 0;
+    for (int k = 0; k < 60; ++k) {
+        world.Step(1);
+        fastest = std::max(fastest, float(Real(At(grinder).vspeed)));
+    }
+    EXPECT_FLOAT_EQ(fastest, 1.05f);
+}

@@ -147,3 +147,22 @@ TEST_F(SmallCrushers, TheDroppersRareFaceShowsOnlyForAMarkedDrop) {
         ClearAll();
     }
 }
+
+// A wall met in mid-hop sends the hopper back, but its next hop still goes the side due.
+TEST_F(SmallCrushers, AWallMetInMidHopLeavesTheNextHopsSide) {
+    Floor();
+    Block("obj_solid", 112, 100, 16, 100);  // just right of it
+    Player(200, 100);
+    CInstance* hopper = Hopper();
+    ASSERT_EQ(StepsToHop(hopper), 100);
+    EXPECT_GT(Real(At(hopper).hspeed), 0);
+    float turned = 0;
+    for (int k = 0; k < 200 && Var(hopper, v::jumping) != 0; ++k) {
+        world.Step(1);
+        turned = std::min(turned, float(Real(At(hopper).hspeed)));
+    }
+    EXPECT_FLOAT_EQ(turned, -1.05f);
+    ASSERT_EQ(Var(hopper, v::jumping), 0);
+    EXPECT_EQ(StepsToHop(hopper), 100);
+    EXPECT_FLOAT_EQ(float(Real(At(hopper).hspeed)), -1.05f);  // left, as the alternation has it
+}
