@@ -11,8 +11,10 @@ constexpr int kSpinySprite = 1501, kRestSprite = 1502;
 constexpr int kSpinySteps = 30, kRestSteps = 60, kRestSpread = 120, kFirstSwitch = 60;
 constexpr double kPace = 0.5;
 
-// The flags after the enemy parent's Create; only the swimming flag differs between the two.
-inline void UrchinFlags(txl::Instance self, double swimming) {
+// The parent's Create, the flags (only the swimming flag differs between the two), the first
+// sprite switch and the wait before the first move.
+inline void UrchinCreate(txl::Instance self, double swimming, int firstMove) {
+    L(1); bi::event_inherited();
     L(2); self[v::vulnerable] = 1;
           self[v::stomp] = 2;
           self[v::edible] = 2;
@@ -20,6 +22,8 @@ inline void UrchinFlags(txl::Instance self, double swimming) {
           self.image_speed = 0.09;
           self[v::deathsprite] = kSpinySprite;
           self[v::swimming] = swimming;
+    L(3); self.alarm[0] = kFirstSwitch;
+          self.alarm[10] = firstMove;
 }
 
 // Alarm 0. This runner lowers alarm 1, set here, once in this same step, so the spiny sprite

@@ -3,7 +3,7 @@
 // none) on a wide, slow wave about its placed height. Once it has been 32 pixels inside the view
 // it goes as soon as it is 32 pixels past either side. It and its corpse are translucent.
 #include "Enemies_Shared.h"
-#include "../actors/Actor_Constants.h"
+#include "../effects/Effects_Shared.h"
 
 using namespace enemies;
 
@@ -11,7 +11,7 @@ namespace {
 constexpr double kSideMargin = 32, kAboveMargin = 64, kWaveRate = 0.0225, kWaveHeight = 48, kAlpha = 0.7;
 constexpr int kSeen = 2;
 
-Value View(int part) { return scr::__view_get({part, txl::BuiltinGlobal(v::view_current)}); }
+using effects::CurrentView;
 }  // namespace
 
 // The ghost family's flags, its activation stage and wave timer.
@@ -19,7 +19,8 @@ TXL_EVENT(obj_slimebubble, Create_0) { L(1); bi::event_inherited(); }
 
 // In place of the ghost family's steps.
 TXL_EVENT(obj_slimebubble, Step_0) {
-    const Value vx = View(actors::kViewX), vy = View(actors::kViewY), vw = View(actors::kViewW), vh = View(actors::kViewH);
+    const Value vx = CurrentView(effects::kViewX), vy = CurrentView(effects::kViewY);
+    const Value vw = CurrentView(effects::kViewW), vh = CurrentView(effects::kViewH);
     L(1); if (bi::point_in_rectangle({self.x, self.y, vx - kSideMargin, vy - kAboveMargin, vx + vw + kSideMargin, vy + vh})
                   .Truthy() &&
               self[v::activated] == false) {

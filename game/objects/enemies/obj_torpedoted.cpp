@@ -3,7 +3,7 @@
 // while cruising is it removed, 16 pixels past either side of the view. Everything else is the
 // enemy parent's.
 #include "Enemies_Shared.h"
-#include "../actors/Actor_Constants.h"
+#include "../effects/Effects_Shared.h"
 
 using namespace enemies;
 
@@ -13,7 +13,7 @@ constexpr int kPuffEvery = 7;
 constexpr double kThrust = 0.025, kTopRight = 3, kTopLeft = -2, kSettle = 0.0125, kMargin = 16;
 constexpr double kPuffBehind = 16, kPuffBelow = 8;
 
-Value View(int part) { return scr::__view_get({part, txl::BuiltinGlobal(v::view_current)}); }
+using effects::CurrentView;
 }  // namespace
 
 TXL_EVENT(obj_torpedoted, Create_0) {
@@ -54,7 +54,7 @@ TXL_EVENT(obj_torpedoted, Step_0) {
     L(2); if (self.vspeed > 0) {
               self.vspeed = self.vspeed - kSettle;
           } else if (self.vspeed == 0) {
-              const Value vx = View(actors::kViewX), vw = View(actors::kViewW);
+              const Value vx = CurrentView(effects::kViewX), vw = CurrentView(effects::kViewW);
               if (self.x < vx - kMargin || self.x > vx + vw + kMargin) bi::instance_destroy();
           }
 }

@@ -12,12 +12,8 @@ constexpr int kWait = 60;
 bool Meets(txl::Instance self, int32_t object) { return bi::place_meeting({self.x, self.y, object}).Truthy(); }
 }  // namespace
 
-TXL_EVENT(obj_urchin, Create_0) {
-    L(1); bi::event_inherited();
-    L(2); UrchinFlags(self, 0);
-    L(3); self.alarm[0] = kFirstSwitch;
-          self.alarm[10] = kWait;
-}
+// The parent's Create (1), the flags (2), the first sprite switch and move (3).
+TXL_EVENT(obj_urchin, Create_0) { UrchinCreate(self, 0, kWait); }
 
 TXL_EVENT(obj_urchin, Alarm_0) { ShowSpines(self); }
 TXL_EVENT(obj_urchin, Alarm_1) { HideSpines(self); }

@@ -11,10 +11,7 @@ constexpr int kStartAfter = 2;
 }  // namespace
 
 TXL_EVENT(obj_urchin_wall, Create_0) {
-    L(1); bi::event_inherited();
-    L(2); UrchinFlags(self, 1);
-    L(3); self.alarm[0] = kFirstSwitch;
-          self.alarm[10] = kStartAfter;
+    UrchinCreate(self, 1, kStartAfter);  // the parent's Create (1), the flags (2), the alarms (3)
     L(4); walkers::CrawlPlacement(self);
 }
 
