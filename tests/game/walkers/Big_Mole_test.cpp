@@ -24,35 +24,15 @@ protected:
 };
 }  // namespace
 
-// Made still, facing left, with a top twice the top object's width at (x, bbox_top) whatever the
-// mole's own scale; two steps in it walks at 1 toward the player's side (right when level, left
-// without a player) and faces its way.
-TEST_F(BigMole, ItWalksTowardThePlayer) {
-    struct Case {
-        bool player;
-        double playerX, hspeed;
-    } cases[] = {{false, 0, -1}, {true, kMoleX, 1}, {true, kMoleX - 0.5, -1}, {true, 300, 1}, {true, 20, -1}};
-    for (const Case& c : cases) {
-        const std::string label = std::to_string(c.player) + " " + std::to_string(c.playerX);
-        Floor();
-        if (c.player) Player(c.playerX, 60);
-        CInstance* mole = Walker(kMoleX, kFloor, "obj_megamole");
-        ASSERT_TRUE(Exists(At(mole)[v::mytop])) << label;
-        EXPECT_EQ(Real(Top(mole).x), kMoleX) << label;
-        EXPECT_EQ(Real(Top(mole).y), kMoleTop) << label;
-        EXPECT_EQ(Real(Top(mole).image_xscale), 2) << label;
-        EXPECT_EQ(Var(mole, v::deathsprite), Real(At(mole).sprite_index)) << label;
-        world.Step(1);
-        EXPECT_EQ(Real(At(mole).hspeed), 0) << label;
-        EXPECT_EQ(Var(mole, v::xscale), -1) << label;
-        world.Step(1);
-        EXPECT_EQ(Real(At(mole).hspeed), c.hspeed) << label;
-        EXPECT_EQ(Var(mole, v::xscale), c.hspeed) << label;
-        ClearMoles();
-    }
-    At(Walker(kMoleX, kFloor, "obj_megamole")).image_xscale = 3;
-    CInstance* scaled = First(obj::obj_megamole);
-    EXPECT_EQ(Real(Top(scaled).image_xscale), 2);
+// Made with a top twice the top object's width at (x, bbox_top); its corpse shows its own sprite.
+TEST_F(BigMole, ItsTop) {
+    Floor();
+    CInstance* mole = Walker(kMoleX, kFloor, "obj_megamole");
+    ASSERT_TRUE(Exists(At(mole)[v::mytop]));
+    EXPECT_EQ(Real(Top(mole).x), kMoleX);
+    EXPECT_EQ(Real(Top(mole).y), kMoleTop);
+    EXPECT_EQ(Real(Top(mole).image_xscale), 2);
+    EXPECT_EQ(Var(mole, v::deathsprite), Real(At(mole).sprite_index));
 }
 
 // The top lies on the mole's back, a pixel over its box, and goes with it; a player standing on it

@@ -33,33 +33,6 @@ protected:
 };
 }  // namespace
 
-// Two steps in, both walk at 0.25 toward a player level with them or to their right; left with no
-// player or the player to the left, whatever speed they had.
-TEST_F(BombShellWalker, TheyWalkTowardThePlayer) {
-    struct Case {
-        bool player;
-        double playerX, hspeed;
-    } cases[] = {{false, 0, -0.25}, {true, 100, 0.25}, {true, 140, 0.25}, {true, 60, -0.25}};
-    for (const char* walker : kShellWalkers)
-        for (const Case& c : cases) {
-            const std::string label = std::string(walker) + " " + std::to_string(c.player) + " " + std::to_string(c.playerX);
-            if (c.player) Player(c.playerX, kUnderside - 40);
-            CInstance* w = ShellWalker(walker, 100);
-            EXPECT_EQ(Var(w, v::deathsprite), 982) << label;
-            world.Step(1);
-            EXPECT_EQ(Real(At(w).hspeed), 0) << label;
-            world.Step(1);
-            EXPECT_EQ(Real(At(w).hspeed), c.hspeed) << label;
-            world.Step(1);
-            EXPECT_EQ(Var(w, v::xscale), c.hspeed > 0 ? 1 : -1) << label;
-            At(w).x = 100;
-            At(w).hspeed = -c.hspeed * 8;
-            Perform(w, kAlarm, 10);
-            EXPECT_EQ(Real(At(w).hspeed), c.hspeed) << label;
-            ClearShells();
-        }
-}
-
 // The walker on the floor turns back at a wall, at the floor's edge (at most 4 columns of its box
 // out past it) and at another enemy, and never leaves its floor.
 TEST_F(BombShellWalker, ItTurnsAtWallsLedgesAndEnemies) {

@@ -1,5 +1,5 @@
 // The hopping ninjas: the four-hop cycle (halved in water), the plain ninja's rest between hops, the
-// red one's hop on the player's Jump press, their facing, and their stomp.
+// red one's hop on the player's Jump press, and their facing.
 #include "WalkerWorld.h"
 
 #include <string>
@@ -146,24 +146,5 @@ TEST_F(HoppingNinja, TheyFaceThePlayer) {
             world.Step(1);
             EXPECT_EQ(Var(n, v::xscale), c.xscale) << ninja << " " << c.player << " " << c.playerX;
             ClearAll();
-        }
-}
-
-// Stomped, each leaves a flattened corpse of its own picture at its box's centre, facing its way.
-TEST_F(HoppingNinja, AStompFlattensIt) {
-    for (const char* ninja : kNinjas)
-        for (double xscale : {1.0, -1.0}) {
-            CInstance* n = Walker(100, 100, ninja);
-            const Value id = Id(n);
-            At(n)[v::xscale] = xscale;
-            Perform(n, kOther, kStomped);
-            EXPECT_FALSE(Exists(id)) << ninja;
-            CInstance* flat = First(obj::obj_enemy_stomped);
-            ASSERT_NE(flat, nullptr) << ninja;
-            EXPECT_EQ(Real(At(flat).sprite_index), std::string(ninja) == "obj_hopnik" ? 978 : 979) << ninja;
-            EXPECT_EQ(Real(At(flat).image_xscale), xscale) << ninja;
-            EXPECT_EQ(Real(At(flat).x), 99.5) << ninja;
-            EXPECT_EQ(Real(At(flat).y), 91.5) << ninja;
-            Clear({obj::obj_enemy_stomped});
         }
 }

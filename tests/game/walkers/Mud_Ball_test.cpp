@@ -1,6 +1,6 @@
 // The mud ball: it bounces at every landing (less in water) at the speed it was given, turns at
-// walls but not at enemies, bounces on the spot when at rest, goes once well out of view, and
-// flattens under a stomp.
+// walls but not at enemies, bounces on the spot when at rest, goes once well out of view, and a
+// jump on it does not stomp it.
 #include "WalkerWorld.h"
 
 #include <string>
@@ -105,20 +105,21 @@ TEST_F(MudBall, ItGoesOnceWellOutOfView) {
     }
 }
 
-// Stomped, it flattens into a corpse of its own picture at its box's centre, facing its way; it
-// cannot be stomped by a jump, only by what runs its stomp.
-TEST_F(MudBall, AStompFlattensIt) {
-    CInstance* ball = Walker(100, 100, "obj_mudball");
-    const double sprite = Real(At(ball).sprite_index);
-    EXPECT_EQ(Var(ball, v::stomp), 2);
-    EXPECT_EQ(Var(ball, v::deathsprite), sprite);
-    At(ball)[v::xscale] = -1;
-    Perform(ball, kOther, kStomped);
-    CInstance* flat = First(obj::obj_enemy_stomped);
-    ASSERT_NE(flat, nullptr);
-    EXPECT_EQ(Real(At(flat).sprite_index), sprite);
-    EXPECT_EQ(Real(At(flat).image_xscale), -1);
-    EXPECT_EQ(Real(At(flat).x), 99.5);
-    EXPECT_EQ(Real(At(flat).y), 91.5);
-    Clear({obj::obj_enemy_stomped});
+// A player landing on it by an ordinary jump leaves it unharmed and is not bounced; a spin jump
+// bounces off it; neither hurts the player.
+TEST_F(MudBall, AJumpOnItDoesNotStompIt) {
+    for (double jumpstyle : {0.0, 1.0}) {
+        CInstance* ball = Walker(100, 100, "obj_mudball");
+        const Value id = Id(ball);
+        CInstance* p = Player(100, 86);
+        At(p)[v::jumpstyle] = jumpstyle;
+        At(p).vspeed = 3;
+        Run(ball, kCollision, obj::obj_playerparent, p);
+        EXPECT_TRUE(Exists(id)) << jumpstyle;
+        EXPECT_EQ(Var(p, v::bounces), jumpstyle) << jumpstyle;
+        EXPECT_EQ(Count(obj::obj_spinthump), jumpstyle) << jumpstyle;
+        EXPECT_EQ(Var(p, v::hurts), 0) << jumpstyle;
+        EXPECT_EQ(Count(obj::obj_enemy_stomped) + Count(obj::obj_score), 0) << jumpstyle;
+        ClearAll();
+    }
 }

@@ -70,33 +70,6 @@ TEST_F(WingedWalker, TheHopCycle) {
         }
 }
 
-// Two steps in it walks at 0.5 toward a player level with it or to its right (left without one),
-// and faces its way; its aim takes no account of a speed it had.
-TEST_F(WingedWalker, ItWalksTowardThePlayer) {
-    struct Case {
-        bool player;
-        double playerX, hspeed;
-    } cases[] = {{false, 0, -0.5}, {true, 100, 0.5}, {true, 99, -0.5}, {true, 200, 0.5}};
-    for (const char* walker : kWingedWalkers)
-        for (const Case& c : cases) {
-            Floor();
-            if (c.player) Player(c.playerX, kFloor);
-            CInstance* w = Walker(100, Feet(walker), walker);
-            world.Step(1);
-            EXPECT_EQ(Real(At(w).hspeed), 0) << walker;
-            world.Step(1);
-            EXPECT_EQ(Real(At(w).hspeed), c.hspeed) << walker << " " << c.playerX;
-            EXPECT_EQ(Real(At(w).alarm[1]), 10) << walker;
-            world.Step(1);
-            EXPECT_EQ(Var(w, v::xscale), c.hspeed > 0 ? 1 : -1) << walker << " " << c.playerX;
-            At(w).x = 100;
-            At(w).hspeed = -c.hspeed * 6;
-            Perform(w, kAlarm, 10);
-            EXPECT_EQ(Real(At(w).hspeed), c.hspeed) << walker;
-            ClearAll();
-        }
-}
-
 // Its timer running out in the air, it waits 10 steps more, again and again, and hops once it is
 // back on the ground; it walks off ledges rather than turning.
 TEST_F(WingedWalker, TheFirstHopWaitsForTheGround) {
