@@ -455,28 +455,35 @@ inline void BombCreate(txl::Instance self, int corpseSprite) {
           self.alarm[10] = 2;
 }
 
-// The cannon-fired bomb's look on the stunned bomb it becomes: frozen on its first frame.
+// The look a walking bomb gives the stunned bomb it becomes: the plain one keeps the stunned bomb's
+// own; the cannon-fired one is frozen on its first frame; the dark-shelled walker's is dark.
+using BombLook = void (*)(txl::Instance stunned);
+inline void PlainLook(txl::Instance) {}
 inline void CannonLook(txl::Instance stunned) {
     stunned.sprite_index = kCannonStunned;
     stunned[v::deathsprite] = kCannonCorpse;
     stunned.image_speed = 0;
     stunned.image_index = 0;
 }
+inline void DarkLook(txl::Instance stunned) {
+    stunned.sprite_index = kDarkBomb;
+    stunned[v::deathsprite] = kDarkBomb;
+}
 // Stomped, a stunned bomb lies where it walked, facing its way.
-inline void BombStomped(txl::Instance self, bool cannon) {
+inline void BombStomped(txl::Instance self, BombLook look) {
     L(1); Value stunned = scr::instance_create({self.x, self.y, obj::obj_fusebo_held});
-          TXL_WITH(stunned) {
-              if (cannon) CannonLook(self);
+    L(2); TXL_WITH(stunned) {
+              look(self);
               self[v::dir] = other[v::xscale];
           }
-    L(2); bi::instance_destroy();
+    L(3); bi::instance_destroy();
 }
 // Knocked, the stunned bomb flips at the box's centre two pixels up and flies up at -5, half a pixel
 // a step away from the hitter (right on a tie), unless the mount's tongue has it.
-inline void BombKnocked(txl::Instance self, txl::Instance other, bool cannon) {
+inline void BombKnocked(txl::Instance self, txl::Instance other, BombLook look) {
     L(1); self[v::imdead] = scr::instance_create({BoxCentreX(self), self.y - 2, obj::obj_fusebo_held});
     txl::Instance stunned = txl::Of(self[v::imdead]);
-    L(2); if (cannon) CannonLook(stunned);
+    L(2); look(stunned);
           stunned[v::dir] = self[v::xscale];
     L(3); if (!OnTongue(self)) {
               stunned.vspeed = -5;

@@ -9,7 +9,7 @@ TXL_EVENT(obj_fusebo, Create_0) { BombCreate(self, kBombCorpse); }
 TXL_COLLISION(obj_fusebo, obj_lava) { Blast(self); }
 
 // User event 1: stomped, it lies stunned where it walked, facing its way.
-TXL_EVENT(obj_fusebo, Other_11) { BombStomped(self, false); }
+TXL_EVENT(obj_fusebo, Other_11) { BombStomped(self, PlainLook); }
 
 // User event 7: knocked, it flips up and away from the hitter, unless the tongue has it.
-TXL_EVENT(obj_fusebo, Other_17) { BombKnocked(self, other, false); }
+TXL_EVENT(obj_fusebo, Other_17) { BombKnocked(self, other, PlainLook); }

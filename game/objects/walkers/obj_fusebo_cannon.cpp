@@ -61,7 +61,7 @@ TXL_EVENT(obj_fusebo_cannon, Other_10) {
 }
 
 // User event 1: stomped, a stunned bomb of its look with the whole fuse.
-TXL_EVENT(obj_fusebo_cannon, Other_11) { BombStomped(self, true); }
+TXL_EVENT(obj_fusebo_cannon, Other_11) { BombStomped(self, CannonLook); }
 
 // User event 7: knocked, it flips up and away from the hitter, unless the tongue has it.
-TXL_EVENT(obj_fusebo_cannon, Other_17) { BombKnocked(self, other, true); }
+TXL_EVENT(obj_fusebo_cannon, Other_17) { BombKnocked(self, other, CannonLook); }

@@ -1,4 +1,4 @@
-// The common stomp removal the grey walker and the football share: remains at the rounded centre
+// The common stomp removal the grey walker, the football, the ninjas and the mud ball share: remains at the rounded centre
 // of the box, showing the stomp sprite the enemy holds at that moment, facing as the enemy did;
 // the face-the-motion Step and the charge flag, on a walker of the tests.
 #include "WalkerWorld.h"
@@ -21,6 +21,9 @@ TEST_F(CommonBodies, StompRemovalLeavesRemainsAtTheBoxCentre) {
         {"obj_grayrus", 100, 100, 1, -1, 1314, 92, 107, 99.5, 91.5, 1314},
         {"obj_football", 6, 100, 0.375, -1, 0, 3, 8, 5.5, 91.5, 9502},  // the ball's own sprite
         {"obj_football", 40, 60, 1, 1, 0, 32, 47, 39.5, 51.5, 9502},
+        {"obj_hopnik", 100, 100, 1, -1, 0, 92, 107, 99.5, 91.5, 978},
+        {"obj_hopnik_red", 100, 100, 1, 1, 0, 92, 107, 99.5, 91.5, 979},
+        {"obj_mudball", 18, 100, 1, -1, 0, 10, 25, 17.5, 91.5, 31504},  // its own sprite
     };
     for (const Case& c : cases) {
         CInstance* e = Walker(c.x, c.y, c.object);

@@ -77,6 +77,11 @@ protected:
         else IO_PostKeyUp(key);
         IO_MergePostedInput();
     }
+    // A key going down or up before the world's next step, which sees it pressed or released.
+    static void Press(int key, bool down) {
+        if (down) IO_PostKeyDown(key, false);
+        else IO_PostKeyUp(key);
+    }
     // A floor across the room, its top at row 200.
     CInstance* Floor() { return Block("obj_solid", -160, kFloor, 640, 32); }
     CInstance* Walker(double x, double y, const char* object = "obj_mushlet") {

@@ -118,3 +118,25 @@ TEST_F(WalkerDraw, TheLandedParachuteSlidesDownBehindTheBomb) {
         TXL_WITH(Value(obj::obj_enemyparent)) bi::instance_destroy();
     }
 }
+
+// The ceiling bomb walker is drawn upside down over the rows its box holds (flipped about a line 16
+// rows under its rounded place), mirrored by its facing.
+TEST_F(WalkerDraw, TheCeilingBombWalkerHangsUpsideDown) {
+    struct Case {
+        double x, y, xscale;
+        int left, top;
+    } cases[] = {{100, 100, 1, 100, 100}, {100.4, 100.6, 1, 100, 101}, {100, 100, -1, 84, 100}};
+    const Value square = bi::asset_get_index("spr_actor_block");
+    for (const Case& c : cases) {
+        CInstance* i = world.Create(float(c.x), float(c.y), "obj_nokobombette_ceiling");
+        txl::Instance e(i);
+        e.sprite_index = square;
+        e[v::xscale] = c.xscale;
+        int left, top;
+        Corner(i, c.left, c.top, &left, &top);
+        EXPECT_EQ(left, c.left) << c.x << "," << c.y << " " << c.xscale;
+        EXPECT_EQ(top, c.top) << c.x << "," << c.y << " " << c.xscale;
+        txl::Instance self{nullptr};
+        TXL_WITH(Value(obj::obj_enemyparent)) bi::instance_destroy();
+    }
+}
