@@ -1,5 +1,5 @@
-// What the hero's doubles at the end of the tutorial share: the hero's palette around their own
-// drawing, where their conversations open, and the caged villain they walk up to.
+// What the hero's doubles at the end of the tutorial (and the caged villain) share: the hero's
+// palette around their own drawing, and conversations opened low in the controller's view.
 #pragma once
 
 #include "scripts/dialogue/Conversation_Open.h"
@@ -45,8 +45,5 @@ inline Value Converse(txl::Instance self, int32_t box, std::initializer_list<con
     return conversation::Open(self, box, conversation::BoxX(view), conversation::BoxY(view),
                               {0, 0, Entries(texts), ending, Flags(int(texts.size()), change)});
 }
-
-// The x of the first caged villain.
-inline Value VillainX() { return txl::Of(obj::obj_voroza_trapped).x; }
 
 }  // namespace tavro_doubles

@@ -13,6 +13,9 @@ constexpr int kTavroWalk = 5;  // tml_tavro_walk
 constexpr double kBesideVillain = 32;
 constexpr int kNextRoom = 47;
 
+// The x of the first caged villain: he made the double, so he is there.
+Value VillainX() { return txl::Of(obj::obj_voroza_trapped).x; }
+
 // A linear walk along y to x, one pixel a step. The alarm counts whole steps, so a walk shorter
 // than one still waits the one step a walk of none waits (an alarm of 0 would never ring).
 Value WalkTo(txl::Instance self, const Value& from, const Value& to) {
@@ -34,8 +37,8 @@ TXL_EVENT(obj_tavro_tut4_rescue, Create_0) {
     L(3); self.alarm[0] = WalkTo(self, self.xstart, villainX);
 }
 
-// Money banked or not, the room is left: the title for a saved slot, else the tutorial's star
-// coins go to the purse and the game goes on. The slot is asked now, not when he was made.
+// Out of the view, the chapter ends: to the title for a saved slot, else the tutorial's star coins
+// go to the purse and the game goes on. The slot is asked now, not when he was made.
 TXL_EVENT(obj_tavro_tut4_rescue, Destroy_0) {
     L(1); scr::music_stop();
     L(2); if (bi::file_exists(G[v::file]).Truthy()) {

@@ -12,7 +12,7 @@ constexpr int kReturnTitle = 9;  // tml_return_title
 
 bool SlotSaved() { return bi::file_exists(G[v::file]).Truthy(); }
 
-// The player taken out of play, still drawn nowhere, before it goes.
+// The player out of play and out of sight, just before it goes.
 void Withdraw(txl::Instance self) {
     self[v::control_enable] = false;
     self[v::gravity_enable] = false;
@@ -38,7 +38,7 @@ TXL_EVENT(obj_voroza_trapped, Create_0) {
 TXL_EVENT(obj_voroza_trapped, Step_0) {
     L(1); bi::event_user(2);
     L(2); self[v::player] = PlayerNextTo(self);
-    // No talk sound: the outcome is his, not the player's.
+    // Unlike the villagers, he starts talking without the talk sound.
     L(3); if (AskedToTalk(self)) {
               if (SlotSaved()) {
     L(4);         TXL_WITH(Value(obj::obj_playerparent)) {
