@@ -89,14 +89,15 @@ protected:
         IO_PostKeyUp(key);
     }
 
-    // The boxes gone, every instance running again, the given instances removed.
+    // The boxes gone, every instance running again, the given instances removed (without their
+    // Destroy events: a rescue double's would change the room).
     void Clear(std::initializer_list<CInstance*> remove = {}) {
         txl::Instance self{nullptr};
         for (int32_t box : {obj::obj_dialog_text, obj::obj_dialog, obj::obj_dialog_scene})
             TXL_WITH(Value(box)) bi::instance_destroy();
         bi::instance_activate_all();
         for (CInstance* i : remove)
-            TXL_WITH(Value(Id(i))) bi::instance_destroy();
+            if (bi::instance_exists(Id(i)).Truthy()) bi::instance_destroy({Id(i), false});
         calls.reset();
     }
 

@@ -101,6 +101,7 @@ TEST_F(SceneCard, EndActionRunsItsMomentsAndEndsAtTheLastOne) {
     struct Case { const char* timeline; bool ends; double actorState, actorWait; };
     for (const Case c : {Case{"tml_tavro_walk", true, 3, 60}, Case{"tml_scene1", false, 3, 17}}) {
         SCOPED_TRACE(c.timeline);
+        CInstance* villain = world.Create(100, 100, "obj_voroza_trapped");  // the rescue's maker, always there
         CInstance* rescue = world.Create(100, 100, "obj_tavro_tut4_rescue");
         CInstance* actor = world.Create(40, 100, "obj_char_1_s1");
         const Value card = Card("obj_scenemanager");
@@ -115,7 +116,7 @@ TEST_F(SceneCard, EndActionRunsItsMomentsAndEndsAtTheLastOne) {
         EXPECT_EQ(Num(actor, v::state), c.actorState);
         EXPECT_NEAR(Value(txl::Instance{actor}.alarm[3]).Real(), c.actorWait, 2);
         Remove(card);
-        Clear({rescue, actor});
+        Clear({rescue, actor, villain});
     }
 }
 

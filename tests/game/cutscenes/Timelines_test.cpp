@@ -66,7 +66,9 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
          }},
         {"tml_tavro_walk",
          [](Timelines& t) {
+             t.world.Create(40, 100, "obj_voroza_trapped");  // only he makes them, so he is always there
              for (float x : {40.f, 90.f}) txl::Instance{t.world.Create(x, 100, "obj_tavro_tut4_rescue")}.image_xscale = -1;
+             t.world.Step(2);  // past their first pose, as when their talk ends
          },
          [](Timelines&, const Value&) {
              txl::Instance self{nullptr};
@@ -77,7 +79,8 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
                  EXPECT_EQ(self.sprite_index.Real(), 864);
                  EXPECT_FLOAT_EQ(float(self.image_speed.Real()), 0.3f);
                  EXPECT_EQ(self.hspeed.Real(), 1);
-                 EXPECT_EQ(Value(self.alarm[3]).Real(), 60);
+                 // Set to 60 by the moment; the alarms of that same step already count it once.
+                 EXPECT_EQ(Value(self.alarm[3]).Real(), 59);
              }
              EXPECT_EQ(walkers, 2);
          }},
@@ -96,7 +99,7 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
              txl::Instance self{nullptr};
              double xs = 0;
              TXL_WITH(Value(obj::obj_tavro_tut4_walk)) {
-                 xs += self.x.Real();
+                 xs += self.xstart.Real();  // they walk off in the step they were made
                  EXPECT_EQ(self.y.Real(), 96);
                  EXPECT_EQ(self.depth.Real(), 3);
              }
@@ -141,7 +144,7 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
         for (int32_t o : {obj::obj_gamestart, obj::obj_orb, obj::obj_hotelmanager, obj::obj_shopmanager,
                           obj::obj_tavro_tut4_rescue, obj::obj_voroza_trapped, obj::obj_tavro_tut4_walk,
                           obj::obj_char_1_s1, obj::obj_npc_new})
-            TXL_WITH(Value(o)) bi::instance_destroy();
+            TXL_WITH(Value(o)) bi::instance_destroy({self.id, false});  // a rescue's Destroy changes the room
         Remove(runner);
         Clear();
     }
