@@ -14,12 +14,19 @@ struct Piece {
     int frame, direction;
 };
 constexpr Piece kPieces[] = {{3, 45}, {1, 60}, {0, 120}, {2, 135}};
+
+// Solid ground is itself a one-way platform to the terrain's parentage, so a platform is only one
+// where no solid lies under the mole: else every mole in the ground would leave no hole.
+bool OnPlatform(txl::Instance self) {
+    return bi::place_meeting({self.x, self.y + 1, obj::obj_semisolid}).Truthy() &&
+           !bi::place_meeting({self.x, self.y + 1, obj::obj_solid}).Truthy();
+}
 }  // namespace
 
 TXL_EVENT(obj_monty_dig, Create_0) {
     L(1); self.image_speed = 0.125;
     L(2); self[v::type] = bi::place_snapped({32, 16}).Truthy() ? 1 : 0;
-    L(3); if (bi::place_meeting({self.x, self.y + 1, obj::obj_semisolid}).Truthy()) self.sprite_index = kPlatformMoundSprite;
+    L(3); if (OnPlatform(self)) self.sprite_index = kPlatformMoundSprite;
 }
 
 TXL_EVENT(obj_monty_dig, Alarm_0) {
