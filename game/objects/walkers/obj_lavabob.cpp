@@ -34,7 +34,8 @@ TXL_EVENT(obj_lavabob, Alarm_0) {
     L(2); self.alarm[1] = 40 + bi::random(bi::round(80));
 }
 
-// Launched only within 32 pixels of view 0's width; else asked again 10 steps on.
+// Launched only within 32 pixels of view 0's width; else asked again 10 steps on. The runner counts
+// alarm 2, set here by an earlier alarm, in this same step: the leap's effects come 9 steps on.
 TXL_EVENT(obj_lavabob, Alarm_1) {
     L(1); const Value left = scr::__view_get({kViewX, 0});
           const Value width = scr::__view_get({kViewW, 0});

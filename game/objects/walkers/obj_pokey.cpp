@@ -88,6 +88,7 @@ TXL_EVENT(obj_pokey, Alarm_9) {
     L(2); StackCountHeight(self, obj::obj_pokey);
 }
 
+// Alarm 11, set here by an earlier alarm, is counted by the runner in this same step.
 TXL_EVENT(obj_pokey, Alarm_10) {
     L(1); if (self.hspeed == 0) Aim(self);
           self.alarm[11] = kAimEvery;

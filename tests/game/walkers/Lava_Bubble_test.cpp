@@ -135,11 +135,18 @@ TEST_F(LavaBubble, TheLeapRisesWithEmbersAndTurnsOverAtTheTop) {
                           turned[0][3].Real() == bi::round(At(bubble).y).Real() + 16;
         EXPECT_EQ(over, speeds.back() >= 0) << s;
     };
+    int leapSound = -1;
     {
         Sounds sounds;
-        for (int s = 1; s <= 12; ++s) step(s, false);
+        for (int s = 1; s <= 12; ++s) {
+            step(s, false);
+            if (leapSound < 0 && sounds.Of(25) == 1) leapSound = s;
+        }
         EXPECT_EQ(sounds.Of(25), 1);
     }
+    // Launched in step 1: the runner counts alarm 2, set by the earlier alarm 1, in that same step,
+    // so the leap's sound comes 9 steps on rather than 10.
+    EXPECT_EQ(leapSound, 10);
     for (int s = 13; s <= 50; ++s) step(s, true);
     ASSERT_GE(embers.size(), 3u);
     for (size_t k = 1; k < embers.size(); ++k) EXPECT_EQ(embers[k] - embers[k - 1], 4);
