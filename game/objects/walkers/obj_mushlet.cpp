@@ -2,63 +2,19 @@
 // support's place and facing, swaying, without physics of its own. Only a tower's bottom walker
 // moves, its wall test as tall as the tower; a walker whose support goes falls free (the ones
 // above it as a block) and rides again on whatever walker it lands on.
-#include <array>
-#include <utility>
-
-#include "Walkers_Shared.h"
+#include "Stack_Shared.h"
 
 using namespace walkers;
 
 namespace {
 constexpr int kWalkSprite = 536, kRideSprite = 534, kCorpseSprite = 526, kFlatSprite = 532;
-constexpr int kRiderRise = 16, kFeetProbe = 8;
 constexpr int kSwayEvery = 5, kSwayPhases = 8;
-constexpr int kHeightEvery = 2, kHeightProbes = 99, kProbePerWalker = 14;
-constexpr int kTurnPerWalker = 14, kPushPerWalker = 16, kFootRoom = 4;
+constexpr int kHeightEvery = 2;
 constexpr double kDrift = 0.5;
 constexpr int kBurntGrey = 8421504;
-// A column of supports is walked at most this far: a cycle of supports (which no tower makes,
-// but a saved or hand-set state may) would hold the step for ever.
-constexpr int kMostSupports = 1024;
 
-// The walker whose box holds the point 8 pixels under the feet, or noone.
-bool SupportBelow(txl::Instance self) {
-    return bi::position_meeting({self.x, self.bbox_bottom + kFeetProbe, obj::obj_mushlet}).Truthy();
-}
-Value SupportAt(txl::Instance self) {
-    return bi::collision_point({self.x, self.bbox_bottom + kFeetProbe, obj::obj_mushlet, false, false});
-}
-bool Riding(txl::Instance self) { return self[v::mebelow] != kNoone; }
-
-// Shifts the walker a pixel at a time while the strip finds a solid. A strip still blocked after a
-// whole body's width is no wall at its side (a ceiling low over a tower, a walker walled in): the
-// walker stays where it was rather than being carried along under it.
-template <class Blocked>
-void PushOut(txl::Instance self, int dx, Blocked blocked) {
-    const Value start = self.x;
-    const int most = (self.bbox_right - self.bbox_left).Int() + 1;
-    for (int moved = 0; blocked(); ++moved) {
-        if (moved == most) {
-            self.x = start;
-            return;
-        }
-        self.x += dx;
-    }
-}
-
-// Turns away from an overlapping enemy of the family (the walker's box less 4 pixels at its top
-// and bottom), whatever that enemy's enemyturn; equal centres send the greater id right.
-void TurnFrom(txl::Instance self, int32_t family) {
-    const Value found = bi::collision_rectangle({self.bbox_left, self.bbox_top + kFootRoom, self.bbox_right,
-                                                 self.bbox_bottom - kFootRoom, family, false, true});
-    if (!found.Truthy()) return;
-    txl::Instance them = txl::Of(found);
-    if (!(them[v::vulnerable] < kUnstoppable)) return;
-    const Value mine = (self.bbox_left + self.bbox_right) * 0.5;
-    const Value theirs = (them.bbox_left + them.bbox_right) * 0.5;
-    if (mine > theirs || (mine == theirs && self.id > them.id)) self.hspeed = bi::abs(self.hspeed);
-    else self.hspeed = -bi::abs(self.hspeed);
-}
+bool SupportBelow(txl::Instance self) { return StackSupportBelow(self, obj::obj_mushlet); }
+bool Riding(txl::Instance self) { return StackRiding(self); }
 }  // namespace
 
 TXL_EVENT(obj_mushlet, Create_0) {
@@ -70,7 +26,7 @@ TXL_EVENT(obj_mushlet, Create_0) {
           self[v::stompsprite] = kFlatSprite;
     L(3); self.image_speed = 0.15;
     L(4); if (SupportBelow(self)) {
-              self[v::mebelow] = SupportAt(self);
+              self[v::mebelow] = StackSupportAt(self, obj::obj_mushlet);
               self.alarm[1] = kSwayEvery;
           } else {
               self[v::mebelow] = kNoone;
@@ -100,51 +56,18 @@ TXL_EVENT(obj_mushlet, Alarm_1) {
     L(4); self.alarm[1] = kSwayEvery;
 }
 
-// The column's height: the probe climbs a walker for each one found and steps back for each miss,
-// 99 times; the last value is the one the wall test uses. The probe's point depends on the height
-// alone, so each height is asked once a run.
+// The column's height, for the wall test.
 TXL_EVENT(obj_mushlet, Alarm_9) {
     L(1); self.alarm[9] = kHeightEvery;
-    L(2); Value a = self[v::a];
-          std::array<std::pair<double, bool>, kHeightProbes> asked;
-          int heights = 0;
-          auto found = [&](const Value& height) {
-              for (int n = 0; n < heights; ++n)
-                  if (asked[n].first == height.Real()) return asked[n].second;
-              const bool hit = bi::instance_position({self.x, self.y - height * kProbePerWalker, obj::obj_mushlet}) != kNoone;
-              asked[heights++] = {height.Real(), hit};
-              return hit;
-          };
-          for (int pass = 0; pass < kHeightProbes; ++pass) {
-              if (found(a)) {
-                  a += 1;
-              } else {
-                  a -= 1;
-                  if (a < 1) a = 1;
-              }
-          }
-          self[v::a] = a;
+    L(2); StackCountHeight(self, obj::obj_mushlet);
 }
 
 TXL_EVENT(obj_mushlet, Step_0) {
     L(1); if (Riding(self)) {
-              L(2); bi::instance_activate_object(self[v::mebelow]);
-              L(3); if (bi::instance_exists(self[v::mebelow]).Truthy()) {
-                        txl::Instance below = txl::Of(self[v::mebelow]);
-                        self[v::xscale] = below[v::xscale];
-                        self.x = below.x;
-                        self.y = below.y - kRiderRise;
-              L(4); } else {
-                        self[v::mebelow] = kNoone;
-                        if (self.hspeed != 0) return;
-                        const bool right = bi::instance_exists(obj::obj_playerparent).Truthy() &&
-                                           txl::Of(obj::obj_playerparent).x >= self.x;
-                        self.hspeed = right ? kDrift : -kDrift;
-                    }
+              const bool moving = self.hspeed != 0;
+              L(2); if (!StackRide(self, kDrift) && moving) return;
     L(5); } else if (SupportBelow(self)) {
-              self[v::mebelow] = SupportAt(self);
-              self.vspeed = 0;
-              self.gravity = 0;
+              StackJoin(self, obj::obj_mushlet);
               self.alarm[1] = kSwayEvery;
     L(6); } else {
               bi::event_inherited();
@@ -157,44 +80,18 @@ TXL_EVENT(obj_mushlet, Step_0) {
 // rider keeps it when the tower's foot leaves the active region; a destroyed one ends the walk.
 TXL_EVENT(obj_mushlet, Step_1) {
     L(1); bi::event_inherited();
-    L(2); if (bi::instance_exists(self[v::mebelow]).Truthy()) return;
-          Value n = self[v::mebelow];
-          for (int hops = 0; n != kNoone && hops < kMostSupports; ++hops) {
-              bi::instance_activate_object(n);
-              n = bi::instance_exists(n).Truthy() ? Value(txl::Of(n)[v::mebelow]) : Value(kNoone);
-          }
+    L(2); StackKeepActive(self);
 }
 
 // User event 2: turn at enemies, walking and carried.
 TXL_EVENT(obj_mushlet, Other_12) {
-    L(1); TurnFrom(self, obj::obj_enemyparent);
-    L(3); TurnFrom(self, obj::obj_holdparent_enemy);
+    L(1); StackTurnFrom(self, obj::obj_enemyparent);
+    L(3); StackTurnFrom(self, obj::obj_holdparent_enemy);
 }
 
 // User event 3: the wall ahead, as tall as the tower (14 pixels a walker, the lowest 4 left out for
 // steps and slopes); turned, the walker is pushed out of what it overlaps.
-TXL_EVENT(obj_mushlet, Other_13) {
-    L(1); if (Riding(self)) return;
-    L(2); const Value a = self[v::a];
-          const Value reach = self.bbox_bottom - a * kTurnPerWalker;
-          bool wall = false;
-          if (self.hspeed < 0)
-              wall = bi::collision_rectangle({self.bbox_left - 1, reach, self.bbox_left, self.bbox_bottom - kFootRoom,
-                                              obj::obj_solid, true, false}).Truthy();
-          else if (self.hspeed > 0)
-              wall = bi::collision_rectangle({self.bbox_right, reach, self.bbox_right + 1, self.bbox_bottom - kFootRoom,
-                                              obj::obj_solid, true, false}).Truthy();
-    L(3); if (!wall) return;
-          self.hspeed = -Value(self.hspeed);
-          PushOut(self, 1, [&] {
-              return bi::collision_rectangle({self.bbox_left, self.bbox_bottom - a * kPushPerWalker, self.bbox_left,
-                                              self.bbox_bottom - kFootRoom, obj::obj_solid, true, false}).Truthy();
-          });
-          PushOut(self, -1, [&] {
-              return bi::collision_rectangle({self.bbox_left, self.bbox_top - a * kPushPerWalker, self.bbox_right,
-                                              self.bbox_bottom - kFootRoom, obj::obj_solid, true, false}).Truthy();
-          });
-}
+TXL_EVENT(obj_mushlet, Other_13) { StackWallTurn(self); }
 
 // User event 15: killed, the grey corpse thrown off by what hit it; the spin throws it highest, the
 // block object itself straight up.
