@@ -38,6 +38,9 @@ constexpr Page kTheBox[] = {
     {"[portrait,spr_mugshot_magician,4][layout,1]Well, someone is behind their disappearance...", true},
 };
 
+// A street without the magician figure has no line to come back on: she walks on instead of
+// reading a place that is not there.
+bool MagicianThere() { return bi::instance_exists(obj::obj_417).Truthy(); }
 bool InStreet() { return txl::BuiltinGlobal(v::room) == kStreetRoom; }
 // Lower on the screen is drawn in front.
 void DepthByHeight(txl::Instance self) { self.depth = txl::BuiltinGlobal(v::room_height) - 2 - self.y; }
@@ -83,7 +86,7 @@ TXL_EVENT(obj_char_2_s2, Step_0) {
     L(2); if (self[v::state] == kPacing && InStreet()) DepthByHeight(self);
     L(3); if (self[v::state] == kLeaving) {
               if (InStreet()) DepthByHeight(self);
-              if (self.x > txl::BuiltinGlobal(v::room_width) + kPastEdge) {
+              if (self.x > txl::BuiltinGlobal(v::room_width) + kPastEdge && MagicianThere()) {
                   self.y = txl::Of(obj::obj_417).y;
                   self.hspeed = -1;
                   self[v::state] = kReturning;
@@ -91,7 +94,7 @@ TXL_EVENT(obj_char_2_s2, Step_0) {
           }
     L(4); if (self[v::state] == kReturning) {
               self.depth = self[v::init_depth];
-              if (self.x == txl::Of(obj::obj_417).x + kBesideMagician) {
+              if (MagicianThere() && self.x == txl::Of(obj::obj_417).x + kBesideMagician) {
                   self.hspeed = 0;
                   self[v::state] = kAtMagician;
                   self.alarm[1] = 60;
