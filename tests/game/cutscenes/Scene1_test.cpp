@@ -169,10 +169,7 @@ TEST_F(Discussion, TalksThenLeavesForTheMagicShow) {
         EXPECT_EQ(self[v::CAM_SMOOTH].Get().Real(), 0.2);
     }
     EXPECT_EQ(cameras, 1);
-    world.Step(74);
-    EXPECT_EQ(Count(obj::obj_dialog_scene), 0);
-    world.Step(1);
-    ASSERT_EQ(Count(obj::obj_dialog_scene), 1);
+    ASSERT_NO_FATAL_FAILURE(BoxOpensInStep(75));
     const Handed pages = Handover(Box());
     EXPECT_EQ(pages.pages, 9);
     EXPECT_EQ(pages.change, (std::vector<bool>{true, false, true, false, true, true, true, true, true}));

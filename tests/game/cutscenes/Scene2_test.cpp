@@ -150,11 +150,8 @@ TEST_F(TopDown, WalksUpStopsTurnsAndHearsTheSeer) {
     EXPECT_EQ(txl::Of(she).vspeed.Real(), 0);
     world.Step(10);
     EXPECT_EQ(txl::Of(she).y.Real(), 200 - 119 * 0.5);
-    world.Step(48);
-    EXPECT_EQ(Count(obj::obj_dialog_scene), 0);
     EXPECT_EQ(txl::Of(she).image_angle.Real(), 0);
-    world.Step(1);
-    ASSERT_EQ(Count(obj::obj_dialog_scene), 1);
+    ASSERT_NO_FATAL_FAILURE(BoxOpensInStep(49));
     EXPECT_EQ(txl::Of(she).image_angle.Real(), 270);
     const Handed pages = Handover(Box());
     EXPECT_EQ(pages.pages, 9);
@@ -257,10 +254,7 @@ protected:
 // volunteers in from beyond the view's right edge on his line, one depth in front of him.
 TEST_F(Magician, GreetsThenCallsTheVolunteers) {
     EXPECT_EQ(G[v::gx].Get().Real(), 0);
-    world.Step(239);
-    EXPECT_EQ(Count(obj::obj_dialog_scene), 0);
-    world.Step(1);
-    ASSERT_EQ(Count(obj::obj_dialog_scene), 1);
+    ASSERT_NO_FATAL_FAILURE(BoxOpensInStep(240));
     const Handed pages = Handover(Box());
     EXPECT_EQ(pages.pages, 11);
     EXPECT_EQ(pages.change, (std::vector<bool>{true, true, true, true, true, true, false, false, false, false, false}));

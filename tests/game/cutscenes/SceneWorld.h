@@ -63,6 +63,13 @@ protected:
         }
         return -1;
     }
+    // The scene box opens in the nth step from now, not before.
+    void BoxOpensInStep(int n) {
+        world.Step(n - 1);
+        ASSERT_EQ(Count(obj::obj_dialog_scene), 0);
+        world.Step(1);
+        ASSERT_EQ(Count(obj::obj_dialog_scene), 1);
+    }
     // The box closes as its last page's end closes it: destroyed, its room's follow-up run.
     static void CloseBox() {
         txl::Instance self{nullptr};
