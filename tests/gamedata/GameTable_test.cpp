@@ -725,6 +725,38 @@ TEST_F(GameFile, ExtensionRowsMakeOnePackagePerLibrary) {
     EXPECT_FALSE(gamedata::ParseTable(With("extensions", "0 f file=a.dll argz=n\n"), &table, &error));
 }
 
+// An effect row is written as the description the runner parses its type from; a row out of
+// order, of another type or with a malformed parameter stops the write with its line.
+TEST_F(GameFile, EffectRowsBecomeTheTypesDescriptions) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("effects", "0 _filter_a params=g_Col:float:4:0.5,1,1,1;g_On:bool:1:1\n"
+                                                     "1 _effect_b type=effect\n"),
+                                     &table, &error))
+        << error;
+    WriteAndLoad(table, {});
+    const DataChunk feds = Chunk("FEDS");
+    ASSERT_NE(feds.size, 0u);
+    const std::string text(file.begin(), file.end());  // the chunk points into the file's strings
+    EXPECT_NE(text.find(R"({"name": "_filter_a", "type": "filter", "parameters": [{"name": "g_Col", "type": "float", )"
+                        R"("elements": 4, "defaults": [0.5,1,1,1]}, {"name": "g_On", "type": "bool", "elements": 1, )"
+                        R"("defaults": [1]}]})"),
+              std::string::npos);
+    EXPECT_NE(text.find(R"({"name": "_effect_b", "type": "effect", "parameters": []})"), std::string::npos);
+    for (const auto& [rows, message] : {std::pair{"1 _filter_a\n", "is not numbered next"},
+                                        {"0 _filter_a type=shader\n", "neither filter nor effect"},
+                                        {"0 _filter_a params=g_Col:vec4:4:1\n", "is not NAME:"},
+                                        {"0 _filter_a params=g_Col:float:four:1\n", "is not NAME:"},
+                                        {"0 _filter_a params=g_Col:float:4:1\"]}\n", "is not NAME:"}}) {
+        SCOPED_TRACE(rows);
+        ASSERT_TRUE(gamedata::ParseTable(With("effects", rows), &table, &error)) << error;
+        datafile::DataFileWriter writer;
+        std::vector<std::string> none;
+        EXPECT_FALSE(gamedata::WriteGame(table, {}, writer, &none, &error, {}));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
 }  // namespace
 
 namespace {

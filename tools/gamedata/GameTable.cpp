@@ -39,6 +39,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"scripts", {"function"}},
     {"globals", {}},
     {"extensions", {"file", "args", "result"}},
+    {"effects", {"type", "params"}},
 };
 
 // Which kind a reference key names.

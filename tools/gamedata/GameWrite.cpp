@@ -787,6 +787,46 @@ void WriteExtensions(const Table& t, datafile::DataFileWriter& w) {
     datafile::write_extensions(w, packages);
 }
 
+// A layer effect type as the runner reads it: its kind (filter or effect) and its parameters,
+// `params=NAME:TYPE:ELEMENTS:DEFAULT,...;...` (TYPE float, int or bool), written as the
+// description the type is parsed from. Rows are numbered from 0 without gaps.
+bool WriteEffects(const Table& t, datafile::DataFileWriter& w, std::string* error) {
+    if (t.rows("effects").empty()) return true;
+    std::vector<datafile::EffectDescription> effects;
+    for (const Row& r : t.rows("effects")) {
+        const std::string where = r.file + ":" + std::to_string(r.line) + ": ";
+        if (r.index != int32_t(effects.size())) {
+            *error = where + "effect " + r.name + " is not numbered next (" + std::to_string(effects.size()) + ")\n";
+            return false;
+        }
+        const std::string type = r.get("type", "filter");
+        if (type != "filter" && type != "effect") {
+            *error = where + "effect type " + type + " is neither filter nor effect\n";
+            return false;
+        }
+        std::string json = "{\"name\": \"" + r.name + "\", \"type\": \"" + type + "\", \"parameters\": [";
+        std::stringstream params(r.get("params"));
+        std::string param;
+        for (bool first = true; std::getline(params, param, ';'); first = false) {
+            std::vector<std::string> parts;
+            std::stringstream fields(param);
+            for (std::string f; std::getline(fields, f, ':');) parts.push_back(f);
+            const bool known = parts.size() == 4 && (parts[1] == "float" || parts[1] == "int" || parts[1] == "bool") &&
+                               !parts[2].empty() && parts[2].find_first_not_of("0123456789") == std::string::npos &&
+                               !parts[3].empty() && parts[3].find_first_not_of("0123456789.,-e") == std::string::npos;
+            if (!known) {
+                *error = where + "effect parameter " + param + " is not NAME:float|int|bool:ELEMENTS:DEFAULT,...\n";
+                return false;
+            }
+            json += std::string(first ? "" : ", ") + "{\"name\": \"" + parts[0] + "\", \"type\": \"" + parts[1] +
+                    "\", \"elements\": " + parts[2] + ", \"defaults\": [" + parts[3] + "]}";
+        }
+        effects.push_back({r.name, json + "]}"});
+    }
+    datafile::write_effect_types(w, effects);
+    return true;
+}
+
 }  // namespace
 
 bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error,
@@ -866,6 +906,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     WriteRooms(table, compiled, w, pending);
     WritePaths(table, w);
     if (!WriteShaders(table, w, options.shader_dir, error)) return false;
+    if (!WriteEffects(table, w, error)) return false;
     WriteTimelines(table, compiled, w, pending);
     WriteExtensions(table, w);
     WriteSequences(table, w);

@@ -116,7 +116,8 @@ TEST_F(Timelines, FirstMomentsDoTheirWork) {
              const txl::Instance actor = Made(obj::obj_char_1_s1);
              EXPECT_EQ(actor[v::state].Get().Real(), 3);
              EXPECT_EQ(actor.sprite_index.Real(), 346);
-             EXPECT_EQ(Value(actor.alarm[3]).Real(), 17);
+             // Set to 17 in the timeline phase; the alarm phase after it counts this step already.
+             EXPECT_EQ(Value(actor.alarm[3]).Real(), 16);
          }},
         {"tml_map", nullptr,
          [](Timelines& t, const Value&) {

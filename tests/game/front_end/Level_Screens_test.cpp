@@ -405,6 +405,7 @@ TEST(SmallNotification, RisesRestsFadesAndGoes) {
 TEST(Volunteers, WalkIntoTheBoxOneAfterAnother) {
     TitleWorld t({.title = false});
     CInstance* magician = t.world.Create(200, 100, "obj_magician_s2");
+    magician->SetAlarm(0, -1);  // his greeting is over by the time the volunteers come
     CInstance* box = t.world.Create(100, 100, "obj_bigbox");
     CInstance* line = t.world.Create(232, 100, "obj_selected_s2");
     auto cstate = [&](int j) { return kArrayGet({t.world.Get(line, v::c_states), j}).Real(); };
@@ -439,7 +440,9 @@ TEST(Volunteers, WalkIntoTheBoxOneAfterAnother) {
     EXPECT_EQ(Value(txl::Instance(magician).sprite_index).Real(), 757);
     EXPECT_EQ(magician->m_x, 184);
     EXPECT_EQ(magician->m_imageXScale, 1);
-    EXPECT_EQ(magician->GetAlarm(1), 45);
+    // The selection's alarm 2 rang a step before the end of the wait (set by its alarm 1 in the
+    // same pass, it counted that step); the magician's alarm 1 has counted one step since.
+    EXPECT_EQ(magician->GetAlarm(1), 44);
 }
 
 // A still that is gone draws nothing of itself; the veil, the texts and the prompt bar still show.
