@@ -465,7 +465,7 @@ TEST_F(Mechs, TheGlowChargesForFiftySteps) {
             EXPECT_EQ(drawn[0][3].Real(), bi::make_colour_rgb({0, 147, 255}).Real());
             EXPECT_FALSE(drawn[0][5].Truthy()) << "filled";
         }
-        At(mech)[v::xscale] = 1;
+        if (mechStays) At(mech)[v::xscale] = 1;
         world.Step(43);
         EXPECT_TRUE(Exists(glowId)) << "49 steps";
         world.Step(1);
