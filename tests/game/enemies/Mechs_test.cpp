@@ -500,3 +500,23 @@ TEST_F(Mechs, ASparkDriftsIntoItsGlow) {
     world.Step(1);
     EXPECT_FALSE(Exists(orphanId));
 }
+
+// The level's grey switch turns the blaster mech into a coin through the enemy parent's Begin Step;
+// the laser mech's own Begin Step, its laser watch, leaves it as it is.
+TEST_F(Mechs, TheGreySwitchTurnsOnlyTheBlasterMech) {
+    struct Case {
+        const char* object;
+        bool converted;
+    } const cases[] = {{"obj_blastaturtek", true}, {"obj_zappaturtek", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        At(LevelControl())[v::gswitchon] = 1;
+        CInstance* mech = Mech(c.object, 100);
+        const Value id = At(mech).id;
+        Perform(mech, kStep, kBeginStep);
+        EXPECT_EQ(Exists(id), !c.converted);
+        EXPECT_EQ(Count(obj::obj_coin_silver), c.converted ? 1 : 0);
+        Clear({obj::obj_coin_silver});
+        ClearMechs();
+    }
+}
