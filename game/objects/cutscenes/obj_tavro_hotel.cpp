@@ -1,7 +1,6 @@
 // The playable character arriving at the hotel: walks in from the room's right edge to its
 // middle, stands, sighs in a one-entry box, and the stay's timeline takes over once it has closed.
-#include "Names.h"
-#include "Facade.h"
+#include "scripts/dialogue/Conversation_Open.h"
 
 namespace {
 constexpr int kWalkSteps = 135, kStandsAfter = 136, kSighsAfter = 33;
@@ -42,13 +41,12 @@ TXL_EVENT(obj_tavro_hotel, Alarm_0) {
     L(3); self.alarm[1] = kSighsAfter;
 }
 
+// At the bottom middle of the controller's view; the box keeps its own layouts.
 TXL_EVENT(obj_tavro_hotel, Alarm_1) {
-    L(1); const txl::Instance box = txl::Of(scr::instance_create({G[v::gx] + G[v::gw] / 2, G[v::gy] + G[v::gh], obj::obj_dialog_scene}));
-    L(2); const Value conversation = bi::array_create(0);
-          bi::array_set({conversation, 0, kSigh});
-          box[v::textbox_conversation] = conversation;
-    L(3); const Value change = bi::array_create(0);
-          bi::array_set({change, 0, true});
-          box[v::change] = change;
-    L(4); box[v::ending] = bi::asset_get_index(Value("tml_hotel_process"));
+    L(1); const conversation::View view = conversation::GlobalView();
+          conversation::Conversation sigh;
+          sigh.entries = bi::array_create({1, kSigh});
+          sigh.change = bi::array_create({1, true});
+          sigh.ending = bi::asset_get_index(Value("tml_hotel_process"));
+          conversation::Open(self, obj::obj_dialog_scene, view.x + view.w / 2, view.y + view.h, sigh);
 }
