@@ -1,6 +1,6 @@
 // The game's laid-out rooms: what the first path needs stands where it is needed (the title, the
-// first map, level 1's two rooms, the second rooms of levels 3 and 4, the tutorial levels and the
-// game-over room), and every object they place is a built one (none of its events in the build's
+// first map, level 1's two rooms, the second rooms of levels 3 and 4, the tutorial levels, the
+// game-over room, the shop and the hotel), and every object they place is a built one (none of its events in the build's
 // list of pending functions).
 #include <gtest/gtest.h>
 
@@ -58,6 +58,16 @@ std::vector<std::string> PlacedOutside(const gamedata::Table& table, const std::
     return outside;
 }
 
+// Where the room's instances of the object stand.
+std::set<std::pair<int, int>> PlacedAt(const gamedata::Table& table, const std::string& room, const std::string& object) {
+    std::set<std::pair<int, int>> at;
+    for (const gamedata::Row& i : table.rows("instances")) {
+        int x = 0, y = 0;
+        if (i.get("room") == room && i.get("object") == object && Pair(i.get("at", ""), ',', &x, &y)) at.insert({x, y});
+    }
+    return at;
+}
+
 std::map<std::string, std::multiset<std::string>> PlacedObjects(const gamedata::Table& table) {
     std::map<std::string, std::multiset<std::string>> placed;  // room -> objects
     for (const gamedata::Row& r : table.rows("instances"))
@@ -97,6 +107,14 @@ TEST_F(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
         {"rm_level_14_b", 10, {"obj_levelcontrol", "obj_warpnode", "obj_goal_gate", "obj_starcoin"}},
         {"rm_level_tut4", 18, {"obj_levelcontrol", "obj_firebar", "obj_ballnchain", "obj_rotodisc", "obj_lava", "obj_blaster"}},
         {"rm_31", 31, {"obj_gameover"}},  // where the way back to the map goes once the lives are out
+        // The shop's and the hotel's map nodes lead to their loading rooms, whose loaders go on to the
+        // shop and the lobby; a booking arrives in the corridor and rests in the booked room.
+        {"rm_level_init_shop", 59, {"obj_levelcontrol", "obj_loader"}},
+        {"rm_58", 58, {"obj_player_shop"}},
+        {"rm_level_init_hotel", 75, {"obj_levelcontrol", "obj_loader"}},
+        {"rm_74", 74, {"obj_player_shop"}},
+        {"rm_73", 73, {"obj_tavro_hotel"}},
+        {"rm_76", 76, {"obj_hotelcontol"}},
     };
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
@@ -126,6 +144,7 @@ TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         {"rm_level_13_a", 7, {"rm_level_13_b"}},
         {"rm_level_14_a", 9, {"rm_level_14_b"}},
         {"rm_level_15", 11, {}},
+        {"rm_level_9", 48, {}},
     };
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
@@ -188,5 +207,94 @@ TEST_F(GameLayouts, TheFirstWorldsLevelsHoldTheirStarCoinsCheckpointsAndWaysOn) 
         EXPECT_GE(second.count("obj_warpnode"), 1u);
         EXPECT_GE(second.count("obj_warptop") + second.count("obj_goal_gate"), 1u);
         EXPECT_GE(placed[l.rooms[0]].count("obj_warpnode"), 1u);
+    }
+}
+
+// The first world's other levels, each whole over its rooms: the secret levels and the fortress hold
+// their controller in every room, the player's start in the first room only, a checkpoint and three
+// star coins, their rooms' pipes land, and each ends where its goal stands: Secret 1 at the goal of
+// its last room and at the secret goal beside it, Secret 2 at its goal, the fortress at its keeper, a
+// boss whose orb is the goal.
+TEST_F(GameLayouts, TheFirstWorldsOtherLevelsAreWholeOverTheirRooms) {
+    const struct {
+        const char* level;
+        std::vector<const char*> rooms;  // from the room the map's node leads to, pipe by pipe
+        const char* end;                 // what ends the level, in its last room
+        size_t ends;
+    } levels[] = {
+        {"Emerald Evergreens Secret 1", {"rm_level_1s1_a", "rm_level_1s1_b", "rm_level_1s1_c"}, "obj_goal_gate", 2},
+        {"Emerald Evergreens Secret 2", {"rm_level_9"}, "obj_goal_gate", 1},
+        {"Emerald Evergreens Fortress", {"rm_57"}, "obj_mushlet_the_terrible", 1},
+    };
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level);
+        size_t coins = 0, checkpoints = 0;
+        for (size_t i = 0; i < l.rooms.size(); ++i) {
+            const std::string room = l.rooms[i];
+            SCOPED_TRACE(room);
+            const std::multiset<std::string>& objects = placed[room];
+            EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
+            EXPECT_EQ(objects.count("obj_player") + objects.count("obj_tavro"), i == 0 ? 1u : 0u);
+            EXPECT_GE(objects.count("obj_solid"), 1u);
+            EXPECT_EQ(PlacedOutside(table, room), std::vector<std::string>{});
+            ExpectBuilt(table, pending, objects);
+            coins += objects.count("obj_starcoin");
+            checkpoints += objects.count("obj_checkpoint");
+            if (i + 1 < l.rooms.size()) {
+                EXPECT_GE(objects.count("obj_warptop"), 1u) << "the pipe on";
+                EXPECT_GE(placed[l.rooms[i + 1]].count("obj_warpnode"), 1u) << "nowhere to come out";
+            }
+        }
+        EXPECT_EQ(coins, 3u);
+        EXPECT_GE(checkpoints, 1u);
+        EXPECT_EQ(placed[l.rooms.back()].count(l.end), l.ends);
+    }
+    // Secret 1's secret goal is the gate its goal room's code marks.
+    bool secretGate = false;
+    for (const gamedata::Row& r : table.rows("instances"))
+        if (r.get("creation", "") == "txl_RoomCC_rm_level_1s1_c_2_Create") secretGate = r.get("object") == "obj_goal_gate";
+    EXPECT_TRUE(secretGate);
+    // The fortress's keeper is a boss, whose defeat leaves the goal orb.
+    for (const gamedata::Row& r : table.rows("objects"))
+        if (r.name == "obj_mushlet_the_terrible") EXPECT_EQ(r.get("parent", "-"), "obj_bossparent");
+}
+
+// The map's other nodes stand on the ways their neighbours' clears open: level 4's secret exit up to
+// Secret 1, Secret 1's goal left to the shop and its secret goal right to the hotel, the hotel's
+// opened ways right to Secret 2, and level 5's goal left to the fortress. Every cell between two
+// nodes holds a path piece, and each node stands on a map node cell.
+TEST_F(GameLayouts, TheMapsOtherNodesStandOnTheWaysTheirNeighboursOpen) {
+    const std::string map = "rm_worldmap_2";
+    auto nodeAt = [&](int entry) {
+        for (const gamedata::Row& r : table.rows("instances"))
+            if (r.name == "inst_rm_worldmap_2_" + std::to_string(entry)) {
+                int x = -1, y = -1;
+                Pair(r.get("at", ""), ',', &x, &y);
+                return std::make_pair(x, y);
+            }
+        return std::make_pair(-1, -1);
+    };
+    const std::set<std::pair<int, int>> cells = PlacedAt(table, map, "obj_node");
+    std::set<std::pair<int, int>> pieces = PlacedAt(table, map, "obj_path_h");
+    for (const auto& v : PlacedAt(table, map, "obj_path_v")) pieces.insert(v);
+    const struct {
+        int from, to;
+        const char* way;
+    } ways[] = {
+        {4, 6, "level 4's secret exit, up"},
+        {6, 12, "Secret 1's exit, left"},
+        {6, 31, "Secret 1's secret exit, right"},
+        {31, 0, "from the hotel, right"},
+        {5, 11, "level 5's exit, left"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const std::pair<int, int> from = nodeAt(w.from), to = nodeAt(w.to);
+        ASSERT_TRUE(from.first == to.first || from.second == to.second) << "not in one line";
+        EXPECT_EQ(cells.count(from), 1u);
+        EXPECT_EQ(cells.count(to), 1u);
+        const int dx = (to.first > from.first) - (to.first < from.first), dy = (to.second > from.second) - (to.second < from.second);
+        for (std::pair<int, int> at{from.first + 16 * dx, from.second + 16 * dy}; at != to; at = {at.first + 16 * dx, at.second + 16 * dy})
+            EXPECT_EQ(pieces.count(at), 1u) << at.first << "," << at.second;
     }
 }

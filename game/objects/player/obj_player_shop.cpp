@@ -7,14 +7,17 @@ namespace sp = scripted;
 namespace {
 // Which rooms of the game are the shop and the hotel.
 constexpr int kShopRoom = 58, kHotelRoom = 74;
-constexpr int kShopMenu = 7000, kHotelMenu = 7001, kBackToMap = 7002;
+// What each box's closing runs: the room's menu, or the way back to the map.
+constexpr const char* kShopMenu = "tml_shop";
+constexpr const char* kHotelMenu = "tml_hotel";
+constexpr const char* kBackToMap = "tml_return_map";
 constexpr int kHealthFull = 4;
 
 // The message box of this room, greeting or farewell; no box in any other room.
 void Say(bool greeting) {
     const Value room = txl::BuiltinGlobal(v::room);
     const char* text = nullptr;
-    int then = kBackToMap;
+    const char* then = kBackToMap;
     if (room == kShopRoom) {
         text = greeting ? "Hi![/page]Spend anything you want. But make use of each item." : "Come back when you need it!";
         if (greeting) then = kShopMenu;
@@ -26,7 +29,7 @@ void Say(bool greeting) {
     }
     const txl::Instance box = txl::Of(scr::instance_create({0, 0, obj::obj_message_text}));
     box[v::varmsg] = text;
-    box[v::endaction] = then;
+    box[v::endaction] = bi::asset_get_index(Value(then));
 }
 }  // namespace
 

@@ -10,7 +10,9 @@ constexpr int kNoone = -4;
 // The foot point of a 16-pixel cell: the upper-left of its four centre pixels.
 constexpr int kFoot = 7;
 constexpr int kMountPalette = 7026;
-constexpr int kPanelSprite = 9800, kGhostHouseSprite = 9801, kHotelSprite = 9802;
+constexpr int kPanelSprite = 9800, kGhostHouseSprite = 9801;
+// The hotel node's sprite, as the map's code gives it to the node.
+constexpr int kHotelSprite = 689;
 constexpr int kEntrySound = 1040, kPauseSound = 1041, kTickSound = 1042, kOpenedSound = 1043, kCrashSound = 1044;
 constexpr int kBigPuffSprite = 9825;
 // The cover tiles of a map lie on its legacy tile layer at this depth.

@@ -79,15 +79,16 @@ TEST_F(Greeter, GreetsAndSaysGoodbyeByRoom) {
     struct Case {
         int room;
         const char* greeting;
-        double menu;
+        const char* menu;
         const char* farewell;
     } cases[] = {
-        {58, "Hi![/page]Spend anything you want. But make use of each item.", 7000, "Come back when you need it!"},
-        {74, "Ohhhh... you look so tired,[/page]What kind of room shall I provide you?", 7001, "Enjoy your journey safely!"},
-        {0, nullptr, 0, nullptr},
+        {58, "Hi![/page]Spend anything you want. But make use of each item.", "tml_shop", "Come back when you need it!"},
+        {74, "Ohhhh... you look so tired,[/page]What kind of room shall I provide you?", "tml_hotel", "Enjoy your journey safely!"},
+        {0, nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         Enter(c.room);
+        Clear({obj::obj_player_shop});  // the room's own greeter: the test's one greets alone
         CInstance* g = world.Create(100, 100, "obj_player_shop");
         world.Step(31);
         EXPECT_EQ(bi::instance_number(obj::obj_message_text).Real(), 0) << c.room;
@@ -102,7 +103,7 @@ TEST_F(Greeter, GreetsAndSaysGoodbyeByRoom) {
         ASSERT_EQ(bi::instance_number(obj::obj_message_text).Real(), 1) << c.room;
         txl::Instance box = txl::Of(Value(obj::obj_message_text));
         EXPECT_EQ(GreeterText(box[v::varmsg]), c.greeting);
-        EXPECT_EQ(Value(box[v::endaction]).Real(), c.menu);
+        EXPECT_EQ(Value(box[v::endaction]).Real(), bi::asset_get_index(c.menu).Real());
         Clear({obj::obj_message_text});
         bi::instance_activate_all();  // the box held the room: the greeter runs on
         At(g).alarm[1] = 32;  // the menu going
@@ -110,7 +111,7 @@ TEST_F(Greeter, GreetsAndSaysGoodbyeByRoom) {
         ASSERT_EQ(bi::instance_number(obj::obj_message_text).Real(), 1) << c.room;
         box = txl::Of(Value(obj::obj_message_text));
         EXPECT_EQ(GreeterText(box[v::varmsg]), c.farewell);
-        EXPECT_EQ(Value(box[v::endaction]).Real(), 7002);
+        EXPECT_EQ(Value(box[v::endaction]).Real(), bi::asset_get_index("tml_return_map").Real());
         Clear({obj::obj_player_shop, obj::obj_message_text});
     }
 }

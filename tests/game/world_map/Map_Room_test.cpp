@@ -1,4 +1,4 @@
-// The first world map as the shipped game lays it out: its room data brings the map's
+// The first world map as the shipped game lays it out: the ways its clears open, and its room data brings the map's
 // controller, so the HUD, the map music and the pause menu (with its "Save" while autosave is
 // off) are there.
 #include "Code_String.h"
@@ -41,4 +41,51 @@ TEST(FirstMap, ItsControllerIsPlacedAndBringsTheHudAndThePauseMenu) {
     const txl::Instance hud = First(obj::obj_hud_map);
     EXPECT_TRUE(Value(hud[v::pause]).Truthy());
     EXPECT_EQ(Text(hud[v::menu][3]), "Save");
+}
+
+// The ways to the first world's other nodes open as play opens them: coming back to a node with the
+// clear its goal gives (1 the goal, 2 the secret goal) reveals the pieces on that side up to the next
+// node; standing on the hotel reveals the ways around it. Before, each of them is hidden.
+TEST(FirstMap, TheWaysToTheOtherNodesOpenOnTheirClears) {
+    ShippedGameWorld world;
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(12);
+    G[v::autosave] = false;
+    const struct {
+        const char* way;
+        int x, y, clear;       // the node come back to, and the clear
+        int dx, dy;            // the side that opens
+    } ways[] = {
+        {"level 4's secret goal: up to Secret 1", 128, 96, 2, 0, -16},
+        {"Secret 1's goal: left to the shop", 128, 32, 1, -16, 0},
+        {"Secret 1's secret goal: right to the hotel", 128, 32, 2, 16, 0},
+        {"standing on the hotel: right to Secret 2", 192, 32, 0, 16, 0},
+        {"level 5's goal: left to the fortress", 64, 96, 1, -16, 0},
+    };
+    // The alpha of the piece whose cell is at (x, y); -1 for none there.
+    const auto at = [](int32_t object, int x, int y) {
+        for (int i = 0; i < bi::instance_number(object).Int(); ++i) {
+            const Value found = bi::instance_find({object, i});
+            if (txl::Of(found).x.Real() == x && txl::Of(found).y.Real() == y) return found;
+        }
+        return Value(-4);
+    };
+    const auto pieceAlpha = [&](int x, int y) {
+        const Value piece = at(obj::obj_pathparent, x, y);
+        return piece == -4 ? -1.0 : txl::Of(piece).image_alpha.Real();
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        bi::ds_map_replace({G[v::worldmap], "playerx", w.x});
+        bi::ds_map_replace({G[v::worldmap], "playery", w.y});
+        G[v::level] = -1;
+        G[v::clear] = w.clear;
+        bi::room_goto(bi::asset_get_index("rm_worldmap_2"));
+        world.Step(1);
+        ASSERT_EQ(Count(obj::obj_mapplayer), 1);
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(pieceAlpha(w.x + i * w.dx, w.y + i * w.dy), 0) << "piece " << i << " before";
+        world.Step(240);
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(pieceAlpha(w.x + i * w.dx, w.y + i * w.dy), 1) << "piece " << i;
+        EXPECT_FALSE(at(obj::obj_levelpanel, w.x + 4 * w.dx, w.y + 4 * w.dy) == -4) << "a node at the way's end";
+    }
 }

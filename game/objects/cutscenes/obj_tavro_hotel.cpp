@@ -1,0 +1,52 @@
+// The playable character arriving at the hotel: walks in from the room's right edge to its
+// middle, stands, sighs in a one-entry box, and the stay's timeline takes over once it has closed.
+#include "scripts/dialogue/Conversation_Open.h"
+
+namespace {
+constexpr int kWalkSteps = 135, kStandsAfter = 136, kSighsAfter = 33;
+constexpr double kWalkAnimation = 0.1;
+constexpr const char* kSigh = "[portrait,spr_mugshot_tavro,13]Phew!\nTime to rest...";
+
+struct Figure {
+    int walk, stand;
+};
+
+// The hero and his brother share the hero's sprites; another character number keeps the object's own.
+bool FigureOf(const Value& player, Figure* figure) {
+    static constexpr Figure kFigures[] = {{864, 866}, {864, 866}, {1448, 1449}, {1070, 1071}, {1208, 1209}};
+    for (int i = 0; i < 5; ++i)
+        if (player == i) {
+            *figure = kFigures[i];
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+TXL_EVENT(obj_tavro_hotel, Create_0) {
+    L(1); Figure figure{};
+          if (FigureOf(G[v::player], &figure)) self.sprite_index = figure.walk;
+    L(2); self.image_speed = kWalkAnimation;
+    L(3); const Value width = txl::BuiltinGlobal(v::room_width);
+          scr::TweenEasyMove({width, self.y, width / 2, self.y, 0, kWalkSteps, G[v::EaseLinear], 0});
+    L(4); self.alarm[0] = kStandsAfter;
+    L(5); self.image_xscale = -1;
+}
+
+TXL_EVENT(obj_tavro_hotel, Alarm_0) {
+    L(1); Figure figure{};
+          if (FigureOf(G[v::player], &figure)) self.sprite_index = figure.stand;
+    L(2); self.image_speed = 0;
+          self.image_index = 0;
+    L(3); self.alarm[1] = kSighsAfter;
+}
+
+// At the bottom middle of the controller's view; the box keeps its own layouts.
+TXL_EVENT(obj_tavro_hotel, Alarm_1) {
+    L(1); const conversation::View view = conversation::GlobalView();
+          conversation::Conversation sigh;
+          sigh.entries = bi::array_create({1, kSigh});
+          sigh.change = bi::array_create({1, true});
+          sigh.ending = bi::asset_get_index(Value("tml_hotel_process"));
+          conversation::Open(self, obj::obj_dialog_scene, view.x + view.w / 2, view.y + view.h, sigh);
+}

@@ -1,0 +1,14 @@
+// The first world's fortress: the castle music and the level's three star coins.
+#include "Names.h"
+#include "Room_Code.h"
+
+TXL_ROOM_CREATION(rm_57, 0) {
+    L(1); self[v::newmusic] = true;
+    L(2); self[v::bgmusic] = G[v::sound_castle];
+}
+
+TXL_ROOM_CREATION(rm_57, 1) { L(1); self[v::type] = 0; }
+
+TXL_ROOM_CREATION(rm_57, 2) { L(1); self[v::type] = 1; }
+
+TXL_ROOM_CREATION(rm_57, 3) { L(1); self[v::type] = 2; }
