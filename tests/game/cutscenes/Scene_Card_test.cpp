@@ -104,6 +104,8 @@ TEST_F(SceneCard, EndActionRunsItsMomentsAndEndsAtTheLastOne) {
         CInstance* villain = world.Create(100, 100, "obj_voroza_trapped");  // the rescue's maker, always there
         CInstance* rescue = world.Create(100, 100, "obj_tavro_tut4_rescue");
         CInstance* actor = world.Create(40, 100, "obj_char_1_s1");
+        // Its camera would take the view off the rescue double, whose leaving it changes the room.
+        Remove(Value(obj::obj_camera));
         const Value card = Card("obj_scenemanager");
         txl::Of(card)[v::end_action] = bi::asset_get_index(c.timeline);
         world.Step(12);
