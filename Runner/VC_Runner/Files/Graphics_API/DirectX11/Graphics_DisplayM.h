@@ -8,6 +8,8 @@
 
 #include "HostGraphics.h"
 
+struct GRTexture;
+
 // Releases a device object once and forgets it, so releasing twice is harmless.
 template <typename T>
 void GR_Release(T*& object) {
@@ -80,6 +82,13 @@ void Draw_Clear(uint32_t colour);
 HostFeatureLevel GR_D3D_FeatureLevel();
 HostRenderTargetView* GR_D3D_BackBufferView();
 HostTexture2D* GR_D3D_BackBuffer();
+// The render target frames are drawn into, the back buffer's size (null without a device), and
+// its view (the back buffer's while there is none).
+GRTexture* GR_D3D_ScreenTarget();
+HostRenderTargetView* GR_D3D_ScreenTargetView();
+// Draws the screen target over the whole back buffer as one quad and puts back every state it
+// touched, except that blending ends on. Returns the result of popping the render-target set.
+bool GR_BlitScreenTarget();
 // A device failure shown through the window-mode host's message box.
 void GR_D3D_ShowMessage(const char* text);
 int32_t GR_D3D_BackBufferWidth();
