@@ -13,6 +13,7 @@
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/Graphics_FunctionsM.h"
+#include "DirectX11/ShaderM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
@@ -177,8 +178,20 @@ TEST_F(DeviceFrameTest, TheScreenCopyPutsBackWhatItChanged) {
     GR_D3D_SetRenderState(RS_ColorWriteEnable, 3);
     const DeviceStateDesc before = g_DeviceStateDesc;
     const int depth = GR_Surface_TargetDepth();
+    const std::vector<uint8_t> white(4 * 4 * 4, 0xFF);
+    GRTexture* bound = GR_Texture_CreateRGBA(white.data(), 4, 4);
+    GR_Texture_Set(0, bound);
+    Shader_SetCurrentProgram(7, -1, false);  // a script shader the game left set, on its own stage
+    g_BaseTextureStage = 1;
 
     EXPECT_TRUE(GR_BlitScreenTarget());
+
+    EXPECT_EQ(Shader_CurrentProgram(), 7);
+    EXPECT_EQ(g_BaseTextureStage, 1);
+    Shader_SetCurrentProgram(-1, -1, false);
+    g_BaseTextureStage = 0;
+    EXPECT_EQ(GR_Texture_DeviceBound(0), bound);
+    GR_Texture_Free(bound);
 
     Matrix after;
     Graphics_GetMatrix(MATRIX_WORLD, after);

@@ -4,6 +4,7 @@
 #include "Graphics_DisplayM.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"
+#include "ShaderM.h"
 #include "StateManagerM.h"
 #include "TexturesM.h"
 #include "VertexBuilderM.h"
@@ -27,6 +28,7 @@ bool GR_BlitScreenTarget() {
     for (int slot = 0; slot < 4; ++slot) GR_Surface_SetTarget(slot, nullptr);
     // An entry without targets stands for the screen target while drawing; here it is the back buffer.
     GR_D3D_Context->OMSetRenderTargets(1, &backBufferView, nullptr);
+    GRTexture* const stageTexture = GR_Texture_DeviceBound(0);
 
     static constexpr int kSlots[3] = {MATRIX_WORLD, MATRIX_VIEW, MATRIX_PROJECTION};
     Matrix saved[3], identity;
@@ -45,17 +47,24 @@ bool GR_BlitScreenTarget() {
     const auto width = static_cast<int32_t>(backBuffer->desc.width);
     const auto height = static_cast<int32_t>(backBuffer->desc.height);
     GR_SetViewportAndScissor(0, 0, width, height);
-    if (auto* quad = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLESTRIP, screen, VF_TEXTURED, 4))) {
-        quad[0] = {0, 1, 0xFFFFFFFFu, -1, -1, 0};
-        quad[1] = {0, 0, 0xFFFFFFFFu, -1, 1, 0};
-        quad[2] = {1, 1, 0xFFFFFFFFu, 1, -1, 0};
-        quad[3] = {1, 0, 0xFFFFFFFFu, 1, 1, 0};
+    {
+        // A script shader the game left set must not tint the copy.
+        const BuiltinShadersScope builtin;
+        auto* quad = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLESTRIP, screen, VF_TEXTURED, 4));
+        if (quad) {
+            quad[0] = {0, 1, 0xFFFFFFFFu, -1, -1, 0};
+            quad[1] = {0, 0, 0xFFFFFFFFu, -1, 1, 0};
+            quad[2] = {1, 1, 0xFFFFFFFFu, 1, -1, 0};
+            quad[3] = {1, 0, 0xFFFFFFFFu, 1, 1, 0};
+        }
+        VertexBuilder::Flush();
     }
-    VertexBuilder::Flush();
 
     for (int i = 0; i < 3; ++i) Graphics_SetMatrix(kSlots[i], saved[i]);
     GR_D3D_RestoreStateDesc();
     GR_D3D_SetRenderState(RS_BlendEnable, 1);
     GR_SetViewportAndScissor(0, 0, screen->width, screen->height);
-    return GR_Surface_PopTarget();
+    const bool popped = GR_Surface_PopTarget();
+    GR_Texture_Set(0, stageTexture);
+    return popped;
 }
