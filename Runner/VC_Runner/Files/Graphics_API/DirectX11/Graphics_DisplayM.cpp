@@ -545,10 +545,18 @@ bool End_Frame(bool present) {
     const int64_t presentStart = Clock_MonotonicMicroseconds();
     const HRESULT hr = g_SwapChain->Present(interval, 0);
     s_lastPresentMicros = Clock_MonotonicMicroseconds() - presentStart;
-    if (hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET)
+    if (hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET) {
         GR_D3D_RecreateDevice();
-    else if (hr != DXGI_STATUS_OCCLUDED)
+    } else if (hr == DXGI_STATUS_OCCLUDED) {
+        // Something covers the window: while it is the player's window, set the swap chain up
+        // again (which retries full screen) and give the cover a second to go.
+        if (s_windowHost.windowFocused()) {
+            GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
+            GR_Clock().sleep(1000000);
+        }
+    } else {
         GR_D3D_CheckResult(hr, "g_SwapChain->Present", __FILE__, __LINE__);
+    }
     return true;
 }
 

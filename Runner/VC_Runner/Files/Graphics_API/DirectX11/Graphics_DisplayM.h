@@ -53,6 +53,8 @@ void Graphics_ApplyPendingWindowSize();
     /* still exists: the surfaces, owned outside this layer, go first. */                        \
     NEED(void, deviceReleased, ())                                                                 \
     NEED(void, resetRenderStates, ())                                                              \
+    /* Whether the window has the keyboard focus: an occluded present is retried only then. */    \
+    NEED(bool, windowFocused, ())                                                                  \
     /* Where a device failure is shown to the player. */                                          \
     NEED(void, messageBox, (const char* text))
 struct WindowModeHost {
