@@ -80,7 +80,7 @@ tolvane_area_rule(extension       LAYER library  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(tags            LAYER data  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime io platform)
 tolvane_area_rule(language        LAYER data  FOLDERS Runner/VC_Runner/Files/Language   USES runtime io platform)
 tolvane_area_rule(function_ds     LAYER core  FOLDERS Runner/VC_Runner/Files/Function_DS USES runtime platform)
-tolvane_area_rule(function_library LAYER library FOLDERS Runner/VC_Runner/Files/Function USES function_ds room runtime graphics graphics_api platform)
+tolvane_area_rule(function_library LAYER library FOLDERS Runner/VC_Runner/Files/Function USES function_ds room runtime graphics graphics_api debug platform)
 # The window, its messages and the program's support services.
 tolvane_area_rule(support_win32   LAYER media  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
 # The state of a run the frame loop and the built-ins share (clock, rooms, step, game state).

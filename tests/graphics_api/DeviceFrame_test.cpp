@@ -12,8 +12,14 @@
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/Graphics_FunctionsM.h"
+#include "DirectX11/ShaderM.h"
+#include "DirectX11/StateManagerM.h"
+#include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Image_Decode.h"
+#include "Matrix.h"
+#include "RenderStateManager.h"
 
 namespace {
 
@@ -37,14 +43,14 @@ protected:
         unsetenv("TOLVANE_FRAME_DUMP");
     }
     // A fan over the left half of the frame: (0,0) (w/2,0) (w/2,h) (0,h), in room pixels.
-    void LeftHalfFan(uint32_t colour) {
+    void LeftHalfFan(uint32_t colour) { RectangleFan(0, 0, kFrameWidth / 2.0f, float(kFrameHeight), colour); }
+    void RectangleFan(float left, float top, float right, float bottom, uint32_t colour) {
         auto* v = static_cast<FanVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4));
         ASSERT_NE(v, nullptr);
-        const float half = kFrameWidth / 2.0f;
-        v[0] = {0, 0, 0, colour};
-        v[1] = {half, 0, 0, colour};
-        v[2] = {half, float(kFrameHeight), 0, colour};
-        v[3] = {0, float(kFrameHeight), 0, colour};
+        v[0] = {left, top, 0, colour};
+        v[1] = {right, top, 0, colour};
+        v[2] = {right, bottom, 0, colour};
+        v[3] = {left, bottom, 0, colour};
     }
     static uint32_t Pixel(const std::vector<uint8_t>& rgba, int x, int y) {
         const uint8_t* p = &rgba[(static_cast<size_t>(y) * kFrameWidth + x) * 4];
@@ -117,6 +123,87 @@ TEST_F(DeviceFrameTest, TheBackBufferIsSeenOnlyWhenDumpedOrReadBack) {
     g_GraphicsBackend = HostBackend::Recording;
     ASSERT_TRUE(GR_D3D_Init(nullptr, kFrameWidth, kFrameHeight, 0));
     EXPECT_TRUE(GR_D3D_PresentedFrameSeen());
+}
+
+// Frames are drawn into the screen target; the back buffer receives it, the right way up, only
+// when the frame is presented.
+TEST_F(DeviceFrameTest, TheScreenTargetReachesTheBackBufferOnlyAtThePresent) {
+    ASSERT_NE(GR_D3D_ScreenTarget(), nullptr);
+    EXPECT_EQ(GR_D3D_ScreenTarget()->width, kFrameWidth);
+    EXPECT_EQ(GR_D3D_ScreenTarget()->height, kFrameHeight);
+    std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
+    ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));  // seen from now on
+    Start_Frame();
+    Draw_Clear(0xFF0000FFu);                                                      // red
+    RectangleFan(0, 0, float(kFrameWidth), kFrameHeight / 4.0f, 0xFF00FF00u);     // green top rows
+    End_Frame(false);
+    std::vector<uint8_t> grabbed;
+    ASSERT_TRUE(GR_Screen_Grab(0, 0, kFrameWidth, kFrameHeight, grabbed, nullptr));
+    EXPECT_EQ(Pixel(grabbed, 3, 1), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(grabbed, 3, 12), 0xFF0000FFu);
+    ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+    EXPECT_EQ(Pixel(frame, 3, 1), 0xFF000000u) << "drawn straight into the back buffer";
+
+    Start_Frame();
+    End_Frame(true);
+    ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x)
+            ASSERT_EQ(Pixel(frame, x, y), y < kFrameHeight / 4 ? 0xFF00FF00u : 0xFF0000FFu) << x << "," << y;
+}
+
+// A frame nothing saw is not copied at its present; a read-back of the back buffer copies it then.
+TEST_F(DeviceFrameTest, AnUnseenFrameIsCopiedWhenTheBackBufferIsRead) {
+    ASSERT_FALSE(GR_D3D_PresentedFrameSeen());
+    Start_Frame();
+    Draw_Clear(0xFFFF0000u);
+    End_Frame(true);
+    std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
+    ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+    EXPECT_EQ(Pixel(frame, 5, 5), 0xFFFF0000u);
+}
+
+// The copy puts back the matrices, the device-level states, the viewport and the target stack
+// it changed; blending alone ends on.
+TEST_F(DeviceFrameTest, TheScreenCopyPutsBackWhatItChanged) {
+    Start_Frame();
+    Matrix world;
+    Matrix_Identity(world);
+    world.m[12] = 5;
+    Graphics_SetMatrix(MATRIX_WORLD, world);
+    GR_D3D_SetRenderState(RS_BlendEnable, 0);
+    GR_D3D_SetRenderState(RS_AlphaTestEnable, 1);
+    GR_D3D_SetRenderState(RS_CullMode, 2);
+    GR_D3D_SetRenderState(RS_ZTestEnable, 1);
+    GR_D3D_SetRenderState(RS_ColorWriteEnable, 3);
+    const DeviceStateDesc before = g_DeviceStateDesc;
+    const int depth = GR_Surface_TargetDepth();
+    const std::vector<uint8_t> white(4 * 4 * 4, 0xFF);
+    GRTexture* bound = GR_Texture_CreateRGBA(white.data(), 4, 4);
+    GR_Texture_Set(0, bound);
+    Shader_SetCurrentProgram(7, -1, false);  // a script shader the game left set, on its own stage
+    g_BaseTextureStage = 1;
+
+    EXPECT_TRUE(GR_BlitScreenTarget());
+
+    EXPECT_EQ(Shader_CurrentProgram(), 7);
+    EXPECT_EQ(g_BaseTextureStage, 1);
+    Shader_SetCurrentProgram(-1, -1, false);
+    g_BaseTextureStage = 0;
+    EXPECT_EQ(GR_Texture_DeviceBound(0), bound);
+    GR_Texture_Free(bound);
+
+    Matrix after;
+    Graphics_GetMatrix(MATRIX_WORLD, after);
+    EXPECT_EQ(after.m[12], 5.0f);
+    EXPECT_TRUE(g_DeviceStateDesc.blendEnable);
+    EXPECT_EQ(g_DeviceStateDesc.alphaTestEnable, before.alphaTestEnable);
+    EXPECT_EQ(g_DeviceStateDesc.cullMode, before.cullMode);
+    EXPECT_EQ(g_DeviceStateDesc.depthEnable, before.depthEnable);
+    EXPECT_EQ(g_DeviceStateDesc.colourWriteMask, before.colourWriteMask);
+    EXPECT_EQ(GR_Surface_TargetDepth(), depth);
+    EXPECT_EQ(GR_Surface_GetTarget(0), nullptr);
+    End_Frame(false);
 }
 
 }  // namespace

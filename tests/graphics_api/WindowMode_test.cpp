@@ -7,6 +7,8 @@
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/TexturesM.h"
+#include "RecordingDevice.h"
 #include "ReplacedNeed.h"
 #include "WindowModeStandIns.h"
 
@@ -176,6 +178,34 @@ TEST_F(WindowModeTest, AGameStartingInFullScreenLeavesItAtTheSizeItAskedFor) {
     int32_t display[2];
     Graphics_GetDisplaySize(&display[0], &display[1]);
     EXPECT_EQ(std::vector<int32_t>(display, display + 2), (std::vector<int32_t>{800, 480}));
+}
+
+// A present the window's cover hides is retried while the window has the focus: the swap chain
+// is set up again and the loop waits a second; without the focus nothing happens.
+TEST_F(WindowModeTest, AnOccludedPresentSetsTheSwapChainUpAgainOnlyWithTheFocus) {
+    static std::vector<int64_t> sleeps;
+    static bool focused;
+    sleeps.clear();
+    NeedObserver<GR_Clock, &GraphicsClock::sleep> sleep;
+    sleep.Replace([](int64_t micros) { sleeps.push_back(micros); });
+    NeedFault<GR_WindowModeHost, &WindowModeHost::windowFocused> focus;
+    focus.Replace([] { return focused; });
+    const VsyncTiming pacing = g_VsyncTiming;
+    g_VsyncTiming.method = 0;  // no pacing waits mixed into the sleeps
+    RecordingDevice_Log(GR_D3D_Device)->faults.occluded = true;
+    for (bool withFocus : {false, true}) {
+        focused = withFocus;
+        sleeps.clear();
+        console.console.text.clear();
+        Start_Frame();
+        End_Frame(true);
+        EXPECT_EQ(sleeps, withFocus ? std::vector<int64_t>{1000000} : std::vector<int64_t>{}) << withFocus;
+        EXPECT_EQ(console.Text().find("Resizing swap chain...") != std::string::npos, withFocus) << console.Text();
+        ASSERT_NE(GR_D3D_ScreenTarget(), nullptr);
+        EXPECT_EQ(GR_D3D_ScreenTarget()->width, 320);
+    }
+    RecordingDevice_Log(GR_D3D_Device)->faults.occluded = false;
+    g_VsyncTiming = pacing;
 }
 
 }  // namespace

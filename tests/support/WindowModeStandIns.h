@@ -1,5 +1,5 @@
 // Stand-ins for what the window mode needs of the window, for tests that start the graphics layer
-// without a booted world: no window or monitor to ask, windowed, nothing to place or free, and
+// without a booted world: no window or monitor to ask (so no focus), windowed, nothing to place or free, and
 // device failures on the error console.
 #pragma once
 

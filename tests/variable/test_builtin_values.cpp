@@ -18,6 +18,8 @@
 #include "VMBuffer.h"
 #include "VM_Exec.h"
 #include "VariableStandIns.h"
+#include "Win32_OS.h"
+#include "Win32_WindowM.h"
 #include "EventStandIns.h"
 
 #include <cmath>
@@ -150,6 +152,22 @@ TEST_F(BuiltinValues, IdentityRowsAreReferencesAndLaterAreasReadNeutral) {
     EXPECT_EQ(ReportOf([&] { Set("phy_rotation", Num(1)); }),
               "Can not set the physics property for object \"thing\", as physics have not been enabled for this object.");
     EXPECT_TRUE(Set("phy_position_x", Num(1)));  // no room: nothing to do
+}
+
+// Every operating-system row reads a number: a desktop without a device model or a browser,
+// the kernel's version, the window's client size.
+TEST_F(BuiltinValues, OperatingSystemRowsReadTheDesktop) {
+    const std::pair<const char*, double> rows[] = {{"os_type", 0},
+                                                   {"os_device", -1},
+                                                   {"os_browser", -1},
+                                                   {"os_version", OS_GetVersion()},
+                                                   {"browser_width", Window_GetClientWidth()},
+                                                   {"browser_height", Window_GetClientHeight()}};
+    for (const auto& [name, value] : rows) {
+        EXPECT_EQ(KindOf(name), KIND_NUMBER) << name;
+        EXPECT_EQ(Real(name), value) << name;
+        EXPECT_FALSE(Variable_BuiltIn_Entry(Variable_BuiltIn_IndexOf(name))->settable) << name;
+    }
 }
 
 TEST_F(BuiltinValues, DepthChangesAreListedOnlyWhenTheDepthMoves) {

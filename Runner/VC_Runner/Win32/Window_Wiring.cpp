@@ -42,6 +42,7 @@ void Runner_InstallWindowModeHost() {
     host.deviceReleased = Surface_DeviceReleased;
     // The program has no dialog of its own for device failures: they go to the run console.
     host.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
+    host.windowFocused = Window_HasFocus;
     host.resetRenderStates = [] {
         if (g_DeviceDataMajorVersion > 1)
             g_RenderStateManager.ResetDeviceStates();

@@ -10,11 +10,14 @@
 #include "Code_Function.h"
 #include "Code_Main.h"
 #include "Code_String.h"
+#include "Debug_Main.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Function_Args.h"
 #include "Function_DS.h"
 #include "Function_Library.h"
+#include "Game_Load.h"
+#include "Graphics_Texture.h"
 #include "Graphics_DrawState.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"
@@ -229,6 +232,15 @@ BUILTIN(F_MatrixStackIsEmpty) {
 BUILTIN(F_DrawFlush) {
     (void)a, (void)argc;
     VertexBuilder::Flush();
+    SetReal(r, 0);
+}
+
+// The pages are loaded again on their next use, so the GPU memory they held is given back now.
+BUILTIN(F_DrawTextureFlush) {
+    (void)a, (void)argc;
+    VertexBuilder::Flush();
+    GR_Texture_FlushAll();
+    if (g_GameHeader.modernRuntime && !g_GameHeader.noDebugOutput) Debug_AddLogLine(4, "Flushed all textures");
     SetReal(r, 0);
 }
 
@@ -734,7 +746,7 @@ constexpr Registration kAlways[] = {
     {"matrix_build_projection_perspective_fov", F_MatrixBuildPerspectiveFov, 4},
     {"matrix_multiply", F_MatrixMultiply, 2},
     {"matrix_transform_vertex", F_MatrixTransformVertex, 4},
-    {"draw_texture_flush", F_DrawFlush, 0},
+    {"draw_texture_flush", F_DrawTextureFlush, 0},
     {"draw_flush", F_DrawFlush, 0},
 };
 

@@ -260,8 +260,7 @@ BUILTIN(F_TextureFlush) {
     else if (!ids.empty()) TextureLoadManager_CancelPageLoads(ids[0], true);
     // Our GPU copies are made with their objects: dropping the copy drops the object, and the
     // page is loaded again on its next use. Only pages that can be loaded again are flushed.
-    for (int32_t id : ids)
-        if (const TextureRecord* rec = GR_Texture_GetValid(id); rec && rec->pageNumber >= 0) GR_Texture_FreeGPU(id);
+    for (int32_t id : ids) GR_Texture_FlushPage(id);
     GR_TextureGroup_UpdateState(group);
 }
 

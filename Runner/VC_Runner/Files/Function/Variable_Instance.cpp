@@ -8,6 +8,8 @@
 #include "Room_Layers.h"
 #include "Run_State.h"
 #include "Variable_BuiltIn.h"
+#include "Win32_OS.h"
+#include "Win32_WindowM.h"
 
 #include <cmath>
 #include <iterator>
@@ -215,6 +217,11 @@ bool GetDeltaTime(CInstance*, int32_t, RValue* out) {
 bool GetWebGLEnabled(CInstance*, int32_t, RValue* out) { return ReadNumber(1, out); }
 // Games tell platforms apart by this number; this runner answers as the desktop platform 0.
 bool GetOsType(CInstance*, int32_t, RValue* out) { return ReadNumber(0, out); }
+// No device model and no browser: both answer -1, as on every desktop.
+bool GetNone(CInstance*, int32_t, RValue* out) { return ReadNumber(-1, out); }
+bool GetOsVersion(CInstance*, int32_t, RValue* out) { return ReadNumber(OS_GetVersion(), out); }
+bool GetBrowserWidth(CInstance*, int32_t, RValue* out) { return ReadNumber(Window_GetClientWidth(), out); }
+bool GetBrowserHeight(CInstance*, int32_t, RValue* out) { return ReadNumber(Window_GetClientHeight(), out); }
 
 // The layer the instance stands on; the dynamic layers made for depths read as none.
 bool GetLayer(CInstance* self, int32_t, RValue* out) {
@@ -327,6 +334,11 @@ const BuiltinBinding kInstanceBindings[] = {
     {"delta_time", GetDeltaTime, nullptr},
     {"webgl_enabled", GetWebGLEnabled, nullptr},
     {"os_type", GetOsType, nullptr},
+    {"os_device", GetNone, nullptr},
+    {"os_version", GetOsVersion, nullptr},
+    {"os_browser", GetNone, nullptr},
+    {"browser_width", GetBrowserWidth, nullptr},
+    {"browser_height", GetBrowserHeight, nullptr},
     {"layer", GetLayer, SetLayer},
     {"in_sequence", GetFlagField<INSTANCE_IN_SEQUENCE>, nullptr},
     {"sequence_instance", GetSequenceInstance, nullptr},

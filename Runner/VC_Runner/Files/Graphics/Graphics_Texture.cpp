@@ -1,5 +1,6 @@
 #include "Graphics_Texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
 #include "Game_Load.h"
+#include "Graphics_TextureGroup.h"
 #include "Image_Decode.h"
 #include "MemoryManager.h"
 
@@ -228,6 +230,24 @@ void GR_Texture_FreeGPU(int32_t id) {
         r->gpuTexture = nullptr;
         r->borrowed = 0;
     }
+}
+
+bool GR_Texture_FlushPage(int32_t id) {
+    const TextureRecord* r = GR_Texture_GetValid(id);
+    if (!r || r->pageNumber < 0) return false;
+    GR_Texture_FreeGPU(id);
+    return true;
+}
+
+void GR_Texture_FlushAll() {
+    std::vector<int32_t> groups;
+    for (int32_t id = 0; id < GR_Texture_Count(); ++id) {
+        const TextureRecord* r = GR_Texture_GetValid(id);
+        const int32_t group = r ? r->group : -1;
+        if (!GR_Texture_FlushPage(id)) continue;
+        if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    }
+    for (int32_t group : groups) GR_TextureGroup_UpdateState(group);
 }
 
 TextureRecord* GR_Texture_GetValid(int32_t id) {

@@ -55,6 +55,11 @@ int32_t GR_Texture_CreateFromPixels(const uint8_t* rgba, int32_t width, int32_t 
 // An image file in memory (PNG, JPEG, GIF, QOI, RAW); -1 when it is not a readable image.
 int32_t GR_Texture_CreateFromImageFile(const uint8_t* data, uint32_t size);
 void GR_Texture_FreeGPU(int32_t id);
+// Drops the GPU copy of a data-file page, which is loaded again on its next use; false for
+// anything else (a page that could not be loaded again is kept).
+bool GR_Texture_FlushPage(int32_t id);
+// Every data-file page's GPU copy, with the states of their groups brought up to date.
+void GR_Texture_FlushAll();
 
 TextureRecord* GR_Texture_GetValid(int32_t id);  // in range and in use, no load
 // Loads a data-file page on demand; true when the record has a GPU object of its own (or in any

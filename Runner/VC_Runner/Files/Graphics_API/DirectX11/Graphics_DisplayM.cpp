@@ -31,6 +31,8 @@ struct DeviceGlobals {
     HostFeatureLevel level = HostFeatureLevel::Level_11_0;
     HostTexture2D* backBuffer = nullptr;
     HostRenderTargetView* backBufferView = nullptr;
+    GRTexture* screenTarget = nullptr;  // what frames are drawn into; copied to the back buffer at present
+    bool copyPending = false;           // the last present left the copy out (nothing saw the frame)
     void* window = nullptr;
     uint32_t flags = 0;
     int32_t width = 0, height = 0;
@@ -57,6 +59,10 @@ const char* BaseName(const char* file) {
 }
 
 void ReleaseBackBuffer() {
+    if (s_device.screenTarget) VertexBuilder::Flush();
+    GR_Texture_Free(s_device.screenTarget);
+    s_device.screenTarget = nullptr;
+    s_device.copyPending = false;
     GR_Release(s_device.backBufferView);
     GR_Release(s_device.backBuffer);
 }
@@ -114,6 +120,11 @@ void DumpFrame() {
 
 HostFeatureLevel GR_D3D_FeatureLevel() { return s_device.level; }
 HostRenderTargetView* GR_D3D_BackBufferView() { return s_device.backBufferView; }
+GRTexture* GR_D3D_ScreenTarget() { return s_device.screenTarget; }
+HostRenderTargetView* GR_D3D_ScreenTargetView() {
+    return s_device.screenTarget && s_device.screenTarget->target ? s_device.screenTarget->target
+                                                                  : s_device.backBufferView;
+}
 HostTexture2D* GR_D3D_BackBuffer() { return s_device.backBuffer; }
 void GR_D3D_ShowMessage(const char* text) { ShowMessage(text); }
 int32_t GR_D3D_BackBufferWidth() { return s_device.width; }
@@ -260,9 +271,11 @@ void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t
     // What the device now uses is what the view code compares against (whole-target clears).
     const int32_t whole[4] = {0, 0, s_device.width, s_device.height};
     std::memcpy(s_device.viewport, whole, sizeof whole);
-    GR_D3D_Context->OMSetRenderTargets(1, &s_device.backBufferView, nullptr);
+    s_device.screenTarget = GR_Texture_CreateTarget(std::max(s_device.width, 1), std::max(s_device.height, 1));
     const float black[4] = {0, 0, 0, 1};
     if (s_device.backBufferView) GR_D3D_Context->ClearRenderTargetView(s_device.backBufferView, black);
+    if (s_device.screenTarget) GR_D3D_Context->ClearRenderTargetView(s_device.screenTarget->target, black);
+    GR_Surface_ApplyTargets();
 }
 
 namespace {
@@ -496,8 +509,10 @@ int64_t GR_D3D_LastPresentMicros() { return s_lastPresentMicros; }
 bool Start_Frame() {
     if (!GR_D3D_Device) return false;
     if (!s_device.sceneOpen) {
-        GR_D3D_Context->OMSetRenderTargets(1, &s_device.backBufferView, nullptr);
+        HostRenderTargetView* screen = GR_D3D_ScreenTargetView();
+        GR_D3D_Context->OMSetRenderTargets(1, &screen, nullptr);
         s_device.sceneOpen = true;
+        s_device.copyPending = false;
         VertexBuilder::ResetBatchCount();
     }
     return true;
@@ -521,14 +536,27 @@ bool End_Frame(bool present) {
     if (!g_SwapChain) return true;
     uint32_t interval = s_device.vsync ? 1u : 0u;
     if (countBlanks) interval = GR_D3D_WaitForVsyncTiming() && g_VsyncTiming.vblanksPerFrame == 0 ? 0u : 1u;
+    // Only a frame something sees is copied; a read-back of the back buffer copies it then.
+    if (GR_D3D_PresentedFrameSeen())
+        GR_BlitScreenTarget();
+    else
+        s_device.copyPending = true;
     DumpFrame();
     const int64_t presentStart = Clock_MonotonicMicroseconds();
     const HRESULT hr = g_SwapChain->Present(interval, 0);
     s_lastPresentMicros = Clock_MonotonicMicroseconds() - presentStart;
-    if (hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET)
+    if (hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET) {
         GR_D3D_RecreateDevice();
-    else if (hr != DXGI_STATUS_OCCLUDED)
+    } else if (hr == DXGI_STATUS_OCCLUDED) {
+        // Something covers the window: while it is the player's window, set the swap chain up
+        // again (which retries full screen) and give the cover a second to go.
+        if (s_windowHost.windowFocused()) {
+            GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
+            GR_Clock().sleep(1000000);
+        }
+    } else {
         GR_D3D_CheckResult(hr, "g_SwapChain->Present", __FILE__, __LINE__);
+    }
     return true;
 }
 
@@ -548,7 +576,7 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
         if (flags & 1) {
             float rgba[4];
             for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((colour >> (8 * c)) & 0xFF) / 255.0f;
-            GR_D3D_Context->ClearRenderTargetView(surface ? surface->target : s_device.backBufferView, rgba);
+            GR_D3D_Context->ClearRenderTargetView(surface ? surface->target : GR_D3D_ScreenTargetView(), rgba);
         }
         return;
     }
@@ -725,6 +753,10 @@ bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height) {
         return false;
     GR_D3D_NoteBackBufferRead();
     VertexBuilder::Flush();
+    if (s_device.copyPending) {
+        s_device.copyPending = false;
+        GR_BlitScreenTarget();
+    }
     HostTexture2DDesc desc = s_device.backBuffer->desc;
     desc.usage = HostUsage::Staging;
     desc.bindFlags = 0;

@@ -8,6 +8,8 @@
 
 #include "HostGraphics.h"
 
+struct GRTexture;
+
 // Releases a device object once and forgets it, so releasing twice is harmless.
 template <typename T>
 void GR_Release(T*& object) {
@@ -51,6 +53,8 @@ void Graphics_ApplyPendingWindowSize();
     /* still exists: the surfaces, owned outside this layer, go first. */                        \
     NEED(void, deviceReleased, ())                                                                 \
     NEED(void, resetRenderStates, ())                                                              \
+    /* Whether the window has the keyboard focus: an occluded present is retried only then. */    \
+    NEED(bool, windowFocused, ())                                                                  \
     /* Where a device failure is shown to the player. */                                          \
     NEED(void, messageBox, (const char* text))
 struct WindowModeHost {
@@ -80,6 +84,13 @@ void Draw_Clear(uint32_t colour);
 HostFeatureLevel GR_D3D_FeatureLevel();
 HostRenderTargetView* GR_D3D_BackBufferView();
 HostTexture2D* GR_D3D_BackBuffer();
+// The render target frames are drawn into, the back buffer's size (null without a device), and
+// its view (the back buffer's while there is none).
+GRTexture* GR_D3D_ScreenTarget();
+HostRenderTargetView* GR_D3D_ScreenTargetView();
+// Draws the screen target over the whole back buffer as one quad and puts back every state it
+// touched, except that blending ends on. Returns the result of popping the render-target set.
+bool GR_BlitScreenTarget();
 // A device failure shown through the window-mode host's message box.
 void GR_D3D_ShowMessage(const char* text);
 int32_t GR_D3D_BackBufferWidth();

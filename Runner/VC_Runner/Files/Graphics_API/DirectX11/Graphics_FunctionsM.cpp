@@ -95,7 +95,8 @@ bool GR_Surface_ReadPixels(GRTexture* texture, int32_t x, int32_t y, int32_t wid
 bool GR_Screen_Grab(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t>& out,
                     int32_t* format) {
     out.clear();
-    HostTexture2D* screen = GR_D3D_BackBuffer();
+    GRTexture* target = GR_D3D_ScreenTarget();
+    HostTexture2D* screen = target ? target->texture : GR_D3D_BackBuffer();
     if (!screen) return false;
     GR_D3D_NoteBackBufferRead();
     if (format) *format = 6;

@@ -24,6 +24,17 @@ void Shader_SetCurrentProgram(int program, int matricesHandle, bool transposeMat
     s_current = {program, matricesHandle, transposeMatrices};
 }
 int Shader_CurrentProgram() { return s_current.program; }
+
+BuiltinShadersScope::BuiltinShadersScope()
+    : m_program(s_current.program), m_matrices(s_current.matrices), m_baseStage(g_BaseTextureStage),
+      m_transpose(s_current.transpose) {
+    s_current = {};
+    g_BaseTextureStage = 0;  // the built-in shaders sample stage 0
+}
+BuiltinShadersScope::~BuiltinShadersScope() {
+    s_current = {m_program, m_matrices, m_transpose};
+    g_BaseTextureStage = m_baseStage;
+}
 bool Shader_CurrentProgramTransposes() { return s_current.transpose; }
 
 void Shader_UpdateMatricesUniform(const float (*block)[16]) {

@@ -23,6 +23,19 @@ void Shader_UpdateMatricesUniform(const float (*block)[16]);
 void Shader_SetCurrentProgram(int program, int matricesHandle, bool transposeMatrices);
 int Shader_CurrentProgram();
 bool Shader_CurrentProgramTransposes();
+// The built-in shaders draw while it lives (the engine's own drawing under a script shader),
+// with their texture at stage 0; the program and base stage before are current again after.
+class BuiltinShadersScope {
+public:
+    BuiltinShadersScope();
+    ~BuiltinShadersScope();
+    BuiltinShadersScope(const BuiltinShadersScope&) = delete;
+    BuiltinShadersScope& operator=(const BuiltinShadersScope&) = delete;
+
+private:
+    int m_program, m_matrices, m_baseStage;
+    bool m_transpose;
+};
 
 // The built-in shaders, by what they draw.
 enum DefaultShader : int {

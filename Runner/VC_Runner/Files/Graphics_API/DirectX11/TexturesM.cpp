@@ -229,6 +229,20 @@ bool GR_Surface_SetTarget(int slot, GRTexture* texture) {
     return true;
 }
 
+namespace {
+
+// A texture cannot be read while it is drawn into.
+void UnbindFromStages(const GRTexture* texture) {
+    for (int stage = 0; stage < kDeviceStages; ++stage)
+        if (s_deviceStage[stage] == texture) {
+            s_deviceStage[stage] = nullptr;
+            HostShaderView* none = nullptr;
+            GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &none);
+        }
+}
+
+}  // namespace
+
 void GR_Surface_ApplyTargets() {
     if (!GR_D3D_Context) return;
     HostRenderTargetView* views[4] = {};
@@ -238,15 +252,13 @@ void GR_Surface_ApplyTargets() {
         if (!t || !t->target) continue;
         views[slot] = t->target;
         any = true;
-        // A texture cannot be read while it is drawn into.
-        for (int stage = 0; stage < kDeviceStages; ++stage)
-            if (s_deviceStage[stage] == t) {
-                s_deviceStage[stage] = nullptr;
-                HostShaderView* none = nullptr;
-                GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &none);
-            }
+        UnbindFromStages(t);
     }
-    if (!any) views[0] = GR_D3D_BackBufferView();
+    // No surface set: the frame's own target, the screen target.
+    if (!any) {
+        views[0] = GR_D3D_ScreenTargetView();
+        if (GRTexture* screen = GR_D3D_ScreenTarget()) UnbindFromStages(screen);
+    }
     GR_D3D_Context->OMSetRenderTargets(4, views, nullptr);
 }
 
