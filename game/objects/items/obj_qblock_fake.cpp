@@ -19,6 +19,7 @@ constexpr int kThudSound = 127, kBreakSound = 21, kHitSound = 116;
 constexpr int kNear = 32, kOneWayTolerance = 5, kSlopeHalf = 2, kMostSettle = 1 << 16;
 constexpr int kNoone = -4;
 constexpr int kWaiting = 0, kFalling = 1, kLanded = 2;
+constexpr int kOtherEvent = 7, kWallsEvent = 13, kBeltsEvent = 15;  // user events 3 and 5
 
 bool IsSolid(const Value& kind) {
     return kind == obj::obj_solid || bi::object_is_ancestor({kind, obj::obj_solid}).Truthy();
@@ -131,11 +132,14 @@ TXL_COLLISION(obj_qblock_fake, obj_enemyparent) {
           }
 }
 
-// One landing for both kinds of terrain, the solids being the platforms' children in the table:
-// a solid's thud sounds at the block, a platform's at the nearest player's height.
+// One landing for both kinds of terrain: a solid's thud sounds at the block, a platform's at the
+// nearest player's height. The solids are the platforms' children in the table, so a solid meets
+// both events; the landing happens once, by whichever comes first.
 TXL_COLLISION(obj_qblock_fake, obj_semisolid) {
     L(1); Land(self, IsSolid(txl::Of(other).object_index));
 }
+
+TXL_COLLISION(obj_qblock_fake, obj_solid) { L(1); Land(self, true); }
 
 // On a lone player it crushes that player; with several, the one whose sensor it is (any but a
 // sensor of no player, which crushes as for one) goes in a poof.
@@ -158,6 +162,10 @@ TXL_COLLISION(obj_qblock_fake, obj_boundary_top) {
 TXL_COLLISION(obj_qblock_fake, obj_enemy_frozen) {
     L(1); if (self[v::ready] == kFalling) TXL_WITH(other) bi::event_user(0);
 }
+
+// User events 3 and 5, the walls and the belts, are the actor physics' own; the block's fall never
+// calls them.
+TXL_EVENT(obj_qblock_fake, Other_13) { L(1); bi::event_perform_object({obj::obj_physicsparent, kOtherEvent, kWallsEvent}); }
 
 // User event 4: the fall, the actor vertical move without the moving platforms and with only the
 // one-way platforms that are not solids as floors. It never rises, so no ceiling is met.
@@ -205,3 +213,5 @@ TXL_EVENT(obj_qblock_fake, Other_14) {
                       }
            }
 }
+
+TXL_EVENT(obj_qblock_fake, Other_15) { L(1); bi::event_perform_object({obj::obj_physicsparent, kOtherEvent, kBeltsEvent}); }

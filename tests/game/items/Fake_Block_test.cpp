@@ -244,3 +244,18 @@ TEST_F(FakeBlock, ThePlayerUnderIt) {
         Clear({obj::obj_qblock_fake, obj::obj_playerparent, obj::obj_player_dead, obj::obj_boundary_top, obj::obj_smoke});
     }
 }
+
+// Its walls event is the actor physics' own: moving into a wall turns it back. Its fall never
+// runs it, so a falling block beside a wall keeps its sideways speed.
+TEST_F(FakeBlock, ItsWallsEventIsTheActorPhysicsOne) {
+    Make("obj_solid", 112, 16);  // right beside it
+    CInstance* b = Fake(16);
+    At(b).hspeed = 1;
+    Perform(b, 7, 13);
+    EXPECT_EQ(At(b).hspeed.Real(), -1);
+    At(b).hspeed = 1;
+    Make("obj_terrain_player", 80, 96);
+    world.Step(3);
+    EXPECT_EQ(At(b).hspeed.Real(), 1);
+    Clear({obj::obj_playerparent, obj::obj_solid});
+}
