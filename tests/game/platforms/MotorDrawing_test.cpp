@@ -34,6 +34,22 @@ TEST_F(MotorDrawing, TheRopeHangsUnderItsMotor) {
     EXPECT_EQ(calls.log.back().name, "draw_sprite_ext");  // the motor over the rope's top
 }
 
+// The rope a player climbs is where its pieces are drawn: the child's box spans the columns of
+// the pieces drawn from x + 8, and the four pieces' rows.
+TEST_F(MotorDrawing, TheClimbableRopeIsWhereItsPiecesAreDrawn) {
+    const Value m = Make(100, 100, obj::obj_movingrope);
+    world.Step(4);
+    const Value rope = txl::Of(m)[v::myrope];
+    ASSERT_TRUE(bi::instance_exists(rope).Truthy());
+    const double x = txl::Of(m).x.Real(), y = txl::Of(m).y.Real();
+    const double left = x + 8 - bi::sprite_get_xoffset(kPieceSprite).Real();
+    const double right = left + bi::sprite_get_width(kPieceSprite).Real() - 1;
+    EXPECT_EQ(txl::Of(rope).bbox_left.Real(), left);
+    EXPECT_EQ(txl::Of(rope).bbox_right.Real(), right);
+    EXPECT_EQ(txl::Of(rope).bbox_top.Real(), y + 14);
+    EXPECT_EQ(txl::Of(rope).bbox_bottom.Real(), y + 14 + 4 * 16 - 1);
+}
+
 // A mirrored, turned or faded motor is drawn as it stands: scale 1, angle 0, alpha 1, its blend.
 TEST_F(MotorDrawing, EveryMotorDrawsUnscaledAndOpaque) {
     for (int object : {obj::obj_movingrope, obj::obj_movingsaw, obj::obj_movingseesaw}) {

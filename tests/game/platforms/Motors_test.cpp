@@ -167,7 +167,7 @@ TEST_F(Motors, AClimbedRopeStartsItsMotor) {
     };
     for (const Case& c : cases) {
         const Value m = Make(100, 100, obj::obj_movingrope);
-        const Value p = Player(100, 150);
+        const Value p = Player(116, 150);  // under the motor's middle, where the rope hangs
         At(p)[v::state] = c.state;
         world.Step(c.steps);
         EXPECT_TRUE(At(m)[v::state] == c.motor) << c.what;
