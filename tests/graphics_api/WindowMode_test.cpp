@@ -1,5 +1,6 @@
 // Window mode: display resets between windowed and full-screen presentation, the sizes kept for
 // the way back and where the window is placed, on the recording device with a stand-in window.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -206,6 +207,30 @@ TEST_F(WindowModeTest, AnOccludedPresentSetsTheSwapChainUpAgainOnlyWithTheFocus)
     }
     RecordingDevice_Log(GR_D3D_Device)->faults.occluded = false;
     g_VsyncTiming = pacing;
+}
+
+// A display reset due at the next frame leaves this frame unshown: no present, no pacing wait.
+TEST_F(WindowModeTest, AFrameBeforeADisplayResetIsNotPresented) {
+    static bool pending;
+    NeedFault<GR_WindowModeHost, &WindowModeHost::displayResetPending> reset;
+    reset.Replace([] { return pending; });
+    RecordingLog& log = *RecordingDevice_Log(GR_D3D_Device);
+    const bool logging = log.enabled;
+    log.enabled = true;
+    for (bool due : {true, false}) {
+        pending = due;
+        log.calls.clear();
+        Start_Frame();
+        End_Frame(true);
+        const bool presented = std::find(log.calls.begin(), log.calls.end(), "IDXGISwapChain::Present(1, 0)") !=
+                                   log.calls.end() ||
+                               std::find(log.calls.begin(), log.calls.end(), "IDXGISwapChain::Present(0, 0)") !=
+                                   log.calls.end();
+        EXPECT_EQ(presented, !due) << due;
+        EXPECT_EQ(g_VsyncTiming.resetPending, due);
+    }
+    log.enabled = logging;
+    g_VsyncTiming.resetPending = false;
 }
 
 }  // namespace

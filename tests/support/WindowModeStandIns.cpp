@@ -27,6 +27,7 @@ void StandIn_FillWindowModeHost() {
     if (!s.deviceReleased) s.deviceReleased = &Surface_DeviceReleased ? Surface_DeviceReleased : [] {};
     if (!s.resetRenderStates) s.resetRenderStates = [] {};
     if (!s.windowFocused) s.windowFocused = [] { return false; };
+    if (!s.displayResetPending) s.displayResetPending = [] { return false; };
     if (!s.messageBox) s.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
 }
 

@@ -43,6 +43,7 @@ void Runner_InstallWindowModeHost() {
     // The program has no dialog of its own for device failures: they go to the run console.
     host.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
     host.windowFocused = Window_HasFocus;
+    host.displayResetPending = Window_DisplayResetPending;
     host.resetRenderStates = [] {
         if (g_DeviceDataMajorVersion > 1)
             g_RenderStateManager.ResetDeviceStates();

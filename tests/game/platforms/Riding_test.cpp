@@ -84,8 +84,8 @@ TEST_F(Riding, TheHeroClimbsARopeMotorAndRidesIt) {
     const Value motor = Make(100, 40, obj::obj_movingrope);
     world.Step(2);
     ASSERT_TRUE(bi::instance_exists(At(motor)[v::myrope]).Truthy());
-    const Value hero = Hero(92, 70);
-    At(hero)[v::state] = 3;  // climbing
+    const Value hero = Hero(116, 70);  // on the rope under the motor's middle
+    At(hero)[v::state] = 3;            // climbing
     world.Step(1);
     EXPECT_TRUE(At(motor)[v::state] == "IN_LINE");
     for (int step = 0; step < 10; ++step) {

@@ -529,6 +529,8 @@ bool End_Frame(bool present) {
     // Pacing by vertical blanks only while the output has not been found unfit for it; the
     // frame loop sleeps otherwise.
     const bool countBlanks = g_VsyncTiming.method == 1 && !display.vblankFallback;
+    // A display reset due at the next frame: this one is not shown (nor waited for).
+    g_VsyncTiming.resetPending = s_windowHost.displayResetPending();
     if (!present) {
         if (countBlanks) GR_D3D_WaitForVsyncTiming();
         return true;
@@ -536,6 +538,7 @@ bool End_Frame(bool present) {
     if (!g_SwapChain) return true;
     uint32_t interval = s_device.vsync ? 1u : 0u;
     if (countBlanks) interval = GR_D3D_WaitForVsyncTiming() && g_VsyncTiming.vblanksPerFrame == 0 ? 0u : 1u;
+    if (g_VsyncTiming.resetPending) return true;
     // Only a frame something sees is copied; a read-back of the back buffer copies it then.
     if (GR_D3D_PresentedFrameSeen())
         GR_BlitScreenTarget();

@@ -55,6 +55,8 @@ void Graphics_ApplyPendingWindowSize();
     NEED(void, resetRenderStates, ())                                                              \
     /* Whether the window has the keyboard focus: an occluded present is retried only then. */    \
     NEED(bool, windowFocused, ())                                                                  \
+    /* Whether a display reset waits for the next frame: this frame shows nothing then. */        \
+    NEED(bool, displayResetPending, ())                                                            \
     /* Where a device failure is shown to the player. */                                          \
     NEED(void, messageBox, (const char* text))
 struct WindowModeHost {

@@ -273,6 +273,8 @@ int32_t Window_GetBaseHeight() { return s_window.baseHeight; }
 
 bool Window_HasFocus() { return Host()->WindowState().focused; }
 
+bool Window_DisplayResetPending() { return s_window.displayResetCountdown == 1; }
+
 DisplayResetStep Window_DisplayResetTick() {
     int32_t& countdown = s_window.displayResetCountdown;
     if (countdown > 1) {

@@ -80,5 +80,6 @@ enum class DisplayResetStep : uint8_t { None, ApplySize, Reset };
 // Once per frame before the step: above 1 the pending size is applied and the count goes down;
 // at 1 the display is reset and the count ends.
 DisplayResetStep Window_DisplayResetTick();
+bool Window_DisplayResetPending();  // the next frame's tick resets the display
 void Window_ArmDisplayReset();       // a size, style or mode change: 10 frames (1 stays 1)
 void Window_RequestDisplayReset();   // display_reset: before the next step
