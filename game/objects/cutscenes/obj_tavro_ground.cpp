@@ -38,7 +38,8 @@ TXL_EVENT(obj_tavro_ground, Create_0) {
           self[v::my] = G[v::gy];
 }
 
-// The poses; with any sprite but the first pose's he stands at once.
+// The poses; with any sprite but the first pose's he stands at once. Alarm 1 set here, in the
+// alarm phase, counts this step already: the complaint comes 119 steps on.
 TXL_EVENT(obj_tavro_ground, Alarm_0) {
     L(1); if (self.sprite_index == kFirstPose) {
               self.sprite_index = kSecondPose;

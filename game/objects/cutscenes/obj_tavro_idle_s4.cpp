@@ -45,6 +45,8 @@ TXL_EVENT(obj_tavro_idle_s4, Create_0) {
 
 TXL_EVENT(obj_tavro_idle_s4, Alarm_0) { L(1); OpenFootBox(self, Pages(kArgument, 0, 0)); }
 
+// Alarms 2, 3 and 4, set by a lower-numbered alarm in the alarm phase, count that step already:
+// each comes one step before its number of steps.
 TXL_EVENT(obj_tavro_idle_s4, Alarm_1) {
     L(1); self.sprite_index = kPoseSheet;
           self.image_index = kPoseFrame;
