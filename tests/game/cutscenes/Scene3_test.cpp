@@ -53,7 +53,7 @@ TEST_F(Scene3Street, BumpSpringsBothApartAndAsksOnce) {
     EXPECT_EQ(Real(she, v::state), 1);
     EXPECT_EQ(Value(txl::Of(she).alarm[0]).Real(), 60);
 
-    // Sprung apart in 45 steps; a second overlap later bumps again, the question keeps its time.
+    // Sprung apart by the 45-step tweens; a second overlap later bumps again, the question keeps its time.
     const double at = txl::Of(she).x.Real(), heAt = txl::Of(he).x.Real();
     world.Step(43);
     EXPECT_GT(txl::Of(she).x.Real(), at - 32);
@@ -66,6 +66,7 @@ TEST_F(Scene3Street, BumpSpringsBothApartAndAsksOnce) {
     txl::Of(he).x = txl::Of(she).x + 10;
     world.Step(1);
     EXPECT_EQ(Bumps(), 2);
+    EXPECT_EQ(txl::Of(he).image_index.Real(), kBumpFrame);
     EXPECT_EQ(Value(txl::Of(she).alarm[0]).Real(), 60 - 46);
 
     // Sixty steps after the first bump: four pages, the last one the scene's picture without a portrait.
@@ -80,7 +81,7 @@ TEST_F(Scene3Street, BumpSpringsBothApartAndAsksOnce) {
     EXPECT_EQ(txl::Of(Box()).ystart.Real(), G[v::gy].Get().Real() + 240 - 64);
     world.Step(45 - 14);
     EXPECT_EQ(Bumps(), 2);
-    EXPECT_EQ(txl::Of(she).hspeed.Real(), 0);
+    EXPECT_NEAR(txl::Of(he).x.Real() - txl::Of(she).x.Real(), 10 + 64, 1e-3) << "sprung again from the second bump";
 
     // Its end stops the music and leaves for the interview.
     EXPECT_TRUE(MusicPlaying());
