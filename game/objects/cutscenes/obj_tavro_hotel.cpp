@@ -1,6 +1,6 @@
 // The playable character arriving at the hotel: walks in from the room's right edge to its
 // middle, stands, sighs in a one-entry box, and the stay's timeline takes over once it has closed.
-#include "scripts/dialogue/Conversation_Open.h"
+#include "Foot_Box.h"
 
 namespace {
 constexpr int kWalkSteps = 135, kStandsAfter = 136, kSighsAfter = 33;
@@ -43,10 +43,9 @@ TXL_EVENT(obj_tavro_hotel, Alarm_0) {
 
 // At the bottom middle of the controller's view; the box keeps its own layouts.
 TXL_EVENT(obj_tavro_hotel, Alarm_1) {
-    L(1); const conversation::View view = conversation::GlobalView();
-          conversation::Conversation sigh;
+    L(1); conversation::Conversation sigh;
           sigh.entries = bi::array_create({1, kSigh});
           sigh.change = bi::array_create({1, true});
           sigh.ending = bi::asset_get_index(Value("tml_hotel_process"));
-          conversation::Open(self, obj::obj_dialog_scene, view.x + view.w / 2, view.y + view.h, sigh);
+          cutscenes::OpenFootBox(self, sigh);
 }

@@ -13,7 +13,9 @@ using namespace story_test;
 
 constexpr int kStartKey = 13;  // action 9
 constexpr int kAltKey = 18, kF8Key = 119;
-constexpr int kScene1A = 19, kScene1B = 20, kScene2A = 21, kScene2B = 22, kScene2C = 23, kScene3A = 24;
+constexpr int kScene1A = 19, kScene1B = 20, kScene2A = 21, kScene2B = 22, kScene2C = 23, kScene3A = 24, kScene3B = 25,
+              kScene4A = 26;
+constexpr int kFallRoom = 43, kLandingRoom = 44, kAfterLanding = 15;
 
 // A scene box's pages: their number, the change flags, the sides it was given.
 struct Handed {
@@ -30,6 +32,8 @@ inline Handed Handover(const Value& box) {
 }
 inline std::string Page(const Value& box, int n) { return Text(bi::array_get({Own(box, "textbox_conversation"), n})); }
 inline Value Box() { return bi::instance_find({obj::obj_dialog_scene, 0}); }
+// The music on the sound library's road, which the scene worlds' controller takes.
+inline bool MusicPlaying() { return G[v::is_playing].Get().Truthy(); }
 
 class SceneWorld : public StoryWorld {
 protected:

@@ -128,6 +128,7 @@ TEST_F(SceneCard, InterviewCardEndStartsTheClipUnderTheTelevisionFrame) {
     for (const bool interview : {false, true}) {
         SCOPED_TRACE(interview);
         CInstance* host = interview ? world.Create(60, 100, "obj_tavro_interview_s3") : nullptr;
+        if (host) txl::Instance{host}.alarm[0] = -1;  // this card stands in for his own
         const Value card = Card("obj_scenemanager");
         world.Step(12);
         ReleaseJump();

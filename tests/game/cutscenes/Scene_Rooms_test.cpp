@@ -17,8 +17,6 @@ namespace {
 
 using namespace scene_test;
 
-constexpr int kScene3B = 25, kScene4A = 26;
-
 class SceneRooms : public SceneWorld {
 protected:
     // The one placed instance of the object in the room.
