@@ -161,8 +161,8 @@ TEST_F(Landed, PosesPanAndComplaint) {
     EXPECT_EQ(pages.change, std::vector<bool>(4, false));
     EXPECT_EQ(pages.layout.Real(), 0);
     EXPECT_EQ(pages.layout_pre.Real(), 0);
-    EXPECT_NEAR(txl::Of(Box()).xstart.Real(), G[v::gx].Get().Real() + 160, 1e-3);
-    EXPECT_NEAR(txl::Of(Box()).ystart.Real(), G[v::gy].Get().Real() + 240, 1e-3);
+    EXPECT_NEAR(txl::Of(Box()).xstart.Real(), G[v::gx].Get().Real() + 160 - 116, 1e-3);
+    EXPECT_NEAR(txl::Of(Box()).ystart.Real(), G[v::gy].Get().Real() + 240 - 64, 1e-3);
     EXPECT_TRUE(Own(Box(), "ending").IsUndefined() || Own(Box(), "ending").Real() < 0);
     CloseBox();
     world.Step(1);

@@ -48,8 +48,8 @@ TEST_F(HotelArrival, WalksInStandsAndSighsWithTheStaysTimelineAsItsEnding) {
         EXPECT_EQ(Text(bi::array_get({entries, 0})), "[portrait,spr_mugshot_tavro,13]Phew!\nTime to rest...");
         EXPECT_TRUE(Value(bi::array_get({box[v::change], 0})).Truthy());
         EXPECT_EQ(box[v::ending].Get().Real(), bi::asset_get_index("tml_hotel_process").Real());
-        EXPECT_EQ(box.xstart.Real(), G[v::gx].Get().Real() + G[v::gw].Get().Real() / 2);
-        EXPECT_EQ(box.ystart.Real(), G[v::gy].Get().Real() + G[v::gh].Get().Real());
+        EXPECT_EQ(box.xstart.Real(), G[v::gx].Get().Real() + G[v::gw].Get().Real() / 2 - 116);
+        EXPECT_EQ(box.ystart.Real(), G[v::gy].Get().Real() + G[v::gh].Get().Real() - 64);
         Remove(box.id);
         Remove(figure);
     }

@@ -50,8 +50,9 @@ TEST_F(Scene4, ArgumentWalkIntoTheBoxChantThenTheFall) {
     EXPECT_EQ(argument.change, (std::vector<bool>{true, true, true, false, false, true, true, true, true, true}));
     EXPECT_EQ(argument.layout.Real(), 0);
     EXPECT_EQ(argument.layout_pre.Real(), 0);
-    EXPECT_EQ(txl::Of(Box()).xstart.Real(), G[v::gx].Get().Real() + 160);
-    EXPECT_EQ(txl::Of(Box()).ystart.Real(), G[v::gy].Get().Real() + 240);
+    // Low in the middle of the view, where it can be read.
+    EXPECT_EQ(txl::Of(Box()).xstart.Real(), G[v::gx].Get().Real() + 160 - 116);
+    EXPECT_EQ(txl::Of(Box()).ystart.Real(), G[v::gy].Get().Real() + 240 - 64);
     CloseBox();
     EXPECT_EQ(txl::Of(hero).sprite_index.Real(), kHeroWalking);
     EXPECT_EQ(txl::Of(hero).image_speed.Real(), float(0.2));
