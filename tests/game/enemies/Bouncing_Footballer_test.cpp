@@ -99,8 +99,7 @@ TEST_F(BouncingFootballer, ItLeapsAtThePlayerAfterTheCrouch) {
     }
 }
 
-// It lands from the leap to rest 30 steps standing, then hops again 15 steps later (the alarm set
-// at the rest's end is counted as the runner counts an alarm set by itself: in the next step).
+// It lands from the leap to rest 30 steps standing, then hops again 15 steps later.
 TEST_F(BouncingFootballer, ItRestsAfterTheLeap) {
     Floor();
     CInstance* player = Player(120, kFloor);

@@ -105,9 +105,10 @@ TEST_F(ThrowingFootballers, TheThrowLeavesInFrontOfIt) {
     }
 }
 
-// The digger's throws come 90 steps after each dig ends, 180 after the third of a batch; the dig
-// holds its last frame 30 steps, then rests (29 and 89 here: an alarm set by an earlier-numbered
-// one or by the animation's end counts in the same step).
+// The digger winds up 90 steps after each dig ends, 180 after the third of a batch, and throws 30
+// steps into the wind-up, so every third gap is 90 longer; the dig holds its last frame 30 steps,
+// then rests. An alarm set by an earlier-numbered one or by the animation's end counts in that same
+// step here: the first throw comes at 89, the pose lasts 29.
 TEST_F(ThrowingFootballers, TheDiggerThrowsInBatchesOfThree) {
     Floor();
     Player(160, kFloor);
@@ -117,7 +118,7 @@ TEST_F(ThrowingFootballers, TheDiggerThrowsInBatchesOfThree) {
     std::vector<int> gaps;
     for (size_t t = 1; t < 5; ++t) gaps.push_back(throws[t] - throws[t - 1]);
     EXPECT_EQ(throws[0], 89);
-    EXPECT_EQ(gaps[0], gaps[1]) << gaps[0] << " " << gaps[1] << " " << gaps[2] << " " << gaps[3];
+    EXPECT_EQ(gaps[0], gaps[1]);
     EXPECT_EQ(gaps[2], gaps[0] + 90);
     EXPECT_EQ(gaps[3], gaps[0]);
     ClearAll();
