@@ -2,9 +2,12 @@
 // above it or charges at one level with it, jumps the walls in its way, smashes the blocks it
 // runs into and gives up once the player is well behind. Two stomps stun it and the third squashes
 // it; five projectile hits (a stun counts two) defeat it and leave three coins.
-#include "Enemies_Shared.h"
+#include "Footballers_Shared.h"
 
 using namespace enemies;
+using footballers::SwimCheck;
+using footballers::SolidAt;
+using footballers::WallStop;
 using walkers::BoxCentreX;
 using walkers::BoxCentreY;
 using walkers::Popup;
@@ -21,18 +24,6 @@ constexpr int kKilled = 0, kVerticalMove = 4, kFacing = 8, kBreak = 15;
 
 bool Standing(txl::Instance self) { return self.gravity == 0; }
 bool Running(txl::Instance self) { return self.sprite_index == kRunSprite || self.sprite_index == kJumpSprite; }
-
-// A column of solid at x, from 4 rows under its top to its bottom row.
-bool SolidAt(txl::Instance self, const Value& x) {
-    return bi::collision_rectangle({x, self.bbox_top + 4, x, self.bbox_bottom - 1, obj::obj_solid, false, false})
-        .Truthy();
-}
-
-// A wall within this step's travel: the step's sideways motion is taken back, the speed kept.
-void WallStop(txl::Instance self) {
-    if (self.hspeed < 0 && SolidAt(self, self.bbox_left + self.hspeed)) self.x += self[v::xx];
-    if (self.hspeed > 0 && SolidAt(self, self.bbox_right + self.hspeed)) self.x -= self[v::xx];
-}
 
 // Toward the player: the negative speed when the player is left of it.
 Value Toward(txl::Instance self, double speed) { return txl::Of(obj::obj_playerparent).x < self.x ? -speed : speed; }
@@ -147,15 +138,7 @@ TXL_EVENT(obj_charginchuck, Step_0) {
               }
           }
     // Entering water stops a fall where it is.
-    L(6); const Value water = bi::collision_rectangle(
-              {self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top, obj::obj_swim, false, false});
-          if (water.Truthy() && !Value(self[v::swimming]).Truthy()) {
-              self[v::swimming] = true;
-              self.gravity = 0;
-              if (self.vspeed > 0) self.vspeed = 0;
-          } else if (!water.Truthy() && Value(self[v::swimming]).Truthy()) {
-              self[v::swimming] = false;
-          }
+    L(6); SwimCheck(self);
 }
 
 // One block a step, running or jumping; the corpses take the sprite shown.

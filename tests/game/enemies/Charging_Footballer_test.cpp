@@ -1,37 +1,18 @@
 // The charging footballer: its decision 60 steps in, the charge with its wall jump, its block
 // smashing and giving up, and its defeats: stomps and projectile hits as sequences, a kill object.
-#include "EnemiesWorld.h"
+#include "FootballerWorld.h"
 
 #include <string>
 
 using namespace enemies_test;
 
 namespace {
-constexpr double kStunned = 342, kJumping = 343, kRunning = 344, kLooking = 345;
+constexpr double kStunned = kFootballerStunned, kJumping = kFootballerJumping, kRunning = kFootballerRunning,
+                 kLooking = kFootballerLooking;
 constexpr double kDefeatSound = 116, kStompedSound = 115, kStunSound = 118, kShotDownSound = 72, kCoinSound = 33;
 constexpr double kEightHundred = 4, kThousand = 5;
 
-class Footballer : public EnemiesWorld {
-protected:
-    void TearDown() override {
-        Clear({obj::obj_coin_alt, obj::obj_enemy_stomped, obj::obj_killparent, obj::obj_shard});
-        EnemiesWorld::TearDown();
-    }
-    // On the floor: its box columns x..x+15, rows 184..199.
-    CInstance* Chuck(double x = 100) { return world.Create(float(x), float(kFloor - 16), "obj_charginchuck"); }
-    void Stomp(CInstance* chuck) {
-        CInstance* p = Player(Real(At(chuck).x) + 8, Real(At(chuck).bbox_top));
-        At(p).vspeed = 2;
-        Run(chuck, kCollision, obj::obj_playerparent, p);
-        if (Exists(Id(p))) bi::instance_destroy(Id(p));
-    }
-    void Shoot(CInstance* chuck) {
-        CInstance* shot = world.Create(float(Real(At(chuck).x)), float(Real(At(chuck).y)), "obj_shot_test");
-        Run(chuck, kCollision, obj::obj_projectileparent, shot);
-        EXPECT_EQ(Var(shot, v::hurts), 1);  // the projectile's own reaction, every hit
-        bi::instance_destroy(Id(shot));
-    }
-};
+using Footballer = FootballerWorld;
 }  // namespace
 
 // Sixty steps of looking, then on the ground: toward a player above it at 1 (giving up 120 steps
