@@ -131,6 +131,8 @@ double Numbers::Arccos(double x) const {
     return std::acos(std::clamp(x, -1.0, 1.0));
 }
 
+double Sqrt(double x) { return x >= 0 ? std::sqrt(x) : bi::sqrt(x).Real(); }
+
 double NumberOf(const txl::Member& m) {
     if (const double* d = m.OwnNumber()) return *d;
     return m.Get().Real();

@@ -24,6 +24,8 @@ struct Numbers {
     // arccos as the built-in takes it: within epsilon of [-1, 1] clamped, beyond its error.
     double Arccos(double x) const;
 };
+// sqrt as the built-in takes it: a NaN or a negative number is its error.
+double Sqrt(double x);
 // A variable's number: its own number cell read in place, or else its value's number.
 double NumberOf(const txl::Member& m);
 // The number at index i of an array value.
