@@ -34,16 +34,23 @@ struct DrawState {
     windblown::Stops stops;
 };
 
-// The colour and alpha at age fraction a between a record's stops (cols, alphas).
+// A record's own stops (cols, alphas), read from stop `from` to stop `to`.
+struct Palette {
+    double cols[4] = {}, alphas[4] = {};
+    Palette(Instance record, int from, int to) {
+        const txl::Member c = record[v::cols], a = record[v::alphas];
+        for (int k = from; k <= to; ++k) cols[k] = Value(c[k]).Real();
+        for (int k = from; k <= to; ++k) alphas[k] = Value(a[k]).Real();
+    }
+};
+
+// The colour and alpha between two stops of a record's palette.
 struct Shade {
     double colour, alpha;
 };
-Shade ShadeAt(const DrawState& d, Instance record, double a) {
-    const windblown::StopAt at = windblown::StopAtAge(d.stops, a, d.n);
-    const txl::Member cols = record[v::cols], alphas = record[v::alphas];
-    const double c0 = Value(cols[at.i]).Real(), c1 = Value(cols[at.i + 1]).Real();
-    const double a0 = Value(alphas[at.i]).Real(), a1 = Value(alphas[at.i + 1]).Real();
-    return {windblown::MergeColour(c0, c1, at.f), windblown::Lerp(a0, a1, at.f)};
+Shade ShadeOf(const Palette& p, const windblown::StopAt& at) {
+    return {windblown::MergeColour(p.cols[at.i], p.cols[at.i + 1], at.f),
+            windblown::Lerp(p.alphas[at.i], p.alphas[at.i + 1], at.f)};
 }
 
 // One trail point: its two edge points, its colour and alpha.
@@ -51,10 +58,18 @@ struct TrailPoint {
     double x1, y1, x2, y2, colour, alpha;
 };
 
-TrailPoint PointAt(const DrawState& d, Instance tr, double lifetime, double alphascale, double s) {
-    const Shade c = ShadeAt(d, tr, AgeFraction(d.frame, Value(tr[v::frame][s]).Real(), lifetime));
-    return {Value(tr[v::pt1_posx][s]).Real(), Value(tr[v::pt1_posy][s]).Real(), Value(tr[v::pt2_posx][s]).Real(),
-            Value(tr[v::pt2_posy][s]).Real(), c.colour, c.alpha * alphascale};
+// What a trail's points share: its palette (read once), lifetime and alpha scale.
+struct Trail {
+    Instance tr;
+    Palette palette;
+    double lifetime, alphascale;
+};
+
+TrailPoint PointAt(const DrawState& d, const Trail& t, double s) {
+    const double a = AgeFraction(d.frame, Value(t.tr[v::frame][s]).Real(), t.lifetime);
+    const Shade c = ShadeOf(t.palette, windblown::StopAtAge(d.stops, a, d.n));
+    return {Value(t.tr[v::pt1_posx][s]).Real(), Value(t.tr[v::pt1_posy][s]).Real(), Value(t.tr[v::pt2_posx][s]).Real(),
+            Value(t.tr[v::pt2_posy][s]).Real(), c.colour, c.alpha * t.alphascale};
 }
 
 void Vertex(double x, double y, const TrailPoint& p) { bi::draw_vertex_colour({x, y, p.colour, p.alpha}); }
@@ -77,11 +92,11 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
               if (n.Less(windblown::NumberOf(tr[v::num_segs]), 2)) continue;
               const double segs = windblown::NumberOf(tr[v::total_num_segs]), head = windblown::NumberOf(tr[v::head_segment]);
               const double tail = windblown::NumberOf(tr[v::tail_segment]);
-              const double lifetime = windblown::NumberOf(tr[v::lifetime]), alphascale = windblown::NumberOf(tr[v::alphascale]);
+              const Trail t{tr, Palette(tr, 0, 3), windblown::NumberOf(tr[v::lifetime]), windblown::NumberOf(tr[v::alphascale])};
               if (!lists) {
                   bi::draw_primitive_begin(kTriangleStrip);
                   for (double s = tail; !n.Equal(s, head); s = std::fmod(s + 1, segs)) {
-                      const TrailPoint p = PointAt(d, tr, lifetime, alphascale, s);
+                      const TrailPoint p = PointAt(d, t, s);
                       Vertex(p.x1, p.y1, p);
                       Vertex(p.x2, p.y2, p);
                   }
@@ -89,9 +104,9 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
                   continue;
               }
               bi::draw_primitive_begin(kTriangleList);
-              TrailPoint prev = PointAt(d, tr, lifetime, alphascale, tail);
+              TrailPoint prev = PointAt(d, t, tail);
               for (double s = std::fmod(tail + 1, segs); !n.Equal(s, head); s = std::fmod(s + 1, segs)) {
-                  const TrailPoint cur = PointAt(d, tr, lifetime, alphascale, s);
+                  const TrailPoint cur = PointAt(d, t, s);
                   Vertex(prev.x1, prev.y1, prev);
                   Vertex(prev.x2, prev.y2, prev);
                   Vertex(cur.x1, cur.y1, cur);
@@ -121,7 +136,8 @@ TXL_SCRIPT(_effect_windblown_particles_draw_particles) {
           for (double index = 0; n.Less(index, windblown::NumberOf(self[v::num_particles])); ++index) {
               Instance p = txl::AsInstance(self[v::particles][index]);
               const double a = AgeFraction(d.frame, windblown::NumberOf(p[v::spawnframe]), windblown::NumberOf(p[v::lifetime]));
-              const Shade c = ShadeAt(d, p, a);
+              const windblown::StopAt at = windblown::StopAtAge(d.stops, a, n);
+              const Shade c = ShadeOf(Palette(p, at.i, at.i + 1), at);
               const Value trail = p[v::trail];
               if (!trail.IsUndefined()) txl::AsInstance(trail)[v::alphascale].Set(c.alpha);
               if (trailsOnly) continue;

@@ -119,10 +119,11 @@ namespace windblown {
 
 Numbers Numbers::Current() { return {bi::math_get_epsilon().Real()}; }
 
+// The built-ins stay instructions in unoptimised code, where the library's functions are calls.
 int Numbers::Compare(double a, double b) const {
     double d = a - b;
-    if (std::isnan(d)) d = std::isinf(a) && std::isinf(b) ? 0.0 : 2 * epsilon;
-    if (std::fabs(d) <= epsilon) return 0;
+    if (__builtin_isnan(d)) d = __builtin_isinf(a) && __builtin_isinf(b) ? 0.0 : 2 * epsilon;
+    if (__builtin_fabs(d) <= epsilon) return 0;
     return d < 0 ? -1 : 1;
 }
 
