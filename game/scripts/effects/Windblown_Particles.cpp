@@ -119,14 +119,6 @@ namespace windblown {
 
 Numbers Numbers::Current() { return {bi::math_get_epsilon().Real()}; }
 
-// The built-ins stay instructions in unoptimised code, where the library's functions are calls.
-int Numbers::Compare(double a, double b) const {
-    double d = a - b;
-    if (__builtin_isnan(d)) d = __builtin_isinf(a) && __builtin_isinf(b) ? 0.0 : 2 * epsilon;
-    if (__builtin_fabs(d) <= epsilon) return 0;
-    return d < 0 ? -1 : 1;
-}
-
 double Numbers::Arccos(double x) const {
     if (!(x >= -1 - epsilon && x <= 1 + epsilon)) return bi::arccos(x).Real();  // its error
     return std::acos(std::clamp(x, -1.0, 1.0));

@@ -16,11 +16,18 @@ struct Numbers {
     double epsilon;
     // The runtime's epsilon as it stands now.
     static Numbers Current();
-    // -1, 0 or 1; a NaN difference is equal only for two infinities.
-    int Compare(double a, double b) const;
-    bool Less(double a, double b) const { return Compare(a, b) < 0; }
-    bool Greater(double a, double b) const { return Compare(a, b) > 0; }
-    bool Equal(double a, double b) const { return Compare(a, b) == 0; }
+    // -1, 0 or 1; a NaN difference is equal only for two infinities. In line even in the game's
+    // unoptimised build, where the loops make many of these; the compiler's built-ins stay
+    // instructions there too, where the library's functions would be calls.
+    TXL_INLINE int Compare(double a, double b) const {
+        double d = a - b;
+        if (__builtin_isnan(d)) d = __builtin_isinf(a) && __builtin_isinf(b) ? 0.0 : 2 * epsilon;
+        if (__builtin_fabs(d) <= epsilon) return 0;
+        return d < 0 ? -1 : 1;
+    }
+    TXL_INLINE bool Less(double a, double b) const { return Compare(a, b) < 0; }
+    TXL_INLINE bool Greater(double a, double b) const { return Compare(a, b) > 0; }
+    TXL_INLINE bool Equal(double a, double b) const { return Compare(a, b) == 0; }
     // arccos as the built-in takes it: within epsilon of [-1, 1] clamped, beyond its error.
     double Arccos(double x) const;
 };
