@@ -95,7 +95,7 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
               const Trail t{tr, Palette(tr, 0, 3), windblown::NumberOf(tr[v::lifetime]), windblown::NumberOf(tr[v::alphascale])};
               if (!lists) {
                   bi::draw_primitive_begin(kTriangleStrip);
-                  for (double s = tail; !n.Equal(s, head); s = std::fmod(s + 1, segs)) {
+                  for (double s = tail; !n.Equal(s, head); s = windblown::Mod(s + 1, segs)) {
                       const TrailPoint p = PointAt(d, t, s);
                       Vertex(p.x1, p.y1, p);
                       Vertex(p.x2, p.y2, p);
@@ -105,7 +105,7 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
               }
               bi::draw_primitive_begin(kTriangleList);
               TrailPoint prev = PointAt(d, t, tail);
-              for (double s = std::fmod(tail + 1, segs); !n.Equal(s, head); s = std::fmod(s + 1, segs)) {
+              for (double s = windblown::Mod(tail + 1, segs); !n.Equal(s, head); s = windblown::Mod(s + 1, segs)) {
                   const TrailPoint cur = PointAt(d, t, s);
                   Vertex(prev.x1, prev.y1, prev);
                   Vertex(prev.x2, prev.y2, prev);

@@ -124,6 +124,11 @@ double Numbers::Arccos(double x) const {
     return std::acos(std::clamp(x, -1.0, 1.0));
 }
 
+double Mod(double a, double b) {
+    if (b == 0 || __builtin_isnan(b)) return (txl::Value(a) % txl::Value(b)).Real();
+    return std::fmod(a, b);
+}
+
 double Sqrt(double x) { return x >= 0 ? std::sqrt(x) : bi::sqrt(x).Real(); }
 
 double NumberOf(const txl::Member& m) {

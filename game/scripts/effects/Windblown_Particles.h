@@ -33,6 +33,8 @@ struct Numbers {
 };
 // sqrt as the built-in takes it: a NaN or a negative number is its error.
 double Sqrt(double x);
+// a % b as the value operator takes it: a divisor of 0 or NaN is its error.
+double Mod(double a, double b);
 // A variable's number: its own number cell read in place, or else its value's number.
 double NumberOf(const txl::Member& m);
 // The number at index i of an array value.

@@ -192,7 +192,7 @@ void ParticlePass(Instance self, Pass& s) {
               Particle p(txl::AsInstance(self[v::particles][i]));
               bool dead = m.n.Compare(windblown::NumberOf(p.p[v::spawnframe]) + windblown::NumberOf(p.p[v::lifetime]),
                                       m.frame) <= 0;
-              if (!dead && !m.n.Equal(std::fmod(m.frame + i, every), 0)) {
+              if (!dead && !m.n.Equal(windblown::Mod(m.frame + i, every), 0)) {
                   p.Advance(m.dt);
                   p.FeedTrailAndTurn(m.dt);
                   ++i;
@@ -221,8 +221,8 @@ ForceField::ForceField(Instance self, const ForceGrid& g)
     : m_grid(self[v::force_grid]), m_sx(NumberOf(self[v::force_grid_sizex])), m_sy(NumberOf(self[v::force_grid_sizey])),
       m_offsetx(NumberOf(self[v::force_grid_offsetx])), m_offsety(NumberOf(self[v::force_grid_offsety])),
       m_gleft(g.gleft.Real()), m_gtop(g.gtop.Real()), m_cellw(g.cellw.Real()), m_cellh(g.cellh.Real()) {
-    const Value length = bi::array_length(m_grid);
-    m_cells.resize(size_t(length.Real()));
+    const double length = bi::array_length(m_grid).Real();
+    if (length > 0) m_cells.resize(size_t(length));
     for (size_t i = 0; i < m_cells.size(); ++i) m_cells[i] = NumberAt(m_grid, int(i));
 }
 
@@ -238,11 +238,11 @@ double ForceField::Cell(double index) const {
 void ForceField::At(double x, double y, const Numbers& n, double& fx, double& fy) const {
     const double u = (x - m_gleft) / m_cellw, w = (y - m_gtop) / m_cellh;
     const double fu = u - std::trunc(u), fv = w - std::trunc(w);
-    double col = std::fmod(std::floor(u) + m_offsetx, m_sx);
+    double col = Mod(std::floor(u) + m_offsetx, m_sx);
     if (n.Less(col, 0)) col += m_sx;
-    double row = std::fmod(std::floor(w) + m_offsety, m_sy);
+    double row = Mod(std::floor(w) + m_offsety, m_sy);
     if (n.Less(row, 0)) row += m_sy;
-    const double col1 = std::fmod(col + 1, m_sx), row1 = std::fmod(row + 1, m_sy);
+    const double col1 = Mod(col + 1, m_sx), row1 = Mod(row + 1, m_sy);
     auto at = [&](double c, double r, int k) { return Cell(2 * (r * m_sx + c) + k); };
     for (int k = 0; k < 2; ++k) {
         const double f00 = at(col, row, k), f10 = at(col1, row, k), f01 = at(col, row1, k), f11 = at(col1, row1, k);

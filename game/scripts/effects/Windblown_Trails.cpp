@@ -85,11 +85,11 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
           }
     L(3); const windblown::Numbers num = windblown::Numbers::Current();
           const double segs = n.Real(), px = x.Real(), py = y.Real(), head = windblown::NumberOf(tr[v::head_segment]);
-          const double h = std::fmod(head + segs - 1, segs);
+          const double h = windblown::Mod(head + segs - 1, segs);
           tr[v::posx][h] = x;
           tr[v::posy][h] = y;
           tr[v::frame][h] = self[v::frame].Get();
-          const double p = std::fmod(h + segs - 1, segs);
+          const double p = windblown::Mod(h + segs - 1, segs);
           const double lastx = Value(tr[v::posx][p]).Real(), lasty = Value(tr[v::posy][p]).Real();
           const double dx = px - lastx, dy = py - lasty;
           const double squared = dx * dx + dy * dy;
@@ -113,9 +113,9 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
           }
           if (num.Compare(squared, windblown::NumberOf(self[v::trail_min_segment_length_sq])) >= 0) {
               WritePoint(self, tr, head, x, y, px - nx, py - ny, px + nx, py + ny);
-              const double next = std::fmod(head + 1, segs), tail = windblown::NumberOf(tr[v::tail_segment]);
+              const double next = windblown::Mod(head + 1, segs), tail = windblown::NumberOf(tr[v::tail_segment]);
               tr[v::head_segment].Set(next);
-              if (num.Equal(next, tail)) tr[v::tail_segment].Set(std::fmod(tail + 1, segs));
+              if (num.Equal(next, tail)) tr[v::tail_segment].Set(windblown::Mod(tail + 1, segs));
               else tr[v::num_segs].Set(count + 1);
           }
     return Value();
@@ -136,13 +136,13 @@ TXL_SCRIPT(_effect_windblown_particles_update_trails) {
                   continue;
               }
     L(3);     double segs = windblown::NumberOf(tr[v::num_segs]);
-              for (double k = std::fmod(t + 1, n); !num.Equal(k, head) && num.Less(Value(tr[v::frame][k]).Real(), cutoff);
-                   k = std::fmod(k + 1, n)) {
+              for (double k = windblown::Mod(t + 1, n); !num.Equal(k, head) && num.Less(Value(tr[v::frame][k]).Real(), cutoff);
+                   k = windblown::Mod(k + 1, n)) {
                   t = k;
                   segs -= 1;
               }
               tr[v::num_segs].Set(segs);
-              const double last = std::fmod(head + n - 1, n);
+              const double last = windblown::Mod(head + n - 1, n);
               if (num.Less(Value(tr[v::frame][last]).Real(), cutoff)) {
                   RemoveTrail(self, i);
                   continue;
