@@ -210,7 +210,7 @@ Value CopyOf(const RValue* cell) {
 // copied without the read's frame (an unset cell still reads undefined there).
 [[gnu::always_inline]] inline const RValue* PlainReadCell(QBObjectBase* object, int32_t id) {
     if (!object) return nullptr;
-    const RValue* cell = object->FixedSlot(id);  // the absent cell is unset
+    const RValue* cell = object->OwnCell(id);  // the absent cell is unset
     if (RValue_HoldsRefOrUnset(cell)) return nullptr;
     g_IndexError.set = false;  // as every read leaves it
     return cell;
@@ -231,7 +231,7 @@ namespace {
 // in place; the runtime's read, plain arithmetic and write would leave the same kind and flags.
 double* NumberCell(QBObjectBase* object, int32_t id) {
     if (!object) return nullptr;
-    RValue* cell = object->FixedSlot(id);  // the absent cell is no number
+    RValue* cell = object->OwnCell(id);  // the absent cell is no number
     return cell->kind == KIND_NUMBER ? &cell->real : nullptr;
 }
 }  // namespace
@@ -248,7 +248,7 @@ namespace {
 // is then a plain copy over it (kind, flags, payload), with no barrier and no setter.
 RValue* PlainCell(QBObjectBase* object, int32_t id) {
     if (!object) return nullptr;
-    RValue* cell = object->FixedSlot(id);
+    RValue* cell = object->OwnCell(id);
     // Never the absent cell, which is unset; an own unset cell takes the runtime's write too.
     if (RValue_HoldsRefOrUnset(cell) || RValue_Kind(cell) == KIND_ACCESSOR) return nullptr;
     return cell;

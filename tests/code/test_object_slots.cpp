@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 
 namespace {
@@ -82,6 +83,29 @@ TEST(ObjectSlots, AStructsLoneLateMemberIsFoundWithoutALongIndex) {
     EXPECT_EQ(object->FixedCell(kBase + 2), early);
     object->RemoveMember(kBase + 3000);
     EXPECT_EQ(object->FindMember(kBase + 3000), nullptr);
+}
+
+// The direct paths' cell: a struct's members the short index leaves out are found in its table,
+// and an index grown later takes in the members it left out before.
+TEST(ObjectSlots, AStructsOwnCellIsFoundWhereverItsMemberLives) {
+    FixedSlots fixed(4000);
+    QBObjectBase* object = NewStruct();
+    RValue* late = object->GetOwnMemberSlot(kBase + 100);  // too far for an index of one member
+    RValue_InitReal(late, 1);
+    EXPECT_EQ(object->m_fixedLength, 0u);
+    EXPECT_EQ(object->OwnCell(kBase + 100), late);
+    EXPECT_EQ(object->OwnCell(kBase + 101), QBObjectBase::AbsentCell());
+    std::vector<RValue*> early;
+    for (int32_t slot = 0; slot < 12; ++slot) early.push_back(object->GetOwnMemberSlot(kBase + slot));
+    RValue* reaching = object->GetOwnMemberSlot(kBase + 99);  // the index now spans slot 100 too
+    ASSERT_GT(object->m_fixedLength, 100u);
+    for (int32_t slot = 0; slot < 12; ++slot) EXPECT_EQ(object->OwnCell(kBase + slot), early[size_t(slot)]);
+    EXPECT_EQ(object->OwnCell(kBase + 99), reaching);
+    EXPECT_EQ(object->FixedCell(kBase + 100), late);
+    EXPECT_EQ(object->OwnCell(kBase + 100), late);
+    object->RemoveMember(kBase + 100);
+    EXPECT_EQ(object->OwnCell(kBase + 100), QBObjectBase::AbsentCell());
+    EXPECT_EQ(object->FindMember(kBase + 100), nullptr);
 }
 
 TEST(ObjectSlots, TheReadBySlotGivesWhatTheFullReadGives) {

@@ -71,17 +71,28 @@ TXL_SCRIPT(_effect_windblown_particles_update_colours) {
 
 namespace windblown {
 
-GradientColour GradientAt(const Value& pos, const Value& dist, const Value& cols, const Value& alphas, const Value& a) {
-    Value f = a - bi::array_get({dist, 0});
+Stops::Stops(const Value& p, const Value& d) {
+    for (int k = 0; k < 4; ++k) pos[k] = NumberAt(p, k);
+    for (int k = 0; k < 3; ++k) dist[k] = NumberAt(d, k);
+}
+
+StopAt StopAtAge(const Stops& stops, double a, const Numbers& n) {
+    double f = a - stops.dist[0];
     int i = 0;
-    while (f > 0 && i < 2) {
+    while (n.Greater(f, 0) && i < 2) {
         ++i;
-        f -= bi::array_get({dist, i});
+        f -= stops.dist[i];
     }
-    const Value d = bi::array_get({dist, i});
-    f = d > 0 ? (a - bi::array_get({pos, i})) / d : Value(0);
-    return {bi::merge_colour({bi::array_get({cols, i}), bi::array_get({cols, i + 1}), f}),
-            bi::lerp({bi::array_get({alphas, i}), bi::array_get({alphas, i + 1}), f})};
+    const double d = stops.dist[i];
+    return {i, n.Greater(d, 0) ? (a - stops.pos[i]) / d : 0};
+}
+
+double MergeColour(double a, double b, double f) { return bi::merge_colour({a, b, f}).Real(); }
+
+GradientColour GradientAt(const Value& pos, const Value& dist, const Value& cols, const Value& alphas, const Value& a) {
+    const StopAt at = StopAtAge(Stops(pos, dist), a.Real(), Numbers::Current());
+    return {MergeColour(NumberAt(cols, at.i), NumberAt(cols, at.i + 1), at.f),
+            Lerp(NumberAt(alphas, at.i), NumberAt(alphas, at.i + 1), at.f)};
 }
 
 }  // namespace windblown

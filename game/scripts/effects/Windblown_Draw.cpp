@@ -1,5 +1,7 @@
 // The drawing of the windblown particles, done in layer_end: the trails as ribbons, the particles
 // over them as sprites, and on request the force grid and the blowers as arrows.
+#include <cmath>
+
 #include "Names.h"
 #include "Windblown_Particles.h"
 #include "Facade_Struct.h"
@@ -17,26 +19,60 @@ constexpr double kArrowHead = 10;
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kYellow = 0x00FFFF;
 
-// The age fraction of something stamped at `stamp` that lives `lifetime` passes; a lifetime of 0
-// gives infinity, which the clamp turns into 1.
-Value AgeFraction(Instance self, const Value& stamp, const Value& lifetime) {
-    return bi::clamp({(self[v::frame] - stamp) / lifetime, 0, 1});
+// The age fraction of something stamped at `stamp` that lives `lifetime` passes, clamped as the
+// built-in clamps; a lifetime of 0 gives infinity, which the clamp turns into 1.
+double AgeFraction(double frame, double stamp, double lifetime) {
+    const double a = (frame - stamp) / lifetime;
+    const double low = a < 0 ? 0 : a;
+    return low > 1 ? 1 : low;
+}
+
+// What a draw reads of the effect once: its frame, its epsilon and a gradient's stops.
+struct DrawState {
+    windblown::Numbers n;
+    double frame;
+    windblown::Stops stops;
+};
+
+// A record's own stops (cols, alphas), read from stop `from` to stop `to`.
+struct Palette {
+    double cols[4] = {}, alphas[4] = {};
+    Palette(Instance record, int from, int to) {
+        const txl::Member c = record[v::cols], a = record[v::alphas];
+        for (int k = from; k <= to; ++k) cols[k] = Value(c[k]).Real();
+        for (int k = from; k <= to; ++k) alphas[k] = Value(a[k]).Real();
+    }
+};
+
+// The colour and alpha between two stops of a record's palette.
+struct Shade {
+    double colour, alpha;
+};
+Shade ShadeOf(const Palette& p, const windblown::StopAt& at) {
+    return {windblown::MergeColour(p.cols[at.i], p.cols[at.i + 1], at.f),
+            windblown::Lerp(p.alphas[at.i], p.alphas[at.i + 1], at.f)};
 }
 
 // One trail point: its two edge points, its colour and alpha.
 struct TrailPoint {
-    Value x1, y1, x2, y2, colour, alpha;
+    double x1, y1, x2, y2, colour, alpha;
 };
 
-TrailPoint PointAt(Instance self, Instance tr, const Value& s) {
-    const windblown::GradientColour c =
-        windblown::GradientAt(self[v::trail_col_pos], self[v::trail_col_dist], tr[v::cols], tr[v::alphas],
-                              AgeFraction(self, tr[v::frame][s], tr[v::lifetime]));
-    return {tr[v::pt1_posx][s], tr[v::pt1_posy][s], tr[v::pt2_posx][s], tr[v::pt2_posy][s], c.colour,
-            c.alpha * tr[v::alphascale]};
+// What a trail's points share: its palette (read once), lifetime and alpha scale.
+struct Trail {
+    Instance tr;
+    Palette palette;
+    double lifetime, alphascale;
+};
+
+TrailPoint PointAt(const DrawState& d, const Trail& t, double s) {
+    const double a = AgeFraction(d.frame, Value(t.tr[v::frame][s]).Real(), t.lifetime);
+    const Shade c = ShadeOf(t.palette, windblown::StopAtAge(d.stops, a, d.n));
+    return {Value(t.tr[v::pt1_posx][s]).Real(), Value(t.tr[v::pt1_posy][s]).Real(), Value(t.tr[v::pt2_posx][s]).Real(),
+            Value(t.tr[v::pt2_posy][s]).Real(), c.colour, c.alpha * t.alphascale};
 }
 
-void Vertex(const Value& x, const Value& y, const TrailPoint& p) { bi::draw_vertex_colour({x, y, p.colour, p.alpha}); }
+void Vertex(double x, double y, const TrailPoint& p) { bi::draw_vertex_colour({x, y, p.colour, p.alpha}); }
 
 void Arrow(const Value& cx, const Value& cy, const Value& fx, const Value& fy) {
     bi::draw_arrow({cx - fx / 2, cy - fy / 2, cx + fx / 2, cy + fy / 2, kArrowHead});
@@ -47,14 +83,20 @@ void Arrow(const Value& cx, const Value& cy, const Value& fx, const Value& fy) {
 // draw_trails(): every trail of two points or more, oldest point first, fading along its length.
 TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
     L(1); bi::gpu_set_blendmode_ext({self[v::param_trail_src_blend], self[v::param_trail_dest_blend]});
-    L(2); for (Value i = 0; i < self[v::num_trails]; ++i) {
+    L(2); const DrawState d{windblown::Numbers::Current(), windblown::NumberOf(self[v::frame]),
+                            windblown::Stops(self[v::trail_col_pos], self[v::trail_col_dist])};
+          const bool lists = self[v::trails_use_trilists].Get().Truthy();
+          const windblown::Numbers& n = d.n;
+          for (double i = 0; n.Less(i, windblown::NumberOf(self[v::num_trails])); ++i) {
               Instance tr = txl::AsInstance(self[v::trails][i]);
-              if (tr[v::num_segs] < 2) continue;
-              const Value n = tr[v::total_num_segs], head = tr[v::head_segment];
-              if (!self[v::trails_use_trilists].Get().Truthy()) {
+              if (n.Less(windblown::NumberOf(tr[v::num_segs]), 2)) continue;
+              const double segs = windblown::NumberOf(tr[v::total_num_segs]), head = windblown::NumberOf(tr[v::head_segment]);
+              const double tail = windblown::NumberOf(tr[v::tail_segment]);
+              const Trail t{tr, Palette(tr, 0, 3), windblown::NumberOf(tr[v::lifetime]), windblown::NumberOf(tr[v::alphascale])};
+              if (!lists) {
                   bi::draw_primitive_begin(kTriangleStrip);
-                  for (Value s = tr[v::tail_segment]; s != head; s = (s + 1) % n) {
-                      const TrailPoint p = PointAt(self, tr, s);
+                  for (double s = tail; !n.Equal(s, head); s = windblown::Mod(s + 1, segs)) {
+                      const TrailPoint p = PointAt(d, t, s);
                       Vertex(p.x1, p.y1, p);
                       Vertex(p.x2, p.y2, p);
                   }
@@ -62,9 +104,9 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
                   continue;
               }
               bi::draw_primitive_begin(kTriangleList);
-              TrailPoint prev = PointAt(self, tr, tr[v::tail_segment]);
-              for (Value s = (tr[v::tail_segment] + 1) % n; s != head; s = (s + 1) % n) {
-                  const TrailPoint cur = PointAt(self, tr, s);
+              TrailPoint prev = PointAt(d, t, tail);
+              for (double s = windblown::Mod(tail + 1, segs); !n.Equal(s, head); s = windblown::Mod(s + 1, segs)) {
+                  const TrailPoint cur = PointAt(d, t, s);
                   Vertex(prev.x1, prev.y1, prev);
                   Vertex(prev.x2, prev.y2, prev);
                   Vertex(cur.x1, cur.y1, cur);
@@ -82,25 +124,36 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
 // trail takes its alpha.
 TXL_SCRIPT(_effect_windblown_particles_draw_particles) {
     L(1); bi::gpu_set_blendmode_ext({self[v::param_particle_src_blend], self[v::param_particle_dest_blend]});
-    L(2); for (Value index = 0; index < self[v::num_particles]; ++index) {
+    L(2); const DrawState d{windblown::Numbers::Current(), windblown::NumberOf(self[v::frame]),
+                            windblown::Stops(self[v::particle_col_pos], self[v::particle_col_dist])};
+          const windblown::Numbers& n = d.n;
+          const bool trailsOnly = !n.Equal(windblown::NumberOf(self[v::param_trails_only]), 0);
+          const bool align = n.Greater(windblown::NumberOf(self[v::param_particle_align_vel]), 0);
+          const double compensation = windblown::NumberOf(self[v::particle_scale_compensation]);
+          const double startScale = windblown::NumberOf(self[v::param_particle_start_sprite_scale]);
+          const double endScale = windblown::NumberOf(self[v::param_particle_end_sprite_scale]);
+          const Value sprite = self[v::param_sprite];
+          for (double index = 0; n.Less(index, windblown::NumberOf(self[v::num_particles])); ++index) {
               Instance p = txl::AsInstance(self[v::particles][index]);
-              const Value a = AgeFraction(self, p[v::spawnframe], p[v::lifetime]);
-              const windblown::GradientColour c =
-                  windblown::GradientAt(self[v::particle_col_pos], self[v::particle_col_dist], p[v::cols], p[v::alphas], a);
-              if (!p[v::trail].Get().IsUndefined()) txl::AsInstance(p[v::trail])[v::alphascale] = c.alpha;
-              if (self[v::param_trails_only] != 0) continue;
-              Value angle = 0;
-              if (self[v::param_particle_align_vel] > 0 && p[v::lastposx] != p[v::posx] && p[v::lastposy] != p[v::posy]) {
-                  const Value dx = p[v::posx] - p[v::lastposx];
-                  Value dy = p[v::posy] - p[v::lastposy];
-                  dy = dy / bi::sqrt(dx * dx + dy * dy);
-                  angle = bi::arccos(-dy) / windblown::kHalfTurn * 180;
-                  if (dx > 0) angle = -angle;
+              const double a = AgeFraction(d.frame, windblown::NumberOf(p[v::spawnframe]), windblown::NumberOf(p[v::lifetime]));
+              const windblown::StopAt at = windblown::StopAtAge(d.stops, a, n);
+              const Shade c = ShadeOf(Palette(p, at.i, at.i + 1), at);
+              const Value trail = p[v::trail];
+              if (!trail.IsUndefined()) txl::AsInstance(trail)[v::alphascale].Set(c.alpha);
+              if (trailsOnly) continue;
+              const double posx = windblown::NumberOf(p[v::posx]), posy = windblown::NumberOf(p[v::posy]);
+              const double lastx = windblown::NumberOf(p[v::lastposx]), lasty = windblown::NumberOf(p[v::lastposy]);
+              double angle = 0;
+              if (align && !n.Equal(lastx, posx) && !n.Equal(lasty, posy)) {
+                  const double dx = posx - lastx;
+                  double dy = posy - lasty;
+                  dy = dy / windblown::Sqrt(dx * dx + dy * dy);
+                  angle = n.Arccos(-dy) / windblown::kHalfTurn * 180;
+                  if (n.Greater(dx, 0)) angle = -angle;
               }
-              const Value s = p[v::mass] * self[v::particle_scale_compensation] *
-                              bi::lerp({self[v::param_particle_start_sprite_scale], self[v::param_particle_end_sprite_scale], a});
-              bi::draw_sprite_ext({self[v::param_sprite], p[v::subimage], p[v::posx], p[v::posy], s, s,
-                                   p[v::rot] + angle, c.colour, c.alpha});
+              const double s = windblown::NumberOf(p[v::mass]) * compensation * windblown::Lerp(startScale, endScale, a);
+              bi::draw_sprite_ext({sprite, p[v::subimage], posx, posy, s, s, windblown::NumberOf(p[v::rot]) + angle,
+                                   c.colour, c.alpha});
           }
     return Value();
 }

@@ -2,6 +2,9 @@
 // engine fills in the layer's parameters by name and then talks to the struct only through its
 // methods: step once a frame, layer_begin and layer_end around the layer's drawing, room_start and
 // room_end, cleanup when it is disposed of.
+#include <algorithm>
+#include <cmath>
+
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Windblown_Particles.h"
@@ -114,6 +117,27 @@ struct Binding {
 
 namespace windblown {
 
+Numbers Numbers::Current() { return {bi::math_get_epsilon().Real()}; }
+
+double Numbers::Arccos(double x) const {
+    if (!(x >= -1 - epsilon && x <= 1 + epsilon)) return bi::arccos(x).Real();  // its error
+    return std::acos(std::clamp(x, -1.0, 1.0));
+}
+
+double Mod(double a, double b) {
+    if (b == 0 || __builtin_isnan(b)) return (txl::Value(a) % txl::Value(b)).Real();
+    return std::fmod(a, b);
+}
+
+double Sqrt(double x) { return x >= 0 ? std::sqrt(x) : bi::sqrt(x).Real(); }
+
+double NumberOf(const txl::Member& m) {
+    if (const double* d = m.OwnNumber()) return *d;
+    return m.Get().Real();
+}
+
+double NumberAt(const txl::Value& array, int i) { return bi::array_get({array, i}).Real(); }
+
 // sprwidth and sprheight: the particle sprite's size, -1 each for a sprite that is none (the
 // height's built-in would stop the game with an error over it).
 void SpriteSize(txl::Instance self) {
@@ -121,8 +145,6 @@ void SpriteSize(txl::Instance self) {
     self[v::sprwidth] = exists ? bi::sprite_get_width(self[v::param_sprite]) : txl::Value(-1);
     self[v::sprheight] = exists ? bi::sprite_get_height(self[v::param_sprite]) : txl::Value(-1);
 }
-
-
 }  // namespace windblown
 
 TXL_SCRIPT(_effect_windblown_particles_reset) {

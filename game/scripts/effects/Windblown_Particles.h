@@ -1,12 +1,45 @@
 // What the windblown-particles effect's files share beside the methods the constructor binds.
 #pragma once
 
+#include <vector>
+
 #include "Facade.h"
 
 namespace windblown {
 // π and 2π: a blower's turning speed and direction are radians.
 inline constexpr double kHalfTurn = 3.141592653589793;
 inline constexpr double kTurn = 2 * kHalfTurn;
+
+// The hot loops work in plain numbers, read once a pass, and must decide exactly as the value
+// operators do: numbers within the runtime's epsilon compare equal.
+struct Numbers {
+    double epsilon;
+    // The runtime's epsilon as it stands now.
+    static Numbers Current();
+    // -1, 0 or 1; a NaN difference is equal only for two infinities. In line even in the game's
+    // unoptimised build, where the loops make many of these; the compiler's built-ins stay
+    // instructions there too, where the library's functions would be calls.
+    TXL_INLINE int Compare(double a, double b) const {
+        double d = a - b;
+        if (__builtin_isnan(d)) d = __builtin_isinf(a) && __builtin_isinf(b) ? 0.0 : 2 * epsilon;
+        if (__builtin_fabs(d) <= epsilon) return 0;
+        return d < 0 ? -1 : 1;
+    }
+    TXL_INLINE bool Less(double a, double b) const { return Compare(a, b) < 0; }
+    TXL_INLINE bool Greater(double a, double b) const { return Compare(a, b) > 0; }
+    TXL_INLINE bool Equal(double a, double b) const { return Compare(a, b) == 0; }
+    // arccos as the built-in takes it: within epsilon of [-1, 1] clamped, beyond its error.
+    double Arccos(double x) const;
+};
+// sqrt as the built-in takes it: a NaN or a negative number is its error.
+double Sqrt(double x);
+// a % b as the value operator takes it: a divisor of 0 or NaN is its error.
+double Mod(double a, double b);
+// A variable's number: its own number cell read in place, or else its value's number.
+double NumberOf(const txl::Member& m);
+// The number at index i of an array value.
+double NumberAt(const txl::Value& array, int i);
+
 // The colour and alpha at age fraction a of a record's own stops (cols, alphas) along the
 // effect's stop positions and distances (the particle or the trail arrays).
 struct GradientColour {
@@ -14,6 +47,22 @@ struct GradientColour {
 };
 GradientColour GradientAt(const txl::Value& pos, const txl::Value& dist, const txl::Value& cols,
                           const txl::Value& alphas, const txl::Value& a);
+// The stop positions and distances of a gradient, read once for a whole draw.
+struct Stops {
+    double pos[4], dist[3];
+    Stops(const txl::Value& pos, const txl::Value& dist);
+};
+// Where age fraction a falls: between stops i and i + 1, at fraction f.
+struct StopAt {
+    int i;
+    double f;
+};
+StopAt StopAtAge(const Stops& stops, double a, const Numbers& n);
+// The colour f of the way from colour a to colour b, as merge_colour gives it.
+double MergeColour(double a, double b, double f);
+// lerp as the built-in computes it.
+inline double Lerp(double from, double to, double t) { return (to - from) * t + from; }
+
 // The blower update of a step: the visible area, the step's time and the view's horizontal speed.
 void UpdateBlowers(txl::Instance self, const txl::Value& minx, const txl::Value& maxx, const txl::Value& miny,
                    const txl::Value& maxy, const txl::Value& dt, const txl::Value& vvx);
@@ -26,6 +75,18 @@ struct Force {
 };
 // The force of the grid at (x, y), bilinear between the ring cells around it.
 Force ForceAt(txl::Instance self, const ForceGrid& g, const txl::Value& x, const txl::Value& y);
+// The force grid read once as numbers: its ring size and offset, its cells, where it lies.
+struct ForceField {
+    ForceField(txl::Instance self, const ForceGrid& g);
+    // The force at (x, y) into fx, fy.
+    void At(double x, double y, const Numbers& n, double& fx, double& fy) const;
+
+private:
+    double Cell(double index) const;
+    txl::Value m_grid;
+    std::vector<double> m_cells;
+    double m_sx, m_sy, m_offsetx, m_offsety, m_gleft, m_gtop, m_cellw, m_cellh;
+};
 // sprwidth and sprheight from param_sprite, -1 each for a sprite that is none.
 void SpriteSize(txl::Instance self);
 }  // namespace windblown

@@ -1,6 +1,7 @@
 // The simulation step of the windblown particles: the visible area and its speed, the force grid
 // that follows it, the blowers, the spawn regions around it, and the particle passes.
 #include <cmath>
+#include <vector>
 
 #include "Names.h"
 #include "Windblown_Particles.h"
@@ -75,6 +76,22 @@ Value RingIndex(Instance self, const Value& gx, const Value& gy) {
     return 2 * (row * self[v::force_grid_sizex] + col);
 }
 
+// What the force grid takes of a blower, read once a step.
+struct Blower {
+    double posx, posy, size, vecx, vecy;
+};
+
+std::vector<Blower> BlowersOf(Instance self) {
+    std::vector<Blower> blowers;
+    for (Value b = 0; b < self[v::num_blowers]; ++b) {
+        Instance bl = txl::AsInstance(self[v::blowers][b]);
+        blowers.push_back({windblown::NumberOf(bl[v::posx]), windblown::NumberOf(bl[v::posy]),
+                           windblown::NumberOf(bl[v::size]), windblown::NumberOf(bl[v::vecx]),
+                           windblown::NumberOf(bl[v::vecy])});
+    }
+    return blowers;
+}
+
 // What every particle pass of one step shares.
 struct Pass {
     Area area;
@@ -92,38 +109,58 @@ Value NewParticle(const Pass& s, bool spawnAll) {
         {s.x0, s.x1, s.y0, s.y1, s.weights, s.cx, s.cy, s.vvx, s.vvy, s.speed, false});
 }
 
-// Moves p on by its velocity, feeds its trail and turns it.
-void Advance(Instance p, const Value& dt) {
-    p[v::lastposx] = p[v::posx].Get();
-    p[v::lastposy] = p[v::posy].Get();
-    p[v::posx] += p[v::velx] * dt;
-    p[v::posy] += p[v::vely] * dt;
-}
+// The numbers of one particle pass, read once: every particle is then read once, moved in plain
+// numbers and written back.
+struct Motion {
+    windblown::Numbers n;
+    windblown::ForceField field;
+    double dt, vvx, vvy, radius, minx, maxx, miny, maxy, gravity, k, frame;  // gravity: its speed in a pass
+};
 
-void FeedTrailAndTurn(Instance p, const Value& dt) {
-    if (!p[v::trail].Get().IsUndefined())
-        scr::_effect_windblown_particles_add_trail_segment({p[v::trail].Get(), p[v::posx].Get(), p[v::posy].Get()});
-    p[v::rot] += p[v::rotspeed] * dt;
-}
-
-// Forces, gravity and drag move p; true when it has then left the visible area moving away.
-bool FullUpdate(Instance self, Instance p, const Pass& s, const Value& k) {
-    const windblown::Force f = windblown::ForceAt(self, s.grid, p[v::posx], p[v::posy]);
-    const Value mass = p[v::mass];
-    Value vx = p[v::velx] + f.x / mass * s.dt, vy = p[v::vely] + f.y / mass * s.dt;
-    vy += self[v::param_grav_accel] * s.dt;
-    Value dx = k * mass * vx * vx, dy = k * mass * vy * vy;
-    if (vx > 0) dx = -dx;
-    if (vy > 0) dy = -dy;
-    vx += dx / mass * s.dt;
-    vy += dy / mass * s.dt;
-    p[v::velx] = vx;
-    p[v::vely] = vy;
-    Advance(p, s.dt);
-    const Value rx = vx - s.vvx, ry = vy - s.vvy, posx = p[v::posx], posy = p[v::posy];
-    return (rx < 0 && posx + s.radius < s.area.minx) || (rx > 0 && posx - s.radius > s.area.maxx) ||
-           (ry < 0 && posy + s.radius < s.area.miny) || (ry > 0 && posy - s.radius > s.area.maxy);
-}
+// What a pass reads and writes of one particle.
+struct Particle {
+    Instance p;
+    double posx, posy, velx, vely, rot, rotspeed;
+    explicit Particle(Instance record)
+        : p(record), posx(windblown::NumberOf(record[v::posx])), posy(windblown::NumberOf(record[v::posy])),
+          velx(windblown::NumberOf(record[v::velx])), vely(windblown::NumberOf(record[v::vely])),
+          rot(windblown::NumberOf(record[v::rot])), rotspeed(windblown::NumberOf(record[v::rotspeed])) {}
+    // Moves on by the velocity: the last position is where it was.
+    void Advance(double dt) {
+        p[v::lastposx].Set(posx);
+        p[v::lastposy].Set(posy);
+        posx += velx * dt;
+        posy += vely * dt;
+        p[v::posx].Set(posx);
+        p[v::posy].Set(posy);
+    }
+    void FeedTrailAndTurn(double dt) {
+        const Value trail = p[v::trail];
+        if (!trail.IsUndefined()) scr::_effect_windblown_particles_add_trail_segment({trail, posx, posy});
+        rot += rotspeed * dt;
+        p[v::rot].Set(rot);
+    }
+    // Forces, gravity and drag move it; true when it has then left the visible area moving away.
+    bool FullUpdate(const Motion& m) {
+        double fx, fy;
+        m.field.At(posx, posy, m.n, fx, fy);
+        const double mass = windblown::NumberOf(p[v::mass]);
+        double vx = velx + fx / mass * m.dt, vy = vely + fy / mass * m.dt;
+        vy += m.gravity;
+        double dx = m.k * mass * vx * vx, dy = m.k * mass * vy * vy;
+        if (m.n.Greater(vx, 0)) dx = -dx;
+        if (m.n.Greater(vy, 0)) dy = -dy;
+        velx = vx + dx / mass * m.dt;
+        vely = vy + dy / mass * m.dt;
+        p[v::velx].Set(velx);
+        p[v::vely].Set(vely);
+        Advance(m.dt);
+        const double rx = velx - m.vvx, ry = vely - m.vvy;
+        const windblown::Numbers& n = m.n;
+        return (n.Less(rx, 0) && n.Less(posx + m.radius, m.minx)) || (n.Greater(rx, 0) && n.Greater(posx - m.radius, m.maxx)) ||
+               (n.Less(ry, 0) && n.Less(posy + m.radius, m.miny)) || (n.Greater(ry, 0) && n.Greater(posy - m.radius, m.maxy));
+    }
+};
 
 void ParticlePass(Instance self, Pass& s) {
     L(1); scr::_effect_windblown_particles_update_trails();
@@ -146,16 +183,22 @@ void ParticlePass(Instance self, Pass& s) {
           }
     L(4); const Value k = self[v::air_density] * self[v::param_dragcoeff] * 0.5;
           const Value skip = bi::floor(self[v::param_particle_update_skip] + 1);
-    L(5); for (Value i = 0; i < self[v::num_particles];) {
-              Instance p = txl::AsInstance(self[v::particles][i]);
-              bool dead = p[v::spawnframe] + p[v::lifetime] <= self[v::frame];
-              if (!dead && (self[v::frame] + i) % skip != 0) {
-                  Advance(p, s.dt);
-                  FeedTrailAndTurn(p, s.dt);
+          const Motion m{windblown::Numbers::Current(), windblown::ForceField(self, s.grid), s.dt.Real(), s.vvx.Real(),
+                         s.vvy.Real(), s.radius.Real(), s.area.minx.Real(), s.area.maxx.Real(), s.area.miny.Real(),
+                         s.area.maxy.Real(), (self[v::param_grav_accel] * s.dt).Real(), k.Real(),
+                         windblown::NumberOf(self[v::frame])};
+          const double every = skip.Real();
+    L(5); for (double i = 0; m.n.Less(i, windblown::NumberOf(self[v::num_particles]));) {
+              Particle p(txl::AsInstance(self[v::particles][i]));
+              bool dead = m.n.Compare(windblown::NumberOf(p.p[v::spawnframe]) + windblown::NumberOf(p.p[v::lifetime]),
+                                      m.frame) <= 0;
+              if (!dead && !m.n.Equal(windblown::Mod(m.frame + i, every), 0)) {
+                  p.Advance(m.dt);
+                  p.FeedTrailAndTurn(m.dt);
                   ++i;
                   continue;
               }
-              if (!dead) dead = FullUpdate(self, p, s, k);
+              if (!dead) dead = p.FullUpdate(m);
               if (dead && self[v::num_particles] > target) {
                   self[v::particles][i] = self[v::particles][self[v::num_particles] - 1];
                   self[v::num_particles] -= 1;
@@ -163,7 +206,7 @@ void ParticlePass(Instance self, Pass& s) {
                   self[v::particles][i] = NewParticle(s, spawnAll);
                   ++i;
               } else {
-                  FeedTrailAndTurn(p, s.dt);
+                  p.FeedTrailAndTurn(m.dt);
                   ++i;
               }
           }
@@ -174,26 +217,44 @@ void ParticlePass(Instance self, Pass& s) {
 
 namespace windblown {
 
+ForceField::ForceField(Instance self, const ForceGrid& g)
+    : m_grid(self[v::force_grid]), m_sx(NumberOf(self[v::force_grid_sizex])), m_sy(NumberOf(self[v::force_grid_sizey])),
+      m_offsetx(NumberOf(self[v::force_grid_offsetx])), m_offsety(NumberOf(self[v::force_grid_offsety])),
+      m_gleft(g.gleft.Real()), m_gtop(g.gtop.Real()), m_cellw(g.cellw.Real()), m_cellh(g.cellh.Real()) {
+    const double length = bi::array_length(m_grid).Real();
+    if (length > 0) m_cells.resize(size_t(length));
+    for (size_t i = 0; i < m_cells.size(); ++i) m_cells[i] = NumberAt(m_grid, int(i));
+}
+
+// A cell the ring names is read from the numbers; an index outside them takes the built-in's
+// read, with its error.
+double ForceField::Cell(double index) const {
+    if (index >= 0 && index < double(m_cells.size())) return m_cells[size_t(index)];
+    return bi::array_get({m_grid, index}).Real();
+}
+
 // The force at (x, y), bilinear between the four ring cells around it; outside the grid the ring
 // repeats. The fractions are taken towards zero, so they are negative left of or above the grid.
-Force ForceAt(Instance self, const ForceGrid& g, const Value& x, const Value& y) {
-    const Value u = (x - g.gleft) / g.cellw, w = (y - g.gtop) / g.cellh;
-    const Value fu = u.Real() - std::trunc(u.Real()), fv = w.Real() - std::trunc(w.Real());
-    const Value sx = self[v::force_grid_sizex], sy = self[v::force_grid_sizey];
-    Value col = (bi::floor(u) + self[v::force_grid_offsetx]) % sx;
-    if (col < 0) col += sx;
-    Value row = (bi::floor(w) + self[v::force_grid_offsety]) % sy;
-    if (row < 0) row += sy;
-    const Value col1 = (col + 1) % sx, row1 = (row + 1) % sy;
-    const Value grid = self[v::force_grid];
-    auto at = [&](const Value& c, const Value& r, int k) { return bi::array_get({grid, 2 * (r * sx + c) + k}); };
-    Force f;
+void ForceField::At(double x, double y, const Numbers& n, double& fx, double& fy) const {
+    const double u = (x - m_gleft) / m_cellw, w = (y - m_gtop) / m_cellh;
+    const double fu = u - std::trunc(u), fv = w - std::trunc(w);
+    double col = Mod(std::floor(u) + m_offsetx, m_sx);
+    if (n.Less(col, 0)) col += m_sx;
+    double row = Mod(std::floor(w) + m_offsety, m_sy);
+    if (n.Less(row, 0)) row += m_sy;
+    const double col1 = Mod(col + 1, m_sx), row1 = Mod(row + 1, m_sy);
+    auto at = [&](double c, double r, int k) { return Cell(2 * (r * m_sx + c) + k); };
     for (int k = 0; k < 2; ++k) {
-        const Value f00 = at(col, row, k), f10 = at(col1, row, k), f01 = at(col, row1, k), f11 = at(col1, row1, k);
-        const Value top = f00 + (f10 - f00) * fu, bottom = f01 + (f11 - f01) * fu;
-        (k == 0 ? f.x : f.y) = top + (bottom - top) * fv;
+        const double f00 = at(col, row, k), f10 = at(col1, row, k), f01 = at(col, row1, k), f11 = at(col1, row1, k);
+        const double top = f00 + (f10 - f00) * fu, bottom = f01 + (f11 - f01) * fu;
+        (k == 0 ? fx : fy) = top + (bottom - top) * fv;
     }
-    return f;
+}
+
+Force ForceAt(Instance self, const ForceGrid& g, const Value& x, const Value& y) {
+    double fx, fy;
+    ForceField(self, g).At(x.Real(), y.Real(), Numbers::Current(), fx, fy);
+    return {fx, fy};
 }
 
 }  // namespace windblown
@@ -241,23 +302,28 @@ TXL_SCRIPT(_effect_windblown_particles_step) {
           g.gleft = self[v::force_grid_centrex] - self[v::force_grid_sizex] * g.cellw * 0.5;
           g.gtop = self[v::force_grid_centrey] - self[v::force_grid_sizey] * g.cellh * 0.5;
     L(5); windblown::UpdateBlowers(self, a.minx, a.maxx, a.miny, a.maxy, s.dt, s.vvx);
-    L(6); for (Value gy = self[v::force_grid_sizey] - 1; gy >= 0; --gy)
+    L(6); const std::vector<Blower> blowers = BlowersOf(self);
+          const Value windx = self[v::param_wind_vector_x], windy = self[v::param_wind_vector_y];
+          const double gleft = g.gleft.Real(), gtop = g.gtop.Real(), cellw = g.cellw.Real(), cellh = g.cellh.Real();
+          for (Value gy = self[v::force_grid_sizey] - 1; gy >= 0; --gy)
               for (Value gx = 0; gx < self[v::force_grid_sizex]; ++gx) {
-                  const Value sx = g.gleft + gx * g.cellw, sy = g.gtop + gy * g.cellh;
-                  Value fx = self[v::param_wind_vector_x], fy = self[v::param_wind_vector_y];
-                  for (Value b = 0; b < self[v::num_blowers]; ++b) {
-                      Instance bl = txl::AsInstance(self[v::blowers][b]);
-                      const Value ddx = bl[v::posx] - sx, ddy = bl[v::posy] - sy;
-                      const Value d2 = ddx * ddx + ddy * ddy, size = bl[v::size];
-                      if (d2.Real() < (size * size).Real()) {
-                          const Value w = 1 - bi::sqrt(d2) / size;
-                          fx += bl[v::vecx] * w;
-                          fy += bl[v::vecy] * w;
+                  const double sx = gleft + gx.Real() * cellw, sy = gtop + gy.Real() * cellh;
+                  double fx = windx.Real(), fy = windy.Real();
+                  bool reached = false;
+                  for (const Blower& bl : blowers) {
+                      const double ddx = bl.posx - sx, ddy = bl.posy - sy;
+                      const double d2 = ddx * ddx + ddy * ddy;
+                      if (d2 < bl.size * bl.size) {
+                          const double w = 1 - std::sqrt(d2) / bl.size;
+                          fx += bl.vecx * w;
+                          fy += bl.vecy * w;
+                          reached = true;
                       }
                   }
+                  // A cell no blower reaches holds the wind itself, as it was given.
                   const Value at = RingIndex(self, gx, gy);
-                  self[v::force_grid][at] = fx;
-                  self[v::force_grid][at + 1] = fy;
+                  self[v::force_grid][at] = reached ? Value(fx) : windx;
+                  self[v::force_grid][at + 1] = reached ? Value(fy) : windy;
               }
     L(7); self[v::trail_min_segment_length_sq] = self[v::param_trail_min_segment_length] * self[v::param_trail_min_segment_length];
           windblown::SpriteSize(self);

@@ -1,7 +1,10 @@
 // The trails of the windblown particles: a ring of a particle's recent positions, each with the two
 // edge points that give the ribbon its width. spawn_trail makes one, add_trail_segment feeds it the
 // particle's position, update_trails drops what has expired.
+#include <cmath>
+
 #include "Names.h"
+#include "Windblown_Particles.h"
 #include "Facade_Struct.h"
 #include "Facade.h"
 
@@ -80,36 +83,40 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
               tr[v::num_segs] = 2;
               return Value();
           }
-    L(3); const Value h = (tr[v::head_segment] + n - 1) % n;
+    L(3); const windblown::Numbers num = windblown::Numbers::Current();
+          const double segs = n.Real(), px = x.Real(), py = y.Real(), head = windblown::NumberOf(tr[v::head_segment]);
+          const double h = windblown::Mod(head + segs - 1, segs);
           tr[v::posx][h] = x;
           tr[v::posy][h] = y;
           tr[v::frame][h] = self[v::frame].Get();
-          const Value p = (h + n - 1) % n;
-          const Value dx = x - tr[v::posx][p], dy = y - tr[v::posy][p];
-          const Value squared = dx * dx + dy * dy;
-          Value nx = tr[v::halfwidth], ny = 0;
-          if (squared > 0) {
-              const Value length = bi::sqrt(squared);
-              nx = -(dy / length) * tr[v::halfwidth];
-              ny = (dx / length) * tr[v::halfwidth];
+          const double p = windblown::Mod(h + segs - 1, segs);
+          const double lastx = Value(tr[v::posx][p]).Real(), lasty = Value(tr[v::posy][p]).Real();
+          const double dx = px - lastx, dy = py - lasty;
+          const double squared = dx * dx + dy * dy;
+          const double halfwidth = windblown::NumberOf(tr[v::halfwidth]);
+          double nx = halfwidth, ny = 0;
+          if (num.Greater(squared, 0)) {
+              const double length = windblown::Sqrt(squared);
+              nx = -(dy / length) * halfwidth;
+              ny = (dx / length) * halfwidth;
           }
-          tr[v::pt1_posx][h] = x - nx;
-          tr[v::pt1_posy][h] = y - ny;
-          tr[v::pt2_posx][h] = x + nx;
-          tr[v::pt2_posy][h] = y + ny;
-          if (tr[v::num_segs] == 2) {  // the first fixed point still takes the head's direction
-              const Value px = tr[v::posx][p], py = tr[v::posy][p];
-              tr[v::pt1_posx][p] = px - nx;
-              tr[v::pt1_posy][p] = py - ny;
-              tr[v::pt2_posx][p] = px + nx;
-              tr[v::pt2_posy][p] = py + ny;
+          tr[v::pt1_posx][h] = px - nx;
+          tr[v::pt1_posy][h] = py - ny;
+          tr[v::pt2_posx][h] = px + nx;
+          tr[v::pt2_posy][h] = py + ny;
+          const double count = windblown::NumberOf(tr[v::num_segs]);
+          if (num.Equal(count, 2)) {  // the first fixed point still takes the head's direction
+              tr[v::pt1_posx][p] = lastx - nx;
+              tr[v::pt1_posy][p] = lasty - ny;
+              tr[v::pt2_posx][p] = lastx + nx;
+              tr[v::pt2_posy][p] = lasty + ny;
           }
-          if (squared >= self[v::trail_min_segment_length_sq]) {
-              const Value j = tr[v::head_segment];
-              WritePoint(self, tr, j, x, y, x - nx, y - ny, x + nx, y + ny);
-              tr[v::head_segment] = (j + 1) % n;
-              if (tr[v::head_segment] == tr[v::tail_segment]) tr[v::tail_segment] = (tr[v::tail_segment] + 1) % n;
-              else tr[v::num_segs] += 1;
+          if (num.Compare(squared, windblown::NumberOf(self[v::trail_min_segment_length_sq])) >= 0) {
+              WritePoint(self, tr, head, x, y, px - nx, py - ny, px + nx, py + ny);
+              const double next = windblown::Mod(head + 1, segs), tail = windblown::NumberOf(tr[v::tail_segment]);
+              tr[v::head_segment].Set(next);
+              if (num.Equal(next, tail)) tr[v::tail_segment].Set(windblown::Mod(tail + 1, segs));
+              else tr[v::num_segs].Set(count + 1);
           }
     return Value();
 }
@@ -117,25 +124,30 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
 // update_trails(): expired points leave the tails; a trail whose live head has expired, or that
 // holds no points, leaves the list.
 TXL_SCRIPT(_effect_windblown_particles_update_trails) {
-    L(1); for (Value i = 0; i < self[v::num_trails];) {
+    const windblown::Numbers num = windblown::Numbers::Current();
+    const double frame = windblown::NumberOf(self[v::frame]);
+    L(1); for (double i = 0; num.Less(i, windblown::NumberOf(self[v::num_trails]));) {
               Instance tr = txl::AsInstance(self[v::trails][i]);
-              const Value cutoff = self[v::frame] - tr[v::lifetime];
-              const Value n = tr[v::total_num_segs];
-              Value t = tr[v::tail_segment];
-    L(2);     if (tr[v::head_segment] == t) {
+              const double cutoff = frame - windblown::NumberOf(tr[v::lifetime]);
+              const double n = windblown::NumberOf(tr[v::total_num_segs]), head = windblown::NumberOf(tr[v::head_segment]);
+              double t = windblown::NumberOf(tr[v::tail_segment]);
+    L(2);     if (num.Equal(head, t)) {
                   RemoveTrail(self, i);
                   continue;
               }
-    L(3);     for (Value k = (t + 1) % n; k != tr[v::head_segment] && tr[v::frame][k] < cutoff; k = (k + 1) % n) {
+    L(3);     double segs = windblown::NumberOf(tr[v::num_segs]);
+              for (double k = windblown::Mod(t + 1, n); !num.Equal(k, head) && num.Less(Value(tr[v::frame][k]).Real(), cutoff);
+                   k = windblown::Mod(k + 1, n)) {
                   t = k;
-                  tr[v::num_segs] -= 1;
+                  segs -= 1;
               }
-              const Value last = (tr[v::head_segment] + n - 1) % n;
-              if (tr[v::frame][last] < cutoff) {
+              tr[v::num_segs].Set(segs);
+              const double last = windblown::Mod(head + n - 1, n);
+              if (num.Less(Value(tr[v::frame][last]).Real(), cutoff)) {
                   RemoveTrail(self, i);
                   continue;
               }
-              tr[v::tail_segment] = t;
+              tr[v::tail_segment].Set(t);
               ++i;
           }
     return Value();

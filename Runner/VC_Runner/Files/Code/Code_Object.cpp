@@ -159,7 +159,7 @@ uint32_t QBObjectBase_FixedSlotCount() { return s_fixedSlotCount; }
 // the fixed count: an object with few variables keeps a short index. An instance's index may be
 // sparse (it is read every step); a struct's grows only while it stays dense, since structs are
 // made in numbers and one member of a late slot would cost a long zeroed index. A cell left out
-// is still found through the member table.
+// is still found through the member table (OwnCell looks there for a struct).
 void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
     const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
     if (slot >= s_fixedSlotCount) return;
@@ -170,6 +170,12 @@ void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
             MemoryManager_Alloc(sizeof(RValue*) * length, __FILE__, __LINE__, false));
         if (m_fixedCells) std::memcpy(grown, m_fixedCells, sizeof(RValue*) * m_fixedLength);
         std::fill(grown + m_fixedLength, grown + length, AbsentCell());
+        // Members a shorter index left out take their slots now: the index holds every own
+        // cell of its range, so a read of it needs no second look in the table.
+        for (const auto& entry : *m_members) {
+            const uint32_t held = uint32_t(entry.k) - uint32_t(kFirstFixedId);
+            if (held >= m_fixedLength && held < length) grown[held] = entry.v;
+        }
         MemoryManager_Free(m_fixedCells);
         m_fixedCells = grown;
         m_fixedLength = length;

@@ -85,6 +85,14 @@ struct QBObjectBase : CInstanceBase {
         const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
         return slot < m_fixedLength ? m_fixedCells[slot] : AbsentCell();
     }
+    // The same for the direct paths of variable access, which serve structs too: a struct
+    // indexes only a dense run of its slots (see IndexFixedCell), and its other own cells are
+    // found in its member table. An instance indexes every fixed slot it holds.
+    RValue* OwnCell(int32_t id) const {
+        const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
+        if (slot < m_fixedLength) return m_fixedCells[slot];
+        return m_kind == OBJECT_KIND_INSTANCE ? AbsentCell() : TableCell(id);
+    }
     // The own cell at a fixed slot; null when the object has no such cell yet or the id is not
     // a fixed one.
     RValue* FixedCell(int32_t id) const {
@@ -161,6 +169,12 @@ protected:
 private:
     void IndexFixedCell(int32_t id, RValue* cell);
     void ForgetFixedCells();
+    // The own cell of the member table, or the absent cell.
+    RValue* TableCell(int32_t id) const {
+        if (!m_members) return AbsentCell();
+        RValue** found = m_members->Find(id);
+        return found ? *found : AbsentCell();
+    }
 
     static const RValue s_absentCell;  // read-only storage: a write through it faults at once
 };
@@ -270,7 +284,7 @@ uint32_t QBObjectBase_FixedSlotCount();
 // references into a value without one; anything else (no own cell yet, an unset one, a string,
 // array or accessor) takes the full read.
 inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
-    const RValue* cell = object->FixedSlot(id);
+    const RValue* cell = object->OwnCell(id);
     if (!RValue_HoldsRef(out) && !RValue_HoldsRefOrUnset(cell)) [[likely]] {
         *out = *cell;
         return true;
