@@ -16,12 +16,14 @@
 
 namespace {
 
-std::set<std::string> PendingFunctions() {
-    std::set<std::string> pending;
+// The build's pending functions (none once every event is built); false when the build wrote no
+// list to read.
+bool ReadPendingFunctions(std::set<std::string>* pending) {
     std::ifstream in(TOLVANE_GAME_PENDING_LIST);
+    if (!in) return false;
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') pending.insert(line);
-    return pending;
+        if (!line.empty() && line[0] != '#') pending->insert(line);
+    return true;
 }
 
 // "W" and "H" of a "WxH" or "X,Y" field; false when it is not two whole numbers.
@@ -83,8 +85,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
-        pending = PendingFunctions();
-        ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
+        ASSERT_TRUE(ReadPendingFunctions(&pending)) << TOLVANE_GAME_PENDING_LIST;
         placed = PlacedObjects(table);
     }
     gamedata::Table table;
