@@ -1,7 +1,8 @@
 // The game's laid-out rooms: what the first path needs stands where it is needed (the title, the
 // first map, level 1's two rooms, the second rooms of levels 3 and 4, the tutorial levels, the
-// game-over room, the shop and the hotel, the story's scene, entrance and credits rooms), and every object they place is a built one (none of its events in the build's
-// list of pending functions).
+// game-over room, the shop and the hotel, the story's scene, entrance and credits rooms), and
+// every object they place is a built one (none of its events in the build's list of pending
+// functions).
 #include <gtest/gtest.h>
 
 #include <algorithm>
