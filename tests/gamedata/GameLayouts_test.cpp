@@ -1,7 +1,8 @@
 // The game's laid-out rooms: what the first path needs stands where it is needed (the title, the
 // first map, level 1's two rooms, the second rooms of levels 3 and 4, the tutorial levels, the
-// game-over room, the shop and the hotel), and every object they place is a built one (none of its events in the build's
-// list of pending functions).
+// game-over room, the shop and the hotel, the story's scene, entrance and credits rooms), and
+// every object they place is a built one (none of its events in the build's list of pending
+// functions).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -299,3 +300,53 @@ TEST_F(GameLayouts, TheMapsOtherNodesStandOnTheWaysTheirNeighboursOpen) {
             EXPECT_EQ(pieces.count(at), 1u) << at.first << "," << at.second;
     }
 }
+
+// The story's rooms: each scene room holds the actors its scene starts from and the scenery its
+// code dresses, the entrances their walk over ground, the credits their roll; all inside the room
+// and only built objects (scenes 3 and 4 wait for their hero's objects).
+TEST_F(GameLayouts, TheStoryRoomsHoldTheirActorsAndScenery) {
+    const struct {
+        const char* room;
+        int index;
+        std::vector<const char*> holds;
+    } rooms[] = {
+        {"rm_45", 45, {"obj_tavrostart_persistent"}},
+        {"rm_scene1_a", 19, {"obj_char_1_s1", "obj_525", "obj_crowd_walk", "obj_parallax", "obj_day_night", "obj_lut"}},
+        {"rm_scene1_b", 20, {"obj_grp_discussion_s1", "obj_parallax", "obj_day_night", "obj_lut"}},
+        {"rm_scene2_a", 21, {"obj_magician_s2", "obj_bigbox", "obj_curtains_v", "obj_lut"}},
+        {"rm_scene2_b", 22, {"obj_char_2_s2", "obj_417", "obj_crowd_walk", "obj_curtains_v", "obj_lut"}},
+        {"rm_scene2_c", 23, {"obj_char2_top_s2", "obj_char3_top_s2", "obj_day_night"}},
+        {"rm_scene4_a", 26, {"obj_magician_s4", "obj_bigbox"}},
+        {"rm_castle_entrance", 77, {"obj_levelcontrol", "obj_nofendro_cutscene", "obj_solid"}},
+        {"rm_ghosthouse_entrance", 80, {"obj_levelcontrol", "obj_nofendro_cutscene", "obj_rainmaker", "obj_solid"}},
+        {"rm_nofendro_entrance", 102, {"obj_levelcontrol", "obj_nofendro_cutscene", "obj_bganimator", "obj_solid"}},
+        {"rm_credits", 79, {"obj_credits", "obj_bganimator", "obj_credits_decor"}},
+    };
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room);
+        EXPECT_EQ(table.find("rooms", r.room), r.index);
+        for (const char* object : r.holds) EXPECT_GT(placed[r.room].count(object), 0u) << object;
+        ExpectBuilt(table, pending, placed[r.room]);
+        EXPECT_EQ(PlacedOutside(table, r.room), std::vector<std::string>{});
+    }
+    // One actor of each scene, one roll; the four decorations the credits' code dresses.
+    for (const char* actor : {"obj_char_1_s1", "obj_grp_discussion_s1", "obj_magician_s2", "obj_char_2_s2", "obj_char2_top_s2"})
+        EXPECT_EQ(std::count_if(placed.begin(), placed.end(), [&](const auto& p) { return p.second.count(actor) > 0; }), 1) << actor;
+    EXPECT_EQ(placed["rm_credits"].count("obj_credits"), 1u);
+    EXPECT_EQ(placed["rm_credits"].count("obj_credits_decor"), 4u);
+    // The walk's double lands on the ground below the scene and walks right to its door.
+    for (const char* room : {"rm_castle_entrance", "rm_ghosthouse_entrance", "rm_nofendro_entrance"}) {
+        SCOPED_TRACE(room);
+        const std::set<std::pair<int, int>> scene = PlacedAt(table, room, "obj_nofendro_cutscene");
+        ASSERT_EQ(scene.size(), 1u);
+        const std::set<std::pair<int, int>> ground = PlacedAt(table, room, "obj_solid");
+        const auto [x, y] = *scene.begin();
+        bool below = false, toTheDoor = true;
+        for (const auto& g : ground) below = below || (g.first <= x && x < g.first + 16 && g.second > y);
+        for (int at = x - x % 16; at <= x + 128 + 16; at += 16)
+            toTheDoor = toTheDoor && std::any_of(ground.begin(), ground.end(), [&](const auto& g) { return g.first == at; });
+        EXPECT_TRUE(below);
+        EXPECT_TRUE(toTheDoor);
+    }
+}
+

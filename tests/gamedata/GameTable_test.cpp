@@ -15,8 +15,10 @@
 #include "DataFile_Container.h"
 #include "DataFileWriter.h"
 #include "GameChunks.h"
+#include "GameClips.h"
 #include "GameTable.h"
 #include "Graphics_Texture.h"
+#include "HostVideo.h"
 #include "Image_Decode.h"
 #include "Object_Main.h"
 #include "Path_Class.h"
@@ -922,6 +924,46 @@ TEST(GameMusic, TracksWrittenAlreadyAreCopiedAndTheRestEncoded) {
         EXPECT_EQ(read(fs::path(c.out) / "Music" / "a.ogg"), c.a);
         EXPECT_EQ(read(fs::path(c.out) / "Ambience" / "b.ogg"), "OggS");
     }
+    fs::remove_all(root);
+}
+
+// The clips rows are written to Clips/ as files the runner's player opens, whatever their names:
+// of the row's size and length, a field of its colour with a lighter bar crossing it once. A size
+// the colour planes cannot halve or too big, or a name that would leave the folder, is refused.
+TEST(GameClips, ClipsAreWrittenAsTheRunnerPlaysThem) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "game_clips";
+    fs::remove_all(root);
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("clips", "0 clip_a file=a.mp4 size=16x8 frames=3 fps=6 colour=#C00000\n"), &table, &error))
+        << error;
+    ASSERT_TRUE(gamedata::WriteClips(table, root.string(), &error)) << error;
+    const std::unique_ptr<IHostVideoSource> clip = HostVideo_Open((root / "Clips" / "a.mp4").string());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Width(), 16);
+    EXPECT_EQ(clip->Height(), 8);
+    EXPECT_NEAR(double(clip->Duration()), 3 * 10000000 / 6, 3);  // 100 ns units
+    // Y of pixel x on the top row: the bar is off the left side first, over the middle halfway.
+    const auto luma = [&](int frame, int x) {
+        std::vector<uint8_t> yuy2;
+        int32_t stride = 0;
+        EXPECT_TRUE(clip->FrameAt(int64_t(frame) * 10000000 / 6, &yuy2, &stride));
+        return int(yuy2[size_t(x) * 2]);
+    };
+    EXPECT_EQ(luma(0, 4), luma(0, 12));
+    EXPECT_GT(luma(1, 4), luma(1, 0) + 50);
+    EXPECT_EQ(luma(1, 0), luma(0, 4));
+    gamedata::Table outside;
+    EXPECT_FALSE(gamedata::ParseTable(With("clips", "0 clip_b file=../b.mp4\n"), &outside, &error));
+    for (const char* bad : {"0 clip_b file=b.mp4 size=15x8\n", "0 clip_b file=b.mp4 size=2000x8\n"}) {
+        SCOPED_TRACE(bad);
+        gamedata::Table faulty;
+        ASSERT_TRUE(gamedata::ParseTable(With("clips", bad), &faulty, &error)) << error;
+        EXPECT_FALSE(gamedata::WriteClips(faulty, root.string(), &error));
+        EXPECT_NE(error.find("clip_b"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs::exists(root / "b.mp4"));
     fs::remove_all(root);
 }
 

@@ -40,6 +40,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"globals", {}},
     {"extensions", {"file", "args", "result"}},
     {"effects", {"type", "params"}},
+    {"clips", {"file", "size", "frames", "fps", "colour"}},
 };
 
 // Which kind a reference key names.

@@ -37,7 +37,7 @@ struct Row {
 // of the native libraries the game calls, grouped by library into one package.
 inline constexpr const char* kKinds[] = {"sprites",   "sounds",    "objects", "rooms",   "instances", "paths",
                                          "shaders",   "timelines", "sequences", "fonts", "scripts",   "globals",
-                                         "extensions", "effects"};
+                                         "extensions", "effects",   "clips"};
 
 struct Table {
     std::map<std::string, std::vector<Row>> kinds;  // kind -> rows in index order

@@ -8,6 +8,8 @@
 //                                     as Ogg Vorbis, fonts rendered from FONT_DIR; music rows go
 //                                     to Music/ beside OUT (--music-from: copied from DIR, where
 //                                     the same tables' music was written, where it is there);
+//                                     clips rows go to Clips/ beside OUT (not for a test
+//                                     program's world);
 //                                     --sounds wav writes the sounds as
 //                                     WAV data, so that loading decodes nothing (the tests' file);
 //                                     --objects and --families write a world of just those
@@ -25,6 +27,7 @@
 
 #include "DataFileWriter.h"
 #include "Facade_Registry.h"
+#include "GameClips.h"
 #include "GameTable.h"
 #include "OggEncode.h"
 
@@ -80,7 +83,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> pending;
     const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
     if (!gamedata::WriteGame(table, compiled, writer, &pending, &error, options) || !writer.write_file(argv[2], &error) ||
-        !gamedata::WriteMusic(table, folder.empty() ? "." : folder, options.encode_ogg, &error, musicFrom)) {
+        !gamedata::WriteMusic(table, folder.empty() ? "." : folder, options.encode_ogg, &error, musicFrom) ||
+        (!select && !gamedata::WriteClips(table, folder.empty() ? "." : folder, &error))) {
         std::fprintf(stderr, "tolvane-gamedata: %s\n", error.c_str());
         return 1;
     }

@@ -3,18 +3,21 @@
 // a fresh title screen. The music is the stream the music settings file names for the credits.
 #include "Dialogue_Box.h"
 
+#include <algorithm>
+
 using namespace dialogues;
 
 namespace {
 constexpr int kOpeningSprite = 94, kClosingSprite = 92;
 constexpr int kTitleRoom = 2;
 constexpr int kMusicAt = 32, kOpeningAt = 120, kHold = 240, kPromptAt = 60, kBlink = 30;
-constexpr double kFade = 0.025, kScroll = 0.4, kScrolledOut = 2112;
+constexpr double kFade = 0.025, kScroll = 0.4, kShortestScroll = 2112;
 constexpr double kDriftBack = 0.5, kDriftFront = 1;
 constexpr int kPixelate = 60;
 constexpr int kLayerX = 3;
 constexpr const char* kMusicFile = "QRVMusic.ini";
 constexpr const char* kTitleLine = "MADE WITH THE TOLVANE RUNNER";
+constexpr const char* kLastLine = "THANK YOU FOR PLAYING!";  // the text's last row
 
 // One line per row; every row after the first begins a new line with "#".
 constexpr const char* kCredits =
@@ -46,6 +49,18 @@ void Drift(int slot, double by) {
 }
 
 Value ViewOf(int what) { return scr::__view_get({what, txl::BuiltinGlobal(v::view_current)}); }
+
+// The text's top starts at the view's bottom, so a fixed scroll of 2112 left the last lines of a
+// text taller than that below the view. The roll scrolls on until the last line's top has passed
+// the view's middle, measured in the font the roll draws with (the draw font is put back).
+double ScrollEnd(txl::Instance self) {
+    const Value font = bi::draw_get_font();
+    bi::draw_set_font(G[v::font]);
+    const Value text = bi::string_hash_to_newline(bi::string(self[v::text]));
+    const Value lastLine = bi::string_height(text) - bi::string_height(kLastLine);
+    bi::draw_set_font(font);
+    return std::max(kShortestScroll, (lastLine + ViewOf(3) / 2).Real());
+}
 }  // namespace
 
 TXL_EVENT(obj_credits, Create_0) {
@@ -105,7 +120,7 @@ TXL_EVENT(obj_credits, Step_0) {
     // The fade-out's last step is already the first of the scroll.
     L(3); if (self[v::ready] == 4) {
               self[v::yy] += kScroll;
-              if (self[v::yy] > kScrolledOut) {
+              if (self[v::yy] > ScrollEnd(self)) {
                   self[v::alpha] += kFade;
                   if (self[v::alpha] > 1) {
                       self[v::alpha] = 1;

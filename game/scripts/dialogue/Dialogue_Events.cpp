@@ -46,9 +46,10 @@ TXL_SCRIPT(dialogue_change_music) {
 }
 
 // Behind the box, at the middle of the view's size in room pixels; the picture eases in from
-// its offset.
+// its offset. A name that is no sprite puts up no picture (drawing it would stop the game).
 TXL_SCRIPT(dialogue_create_scene) {
     const Value params = argument[1];
+    if (!bi::sprite_exists(AssetOf(params, 0)).Truthy()) return Value();
     L(1); const Value scene = bi::instance_create_depth(
               {G[v::gw] / 2, G[v::gh] / 2, self.depth + 1, obj::obj_scenemanager_background});
     L(2); TXL_WITH(scene) {

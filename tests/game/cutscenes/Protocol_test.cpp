@@ -164,7 +164,8 @@ TEST_F(Protocol, TalksAgainOnceTheBoxHasGone) {
 
 // The seven tags as the box types its entry: who speaks (portrait, name), the next speaker's side,
 // a sound, the music and a scene picture. A portrait no asset is named ("noone" included) leaves
-// the speaker without one, and the empty name tag clears the name.
+// the speaker without one, a picture no sprite is named puts up none, and the empty name tag
+// clears the name.
 TEST_F(Protocol, TagsActAsTheyAreTyped) {
     const double voroza = bi::asset_get_index("spr_mugshot_voroza").Real();
     constexpr int kMusic = kCloseSound;  // any sound of the game stands for a music stream
@@ -189,6 +190,8 @@ TEST_F(Protocol, TagsActAsTheyAreTyped) {
         {"music", "[music,sound_slide]Dance.", -1, 0, 0, "", 1, false, true, false},
         {"panic", "[panic]Quiet!", -1, 0, 0, "", 0, true, false, false},
         {"scene", "[scene,spr_mugshot_voroza,135,0]Look.", -1, 0, 0, "", 0, false, false, true},
+        // Drawn, a picture by no sprite's name would stop the game: none is put up.
+        {"missing scene picture", "[scene,spr_nothing_by_this_name,135,0]Look.", -1, 0, 0, "", 0, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

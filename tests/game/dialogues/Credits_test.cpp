@@ -1,6 +1,7 @@
 // The credits roll in its room: the phases at their steps with the layers drifting under them, the
 // music the settings file names (none without it), the pictures and texts of each phase, and keys
-// that do nothing until the closing picture stands, then leave for a fresh title.
+// that do nothing until the closing picture stands, then leave for a fresh title; the last line
+// comes into view before the roll ends.
 #include "DialoguesWorld.h"
 
 #include <algorithm>
@@ -78,16 +79,20 @@ TEST_F(Credits, RollRunsItsPhasesAtTheirSteps) {
     struct Phase {
         const char* name;
         int step;
-    } const expected[] = {{"music", 32},  {"fade-in", 120},         {"hold", 160},         {"fade-out", 400},
-                          {"scroll", 440}, {"scrolled out", 440 + 5280}, {"closing", 5760}, {"prompt", 5820},
-                          {"prompt off", 5850}};
+    } const expected[] = {{"music", 32}, {"fade-in", 120}, {"hold", 160}, {"fade-out", 400}, {"scroll", 440}};
+    // The scroll runs at least 2112 pixels (longer for a text whose last line would not have come
+    // into view yet); the closing picture's fade, the prompt and its blink follow at fixed steps.
+    struct After {
+        const char* name;
+        int steps;
+    } const closing[] = {{"closing", 40}, {"prompt", 100}, {"prompt off", 130}};
     std::map<std::string, int> seen;
     const auto mark = [&](const char* name, bool now, int step) {
         if (now && !seen.count(name)) seen[name] = step;
     };
     const std::vector<int> keysAt = {50, 200, 420, 3000, 5740};
     double readyBefore = 0;
-    for (int step = 1; step <= 5851; ++step) {
+    for (int step = 1; step <= 20000 && !seen.count("prompt off"); ++step) {
         const bool key = std::find(keysAt.begin(), keysAt.end(), step) != keysAt.end();
         if (key) Press();
         else world.Step(1);
@@ -97,7 +102,7 @@ TEST_F(Credits, RollRunsItsPhasesAtTheirSteps) {
         mark("hold", ready == 2, step);
         mark("fade-out", ready == 3, step);
         mark("scroll", ready == 4, step);
-        mark("scrolled out", Num(roll, v::yy) > 2112 + 1e-6, step);
+        mark("scrolled out", ready == 4 && Num(roll, v::alpha) > 0, step);
         mark("closing", ready == 5, step);
         mark("prompt", txl::Instance{roll}[v::display].Get().Truthy(), step);
         mark("prompt off", seen.count("prompt") && !txl::Instance{roll}[v::display].Get().Truthy(), step);
@@ -120,7 +125,15 @@ TEST_F(Credits, RollRunsItsPhasesAtTheirSteps) {
         ASSERT_TRUE(seen.count(p.name));
         EXPECT_EQ(seen[p.name], p.step);
     }
-    EXPECT_NEAR(Num(roll, v::yy), 2112 + 16.4, 1e-6) << "the scroll stops with the closing picture";
+    ASSERT_TRUE(seen.count("scrolled out"));
+    const int scrolledOut = seen["scrolled out"];
+    EXPECT_GE(scrolledOut, 440 + 5280);
+    for (const After& a : closing) {
+        SCOPED_TRACE(a.name);
+        ASSERT_TRUE(seen.count(a.name));
+        EXPECT_EQ(seen[a.name], scrolledOut + a.steps);
+    }
+    EXPECT_NEAR(Num(roll, v::yy), 0.4 * (scrolledOut - 439 + 40), 1e-6) << "the scroll stops with the closing picture";
     EXPECT_EQ(Num(roll, v::alpha), 1);
 
     // The music: the named stream looped between its points in seconds, at priority 1.
@@ -255,5 +268,26 @@ TEST_F(Credits, EachPhaseDrawsItsPictures) {
     for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i][0], '#') << i;
     for (char ch : credits) EXPECT_FALSE(std::islower(static_cast<unsigned char>(ch)));
     Destroy(Id(roll));
+}
+
+// The last line of the roll, "THANK YOU FOR PLAYING!", stands whole inside the view by the time the
+// closing picture has faded in, in the font the roll draws with.
+TEST_F(Credits, TheLastLineIsInViewBeforeTheRollEnds) {
+    Enter();
+    ASSERT_EQ(Count(obj::obj_credits), 1);
+    CInstance* roll = First(obj::obj_credits).AsInstance();
+    txl::Instance{roll}.visible = false;
+    const Value text = bi::string_hash_to_newline(txl::Instance{roll}[v::text]);
+    ASSERT_EQ(Text(text).substr(Text(text).size() - 22), "THANK YOU FOR PLAYING!");
+    for (int step = 0; step < 20000 && Num(roll, v::ready) != 5; ++step) world.Step(1);
+    ASSERT_EQ(Num(roll, v::ready), 5);
+    const Value font = bi::draw_get_font();
+    bi::draw_set_font(G[v::font]);
+    const double whole = bi::string_height(text).Real(), line = bi::string_height("THANK YOU FOR PLAYING!").Real();
+    bi::draw_set_font(font);
+    const double view = scr::__view_get({3, 0}).Real();
+    const double lastTop = view - Num(roll, v::yy) + whole - line;
+    EXPECT_GE(lastTop, 0);
+    EXPECT_LE(lastTop + line, view);
 }
 }  // namespace credits_test

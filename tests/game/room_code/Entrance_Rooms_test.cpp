@@ -1,6 +1,6 @@
 // The entrance rooms and the credits as their code leaves them: the music section of each
 // entrance, its walk through the door, the ghost house's weather, the animated background, and
-// the credits' shifted layers and mirrored decorations (placed by the tests' assets as probes).
+// the credits' shifted layers and mirrored decorations.
 #include "RoomCodeWorld.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ protected:
     // runs again is the 30th after the one it was entered in.
     static constexpr int kHeld = 30;
 };
-constexpr int kCreditsDecoration = 21503;  // entries 1 to 4 of rm_credits, in order
+constexpr int kCreditsDecoration = 5;  // entries 1 to 4 of rm_credits, in order
 constexpr int kBehindTheDoors = 40;
 constexpr int kBackgroundImage = 2, kBackgroundX = 3;  // properties of a compatibility background slot
 
