@@ -1,5 +1,6 @@
 // A device that draws nothing: it keeps CPU copies of buffers and textures (clears, copies,
-// updates and maps work on them), logs every call when asked and fails on request. Used by tests of the
+// updates and maps work on them), digests what each frame asks to be drawn, logs every call when
+// asked and fails on request. Used by tests of the
 // engine's call-level behaviour and by benchmarks of its CPU side.
 #pragma once
 
@@ -44,5 +45,10 @@ HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const Host
 
 // The log and faults of a device the recording back end made (null for other devices).
 RecordingLog* RecordingDevice_Log(IHostDevice* device);
+// The digest of what a recording device was asked to draw since its swap chain last presented:
+// every draw's pipeline (shaders, states, targets and sampled textures by their creation order in
+// the device, with what the textures hold), its vertices and constants, every clear, copy and
+// texture write. Two runs that draw alike digest alike. False for other devices.
+bool RecordingDevice_FrameDigest(IHostDevice* device, uint64_t* digest);
 // CPU contents of a recording texture's subresource (rows top to bottom, no gaps); null otherwise.
 const std::vector<uint8_t>* RecordingDevice_TextureData(HostTexture2D* texture, uint32_t subresource);
