@@ -649,7 +649,7 @@ public:
             const size_t size = b.bytes->size();
             const size_t from = std::min(size, size_t{b.offset} + size_t{start} * b.stride);
             const size_t to = std::min(size, size_t{b.offset} + (size_t{start} + count) * b.stride);
-            frame->run.Add(b.bytes->data() + from, to - from);
+            if (from < to) frame->run.Add(b.bytes->data() + from, to - from);
         }
         if (!list) frame->EndRun();
     }
