@@ -47,13 +47,16 @@ struct DigestScene {
     HostBlendState* blend = nullptr;
     HostRenderTargetView* target = nullptr;
     HostViewport viewport{0, 0, 640, 480, 0, 1};
+    bool asked;  // made to digest its frames
 
-    DigestScene() {
+    explicit DigestScene(bool digest = true) : asked(digest) {
         const HostFeatureLevel level = HostFeatureLevel::Level_11_0;
         HostFeatureLevel obtained{};
+        RecordingDevice_NextFaults().digestFrames = digest;
         EXPECT_EQ(HostGraphics_CreateDevice(HostBackend::Recording, HostDriverType::Hardware, 0, &level, 1, nullptr,
                                             &device, &obtained, &context),
                   S_OK);
+        RecordingDevice_NextFaults() = {};
         IHostAdapter* adapter = nullptr;
         EXPECT_EQ(device->GetAdapter(&adapter), S_OK);
         const HostSwapChainDesc desc{640, 480, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, true, true, true};
@@ -138,7 +141,7 @@ struct DigestScene {
     }
     uint64_t Digest() {
         uint64_t digest = 0;
-        EXPECT_TRUE(RecordingDevice_FrameDigest(device, &digest));
+        EXPECT_EQ(RecordingDevice_FrameDigest(device, &digest), asked);
         return digest;
     }
 };
@@ -257,9 +260,12 @@ TEST(RecordingDigest, ListsSplitIntoBatchesDigestAsOneDraw) {
     EXPECT_NE(parted.Draw(kDigestDrawn, kDigestDrawn), whole.Digest());
 }
 
-TEST(RecordingDigest, OtherDevicesHaveNone) {
+TEST(RecordingDigest, OtherDevicesAndDevicesNotAskedHaveNone) {
     uint64_t digest = 7;
     EXPECT_FALSE(RecordingDevice_FrameDigest(nullptr, &digest));
+    DigestScene unasked(false);
+    unasked.Draw();
+    EXPECT_FALSE(RecordingDevice_FrameDigest(unasked.device, &digest));
     EXPECT_EQ(digest, 7u);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -92,6 +93,7 @@ struct RecPixels;
 // draw alike digest alike whatever addresses their objects get. Draws of lists one after another
 // under one pipeline are one run of vertices, however the engine split them into batches.
 struct RecFrame {
+    bool on = false;  // RecordingFaults::digestFrames
     uint64_t nextSerial = 1;
     uint64_t digest = kDigestSeed;
     bool runOpen = false;
@@ -423,7 +425,7 @@ public:
                                 static_cast<const uint8_t*>(initialData) + static_cast<size_t>(row) * pitch,
                                 t->RowPitch(0));
             }
-            t->levels->content = Rec_MixBytes(t->levels->content, level.data(), level.size());
+            if (frame->on) t->levels->content = Rec_MixBytes(t->levels->content, level.data(), level.size());
         }
         *texture = t;
         return S_OK;
@@ -628,6 +630,7 @@ public:
     // A draw's vertices added to the frame's run under its pipeline; another pipeline (or a strip,
     // which does not join the next) ends the run, and the targets hold what it drew.
     void DigestDraw(uint32_t count, uint32_t start) {
+        if (!frame->on) return;
         const bool list = bound.topology == static_cast<uint64_t>(HostTopology::PointList) ||
                           bound.topology == static_cast<uint64_t>(HostTopology::LineList) ||
                           bound.topology == static_cast<uint64_t>(HostTopology::TriangleList);
@@ -656,6 +659,7 @@ public:
 
     // A write of a texture's bytes outside a draw: into the frame's digest and what it holds.
     void DigestWrite(RecPixels* pixels, uint64_t what) {
+        if (!frame->on) return;
         frame->Mix(Rec_Mix(pixels->serial, what));
         pixels->content = Rec_Mix(pixels->content, what);
     }
@@ -688,7 +692,7 @@ public:
     void Unmap(HostResource* resource, uint32_t subresource) override {
         Rec_Log(*log, "Unmap(%u)", subresource);
         auto* t = dynamic_cast<RecTexture*>(resource);
-        if (!t || !t->levels->mappedForWrite || subresource >= t->levels->Count()) return;
+        if (!t || !t->levels->mappedForWrite || subresource >= t->levels->Count() || !frame->on) return;
         t->levels->mappedForWrite = false;
         const std::vector<uint8_t>& bytes = t->levels->Level(subresource);
         DigestWrite(t, Rec_MixBytes(subresource, bytes.data(), bytes.size()));
@@ -701,7 +705,7 @@ public:
                                                             !HostFormat_IsCompressed(t->desc.format) &&
                                                             (rowPitch == 0 || rowPitch == t->RowPitch(subresource))) {
             t->levels->WriteLevel(subresource, static_cast<const uint8_t*>(data));
-            DigestWrite(t, Rec_MixBytes(subresource, data, t->levels->sizes[subresource]));
+            if (frame->on) DigestWrite(t, Rec_MixBytes(subresource, data, t->levels->sizes[subresource]));
             return;
         }
         uint32_t pitch = 0;
@@ -725,7 +729,7 @@ public:
         for (uint32_t y = b.top; y < b.bottom; ++y) {
             const uint8_t* row = static_cast<const uint8_t*>(data) + static_cast<size_t>(y - b.top) * sourcePitch;
             std::memcpy(bytes->data() + static_cast<size_t>(y) * pitch + b.left * size, row, (b.right - b.left) * size);
-            written = Rec_MixBytes(written, row, (b.right - b.left) * size);
+            if (frame->on) written = Rec_MixBytes(written, row, (b.right - b.left) * size);
         }
         DigestWrite(t, written);
     }
@@ -907,6 +911,8 @@ HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const Host
         (driver == HostDriverType::Warp && log->faults.noWarp) || driver == HostDriverType::Reference)
         return E_FAIL;
     auto frame = std::make_shared<RecFrame>();
+    const char* frameLog = std::getenv("TOLVANE_FRAME_LOG");
+    frame->on = s_nextFaults.digestFrames || (frameLog && *frameLog);
     auto* d = new RecDevice;
     d->log = log;
     d->frame = frame;
@@ -924,8 +930,9 @@ HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const Host
 
 bool RecordingDevice_FrameDigest(IHostDevice* device, uint64_t* digest) {
     auto* d = dynamic_cast<RecDevice*>(device);
-    if (d) *digest = d->frame->Digest();
-    return d != nullptr;
+    if (!d || !d->frame->on) return false;
+    *digest = d->frame->Digest();
+    return true;
 }
 
 RecordingLog* RecordingDevice_Log(IHostDevice* device) {
