@@ -28,10 +28,16 @@ set(TOLVANE_SANITIZE_DEBUG "-g1" CACHE STRING "Debug information level of saniti
 set(TOLVANE_SANITIZE_OPTIMIZATION "-O1" CACHE STRING "Optimisation level of the engine's areas in sanitizer builds")
 set(TOLVANE_DEBUG_INFO -g)
 set(TOLVANE_AREA_OPTIONS)
+# The data-file writers run at build time, once for every test world: in sanitizer builds their
+# code is optimised fully (-O2: at -O1 the string and table templates they spend their time in
+# stay out of line; a world's writing takes a fifth less CPU, and they compile in about the same
+# time). Still sanitized, so their own tests check them as they are.
+set(TOLVANE_WRITER_OPTIONS)
 if(TOLVANE_SANITIZE OR TOLVANE_TSAN)
   add_compile_options(${TOLVANE_SANITIZE_DEBUG})
   set(TOLVANE_DEBUG_INFO ${TOLVANE_SANITIZE_DEBUG})
   set(TOLVANE_AREA_OPTIONS ${TOLVANE_SANITIZE_OPTIMIZATION})
+  set(TOLVANE_WRITER_OPTIONS -O2)
 endif()
 # lld links a sanitizer test program several times faster than the default linker, and some
 # 150 programs are linked (tools/install-deps.sh installs it; without it the default is used).

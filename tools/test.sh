@@ -6,6 +6,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+# The CPU time of each phase (user + system, of every process it ran), read from the shell's own
+# count of its finished children, so that the run's time on a machine of fewer cores can be told.
+cpu_file=$(mktemp)
+trap 'rm -f "$cpu_file"' EXIT
+cpu_seconds() {
+  awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_file"
+}
+times > "$cpu_file"
+start_cpu=$(cpu_seconds)
 start=$(date +%s)
 if [ "${CI:-}" = "true" ]; then
   dir=build-ci
@@ -18,6 +27,8 @@ else
   bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 built=$(date +%s)
+times > "$cpu_file"
+built_cpu=$(cpu_seconds)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # GoogleTest takes seeds 1-99999; the same seed gives the same order in every program. Each run
 # (CI's too) takes a new seed, so every run tries another order of every program.
@@ -29,12 +40,18 @@ echo "test order: shuffled, seed $seed (TOLVANE_TEST_SEED=$seed bash tools/test.
 status=0
 ctest --test-dir "$dir" -LE bench -j"$(nproc)" --output-on-failure --timeout 300 || status=1
 done_at=$(date +%s)
+times > "$cpu_file"
+done_cpu=$(cpu_seconds)
 benched=$done_at
+benched_cpu=$done_cpu
 tsan_built=$done_at
+tsan_built_cpu=$done_cpu
 if [ "${CI:-}" = "true" ]; then
   # Every benchmark once to its end (its set-up checked under the sanitizers, no timing kept).
   ctest --test-dir "$dir" -L bench -j"$(nproc)" --output-on-failure --timeout 300 || status=1
   benched=$(date +%s)
+  times > "$cpu_file"
+  benched_cpu=$(cpu_seconds)
   # Threads under ThreadSanitizer (the collector, texture loads, run-time sprite loads, audio
   # capture and sync groups, the debugger link, the game file read): only the programs labelled tsan,
   # at the sanitizer builds' levels (TOLVANE_SANITIZE_DEBUG, TOLVANE_SANITIZE_OPTIMIZATION).
@@ -42,11 +59,18 @@ if [ "${CI:-}" = "true" ]; then
     sprite_async_tests skeleton_async_tests sound_thread_tests debug_link_tests audio_release_tests debug_audio_tests \
     game_file_read_tests memory_paths_test
   tsan_built=$(date +%s)
+  times > "$cpu_file"
+  tsan_built_cpu=$(cpu_seconds)
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan -j"$(nproc)" --output-on-failure --timeout 300 \
     || status=1
 fi
 tsan_at=$(date +%s)
+times > "$cpu_file"
+tsan_cpu=$(cpu_seconds)
 echo "test order: shuffled, seed $seed"
 echo "build: $((built - start))s, tests: $((done_at - built))s, benchmarks: $((benched - done_at))s," \
   "thread-sanitizer build: $((tsan_built - benched))s, run: $((tsan_at - tsan_built))s, total: $((tsan_at - start))s"
+echo "CPU: build $((built_cpu - start_cpu))s, tests $((done_cpu - built_cpu))s, benchmarks $((benched_cpu - done_cpu))s," \
+  "thread-sanitizer build $((tsan_built_cpu - benched_cpu))s, run $((tsan_cpu - tsan_built_cpu))s," \
+  "total $((tsan_cpu - start_cpu))s (at least $(((tsan_cpu - start_cpu + 1) / 2))s on 2 cores)"
 exit $status

@@ -2,7 +2,9 @@
 // title and its menu, a new game, the first world map, level 1 lost once and then played to its
 // goal with a pause on the way, and back on the map with the clear and the path it opened saved.
 // The program runs headless and unthrottled and logs each loop turn's room and frame hash
-// (TOLVANE_FRAME_LOG); two runs of one recording must draw the same frames.
+// (TOLVANE_FRAME_LOG); two runs of one recording must draw the same frames. Runs compared with
+// each other draw on the recording device (its frame hash is the digest of what was asked to be
+// drawn); only a run whose pixels are read rasterises.
 
 #include <chrono>
 #include <cstdio>
@@ -177,15 +179,15 @@ protected:
         return ReadFile(home / "frames.txt");
     }
 
-    // Two runs of the recording side by side, "first" and "second": each has its own home, and
-    // nothing of one reaches the other. Their frame logs (empty where a run did not end well)
-    // and outputs.
+    // Two runs of the recording side by side on the recording device, "first" and "second": each
+    // has its own home, and nothing of one reaches the other. Their frame logs (empty where a run
+    // did not end well) and outputs.
     struct TwoRuns {
         std::string first, firstOutput, second, secondOutput;
     };
     TwoRuns PlayTwice(const fs::path& recording, int turns) {
-        const pid_t firstRun = Start("first", recording, turns);
-        const pid_t secondRun = Start("second", recording, turns);
+        const pid_t firstRun = Start("first", recording, turns, true, false);
+        const pid_t secondRun = Start("second", recording, turns, true, false);
         TwoRuns runs;
         runs.first = Finish(firstRun, "first", &runs.firstOutput);
         runs.second = Finish(secondRun, "second", &runs.secondOutput);
@@ -270,7 +272,8 @@ TEST_F(PathE2e, WithAutosaveOffTheMapsPauseMenuSavesTheClearAndTheOpenedPath) {
 
 // The exit question opened from the first world map's pause menu, held on screen: its highlighted
 // option (tinted by a hue that moves with time, its glyphs circling) animates, and two replays of
-// one recording draw it frame for frame alike, since the game's time moves with the steps.
+// one recording draw it frame for frame alike, since the game's time moves with the steps. A third
+// run beside them draws pixels: its last frame shows the tint, and its frames move every turn.
 TEST_F(PathE2e, TwoReplaysDrawTheExitQuestionsAnimatedOptionAlike) {
     std::vector<Press> presses;
     for (const Press& p : NewPlayersPath())
@@ -280,17 +283,22 @@ TEST_F(PathE2e, TwoReplaysDrawTheExitQuestionsAnimatedOptionAlike) {
     for (const Press& p : {Press{kPathOnTheMap, 3, kEnter}, Press{kPathOnTheMap + 30, 3, kLeft}, Press{kOpened, 3, kSpace}})
         presses.push_back(p);
     const fs::path recording = WriteRecording(presses, kTurns);
+    const pid_t shownRun = Start("shown", recording, kTurns);
     const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kTurns);
+    std::string shownOutput;
+    const std::string shown = Finish(shownRun, "shown", &shownOutput);
     ASSERT_FALSE(first.empty()) << firstOutput;
     ASSERT_FALSE(second.empty()) << secondOutput;
-    const std::vector<Turn> turns = ReadLog(first), again = ReadLog(second);
+    ASSERT_FALSE(shown.empty()) << shownOutput;
+    const std::vector<Turn> turns = ReadLog(first), again = ReadLog(second), pixels = ReadLog(shown);
     ASSERT_EQ(turns.size(), size_t(kTurns)) << firstOutput;
     ASSERT_EQ(again.size(), turns.size()) << secondOutput;
+    ASSERT_EQ(pixels.size(), turns.size()) << shownOutput;
 
     // The question on screen: its highlighted option is the one coloured thing on it.
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    ASSERT_TRUE(golden::ReadPNG((folder_ / "first" / "last.png").string(), &rgba, &width, &height));
+    ASSERT_TRUE(golden::ReadPNG((folder_ / "shown" / "last.png").string(), &rgba, &width, &height));
     int coloured = 0;
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         const auto [lo, hi] = std::minmax({rgba[i], rgba[i + 1], rgba[i + 2]});
@@ -298,10 +306,13 @@ TEST_F(PathE2e, TwoReplaysDrawTheExitQuestionsAnimatedOptionAlike) {
     }
     EXPECT_GT(coloured, 0) << "no tinted option on the last frame";
 
-    // It moves on every turn it is shown, and both replays drew every turn alike.
-    int still = 0;
-    for (size_t i = size_t(kOpened) + 10; i < turns.size(); ++i) still += turns[i].hash == turns[i - 1].hash;
-    EXPECT_EQ(still, 0) << "the option stood still";
+    // It moves on every turn it is shown, in the pixels and in what was asked to be drawn, and
+    // both replays drew every turn alike.
+    for (const std::vector<Turn>* log : {&pixels, &turns}) {
+        int still = 0;
+        for (size_t i = size_t(kOpened) + 10; i < log->size(); ++i) still += (*log)[i].hash == (*log)[i - 1].hash;
+        EXPECT_EQ(still, 0) << "the option stood still" << (log == &pixels ? " on screen" : "");
+    }
     for (size_t i = 0; i < turns.size(); ++i)
         if (turns[i].hash != again[i].hash) {
             ADD_FAILURE() << "the replays part at turn " << i << " (room " << turns[i].room << ")";

@@ -75,10 +75,13 @@ public:
     PixelGameWorld() : GameWorld(TOLVANE_TEST_WORLD_FILE, std::filesystem::path(TOLVANE_TEST_GAME_DATA_FILE).parent_path(), false) {}
 };
 
-// The game as it ships: build/game/data.win, its first room and all, on the device the program
-// would choose.
+// The game as it ships: build/game/data.win, its first room and all. On the recording device as
+// every game test that reads no pixels (the headless OpenGL device rasterises every step, twenty
+// times the rest of such a test's time), unless `programsDevice`: the device the program would
+// choose, for the start-up as the program runs it.
 class ShippedGameWorld : public GameWorld {
 public:
-    ShippedGameWorld()
-        : GameWorld(TOLVANE_GAME_DATA_FILE, std::filesystem::path(TOLVANE_GAME_DATA_FILE).parent_path(), false) {}
+    explicit ShippedGameWorld(bool programsDevice = false)
+        : GameWorld(TOLVANE_GAME_DATA_FILE, std::filesystem::path(TOLVANE_GAME_DATA_FILE).parent_path(),
+                    !programsDevice) {}
 };

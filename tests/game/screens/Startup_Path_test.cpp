@@ -1,5 +1,5 @@
 // The shipped game from its first frame: the start-up room with its one persistent controller,
-// then, ten steps after Game Start, room 1 with the disclaimer.
+// then, ten steps after Game Start, room 1 with the disclaimer; on the device the program chooses.
 #include "Controller3Tools.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ int32_t Room() { return txl::BuiltinGlobal(v::room).Int(); }
 // controller's transition (its instances held still under the last picture of the start-up room),
 // then the disclaimer running.
 TEST(StartupPath, TheControllerStartsTheGameAndGoesToRoomOneTenStepsLater) {
-    ShippedGameWorld world;
+    ShippedGameWorld world(true);
     ASSERT_TRUE(world.Boot()) << world.Log();
     struct Change {
         int64_t frame;

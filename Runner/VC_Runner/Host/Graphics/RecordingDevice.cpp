@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -37,13 +38,96 @@ HRESULT Rec_Fault(RecordingLog& log, const char* call) {
     return log.faults.removedReason != S_OK ? DXGI_ERROR_DEVICE_REMOVED : S_OK;
 }
 
+// The frame digest's mix: words at a time, so that hashing a frame's vertices stays cheap.
+constexpr uint64_t kDigestSeed = 14695981039346656037ull;
+uint64_t Rec_Mix(uint64_t digest, uint64_t value) {
+    digest = (digest ^ value) * 0x9E3779B97F4A7C15ull;
+    return digest ^ (digest >> 29);
+}
+uint64_t Rec_MixBytes(uint64_t digest, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        digest = Rec_Mix(digest, word);
+    }
+    uint64_t tail = size;
+    for (; at < size; ++at) tail = tail << 8 | bytes[at];
+    return Rec_Mix(digest, tail);
+}
+uint64_t Rec_MixFloats(uint64_t digest, const float* values, size_t count) {
+    return Rec_MixBytes(digest, values, count * sizeof(float));
+}
+
+// Bytes given in pieces hash as the same bytes given at once.
+struct RecStream {
+    uint64_t digest = kDigestSeed;
+    uint64_t word = 0;
+    unsigned held = 0;  // bytes of `word` filled
+    uint64_t size = 0;
+    void Add(const uint8_t* bytes, size_t n) {
+        size += n;
+        for (; n && held; --n) Hold(*bytes++);
+        for (; n >= 8; bytes += 8, n -= 8) {
+            uint64_t whole;
+            std::memcpy(&whole, bytes, 8);
+            digest = Rec_Mix(digest, whole);
+        }
+        for (; n; --n) Hold(*bytes++);
+    }
+    void Hold(uint8_t byte) {
+        word |= uint64_t{byte} << (8 * held);
+        if (++held < 8) return;
+        digest = Rec_Mix(digest, word);
+        word = 0;
+        held = 0;
+    }
+    uint64_t End() const { return Rec_Mix(Rec_Mix(digest, word), size); }
+};
+
+struct RecPixels;
+
+// What one device was asked to draw since its last present, and the numbers its objects take in
+// creation order: objects stand in the digest by those numbers, so two runs that create, bind and
+// draw alike digest alike whatever addresses their objects get. Draws of lists one after another
+// under one pipeline are one run of vertices, however the engine split them into batches.
+struct RecFrame {
+    bool on = false;  // RecordingFaults::digestFrames
+    uint64_t nextSerial = 1;
+    uint64_t digest = kDigestSeed;
+    bool runOpen = false;
+    uint64_t runPipeline = 0;
+    RecStream run;
+    std::vector<std::shared_ptr<RecPixels>> runTargets;  // they hold the run once it ends
+
+    uint64_t Serial() { return nextSerial++; }
+    void Mix(uint64_t value) {
+        EndRun();
+        digest = Rec_Mix(digest, value);
+    }
+    uint64_t Run() const { return Rec_Mix(runPipeline, run.End()); }
+    void EndRun();
+    // The digest so far, the open run in it, without ending the run.
+    uint64_t Digest() const { return runOpen ? Rec_Mix(digest, Run()) : digest; }
+    void Reset() {
+        EndRun();
+        digest = kDigestSeed;
+    }
+};
+using FramePtr = std::shared_ptr<RecFrame>;
+
 template <class Base>
 struct RecObject : Base {
+    uint64_t serial = 0;  // creation order in the device (buffers take none); for code, with the code
     void Release() override { delete this; }
 };
 
+// A buffer's bytes are shared with the bindings that read them at a draw, so a buffer released
+// while still bound leaves nothing dangling.
+using BufferBytes = std::shared_ptr<std::vector<uint8_t>>;
 struct RecBuffer : RecObject<HostBuffer> {
-    std::vector<uint8_t> data;
+    BufferBytes data = std::make_shared<std::vector<uint8_t>>();
 };
 
 // A texture's bytes, shared by the texture and the aliases the swap chain hands out: one entry
@@ -56,6 +140,11 @@ struct RecPixels {
     std::vector<size_t> sizes;  // each level's byte count
     uint8_t clearPixel[16] = {};
     uint32_t clearSize = 0;  // bytes of the noted clear's pixel; 0: none pending
+    uint64_t serial = 0;     // the texture's creation order, shared by its aliases
+    // Everything written to the texture so far (data, clears, copies, draws), folded: a draw that
+    // samples it digests what it holds without reading its pixels.
+    uint64_t content = kDigestSeed;
+    bool mappedForWrite = false;
 
     explicit RecPixels(size_t count) : levels(count), sizes(count) {}
     size_t Count() const { return levels.size(); }
@@ -88,6 +177,15 @@ struct RecPixels {
     }
 };
 
+void RecFrame::EndRun() {
+    if (!runOpen) return;
+    runOpen = false;
+    const uint64_t drawn = Run();
+    digest = Rec_Mix(digest, drawn);
+    for (const std::shared_ptr<RecPixels>& target : runTargets) target->content = Rec_Mix(target->content, drawn);
+    runTargets.clear();
+}
+
 struct RecTexture : RecObject<HostTexture2D> {
     std::shared_ptr<RecPixels> levels;
     uint32_t LevelWidth(uint32_t level) const { return std::max(1u, desc.width >> level); }
@@ -109,9 +207,15 @@ uint32_t Rec_MipCount(uint32_t width, uint32_t height) {
     return levels;
 }
 
-struct RecView : RecObject<HostShaderView> { RecTexture* texture; };
-struct RecTargetView : RecObject<HostRenderTargetView> { RecTexture* texture; HostFormat format; };
-struct RecDepthView : RecObject<HostDepthStencilView> { RecTexture* texture; };
+// A view keeps its texture's bytes, as the texture's serial names them in a digest.
+template <class Base>
+struct RecTextureView : RecObject<Base> {
+    RecTexture* texture;
+    std::shared_ptr<RecPixels> pixels;
+};
+struct RecView : RecTextureView<HostShaderView> {};
+struct RecTargetView : RecTextureView<HostRenderTargetView> { HostFormat format; };
+struct RecDepthView : RecTextureView<HostDepthStencilView> {};
 struct RecBlend : RecObject<HostBlendState> { HostBlendDesc desc; };
 struct RecDepthStencil : RecObject<HostDepthStencilState> { HostDepthStencilDesc desc; };
 struct RecRasterizer : RecObject<HostRasterizerState> { HostRasterizerDesc desc; };
@@ -160,6 +264,7 @@ struct RecOutput : RecObject<IHostOutput> {
 
 struct RecSwapChain : RecObject<IHostSwapChain> {
     LogPtr log;
+    FramePtr frame;
     HostSwapChainDesc desc{};
     RecTexture* backBuffer = nullptr;  // owned here; GetBuffer hands out views of its levels
     bool fullscreen = false;
@@ -171,6 +276,7 @@ struct RecSwapChain : RecObject<IHostSwapChain> {
                             HOST_BIND_RENDER_TARGET, 0, 0};
         backBuffer->levels = std::make_shared<RecPixels>(1);
         backBuffer->levels->sizes[0] = static_cast<size_t>(backBuffer->RowPitch(0)) * desc.height;
+        backBuffer->serial = backBuffer->levels->serial = frame->Serial();
     }
     void Release() override {
         if (backBuffer) backBuffer->Release();
@@ -201,11 +307,13 @@ struct RecSwapChain : RecObject<IHostSwapChain> {
         auto* alias = new RecTexture;
         alias->desc = backBuffer->desc;
         alias->levels = backBuffer->levels;
+        alias->serial = backBuffer->serial;
         *texture = alias;
         return S_OK;
     }
     HRESULT Present(uint32_t syncInterval, uint32_t flags) override {
         Rec_Log(*log, "IDXGISwapChain::Present(%u, %u)", syncInterval, flags);
+        frame->Reset();
         if (log->faults.removedReason != S_OK) return DXGI_ERROR_DEVICE_REMOVED;
         if (log->faults.deviceReset) return DXGI_ERROR_DEVICE_RESET;
         if (log->faults.occluded) return DXGI_STATUS_OCCLUDED;
@@ -225,6 +333,7 @@ struct RecSwapChain : RecObject<IHostSwapChain> {
 
 struct RecAdapter : RecObject<IHostAdapter> {
     LogPtr log;
+    FramePtr frame;
     HRESULT GetDesc(HostAdapterDesc* desc) override {
         Rec_Log(*log, "IDXGIAdapter::GetDesc");
         *desc = {};
@@ -247,6 +356,7 @@ struct RecAdapter : RecObject<IHostAdapter> {
         if (HRESULT hr = Rec_Fault(*log, "CreateSwapChain"); FAILED(hr)) return hr;
         auto* chain = new RecSwapChain;
         chain->log = log;
+        chain->frame = frame;
         chain->desc = desc;
         chain->MakeBackBuffer();
         *swapChain = chain;
@@ -264,6 +374,7 @@ struct RecAdapter : RecObject<IHostAdapter> {
 class RecDevice final : public IHostDevice {
 public:
     LogPtr log;
+    FramePtr frame;
     HostFeatureLevel level = HostFeatureLevel::Level_11_0;
 
     void Release() override { delete this; }
@@ -276,8 +387,8 @@ public:
         if (HRESULT hr = Rec_Fault(*log, "CreateBuffer"); FAILED(hr)) return hr;
         auto* b = new RecBuffer;
         b->desc = desc;
-        b->data.assign(desc.byteWidth, 0);
-        if (initialData) std::memcpy(b->data.data(), initialData, desc.byteWidth);
+        b->data->assign(desc.byteWidth, 0);
+        if (initialData) std::memcpy(b->data->data(), initialData, desc.byteWidth);
         *buffer = b;
         return S_OK;
     }
@@ -296,6 +407,7 @@ public:
         t->desc = desc;
         if (t->desc.mipLevels == 0) t->desc.mipLevels = Rec_MipCount(desc.width, desc.height);
         t->levels = std::make_shared<RecPixels>(t->desc.mipLevels);
+        t->serial = t->levels->serial = frame->Serial();
         const uint32_t pitch = rowPitch ? rowPitch : t->RowPitch(0);
         for (uint32_t l = 0; l < t->desc.mipLevels; ++l) {
             const size_t bytes = static_cast<size_t>(t->RowPitch(l)) * t->Rows(l);
@@ -306,12 +418,14 @@ public:
             if (pitch == t->RowPitch(0)) {
                 const auto* from = static_cast<const uint8_t*>(initialData);
                 level.assign(from, from + bytes);
-                continue;
+            } else {
+                level.assign(bytes, 0);
+                for (uint32_t row = 0; row < t->Rows(0); ++row)
+                    std::memcpy(level.data() + static_cast<size_t>(row) * t->RowPitch(0),
+                                static_cast<const uint8_t*>(initialData) + static_cast<size_t>(row) * pitch,
+                                t->RowPitch(0));
             }
-            level.assign(bytes, 0);
-            for (uint32_t row = 0; row < t->Rows(0); ++row)
-                std::memcpy(level.data() + static_cast<size_t>(row) * t->RowPitch(0),
-                            static_cast<const uint8_t*>(initialData) + static_cast<size_t>(row) * pitch, t->RowPitch(0));
+            if (frame->on) t->levels->content = Rec_MixBytes(t->levels->content, level.data(), level.size());
         }
         *texture = t;
         return S_OK;
@@ -325,7 +439,9 @@ public:
         if (!texture || !(texture->desc.bindFlags & bind)) return E_INVALIDARG;
         if (HRESULT hr = Rec_Fault(*log, call); FAILED(hr)) return hr;
         auto* v = new View;
+        v->serial = frame->Serial();
         v->texture = static_cast<RecTexture*>(texture);
+        v->pixels = v->texture->levels;
         *out = v;
         return S_OK;
     }
@@ -348,6 +464,7 @@ public:
         if (HRESULT hr = Rec_Fault(*log, call); FAILED(hr)) return hr;
         auto* s = new Rec;
         s->desc = desc;
+        s->serial = frame->Serial();
         *out = s;
         return S_OK;
     }
@@ -372,6 +489,7 @@ public:
         if (HRESULT hr = Rec_Fault(*log, "CreateVertexShader"); FAILED(hr)) return hr;
         auto* s = new RecVertexShader;
         s->code.assign(static_cast<const char*>(code), size);
+        s->serial = Rec_MixBytes(frame->Serial(), code, size);
         *shader = s;
         return S_OK;
     }
@@ -383,6 +501,7 @@ public:
         if (HRESULT hr = Rec_Fault(*log, "CreatePixelShader"); FAILED(hr)) return hr;
         auto* s = new RecPixelShader;
         s->code.assign(static_cast<const char*>(code), size);
+        s->serial = Rec_MixBytes(frame->Serial(), code, size);
         *shader = s;
         return S_OK;
     }
@@ -398,6 +517,7 @@ public:
         if (HRESULT hr = Rec_Fault(*log, "CreateInputLayout"); FAILED(hr)) return hr;
         auto* l = new RecLayout;
         l->elements.assign(elements, elements + count);
+        l->serial = frame->Serial();
         *layout = l;
         return S_OK;
     }
@@ -437,21 +557,118 @@ public:
         if (HRESULT hr = Rec_Fault(*log, "GetAdapter"); FAILED(hr)) return hr;
         auto* a = new RecAdapter;
         a->log = log;
+        a->frame = frame;
         *adapter = a;
         return S_OK;
     }
 };
 
+// What the context has bound, as a draw digests it: objects by serial, and the bytes of the
+// buffers and textures a draw reads (kept alive here, read at the draw). Buffers stand in by their
+// bytes alone: which buffer of a ring, and where in it, the vertices went is not what was drawn,
+// and buffers take no serial, so a ring grown in one run and not the other numbers the rest alike.
+struct RecBufferBinding {
+    BufferBytes bytes;
+    uint32_t stride = 0, offset = 0;
+};
+struct RecTextureBinding {
+    uint64_t serial = 0;
+    std::shared_ptr<RecPixels> pixels;
+};
+struct RecPipeline {
+    uint64_t topology = 0, layout = 0, vertexShader = 0, pixelShader = 0, blend = 0, depthStencil = 0,
+             rasterizer = 0, viewports = 0, scissors = 0;
+    std::vector<RecBufferBinding> vertexBuffers, vertexConstants, pixelConstants;
+    std::vector<RecTextureBinding> textures, targets;
+    RecTextureBinding depth;
+    std::vector<uint64_t> samplers;
+};
+
+// More slots than any device has: a bind past them is ignored rather than grown without bound.
+constexpr uint32_t kRecSlots = 128;
+
+// Slots [slot, slot + count) of `slots` set from `values` (cleared where null).
+template <class Slot, class Value, class Make>
+void Rec_Bind(std::vector<Slot>& slots, uint32_t slot, uint32_t count, Value* const* values, Make make) {
+    if (slot >= kRecSlots || count > kRecSlots - slot) return;
+    if (slots.size() < slot + count) slots.resize(slot + count);
+    for (uint32_t i = 0; i < count; ++i) slots[slot + i] = values && values[i] ? make(values[i], i) : Slot{};
+}
+
+template <class Object>
+uint64_t Rec_Serial(Object* object) {
+    return object ? static_cast<RecObject<Object>*>(object)->serial : 0;
+}
+
 class RecContext final : public IHostContext {
 public:
     LogPtr log;
+    FramePtr frame;
+    RecPipeline bound;
 
     void Release() override { delete this; }
 
+    // The pipeline a draw runs through: what is bound, by serial, with the constants and what the
+    // sampled textures hold.
+    uint64_t Pipeline() const {
+        uint64_t d = kDigestSeed;
+        for (const uint64_t v : {bound.topology, bound.layout, bound.vertexShader, bound.pixelShader, bound.blend,
+                                 bound.depthStencil, bound.rasterizer, bound.viewports, bound.scissors,
+                                 bound.depth.serial})
+            d = Rec_Mix(d, v);
+        for (const RecBufferBinding& b : bound.vertexBuffers) d = Rec_Mix(d, b.bytes ? b.stride : 0);
+        for (const auto* constants : {&bound.vertexConstants, &bound.pixelConstants})
+            for (const RecBufferBinding& b : *constants)
+                d = b.bytes ? Rec_MixBytes(d, b.bytes->data(), b.bytes->size()) : Rec_Mix(d, 0);
+        for (const RecTextureBinding& t : bound.textures)
+            d = Rec_Mix(Rec_Mix(d, t.serial), t.pixels ? t.pixels->content : 0);
+        for (const uint64_t s : bound.samplers) d = Rec_Mix(d, s);
+        for (const RecTextureBinding& t : bound.targets) d = Rec_Mix(d, t.serial);
+        return d;
+    }
+
+    // A draw's vertices added to the frame's run under its pipeline; another pipeline (or a strip,
+    // which does not join the next) ends the run, and the targets hold what it drew.
+    void DigestDraw(uint32_t count, uint32_t start) {
+        if (!frame->on) return;
+        const bool list = bound.topology == static_cast<uint64_t>(HostTopology::PointList) ||
+                          bound.topology == static_cast<uint64_t>(HostTopology::LineList) ||
+                          bound.topology == static_cast<uint64_t>(HostTopology::TriangleList);
+        uint64_t pipeline = Pipeline();
+        if (frame->runOpen && pipeline != frame->runPipeline) {
+            frame->EndRun();
+            pipeline = Pipeline();  // a texture the run drew into reads as it holds it now
+        }
+        if (!frame->runOpen) {
+            frame->runOpen = true;
+            frame->runPipeline = pipeline;
+            frame->run = {};
+            for (const RecTextureBinding& t : bound.targets)
+                if (t.pixels) frame->runTargets.push_back(t.pixels);
+            if (bound.depth.pixels) frame->runTargets.push_back(bound.depth.pixels);
+        }
+        for (const RecBufferBinding& b : bound.vertexBuffers) {
+            if (!b.bytes) continue;
+            const size_t size = b.bytes->size();
+            const size_t from = std::min(size, size_t{b.offset} + size_t{start} * b.stride);
+            const size_t to = std::min(size, size_t{b.offset} + (size_t{start} + count) * b.stride);
+            if (from < to) frame->run.Add(b.bytes->data() + from, to - from);
+        }
+        if (!list) frame->EndRun();
+    }
+
+    // A write of a texture's bytes outside a draw: into the frame's digest and what it holds.
+    void DigestWrite(RecPixels* pixels, uint64_t what) {
+        if (!frame->on) return;
+        frame->Mix(Rec_Mix(pixels->serial, what));
+        pixels->content = Rec_Mix(pixels->content, what);
+    }
+    void DigestWrite(RecTexture* texture, uint64_t what) { DigestWrite(texture->levels.get(), what); }
+
     static std::vector<uint8_t>* Bytes(HostResource* resource, uint32_t subresource, uint32_t* rowPitch) {
         if (auto* b = dynamic_cast<RecBuffer*>(resource)) {
-            *rowPitch = static_cast<uint32_t>(b->data.size());
-            return subresource == 0 ? &b->data : nullptr;
+            *rowPitch = static_cast<uint32_t>(b->data->size());
+            return subresource == 0 ? b->data.get() : nullptr;
         }
         auto* t = dynamic_cast<RecTexture*>(resource);
         if (!t || subresource >= t->levels->Count()) return nullptr;
@@ -469,9 +686,17 @@ public:
         mapped->data = bytes->data();
         mapped->rowPitch = pitch;
         mapped->depthPitch = static_cast<uint32_t>(bytes->size());
+        if (auto* t = dynamic_cast<RecTexture*>(resource); t && mode != HostMap::Read) t->levels->mappedForWrite = true;
         return S_OK;
     }
-    void Unmap(HostResource*, uint32_t subresource) override { Rec_Log(*log, "Unmap(%u)", subresource); }
+    void Unmap(HostResource* resource, uint32_t subresource) override {
+        Rec_Log(*log, "Unmap(%u)", subresource);
+        auto* t = dynamic_cast<RecTexture*>(resource);
+        if (!t || !t->levels->mappedForWrite || subresource >= t->levels->Count() || !frame->on) return;
+        t->levels->mappedForWrite = false;
+        const std::vector<uint8_t>& bytes = t->levels->Level(subresource);
+        DigestWrite(t, Rec_MixBytes(subresource, bytes.data(), bytes.size()));
+    }
 
     void UpdateSubresource(HostResource* resource, uint32_t subresource, const HostBox* box, const void* data,
                            uint32_t rowPitch, uint32_t) override {
@@ -480,6 +705,7 @@ public:
                                                             !HostFormat_IsCompressed(t->desc.format) &&
                                                             (rowPitch == 0 || rowPitch == t->RowPitch(subresource))) {
             t->levels->WriteLevel(subresource, static_cast<const uint8_t*>(data));
+            if (frame->on) DigestWrite(t, Rec_MixBytes(subresource, data, t->levels->sizes[subresource]));
             return;
         }
         uint32_t pitch = 0;
@@ -499,10 +725,13 @@ public:
             b.top >= b.bottom)
             return;
         const uint32_t sourcePitch = rowPitch ? rowPitch : (b.right - b.left) * size;
-        for (uint32_t y = b.top; y < b.bottom; ++y)
-            std::memcpy(bytes->data() + static_cast<size_t>(y) * pitch + b.left * size,
-                        static_cast<const uint8_t*>(data) + static_cast<size_t>(y - b.top) * sourcePitch,
-                        (b.right - b.left) * size);
+        uint64_t written = Rec_MixBytes(subresource, &b, sizeof b);
+        for (uint32_t y = b.top; y < b.bottom; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(data) + static_cast<size_t>(y - b.top) * sourcePitch;
+            std::memcpy(bytes->data() + static_cast<size_t>(y) * pitch + b.left * size, row, (b.right - b.left) * size);
+            if (frame->on) written = Rec_MixBytes(written, row, (b.right - b.left) * size);
+        }
+        DigestWrite(t, written);
     }
 
     void CopySubresourceRegion(HostResource* dest, uint32_t destSub, uint32_t x, uint32_t y, uint32_t,
@@ -525,6 +754,8 @@ public:
                         s->levels->Level(sourceSub).data() + static_cast<size_t>(b.top + row) * s->RowPitch(sourceSub) +
                             b.left * size,
                         (b.right - b.left) * size);
+        const uint32_t where[] = {destSub, x, y, sourceSub, b.left, b.top, b.right, b.bottom};
+        DigestWrite(d, Rec_MixBytes(Rec_Mix(s->serial, s->levels->content), where, sizeof where));
     }
 
     void ResolveSubresource(HostResource* dest, uint32_t destSub, HostResource* source, uint32_t sourceSub,
@@ -533,50 +764,88 @@ public:
         CopySubresourceRegion(dest, destSub, 0, 0, 0, source, sourceSub, nullptr);
     }
 
-    void IASetVertexBuffers(uint32_t slot, uint32_t count, HostBuffer* const*, const uint32_t* strides,
+    void IASetVertexBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers, const uint32_t* strides,
                             const uint32_t* offsets) override {
         Rec_Log(*log, "IASetVertexBuffers(%u, %u, stride %u, offset %u)", slot, count, count ? strides[0] : 0,
                 count ? offsets[0] : 0);
+        Rec_Bind(bound.vertexBuffers, slot, count, buffers, [&](HostBuffer* b, uint32_t i) {
+            auto* r = static_cast<RecBuffer*>(b);
+            return RecBufferBinding{r->data, strides ? strides[i] : 0, offsets ? offsets[i] : 0};
+        });
     }
     void IASetPrimitiveTopology(HostTopology t) override {
         Rec_Log(*log, "IASetPrimitiveTopology(%u)", static_cast<uint32_t>(t));
+        bound.topology = static_cast<uint64_t>(t);
     }
-    void IASetInputLayout(HostInputLayout* l) override { Rec_Log(*log, "IASetInputLayout(%s)", l ? "layout" : "null"); }
-    void VSSetShader(HostVertexShader* s) override { Rec_Log(*log, "VSSetShader(%s)", s ? "shader" : "null"); }
-    void PSSetShader(HostPixelShader* s) override { Rec_Log(*log, "PSSetShader(%s)", s ? "shader" : "null"); }
-    void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const*) override {
+    void IASetInputLayout(HostInputLayout* l) override {
+        Rec_Log(*log, "IASetInputLayout(%s)", l ? "layout" : "null");
+        bound.layout = Rec_Serial(l);
+    }
+    void VSSetShader(HostVertexShader* s) override {
+        Rec_Log(*log, "VSSetShader(%s)", s ? "shader" : "null");
+        bound.vertexShader = Rec_Serial(s);
+    }
+    void PSSetShader(HostPixelShader* s) override {
+        Rec_Log(*log, "PSSetShader(%s)", s ? "shader" : "null");
+        bound.pixelShader = Rec_Serial(s);
+    }
+    static RecBufferBinding Constants(HostBuffer* b, uint32_t) {
+        auto* r = static_cast<RecBuffer*>(b);
+        return RecBufferBinding{r->data};
+    }
+    void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
         Rec_Log(*log, "VSSetConstantBuffers(%u, %u)", slot, count);
+        Rec_Bind(bound.vertexConstants, slot, count, buffers, Constants);
     }
-    void PSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const*) override {
+    void PSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
         Rec_Log(*log, "PSSetConstantBuffers(%u, %u)", slot, count);
+        Rec_Bind(bound.pixelConstants, slot, count, buffers, Constants);
     }
-    void PSSetShaderResources(uint32_t slot, uint32_t count, HostShaderView* const*) override {
+    template <class View>
+    static RecTextureBinding Texture(View* view, uint32_t) {
+        auto* v = static_cast<RecTextureView<View>*>(view);
+        return RecTextureBinding{v->pixels ? v->pixels->serial : 0, v->pixels};
+    }
+    void PSSetShaderResources(uint32_t slot, uint32_t count, HostShaderView* const* views) override {
         Rec_Log(*log, "PSSetShaderResources(%u, %u)", slot, count);
+        Rec_Bind(bound.textures, slot, count, views, Texture<HostShaderView>);
     }
-    void PSSetSamplers(uint32_t slot, uint32_t count, HostSamplerState* const*) override {
+    void PSSetSamplers(uint32_t slot, uint32_t count, HostSamplerState* const* samplers) override {
         Rec_Log(*log, "PSSetSamplers(%u, %u)", slot, count);
+        Rec_Bind(bound.samplers, slot, count, samplers, [](HostSamplerState* s, uint32_t) { return Rec_Serial(s); });
     }
-    void OMSetBlendState(HostBlendState*, const float*, uint32_t mask) override {
+    void OMSetBlendState(HostBlendState* state, const float* factor, uint32_t mask) override {
         Rec_Log(*log, "OMSetBlendState(0x%x)", mask);
+        const float none[4] = {};
+        bound.blend = Rec_MixFloats(Rec_Mix(Rec_Serial(state), mask), factor ? factor : none, 4);
     }
-    void OMSetDepthStencilState(HostDepthStencilState*, uint32_t ref) override {
+    void OMSetDepthStencilState(HostDepthStencilState* state, uint32_t ref) override {
         Rec_Log(*log, "OMSetDepthStencilState(%u)", ref);
+        bound.depthStencil = Rec_Mix(Rec_Serial(state), ref);
     }
-    void RSSetState(HostRasterizerState*) override { Rec_Log(*log, "RSSetState"); }
-    void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const*, HostDepthStencilView* depth) override {
+    void RSSetState(HostRasterizerState* state) override {
+        Rec_Log(*log, "RSSetState");
+        bound.rasterizer = Rec_Serial(state);
+    }
+    void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const* views, HostDepthStencilView* depth) override {
         Rec_Log(*log, "OMSetRenderTargets(%u, depth %d)", count, depth ? 1 : 0);
+        bound.targets.clear();
+        Rec_Bind(bound.targets, 0, count, views, Texture<HostRenderTargetView>);
+        bound.depth = depth ? Texture<HostDepthStencilView>(depth, 0) : RecTextureBinding{};
     }
     void RSSetViewports(uint32_t count, const HostViewport* v) override {
         if (count)
             Rec_Log(*log, "RSSetViewports(%g, %g, %g, %g)", v[0].x, v[0].y, v[0].width, v[0].height);
         else
             Rec_Log(*log, "RSSetViewports(none)");
+        bound.viewports = v ? Rec_MixBytes(count, v, sizeof *v * count) : 0;
     }
     void RSSetScissorRects(uint32_t count, const HostBounds* r) override {
         if (count)
             Rec_Log(*log, "RSSetScissorRects(%d, %d, %d, %d)", r[0].left, r[0].top, r[0].right, r[0].bottom);
         else
             Rec_Log(*log, "RSSetScissorRects(none)");
+        bound.scissors = r ? Rec_MixBytes(count, r, sizeof *r * count) : 0;
     }
     void ClearRenderTargetView(HostRenderTargetView* view, const float c[4]) override {
         Rec_Log(*log, "ClearRenderTargetView(%g, %g, %g, %g)", c[0], c[1], c[2], c[3]);
@@ -585,14 +854,16 @@ public:
         uint8_t pixel[16];
         Rec_EncodeColour(v->format, c, pixel);
         const uint32_t size = HostFormat_Size(v->format);
-        if (size) v->texture->levels->NoteClear(pixel, size);
+        if (size) v->pixels->NoteClear(pixel, size);
+        DigestWrite(v->pixels.get(), Rec_MixFloats(kDigestSeed, c, 4));
     }
     void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
         Rec_Log(*log, "ClearDepthStencilView(%u, %g, %u)", flags, depth, stencil);
         auto* v = static_cast<RecDepthView*>(view);
         if (!v) return;
         const uint32_t d = static_cast<uint32_t>(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f + 0.5f);
-        std::vector<uint8_t>& bytes = v->texture->levels->Level(0);
+        DigestWrite(v->pixels.get(), Rec_Mix(Rec_Mix(flags, d), stencil));
+        std::vector<uint8_t>& bytes = v->pixels->Level(0);
         for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
             uint32_t word;
             std::memcpy(&word, bytes.data() + i, 4);
@@ -601,7 +872,10 @@ public:
             std::memcpy(bytes.data() + i, &word, 4);
         }
     }
-    void Draw(uint32_t count, uint32_t start) override { Rec_Log(*log, "Draw(%u, %u)", count, start); }
+    void Draw(uint32_t count, uint32_t start) override {
+        Rec_Log(*log, "Draw(%u, %u)", count, start);
+        DigestDraw(count, start);
+    }
     void Flush() override { Rec_Log(*log, "Flush"); }
 };
 
@@ -636,17 +910,29 @@ HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const Host
     if ((driver == HostDriverType::Hardware && log->faults.noHardware) ||
         (driver == HostDriverType::Warp && log->faults.noWarp) || driver == HostDriverType::Reference)
         return E_FAIL;
+    auto frame = std::make_shared<RecFrame>();
+    const char* frameLog = std::getenv("TOLVANE_FRAME_LOG");
+    frame->on = s_nextFaults.digestFrames || (frameLog && *frameLog);
     auto* d = new RecDevice;
     d->log = log;
+    d->frame = frame;
     d->level = levels[0];
     auto* c = new RecContext;
     c->log = log;
+    c->frame = frame;
     Rec_Log(*log, "CreateDevice(driver %u, flags 0x%x, level %s)", static_cast<uint32_t>(driver), flags,
             Rec_LevelName(levels[0]));
     *device = d;
     *context = c;
     if (obtained) *obtained = levels[0];
     return S_OK;
+}
+
+bool RecordingDevice_FrameDigest(IHostDevice* device, uint64_t* digest) {
+    auto* d = dynamic_cast<RecDevice*>(device);
+    if (!d || !d->frame->on) return false;
+    *digest = d->frame->Digest();
+    return true;
 }
 
 RecordingLog* RecordingDevice_Log(IHostDevice* device) {

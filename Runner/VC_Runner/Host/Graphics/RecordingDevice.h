@@ -1,5 +1,6 @@
 // A device that draws nothing: it keeps CPU copies of buffers and textures (clears, copies,
-// updates and maps work on them), logs every call when asked and fails on request. Used by tests of the
+// updates and maps work on them), digests what each frame asks to be drawn, logs every call when
+// asked and fails on request. Used by tests of the
 // engine's call-level behaviour and by benchmarks of its CPU side.
 #pragma once
 
@@ -23,6 +24,9 @@ struct RecordingFaults {
     HRESULT failCode = E_FAIL;
     // Not a fault: the devices keep their call log (formatting every call costs; off unless asked).
     bool logCalls = false;
+    // Not a fault: the devices digest their frames (RecordingDevice_FrameDigest; hashing every
+    // upload and draw costs). Also on in a run that logs its frames (TOLVANE_FRAME_LOG).
+    bool digestFrames = false;
 };
 
 // Shared by the device, its context, adapter, outputs and swap chain. A long run keeps the latest
@@ -44,5 +48,11 @@ HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const Host
 
 // The log and faults of a device the recording back end made (null for other devices).
 RecordingLog* RecordingDevice_Log(IHostDevice* device);
+// The digest of what a recording device was asked to draw since its swap chain last presented:
+// every draw's pipeline (shaders, states, targets and sampled textures by their creation order in
+// the device, with what the textures hold), its vertices and constants, every clear, copy and
+// texture write. Two runs that draw alike digest alike. False for other devices and for a
+// recording device made without RecordingFaults::digestFrames.
+bool RecordingDevice_FrameDigest(IHostDevice* device, uint64_t* digest);
 // CPU contents of a recording texture's subresource (rows top to bottom, no gaps); null otherwise.
 const std::vector<uint8_t>* RecordingDevice_TextureData(HostTexture2D* texture, uint32_t subresource);

@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "Console.h"
 #include "Matrix.h"
+#include "RecordingDevice.h"
 #include "RenderStateManager.h"
 #include "ShaderM.h"
 #include "StateManagerM.h"
@@ -92,6 +93,11 @@ int64_t s_presentedHashes = 0;
 
 void HashFrame() {
     if (!GR_D3D_FrameLogOn() || s_device.width <= 0 || s_device.height <= 0) return;
+    // The recording device has no pixels to hash; what the frame asked it to draw stands in.
+    if (RecordingDevice_FrameDigest(GR_D3D_Device, &s_presentedHash)) {
+        ++s_presentedHashes;
+        return;
+    }
     std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
     if (!GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height)) return;
     // Colour only: the alpha is what translucent draws left, not what is shown.

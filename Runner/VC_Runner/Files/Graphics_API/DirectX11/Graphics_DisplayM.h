@@ -149,7 +149,8 @@ bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height);
 // by nothing else, so the loop then leaves out the application surface's copy into it.
 bool GR_D3D_PresentedFrameSeen();
 // With TOLVANE_FRAME_LOG set, each presented frame's pixels are hashed (FNV-1a, 64 bits) so that a
-// replay can be compared with another frame by frame; the count is of the frames hashed so far.
+// replay can be compared with another frame by frame (on the recording device, which has no
+// pixels, the digest of what the frame asked to be drawn); the count is of the frames hashed so far.
 bool GR_D3D_FrameLogOn();
 uint64_t GR_D3D_LastPresentedHash();
 int64_t GR_D3D_PresentedHashCount();
