@@ -21,13 +21,12 @@ TXL_ROOM_CREATION(rm_60, 4) {
     L(2); self[v::draw] = true;
 }
 
-// The warm grade of the late day, and a strong glare.
+// The warm grade of the late day, and a soft glare off the sand.
 TXL_ROOM_CREATION(rm_60, 5) { L(1); self[v::l_img] = 10; }
 
 TXL_ROOM_CREATION(rm_60, 6) {
-    L(1); self[v::sat] = 0.8;
-    L(2); self[v::br_val] = 0.75;
-    L(3); self[v::intensity] = 1;
+    L(1); self[v::intensity] = 0.3;
+    L(2); self[v::br_val] = 0.9;
 }
 
 TXL_ROOM_CREATION(rm_60, 7) { L(1); StoreLayerIds(self, v::near, {"Back_2", "Back_1"}); }

@@ -30,3 +30,6 @@ TXL_ROOM_CREATION(rm_61, 4) {
 }
 
 TXL_ROOM_CREATION(rm_61, 5) { L(1); self[v::l_img] = 10; }
+
+// The lava fall over the lake: the lava's own look, tiled down the room.
+TXL_ROOM_CREATION(rm_61, 6) { L(1); self.sprite_index = Sprite(659); }
