@@ -365,8 +365,8 @@ TEST_F(GameLayouts, TheDemoLevelsAreWholeAndHoldTheirThemes) {
 }
 
 // The demo nodes stand on the map's node cells, each way out of them a line of path pieces to a
-// node cell: level 1 down to Topaz, Topaz left to Ruby, Ruby left to Amethyst, up and down to the
-// next demo nodes, and Amethyst up to the last.
+// node cell: Topaz left to Ruby, Ruby left to Amethyst, up and down to the next demo nodes, and
+// Amethyst up to the last; the way to Topaz turns from under level 1 to its left.
 TEST_F(GameLayouts, TheDemoNodesStandOnTheWaysTheirExitsOpen) {
     const std::string map = "rm_worldmap_2";
     const std::set<std::pair<int, int>> cells = PlacedAt(table, map, "obj_node");
@@ -382,9 +382,9 @@ TEST_F(GameLayouts, TheDemoNodesStandOnTheWaysTheirExitsOpen) {
         int dx, dy;
         const char* to;  // the node the way reaches, when it is one of these levels'
     } ways[] = {
-        {"inst_rm_worldmap_2_1", 0, 16, "inst_rm_worldmap_2_14"},  {"inst_rm_worldmap_2_14", -16, 0, "inst_rm_worldmap_2_15"},
-        {"inst_rm_worldmap_2_15", -16, 0, "inst_rm_worldmap_2_16"}, {"inst_rm_worldmap_2_15", 0, -16, nullptr},
-        {"inst_rm_worldmap_2_15", 0, 16, nullptr},                  {"inst_rm_worldmap_2_16", 0, -16, nullptr},
+        {"inst_rm_worldmap_2_14", -16, 0, "inst_rm_worldmap_2_15"}, {"inst_rm_worldmap_2_15", -16, 0, "inst_rm_worldmap_2_16"},
+        {"inst_rm_worldmap_2_15", 0, -16, nullptr},                  {"inst_rm_worldmap_2_15", 0, 16, nullptr},
+        {"inst_rm_worldmap_2_16", 0, -16, nullptr},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(std::string(w.from) + " " + std::to_string(w.dx) + "," + std::to_string(w.dy));
@@ -397,4 +397,9 @@ TEST_F(GameLayouts, TheDemoNodesStandOnTheWaysTheirExitsOpen) {
         EXPECT_EQ(cells.count(at), 1u) << "the way ends at no node: " << at.first << "," << at.second;
         if (w.to) EXPECT_EQ(nodes[w.to], at);
     }
+    const std::pair<int, int> first = nodes["inst_rm_worldmap_2_1"], topaz = nodes["inst_rm_worldmap_2_14"];
+    const std::pair<int, int> corner{first.first, first.second + 16};
+    EXPECT_EQ(PlacedAt(table, map, "obj_path_corner_ul").count(corner), 1u) << "the turn under level 1";
+    EXPECT_EQ(topaz.second, corner.second);
+    for (int x = topaz.first + 16; x < corner.first; x += 16) EXPECT_EQ(pieces.count({x, corner.second}), 1u) << x;
 }

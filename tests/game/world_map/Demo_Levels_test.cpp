@@ -1,7 +1,7 @@
 // The first map's demo levels as the shipped game plays them: each starts its player, whose camera
 // follows it through the level; Ruby Recesses' secret rooms end the level by its two secret exits,
 // and their clears open the map's ways the Ruby node names, as Topaz's and Amethyst's goals do
-// theirs. The way down to Topaz is shown from the start.
+// theirs. The way to Topaz is shown from the start.
 #include "GameWorld.h"
 #include "IO_Main.h"
 #include "Names.h"
@@ -19,7 +19,7 @@ protected:
     static double Count(int32_t object) { return bi::instance_number(object).Real(); }
     static txl::Instance First(int32_t object) { return txl::Of(bi::instance_find({object, 0})); }
     static int Room() { return int(txl::BuiltinGlobal(v::room).Real()); }
-    static constexpr int kDown = 1;  // the action, as the player binds it
+    static constexpr int kDown = 1, kRight = 3;  // actions, as the player binds them
 
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
@@ -28,8 +28,10 @@ protected:
         G[v::maproom] = bi::asset_get_index("rm_worldmap_2");
     }
     void TearDown() override {
-        const int down = int(Value(G[v::key][kDown]).Real());
-        if (IO_KeyDown(down)) IO_PostKeyUp(down);
+        for (int action : {kDown, kRight}) {
+            const int key = int(Value(G[v::key][action]).Real());
+            if (IO_KeyDown(key)) IO_PostKeyUp(key);
+        }
     }
     bool Until(const std::function<bool()>& done, int limit) {
         for (int step = 0; step < limit && !done(); ++step) world.Step(1);
@@ -146,29 +148,29 @@ TEST_F(DemoLevels, TheirClearsOpenTheWaysTheirNodesName) {
         int x, y, clear;  // the node come back to, and the clear
         int dx, dy, pieces;
     } ways[] = {
-        {"Topaz's goal: left to Ruby", 256, 192, 1, -16, 0, 7},
-        {"Ruby's goal: left to Amethyst", 128, 192, 1, -16, 0, 3},
-        {"Ruby's secret exit: up", 128, 192, 2, 0, -16, 1},
-        {"Ruby's second secret exit: down", 128, 192, 3, 0, 16, 1},
-        {"Amethyst's goal: up", 64, 192, 1, 0, -16, 1},
+        {"Topaz's goal: left to Ruby", 224, 176, 1, -16, 0, 5},
+        {"Ruby's goal: left to Amethyst", 128, 176, 1, -16, 0, 3},
+        {"Ruby's secret exit: up", 128, 176, 2, 0, -16, 1},
+        {"Ruby's second secret exit: down", 128, 176, 3, 0, 16, 1},
+        {"Amethyst's goal: up", 64, 176, 1, 0, -16, 1},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
         BackOnTheMap(w.x, w.y, w.clear);
         ASSERT_EQ(Count(obj::obj_mapplayer), 1);
         for (int i = 1; i <= w.pieces; ++i) EXPECT_EQ(PieceAlpha(w.x + i * w.dx, w.y + i * w.dy), 0) << "piece " << i << " before";
-        world.Step(240);
+        Until([&] { return PieceAlpha(w.x + w.pieces * w.dx, w.y + w.pieces * w.dy) == 1; }, 240);
         for (int i = 1; i <= w.pieces; ++i) EXPECT_EQ(PieceAlpha(w.x + i * w.dx, w.y + i * w.dy), 1) << "piece " << i;
     }
-    EXPECT_TRUE(PanelAt(128, 192));  // Ruby's node, at the end of Topaz's way
-    EXPECT_TRUE(PanelAt(64, 192));   // Amethyst's, at the end of Ruby's
+    EXPECT_TRUE(PanelAt(128, 176));  // Ruby's node, at the end of Topaz's way
+    EXPECT_TRUE(PanelAt(64, 176));   // Amethyst's, at the end of Ruby's
 }
 
-// On a fresh map the piece down from level 1 and the Topaz node are shown, the Ruby node not.
-TEST_F(DemoLevels, TheWayDownToTopazIsShownFromTheStart) {
+// On a fresh map the way down from level 1 and round to the Topaz node is shown, and the map's
+// player walks it there and back; the Ruby node and the way to it are hidden.
+TEST_F(DemoLevels, TheWayToTopazIsShownFromTheStartAndWalked) {
     BackOnTheMap(256, 160, 0);
     ASSERT_EQ(Room(), int(bi::asset_get_index("rm_worldmap_2").Real()));
-    EXPECT_EQ(PieceAlpha(256, 176), 1);
     const auto panelAlpha = [](int x, int y) {
         for (int i = 0; i < bi::instance_number(obj::obj_levelpanel).Int(); ++i) {
             const txl::Instance panel = txl::Of(bi::instance_find({obj::obj_levelpanel, i}));
@@ -176,7 +178,21 @@ TEST_F(DemoLevels, TheWayDownToTopazIsShownFromTheStart) {
         }
         return -1.0;
     };
-    EXPECT_EQ(panelAlpha(256, 192), 1);
-    EXPECT_EQ(panelAlpha(128, 192), 0);
-    EXPECT_EQ(PieceAlpha(240, 192), 0);
+    EXPECT_EQ(PieceAlpha(256, 176), 1);
+    EXPECT_EQ(PieceAlpha(240, 176), 1);
+    EXPECT_EQ(panelAlpha(224, 176), 1);
+    EXPECT_EQ(panelAlpha(128, 176), 0);
+    EXPECT_EQ(PieceAlpha(208, 176), 0);
+    // Walked: down from level 1, round the corner, on to the node.
+    const auto walk = [&](int action, double x, double y) {
+        txl::Instance player = First(obj::obj_mapplayer);
+        const int key = int(Value(G[v::key][action]).Real());
+        IO_PostKeyDown(key, false);
+        const bool walking = Until([&] { return Value(player[v::status]) == "WALK"; }, 900);
+        IO_PostKeyUp(key);
+        ASSERT_TRUE(walking);
+        EXPECT_TRUE(Until([&] { return player.x.Real() == x && player.y.Real() == y; }, 240)) << player.x.Real() << "," << player.y.Real();
+    };
+    walk(kDown, 224, 176);
+    walk(kRight, 256, 160);
 }
