@@ -88,6 +88,15 @@ protected:
         ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
         placed = PlacedObjects(table);
     }
+    // A room of a level: its controller, the player's start in the level's first room only,
+    // everything inside it, only built objects.
+    void ExpectWholeRoom(const std::string& room, bool first) {
+        const std::multiset<std::string>& objects = placed[room];
+        EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
+        EXPECT_EQ(objects.count("obj_player") + objects.count("obj_tavro"), first ? 1u : 0u);
+        EXPECT_EQ(PlacedOutside(table, room), std::vector<std::string>{});
+        ExpectBuilt(table, pending, objects);
+    }
     gamedata::Table table;
     std::set<std::string> pending;
     std::map<std::string, std::multiset<std::string>> placed;  // room -> objects
@@ -237,11 +246,8 @@ TEST_F(GameLayouts, TheFirstWorldsOtherLevelsAreWholeOverTheirRooms) {
             const std::string room = l.rooms[i];
             SCOPED_TRACE(room);
             const std::multiset<std::string>& objects = placed[room];
-            EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
-            EXPECT_EQ(objects.count("obj_player") + objects.count("obj_tavro"), i == 0 ? 1u : 0u);
+            ExpectWholeRoom(room, i == 0);
             EXPECT_GE(objects.count("obj_solid"), 1u);
-            EXPECT_EQ(PlacedOutside(table, room), std::vector<std::string>{});
-            ExpectBuilt(table, pending, objects);
             coins += objects.count("obj_starcoin");
             checkpoints += objects.count("obj_checkpoint");
             if (i + 1 < l.rooms.size()) {
@@ -339,11 +345,8 @@ TEST_F(GameLayouts, TheDemoLevelsAreWholeAndHoldTheirThemes) {
             const std::string room = l.rooms[i];
             SCOPED_TRACE(room);
             const std::multiset<std::string>& objects = placed[room];
-            EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
-            EXPECT_EQ(objects.count("obj_player") + objects.count("obj_tavro"), i == 0 ? 1u : 0u);
+            ExpectWholeRoom(room, i == 0);
             EXPECT_EQ(objects.count("obj_goal_gate"), 1u) << "a gate ends the level by the first gate of its room";
-            EXPECT_EQ(PlacedOutside(table, room), std::vector<std::string>{});
-            ExpectBuilt(table, pending, objects);
             if (i > 0) EXPECT_GE(objects.count("obj_warpnode"), 1u) << "nowhere to come out";
             coins += objects.count("obj_starcoin");
             checkpoints += objects.count("obj_checkpoint");
