@@ -45,6 +45,15 @@ protected:
         return Until([] { return Count(obj::obj_tavrostart) + Count(obj::obj_gamestart) == 0 && Count(obj::obj_playerparent) == 1; },
                      1500);
     }
+    // The player at the level's left end, left alone there for three seconds.
+    void ExpectAFairStart(const char* room) {
+        const int index = int(bi::asset_get_index(room).Real());
+        EXPECT_LT(First(obj::obj_playerparent).x.Real(), 100);
+        world.Step(180);
+        EXPECT_EQ(Room(), index);
+        EXPECT_EQ(Count(obj::obj_playerparent), 1);
+        EXPECT_EQ(Count(obj::obj_player_dead), 0);
+    }
     // The player put down at (x, y) with the view over it, as if it had walked there: the level
     // keeps only what is in view active, so a player set down out of view would be switched off.
     void SetDown(double x, double y) {
@@ -91,16 +100,12 @@ protected:
 
 // Each level's player starts at its left end, and a player who waits there is left alone: nothing
 // reaches the start in its first seconds, and the level runs on.
+// (Ruby Recesses' start is waited at in the test of its ends, which plays it anyway.)
 TEST_F(DemoLevels, EachStartsItsPlayerWhereNothingReachesIt) {
-    for (const char* room : {"rm_60", "rm_61", "rm_64"}) {
+    for (const char* room : {"rm_60", "rm_64"}) {
         SCOPED_TRACE(room);
         ASSERT_TRUE(Play(room));
-        const int index = int(bi::asset_get_index(room).Real());
-        EXPECT_LT(First(obj::obj_playerparent).x.Real(), 100);
-        world.Step(180);
-        EXPECT_EQ(Room(), index);
-        EXPECT_EQ(Count(obj::obj_playerparent), 1);
-        EXPECT_EQ(Count(obj::obj_player_dead), 0);
+        ExpectAFairStart(room);
     }
 }
 
@@ -115,6 +120,7 @@ TEST_F(DemoLevels, RubyRecessesPipesAndGatesEndItByItsGoalAndItsTwoSecretExits) 
     for (const auto& e : ends) {
         SCOPED_TRACE(e.room ? e.room : "rm_61");
         ASSERT_TRUE(Play("rm_61"));
+        if (!e.room) ExpectAFairStart("rm_61");
         if (e.room) {
             const int target = int(bi::asset_get_index(e.room).Real());
             Value pipe = -4;
