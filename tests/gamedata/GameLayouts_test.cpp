@@ -134,8 +134,9 @@ TEST_F(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
     }
 }
 
-// Each level a player starts in (the tutorials and levels 1 to 5) is a whole level: its controller,
-// one player start, a goal, only built objects, everything inside the room; a room whose pipe or door
+// Each level a player starts in (the tutorials, the first world's and the demo levels) is a whole
+// level: its controller, one player start, a goal, only built objects, everything inside the room;
+// a room whose pipe or door
 // leads nowhere else has an arrival point of its own, and each room its warps' code sends the
 // player to exists and holds one.
 TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
