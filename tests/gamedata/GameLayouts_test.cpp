@@ -136,9 +136,8 @@ TEST_F(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
 
 // Each level a player starts in (the tutorials, the first world's and the demo levels) is a whole
 // level: its controller, one player start, a goal, only built objects, everything inside the room;
-// a room whose pipe or door
-// leads nowhere else has an arrival point of its own, and each room its warps' code sends the
-// player to exists and holds one.
+// a room whose pipe or door leads nowhere else has an arrival point of its own, and each room its
+// warps' code sends the player to exists and holds one.
 TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
     const std::set<std::string> mouths = {"obj_warptop", "obj_warpbottom", "obj_warpleft", "obj_warpright", "obj_door"};
     const struct {
