@@ -1,8 +1,8 @@
 // The game's laid-out rooms: what the first path needs stands where it is needed (the title, the
 // first map, level 1's two rooms, the second rooms of levels 3 and 4, the tutorial levels, the
-// game-over room, the shop and the hotel, the story's scene, entrance and credits rooms), and
-// every object they place is a built one (none of its events in the build's list of pending
-// functions).
+// game-over room, the shop and the hotel, the story's scene, entrance and credits rooms), the
+// first world's levels and the first map's demo levels are whole, and every object they place is
+// a built one (none of its events in the build's list of pending functions).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +89,15 @@ protected:
         ASSERT_TRUE(ReadPendingFunctions(&pending)) << TOLVANE_GAME_PENDING_LIST;
         placed = PlacedObjects(table);
     }
+    // A room of a level: its controller, the player's start in the level's first room only,
+    // everything inside it, only built objects.
+    void ExpectWholeRoom(const std::string& room, bool first) {
+        const std::multiset<std::string>& objects = placed[room];
+        EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
+        EXPECT_EQ(objects.count("obj_player") + objects.count("obj_tavro"), first ? 1u : 0u);
+        EXPECT_EQ(PlacedOutside(table, room), std::vector<std::string>{});
+        ExpectBuilt(table, pending, objects);
+    }
     gamedata::Table table;
     std::set<std::string> pending;
     std::map<std::string, std::multiset<std::string>> placed;  // room -> objects
@@ -126,10 +135,10 @@ TEST_F(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
     }
 }
 
-// Each level a player starts in (the tutorials and levels 1 to 5) is a whole level: its controller,
-// one player start, a goal, only built objects, everything inside the room; a room whose pipe or door
-// leads nowhere else has an arrival point of its own, and each room its warps' code sends the
-// player to exists and holds one.
+// Each level a player starts in (the tutorials, the first world's and the demo levels) is a whole
+// level: its controller, one player start, a goal, only built objects, everything inside the room;
+// a room whose pipe or door leads nowhere else has an arrival point of its own, and each room its
+// warps' code sends the player to exists and holds one.
 TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
     const std::set<std::string> mouths = {"obj_warptop", "obj_warpbottom", "obj_warpleft", "obj_warpright", "obj_door"};
     const struct {
@@ -147,6 +156,9 @@ TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         {"rm_level_14_a", 9, {"rm_level_14_b"}},
         {"rm_level_15", 11, {}},
         {"rm_level_9", 48, {}},
+        {"rm_60", 60, {}},
+        {"rm_61", 61, {"rm_62", "rm_63"}},
+        {"rm_64", 64, {}},
     };
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
@@ -235,11 +247,8 @@ TEST_F(GameLayouts, TheFirstWorldsOtherLevelsAreWholeOverTheirRooms) {
             const std::string room = l.rooms[i];
             SCOPED_TRACE(room);
             const std::multiset<std::string>& objects = placed[room];
-            EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
-            EXPECT_EQ(objects.count("obj_player") + objects.count("obj_tavro"), i == 0 ? 1u : 0u);
+            ExpectWholeRoom(room, i == 0);
             EXPECT_GE(objects.count("obj_solid"), 1u);
-            EXPECT_EQ(PlacedOutside(table, room), std::vector<std::string>{});
-            ExpectBuilt(table, pending, objects);
             coins += objects.count("obj_starcoin");
             checkpoints += objects.count("obj_checkpoint");
             if (i + 1 < l.rooms.size()) {
@@ -350,3 +359,100 @@ TEST_F(GameLayouts, TheStoryRoomsHoldTheirActorsAndScenery) {
     }
 }
 
+// The first map's demo levels, each whole over its rooms and themed: its controller in every room,
+// the player's start in the first only, a checkpoint, three star coins, a goal per way out (Ruby
+// Recesses' goal and, in the rooms its two pipes lead to, its two secret goals), the families its
+// theme names and the effects it calls for.
+TEST_F(GameLayouts, TheDemoLevelsAreWholeAndHoldTheirThemes) {
+    const struct {
+        const char* level;
+        std::vector<const char*> rooms;  // the node's room, then the rooms its pipes lead to
+        size_t goals;
+        std::vector<const char*> holds;  // over its rooms
+    } levels[] = {
+        {"Topaz Terrains Demo",
+         {"rm_60"},
+         1,
+         {"obj_slope_r", "obj_pokey", "obj_hammerkin", "obj_boomerangbro", "obj_firebro", "obj_sledgebro", "obj_sumobro",
+          "obj_rockywrench", "obj_spike", "obj_heat_haze", "obj_day_night", "obj_parallax", "obj_lut", "obj_overlay_bloom"}},
+        {"Ruby Recesses Demo",
+         {"rm_61", "rm_62", "rm_63"},
+         3,
+         {"obj_lava", "obj_lavafall", "obj_firebar", "obj_rotodisc", "obj_spikeblock", "obj_piranhaplant",
+          "obj_piranhaplant_fire", "obj_piranhaplant_long_down", "obj_jumpplant", "obj_fireplant", "obj_volcanolotus",
+          "obj_muncher", "obj_lavabob", "obj_blargg", "obj_firesnake", "obj_lightcontrol", "obj_light_static", "obj_heat_haze"}},
+        {"Amethyst Abyss Demo",
+         {"rm_64"},
+         1,
+         {"obj_boo", "obj_bigboo", "obj_booblock", "obj_boostream", "obj_booring", "obj_boostretch", "obj_eerie", "obj_slabbo",
+          "obj_slabbo_left", "obj_slabbo_up", "obj_thwimp", "obj_lightcontrol", "obj_vignette", "obj_lut"}},
+    };
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level);
+        size_t coins = 0, checkpoints = 0, goals = 0;
+        std::multiset<std::string> all;
+        for (size_t i = 0; i < l.rooms.size(); ++i) {
+            const std::string room = l.rooms[i];
+            SCOPED_TRACE(room);
+            const std::multiset<std::string>& objects = placed[room];
+            ExpectWholeRoom(room, i == 0);
+            EXPECT_EQ(objects.count("obj_goal_gate"), 1u) << "a gate ends the level by the first gate of its room";
+            if (i > 0) EXPECT_GE(objects.count("obj_warpnode"), 1u) << "nowhere to come out";
+            coins += objects.count("obj_starcoin");
+            checkpoints += objects.count("obj_checkpoint");
+            goals += objects.count("obj_goal_gate");
+            all.insert(objects.begin(), objects.end());
+        }
+        EXPECT_EQ(coins, 3u);
+        EXPECT_EQ(checkpoints, 1u);
+        EXPECT_EQ(goals, l.goals);
+        for (const char* object : l.holds) EXPECT_GT(all.count(object), 0u) << object;
+    }
+    // The gates of Ruby's secret rooms are its secret and second secret exits, by their rooms' code.
+    for (const char* function : {"txl_RoomCC_rm_62_2_Create", "txl_RoomCC_rm_63_2_Create"}) {
+        bool onTheGate = false;
+        for (const gamedata::Row& r : table.rows("instances"))
+            if (r.get("creation", "") == function) onTheGate = r.get("object") == "obj_goal_gate";
+        EXPECT_TRUE(onTheGate) << function;
+    }
+}
+
+// The demo nodes stand on the map's node cells, each way out of them a line of path pieces to a
+// node cell: Topaz left to Ruby, Ruby left to Amethyst, up and down to the next demo nodes, and
+// Amethyst up to the last; the way to Topaz turns from under level 1 to its left.
+TEST_F(GameLayouts, TheDemoNodesStandOnTheWaysTheirExitsOpen) {
+    const std::string map = "rm_worldmap_2";
+    const std::set<std::pair<int, int>> cells = PlacedAt(table, map, "obj_node");
+    std::set<std::pair<int, int>> pieces = PlacedAt(table, map, "obj_path_h");
+    for (const auto& v : PlacedAt(table, map, "obj_path_v")) pieces.insert(v);
+    std::map<std::string, std::pair<int, int>> nodes;
+    for (const gamedata::Row& r : table.rows("instances")) {
+        int x = -1, y = -1;
+        if (r.get("room") == map && Pair(r.get("at", ""), ',', &x, &y)) nodes[r.name] = {x, y};
+    }
+    const struct {
+        const char* from;
+        int dx, dy;
+        const char* to;  // the node the way reaches, when it is one of these levels'
+    } ways[] = {
+        {"inst_rm_worldmap_2_14", -16, 0, "inst_rm_worldmap_2_15"}, {"inst_rm_worldmap_2_15", -16, 0, "inst_rm_worldmap_2_16"},
+        {"inst_rm_worldmap_2_15", 0, -16, nullptr},                  {"inst_rm_worldmap_2_15", 0, 16, nullptr},
+        {"inst_rm_worldmap_2_16", 0, -16, nullptr},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(std::string(w.from) + " " + std::to_string(w.dx) + "," + std::to_string(w.dy));
+        ASSERT_EQ(nodes.count(w.from), 1u);
+        std::pair<int, int> at = nodes[w.from];
+        EXPECT_EQ(cells.count(at), 1u);
+        at = {at.first + w.dx, at.second + w.dy};
+        ASSERT_EQ(pieces.count(at), 1u) << "no way out";
+        while (pieces.count(at)) at = {at.first + w.dx, at.second + w.dy};
+        EXPECT_EQ(cells.count(at), 1u) << "the way ends at no node: " << at.first << "," << at.second;
+        if (w.to) EXPECT_EQ(nodes[w.to], at);
+    }
+    const std::pair<int, int> first = nodes["inst_rm_worldmap_2_1"], topaz = nodes["inst_rm_worldmap_2_14"];
+    const std::pair<int, int> corner{first.first, first.second + 16};
+    EXPECT_EQ(PlacedAt(table, map, "obj_path_corner_ul").count(corner), 1u) << "the turn under level 1";
+    EXPECT_EQ(topaz.second, corner.second);
+    for (int x = topaz.first + 16; x < corner.first; x += 16) EXPECT_EQ(pieces.count({x, corner.second}), 1u) << x;
+}

@@ -17,8 +17,10 @@ TXL_EVENT(obj_lavafall, Step_0) { L(1); self[v::_y] += self[v::spd]; }
 TXL_EVENT(obj_lavafall, Other_5) { L(1); FreeSurface(self); }
 
 // Made again when the graphics device lost it; the scroll carries on. The tiling renews every
-// pixel, so the surface is not cleared.
+// pixel, so the surface is not cleared. A fall placed without a look draws nothing: a surface no
+// sprite wide would end the game.
 TXL_EVENT(obj_lavafall, Draw_0) {
+    if (!bi::sprite_exists(self.sprite_index).Truthy()) return;
     L(1); if (!bi::surface_exists(self[v::surf]).Truthy())
               self[v::surf] = bi::surface_create({bi::sprite_get_width(self.sprite_index), hazards::RoomHeight()});
     L(2); bi::surface_set_target(self[v::surf]);

@@ -39,6 +39,17 @@ TEST_F(Lavafall, ScrollsAndRebuildsItsSurface) {
     EXPECT_EQ(Num(fall, v::_y), 8) << "the scroll carries on";
 }
 
+// A fall placed without a look makes no surface and draws nothing, and the game goes on.
+TEST_F(Lavafall, WithoutALookDrawsNothing) {
+    const Value fall = Make(200, 40, obj::obj_lavafall);
+    Calls calls({{"draw_sprite_tiled", nullptr}, {"draw_surface", nullptr}});
+    world.Step(3);
+    EXPECT_EQ(Num(fall, v::surf), -1);
+    EXPECT_EQ(Num(fall, v::_y), 6) << "it still runs";
+    EXPECT_TRUE(calls.Of("draw_sprite_tiled").empty());
+    EXPECT_TRUE(calls.Of("draw_surface").empty());
+}
+
 // The column's surface goes with the instance and with its room.
 TEST_F(Lavafall, SurfaceFreedWhenTheFallOrItsRoomGoes) {
     ExpectSurfaceFreedWithItOrItsRoom([&] { return Fall(); });

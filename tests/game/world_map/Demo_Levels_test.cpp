@@ -1,0 +1,204 @@
+// The first map's demo levels as the shipped game plays them: each starts its player, whose camera
+// follows it through the level; Ruby Recesses' secret rooms end the level by its two secret exits,
+// and their clears open the map's ways the Ruby node names, as Topaz's and Amethyst's goals do
+// theirs. The way to Topaz is shown from the start.
+#include "GameWorld.h"
+#include "IO_Main.h"
+#include "Names.h"
+#include "Facade.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class DemoLevels : public ::testing::Test {
+protected:
+    static double Count(int32_t object) { return bi::instance_number(object).Real(); }
+    static txl::Instance First(int32_t object) { return txl::Of(bi::instance_find({object, 0})); }
+    static int Room() { return int(txl::BuiltinGlobal(v::room).Real()); }
+    static constexpr int kDown = 1, kRight = 3;  // actions, as the player binds them
+
+    void SetUp() override {
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        world.Step(12);  // past the start-up room: the controller set up
+        G[v::autosave] = false;
+        G[v::maproom] = bi::asset_get_index("rm_worldmap_2");
+    }
+    void TearDown() override {
+        for (int action : {kDown, kRight}) {
+            const int key = int(Value(G[v::key][action]).Real());
+            if (IO_KeyDown(key)) IO_PostKeyUp(key);
+        }
+    }
+    bool Until(const std::function<bool()>& done, int limit) {
+        for (int step = 0; step < limit && !done(); ++step) world.Step(1);
+        return done();
+    }
+    // The level's room entered as its node enters it, played past its start card and its name
+    // card, until its player is there.
+    bool Play(const char* room) {
+        bi::room_goto(bi::asset_get_index(room));
+        world.Step(1);
+        return Until([] { return Count(obj::obj_tavrostart) + Count(obj::obj_gamestart) == 0 && Count(obj::obj_playerparent) == 1; },
+                     1500);
+    }
+    // The player at the level's left end, left alone there for three seconds.
+    void ExpectAFairStart(const char* room) {
+        const int index = int(bi::asset_get_index(room).Real());
+        EXPECT_LT(First(obj::obj_playerparent).x.Real(), 100);
+        world.Step(180);
+        EXPECT_EQ(Room(), index);
+        EXPECT_EQ(Count(obj::obj_playerparent), 1);
+        EXPECT_EQ(Count(obj::obj_player_dead), 0);
+    }
+    // The player put down at (x, y) with the view over it, as if it had walked there: the level
+    // keeps only what is in view active, so a player set down out of view would be switched off.
+    void SetDown(double x, double y) {
+        txl::Instance player = First(obj::obj_playerparent);
+        player.x = x;
+        player.y = y;
+        const double left = std::max(0.0, x - 160);
+        G[v::gx] = left;
+        bi::camera_set_view_pos({First(obj::obj_camera)[v::camera], left, G[v::gy]});
+        world.Step(1);
+    }
+    // The map, come back to at the node's cell with the clear a level left.
+    void BackOnTheMap(int x, int y, int clear) {
+        bi::ds_map_replace({G[v::worldmap], "playerx", x});
+        bi::ds_map_replace({G[v::worldmap], "playery", y});
+        G[v::level] = -1;
+        G[v::clear] = clear;
+        bi::room_goto(bi::asset_get_index("rm_worldmap_2"));
+        world.Step(1);
+    }
+    // The alpha of the path piece whose cell is at (x, y); -1 for none there.
+    static double PieceAlpha(int x, int y) {
+        for (int i = 0; i < bi::instance_number(obj::obj_pathparent).Int(); ++i) {
+            const txl::Instance piece = txl::Of(bi::instance_find({obj::obj_pathparent, i}));
+            if (piece.x.Real() == x && piece.y.Real() == y && !(piece.object_index == obj::obj_path_point_l) &&
+                !(piece.object_index == obj::obj_path_point_r) && !(piece.object_index == obj::obj_path_point_u) &&
+                !(piece.object_index == obj::obj_path_point_d))
+                return piece.image_alpha.Real();
+        }
+        return -1;
+    }
+    static bool PanelAt(int x, int y) {
+        for (int i = 0; i < bi::instance_number(obj::obj_levelpanel).Int(); ++i) {
+            const txl::Instance panel = txl::Of(bi::instance_find({obj::obj_levelpanel, i}));
+            if (panel.x.Real() == x && panel.y.Real() == y) return true;
+        }
+        return false;
+    }
+
+    ShippedGameWorld world;
+};
+
+}  // namespace
+
+// Each level's player starts at its left end, and a player who waits there is left alone: nothing
+// reaches the start in its first seconds, and the level runs on.
+// (Ruby Recesses' start is waited at in the test of its ends, which plays it anyway.)
+TEST_F(DemoLevels, EachStartsItsPlayerWhereNothingReachesIt) {
+    for (const char* room : {"rm_60", "rm_64"}) {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(Play(room));
+        ExpectAFairStart(room);
+    }
+}
+
+// Ruby Recesses' two secret pipes lead to its secret rooms, each with one gate: past its tape the
+// level ends by the secret exit in the first and by the second secret exit in the other, as past
+// the level's own gate it ends by its goal.
+TEST_F(DemoLevels, RubyRecessesPipesAndGatesEndItByItsGoalAndItsTwoSecretExits) {
+    const struct {
+        const char* room;  // the room the pipe leads to; none: the level's own gate
+        double clear;
+    } ends[] = {{nullptr, 1}, {"rm_62", 2}, {"rm_63", 3}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.room ? e.room : "rm_61");
+        ASSERT_TRUE(Play("rm_61"));
+        if (!e.room) ExpectAFairStart("rm_61");
+        if (e.room) {
+            const int target = int(bi::asset_get_index(e.room).Real());
+            Value pipe = -4;
+            for (int i = 0; i < bi::instance_number(obj::obj_warptop).Int(); ++i) {
+                const Value w = bi::instance_find({obj::obj_warptop, i});
+                if (txl::Of(w)[v::destination] == target) pipe = w;
+            }
+            ASSERT_FALSE(pipe == -4) << "no pipe leads there";
+            SetDown(txl::Of(pipe).x.Real() + 16, txl::Of(pipe).y.Real() - 16);
+            world.Step(10);
+            const int down = int(Value(G[v::key][kDown]).Real());
+            IO_PostKeyDown(down, false);
+            const bool arrived = Until([&] { return Room() == target; }, 300);
+            IO_PostKeyUp(down);
+            ASSERT_TRUE(arrived);
+            ASSERT_TRUE(Until([] { return Count(obj::obj_playerparent) == 1; }, 300)) << "out of the pipe";
+        }
+        ASSERT_EQ(Count(obj::obj_goal_gate), 1);
+        G[v::clear] = 0;
+        SetDown(First(obj::obj_goal_tape).x.Real() + 24, First(obj::obj_playerparent).y.Real());
+        EXPECT_TRUE(Until([] { return Value(G[v::clear]).Real() != 0; }, 60));
+        EXPECT_EQ(Value(G[v::clear]).Real(), e.clear);
+    }
+}
+
+// Coming back to a demo node with the clear its level gave opens the pieces on the side the node
+// names, up to the next node; before, they are hidden.
+TEST_F(DemoLevels, TheirClearsOpenTheWaysTheirNodesName) {
+    const struct {
+        const char* way;
+        int x, y, clear;  // the node come back to, and the clear
+        int dx, dy, pieces;
+    } ways[] = {
+        {"Topaz's goal: left to Ruby", 224, 176, 1, -16, 0, 5},
+        {"Ruby's goal: left to Amethyst", 128, 176, 1, -16, 0, 3},
+        {"Ruby's secret exit: up", 128, 176, 2, 0, -16, 1},
+        {"Ruby's second secret exit: down", 128, 176, 3, 0, 16, 1},
+        {"Amethyst's goal: up", 64, 176, 1, 0, -16, 1},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        BackOnTheMap(w.x, w.y, w.clear);
+        ASSERT_EQ(Count(obj::obj_mapplayer), 1);
+        for (int i = 1; i <= w.pieces; ++i) EXPECT_EQ(PieceAlpha(w.x + i * w.dx, w.y + i * w.dy), 0) << "piece " << i << " before";
+        Until([&] { return PieceAlpha(w.x + w.pieces * w.dx, w.y + w.pieces * w.dy) == 1; }, 240);
+        for (int i = 1; i <= w.pieces; ++i) EXPECT_EQ(PieceAlpha(w.x + i * w.dx, w.y + i * w.dy), 1) << "piece " << i;
+    }
+    EXPECT_TRUE(PanelAt(128, 176));  // Ruby's node, at the end of Topaz's way
+    EXPECT_TRUE(PanelAt(64, 176));   // Amethyst's, at the end of Ruby's
+}
+
+// On a fresh map the way down from level 1 and round to the Topaz node is shown, and the map's
+// player walks it there and back; the Ruby node and the way to it are hidden.
+TEST_F(DemoLevels, TheWayToTopazIsShownFromTheStartAndWalked) {
+    BackOnTheMap(256, 160, 0);
+    ASSERT_EQ(Room(), int(bi::asset_get_index("rm_worldmap_2").Real()));
+    const auto panelAlpha = [](int x, int y) {
+        for (int i = 0; i < bi::instance_number(obj::obj_levelpanel).Int(); ++i) {
+            const txl::Instance panel = txl::Of(bi::instance_find({obj::obj_levelpanel, i}));
+            if (panel.x.Real() == x && panel.y.Real() == y) return panel.image_alpha.Real();
+        }
+        return -1.0;
+    };
+    EXPECT_EQ(PieceAlpha(256, 176), 1);
+    EXPECT_EQ(PieceAlpha(240, 176), 1);
+    EXPECT_EQ(panelAlpha(224, 176), 1);
+    EXPECT_EQ(panelAlpha(128, 176), 0);
+    EXPECT_EQ(PieceAlpha(208, 176), 0);
+    // Walked: down from level 1, round the corner, on to the node.
+    const auto walk = [&](int action, double x, double y) {
+        txl::Instance player = First(obj::obj_mapplayer);
+        const int key = int(Value(G[v::key][action]).Real());
+        IO_PostKeyDown(key, false);
+        const bool walking = Until([&] { return Value(player[v::status]) == "WALK"; }, 900);
+        IO_PostKeyUp(key);
+        ASSERT_TRUE(walking);
+        EXPECT_TRUE(Until([&] { return player.x.Real() == x && player.y.Real() == y; }, 240)) << player.x.Real() << "," << player.y.Real();
+    };
+    walk(kDown, 224, 176);
+    walk(kRight, 256, 160);
+}
