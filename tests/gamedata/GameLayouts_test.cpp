@@ -145,6 +145,9 @@ TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         {"rm_level_14_a", 9, {"rm_level_14_b"}},
         {"rm_level_15", 11, {}},
         {"rm_level_9", 48, {}},
+        {"rm_65", 65, {}},  // the demo levels
+        {"rm_68", 68, {}},
+        {"rm_69", 69, {}},
     };
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
@@ -225,6 +228,9 @@ TEST_F(GameLayouts, TheFirstWorldsOtherLevelsAreWholeOverTheirRooms) {
         {"Emerald Evergreens Secret 1", {"rm_level_1s1_a", "rm_level_1s1_b", "rm_level_1s1_c"}, "obj_goal_gate", 2},
         {"Emerald Evergreens Secret 2", {"rm_level_9"}, "obj_goal_gate", 1},
         {"Emerald Evergreens Fortress", {"rm_57"}, "obj_mushlet_the_terrible", 1},
+        {"Sapphire Snowscapes Demo", {"rm_65"}, "obj_goal_gate", 1},
+        {"Diamond Depot Demo", {"rm_68"}, "obj_goal_gate", 1},
+        {"Turquoise Tropics Demo", {"rm_69"}, "obj_goal_gate", 1},
     };
     for (const auto& l : levels) {
         SCOPED_TRACE(l.level);
