@@ -36,6 +36,7 @@ const std::map<std::string, std::string> kNotPlaceable = {
     {"obj_shard_switch", "a palace switch's piece, made by the map's switch palaces"},
     {"obj_particleparent", "the parent of particle owners, none of which is an object of its own"},
     {"obj_mudball", "made only by the digging footballer, whose events are still to come"},
+    {"obj_pool", "the water of a scene's pool, drawn round that scene's own swimmer; a level's water is open water or a tide"},
     {"obj_bginteract", "turns the layer its creator names into a parallax layer; the levels' parallax controller does that"},
 };
 
