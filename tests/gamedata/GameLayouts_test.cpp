@@ -217,7 +217,7 @@ TEST_F(GameLayouts, TheFirstWorldsLevelsHoldTheirStarCoinsCheckpointsAndWaysOn) 
 // their controller in every room, the player's start in the first room only, a checkpoint and three
 // star coins, their rooms' pipes land, and each ends where its goal stands: Secret 1 at the goal of
 // its last room and at the secret goal beside it, Secret 2 at its goal, the fortress at its keeper, a
-// boss whose orb is the goal.
+// boss whose orb is the goal; the demo levels of the map's demo nodes each at its goal.
 TEST_F(GameLayouts, TheFirstWorldsOtherLevelsAreWholeOverTheirRooms) {
     const struct {
         const char* level;
