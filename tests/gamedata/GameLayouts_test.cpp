@@ -159,6 +159,9 @@ TEST_F(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         {"rm_60", 60, {}},
         {"rm_61", 61, {"rm_62", "rm_63"}},
         {"rm_64", 64, {}},
+        {"rm_65", 65, {}},
+        {"rm_68", 68, {}},
+        {"rm_69", 69, {}},
     };
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
@@ -228,7 +231,7 @@ TEST_F(GameLayouts, TheFirstWorldsLevelsHoldTheirStarCoinsCheckpointsAndWaysOn) 
 // their controller in every room, the player's start in the first room only, a checkpoint and three
 // star coins, their rooms' pipes land, and each ends where its goal stands: Secret 1 at the goal of
 // its last room and at the secret goal beside it, Secret 2 at its goal, the fortress at its keeper, a
-// boss whose orb is the goal.
+// boss whose orb is the goal; the demo levels of the map's demo nodes each at its goal.
 TEST_F(GameLayouts, TheFirstWorldsOtherLevelsAreWholeOverTheirRooms) {
     const struct {
         const char* level;
@@ -239,6 +242,9 @@ TEST_F(GameLayouts, TheFirstWorldsOtherLevelsAreWholeOverTheirRooms) {
         {"Emerald Evergreens Secret 1", {"rm_level_1s1_a", "rm_level_1s1_b", "rm_level_1s1_c"}, "obj_goal_gate", 2},
         {"Emerald Evergreens Secret 2", {"rm_level_9"}, "obj_goal_gate", 1},
         {"Emerald Evergreens Fortress", {"rm_57"}, "obj_mushlet_the_terrible", 1},
+        {"Sapphire Snowscapes Demo", {"rm_65"}, "obj_goal_gate", 1},
+        {"Diamond Depot Demo", {"rm_68"}, "obj_goal_gate", 1},
+        {"Turquoise Tropics Demo", {"rm_69"}, "obj_goal_gate", 1},
     };
     for (const auto& l : levels) {
         SCOPED_TRACE(l.level);
@@ -436,8 +442,8 @@ TEST_F(GameLayouts, TheDemoNodesStandOnTheWaysTheirExitsOpen) {
         const char* to;  // the node the way reaches, when it is one of these levels'
     } ways[] = {
         {"inst_rm_worldmap_2_14", -16, 0, "inst_rm_worldmap_2_15"}, {"inst_rm_worldmap_2_15", -16, 0, "inst_rm_worldmap_2_16"},
-        {"inst_rm_worldmap_2_15", 0, -16, nullptr},                  {"inst_rm_worldmap_2_15", 0, 16, nullptr},
-        {"inst_rm_worldmap_2_16", 0, -16, nullptr},
+        {"inst_rm_worldmap_2_15", 0, -16, "inst_rm_worldmap_2_17"},  {"inst_rm_worldmap_2_15", 0, 16, "inst_rm_worldmap_2_18"},
+        {"inst_rm_worldmap_2_16", 0, -16, "inst_rm_worldmap_2_19"},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(std::string(w.from) + " " + std::to_string(w.dx) + "," + std::to_string(w.dy));

@@ -10,6 +10,8 @@
 #include "Function_Collision.h"
 #include "GameTable.h"
 #include "GameWorld.h"
+#include "Facade.h"
+#include "InstanceId.h"
 #include "Graphics_Texture.h"
 #include "Sequence.h"
 #include "Sprite_Class.h"
@@ -204,4 +206,16 @@ TEST_F(GameOwnFile, PicturesReadWholeSitAloneOnTheirPages) {
     }
     // the 12 lookup tables, the distortion bubble's shape and map (4 frames each), the water pattern
     EXPECT_GE(alone, 12 + 4 + 4 + 1);
+}
+
+// The POW ring draws its own picture, so a thrown POW block's rings show rather than stopping on
+// a missing sprite (the game as it ships: the tests' file gives the ring a picture of its own).
+TEST(GameShippedFile, ThePowRingHasItsPicture) {
+    ShippedGameWorld world;
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* ring = world.Create(160, 120, "obj_ring_pow");
+    ASSERT_NE(ring, nullptr);
+    const int32_t sprite = int32_t(txl::Of(Id(ring)).sprite_index.Real());
+    EXPECT_NE(Sprite_Get(sprite), nullptr);
+    EXPECT_EQ(sprite, Sprite_FindByName("spr_ring_pow"));
 }

@@ -1,0 +1,22 @@
+// The demo level Turquoise Tropics (room 69): a beach, its lagoon and the reef under the tides.
+#include "Names.h"
+#include "Room_Code.h"
+
+using namespace rooms;
+
+TXL_ROOM_CREATION(rm_69, 0) {
+    L(1); self[v::newmusic] = true;
+    L(2); self[v::bgmusic] = G[v::sound_calm];
+}
+
+TXL_ROOM_CREATION(rm_69, 1) { L(1); StoreLayerIds(self, v::near, {"Back_2", "Back_1", "Back_0"}); }
+
+// Its three star coins.
+TXL_ROOM_CREATION(rm_69, 2) { L(1); self[v::type] = 0; }
+
+TXL_ROOM_CREATION(rm_69, 3) { L(1); self[v::type] = 1; }
+
+TXL_ROOM_CREATION(rm_69, 4) { L(1); self[v::type] = 2; }
+
+// A warm grade over the beach.
+TXL_ROOM_CREATION(rm_69, 5) { L(1); self[v::l_img] = 3; }

@@ -1,0 +1,191 @@
+// Every object of the platform, hazard, enemy and effect parts of the game is met in play: placed
+// in some room, or made by the code of an object that is (a projectile through its thrower, a
+// part through its whole), or the parent of one that is. The objects still pending are left to
+// the layout tests, which refuse them in a room.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameTable.h"
+
+namespace {
+
+// The parts of the game whose objects a player must be able to meet (the windblown-particles
+// effect and the effect scripts have no objects of their own).
+const char* const kCoveredParts[] = {
+    "Moving platforms I", "Moving platforms II", "Hazards", "Walking enemies II", "Walking enemies III",
+    "Flying enemies I", "Flying enemies II", "Plant enemies", "Throwing enemies", "Launchers and projectiles",
+    "Water enemies", "Line-guided and chained enemies", "Ghosts and crushers", "Footballer enemies and bosses",
+    "Visual effects II",
+};
+
+// Objects no room can hold, each with why.
+const std::map<std::string, std::string> kNotPlaceable = {
+    {"obj_bubble_normal", "the enemy bubble's screen distortion, which no code of the game makes"},
+    {"obj_spinstar", "a spin's star effect, which no code of the game makes"},
+    {"obj_tvborder", "the cutscenes' television frame, made by their scene manager"},
+    {"obj_model", "the title's furniture model, moved by the arrow keys: a front-end piece, not a level's"},
+    {"obj_dither", "a full-screen dither filter that writes its step count on the screen: a display test"},
+    {"obj_shard_switch", "a palace switch's piece, made by the map's switch palaces"},
+    {"obj_particleparent", "the parent of particle owners, none of which is an object of its own"},
+    {"obj_mudball", "made only by the digging footballer, whose events are still to come"},
+    {"obj_pool", "the water of a scene's pool, drawn round that scene's own swimmer; a level's water is open water or a tide"},
+    {"obj_bginteract", "turns the layer its creator names into a parallax layer; the levels' parallax controller does that"},
+};
+
+std::set<std::string> PendingObjects(const gamedata::Table& table) {
+    std::set<std::string> pending;
+    std::ifstream in(TOLVANE_GAME_PENDING_LIST);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') pending.insert(line);
+    std::set<std::string> objects;
+    for (const gamedata::Row& row : table.rows("objects"))
+        for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, row))
+            if (pending.count(e.function)) objects.insert(row.name);
+    return objects;
+}
+
+// Each covered part's objects, as the table of parts lists them.
+std::map<std::string, std::vector<std::string>> PartObjects() {
+    std::map<std::string, std::vector<std::string>> parts;
+    std::ifstream in(TOLVANE_OBJECT_GROUPS);
+    for (std::string line; std::getline(in, line);) {
+        const size_t colon = line.find(':');
+        if (line.empty() || line[0] == '#' || colon == std::string::npos) continue;
+        std::istringstream names(line.substr(colon + 1));
+        std::vector<std::string>& objects = parts[line.substr(0, colon)];
+        for (std::string name; names >> name;) objects.push_back(name);
+    }
+    return parts;
+}
+
+// What each object's code makes: the objects named in a statement that creates or spawns, in the
+// object's own file and in the shared headers that file includes (a create, a spawning or making
+// helper).
+std::map<std::string, std::set<std::string>> MadeBy() {
+    namespace fs = std::filesystem;
+    const std::regex heading(R"(TXL_EVENT\([^)]*\))"), named(R"(obj::(\w+))"), include(R"(#include "([^"]+)\")");
+    std::map<std::string, std::set<std::string>> byFile, includes;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(TOLVANE_GAME_SOURCE_DIR)) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = std::regex_replace(text.str(), heading, "");
+        const std::string file = e.path().filename().string();
+        std::set<std::string>& made = byFile[file];
+        std::istringstream statements(source);
+        for (std::string s; std::getline(statements, s, ';');) {
+            const bool makes = s.find("create") != std::string::npos || s.find("Spawn") != std::string::npos || s.find("Make") != std::string::npos;
+            if (!makes) continue;
+            for (std::sregex_iterator m(s.begin(), s.end(), named), end; m != end; ++m) made.insert((*m)[1]);
+        }
+        for (std::sregex_iterator m(source.begin(), source.end(), include), end; m != end; ++m)
+            includes[file].insert(fs::path((*m)[1].str()).filename().string());
+    }
+    std::map<std::string, std::set<std::string>> madeBy;
+    for (const auto& [file, made] : byFile) {
+        if (file.rfind("obj_", 0) != 0 || file.size() < 4 || file.substr(file.size() - 4) != ".cpp") continue;
+        std::set<std::string>& all = madeBy[file.substr(0, file.size() - 4)];
+        all.insert(made.begin(), made.end());
+        for (const std::string& header : includes[file])
+            if (header.rfind("obj_", 0) != 0 && byFile.count(header)) all.insert(byFile[header].begin(), byFile[header].end());
+    }
+    return madeBy;
+}
+
+}  // namespace
+
+class GameCoverage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        table = new gamedata::Table;
+        std::string error;
+        ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, table, &error)) << error;
+        madeBy = new std::map<std::string, std::set<std::string>>(MadeBy());
+    }
+    static void TearDownTestSuite() {
+        delete table;
+        delete madeBy;
+        table = nullptr;
+        madeBy = nullptr;
+    }
+
+    // The objects a player meets: those placed in any room, what their code makes, and their parents.
+    std::set<std::string> Met() const {
+        std::map<std::string, std::string> parent;
+        for (const gamedata::Row& row : table->rows("objects")) parent[row.name] = row.get("parent", "-");
+        std::vector<std::string> todo;
+        for (const gamedata::Row& r : table->rows("instances"))
+            if (r.get("object") != "-") todo.push_back(r.get("object"));
+        std::set<std::string> met;
+        while (!todo.empty()) {
+            const std::string object = todo.back();
+            todo.pop_back();
+            if (object == "-" || !met.insert(object).second) continue;
+            todo.push_back(parent[object]);
+            if (const auto made = madeBy->find(object); made != madeBy->end()) todo.insert(todo.end(), made->second.begin(), made->second.end());
+        }
+        return met;
+    }
+
+    static gamedata::Table* table;
+    static std::map<std::string, std::set<std::string>>* madeBy;
+};
+
+gamedata::Table* GameCoverage::table = nullptr;
+std::map<std::string, std::set<std::string>>* GameCoverage::madeBy = nullptr;
+
+// The scan reads creation however the code spells it: a plain create, a create at a depth, a
+// spawning helper, a helper of a shared header.
+TEST_F(GameCoverage, TheScanFindsWhatObjectsMake) {
+    const struct {
+        const char* maker;
+        const char* made;
+    } cases[] = {
+        {"obj_firebar", "obj_firebar_ball"},
+        {"obj_scenemanager", "obj_tvborder"},
+        {"obj_snowmaker", "obj_snow"},
+        {"obj_powblock_killer", "obj_ring_pow"},
+        {"obj_rainmaker", "obj_rain"},
+        {"obj_rotodisc_move", "obj_rotodisc_move_disc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ((*madeBy)[c.maker].count(c.made), 1u) << c.maker << " makes " << c.made;
+    // An object the code only looks for is not one it makes.
+    EXPECT_EQ((*madeBy)["obj_firebar"].count("obj_playerparent"), 0u);
+}
+
+TEST_F(GameCoverage, EveryBuiltObjectOfThePlatformsHazardsEnemiesAndEffectsIsMetInSomeLevel) {
+    const std::map<std::string, std::vector<std::string>> parts = PartObjects();
+    const std::set<std::string> pending = PendingObjects(*table), met = Met();
+    for (const char* part : kCoveredParts) {
+        SCOPED_TRACE(part);
+        const auto objects = parts.find(part);
+        ASSERT_NE(objects, parts.end()) << "no such part in the table of parts";
+        std::vector<std::string> unmet;
+        for (const std::string& object : objects->second)
+            if (!met.count(object) && !pending.count(object) && !kNotPlaceable.count(object)) unmet.push_back(object);
+        EXPECT_EQ(unmet, std::vector<std::string>{}) << "in no room, and made by nothing that is";
+    }
+}
+
+// The list of exceptions holds only objects of these parts that are still met nowhere.
+TEST_F(GameCoverage, EachObjectNoRoomCanHoldIsOfTheseParts) {
+    const std::map<std::string, std::vector<std::string>> parts = PartObjects();
+    std::set<std::string> covered;
+    for (const char* part : kCoveredParts)
+        if (const auto objects = parts.find(part); objects != parts.end()) covered.insert(objects->second.begin(), objects->second.end());
+    const std::set<std::string> met = Met();
+    for (const auto& [object, why] : kNotPlaceable) {
+        EXPECT_EQ(covered.count(object), 1u) << object;
+        EXPECT_EQ(met.count(object), 0u) << object << " is met now: " << why;
+    }
+}
