@@ -228,11 +228,11 @@ Outcome Try(GameWorld& world, const std::vector<Press>& presses, int turns, int3
 
 std::vector<Moves> AllMoves() {
     std::vector<Moves> all;
-    const Moves firsts[] = {{kNone, 0}, {kRight, 8}, {kLeft, 6}, {kLeft, 14}};
+    const std::pair<int, int> firsts[] = {{kNone, 0}, {kRight, 8}, {kLeft, 6}, {kLeft, 14}};
     for (int second : {kRight, kNone, kLeft})
         for (int hold : {0, 6, 13, 20})
             for (bool run : {true, false})
-                for (const Moves& first : firsts) all.push_back({first.firstKey, first.firstTurns, second, hold, run});
+                for (const auto& [key, turns] : firsts) all.push_back(Moves{key, turns, second, hold, run});
     return all;
 }
 
