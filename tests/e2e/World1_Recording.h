@@ -19,6 +19,10 @@ using namespace path_recording;
 // cloud, hits the hidden block over it, stands on it and jumps onto the cliff, runs on over the
 // hill and the second pit's clouds and blocks up the second cliff, and reaches the goal; the map
 // again from turn 6435.
+// Up walks to level 3 (Space from 6800, the player free from about 7125): over the hill and its
+// ledges onto the pipe before the wall and down it (7572) into the second room, over its brick
+// bridge and through its tunnel to the pipe back up (8399), out beyond the wall, and on over the
+// pits and the stair to the goal; the map again from turn 9682.
 inline const std::vector<Press>& FirstWorldPath() {
     static const std::vector<Press> presses = [] {
         std::vector<Press> all = NewPlayersPath();
@@ -35,20 +39,34 @@ inline const std::vector<Press>& FirstWorldPath() {
             {5431, 20, kRight}, {5451, 14, kLeft}, {5451, 364, kRun}, {5465, 13, kSpace}, {5465, 109, kRight},
             {5574, 14, kLeft}, {5588, 60, kRight}, {5620, 20, kSpace}, {5648, 6, kSpace}, {5654, 14, kLeft},
             {5668, 13, kSpace}, {5668, 147, kRight},
+            // the map: up to level 3, and into it
+            {6700, 3, kUp}, {6800, 3, kSpace},
+            // level 3: the hill and ledges to the pipe before the wall, and down it
+            {7140, 234, kRight}, {7140, 427, kRun}, {7180, 13, kSpace}, {7265, 13, kSpace}, {7374, 6, kLeft},
+            {7380, 147, kRight}, {7412, 6, kSpace}, {7482, 13, kSpace}, {7572, 40, kDown},
+            // under ground: the brick bridge, the tunnel and the ledge to the pipe back up, and up it
+            {7760, 14, kLeft}, {7774, 6, kSpace}, {7774, 6, kRight}, {7780, 6, kLeft}, {7786, 149, kRight},
+            {7810, 85, kRun}, {7818, 13, kSpace}, {7927, 470, kRun}, {7935, 26, kSpace}, {7985, 234, kRight},
+            {7993, 20, kSpace}, {8053, 6, kSpace}, {8219, 20, kSpace}, {8239, 78, kRight}, {8247, 6, kSpace},
+            {8317, 6, kLeft}, {8323, 74, kRight}, {8355, 20, kSpace}, {8399, 40, kDown},
+            // beyond the wall: the pits, the stair and the goal
+            {8532, 46, kRight}, {8532, 519, kRun}, {8540, 6, kSpace}, {8578, 14, kLeft}, {8592, 45, kRight},
+            {8624, 13, kSpace}, {8637, 6, kLeft}, {8643, 6, kSpace}, {8643, 408, kRight}, {8681, 6, kSpace},
+            {8751, 20, kSpace}, {8867, 20, kSpace}, {8911, 6, kSpace},
         };
         all.insert(all.end(), std::begin(more), std::end(more));
         return all;
     }();
     return presses;
 }
-constexpr int kFirstWorldPathTurns = 6640;  // the map back after the last goal, the clear saved
+constexpr int kFirstWorldPathTurns = 9890;  // the map back after the last goal, the clear saved
 
 // The rooms the path enters, in order, each once per stay: the first path's, then each level's
 // rooms and the map after its goal.
 inline const std::vector<int>& FirstWorldPathRooms() {
     static const std::vector<int> rooms = [] {
         std::vector<int> all = NewPlayersPathRooms();
-        for (const int room : {6, 46}) all.push_back(room);
+        for (const int room : {6, 46, 7, 8, 7, 46}) all.push_back(room);
         return all;
     }();
     return rooms;
