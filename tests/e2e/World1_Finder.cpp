@@ -1,13 +1,22 @@
 // A tool that finds the first world's recorded path, a stretch at a time: the shipped game booted
 // in this process as the program runs it under -playback (the records read one a loop turn, the
 // random seed and the game's time from the step count), played by a table of presses, and forked
-// at a loop turn to try the next stretch's jumps side by side. Not a test, and not shipped: it
-// prints what it sees and the presses it found, which go into World1_Recording.h.
+// at a loop turn to try the next stretch's moves side by side. Not a test, and not shipped: it
+// prints what it sees and adds the presses it found to its table's file, whose presses went into
+// World1_Recording.h.
 //
-//   world1_finder probe FILE TURNS [EVERY]   the table played for TURNS turns: every EVERY turns
-//                                            (and at each room change) the room and the player
-//   world1_finder search FILE FROM UNTIL      from turn FROM, right and run held, the jumps that
-//                                            take the player on to the goal, tried up to UNTIL
+//   world1_finder probe FILE TURNS [EVERY]    the table played for TURNS turns: every EVERY turns
+//                                             (and at each change) the room and the player
+//   world1_finder right FILE FROM UNTIL       from turn FROM, stretch after stretch, the moves
+//                                             that take the player farthest right alive, until
+//                                             the goal (or a way out of the room) or UNTIL
+//   world1_finder place FILE FROM UNTIL X Y [TOL]   the same, towards standing at X,Y
+//   world1_finder fewer FILE FROM UNTIL OBJECT      the same, until one OBJECT fewer is left
+//                                             (a hidden block hit)
+//
+// A stretch is a first move (none, right or left for some turns), then a second held on, with a
+// jump at its start or none, run held or not; each of them is tried from the stretch's start in a
+// child of its own. The kept presses are added to FILE, cut at the turn reached.
 //
 // FILE holds the presses after the first level's, one "from turns key" a line ('#' a comment);
 // the first level's come from Path_Recording.h.

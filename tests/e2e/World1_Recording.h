@@ -23,6 +23,10 @@ using namespace path_recording;
 // ledges onto the pipe before the wall and down it (7572) into the second room, over its brick
 // bridge and through its tunnel to the pipe back up (8399), out beyond the wall, and on over the
 // pits and the stair to the goal; the map again from turn 9682.
+// Left walks on to level 4 (Space from 10050, the player free from about 10395): past the
+// trampoline and over the clouds of the wide pit onto the pipe before the wall and down it (10819),
+// out of the side pipe beyond, and on to the goal (its normal one; the secret pipe on high is left
+// alone); the map again from turn 12207.
 inline const std::vector<Press>& FirstWorldPath() {
     static const std::vector<Press> presses = [] {
         std::vector<Press> all = NewPlayersPath();
@@ -53,20 +57,32 @@ inline const std::vector<Press>& FirstWorldPath() {
             {8532, 46, kRight}, {8532, 519, kRun}, {8540, 6, kSpace}, {8578, 14, kLeft}, {8592, 45, kRight},
             {8624, 13, kSpace}, {8637, 6, kLeft}, {8643, 6, kSpace}, {8643, 408, kRight}, {8681, 6, kSpace},
             {8751, 20, kSpace}, {8867, 20, kSpace}, {8911, 6, kSpace},
+            // the map: left to level 4, and into it
+            {9950, 3, kLeft}, {10050, 3, kSpace},
+            // level 4: the trampoline, the clouds over the wide pit and the pipe into the wall, down it
+            {10400, 163, kRight}, {10400, 182, kRun}, {10440, 13, kSpace}, {10493, 6, kSpace}, {10563, 6, kLeft},
+            {10569, 39, kSpace}, {10569, 84, kRight}, {10588, 52, kRun}, {10640, 19, kSpace}, {10659, 8, kRight},
+            {10667, 6, kSpace}, {10673, 144, kRight}, {10673, 144, kRun}, {10681, 6, kSpace}, {10775, 20, kSpace},
+            {10819, 40, kDown},
+            // out of the side pipe beyond the wall: shells, beetles, pits and the goal
+            {10980, 14, kLeft}, {10980, 244, kRun}, {10994, 211, kRight}, {11026, 6, kSpace}, {11064, 13, kSpace},
+            {11205, 6, kLeft}, {11211, 19, kSpace}, {11211, 19, kRight}, {11230, 6, kLeft}, {11236, 192, kRight},
+            {11260, 136, kRun}, {11268, 13, kSpace}, {11313, 6, kSpace}, {11383, 13, kSpace}, {11428, 14, kLeft},
+            {11442, 147, kRight}, {11466, 123, kRun}, {11474, 13, kSpace},
         };
         all.insert(all.end(), std::begin(more), std::end(more));
         return all;
     }();
     return presses;
 }
-constexpr int kFirstWorldPathTurns = 9890;  // the map back after the last goal, the clear saved
+constexpr int kFirstWorldPathTurns = 12410;  // the map back after the last goal, the clear saved
 
 // The rooms the path enters, in order, each once per stay: the first path's, then each level's
 // rooms and the map after its goal.
 inline const std::vector<int>& FirstWorldPathRooms() {
     static const std::vector<int> rooms = [] {
         std::vector<int> all = NewPlayersPathRooms();
-        for (const int room : {6, 46, 7, 8, 7, 46}) all.push_back(room);
+        for (const int room : {6, 46, 7, 8, 7, 46, 9, 46}) all.push_back(room);
         return all;
     }();
     return rooms;

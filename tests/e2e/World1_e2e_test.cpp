@@ -36,7 +36,8 @@ struct OpenedWay {
     const char* after;
     double firstPiece, lastPiece;
 };
-constexpr OpenedWay kOpenedWays[] = {{"level 1", 101414, 101416}, {"level 2", 101410, 101412}, {"level 3", 101406, 101408}};
+constexpr OpenedWay kOpenedWays[] = {
+    {"level 1", 101414, 101416}, {"level 2", 101410, 101412}, {"level 3", 101406, 101408}, {"level 4", 101402, 101404}};
 
 class World1E2e : public ::testing::Test {
 protected:
