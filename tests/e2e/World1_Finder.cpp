@@ -16,7 +16,7 @@
 //
 // A stretch is a first move (none, right or left for some turns), then a second held on, with a
 // jump at its start or none, run held or not; each of them is tried from the stretch's start in a
-// child of its own. The kept presses are added to FILE, cut at the turn reached.
+// child of its own. The kept presses are added to FILE as they are kept.
 //
 // FILE holds the presses after the first level's, one "from turns key" a line ('#' a comment);
 // the first level's come from Path_Recording.h.
@@ -246,8 +246,9 @@ std::vector<Moves> AllMoves() {
 }
 
 // Stretch after stretch from the world's turn until the aim is met or `until` passes; the kept
-// presses are added to `presses`. False when every try died.
-bool Reach(GameWorld& world, std::vector<Press>* presses, Aim aim, int until) {
+// presses are added to `presses` and written to `out` as they are kept (a search stopped by hand
+// keeps what it found). False when every try died.
+bool Reach(GameWorld& world, std::vector<Press>* presses, Aim aim, int until, std::ofstream& out) {
     const int32_t levelRoom = Look(world).room;
     if (aim.kind == Aim::kFewer) aim.count = Count(aim.object.c_str());
     const std::vector<Moves> moves = AllMoves();
@@ -290,19 +291,14 @@ bool Reach(GameWorld& world, std::vector<Press>* presses, Aim aim, int until) {
             return false;
         }
         const Moves& m = moves[best];
-        // The kept stretch: up to the jump's end, or 12 turns of the second move; all of it when
+        // The kept stretch: up to the jump's end, or 24 turns of the second move; all of it when
         // the aim was met.
         int keep = m.firstTurns + (m.hold ? m.hold : 24);
         if (outcomes[best].met) keep = m.firstTurns + kStretch;
         std::vector<Press> kept = WithMoves({}, turn, m);
         for (Press& p : kept) p.turns = std::min(p.turns, turn + keep - p.from);
-        for (const Press& p : kept)
-            if (p.turns > 0) {
-                presses->push_back(p);
-                std::printf("%d %d %d\n", p.from, p.turns, p.key);
-            }
-        Replan(*presses, turn, keep);
-        // Stepped turn by turn: a met aim ends the stretch where it is met.
+        Replan(WithMoves(*presses, turn, m), turn, keep);
+        // Stepped turn by turn: a met aim ends the stretch where it is met, and the kept presses there.
         for (int t = 0; t < keep; ++t) {
             world.Step(1);
             if (outcomes[best].met && aim.kind != Aim::kRight) {
@@ -312,6 +308,13 @@ bool Reach(GameWorld& world, std::vector<Press>* presses, Aim aim, int until) {
                     break;
             }
         }
+        for (Press& p : kept) {
+            p.turns = std::min(p.turns, int(world.FramesRun()) - p.from);
+            if (p.turns <= 0) continue;
+            presses->push_back(p);
+            out << p.from << " " << p.turns << " " << p.key << "\n";
+        }
+        out.flush();
         const Seen s = Look(world);
         std::printf("# ");
         Print(world.FramesRun(), s);
@@ -324,7 +327,7 @@ bool Reach(GameWorld& world, std::vector<Press>* presses, Aim aim, int until) {
     return false;
 }
 
-// The presses found are written back to the table's file, cut at the turn reached.
+// The presses found are added to the table's file.
 int Search(const std::string& file, int from, const Aim& aim, int until) {
     std::vector<Press> presses = ReadTable(file);
     auto world = Boot();
@@ -332,16 +335,11 @@ int Search(const std::string& file, int from, const Aim& aim, int until) {
     Replan(presses, 0, from);
     world->Step(from);
     std::printf("# from %d in room %d\n", from, Look(*world).room);
-    const size_t known = presses.size();
-    const bool met = Reach(*world, &presses, aim, until);
     std::ofstream out(file, std::ios::app);
+    out << "# from " << from << "\n";
+    const bool met = Reach(*world, &presses, aim, until, out);
     const int end = int(world->FramesRun());
-    out << "# " << (met ? "met" : "not met") << ", from " << from << " to " << end << "\n";
-    for (size_t i = known; i < presses.size(); ++i) {
-        Press p = presses[i];
-        p.turns = std::min(p.turns, end - p.from);
-        if (p.turns > 0) out << p.from << " " << p.turns << " " << p.key << "\n";
-    }
+    out << "# " << (met ? "met" : "not met") << " at " << end << "\n";
     std::printf("# %s: turn %d\n", met ? "met" : "not met", end);
     return met ? 0 : 3;
 }

@@ -27,6 +27,10 @@ using namespace path_recording;
 // trampoline and over the clouds of the wide pit onto the pipe before the wall and down it (10819),
 // out of the side pipe beyond, and on to the goal (its normal one; the secret pipe on high is left
 // alone); the map again from turn 12207.
+// Left walks on to level 5 (Space from 12575, the player free from about 12920): over the shells
+// and beetles to the foot of the wall too high to jump, up into the hidden block before it, onto
+// the block and over the wall, and on past the checkpoint, the clouds and the pits to the goal;
+// the map again from turn 14728, where the way on to the fortress opens.
 inline const std::vector<Press>& FirstWorldPath() {
     static const std::vector<Press> presses = [] {
         std::vector<Press> all = NewPlayersPath();
@@ -69,20 +73,34 @@ inline const std::vector<Press>& FirstWorldPath() {
             {11205, 6, kLeft}, {11211, 19, kSpace}, {11211, 19, kRight}, {11230, 6, kLeft}, {11236, 192, kRight},
             {11260, 136, kRun}, {11268, 13, kSpace}, {11313, 6, kSpace}, {11383, 13, kSpace}, {11428, 14, kLeft},
             {11442, 147, kRight}, {11466, 123, kRun}, {11474, 13, kSpace},
+            // the map: left to level 5, and into it
+            {12475, 3, kLeft}, {12575, 3, kSpace},
+            // level 5: shells and beetles to the wall, the hidden block before it hit and stood on, over the wall
+            {12925, 14, kLeft}, {12939, 20, kSpace}, {12939, 20, kRight}, {12959, 14, kLeft}, {12973, 158, kRight},
+            {12997, 172, kRun}, {13005, 20, kSpace}, {13033, 20, kSpace}, {13125, 6, kSpace}, {13131, 14, kLeft},
+            {13145, 24, kRight}, {13169, 6, kLeft}, {13175, 20, kRight}, {13175, 33, kSpace}, {13195, 275, kRun},
+            {13232, 6, kLeft}, {13238, 13, kSpace}, {13238, 246, kRight}, {13283, 13, kSpace}, {13466, 10, kSpace},
+            {13476, 50, kRun}, {13484, 13, kSpace}, {13497, 29, kRight}, {13505, 6, kSpace},
+            // beyond the wall: the checkpoint, the clouds, the pits and the goal
+            {13526, 377, kRight}, {13526, 585, kRun}, {13590, 13, kSpace}, {13675, 20, kSpace}, {13735, 6, kSpace},
+            {13781, 6, kSpace}, {13883, 20, kSpace}, {13903, 6, kLeft}, {13909, 6, kSpace}, {13909, 6, kRight},
+            {13915, 6, kLeft}, {13921, 6, kSpace}, {13921, 6, kRight}, {13927, 6, kLeft}, {13933, 6, kSpace},
+            {13933, 6, kRight}, {13939, 6, kLeft}, {13945, 6, kSpace}, {13945, 6, kRight}, {13951, 6, kLeft},
+            {13957, 154, kRight}, {13989, 20, kSpace},
         };
         all.insert(all.end(), std::begin(more), std::end(more));
         return all;
     }();
     return presses;
 }
-constexpr int kFirstWorldPathTurns = 12410;  // the map back after the last goal, the clear saved
+constexpr int kFirstWorldPathTurns = 14930;  // the map back after the last goal, the clear saved
 
 // The rooms the path enters, in order, each once per stay: the first path's, then each level's
 // rooms and the map after its goal.
 inline const std::vector<int>& FirstWorldPathRooms() {
     static const std::vector<int> rooms = [] {
         std::vector<int> all = NewPlayersPathRooms();
-        for (const int room : {6, 46, 7, 8, 7, 46, 9, 46}) all.push_back(room);
+        for (const int room : {6, 46, 7, 8, 7, 46, 9, 46, 11, 46}) all.push_back(room);
         return all;
     }();
     return rooms;

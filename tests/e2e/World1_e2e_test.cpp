@@ -30,14 +30,16 @@ using namespace world1_recording;
 // A sanitizer build plays the path at a few dozen frames a second.
 constexpr auto kWorldRunTimeout = 900s;
 
-// The map's ways each clear opens, by their pieces' placed ids (the map layout's cells): level 1's
-// left to level 2, level 2's up to level 3, level 3's left to level 4, level 4's on left to level 5.
+// The map's ways each clear opens, by their pieces' placed ids (the map layouts' cells): level 1's
+// left to level 2, level 2's up to level 3, level 3's left to level 4, level 4's on left to level 5
+// and level 5's on left to the fortress.
 struct OpenedWay {
     const char* after;
     double firstPiece, lastPiece;
 };
 constexpr OpenedWay kOpenedWays[] = {
-    {"level 1", 101414, 101416}, {"level 2", 101410, 101412}, {"level 3", 101406, 101408}, {"level 4", 101402, 101404}};
+    {"level 1", 101414, 101416}, {"level 2", 101410, 101412}, {"level 3", 101406, 101408},
+    {"level 4", 101402, 101404}, {"level 5", 124218, 124220}};
 
 class World1E2e : public ::testing::Test {
 protected:
@@ -97,6 +99,9 @@ TEST_F(World1E2e, ANewPlayerClearsTheFirstWorldsLevelsAndTheMapSavesEachClearFra
             for (const auto& [key, number] : world.numbered) open = open || (key == piece && number == 1);
             EXPECT_TRUE(open) << "the way after " << way.after << ": piece " << piece << " is not saved open";
         }
+    // Level 4 was left by its normal goal: the secret exit's way up to Secret 1 stays shut.
+    for (const double piece : {124214.0, 124215.0, 124216.0})
+        for (const auto& [key, number] : world.numbered) EXPECT_FALSE(key == piece && number == 1) << "piece " << piece;
     ASSERT_EQ(beaten.numbered.size(), std::size(kOpenedWays)) << lines[7];
     for (const auto& [level, times] : beaten.numbered) EXPECT_EQ(times, 1) << "level key " << level;
 }
