@@ -2,9 +2,9 @@
 // lost once and cleared, then over the first world map level by level to the last level's goal,
 // each clear opening the map's next way and the map saving it. The program runs headless and
 // unthrottled and logs each loop turn's room and frame hash (TOLVANE_FRAME_LOG); two runs of the
-// recording, side by side, must log the same frames. Nobody reads their pixels: both draw on the
-// recording device, whose frame hash the log holds (a software rasteriser would take most of a
-// turn, some 13,000 turns twice).
+// recording, side by side, must log the same frames and save the same slot. Nobody reads their
+// pixels: both draw on the recording device (a software rasteriser would take most of each of the
+// path's 15,000 turns), so the logs match turn by turn in their rooms and in that device's hash.
 
 #include <chrono>
 #include <filesystem>
@@ -87,8 +87,11 @@ TEST_F(World1E2e, ANewPlayerClearsTheFirstWorldsLevelsAndTheMapSavesEachClearFra
     EXPECT_EQ(frame_log::RoomSequence(first), FirstWorldPathRooms()) << firstOutput;
     EXPECT_TRUE(first == second) << "the replay logged other frames";
 
-    // The slot: every level beaten once, and every way their clears opened saved open.
-    const std::vector<std::string> lines = slot_map::ReadSlotLines(folder_ / "first" / "data" / "Tolvane" / "ZPLSave1.sav");
+    // The slot: every level beaten once, and every way their clears opened saved open; the replay
+    // saved it alike.
+    const fs::path slot = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
+    EXPECT_EQ(frame_log::ReadFile(folder_ / "first" / slot), frame_log::ReadFile(folder_ / "second" / slot));
+    const std::vector<std::string> lines = slot_map::ReadSlotLines(folder_ / "first" / slot);
     ASSERT_EQ(lines.size(), size_t(8)) << firstOutput;
     slot_map::SlotMap world, beaten;
     ASSERT_TRUE(slot_map::ReadSlotMap(lines[0], &world));
