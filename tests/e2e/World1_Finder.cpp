@@ -120,7 +120,16 @@ std::unique_ptr<GameWorld> Boot() {
     // thread to miss (or lock held by it).
     setenv("TOLVANE_AUDIO", "frames", 1);
     char pattern[] = "/tmp/world1_finder_XXXXXX";
-    s_playbackFolder = mkdtemp(pattern);
+    if (!mkdtemp(pattern)) {
+        std::perror("no folder for the playback files");
+        return nullptr;
+    }
+    s_playbackFolder = pattern;
+    // Gone at the parent's end; the children leave by _exit.
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(s_playbackFolder, ignored);
+    });
     std::ofstream(s_playbackFolder + "/empty.rec");
     auto world = std::make_unique<GameWorld>(TOLVANE_GAME_DATA_FILE, fs::path(TOLVANE_GAME_DATA_FILE).parent_path().string());
     world->BeforeStart(PlaybackOn);
