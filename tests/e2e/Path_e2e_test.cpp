@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "GoldenImage.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
+#include "Slot_Map.h"
 #include "Temp_Folder.h"
 
 namespace fs = std::filesystem;
@@ -35,88 +35,8 @@ using namespace path_recording;
 constexpr auto kRunTimeout = 300s;
 
 using frame_log::ReadFile;
-
-// A slot line's map text (upper-case hex of a little-endian stream: format, count, then each key
-// and value as a kind and its payload): its numbers under string keys and under number keys.
-// False when the text is not such a map.
-struct SlotMap {
-    std::vector<std::pair<std::string, double>> named;
-    std::vector<std::pair<double, double>> numbered;
-};
-bool ReadSlotMap(const std::string& hex, SlotMap* out) {
-    std::vector<uint8_t> bytes;
-    if (hex.size() % 2 != 0) return false;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        unsigned v = 0;
-        if (std::sscanf(hex.c_str() + i, "%2X", &v) != 1) return false;
-        bytes.push_back(uint8_t(v));
-    }
-    size_t at = 0;
-    auto int32 = [&](int32_t* v) {
-        if (at + 4 > bytes.size()) return false;
-        std::memcpy(v, &bytes[at], 4);
-        at += 4;
-        return true;
-    };
-    // One value of any kind the writer makes; numbers (of any width) and strings come out, arrays
-    // are passed over.
-    std::function<bool(double*, std::string*, int*)> value = [&](double* number, std::string* text, int* kind) {
-        if (!int32(kind)) return false;
-        int32_t n = 0;
-        switch (*kind) {
-            case 0:
-            case 13:
-                if (at + 8 > bytes.size()) return false;
-                std::memcpy(number, &bytes[at], 8);
-                at += 8;
-                return true;
-            case 1:
-                if (!int32(&n) || n < 0 || at + size_t(n) > bytes.size()) return false;
-                text->assign(reinterpret_cast<const char*>(&bytes[at]), size_t(n));
-                at += size_t(n);
-                return true;
-            case 2: {
-                if (!int32(&n) || n < 0) return false;
-                double d = 0;
-                std::string t;
-                int k = 0;
-                for (int32_t e = 0; e < n; ++e)
-                    if (!value(&d, &t, &k)) return false;
-                return true;
-            }
-            case 3:
-            case 10:
-            case 15: {
-                int64_t v = 0;
-                if (at + 8 > bytes.size()) return false;
-                std::memcpy(&v, &bytes[at], 8);
-                at += 8;
-                *number = double(v);
-                return true;
-            }
-            case 7: {
-                int32_t v = 0;
-                if (!int32(&v)) return false;
-                *number = v;
-                return true;
-            }
-            case 5: return true;
-            default: return false;
-        }
-    };
-    int32_t format = 0, count = 0;
-    if (!int32(&format) || format != 403 || !int32(&count) || count < 0) return false;
-    for (int32_t e = 0; e < count; ++e) {
-        double key = 0, number = 0;
-        std::string keyText, text;
-        int keyKind = 0, kind = 0;
-        if (!value(&key, &keyText, &keyKind) || !value(&number, &text, &kind)) return false;
-        if (kind == 1 || kind == 2 || kind == 5) continue;
-        if (keyKind == 1) out->named.emplace_back(keyText, number);
-        else if (keyKind != 2 && keyKind != 5) out->numbered.emplace_back(key, number);
-    }
-    return at == bytes.size();
-}
+using slot_map::ReadSlotMap;
+using slot_map::SlotMap;
 
 struct Turn {
     long long turn;
@@ -197,14 +117,8 @@ protected:
     // The slot the run's map wrote after the path: the life lost in the first try, one level
     // beaten and the way its clear opened.
     void ExpectTheClearSaved(const std::string& name, const std::string& output) {
-        std::vector<std::string> lines;
-        {
-            std::ifstream slot(folder_ / name / "data" / "Tolvane" / "ZPLSave1.sav");
-            for (std::string line; std::getline(slot, line);) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                lines.push_back(line);
-            }
-        }
+        const std::vector<std::string> lines =
+            slot_map::ReadSlotLines(folder_ / name / "data" / "Tolvane" / "ZPLSave1.sav");
         ASSERT_EQ(lines.size(), size_t(8)) << output;
         SlotMap world, beaten;
         ASSERT_TRUE(ReadSlotMap(lines[0], &world));
