@@ -246,16 +246,19 @@ TEST_F(FakeBlock, ThePlayerUnderIt) {
 }
 
 // Its walls event is the actor physics' own: moving into a wall turns it back. Its fall never
-// runs it, so a falling block beside a wall keeps its sideways speed.
+// runs it, so a falling block beside a wall keeps its sideways speed (until it lands on the wall
+// it touches and goes two steps later).
 TEST_F(FakeBlock, ItsWallsEventIsTheActorPhysicsOne) {
     Make("obj_solid", 112, 16);  // right beside it
     CInstance* b = Fake(16);
+    const Value block = Id(b);
     At(b).hspeed = 1;
     Perform(b, 7, 13);
     EXPECT_EQ(At(b).hspeed.Real(), -1);
     At(b).hspeed = 1;
     Make("obj_terrain_player", 80, 96);
-    world.Step(3);
-    EXPECT_EQ(At(b).hspeed.Real(), 1);
+    world.Step(2);  // set falling, then one step of its fall
+    ASSERT_TRUE(bi::instance_exists(block).Truthy());
+    EXPECT_EQ(txl::Of(block).hspeed.Real(), 1);
     Clear({obj::obj_playerparent, obj::obj_solid});
 }
