@@ -30,14 +30,17 @@ const char* const kCoveredParts[] = {
 const std::map<std::string, std::string> kNotPlaceable = {
     {"obj_bubble_normal", "the enemy bubble's screen distortion, which no code of the game makes"},
     {"obj_spinstar", "a spin's star effect, which no code of the game makes"},
-    {"obj_tvborder", "the cutscenes' television frame, made by their scene manager"},
     {"obj_model", "the title's furniture model, moved by the arrow keys: a front-end piece, not a level's"},
     {"obj_dither", "a full-screen dither filter that writes its step count on the screen: a display test"},
     {"obj_shard_switch", "a palace switch's piece, made by the map's switch palaces"},
     {"obj_particleparent", "the parent of particle owners, none of which is an object of its own"},
-    {"obj_mudball", "made only by the digging footballer, whose events are still to come"},
     {"obj_pool", "the water of a scene's pool, drawn round that scene's own swimmer; a level's water is open water or a tide"},
     {"obj_bginteract", "turns the layer its creator names into a parallax layer; the levels' parallax controller does that"},
+    {"obj_poison", "the poison item, which has no picture or mask yet: placed, it would be an unseen item nothing touches"},
+    {"obj_lavamask_slope_l", "a sloped piece of lava surface, which has no picture yet: placed, it would draw nothing"},
+    {"obj_lavamask_slope_r", "a sloped piece of lava surface, which has no picture yet: placed, it would draw nothing"},
+    {"obj_lavamask_slope_sl", "a sloped piece of lava surface, which has no picture yet: placed, it would draw nothing"},
+    {"obj_lavamask_slope_sr", "a sloped piece of lava surface, which has no picture yet: placed, it would draw nothing"},
 };
 
 std::set<std::string> PendingObjects(const gamedata::Table& table) {
@@ -66,26 +69,54 @@ std::map<std::string, std::vector<std::string>> PartObjects() {
     return parts;
 }
 
+// The shared helpers that create an object their caller names: an inline function taking an
+// object index whose body creates (a lotus's spit, a footballer's lob).
+std::set<std::string> CreatingHelpers(const std::map<std::string, std::string>& sources) {
+    const std::regex definition(R"(inline\s+[\w:<>]+\s+(\w+)\(([^)]*)\))");
+    std::set<std::string> helpers;
+    for (const auto& [file, source] : sources) {
+        if (file.rfind("obj_", 0) == 0) continue;
+        std::vector<std::smatch> found;
+        for (std::sregex_iterator m(source.begin(), source.end(), definition), end; m != end; ++m) found.push_back(*m);
+        for (size_t i = 0; i < found.size(); ++i) {
+            const size_t from = found[i].position(0);
+            const size_t to = i + 1 < found.size() ? found[i + 1].position(0) : source.size();
+            const std::string body = source.substr(from, to - from);
+            if (found[i][2].str().find("int32_t") != std::string::npos && body.find("create") != std::string::npos)
+                helpers.insert(found[i][1]);
+        }
+    }
+    return helpers;
+}
+
 // What each object's code makes: the objects named in a statement that creates or spawns, in the
 // object's own file and in the shared headers that file includes (a create, a spawning or making
-// helper).
+// helper, a shared helper that creates the object it is given).
 std::map<std::string, std::set<std::string>> MadeBy() {
     namespace fs = std::filesystem;
     const std::regex heading(R"(TXL_EVENT\([^)]*\))"), named(R"(obj::(\w+))"), include(R"(#include "([^"]+)\")");
-    std::map<std::string, std::set<std::string>> byFile, includes;
+    std::map<std::string, std::string> sources;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(TOLVANE_GAME_SOURCE_DIR)) {
         const std::string ext = e.path().extension().string();
         if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         std::ifstream in(e.path());
         std::stringstream text;
         text << in.rdbuf();
-        const std::string source = std::regex_replace(text.str(), heading, "");
-        const std::string file = e.path().filename().string();
+        sources[e.path().filename().string()] = std::regex_replace(text.str(), heading, "");
+    }
+    const std::set<std::string> helpers = CreatingHelpers(sources);
+    const auto makes = [&helpers](const std::string& s) {
+        if (s.find("create") != std::string::npos || s.find("Spawn") != std::string::npos || s.find("Make") != std::string::npos) return true;
+        for (const std::string& h : helpers)
+            if (s.find(h + "(") != std::string::npos) return true;
+        return false;
+    };
+    std::map<std::string, std::set<std::string>> byFile, includes;
+    for (const auto& [file, source] : sources) {
         std::set<std::string>& made = byFile[file];
         std::istringstream statements(source);
         for (std::string s; std::getline(statements, s, ';');) {
-            const bool makes = s.find("create") != std::string::npos || s.find("Spawn") != std::string::npos || s.find("Make") != std::string::npos;
-            if (!makes) continue;
+            if (!makes(s)) continue;
             for (std::sregex_iterator m(s.begin(), s.end(), named), end; m != end; ++m) made.insert((*m)[1]);
         }
         for (std::sregex_iterator m(source.begin(), source.end(), include), end; m != end; ++m)
@@ -145,7 +176,7 @@ gamedata::Table* GameCoverage::table = nullptr;
 std::map<std::string, std::set<std::string>>* GameCoverage::madeBy = nullptr;
 
 // The scan reads creation however the code spells it: a plain create, a create at a depth, a
-// spawning helper, a helper of a shared header.
+// spawning helper, a helper of a shared header, a shared helper handed the object to create.
 TEST_F(GameCoverage, TheScanFindsWhatObjectsMake) {
     const struct {
         const char* maker;
@@ -157,6 +188,8 @@ TEST_F(GameCoverage, TheScanFindsWhatObjectsMake) {
         {"obj_powblock_killer", "obj_ring_pow"},
         {"obj_rainmaker", "obj_rain"},
         {"obj_rotodisc_move", "obj_rotodisc_move_disc"},
+        {"obj_craterlotus", "obj_lotusball_homing"},
+        {"obj_digginchuck", "obj_mudball"},
     };
     for (const auto& c : cases) EXPECT_EQ((*madeBy)[c.maker].count(c.made), 1u) << c.maker << " makes " << c.made;
     // An object the code only looks for is not one it makes.
