@@ -208,14 +208,26 @@ TEST_F(GameOwnFile, PicturesReadWholeSitAloneOnTheirPages) {
     EXPECT_GE(alone, 12 + 4 + 4 + 1);
 }
 
-// The POW ring draws its own picture, so a thrown POW block's rings show rather than stopping on
-// a missing sprite (the game as it ships: the tests' file gives the ring a picture of its own).
-TEST(GameShippedFile, ThePowRingHasItsPicture) {
+// The effects that draw their own picture, which nothing that makes them gives them, have one in
+// the game as it ships, so they show rather than stopping the game on a missing sprite: the POW
+// and item rings, the notes, the thrown brick's cloud, the spin kill's star and smoke, the
+// palace's shard. (The tests' file gives them a picture of its own, which hid this.)
+TEST(GameShippedFile, EffectsThatDrawThemselvesHaveTheirPictures) {
     ShippedGameWorld world;
     ASSERT_TRUE(world.Boot()) << world.Log();
-    CInstance* ring = world.Create(160, 120, "obj_ring_pow");
-    ASSERT_NE(ring, nullptr);
-    const int32_t sprite = int32_t(txl::Of(Id(ring)).sprite_index.Real());
-    EXPECT_NE(Sprite_Get(sprite), nullptr);
-    EXPECT_EQ(sprite, Sprite_FindByName("spr_ring_pow"));
+    const struct {
+        const char* object;
+        const char* sprite;
+    } effects[] = {{"obj_ring_pow", "spr_ring_pow"}, {"obj_ring", "spr_ring"},           {"obj_note", "spr_note"},
+                   {"obj_cloud", "spr_cloud"},       {"obj_spinstar", "spr_spinstar"}, {"obj_spinsmoke", "spr_spinsmoke"},
+                   {"obj_shard_switch", "spr_shard_switch"}};
+    for (const auto& e : effects) {
+        CInstance* made = world.Create(160, 120, e.object);
+        ASSERT_NE(made, nullptr) << e.object;
+        const int32_t sprite = int32_t(txl::Of(Id(made)).sprite_index.Real());
+        EXPECT_NE(Sprite_Get(sprite), nullptr) << e.object;
+        EXPECT_EQ(sprite, Sprite_FindByName(e.sprite)) << e.object;
+    }
+    world.Step(2);  // drawn twice without an error
+    EXPECT_EQ(world.Log().find("non-existing sprite"), std::string::npos) << world.Log();
 }
