@@ -1,6 +1,5 @@
 // The hero landed in an unknown place: two poses and a stand, the view glides to the room's
 // top-left corner, and he complains to himself; the box's end in this room carries the story on.
-#include "Foot_Box.h"
 #include "Story_Scenes.h"
 #include "Tavro_Doubles.h"
 #include "scripts/tween/Tween_Record.h"
@@ -50,7 +49,7 @@ TXL_EVENT(obj_tavro_ground, Alarm_0) {
           }
 }
 
-TXL_EVENT(obj_tavro_ground, Alarm_1) { L(1); OpenFootBox(self, Pages(kComplaint, 0, 0)); }
+TXL_EVENT(obj_tavro_ground, Alarm_1) { L(1); OpenSceneBox(self, Pages(kComplaint, 0, 0)); }
 
 // The pan starts from wherever the view is by now; from here on he holds the view's origin.
 TXL_EVENT(obj_tavro_ground, Alarm_2) {

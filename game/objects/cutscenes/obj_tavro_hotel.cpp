@@ -1,6 +1,6 @@
 // The playable character arriving at the hotel: walks in from the room's right edge to its
 // middle, stands, sighs in a one-entry box, and the stay's timeline takes over once it has closed.
-#include "Foot_Box.h"
+#include "Story_Scenes.h"
 
 namespace {
 constexpr int kWalkSteps = 135, kStandsAfter = 136, kSighsAfter = 33;
@@ -41,11 +41,11 @@ TXL_EVENT(obj_tavro_hotel, Alarm_0) {
     L(3); self.alarm[1] = kSighsAfter;
 }
 
-// At the bottom middle of the controller's view; the box keeps its own layouts.
+// Low in the middle of the controller's view, where the scene boxes open; the box keeps its own layouts.
 TXL_EVENT(obj_tavro_hotel, Alarm_1) {
     L(1); conversation::Conversation sigh;
           sigh.entries = bi::array_create({1, kSigh});
           sigh.change = bi::array_create({1, true});
           sigh.ending = bi::asset_get_index(Value("tml_hotel_process"));
-          cutscenes::OpenFootBox(self, sigh);
+          cutscenes::OpenSceneBox(self, sigh);
 }

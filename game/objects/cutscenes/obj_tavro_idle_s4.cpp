@@ -1,7 +1,6 @@
 // The hero in the magician's dark room: he argues with the magician, walks to the magic box (the
 // box's end of the argument sends him), gets in, the magician chants, and the fall begins. Whether
 // he is still visible tells that end whether he is in the box yet.
-#include "Foot_Box.h"
 #include "Story_Scenes.h"
 #include "Tavro_Doubles.h"
 
@@ -43,7 +42,7 @@ TXL_EVENT(obj_tavro_idle_s4, Create_0) {
     L(2); self.alarm[0] = 60;
 }
 
-TXL_EVENT(obj_tavro_idle_s4, Alarm_0) { L(1); OpenFootBox(self, Pages(kArgument, 0, 0)); }
+TXL_EVENT(obj_tavro_idle_s4, Alarm_0) { L(1); OpenSceneBox(self, Pages(kArgument, 0, 0)); }
 
 // Alarms 2, 3 and 4, set by a lower-numbered alarm in the alarm phase, count that step already:
 // each comes one step before its number of steps.
