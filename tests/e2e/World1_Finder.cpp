@@ -19,7 +19,8 @@
 // child of its own. The kept presses are added to FILE as they are kept.
 //
 // FILE holds the presses after the first level's, one "from turns key" a line ('#' a comment);
-// the first level's come from Path_Recording.h.
+// the first level's come from Path_Recording.h. A line "slot PATH" starts the game with that save
+// slot in its save area instead, and the presses from the file alone (a path from a saved game).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,15 +47,24 @@ namespace fs = std::filesystem;
 txl::Builtin kInstanceNumber{"instance_number"}, kInstanceFind{"instance_find"}, kAssetIndex{"asset_get_index"};
 txl::VariableName kRoom{"room"}, kX{"x"}, kY{"y"};
 
+// The save slot the game starts with ("slot PATH" in the table), or none: a new player's.
+std::string s_slot;
+
 std::vector<Press> ReadTable(const std::string& file) {
-    std::vector<Press> presses = NewPlayersPath();
+    std::vector<Press> presses;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
         line = line.substr(0, line.find('#'));
         std::istringstream words(line);
+        if (line.rfind("slot ", 0) == 0) {
+            words.ignore(5);
+            std::getline(words, s_slot);
+            continue;
+        }
         Press p{};
         if (words >> p.from >> p.turns >> p.key) presses.push_back(p);
     }
+    if (s_slot.empty()) presses.insert(presses.begin(), NewPlayersPath().begin(), NewPlayersPath().end());
     return presses;
 }
 
@@ -131,6 +141,18 @@ std::unique_ptr<GameWorld> Boot() {
         fs::remove_all(s_playbackFolder, ignored);
     });
     std::ofstream(s_playbackFolder + "/empty.rec");
+    if (!s_slot.empty()) {
+        // The save area the world finds, holding the slot as the game wrote it.
+        const fs::path saves = fs::path(s_playbackFolder) / "data" / "Tolvane";
+        std::error_code ec;
+        fs::create_directories(saves, ec);
+        if (ec || !fs::copy_file(s_slot, saves / "ZPLSave1.sav", ec)) {
+            std::fprintf(stderr, "the slot %s could not be placed: %s\n", s_slot.c_str(), ec.message().c_str());
+            return nullptr;
+        }
+        setenv("XDG_DATA_HOME", (fs::path(s_playbackFolder) / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (fs::path(s_playbackFolder) / "config").c_str(), 1);
+    }
     auto world = std::make_unique<GameWorld>(TOLVANE_GAME_DATA_FILE, fs::path(TOLVANE_GAME_DATA_FILE).parent_path().string());
     world->BeforeStart(PlaybackOn);
     if (!world->Boot()) {
