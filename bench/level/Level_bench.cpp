@@ -34,11 +34,12 @@ namespace fs = std::filesystem;
 using namespace path_recording;
 
 // The levels measured; the busiest tutorial level first, the busiest room of the first world's
-// later levels (level 2's), and last the two costliest demo levels: Ruby Recesses, lit, hazed and
-// full of lava, and the tropics, its lagoon of swim regions and its tide. A room the data file
-// lacks is skipped with a message.
+// later levels (level 2's), and last the three costliest demo levels: Ruby Recesses, lit, hazed and
+// full of lava, the tropics, its lagoon of swim regions and its tide, and the busiest of all, the
+// depot, its platforms, tracks, launchers and lights. A room the data file lacks is skipped with a
+// message.
 const char* const kLevels[] = {"rm_level_tut1", "rm_level_tut2", "rm_level_tut3", "rm_level_tut4", "rm_level_11_a",
-                               "rm_level_12",   "rm_61",         "rm_69"};
+                               "rm_level_12",   "rm_61",         "rm_69",         "rm_68"};
 const char* const kEmptyRoom = "rm_3";
 constexpr const char* kMapRoom = "rm_worldmap_2";
 constexpr double kBudgetSeconds = 1.0 / 60.0 / 8.0;

@@ -3,6 +3,7 @@
 // rich-text tag of its texts names is in the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -174,3 +175,27 @@ TEST(GameArt, TheScreenPassImages) {
 }
 
 }  // namespace
+
+// A plain sprite's frames grow a shade lighter each, channel by channel up to full: the lava's
+// bright red stays red in its last frames, a bright green never turns purple.
+TEST(GameArt, LaterFramesLightenEachChannelOnItsOwn) {
+    const struct {
+        const char* colour;
+        uint32_t red, green, blue;
+    } cases[] = {{"#E04A10", 0xE0, 0x4A, 0x10}, {"#30F040", 0x30, 0xF0, 0x40}, {"#FFFFFF", 0xFF, 0xFF, 0xFF},
+                 {"#4060FA", 0x40, 0x60, 0xFA}};
+    for (const auto& c : cases) {
+        gamedata::Row r;
+        r.name = "spr_shades";
+        r.props = {{"size", "8x8"}, {"origin", "0,0"}, {"frames", "8"}, {"colour", c.colour}};
+        std::vector<std::vector<uint32_t>> frames;
+        std::string error;
+        ASSERT_TRUE(gamedata::DrawSpriteFrames(r, TOLVANE_FONT_DIR, &frames, &error)) << error;
+        ASSERT_EQ(frames.size(), 8u);
+        for (uint32_t f = 0; f < 8; ++f) {
+            const auto channel = [f](uint32_t v) { return std::min<uint32_t>(v + 8 * f, 0xFF); };
+            const uint32_t want = 0xFF000000u | channel(c.blue) << 16 | channel(c.green) << 8 | channel(c.red);
+            EXPECT_EQ(frames[f][5 * 8 + 5], want) << c.colour << " frame " << f;  // inside the outline and the cross
+        }
+    }
+}

@@ -36,11 +36,6 @@ const std::map<std::string, std::string> kNotPlaceable = {
     {"obj_particleparent", "the parent of particle owners, none of which is an object of its own"},
     {"obj_pool", "the water of a scene's pool, drawn round that scene's own swimmer; a level's water is open water or a tide"},
     {"obj_bginteract", "turns the layer its creator names into a parallax layer; the levels' parallax controller does that"},
-    {"obj_poison", "the poison item, which has no picture or mask yet: placed, it would be an unseen item nothing touches"},
-    {"obj_lavamask_slope_l", "a sloped piece of lava surface, which has no picture yet: placed, it would draw nothing"},
-    {"obj_lavamask_slope_r", "a sloped piece of lava surface, which has no picture yet: placed, it would draw nothing"},
-    {"obj_lavamask_slope_sl", "a sloped piece of lava surface, which has no picture yet: placed, it would draw nothing"},
-    {"obj_lavamask_slope_sr", "a sloped piece of lava surface, which has no picture yet: placed, it would draw nothing"},
 };
 
 std::set<std::string> PendingObjects(const gamedata::Table& table) {

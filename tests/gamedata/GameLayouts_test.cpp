@@ -423,6 +423,28 @@ TEST_F(GameLayouts, TheDemoLevelsAreWholeAndHoldTheirThemes) {
     }
 }
 
+// A deadly tide draws its liquid in front of everything from its surface down, across the room to
+// its right: ground laid there would show as liquid (the floor's lower row as a band of lava), so
+// every room with one holds no ground at or below its surface there.
+TEST_F(GameLayouts, NoGroundLiesUnderADeadlyTide) {
+    size_t tides = 0;
+    for (const gamedata::Row& tide : table.rows("instances")) {
+        const std::string kind = tide.get("object");
+        if (kind != "obj_lava_tides" && kind != "obj_choco_tides" && kind != "obj_poison_tides") continue;
+        ++tides;
+        int tx = 0, ty = 0;
+        ASSERT_TRUE(Pair(tide.get("at", ""), ',', &tx, &ty)) << tide.name;
+        for (const gamedata::Row& i : table.rows("instances")) {
+            int x = 0, y = 0;
+            if (i.get("room") != tide.get("room") || !Pair(i.get("at", ""), ',', &x, &y)) continue;
+            const std::string object = i.get("object");
+            if (object == "obj_solid" || object == "obj_semisolid")
+                EXPECT_FALSE(x >= tx && y >= ty) << tide.name << ": " << i.name << " at " << x << "," << y;
+        }
+    }
+    EXPECT_GE(tides, 3u) << "the demo levels' still tides";
+}
+
 // The demo nodes stand on the map's node cells, each way out of them a line of path pieces to a
 // node cell: Topaz left to Ruby, Ruby left to Amethyst, up and down to the next demo nodes, and
 // Amethyst up to the last; the way to Topaz turns from under level 1 to its left.

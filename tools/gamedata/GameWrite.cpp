@@ -61,6 +61,13 @@ uint32_t RowColour(const Row& r) {
 // 0xRRGGBB to the page's 0xAABBGGRR.
 uint32_t Pixel(uint32_t rgb) { return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
 uint32_t Darker(uint32_t rgb) { return rgb >> 1 & 0x7F7F7F; }
+// Each channel lightened on its own up to full: a sum over the whole colour carried a bright
+// channel into the next (a bright red frame came out white, a bright green one purple).
+uint32_t Lighter(uint32_t rgb, uint32_t by) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) out |= std::min<uint32_t>((rgb >> shift & 0xFF) + by, 0xFF) << shift;
+    return out;
+}
 
 // The colour of a room's background layers while their pictures are placeholders.
 constexpr uint32_t kPlaceholderSky = 0x2E5A8C;
@@ -118,8 +125,7 @@ struct Frame {
 // pixels outside it are transparent and the outline follows its edge.
 Frame DrawFrame(int32_t w, int32_t h, uint32_t rgb, int32_t frame, int32_t ox, int32_t oy, const ShapeMask& mask) {
     Frame out{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
-    const uint32_t fill = Pixel(std::min<uint32_t>(rgb + 0x080808u * uint32_t(frame % 8), 0xFFFFFF) | 0),
-                   edge = Pixel(Darker(rgb));
+    const uint32_t fill = Pixel(Lighter(rgb, 8 * (frame % 8))), edge = Pixel(Darker(rgb));
     auto in = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < w && y < h && mask.solid(x, y); };
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)

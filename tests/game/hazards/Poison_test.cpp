@@ -57,4 +57,23 @@ TEST_F(Poison, ItKillsUnlessThePlayerIsInvincible) {
     txl::SetBuiltinGlobal(v::score, 0);
 }
 
+// Placed in a room, the item is an actor of the power-up items' kind in its own picture: it drops
+// onto the ground below it and waits there, facing right, for a player to touch it.
+TEST_F(Poison, PlacedItFallsToTheGroundAndWaitsThere) {
+    constexpr int kPoisonItemSprite = 1156;
+    constexpr float kGround = 208;
+    for (int i = 0; i < 4; ++i) Make(176 + 16 * i, kGround, obj::obj_solid);
+    Walker(40, kGround);  // far off to the left
+    const Value item = Make(200, kGround - 40, obj::obj_poison);
+    const txl::Instance poison = At(item);
+    EXPECT_EQ(Real(poison.sprite_index), kPoisonItemSprite);
+    world.Step(120);
+    ASSERT_TRUE(Alive(item));
+    EXPECT_EQ(Real(poison.y), kGround - 16) << "on the ground";
+    EXPECT_EQ(Real(poison.x), 200);
+    EXPECT_EQ(Real(poison.vspeed), 0);
+    EXPECT_EQ(Real(poison.image_index), 0);
+    Clear({obj::obj_poison, obj::obj_solid, obj::obj_playerparent});
+}
+
 }  // namespace
