@@ -6,6 +6,7 @@
 #include "Code_Error.h"
 #include "Facade.h"
 #include "Facade_Struct.h"
+#include "DirectX11/VertexBuilderM.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,10 @@ struct WindyRoom {
         TXL_WITH(effect) scr::_effect_windblown_particles_layer_end({0});
         g_CurrentEventType = type;
         g_CurrentEventNumber = number;
+        // The frame's end, as the device's: the last batch drawn, and the vertex buffers this
+        // frame filled free for the next (without it every draw takes a new buffer).
+        VertexBuilder::Flush();
+        VertexBuilder::NewFrame();
     }
     GameWorld world;
     Value effect;

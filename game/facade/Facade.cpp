@@ -344,6 +344,25 @@ Member& Member::Update(Compound op, const Value& v) {
 Element Member::operator[](const Value& index) const { return Element(m_object, m_id, RValue_ToInt32(index.Raw())); }
 
 Value Element::Get() const { return ReadOnObject(m_object, m_id, m_index); }
+
+void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
+    RValue* cell = m_object && m_object->m_kind == OBJECT_KIND_STRUCT && count > 0 ? m_object->FindMember(m_id) : nullptr;
+    RValueArray* array = cell && RValue_Kind(cell) == KIND_ARRAY ? cell->arr : nullptr;
+    if (array && !array->owner) array->owner = g_CurrentSelf;  // as the element read leaves it
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t index = first + i;
+        const RValue* element = array && index >= 0 && index < array->length ? &array->items[index] : nullptr;
+        if (element && RValue_Kind(element) == KIND_NUMBER) {
+            out[i] = element->real;
+            g_ArrayWriteHolder = nullptr;
+            g_IndexError.set = false;
+        } else {
+            // Anything else, and an array the read may have replaced, takes the general read.
+            out[i] = ReadOnObject(m_object, m_id, index).Real();
+            array = nullptr;
+        }
+    }
+}
 Element::operator Value() const { return Get(); }
 Element& Element::operator=(const Value& v) {
     if (m_object) Variable_SetOnObject(m_object, m_id, m_index, v.Raw());

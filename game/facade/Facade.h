@@ -168,6 +168,10 @@ public:
     const RValue* OwnPlainCell() const;
     // name[index]: the index as the runtime takes it (a number truncated, a reference by its index).
     Element operator[](const Value& index) const;
+    // name[first] ... name[first + count - 1] into out, each as Value(name[i]).Real() reads it,
+    // errors and all. A struct's own array is found once for all of them and its number elements
+    // copied straight out: for loops over whole arrays.
+    void ReadNumbers(int32_t first, int32_t count, double* out) const;
 
 private:
     QBObjectBase* m_object;

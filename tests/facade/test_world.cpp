@@ -736,6 +736,61 @@ TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
     }
 }
 
+// A whole-array read gives each element as its own read would, and where that read fails, the
+// same error after the same elements: on a struct's own array (the direct way) and elsewhere.
+TEST(FacadeMembers, AnArrayReadIsEachElementsRead) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    txl::Frame frame("test", probe, nullptr);
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    struct Case {
+        const char* name;
+        std::vector<Value> elements;  // empty: gx is the number 5, no array
+        int first, count;
+    };
+    const Case cases[] = {
+        {"numbers", {1.5, -2, 0.1}, 0, 3},
+        {"a run inside", {1, 2, 3, 4}, 1, 2},
+        {"a bool and a whole number", {true, txl::Int64(6), 3}, 0, 3},
+        {"text in the middle", {1, "a", 3}, 0, 3},
+        {"past the end", {1, 2}, 0, 4},
+        {"before the start", {1, 2}, -1, 2},
+        {"no array", {}, 0, 2},
+    };
+    // Element by element until the first error: the numbers read and the error's text.
+    struct Read {
+        std::vector<double> numbers;
+        std::string error;
+    };
+    auto catching = [](auto read) {
+        Read r;
+        try {
+            read(r);
+        } catch (const QBTXLException& e) {
+            r.error = e.Message();
+        }
+        g_ErrorOccurred = false;
+        return r;
+    };
+    for (QBObjectBase* holder : {object, static_cast<QBObjectBase*>(probe)}) {
+        txl::Instance self(holder);
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + (holder == object ? " on a struct" : " on an instance");
+            if (c.elements.empty()) self[v::gx] = 5;
+            for (size_t k = 0; k < c.elements.size(); ++k) self[v::gx][Value(double(k))] = c.elements[k];
+            const Read expected = catching([&](Read& r) {
+                for (int i = 0; i < c.count; ++i) r.numbers.push_back(Value(self[v::gx][c.first + i]).Real());
+            });
+            std::vector<double> out(size_t(c.count), -99);
+            const Read got = catching([&](Read& r) { self[v::gx].ReadNumbers(c.first, c.count, out.data()); });
+            EXPECT_EQ(got.error, expected.error) << what;
+            for (size_t i = 0; i < expected.numbers.size(); ++i) EXPECT_EQ(out[i], expected.numbers[i]) << what << " " << i;
+            holder->RemoveMember(v::gx.id);
+        }
+    }
+}
+
 // Writes with effects past the field go through the runtime's setters: a new depth moves the
 // instance to a layer of that depth at the step's end, and -1 counts as true for visible.
 TEST(FacadeFields, ADepthWrittenMovesTheInstanceToALayerOfThatDepth) {

@@ -1,6 +1,7 @@
 // The drawing of the windblown particles, done in layer_end: the trails as ribbons, the particles
 // over them as sprites, and on request the force grid and the blowers as arrows.
 #include <cmath>
+#include <vector>
 
 #include "Names.h"
 #include "Windblown_Particles.h"
@@ -38,9 +39,8 @@ struct DrawState {
 struct Palette {
     double cols[4] = {}, alphas[4] = {};
     Palette(Instance record, int from, int to) {
-        const txl::Member c = record[v::cols], a = record[v::alphas];
-        for (int k = from; k <= to; ++k) cols[k] = Value(c[k]).Real();
-        for (int k = from; k <= to; ++k) alphas[k] = Value(a[k]).Real();
+        record[v::cols].ReadNumbers(from, to - from + 1, cols + from);
+        record[v::alphas].ReadNumbers(from, to - from + 1, alphas + from);
     }
 };
 
@@ -58,18 +58,48 @@ struct TrailPoint {
     double x1, y1, x2, y2, colour, alpha;
 };
 
-// What a trail's points share: its palette (read once), lifetime and alpha scale.
+// A trail's point arrays, each read whole into plain numbers: its stamps and edge points.
+class TrailArrays {
+public:
+    void Read(Instance tr, double segs) {
+        m_tr = tr;
+        // A ring of a sound size is read whole; any other reads point by point, as it is named.
+        const int32_t n = segs >= 0 && segs <= kMostPoints ? int32_t(segs) : 0;
+        for (int k = 0; k < kArrays; ++k) {
+            m_numbers[k].resize(size_t(n));
+            tr[*kNames[k]].ReadNumbers(0, n, m_numbers[k].data());
+        }
+    }
+    double Frame(double s) const { return At(0, s); }
+    double X1(double s) const { return At(1, s); }
+    double Y1(double s) const { return At(2, s); }
+    double X2(double s) const { return At(3, s); }
+    double Y2(double s) const { return At(4, s); }
+
+private:
+    static constexpr int kArrays = 5;
+    static constexpr double kMostPoints = 1 << 16;
+    static inline const txl::VariableName* const kNames[kArrays] = {&v::frame, &v::pt1_posx, &v::pt1_posy,
+                                                                    &v::pt2_posx, &v::pt2_posy};
+    double At(int k, double s) const {
+        if (s >= 0 && s < double(m_numbers[k].size()) && s == double(size_t(s))) return m_numbers[k][size_t(s)];
+        return Value(m_tr[*kNames[k]][s]).Real();
+    }
+    Instance m_tr;
+    std::vector<double> m_numbers[kArrays];
+};
+
+// What a trail's points share: its palette (read once), lifetime, alpha scale and points.
 struct Trail {
-    Instance tr;
     Palette palette;
     double lifetime, alphascale;
+    const TrailArrays& points;
 };
 
 TrailPoint PointAt(const DrawState& d, const Trail& t, double s) {
-    const double a = AgeFraction(d.frame, Value(t.tr[v::frame][s]).Real(), t.lifetime);
+    const double a = AgeFraction(d.frame, t.points.Frame(s), t.lifetime);
     const Shade c = ShadeOf(t.palette, windblown::StopAtAge(d.stops, a, d.n));
-    return {Value(t.tr[v::pt1_posx][s]).Real(), Value(t.tr[v::pt1_posy][s]).Real(), Value(t.tr[v::pt2_posx][s]).Real(),
-            Value(t.tr[v::pt2_posy][s]).Real(), c.colour, c.alpha * t.alphascale};
+    return {t.points.X1(s), t.points.Y1(s), t.points.X2(s), t.points.Y2(s), c.colour, c.alpha * t.alphascale};
 }
 
 void Vertex(double x, double y, const TrailPoint& p) { bi::draw_vertex_colour({x, y, p.colour, p.alpha}); }
@@ -86,13 +116,16 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
     L(2); const DrawState d{windblown::Numbers::Current(), windblown::NumberOf(self[v::frame]),
                             windblown::Stops(self[v::trail_col_pos], self[v::trail_col_dist])};
           const bool lists = self[v::trails_use_trilists].Get().Truthy();
+          TrailArrays points;
           const windblown::Numbers& n = d.n;
           for (double i = 0; n.Less(i, windblown::NumberOf(self[v::num_trails])); ++i) {
               Instance tr = txl::AsInstance(self[v::trails][i]);
               if (n.Less(windblown::NumberOf(tr[v::num_segs]), 2)) continue;
               const double segs = windblown::NumberOf(tr[v::total_num_segs]), head = windblown::NumberOf(tr[v::head_segment]);
               const double tail = windblown::NumberOf(tr[v::tail_segment]);
-              const Trail t{tr, Palette(tr, 0, 3), windblown::NumberOf(tr[v::lifetime]), windblown::NumberOf(tr[v::alphascale])};
+              points.Read(tr, segs);
+              const Trail t{Palette(tr, 0, 3), windblown::NumberOf(tr[v::lifetime]), windblown::NumberOf(tr[v::alphascale]),
+                            points};
               if (!lists) {
                   bi::draw_primitive_begin(kTriangleStrip);
                   for (double s = tail; !n.Equal(s, head); s = windblown::Mod(s + 1, segs)) {

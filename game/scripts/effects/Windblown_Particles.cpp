@@ -138,6 +138,15 @@ double NumberOf(const txl::Member& m) {
 
 double NumberAt(const txl::Value& array, int i) { return bi::array_get({array, i}).Real(); }
 
+// A whole index the runtime takes as it stands goes the array read's direct way.
+double ElementOf(const txl::Member& array, double index) {
+    if (!(index >= -2147483648.0 && index <= 2147483647.0 && index == std::trunc(index)))
+        return Value(array[index]).Real();
+    double number;
+    array.ReadNumbers(int32_t(index), 1, &number);
+    return number;
+}
+
 // sprwidth and sprheight: the particle sprite's size, -1 each for a sprite that is none (the
 // height's built-in would stop the game with an error over it).
 void SpriteSize(txl::Instance self) {

@@ -39,6 +39,8 @@ double Mod(double a, double b);
 double NumberOf(const txl::Member& m);
 // The number at index i of an array value.
 double NumberAt(const txl::Value& array, int i);
+// array[index] of an array variable as a number, read as Value(array[index]).Real() reads it.
+double ElementOf(const txl::Member& array, double index);
 
 // The colour and alpha at age fraction a of a record's own stops (cols, alphas) along the
 // effect's stop positions and distances (the particle or the trail arrays).

@@ -90,7 +90,7 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
           tr[v::posy][h] = y;
           tr[v::frame][h] = self[v::frame].Get();
           const double p = windblown::Mod(h + segs - 1, segs);
-          const double lastx = Value(tr[v::posx][p]).Real(), lasty = Value(tr[v::posy][p]).Real();
+          const double lastx = windblown::ElementOf(tr[v::posx], p), lasty = windblown::ElementOf(tr[v::posy], p);
           const double dx = px - lastx, dy = py - lasty;
           const double squared = dx * dx + dy * dy;
           const double halfwidth = windblown::NumberOf(tr[v::halfwidth]);
@@ -136,14 +136,14 @@ TXL_SCRIPT(_effect_windblown_particles_update_trails) {
                   continue;
               }
     L(3);     double segs = windblown::NumberOf(tr[v::num_segs]);
-              for (double k = windblown::Mod(t + 1, n); !num.Equal(k, head) && num.Less(Value(tr[v::frame][k]).Real(), cutoff);
+              for (double k = windblown::Mod(t + 1, n); !num.Equal(k, head) && num.Less(windblown::ElementOf(tr[v::frame], k), cutoff);
                    k = windblown::Mod(k + 1, n)) {
                   t = k;
                   segs -= 1;
               }
               tr[v::num_segs].Set(segs);
               const double last = windblown::Mod(head + n - 1, n);
-              if (num.Less(Value(tr[v::frame][last]).Real(), cutoff)) {
+              if (num.Less(windblown::ElementOf(tr[v::frame], last), cutoff)) {
                   RemoveTrail(self, i);
                   continue;
               }
