@@ -1,6 +1,7 @@
 // The first playable path, played by the real program from a recorded input: the disclaimer, the
-// title and its menu, a new game, the first world map, level 1 lost once and then played to its
-// goal with a pause on the way, and back on the map with the clear and the path it opened saved.
+// title and its menu, a new game's slot continued, the first world map, level 1 lost once and then
+// played to its goal with a pause on the way, and back on the map with the clear and the path it
+// opened saved.
 // The program runs headless and unthrottled and logs each loop turn's room and frame hash
 // (TOLVANE_FRAME_LOG); two runs of one recording must draw the same frames. Runs compared with
 // each other draw on the recording device (its frame hash is the digest of what was asked to be
@@ -73,14 +74,15 @@ protected:
         return recording;
     }
 
-    // One headless run started in a home of its own; its process, or -1. Its last frame is
-    // written to home/last.png. The player's settings have autosave on (the map writes the slot
-    // after a clear) unless `autosave` is false, the game's default. A run whose pixels nobody
-    // reads (`pixels` false) draws on the recording device.
+    // One headless run started in a home of its own, a new game's slot in its save area unless
+    // `newGamesSlot_` is false; its process, or -1. Its last frame is written to home/last.png. The player's settings have
+    // autosave on (the map writes the slot after a clear) unless `autosave` is false, the game's
+    // default. A run whose pixels nobody reads (`pixels` false) draws on the recording device.
     pid_t Start(const std::string& name, const fs::path& recording, int turns, bool autosave = true,
                 bool pixels = true) {
         const fs::path home = folder_ / name;
         fs::create_directories(home / "data" / "Tolvane");
+        if (newGamesSlot_ && !slot_map::WriteSlot(home / "data" / "Tolvane")) return -1;
         if (autosave) std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         const std::string log = (home / "frames.txt").string();
         std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log,
@@ -140,6 +142,7 @@ protected:
 
     TempFolder temp_{"tolvane_path"};
     const fs::path& folder_ = temp_.path;
+    bool newGamesSlot_ = true;
 };
 
 TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain) {
@@ -165,6 +168,29 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
 
     ASSERT_FALSE(second.empty()) << secondOutput;
     EXPECT_TRUE(first == second) << "the replay drew other frames";
+}
+
+// A new game with no slot opens with the story: the real program reads its scenes page by page,
+// room after room in their order, shows the magic show's clip, and two runs side by side draw
+// every turn alike and leave the same save area.
+TEST_F(PathE2e, ANewGameReadsTheStoryScenesInTheirOrderFrameForFrameAgain) {
+    newGamesSlot_ = false;
+    const fs::path recording = WriteRecording(NewGameIntoTheStory(), kNewGameIntoTheStoryTurns);
+    const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kNewGameIntoTheStoryTurns);
+    ASSERT_FALSE(first.empty()) << firstOutput;
+    ASSERT_FALSE(second.empty()) << secondOutput;
+    // The clip ships beside the game and opens; no file the scenes name is missing.
+    EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;
+    EXPECT_EQ(firstOutput.find("ERROR in"), std::string::npos) << firstOutput;
+    for (const std::string* output : {&firstOutput, &secondOutput})
+        for (const char* fault : frame_log::kPathFaults) EXPECT_EQ(output->find(fault), std::string::npos) << fault;
+    const std::vector<Turn> turns = ReadLog(first);
+    ASSERT_EQ(turns.size(), size_t(kNewGameIntoTheStoryTurns)) << firstOutput;
+    EXPECT_EQ(RoomSequence(turns), NewGameIntoTheStoryRooms()) << firstOutput;
+    EXPECT_TRUE(first == second) << "the replay drew other frames";
+    const fs::path slot = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
+    EXPECT_EQ(fs::exists(folder_ / "first" / slot), fs::exists(folder_ / "second" / slot));
+    EXPECT_TRUE(ReadFile(folder_ / "first" / slot) == ReadFile(folder_ / "second" / slot)) << "the replay saved another slot";
 }
 
 // With autosave off, as a new player has it, the map saves nothing by itself: its pause menu's
