@@ -4,7 +4,7 @@
 // unthrottled and logs each loop turn's room and frame hash (TOLVANE_FRAME_LOG); two runs of the
 // recording, side by side, must log the same frames and save the same slot. Nobody reads their
 // pixels: both draw on the recording device (a software rasteriser would take most of each of the
-// path's 15,000 turns), so the logs match turn by turn in their rooms and in that device's hash.
+// path's 16,000 turns), so the logs match turn by turn in their rooms and in that device's hash.
 
 #include <chrono>
 #include <filesystem>
