@@ -7,6 +7,7 @@
 // each other draw on the recording device (its frame hash is the digest of what was asked to be
 // drawn); only a run whose pixels are read rasterises.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,20 @@ protected:
         return runs;
     }
 
+    // The first run's checks: every file it opened by name ships beside the game, neither run's log
+    // holds a fault of the path, and it logged every turn in the rooms given. Its turns, or none
+    // when it logged another count.
+    std::vector<Turn> ExpectPlayedClean(const TwoRuns& runs, int turns, const std::vector<int>& rooms) {
+        EXPECT_EQ(runs.firstOutput.find("Failed to open file"), std::string::npos) << runs.firstOutput;
+        for (const std::string* output : {&runs.firstOutput, &runs.secondOutput})
+            for (const char* fault : frame_log::kPathFaults) EXPECT_EQ(output->find(fault), std::string::npos) << fault;
+        std::vector<Turn> logged = ReadLog(runs.first);
+        EXPECT_EQ(logged.size(), size_t(turns)) << runs.firstOutput;
+        if (logged.size() != size_t(turns)) return {};
+        EXPECT_EQ(RoomSequence(logged), rooms) << runs.firstOutput;
+        return logged;
+    }
+
     // The slot the run's map wrote after the path: the life lost in the first try, one level
     // beaten and the way its clear opened.
     void ExpectTheClearSaved(const std::string& name, const std::string& output) {
@@ -147,16 +162,12 @@ protected:
 
 TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain) {
     const fs::path recording = WriteRecording(NewPlayersPath(), kNewPlayersPathTurns);
-    const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kNewPlayersPathTurns);
+    const TwoRuns runs = PlayTwice(recording, kNewPlayersPathTurns);
+    const auto& [first, firstOutput, second, secondOutput] = runs;
     ASSERT_FALSE(first.empty()) << firstOutput;
-    // Every file the path opens by name ships beside the game (the title's room models among them),
-    // and neither run's log holds a fault of the path (the life lost's picture of the level among them).
-    EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;
-    for (const std::string* output : {&firstOutput, &secondOutput})
-        for (const char* fault : frame_log::kPathFaults) EXPECT_EQ(output->find(fault), std::string::npos) << fault;
-    const std::vector<Turn> turns = ReadLog(first);
-    ASSERT_EQ(turns.size(), size_t(kNewPlayersPathTurns)) << firstOutput;
-    EXPECT_EQ(RoomSequence(turns), NewPlayersPathRooms()) << firstOutput;
+    // The files it opens include the title's room models; the faults, the life lost's picture of the level.
+    const std::vector<Turn> turns = ExpectPlayedClean(runs, kNewPlayersPathTurns, NewPlayersPathRooms());
+    ASSERT_FALSE(turns.empty());
 
     // Every room of the path drew something other than what the one before it drew last.
     std::vector<std::string> lastHashes;
@@ -176,17 +187,20 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
 TEST_F(PathE2e, ANewGameReadsTheStoryScenesInTheirOrderFrameForFrameAgain) {
     newGamesSlot_ = false;
     const fs::path recording = WriteRecording(NewGameIntoTheStory(), kNewGameIntoTheStoryTurns);
-    const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kNewGameIntoTheStoryTurns);
+    const TwoRuns runs = PlayTwice(recording, kNewGameIntoTheStoryTurns);
+    const auto& [first, firstOutput, second, secondOutput] = runs;
     ASSERT_FALSE(first.empty()) << firstOutput;
     ASSERT_FALSE(second.empty()) << secondOutput;
-    // The clip ships beside the game and opens; no file the scenes name is missing.
-    EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;
+    // The files it opens include the magic show's clip, and no scene's code fails.
+    const std::vector<Turn> turns = ExpectPlayedClean(runs, kNewGameIntoTheStoryTurns, NewGameIntoTheStoryRooms());
+    ASSERT_FALSE(turns.empty());
     EXPECT_EQ(firstOutput.find("ERROR in"), std::string::npos) << firstOutput;
-    for (const std::string* output : {&firstOutput, &secondOutput})
-        for (const char* fault : frame_log::kPathFaults) EXPECT_EQ(output->find(fault), std::string::npos) << fault;
-    const std::vector<Turn> turns = ReadLog(first);
-    ASSERT_EQ(turns.size(), size_t(kNewGameIntoTheStoryTurns)) << firstOutput;
-    EXPECT_EQ(RoomSequence(turns), NewGameIntoTheStoryRooms()) << firstOutput;
+    // The clip played its two seconds by the game's clock before the street after the show: a
+    // missing one would end two steps after it opened, 117 turns sooner.
+    constexpr int kStreetAfterTheShow = 22, kStreetAfterTheShowFrom = 3977;
+    const auto street = std::find_if(turns.begin(), turns.end(), [](const Turn& t) { return t.room == kStreetAfterTheShow; });
+    ASSERT_NE(street, turns.end());
+    EXPECT_EQ(street->turn, kStreetAfterTheShowFrom);
     EXPECT_TRUE(first == second) << "the replay drew other frames";
     const fs::path slot = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
     EXPECT_EQ(fs::exists(folder_ / "first" / slot), fs::exists(folder_ / "second" / slot));
