@@ -3,6 +3,7 @@
 // second copy (and its prefreeze.png) cannot stop the first. (A copy alone keeps its log clean too:
 // the path test's runs check it.) Runs headless and unthrottled from the recorded path.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "Frame_Log.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
+#include "Slot_Map.h"
 #include "Temp_Folder.h"
 
 namespace fs = std::filesystem;
@@ -90,10 +92,12 @@ protected:
 // file it writes in the shared area, comes while the second plays with no cover of its own.
 TEST_F(LogE2e, TwoCopiesSharingOneSaveAreaBothPlayThePathToTheEnd) {
     const fs::path shared = folder_ / "shared";
-    fs::create_directories(shared);
+    ASSERT_TRUE(slot_map::WriteSlot(shared / "Tolvane"));
     Run first = Start("first", NewPlayersPath(), kNewPlayersPathTurns, shared);
     // The first try in level 1: the path's rooms up to its first entry there.
-    const std::vector<int> inLevel1(NewPlayersPathRooms().begin(), NewPlayersPathRooms().begin() + 6);
+    const auto level1 = std::find(NewPlayersPathRooms().begin(), NewPlayersPathRooms().end(), 4);
+    ASSERT_NE(level1, NewPlayersPathRooms().end());
+    const std::vector<int> inLevel1(NewPlayersPathRooms().begin(), level1 + 1);
     auto firstInLevel1 = [&] { return RoomSequence(ReadFile(folder_ / "first" / "frames.txt")) == inLevel1; };
     const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
     while (!firstInLevel1() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);

@@ -1,11 +1,13 @@
 // The first playable path, played by the real program from a recorded input: the disclaimer, the
-// title and its menu, a new game, the first world map, level 1 lost once and then played to its
-// goal with a pause on the way, and back on the map with the clear and the path it opened saved.
+// title and its menu, a new game's slot continued, the first world map, level 1 lost once and then
+// played to its goal with a pause on the way, and back on the map with the clear and the path it
+// opened saved.
 // The program runs headless and unthrottled and logs each loop turn's room and frame hash
 // (TOLVANE_FRAME_LOG); two runs of one recording must draw the same frames. Runs compared with
 // each other draw on the recording device (its frame hash is the digest of what was asked to be
 // drawn); only a run whose pixels are read rasterises.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,14 +75,15 @@ protected:
         return recording;
     }
 
-    // One headless run started in a home of its own; its process, or -1. Its last frame is
-    // written to home/last.png. The player's settings have autosave on (the map writes the slot
-    // after a clear) unless `autosave` is false, the game's default. A run whose pixels nobody
-    // reads (`pixels` false) draws on the recording device.
+    // One headless run started in a home of its own, a new game's slot in its save area unless
+    // `newGamesSlot_` is false; its process, or -1. Its last frame is written to home/last.png. The player's settings have
+    // autosave on (the map writes the slot after a clear) unless `autosave` is false, the game's
+    // default. A run whose pixels nobody reads (`pixels` false) draws on the recording device.
     pid_t Start(const std::string& name, const fs::path& recording, int turns, bool autosave = true,
                 bool pixels = true) {
         const fs::path home = folder_ / name;
         fs::create_directories(home / "data" / "Tolvane");
+        if (newGamesSlot_ && !slot_map::WriteSlot(home / "data" / "Tolvane")) return -1;
         if (autosave) std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         const std::string log = (home / "frames.txt").string();
         std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log,
@@ -114,6 +117,20 @@ protected:
         return runs;
     }
 
+    // The first run's checks: every file it opened by name ships beside the game, neither run's log
+    // holds a fault of the path, and it logged every turn in the rooms given. Its turns, or none
+    // when it logged another count.
+    std::vector<Turn> ExpectPlayedClean(const TwoRuns& runs, int turns, const std::vector<int>& rooms) {
+        EXPECT_EQ(runs.firstOutput.find("Failed to open file"), std::string::npos) << runs.firstOutput;
+        for (const std::string* output : {&runs.firstOutput, &runs.secondOutput})
+            for (const char* fault : frame_log::kPathFaults) EXPECT_EQ(output->find(fault), std::string::npos) << fault;
+        std::vector<Turn> logged = ReadLog(runs.first);
+        EXPECT_EQ(logged.size(), size_t(turns)) << runs.firstOutput;
+        if (logged.size() != size_t(turns)) return {};
+        EXPECT_EQ(RoomSequence(logged), rooms) << runs.firstOutput;
+        return logged;
+    }
+
     // The slot the run's map wrote after the path: the life lost in the first try, one level
     // beaten and the way its clear opened.
     void ExpectTheClearSaved(const std::string& name, const std::string& output) {
@@ -140,20 +157,17 @@ protected:
 
     TempFolder temp_{"tolvane_path"};
     const fs::path& folder_ = temp_.path;
+    bool newGamesSlot_ = true;
 };
 
 TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain) {
     const fs::path recording = WriteRecording(NewPlayersPath(), kNewPlayersPathTurns);
-    const auto [first, firstOutput, second, secondOutput] = PlayTwice(recording, kNewPlayersPathTurns);
+    const TwoRuns runs = PlayTwice(recording, kNewPlayersPathTurns);
+    const auto& [first, firstOutput, second, secondOutput] = runs;
     ASSERT_FALSE(first.empty()) << firstOutput;
-    // Every file the path opens by name ships beside the game (the title's room models among them),
-    // and neither run's log holds a fault of the path (the life lost's picture of the level among them).
-    EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;
-    for (const std::string* output : {&firstOutput, &secondOutput})
-        for (const char* fault : frame_log::kPathFaults) EXPECT_EQ(output->find(fault), std::string::npos) << fault;
-    const std::vector<Turn> turns = ReadLog(first);
-    ASSERT_EQ(turns.size(), size_t(kNewPlayersPathTurns)) << firstOutput;
-    EXPECT_EQ(RoomSequence(turns), NewPlayersPathRooms()) << firstOutput;
+    // The files it opens include the title's room models; the faults, the life lost's picture of the level.
+    const std::vector<Turn> turns = ExpectPlayedClean(runs, kNewPlayersPathTurns, NewPlayersPathRooms());
+    ASSERT_FALSE(turns.empty());
 
     // Every room of the path drew something other than what the one before it drew last.
     std::vector<std::string> lastHashes;
@@ -165,6 +179,32 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
 
     ASSERT_FALSE(second.empty()) << secondOutput;
     EXPECT_TRUE(first == second) << "the replay drew other frames";
+}
+
+// A new game with no slot opens with the story: the real program reads its scenes page by page,
+// room after room in their order, shows the magic show's clip, and two runs side by side draw
+// every turn alike and leave the same save area.
+TEST_F(PathE2e, ANewGameReadsTheStoryScenesInTheirOrderFrameForFrameAgain) {
+    newGamesSlot_ = false;
+    const fs::path recording = WriteRecording(NewGameIntoTheStory(), kNewGameIntoTheStoryTurns);
+    const TwoRuns runs = PlayTwice(recording, kNewGameIntoTheStoryTurns);
+    const auto& [first, firstOutput, second, secondOutput] = runs;
+    ASSERT_FALSE(first.empty()) << firstOutput;
+    ASSERT_FALSE(second.empty()) << secondOutput;
+    // The files it opens include the magic show's clip, and no scene's code fails.
+    const std::vector<Turn> turns = ExpectPlayedClean(runs, kNewGameIntoTheStoryTurns, NewGameIntoTheStoryRooms());
+    ASSERT_FALSE(turns.empty());
+    EXPECT_EQ(firstOutput.find("ERROR in"), std::string::npos) << firstOutput;
+    // The clip played its two seconds by the game's clock before the street after the show: a
+    // missing one would end two steps after it opened, 117 turns sooner.
+    constexpr int kStreetAfterTheShow = 22, kStreetAfterTheShowFrom = 3977;
+    const auto street = std::find_if(turns.begin(), turns.end(), [](const Turn& t) { return t.room == kStreetAfterTheShow; });
+    ASSERT_NE(street, turns.end());
+    EXPECT_EQ(street->turn, kStreetAfterTheShowFrom);
+    EXPECT_TRUE(first == second) << "the replay drew other frames";
+    const fs::path slot = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
+    EXPECT_EQ(fs::exists(folder_ / "first" / slot), fs::exists(folder_ / "second" / slot));
+    EXPECT_TRUE(ReadFile(folder_ / "first" / slot) == ReadFile(folder_ / "second" / slot)) << "the replay saved another slot";
 }
 
 // With autosave off, as a new player has it, the map saves nothing by itself: its pause menu's

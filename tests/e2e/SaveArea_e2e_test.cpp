@@ -22,6 +22,7 @@
 
 #include "Path_Recording.h"
 #include "Program_Child.h"
+#include "Slot_Map.h"
 #include "Temp_Folder.h"
 
 namespace fs = std::filesystem;
@@ -197,13 +198,15 @@ TEST_F(SaveAreaE2e, AFullDiskKeepsTheOldSettingsAndTheGameSaysTheyWereNotSaved) 
 }
 
 // A pipe where the slot writes its fresh copy no longer freezes the autosave after the first
-// level's goal: the copy is refused at once and the game plays on to the end of the path.
+// level's goal: the copy is refused at once and the game plays on to the end of the path (from a
+// new game's slot).
 TEST_F(SaveAreaE2e, APipeWhereTheSlotWritesItsCopyFreezesNeitherTheAutosaveNorTheGame) {
     const fs::path recording = temp_.path / "path.rec";
     {
         const std::string records = Recording(NewPlayersPath(), kNewPlayersPathTurns);
         std::ofstream(recording, std::ios::binary).write(records.data(), std::streamsize(records.size()));
     }
+    ASSERT_TRUE(slot_map::WriteSlot(Area("pipe")));
     std::ofstream(Area("pipe") / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
     const fs::path pipe = Area("pipe") / "ZPLSave1.sav.new";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);

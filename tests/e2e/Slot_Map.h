@@ -1,5 +1,6 @@
-// A save slot as the game writes it, read back: its lines, and a line's map. Shared by the
-// end-to-end tests that check what a played path saved.
+// A save slot as the game writes it: read back (its lines, and a line's map), and written (a new
+// game's slot, or one with values changed). Shared by the end-to-end tests that check what a
+// played path saved or continue from a slot.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace slot_map {
@@ -105,6 +107,75 @@ inline std::vector<std::string> ReadSlotLines(const std::filesystem::path& slot)
         lines.push_back(line);
     }
     return lines;
+}
+
+// A map's text as the game writes it: upper-case hex of a little-endian stream of the format,
+// the count and each key and value as a kind (0 a number, 1 a text) and its payload.
+using Cell = std::variant<double, std::string>;
+struct Entry {
+    Cell key, value;
+};
+inline std::string MapText(const std::vector<Entry>& entries) {
+    std::string bytes;
+    auto int32 = [&](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    auto cell = [&](const Cell& c) {
+        if (const double* d = std::get_if<double>(&c)) {
+            int32(0);
+            bytes.append(reinterpret_cast<const char*>(d), 8);
+        } else {
+            const std::string& s = std::get<std::string>(c);
+            int32(1);
+            int32(int32_t(s.size()));
+            bytes += s;
+        }
+    };
+    int32(403);
+    int32(int32_t(entries.size()));
+    for (const Entry& e : entries) cell(e.key), cell(e.value);
+    std::string hex;
+    char pair[3];
+    for (unsigned char b : bytes) std::snprintf(pair, sizeof pair, "%02X", b), hex += pair;
+    return hex;
+}
+
+// The world map's line of a new game's slot, with some values changed or added and some keys
+// left out.
+inline std::vector<Entry> World(const std::vector<Entry>& changed = {}, const std::vector<std::string>& leftOut = {}) {
+    std::vector<Entry> world;
+    for (const char* key : {"switch_y", "switch_g", "switch_r", "switch_b", "score", "coins", "reserve", "mount",
+                            "mountcolour", "bonus", "starcoins", "fendrorescued", "mushrooms", "flowers",
+                            "superstars", "papers", "enemykills", "totalhits", "totalcoins", "totalretries"})
+        world.push_back({std::string(key), 0.0});
+    world.push_back({std::string("lives"), 5.0});
+    world.push_back({std::string("powerup"), 1.0});
+    world.push_back({std::string("pcredits"), 3.0});
+    for (const Entry& e : changed) {
+        bool replaced = false;
+        for (Entry& w : world)
+            if (w.key == e.key) w.value = e.value, replaced = true;
+        if (!replaced) world.push_back(e);
+    }
+    for (const std::string& key : leftOut) std::erase_if(world, [&](const Entry& e) { return e.key == Cell(key); });
+    return world;
+}
+
+// The slot in a save area (made when missing): the world map's line, six star-coin maps of
+// fourteen levels each (level 0's of the first given) and an empty map of beaten panels. A new
+// game's slot by default: nothing beaten, nothing taken. False when it could not be written.
+inline bool WriteSlot(const std::filesystem::path& area, const std::vector<Entry>& world = World(),
+                      const Cell& firstStarCoin = 0.0) {
+    std::error_code ec;
+    std::filesystem::create_directories(area, ec);
+    std::ofstream slot(area / "ZPLSave1.sav", std::ios::binary);
+    slot << MapText(world) << "\n";
+    for (int k = 0; k < 6; ++k) {
+        std::vector<Entry> coins;
+        for (int level = 0; level < 14; ++level)
+            coins.push_back({double(level), k == 0 && level == 0 ? firstStarCoin : Cell(0.0)});
+        slot << MapText(coins) << "\n";
+    }
+    slot << MapText({}) << "\n";
+    return bool(slot.flush());
 }
 
 }  // namespace slot_map

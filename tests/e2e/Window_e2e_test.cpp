@@ -26,6 +26,7 @@
 
 #include "IO_InputRecorder.h"
 #include "IO_Main.h"
+#include "Slot_Map.h"
 #include "Temp_Folder.h"
 #include "XServer.h"
 
@@ -62,13 +63,14 @@ bool ShowsTheExitMenu(const XServerImage& image, const XServerImage& notice) {
 constexpr unsigned long kConfirmKey = XK_space;
 
 // The first playable path as a player keys it, each step some loop turns after a room began
-// (the recorded path of Path_Recording.h up to level 1, timed from the rooms instead of from start-up): Enter
-// lets the disclaimer go once it has faded in, skips the title's opening, opens its menu and
-// chooses "Start Game" and "New Game"; the new game's room hands over to the first world map,
-// where Space enters level 1. A picture is taken where the game shows the title after its
-// opening, its menu, the map player on the map, the level's tip card and the level with its start card once the tip has
-// handed it over (the card stays a random two to six seconds).
-constexpr int kDisclaimer = 1, kTitle = 2, kNewGame = 45, kMap = 46, kLevel = 4;
+// (the recorded path of Path_Recording.h up to level 1, timed from the rooms instead of from
+// start-up; a new game opens with the story, so the path continues a new game's slot): Enter lets
+// the disclaimer go once it has faded in, skips the title's opening, opens its menu and chooses
+// "Start Game"; Down moves to "Continue" and Enter takes it to the first world map, where Space
+// enters level 1. A picture is taken where the game shows the title after its opening, its menu,
+// the map player on the map, the level's tip card and the level with its start card once the tip
+// has handed it over (the card stays a random two to six seconds).
+constexpr int kDisclaimer = 1, kTitle = 2, kMap = 46, kLevel = 4;
 struct PathStep {
     int room;
     long long turnsIn;
@@ -79,16 +81,16 @@ struct PathStep {
 const std::vector<PathStep> kPath = {
     {kDisclaimer, 90, XK_Return, nullptr}, {kTitle, 79, XK_Return, nullptr}, {kTitle, 170, 0, "title"},
     {kTitle, 179, XK_Return, nullptr},     {kTitle, 230, 0, "title menu"},    {kTitle, 239, XK_Return, nullptr},
-    {kTitle, 299, XK_Return, nullptr},
+    {kTitle, 279, XK_Down, nullptr},       {kTitle, 319, XK_Return, nullptr},
     {kMap, 140, 0, "map"},                 {kMap, 152, XK_space, nullptr},    {kLevel, 90, 0, "level card"},
     {kLevel, 90, 0, "level", true}};
 // Turns from the change to the picture: the tip's fade-out is over and the level's start card
 // shows its objective.
 constexpr long long kSettleTurns = 150;
-// The path takes some 1,300 to 1,550 loop turns (the level's card stays a random time): past
+// The path takes some 1,100 to 1,400 loop turns (the level's card stays a random time): past
 // this many, a step was missed.
 constexpr long long kPathTurns = 2500;
-const std::vector<int> kRooms = {0, kDisclaimer, kTitle, kNewGame, kMap, kLevel};
+const std::vector<int> kRooms = {0, kDisclaimer, kTitle, kMap, kLevel};
 // Loop turns a key is held: the game sees it pressed whatever the frame it lands in.
 constexpr long long kHeldTurns = 3;
 
@@ -323,8 +325,9 @@ void KeepPicture(const XServerImage& image, std::string name) {
 using WindowPathE2e = WindowFixture;
 
 // The game played as a player plays it, from start-up through the title and the first world map
-// into a level, with a look at the window in each.
+// of a new game's slot into a level, with a look at the window in each.
 TEST_F(WindowPathE2e, PlaysFromTheTitleThroughTheMapIntoALevel) {
+    ASSERT_TRUE(slot_map::WriteSlot(folder_ / "data" / "Tolvane"));
     const fs::path frames = folder_ / "frames.txt";
     std::vector<std::string> environment = ChildEnvironment();
     environment.push_back("TOLVANE_FRAME_LOG=" + frames.string());

@@ -19,8 +19,10 @@
 // child of its own. The kept presses are added to FILE as they are kept.
 //
 // FILE holds the presses after the first level's, one "from turns key" a line ('#' a comment);
-// the first level's come from Path_Recording.h. A line "slot PATH" starts the game with that save
-// slot in its save area instead, and the presses from the file alone (a path from a saved game).
+// the first level's come from Path_Recording.h, which continues a new game's slot placed in the
+// save area. A line "slot PATH" starts the game with that save slot in its save area instead, and
+// the presses from the file alone (a path from a saved game); a line "new game" starts it with no
+// slot at all, the presses from the file alone (a path through the story a new game opens).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +39,7 @@
 #include "GameWorld.h"
 #include "JobManager.h"
 #include "Path_Recording.h"
+#include "Slot_Map.h"
 #include "CommandLine.h"
 
 namespace {
@@ -47,8 +50,10 @@ namespace fs = std::filesystem;
 txl::Builtin kInstanceNumber{"instance_number"}, kInstanceFind{"instance_find"}, kAssetIndex{"asset_get_index"};
 txl::VariableName kRoom{"room"}, kX{"x"}, kY{"y"};
 
-// The save slot the game starts with ("slot PATH" in the table), or none: a new player's.
+// The save slot the game starts with ("slot PATH" in the table), or none: a new game's.
 std::string s_slot;
+// No slot at all ("new game" in the table): the title's New Game, and the story it opens.
+bool s_newGame = false;
 
 std::vector<Press> ReadTable(const std::string& file) {
     std::vector<Press> presses;
@@ -61,10 +66,14 @@ std::vector<Press> ReadTable(const std::string& file) {
             std::getline(words, s_slot);
             continue;
         }
+        if (line.rfind("new game", 0) == 0) {
+            s_newGame = true;
+            continue;
+        }
         Press p{};
         if (words >> p.from >> p.turns >> p.key) presses.push_back(p);
     }
-    if (s_slot.empty()) presses.insert(presses.begin(), NewPlayersPath().begin(), NewPlayersPath().end());
+    if (s_slot.empty() && !s_newGame) presses.insert(presses.begin(), NewPlayersPath().begin(), NewPlayersPath().end());
     return presses;
 }
 
@@ -141,19 +150,28 @@ std::unique_ptr<GameWorld> Boot() {
         fs::remove_all(s_playbackFolder, ignored);
     });
     std::ofstream(s_playbackFolder + "/empty.rec");
-    if (!s_slot.empty()) {
-        // The save area the world finds, holding the slot as the game wrote it.
+    if (!s_newGame) {
+        // The save area the world finds, holding the table's slot as the game wrote it, or a new
+        // game's slot, which the first level's presses continue.
         const fs::path saves = fs::path(s_playbackFolder) / "data" / "Tolvane";
         std::error_code ec;
         fs::create_directories(saves, ec);
-        if (ec || !fs::copy_file(s_slot, saves / "ZPLSave1.sav", ec)) {
-            std::fprintf(stderr, "the slot %s could not be placed: %s\n", s_slot.c_str(), ec.message().c_str());
+        const bool placed = s_slot.empty() ? slot_map::WriteSlot(saves)
+                                           : !ec && fs::copy_file(s_slot, saves / "ZPLSave1.sav", ec);
+        if (!placed) {
+            std::fprintf(stderr, "the slot %s could not be placed: %s\n", s_slot.empty() ? "of a new game" : s_slot.c_str(),
+                         ec.message().c_str());
             return nullptr;
         }
-        setenv("XDG_DATA_HOME", (fs::path(s_playbackFolder) / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (fs::path(s_playbackFolder) / "config").c_str(), 1);
     }
+    // A save area of its own, whatever the user's holds.
+    setenv("XDG_DATA_HOME", (fs::path(s_playbackFolder) / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (fs::path(s_playbackFolder) / "config").c_str(), 1);
     auto world = std::make_unique<GameWorld>(TOLVANE_GAME_DATA_FILE, fs::path(TOLVANE_GAME_DATA_FILE).parent_path().string());
+    // The clips the story plays, beside the world's copy of the file as beside the program's.
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(TOLVANE_GAME_DATA_FILE).parent_path() / "Clips",
+                                 fs::path(world->FilePath()).parent_path() / "Clips", ec);
     world->BeforeStart(PlaybackOn);
     if (!world->Boot()) {
         std::fprintf(stderr, "the game did not start:\n%s", world->Log().c_str());

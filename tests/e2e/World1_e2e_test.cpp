@@ -1,10 +1,10 @@
-// The first world played through by the real program from a recorded input: a new game, level 1
-// lost once and cleared, then over the first world map level by level to the last level's goal,
+// The first world played through by the real program from a recorded input: a new game's slot
+// continued, level 1 lost once and cleared, then over the first world map level by level to the last level's goal,
 // each clear opening the map's next way and the map saving it. The program runs headless and
 // unthrottled and logs each loop turn's room and frame hash (TOLVANE_FRAME_LOG); two runs of the
 // recording, side by side, must log the same frames and save the same slot. Nobody reads their
 // pixels: both draw on the recording device (a software rasteriser would take most of each of the
-// path's 15,000 turns), so the logs match turn by turn in their rooms and in that device's hash.
+// path's 16,000 turns), so the logs match turn by turn in their rooms and in that device's hash.
 
 #include <chrono>
 #include <filesystem>
@@ -45,11 +45,11 @@ class World1E2e : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(folder_.empty()); }
 
-    // One headless run of the recording in a home of its own, autosave on (the map writes the slot
-    // after each clear); its process, or -1.
+    // One headless run of the recording in a home of its own, from a new game's slot, autosave on
+    // (the map writes the slot after each clear); its process, or -1.
     pid_t Start(const std::string& name, const fs::path& recording) {
         const fs::path home = folder_ / name;
-        fs::create_directories(home / "data" / "Tolvane");
+        if (!slot_map::WriteSlot(home / "data" / "Tolvane")) return -1;
         std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
                                     {"TOLVANE_FRAMES=" + std::to_string(kFirstWorldPathTurns),

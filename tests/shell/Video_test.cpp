@@ -18,6 +18,7 @@
 #include "ReplacedNeed.h"
 #include "Runner_Video.h"
 #include "TestWorld.h"
+#include "Timing.h"
 
 namespace {
 
@@ -133,6 +134,29 @@ TEST_F(Video, PlaysToItsEndAnnouncingStartThenEnd) {
     for (int i = 0; i < 3; ++i) world.Step(1);
     EXPECT_EQ(s_events, (std::vector<std::string>{"video_start", "video_end"}));
     EXPECT_EQ(Video_State(), VideoState::Finished);
+}
+
+// Under a clock of the game's own (a replay's, which moves with the steps), the clip moves on by
+// it alone, however long the steps took: two replays show it alike and end it on the same step.
+int64_t s_videoGameNow = 0;
+int64_t VideoGameNow() { return s_videoGameNow; }
+TEST_F(Video, UnderTheGamesOwnClockTheClipMovesOnByItAlone) {
+    struct GameClockSet {
+        GameClockSet() { Timing_SetGameClock(VideoGameNow); }
+        ~GameClockSet() { Timing_SetGameClock(nullptr); }
+    } clock;
+    s_videoGameNow = 0;
+    Call("video_open", {}, "clip.y4m");
+    world.Step(2);
+    ASSERT_EQ(Call("video_get_status"), 2);
+    for (int i = 0; i < 3; ++i) world.Step(1);
+    EXPECT_EQ(Call("video_get_position"), 0) << "the game's clock stood still";
+    s_videoGameNow = 40000;
+    world.Step(1);
+    EXPECT_EQ(Call("video_get_position"), 40);
+    s_videoGameNow = 100000;
+    world.Step(1);
+    EXPECT_EQ(Call("video_get_status"), 0) << "at its end by the game's clock";
 }
 
 TEST_F(Video, LoopingRestartsAtTheStartWithoutAnEnd) {

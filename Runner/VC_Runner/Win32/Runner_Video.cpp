@@ -1,6 +1,7 @@
 // The player plays on the main thread: the commands the built-ins give (start, pause, close)
 // take effect at the next step's update, as a media session's events would arrive, and the
-// position moves on by the host clock while playing. The newest frame is converted from YUY2
+// position moves on by the game's clock while playing (a replay's moves with its steps, so that
+// two replays show a clip alike and end it on the same step). The newest frame is converted from YUY2
 // into a block of exactly width x height pixels; copies never read past what was converted.
 #include "Runner_Video.h"
 
@@ -16,12 +17,12 @@
 #include "Code_Main.h"
 #include "Function_Library.h"
 #include "Graphics_Surface.h"
-#include "HostSystem.h"
 #include "HostVideo.h"
 #include "IBuffer.h"
 #include "LoadSave.h"
 #include "Networking_Main.h"
 #include "Run_Process.h"
+#include "Timing.h"
 #include "Win32_Support.h"
 
 namespace {
@@ -83,7 +84,7 @@ void ConvertFrame(VideoPlayer& p, int32_t stride) {
 
 // What the session does between two steps: commands take effect, playing moves on.
 void RunSession(VideoPlayer& p) {
-    const int64_t now = Host()->MonotonicMicroseconds();
+    const int64_t now = Timing_GameTime();
     switch (p.command) {
     case Command::Start:
         p.state = VideoState::Playing;

@@ -1,6 +1,6 @@
-// The game's order as the shipped game plays it: each story scene's actors, boxes and clip lead on
-// to the next scene room by number, the player reading every page with the jump key; the clips the
-// scenes play are there.
+// The game's order as the shipped game plays it: a new game's room hands over to the first story
+// scene, and each scene's actors, boxes and clip lead on to the next scene room by number, the
+// player reading every page with the jump key; the clips the scenes play are there.
 #include "GameWorld.h"
 #include "IO_Main.h"
 #include "InstanceId.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFirstScene = 19;
+constexpr int kNewGameRoom = 45, kFirstScene = 19;
 
 // The shipped game with its clips beside the world's copy of the file, drawn to the recording
 // device: the story is read from the game's state, and a headless OpenGL context costs most of
@@ -64,6 +64,21 @@ protected:
     ShippedStoryWorld world;
     std::vector<int> rooms;
 };
+
+// A new game goes to its room (what the title's New Game does once the slot is cleared); the
+// loader's card there leads to the first scene, where the hero walks out with the camera on him.
+TEST_F(StoryOrder, ANewGameOpensWithTheFirstStoryScene) {
+    scr::reset_variables();
+    bi::room_goto(kNewGameRoom);
+    Step();
+    ASSERT_TRUE(ReadUntil(kFirstScene, 1200)) << ::testing::PrintToString(rooms);
+    EXPECT_EQ(rooms, (std::vector<int>{kNewGameRoom, kFirstScene}));
+    ASSERT_EQ(bi::instance_number(obj::obj_char_1_s1).Real(), 1);
+    const txl::Instance hero = txl::Of(obj::obj_char_1_s1);
+    world.Step(60);
+    EXPECT_GT(Value(hero.x).Real(), 64) << "walks towards the prop";
+    EXPECT_EQ(bi::instance_number(obj::obj_525).Real(), 1);
+}
 
 // From the first scene the story runs by itself, page by page, through the scene rooms in their
 // order: the street, the group's talk, the magic show and its clip, the street after the show,
