@@ -1,0 +1,70 @@
+// The first map's demo levels played from a saved game as recordings, one a level: the title's
+// "Continue" loads the slot (the map player standing on the level's node), Space enters the level,
+// and the presses after play it to its goal and back to the map, which saves the clear. The level
+// stretches were found by the finder (World1_Finder.cpp) from a slot with the player on the node.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "Path_Recording.h"
+
+namespace demo_recordings {
+
+using namespace path_recording;
+
+// Start-up to the map by "Continue": Enter lets the disclaimer go, skips the title's opening,
+// opens its menu and chooses "Start Game"; Down moves to "Continue" and Enter takes it (the map
+// from turn 662). Space enters the level under the map player (its room from turn 880).
+inline std::vector<Press> FromTheSavedGame(std::initializer_list<Press> level) {
+    std::vector<Press> presses = {
+        {100, 3, kEnter}, {420, 3, kEnter}, {520, 3, kEnter}, {580, 3, kEnter},
+        {620, 3, kDown},  {660, 3, kEnter}, {820, 3, kSpace},
+    };
+    presses.insert(presses.end(), level);
+    return presses;
+}
+
+// A demo level's recording: where its node stands on the map (the map player is put there), the
+// presses, the turns they run (the map back after the goal, the clear saved) and the rooms entered
+// after the map, each once per stay.
+struct DemoRecording {
+    const char* level;
+    double nodeX, nodeY;
+    std::vector<Press> presses;
+    int turns;
+    std::vector<int> rooms;
+};
+
+// Topaz Terrains from the node right of Ruby Recesses' (the player free from about turn 1100): over
+// the first dune and its cacti, the pit and the hammer thrower, the mesa of cacti and the wrench
+// mole, past the boomerang thrower to the checkpoint (turn 1500), over the spike-ball thrower's
+// pits, the fire thrower's block and up the plateau past the sledge and sumo throwers, and down to
+// the goal (turn 2161); the map again from turn 2802, where the way left to Ruby Recesses opens.
+inline const DemoRecording& TopazTerrains() {
+    static const DemoRecording recording = {
+        "Topaz Terrains Demo", 224, 176,
+        FromTheSavedGame({
+            // the first dune, its cacti and the pit after it
+            {1110, 124, kRight}, {1110, 178, kRun}, {1214, 20, kSpace}, {1234, 6, kLeft}, {1240, 6, kSpace},
+            {1240, 14, kRight}, {1254, 20, kSpace}, {1274, 210, kRight}, {1282, 6, kSpace},
+            // the hammer thrower, the mesa and the wrench mole, the boomerang thrower, the checkpoint
+            {1312, 604, kRun}, {1320, 20, kSpace}, {1348, 20, kSpace}, {1376, 6, kSpace}, {1414, 6, kSpace},
+            {1484, 14, kLeft}, {1498, 24, kRight}, {1522, 14, kLeft}, {1536, 6, kSpace}, {1536, 6, kRight},
+            // the spike-ball thrower's pits and the fire thrower's block
+            {1542, 6, kLeft}, {1548, 20, kSpace}, {1548, 20, kRight}, {1568, 14, kLeft}, {1582, 20, kSpace},
+            {1582, 34, kRight}, {1610, 6, kSpace}, {1616, 6, kLeft}, {1622, 6, kSpace}, {1622, 54, kRight},
+            {1676, 14, kLeft}, {1690, 101, kRight}, {1778, 13, kSpace}, {1791, 6, kLeft}, {1797, 24, kRight},
+            // up the plateau past the sledge and sumo throwers
+            {1821, 6, kSpace}, {1827, 21, kRight}, {1835, 13, kSpace}, {1848, 14, kLeft}, {1862, 60, kRight},
+            {1886, 6, kSpace}, {1916, 6, kSpace}, {1922, 6, kLeft}, {1922, 248, kRun}, {1928, 24, kRight},
+            // down off the plateau to the goal
+            {1952, 14, kLeft}, {1966, 24, kRight}, {1990, 14, kLeft}, {2004, 166, kRight}, {2100, 13, kSpace},
+        }),
+        3000,
+        {60},
+    };
+    return recording;
+}
+
+}  // namespace demo_recordings
