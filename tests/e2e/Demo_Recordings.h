@@ -67,4 +67,39 @@ inline const DemoRecording& TopazTerrains() {
     return recording;
 }
 
+// Ruby Recesses from its node (the player free from about turn 1200): past the pipe plants, the
+// lava bubbles in the pits, the fire snake, the lotuses, the munchers and the fire bar, past the
+// checkpoint over the lava lake on its rocks under the lava fall, past the rotodisc and the spike
+// block, through the dip by the lava (its secret pipe left alone), over the lotus's pit and to the
+// goal (turn 2772); the map again from turn 3413, where the way on left to Amethyst Abyss opens.
+inline const DemoRecording& RubyRecesses() {
+    static const DemoRecording recording = {
+        "Ruby Recesses Demo", 128, 176,
+        FromTheSavedGame({
+            // the pipe plants and the lava bubbles' pits
+            {1200, 122, kRun}, {1200, 231, kRight}, {1232, 20, kSpace}, {1284, 6, kSpace}, {1354, 348, kRun},
+            {1362, 13, kSpace}, {1431, 14, kLeft}, {1445, 48, kRight}, {1493, 14, kLeft}, {1507, 119, kRight},
+            {1539, 6, kSpace}, {1569, 33, kSpace}, {1626, 14, kLeft}, {1640, 24, kRight}, {1664, 14, kLeft},
+            // the fire snake, the lotuses, the munchers and the fire bar
+            {1678, 64, kRight}, {1734, 171, kRun}, {1742, 40, kSpace}, {1762, 44, kRight}, {1806, 14, kLeft},
+            {1820, 20, kSpace}, {1820, 115, kRight}, {1872, 39, kSpace}, {1911, 24, kRun}, {1935, 14, kLeft},
+            // the checkpoint and the lava lake's rocks under the lava fall
+            {1949, 20, kSpace}, {1949, 121, kRight}, {1993, 14, kRun}, {2001, 6, kSpace}, {2015, 20, kSpace},
+            {2035, 14, kRun}, {2043, 6, kSpace}, {2057, 13, kSpace}, {2070, 14, kLeft}, {2070, 54, kRun},
+            {2084, 40, kSpace}, {2084, 40, kRight}, {2124, 6, kLeft}, {2130, 76, kRight}, {2154, 432, kRun},
+            {2162, 20, kSpace}, {2206, 6, kLeft}, {2212, 6, kSpace}, {2212, 94, kRight},
+            // the rotodisc and the spike block
+            {2306, 14, kLeft}, {2320, 24, kRight}, {2344, 6, kLeft}, {2350, 20, kSpace}, {2350, 49, kRight},
+            {2378, 13, kSpace}, {2399, 6, kSpace}, {2429, 14, kLeft}, {2443, 24, kRight}, {2467, 14, kLeft},
+            // through the dip, over the lotus's pit, the goal
+            {2481, 105, kRight}, {2513, 6, kSpace}, {2586, 20, kSpace}, {2586, 20, kLeft}, {2606, 8, kRight},
+            {2606, 169, kRun}, {2614, 6, kSpace}, {2620, 8, kRight}, {2652, 8, kRight}, {2684, 91, kRight},
+            {2692, 13, kSpace},
+        }),
+        3613,
+        {61},
+    };
+    return recording;
+}
+
 }  // namespace demo_recordings

@@ -46,6 +46,8 @@ void PrintTo(const DemoCase& c, std::ostream* out) { *out << c.name; }
 const DemoCase kDemoCases[] = {
     // the way left to Ruby Recesses
     {"TopazTerrains", TopazTerrains, 100226, {134510, 134511, 134512, 134513, 134514, 134545, 134552, 134561, 134571}},
+    // the way on left to Amethyst Abyss
+    {"RubyRecesses", RubyRecesses, 100227, {134506, 134507, 134508, 134544, 134545, 134551, 134552, 134561, 134571}},
 };
 
 // The keys a slot line holds under number keys with the number 1: the pieces and nodes shown
