@@ -102,4 +102,30 @@ inline const DemoRecording& RubyRecesses() {
     return recording;
 }
 
+// Turquoise Tropics from its node under Ruby Recesses' (the player free from about turn 1100): along
+// the beach under the palms' coconuts, over the lagoon past its fish, squid, urchins and bubbles,
+// past the checkpoint on the far shore and the torpedoes, over the tide flats' islands and the
+// waterfall to the goal (turn 2557); the map again from turn 3198. Its node opens no way.
+inline const DemoRecording& TurquoiseTropics() {
+    static const DemoRecording recording = {
+        "Turquoise Tropics Demo", 128, 208,
+        FromTheSavedGame({
+            // the beach and its palms
+            {1100, 335, kRight}, {1100, 1465, kRun}, {1164, 13, kSpace}, {1217, 6, kSpace}, {1351, 6, kSpace},
+            {1397, 6, kSpace}, {1435, 14, kLeft},
+            // over the lagoon
+            {1449, 20, kSpace}, {1449, 374, kRight}, {1477, 20, kSpace}, {1537, 6, kSpace}, {1583, 20, kSpace},
+            {1643, 20, kSpace}, {1671, 13, kSpace}, {1692, 20, kSpace}, {1720, 20, kSpace}, {1748, 13, kSpace},
+            {1769, 20, kSpace}, {1797, 26, kSpace}, {1823, 14, kLeft},
+            // the far shore's checkpoint and the torpedoes
+            {1837, 20, kSpace}, {1837, 264, kRight}, {2081, 40, kSpace}, {2121, 6, kLeft},
+            // the tide flats' islands, the waterfall and the goal
+            {2127, 438, kRight}, {2151, 6, kSpace}, {2229, 6, kSpace}, {2339, 6, kSpace}, {2449, 6, kSpace},
+        }),
+        3398,
+        {69},
+    };
+    return recording;
+}
+
 }  // namespace demo_recordings
