@@ -67,37 +67,64 @@ inline const DemoRecording& TopazTerrains() {
     return recording;
 }
 
-// Ruby Recesses from its node (the player free from about turn 1200): past the pipe plants, the
-// lava bubbles in the pits, the fire snake, the lotuses, the munchers and the fire bar, past the
-// checkpoint over the lava lake on its rocks under the lava fall, past the rotodisc and the spike
-// block, through the dip by the lava (its secret pipe left alone), over the lotus's pit and to the
-// goal (turn 2772); the map again from turn 3413, where the way on left to Amethyst Abyss opens.
+// Ruby Recesses from its node (the player free from about turn 1200) to the dip by the lava near its
+// end: past the pipe plants, the lava bubbles in the pits, the fire snake, the lotuses, the
+// munchers and the fire bar, past the checkpoint over the lava lake on its rocks under the lava
+// fall, past the rotodisc and the spike block; run held from turn 2154 to where each way ends it.
+inline std::vector<Press> RubyRecessesToTheDip(std::initializer_list<Press> end) {
+    std::vector<Press> presses = FromTheSavedGame({
+        // the pipe plants and the lava bubbles' pits
+        {1200, 122, kRun}, {1200, 231, kRight}, {1232, 20, kSpace}, {1284, 6, kSpace}, {1354, 348, kRun},
+        {1362, 13, kSpace}, {1431, 14, kLeft}, {1445, 48, kRight}, {1493, 14, kLeft}, {1507, 119, kRight},
+        {1539, 6, kSpace}, {1569, 33, kSpace}, {1626, 14, kLeft}, {1640, 24, kRight}, {1664, 14, kLeft},
+        // the fire snake, the lotuses, the munchers and the fire bar
+        {1678, 64, kRight}, {1734, 171, kRun}, {1742, 40, kSpace}, {1762, 44, kRight}, {1806, 14, kLeft},
+        {1820, 20, kSpace}, {1820, 115, kRight}, {1872, 39, kSpace}, {1911, 24, kRun}, {1935, 14, kLeft},
+        // the checkpoint and the lava lake's rocks under the lava fall
+        {1949, 20, kSpace}, {1949, 121, kRight}, {1993, 14, kRun}, {2001, 6, kSpace}, {2015, 20, kSpace},
+        {2035, 14, kRun}, {2043, 6, kSpace}, {2057, 13, kSpace}, {2070, 14, kLeft}, {2070, 54, kRun},
+        {2084, 40, kSpace}, {2084, 40, kRight}, {2124, 6, kLeft}, {2130, 76, kRight}, {2162, 20, kSpace},
+        {2206, 6, kLeft}, {2212, 6, kSpace}, {2212, 94, kRight},
+        // the rotodisc and the spike block
+        {2306, 14, kLeft}, {2320, 24, kRight}, {2344, 6, kLeft}, {2350, 20, kSpace}, {2350, 49, kRight},
+        {2378, 13, kSpace}, {2399, 6, kSpace}, {2429, 14, kLeft}, {2443, 24, kRight}, {2467, 14, kLeft},
+    });
+    presses.insert(presses.end(), end);
+    return presses;
+}
+
+// Ruby Recesses to its goal: through the dip (its secret pipe left alone), over the lotus's pit and
+// to the goal (turn 2772); the map again from turn 3413, where the way on left to Amethyst Abyss opens.
 inline const DemoRecording& RubyRecesses() {
     static const DemoRecording recording = {
         "Ruby Recesses Demo", 128, 176,
-        FromTheSavedGame({
-            // the pipe plants and the lava bubbles' pits
-            {1200, 122, kRun}, {1200, 231, kRight}, {1232, 20, kSpace}, {1284, 6, kSpace}, {1354, 348, kRun},
-            {1362, 13, kSpace}, {1431, 14, kLeft}, {1445, 48, kRight}, {1493, 14, kLeft}, {1507, 119, kRight},
-            {1539, 6, kSpace}, {1569, 33, kSpace}, {1626, 14, kLeft}, {1640, 24, kRight}, {1664, 14, kLeft},
-            // the fire snake, the lotuses, the munchers and the fire bar
-            {1678, 64, kRight}, {1734, 171, kRun}, {1742, 40, kSpace}, {1762, 44, kRight}, {1806, 14, kLeft},
-            {1820, 20, kSpace}, {1820, 115, kRight}, {1872, 39, kSpace}, {1911, 24, kRun}, {1935, 14, kLeft},
-            // the checkpoint and the lava lake's rocks under the lava fall
-            {1949, 20, kSpace}, {1949, 121, kRight}, {1993, 14, kRun}, {2001, 6, kSpace}, {2015, 20, kSpace},
-            {2035, 14, kRun}, {2043, 6, kSpace}, {2057, 13, kSpace}, {2070, 14, kLeft}, {2070, 54, kRun},
-            {2084, 40, kSpace}, {2084, 40, kRight}, {2124, 6, kLeft}, {2130, 76, kRight}, {2154, 432, kRun},
-            {2162, 20, kSpace}, {2206, 6, kLeft}, {2212, 6, kSpace}, {2212, 94, kRight},
-            // the rotodisc and the spike block
-            {2306, 14, kLeft}, {2320, 24, kRight}, {2344, 6, kLeft}, {2350, 20, kSpace}, {2350, 49, kRight},
-            {2378, 13, kSpace}, {2399, 6, kSpace}, {2429, 14, kLeft}, {2443, 24, kRight}, {2467, 14, kLeft},
-            // through the dip, over the lotus's pit, the goal
-            {2481, 105, kRight}, {2513, 6, kSpace}, {2586, 20, kSpace}, {2586, 20, kLeft}, {2606, 8, kRight},
-            {2606, 169, kRun}, {2614, 6, kSpace}, {2620, 8, kRight}, {2652, 8, kRight}, {2684, 91, kRight},
-            {2692, 13, kSpace},
+        RubyRecessesToTheDip({
+            {2154, 432, kRun}, {2481, 105, kRight}, {2513, 6, kSpace}, {2586, 20, kSpace}, {2586, 20, kLeft},
+            {2606, 8, kRight}, {2606, 169, kRun}, {2614, 6, kSpace}, {2620, 8, kRight}, {2652, 8, kRight},
+            {2684, 91, kRight}, {2692, 13, kSpace},
         }),
         3613,
         {61},
+    };
+    return recording;
+}
+
+// Ruby Recesses by its second secret exit: down the pipe in the dip (turn 2586) into the second
+// secret room (the player free from about turn 2720), past its munchers and lotus to the gate (turn
+// 2964); the map again from turn 3605, where the way down to Turquoise Tropics opens.
+inline const DemoRecording& RubyRecessesSecondSecretExit() {
+    static const DemoRecording recording = {
+        "Ruby Recesses Demo", 128, 176,
+        RubyRecessesToTheDip({
+            // into the dip, onto the pipe and down it
+            {2154, 389, kRun}, {2481, 62, kRight}, {2513, 6, kSpace}, {2543, 6, kLeft}, {2549, 13, kSpace},
+            {2549, 37, kRight}, {2562, 24, kRun}, {2586, 40, kDown},
+            // the second secret room: the munchers under the ledges, the lotus and the gate
+            {2725, 28, kRight}, {2725, 260, kRun}, {2733, 20, kSpace}, {2753, 6, kLeft}, {2759, 13, kSpace},
+            {2759, 13, kRight}, {2772, 6, kLeft}, {2778, 207, kRight}, {2810, 13, kSpace}, {2863, 20, kSpace},
+        }),
+        3805,
+        {61, 63},
     };
     return recording;
 }

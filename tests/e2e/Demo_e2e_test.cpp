@@ -48,6 +48,9 @@ const DemoCase kDemoCases[] = {
     {"TopazTerrains", TopazTerrains, 100226, {134510, 134511, 134512, 134513, 134514, 134545, 134552, 134561, 134571}},
     // the way on left to Amethyst Abyss
     {"RubyRecesses", RubyRecesses, 100227, {134506, 134507, 134508, 134544, 134545, 134551, 134552, 134561, 134571}},
+    // the way down to Turquoise Tropics
+    {"RubyRecessesSecondSecretExit", RubyRecessesSecondSecretExit, 100227,
+     {134518, 134545, 134547, 134552, 134561, 134571}},
     {"TurquoiseTropics", TurquoiseTropics, 100230, {}},
 };
 
