@@ -1,9 +1,11 @@
-// The first map's demo levels played by the real program from a recorded input, one test a level:
-// a saved game with the demo nodes open is continued with the map player on the level's node, the
-// level is played to its goal and the map saves its clear, with the way the clear opens. The saved
-// game is the slot the first world's run saves at its end (World1_e2e_test.cpp) with the six demo
-// nodes added open (slots/demo_nodes_open.sav); each test puts the map player on its node. Two runs
-// side by side, on the recording device, must log the same frames and save the same slot.
+// The first map's demo levels played by the real program from a recorded input, one test a way
+// through a level: a saved game with the demo nodes open is continued with the map player on the
+// level's node, the level is played to its goal (or Ruby Recesses' to its second secret exit) and
+// the map saves its clear, with the way the clear opens. The saved game is the slot the first
+// world's run saves at its end (World1_e2e_test.cpp), in which Topaz Terrains' node shows from the
+// start, with the other five demo nodes' entries added open (slots/demo_nodes_open.sav); each test
+// puts the map player on its node. Two runs side by side, on the recording device, must log the
+// same frames and save the same slot.
 
 #include <algorithm>
 #include <chrono>
