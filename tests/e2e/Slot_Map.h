@@ -71,7 +71,9 @@ inline bool ReadSlotMap(const std::string& hex, SlotMap* out) {
                 if (at + 8 > bytes.size()) return false;
                 std::memcpy(&v, &bytes[at], 8);
                 at += 8;
-                *number = double(v);
+                // A reference (an instance, as the beaten panels are keyed) carries its kind in
+                // the high half, past a double's precision: its id is the low half.
+                *number = *kind == 15 ? double(uint32_t(v)) : double(v);
                 return true;
             }
             case 7: {
@@ -96,6 +98,26 @@ inline bool ReadSlotMap(const std::string& hex, SlotMap* out) {
         else if (keyKind != 2 && keyKind != 5) out->numbered.emplace_back(key, number);
     }
     return at == bytes.size();
+}
+
+// The map text with the number stored under the string `key` replaced by `value`, in place (a
+// number keeps its width); empty when the text holds no such number.
+inline std::string WithNumber(std::string hex, const std::string& key, double value) {
+    auto hexOf = [](const void* data, size_t size) {
+        std::string out;
+        char pair[3];
+        for (size_t i = 0; i < size; ++i)
+            std::snprintf(pair, sizeof pair, "%02X", static_cast<const unsigned char*>(data)[i]), out += pair;
+        return out;
+    };
+    const int32_t text = 1, number = 0, length = int32_t(key.size());
+    const std::string entry = hexOf(&text, 4) + hexOf(&length, 4) + hexOf(key.data(), key.size()) + hexOf(&number, 4);
+    // Only at a byte's start: a match across two bytes' digits is no entry.
+    size_t at = hex.find(entry);
+    while (at != std::string::npos && at % 2 != 0) at = hex.find(entry, at + 1);
+    if (at == std::string::npos || at + entry.size() + 16 > hex.size()) return std::string();
+    hex.replace(at + entry.size(), 16, hexOf(&value, 8));
+    return hex;
 }
 
 // The slot file's lines, without their line ends.
