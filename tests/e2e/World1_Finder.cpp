@@ -14,7 +14,7 @@
 //   world1_finder fewer FILE FROM UNTIL OBJECT      the same, until one OBJECT fewer is left
 //                                             (a hidden block hit)
 //   world1_finder lower FILE FROM UNTIL OBJECT VAR  the same, until the first OBJECT's VAR is
-//                                             lower, or none is left (a boss hit)
+//                                             lower (a boss hit), nearer the OBJECT first
 //
 // A stretch is a first move (none, right or left for some turns), then a second held on, with a
 // jump at its start or none, run held or not; each of them is tried from the stretch's start in a
@@ -201,10 +201,11 @@ struct Aim {
     double value = 0;   // of the variable before the stretch
 };
 
-// The aim's variable of the object's first instance; lowest of all when none is left.
+// The aim's variable of the object's first active instance; highest of all when none is (a
+// freeze switches every instance off for a while).
 double VariableOf(const Aim& aim) {
     const Value id = kInstanceFind({kAssetIndex(Value(aim.object.c_str())), Value(0)});
-    if (!Instance_Find(id.Int())) return -1e300;
+    if (!Instance_Find(id.Int())) return 1e300;
     return kVariableGet({id, Value(aim.variable.c_str())}).Real();
 }
 
@@ -273,6 +274,11 @@ Outcome Try(GameWorld& world, const std::vector<Press>& presses, int turns, int3
                     return o;
                 }
                 o.score = 0;
+                if (aim.kind == Aim::kLower) {
+                    // Short of it, nearer the object is better (a boss is met where it walks).
+                    const double x = VariableOf(Aim{Aim::kLower, 0, 0, 0, aim.object, "x"});
+                    if (x < 1e299) o.score = -std::abs(s.x - x);
+                }
                 break;
         }
     }
