@@ -81,13 +81,11 @@ TEST_F(MapNodes, TheBlowUpLeavesOnePuffInFront) {
         EXPECT_EQ(Value(Player().alarm[1]).Real(), 60);
         world.Step(59);
         EXPECT_EQ(Status(), "WAIT");
-        if (c.fortress == kCastle) {  // the castle's blow-up rolls the credits as the player is freed
-            world.Step(1);
+        world.Step(1);
+        if (c.fortress == kCastle)  // the castle's blow-up rolls the credits as the player is freed
             EXPECT_EQ(Value(txl::BuiltinGlobal(v::room)), Named("rm_credits"));
-        } else {
-            world.Step(1);
+        else
             EXPECT_EQ(Status(), "IDLE");
-        }
         Go("rm_0");
     }
 }
