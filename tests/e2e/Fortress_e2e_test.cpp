@@ -7,7 +7,9 @@
 // by side must log the same frames and save the same slot.
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ constexpr auto kFortressRunTimeout = 900s;
 // leaves is taken (4000), and the map again from turn 4280 blows the castle up and rolls the
 // credits (4398). A key in the roll (7000) does nothing; the one after its last line has stood at
 // the view's middle and the closing picture come (11100) goes back to the title.
+constexpr int kRollEndsAt = 11100;
 const std::vector<Press>& FortressPath() {
     static const std::vector<Press> presses = {
         // the title: its menu, "Start Game", "Continue"
@@ -88,7 +91,7 @@ const std::vector<Press>& FortressPath() {
         // its orb
         {4000, 40, kRight},
         // the credits: a key in the roll does nothing, one at its end leaves
-        {7000, 3, kSpace}, {11100, 3, kSpace},
+        {7000, 3, kSpace}, {kRollEndsAt, 3, kSpace},
     };
     return presses;
 }
@@ -120,6 +123,14 @@ TEST_F(FortressE2e, TheSavedGameBeatsTheFortressAndTheCreditsRollToTheTitleFrame
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), kFortressPathTurns) << runs.first.output;
     EXPECT_EQ(frame_log::RoomSequence(first), kFortressPathRooms) << runs.first.output;
     EXPECT_TRUE(first == second) << "the replay logged other frames";
+    // The roll ran on through the key pressed in it and ended on the key after its end.
+    long long lastCreditsTurn = -1, turn = 0;
+    std::istringstream log(first);
+    for (std::string line; std::getline(log, line);) {
+        int room = -1;
+        if (std::sscanf(line.c_str(), "%lld %d", &turn, &room) == 2 && room == kCredits) lastCreditsTurn = turn;
+    }
+    EXPECT_EQ(lastCreditsTurn, kRollEndsAt - 1);
 
     const fs::path slot = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
     EXPECT_EQ(frame_log::ReadFile(folder_ / "first" / slot), frame_log::ReadFile(folder_ / "second" / slot));
