@@ -81,10 +81,11 @@ TXL_ROOM_CREATION(rm_worldmap_2, 10) {
     L(2); self[v::maxim] = Hours(17);
 }
 
+// The fortress is entered through the castle entrance, whose walk leads through the door into it.
 TXL_ROOM_CREATION(rm_worldmap_2, 11) {
     L(1); self.sprite_index = Sprite(685);
     L(2); self[v::levelname] = "Emerald Evergreens Fortress";
-    L(3); self[v::target] = Room(57);
+    L(3); self[v::target] = Room(77);
     L(4); self[v::levelid] = 5;
     L(5); self[v::normalexit] = 3;
     L(6); self[v::character_lock] = 0;

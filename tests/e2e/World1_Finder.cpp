@@ -13,6 +13,8 @@
 //   world1_finder place FILE FROM UNTIL X Y [TOL]   the same, towards standing at X,Y
 //   world1_finder fewer FILE FROM UNTIL OBJECT      the same, until one OBJECT fewer is left
 //                                             (a hidden block hit)
+//   world1_finder lower FILE FROM UNTIL OBJECT VAR  the same, until the first OBJECT's VAR is
+//                                             lower (a boss hit), nearer the OBJECT first
 //
 // A stretch is a first move (none, right or left for some turns), then a second held on, with a
 // jump at its start or none, run held or not; each of them is tried from the stretch's start in a
@@ -47,7 +49,8 @@ namespace {
 using namespace path_recording;
 namespace fs = std::filesystem;
 
-txl::Builtin kInstanceNumber{"instance_number"}, kInstanceFind{"instance_find"}, kAssetIndex{"asset_get_index"};
+txl::Builtin kInstanceNumber{"instance_number"}, kInstanceFind{"instance_find"}, kAssetIndex{"asset_get_index"},
+    kVariableGet{"variable_instance_get"};
 txl::VariableName kRoom{"room"}, kX{"x"}, kY{"y"};
 
 // The save slot the game starts with ("slot PATH" in the table), or none: a new game's.
@@ -206,13 +209,23 @@ int Probe(const std::vector<Press>& presses, int turns, int every) {
 // ---- The search -------------------------------------------------------------------------------
 
 // What a stretch aims at: the far right (the level's goal, or a pipe out of the room), a place to
-// stand on, or an object of which one fewer is left (a hidden block hit).
+// stand on, an object of which one fewer is left (a hidden block hit), or an object's variable
+// lower (a boss's hit points).
 struct Aim {
-    enum Kind { kRight, kPlace, kFewer } kind = kRight;
+    enum Kind { kRight, kPlace, kFewer, kLower } kind = kRight;
     double x = 0, y = 0, tolerance = 4;
-    std::string object;
+    std::string object, variable;
     int32_t count = 0;  // of the object before the stretch
+    double value = 0;   // of the variable before the stretch
 };
+
+// The aim's variable of the object's first active instance; highest of all when none is (a
+// freeze switches every instance off for a while).
+double VariableOf(const Aim& aim) {
+    const Value id = kInstanceFind({kAssetIndex(Value(aim.object.c_str())), Value(0)});
+    if (!Instance_Find(id.Int())) return 1e300;
+    return kVariableGet({id, Value(aim.variable.c_str())}).Real();
+}
 
 // One stretch's keys: a first move for some turns, then a second with a jump at its start, the
 // second move held to the stretch's end.
@@ -272,12 +285,18 @@ Outcome Try(GameWorld& world, const std::vector<Press>& presses, int turns, int3
                 break;
             }
             case Aim::kFewer:
-                if (Count(aim.object.c_str()) < aim.count) {
+            case Aim::kLower:
+                if (aim.kind == Aim::kFewer ? Count(aim.object.c_str()) < aim.count : VariableOf(aim) < aim.value) {
                     o.met = true;
                     o.score = 1e9 - t;
                     return o;
                 }
                 o.score = 0;
+                if (aim.kind == Aim::kLower) {
+                    // Short of it, nearer the object is better (a boss is met where it walks).
+                    const double x = VariableOf(Aim{Aim::kLower, 0, 0, 0, aim.object, "x"});
+                    if (x < 1e299) o.score = -std::abs(s.x - x);
+                }
                 break;
         }
     }
@@ -300,6 +319,7 @@ std::vector<Moves> AllMoves() {
 bool Reach(GameWorld& world, std::vector<Press>* presses, Aim aim, int until, std::ofstream& out) {
     const int32_t levelRoom = Look(world).room;
     if (aim.kind == Aim::kFewer) aim.count = Count(aim.object.c_str());
+    if (aim.kind == Aim::kLower) aim.value = VariableOf(aim);
     const std::vector<Moves> moves = AllMoves();
     while (world.FramesRun() < until) {
         const int turn = int(world.FramesRun());
@@ -352,8 +372,9 @@ bool Reach(GameWorld& world, std::vector<Press>* presses, Aim aim, int until, st
             world.Step(1);
             if (outcomes[best].met && aim.kind != Aim::kRight) {
                 const Seen s = Look(world);
-                if (aim.kind == Aim::kFewer ? Count(aim.object.c_str()) < aim.count
-                                            : std::hypot(s.x - aim.x, s.y - aim.y) <= aim.tolerance)
+                if (aim.kind == Aim::kFewer   ? Count(aim.object.c_str()) < aim.count
+                    : aim.kind == Aim::kLower ? VariableOf(aim) < aim.value
+                                              : std::hypot(s.x - aim.x, s.y - aim.y) <= aim.tolerance)
                     break;
             }
         }
@@ -412,9 +433,15 @@ int main(int argc, char** argv) {
         aim.object = argv[5];
         return Search(argv[2], std::atoi(argv[3]), aim, std::atoi(argv[4]));
     }
+    if (mode == "lower" && argc >= 7) {
+        aim.kind = Aim::kLower;
+        aim.object = argv[5];
+        aim.variable = argv[6];
+        return Search(argv[2], std::atoi(argv[3]), aim, std::atoi(argv[4]));
+    }
     std::fprintf(stderr,
                  "usage: %s probe FILE TURNS [EVERY] | right FILE FROM UNTIL | place FILE FROM UNTIL X Y [TOL] | "
-                 "fewer FILE FROM UNTIL OBJECT\n",
+                 "fewer FILE FROM UNTIL OBJECT | lower FILE FROM UNTIL OBJECT VAR\n",
                  argv[0]);
     return 2;
 }

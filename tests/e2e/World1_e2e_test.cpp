@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "Frame_Log.h"
-#include "Program_Child.h"
+#include "Recorded_Runs.h"
 #include "Slot_Map.h"
 #include "Temp_Folder.h"
 #include "World1_Recording.h"
@@ -45,38 +45,19 @@ class World1E2e : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(folder_.empty()); }
 
-    // One headless run of the recording in a home of its own, from a new game's slot, autosave on
-    // (the map writes the slot after each clear); its process, or -1.
-    pid_t Start(const std::string& name, const fs::path& recording) {
-        const fs::path home = folder_ / name;
-        if (!slot_map::WriteSlot(home / "data" / "Tolvane")) return -1;
-        std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
-        return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
-                                    {"TOLVANE_FRAMES=" + std::to_string(kFirstWorldPathTurns),
-                                     "TOLVANE_FRAME_LOG=" + (home / "frames.txt").string(), program_child::kNoPixels});
-    }
-
-    // The run's end awaited: its frame log, empty when it did not end well, and its output.
-    std::string Finish(pid_t pid, const std::string& name, std::string* output) {
-        const bool ended = program_child::Finish(pid, kWorldRunTimeout);
-        *output = frame_log::ReadFile(folder_ / name / "output.txt");
-        return ended ? frame_log::ReadFile(folder_ / name / "frames.txt") : std::string();
-    }
-
     TempFolder temp_{"tolvane_world1"};
     const fs::path& folder_ = temp_.path;
 };
 
 TEST_F(World1E2e, ANewPlayerClearsTheFirstWorldsLevelsAndTheMapSavesEachClearFrameForFrameAgain) {
-    const fs::path recording = folder_ / "world1.rec";
-    {
-        const std::string records = Recording(FirstWorldPath(), kFirstWorldPathTurns);
-        std::ofstream(recording, std::ios::binary).write(records.data(), std::streamsize(records.size()));
-    }
-    const pid_t firstRun = Start("first", recording), secondRun = Start("second", recording);
-    std::string firstOutput, secondOutput;
-    const std::string first = Finish(firstRun, "first", &firstOutput);
-    const std::string second = Finish(secondRun, "second", &secondOutput);
+    // From a new game's slot, continued at the title; autosave on: the map writes the slot after
+    // each clear.
+    ASSERT_TRUE(slot_map::WriteSlot(folder_ / "new_game"));
+    const recorded_runs::Runs runs =
+        recorded_runs::RunTwice(folder_, Recording(FirstWorldPath(), kFirstWorldPathTurns), kFirstWorldPathTurns,
+                                kWorldRunTimeout, folder_ / "new_game" / "ZPLSave1.sav");
+    const std::string &first = runs.first.frames, &second = runs.second.frames;
+    const std::string &firstOutput = runs.first.output, &secondOutput = runs.second.output;
     ASSERT_FALSE(first.empty()) << firstOutput;
     ASSERT_FALSE(second.empty()) << secondOutput;
     EXPECT_EQ(firstOutput.find("Failed to open file"), std::string::npos) << firstOutput;

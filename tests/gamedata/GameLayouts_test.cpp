@@ -241,7 +241,7 @@ TEST_F(GameLayouts, TheFirstWorldsOtherLevelsAreWholeOverTheirRooms) {
     } levels[] = {
         {"Emerald Evergreens Secret 1", {"rm_level_1s1_a", "rm_level_1s1_b", "rm_level_1s1_c"}, "obj_goal_gate", 2},
         {"Emerald Evergreens Secret 2", {"rm_level_9"}, "obj_goal_gate", 1},
-        {"Emerald Evergreens Fortress", {"rm_57"}, "obj_mushlet_the_terrible", 1},
+        {"Emerald Evergreens Fortress", {"rm_40"}, "obj_mushlet_the_terrible", 1},
         {"Sapphire Snowscapes Demo", {"rm_65"}, "obj_goal_gate", 1},
         {"Diamond Depot Demo", {"rm_68"}, "obj_goal_gate", 1},
         {"Turquoise Tropics Demo", {"rm_69"}, "obj_goal_gate", 1},

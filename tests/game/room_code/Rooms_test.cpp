@@ -65,7 +65,7 @@ TEST_F(Rooms, TheWorldMapEndsTheTutorialAndHoldsItsNodesAndSpots) {
         {1, "Emerald Evergreens 1", "rm_level_11_a", 0, 3, -1, -1, -1},
         {4, "Emerald Evergreens 4", "rm_level_14_a", 3, 3, 1, -1, -1},
         {6, "Emerald Evergreens Secret 1", "rm_level_1s1_a", 6, 3, 4, -1, -1},
-        {11, "Emerald Evergreens Fortress", "rm_57", 5, 3, -1, -1, 0},
+        {11, "Emerald Evergreens Fortress", "rm_castle_entrance", 5, 3, -1, -1, 0},
         {12, "Shop", "rm_level_init_shop", -1, -1, -1, -1, -1},
         {15, "Ruby Recesses Demo", "rm_61", 9, 3, 1, 2, -1},
         {17, "Sapphire Snowscapes Demo", "rm_65", 11, -1, -1, -1, -1},

@@ -4,6 +4,7 @@
 #include "richtext/Richtext_Calls.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 using namespace world_map_test;
@@ -78,10 +79,49 @@ TEST_F(MapNodes, TheBlowUpLeavesOnePuffInFront) {
         EXPECT_EQ(At(puff).sprite_index, Named("spr_puff_big"));
         EXPECT_EQ(At(puff).depth.Real(), At(c.fortress).depth.Real() - 1);
         EXPECT_EQ(Value(Player().alarm[1]).Real(), 60);
-        world.Step(60);
-        EXPECT_EQ(Status(), "IDLE");
+        world.Step(59);
+        EXPECT_EQ(Status(), "WAIT");
+        world.Step(1);
+        if (c.fortress == kCastle)  // the castle's blow-up rolls the credits as the player is freed
+            EXPECT_EQ(Value(txl::BuiltinGlobal(v::room)), Named("rm_credits"));
+        else
+            EXPECT_EQ(Status(), "IDLE");
         Go("rm_0");
     }
+}
+
+// The castle is the game's end: back from its first clear, the map blows it up and, as the player
+// is freed, writes the slot (the ruin in it, autosave off) and rolls the credits. Back again on
+// the ruin, nothing blows up and the map stays.
+TEST_F(MapNodes, TheCastlesFirstClearSavesAndRollsTheCreditsOnce) {
+    constexpr const char* kCreditsSlot = "wm_credits_test.sav";
+    G[v::autosave] = false;
+    G[v::file] = kCreditsSlot;
+    for (const bool firstClear : {true, false}) {
+        SCOPED_TRACE(firstClear ? "first clear" : "the ruin");
+        G[v::clear] = 1;
+        G[v::level] = -1;
+        EnterMap(160, 64, false);  // on the castle
+        ASSERT_EQ(Status(), "WAIT");
+        int steps = 0;
+        while (Value(txl::BuiltinGlobal(v::room)) == Named("rm_wm_map") && steps < 200) {
+            world.Step(1);
+            ++steps;
+        }
+        if (firstClear) {
+            EXPECT_EQ(steps, 30 + 60) << "the return's 30 steps (the blow-up in the last of them), the player's 60";
+            EXPECT_EQ(Value(txl::BuiltinGlobal(v::room)), Named("rm_credits"));
+            bi::ds_map_clear(G[v::worldmap]);
+            scr::load(kCreditsSlot);
+            EXPECT_EQ(Store(IdOf(kCastle)), Value(2));
+        } else {
+            EXPECT_EQ(Value(txl::BuiltinGlobal(v::room)), Named("rm_wm_map"));
+            EXPECT_EQ(At(kCastle).sprite_index, Named("spr_castle_ruin"));
+        }
+        Go("rm_0");
+    }
+    std::remove(kCreditsSlot);
+    bi::ds_map_clear(G[v::worldmap]);
 }
 
 // The airship's drift: pushed 0.05 a step up to 0.375, turned once past 14 pixels, bobbing
