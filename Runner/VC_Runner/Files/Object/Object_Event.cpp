@@ -117,7 +117,8 @@ void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, Visit&& visit) {
     const EventRow& row = Object_EventRow(type, subevent);
     for (int32_t r = 0; r < row.count; ++r) {
         CObject* object = Object_Find(row.objects[r]);
-        if (!object) continue;
+        // Most objects of a row have no instance in the room: their event is not looked up.
+        if (!object || object->m_instances.Count() == 0) continue;
         const CEvent* event = object->FindEvent(type, subevent);
         // By index: events may append (new instances, passed over) while the walk runs.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
@@ -323,7 +324,8 @@ void EventStepRow(int64_t pass, int32_t subevent) {
     EventDepthScope depth;
     for (int32_t r = 0; r < row.count; ++r) {
         CObject* object = Object_Find(row.objects[r]);
-        if (!object) continue;
+        // Most objects of a row have no instance in the room: their event is not looked up.
+        if (!object || object->m_instances.Count() == 0) continue;
         const CEvent* event = object->FindEvent(EVENT_STEP, subevent);
         const CompiledFunctionEntry* entry = direct ? EventDirectEntry(event) : nullptr;
         const EventBodyRunner run = entry ? EventRunnerOf(*entry) : nullptr;
