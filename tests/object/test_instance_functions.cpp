@@ -17,9 +17,10 @@
 #include "Run_Room.h"
 #include "Run_Step.h"
 #include "Runner_Startup.h"
+#include "Variable_BuiltIn.h"
+#include "Variable_Global.h"
 #include "TestValues.h"
 
-#include <array>
 #include <functional>
 #include <string>
 
@@ -268,12 +269,57 @@ TEST_F(InstanceFunctions, FindNearestAndFurthest) {
     EXPECT_EQ(IdOf(Call("instance_nearest", {Num(0), Num(0), Num(TARGET_SELF)}, a)), TARGET_NOONE);
     a->Deactivate();
     EXPECT_EQ(IdOf(Call("instance_nearest", {Num(0), Num(0), Num(0)})), b->m_id);
-    EXPECT_EQ(IdOf(Call("instance_id_get", {Num(0)})), b->m_id);
-    EXPECT_EQ(IdOf(Call("instance_id_get", {Num(1)})), c->m_id);
-    for (double n : {2.0, -1.0}) EXPECT_EQ(IdOf(Call("instance_id_get", {Num(n)})), TARGET_NOONE) << n;
-    // Woken again, it takes its place in the list.
+}
+
+// instance_count, instance_id[i] and instance_id_get(i) read the room's active list as it stands:
+// inside a step an instance deactivated or destroyed keeps its place until the lists move, one
+// created joins the end, and the three agree at every point.
+TEST_F(InstanceFunctions, IndexedWalkFollowsTheRoomsActiveList) {
+    Variable_BuiltIn_Init();
+    Variable_BindBuiltIns();
+    const auto builtin = [](const char* name, int32_t index) {
+        Val out;
+        EXPECT_TRUE(Variable_BuiltIn_GetByIndex(nullptr, Variable_BuiltIn_IndexOf(name), index, &out.v)) << name;
+        return RValue_ToInt32(&out.v);
+    };
+    const auto walk = [&] {
+        std::vector<int32_t> ids, byVariable;
+        const int32_t count = builtin("instance_count", ARRAY_INDEX_NONE);
+        for (int32_t i = 0; i < count; ++i) {
+            ids.push_back(IdOf(Call("instance_id_get", {Num(i)})));
+            byVariable.push_back(builtin("instance_id", i));
+        }
+        EXPECT_EQ(ids, byVariable);
+        for (int32_t outside : {-1, count}) {
+            EXPECT_EQ(IdOf(Call("instance_id_get", {Num(outside)})), TARGET_NOONE) << outside;
+            EXPECT_EQ(builtin("instance_id", outside), -4) << outside;
+        }
+        return ids;
+    };
+    using Ids = std::vector<int32_t>;
+    CInstance* a = Create(0);
+    CInstance* b = Create(1);
+    CInstance* c = Create(2);
+    EXPECT_EQ(walk(), (Ids{a->m_id, b->m_id, c->m_id}));
+    b->Deactivate();
+    Call("instance_destroy", {Ref(a)});
+    CInstance* d = Create(2);
+    EXPECT_EQ(walk(), (Ids{a->m_id, b->m_id, c->m_id, d->m_id}));
+    Run_ApplyPendingChanges();
+    EXPECT_EQ(walk(), (Ids{a->m_id, c->m_id, d->m_id}));  // the destroyed go at the draw's removal
+    CRoom_RemoveMarkedInstances(&room);
+    EXPECT_EQ(walk(), (Ids{c->m_id, d->m_id}));
+    // Woken in a later step, it joins the end when the lists move.
     Call("instance_activate_all", {});
-    for (int n = 0; n < 3; ++n) EXPECT_EQ(IdOf(Call("instance_id_get", {Num(n)})), (std::array{a, b, c})[n]->m_id) << n;
+    EXPECT_EQ(walk(), (Ids{c->m_id, d->m_id}));
+    Run_ApplyPendingChanges();
+    EXPECT_EQ(walk(), (Ids{c->m_id, d->m_id, b->m_id}));
+    g_RunRoom.current = nullptr;
+    EXPECT_EQ(builtin("instance_count", ARRAY_INDEX_NONE), -1);
+    EXPECT_EQ(builtin("instance_id", 0), -4);
+    EXPECT_EQ(IdOf(Call("instance_id_get", {Num(0)})), TARGET_NOONE);
+    Variable_GlobalShutdown();
+    Variable_BuiltIn_Free();
 }
 
 TEST_F(InstanceFunctions, ActivationAndDeactivation) {

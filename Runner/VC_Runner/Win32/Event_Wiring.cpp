@@ -43,10 +43,7 @@ bool EventRoomPersistent() {
     const CRoom* room = Run_GetCurrentRoom();
     return room && room->persistent;
 }
-CInstance* EventRoomActiveAt(size_t i) {
-    const CRoom* room = Run_GetCurrentRoom();
-    return room && i < room->active.size() ? room->active[i] : nullptr;
-}
+CInstance* EventRoomActiveAt(size_t i) { return Instance_RoomActiveAt(static_cast<int64_t>(i)); }
 
 }  // namespace
 

@@ -43,9 +43,8 @@ TXL_EVENT(obj_lightcontrol, Alarm_0) {
 // The light pass: the darkness, then every proper descendant of the light parent cuts into it
 // under blend mode 3, radial lights with the light sprite, shaped lights by their own user event
 // 15. The lights are found through the runner's own instance lists of the light parent (`with`)
-// rather than by indexing every instance with instance_id_get: this runner's instance_id_get
-// walks the active list up to its index on every call and instance_count counts it on every read, so an index
-// walk costs the square of the room's instances. Every light multiplies the mask, so the order
+// rather than by indexing every instance with instance_id_get, which would meet and test every
+// instance of the room each frame, lights or not. Every light multiplies the mask, so the order
 // they are met in changes nothing.
 TXL_EVENT(obj_lightcontrol, Step_2) {
     L(1); if (!bi::surface_exists(G[v::surf_light]).Truthy())

@@ -323,22 +323,11 @@ void F_InstanceFurthest(RValue& result, QBObjectBase*, QBObjectBase*, int, RValu
     Instance_ToValue(&result, Command_InstanceFurthest(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
 }
 
-// The built-in variable instance_id lists the active instances in this order.
-// The n-th instance of the list InstanceList_GetActive makes (the room's active ones, then those a
-// pending activation has woken), found without copying it: game code walks every index of it.
-CInstance* ActiveInstanceAt(int32_t n) {
-    CRoom* room = Run_GetCurrentRoom();
-    if (!room || n < 0) return nullptr;
-    for (CInstance* instance : room->active)
-        if (instance->IsActive() && n-- == 0) return instance;
-    if (InstanceCmd_PendingActivations())
-        for (CInstance* instance : room->inactive)
-            if (instance->IsActive() && n-- == 0) return instance;
-    return nullptr;
-}
-
+// Element n of the built-in variable instance_id: the room's active list as it stands, instances
+// deactivated or destroyed in this step included until the lists are next moved, as instance_count
+// counts them. Indexed, so a walk over every index up to the count stays linear.
 void F_InstanceIdGet(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
-    Instance_ToValue(&result, ActiveInstanceAt(Arg_GetInt32(args, 0)));
+    Instance_ToValue(&result, Instance_RoomActiveAt(Arg_GetInt32(args, 0)));
 }
 
 void F_InstanceDeactivateAll(RValue&, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -626,6 +615,12 @@ void Instance_ActivateObject(QBObjectBase* self, QBObjectBase* other, int32_t ta
     if (target != TARGET_ALL && target < 0) return;
     for (CInstance* instance : InstanceList_GetDeactivated())
         if (target == TARGET_ALL || InstanceCmd_Matches(instance, target)) instance->Activate();
+}
+
+CInstance* Instance_RoomActiveAt(int64_t index) {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room && index >= 0 && static_cast<uint64_t>(index) < room->active.size() ? room->active[static_cast<size_t>(index)]
+                                                                                  : nullptr;
 }
 
 void Instance_ToValue(RValue* out, const CInstance* instance) {

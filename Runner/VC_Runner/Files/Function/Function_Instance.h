@@ -68,5 +68,8 @@ void Instance_Change(QBObjectBase* self, int32_t object, bool performEvents);
 
 // An instance as a script value: a reference by id, or noone.
 void Instance_ToValue(RValue* out, const CInstance* instance);
+// The index-th instance of the current room's active list, in list order; null without a room or
+// past the list.
+CInstance* Instance_RoomActiveAt(int64_t index);
 
 void InitFunctions_Instance();

@@ -6,6 +6,7 @@
 #include "Code_Main.h"
 #include "Code_String.h"
 #include "Console.h"
+#include "Function_Instance.h"
 #include "Function_Math.h"
 #include "Function_Object.h"
 #include "Game_Load.h"
@@ -125,11 +126,6 @@ bool GetGameProjectName(CInstance*, int32_t, RValue* out) {
     return true;
 }
 
-// The room's active list, in list order.
-CInstance* ActiveFirst() {
-    return g_RunRoom.current ? Instance_Services().roomActiveFirst() : nullptr;
-}
-
 bool GetSaveDirectory(CInstance*, int32_t, RValue* out) {
     RValue_SetDirectoryString(out, LoadSave_SaveDirectory().c_str());
     return true;
@@ -153,19 +149,14 @@ bool GetProgramDirectory(CInstance*, int32_t, RValue* out) {
     return true;
 }
 
+// Read straight from the room's active list: game code walks every index up to the count.
 bool GetInstanceCount(CInstance*, int32_t, RValue* out) {
     if (!g_RunRoom.current) return GlobalNumber(-1, out);
-    int32_t count = 0;
-    for (CInstance* i = ActiveFirst(); i; i = i->m_roomNext) ++count;
-    return GlobalNumber(count, out);
+    return GlobalNumber(static_cast<double>(g_RunRoom.current->active.size()), out);
 }
 bool GetInstanceId(CInstance*, int32_t arrayIndex, RValue* out) {
-    if (arrayIndex >= 0) {
-        int32_t n = 0;
-        for (CInstance* i = ActiveFirst(); i; i = i->m_roomNext, ++n)
-            if (n == arrayIndex) return GlobalNumber(i->m_id, out);
-    }
-    return GlobalNumber(-4, out);
+    const CInstance* instance = Instance_RoomActiveAt(arrayIndex);
+    return GlobalNumber(instance ? instance->m_id : -4, out);
 }
 
 bool GetRoomSpeed(CInstance*, int32_t, RValue* out) { return GlobalNumber(GameSpeed_GetFPS(g_GameSpeed), out); }

@@ -1,8 +1,9 @@
 #include "Graphics_Surface.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "Code_Array.h"
 #include "Code_Error.h"
@@ -36,7 +37,8 @@ struct StackLevel {
 };
 
 struct SurfaceState {
-    std::map<int32_t, SurfaceRecord> table;
+    // Hashed: a room may hold a surface for each of hundreds of blocks, and each draws asks for its own.
+    std::unordered_map<int32_t, SurfaceRecord> table;
     int32_t nextId = 0;
     int32_t appId = kNoApplicationSurface;
     int32_t appWidth = -1, appHeight = -1;
@@ -221,6 +223,7 @@ void Surface_FreeAll() {
     SurfaceState& s = S();
     std::vector<int32_t> ids;
     for (const auto& [id, record] : s.table) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());  // in id order
     for (int32_t id : ids) Surface_ReleaseTexture(id);
     s.table.clear();
     s.appId = kNoApplicationSurface;

@@ -116,8 +116,9 @@ template <typename Visit>
 void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, Visit&& visit) {
     const EventRow& row = Object_EventRow(type, subevent);
     for (int32_t r = 0; r < row.count; ++r) {
-        CObject* object = Object_Find(row.objects[r]);
-        if (!object) continue;
+        CObject* object = row.records[r];
+        // Most objects of a row have no instance in the room: their event is not looked up.
+        if (object->m_instances.Count() == 0) continue;
         const CEvent* event = object->FindEvent(type, subevent);
         // By index: events may append (new instances, passed over) while the walk runs.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
@@ -288,8 +289,7 @@ void Run_PerformEventAll(int32_t type, int32_t number) {
 void Object_PerformEventOnRow(int32_t type, int32_t number, int64_t pass) {
     const EventRow& row = Object_EventRow(type, number);
     for (int32_t r = 0; r < row.count; ++r) {
-        CObject* object = Object_Find(row.objects[r]);
-        if (!object) continue;
+        CObject* object = row.records[r];
         // By index: events may make instances, which are passed over.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t n = 0; n < instances.size(); ++n) {
@@ -322,8 +322,9 @@ void EventStepRow(int64_t pass, int32_t subevent) {
     // The level of the row's direct calls, held for the whole row.
     EventDepthScope depth;
     for (int32_t r = 0; r < row.count; ++r) {
-        CObject* object = Object_Find(row.objects[r]);
-        if (!object) continue;
+        CObject* object = row.records[r];
+        // Most objects of a row have no instance in the room: their event is not looked up.
+        if (object->m_instances.Count() == 0) continue;
         const CEvent* event = object->FindEvent(EVENT_STEP, subevent);
         const CompiledFunctionEntry* entry = direct ? EventDirectEntry(event) : nullptr;
         const EventBodyRunner run = entry ? EventRunnerOf(*entry) : nullptr;

@@ -500,14 +500,17 @@ namespace {
 EventRow s_rows[EVENT_TYPE_COUNT][EVENT_SUBEVENT_COUNT];
 bool s_rowsHeld = false;  // some row holds a block
 
-void RowAppend(EventRow& row, int32_t index) {
+void RowAppend(EventRow& row, CObject* object) {
     if (row.count == row.capacity) {
         row.capacity += 5;
         row.objects = static_cast<int32_t*>(
             MemoryManager_Realloc(row.objects, sizeof(int32_t) * size_t(row.capacity), __FILE__, __LINE__));
+        row.records = static_cast<CObject**>(
+            MemoryManager_Realloc(row.records, sizeof(CObject*) * size_t(row.capacity), __FILE__, __LINE__));
         s_rowsHeld = true;
     }
-    row.objects[row.count++] = index;
+    row.records[row.count] = object;
+    row.objects[row.count++] = object->m_index;
 }
 
 // The rows are built for these event types, up to their last subevent.
@@ -531,12 +534,12 @@ void Object_BuildEventRows() {
     // row lists its objects in ascending order. A walk over every index per row would cost the
     // rows times the index range, and indices run far past the objects present.
     for (int32_t i = 0; i < s_objectCount; ++i) {
-        const CObject* object = Object_Find(i);
+        CObject* object = Object_Find(i);
         if (!object) continue;
         for (const auto& entry : object->m_events) {
             const int32_t type = int32_t(entry.k >> 32), sub = int32_t(uint32_t(entry.k));
             if (type < 0 || type >= EVENT_TYPE_COUNT || sub < 0 || sub > lastSubevent[type]) continue;
-            if (entry.v && (entry.v->code || type == EVENT_ALARM)) RowAppend(s_rows[type][sub], i);
+            if (entry.v && (entry.v->code || type == EVENT_ALARM)) RowAppend(s_rows[type][sub], object);
         }
     }
     Instance_Services().collisionPairs();
@@ -549,6 +552,7 @@ void Object_FreeEventRows() {
         for (EventRow& row : type)
             if (row.objects) {  // most rows are empty: skip the allocator for them
                 MemoryManager_Free(row.objects);
+                MemoryManager_Free(row.records);
                 row = EventRow{};
             }
 }

@@ -149,6 +149,8 @@ struct EventRow {
     int32_t count = 0;
     int32_t capacity = 0;
     int32_t* objects = nullptr;  // ascending object indices
+    // The same objects as Object_Find finds them; the rows go before their objects do.
+    CObject** records = nullptr;
 };
 void Object_BuildEventRows();
 void Object_FreeEventRows();
