@@ -20,7 +20,7 @@
 
 #include "Demo_Recordings.h"
 #include "Frame_Log.h"
-#include "Program_Child.h"
+#include "Recorded_Runs.h"
 #include "Slot_Map.h"
 #include "Temp_Folder.h"
 
@@ -85,28 +85,6 @@ protected:
         ASSERT_EQ(start_.size(), size_t(8));
     }
 
-    // One headless run of the recording in a home of its own, its save area holding the slot and
-    // autosave on (the map writes the slot after a clear); its process, or -1.
-    pid_t Start(const std::string& name, const fs::path& recording, int turns, const std::vector<std::string>& slot) {
-        const fs::path home = folder_ / name, area = home / "data" / "Tolvane";
-        fs::create_directories(area);
-        std::ofstream(area / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
-        {
-            std::ofstream out(area / "ZPLSave1.sav", std::ios::binary);
-            for (const std::string& line : slot) out << line << "\n";
-        }
-        return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
-                                    {"TOLVANE_FRAMES=" + std::to_string(turns),
-                                     "TOLVANE_FRAME_LOG=" + (home / "frames.txt").string(), program_child::kNoPixels});
-    }
-
-    // The run's end awaited: its frame log, empty when it did not end well, and its output.
-    std::string Finish(pid_t pid, const std::string& name, std::string* output) {
-        const bool ended = program_child::Finish(pid, kDemoRunTimeout);
-        *output = frame_log::ReadFile(folder_ / name / "output.txt");
-        return ended ? frame_log::ReadFile(folder_ / name / "frames.txt") : std::string();
-    }
-
     TempFolder temp_{"tolvane_demo"};
     const fs::path& folder_ = temp_.path;
     std::vector<std::string> start_;  // the saved game's lines
@@ -119,16 +97,16 @@ TEST_P(DemoE2e, FromASavedGameTheLevelIsPlayedToItsGoalAndTheMapSavesItsClearFra
     slot[0] = slot_map::WithNumber(slot_map::WithNumber(slot[0], "playerx", level.nodeX), "playery", level.nodeY);
     ASSERT_FALSE(slot[0].empty()) << "the saved game holds no map player's place";
 
-    const fs::path recording = folder_ / "demo.rec";
+    const fs::path start = folder_ / "start.sav";
     {
-        const std::string records = Recording(level.presses, level.turns);
-        std::ofstream(recording, std::ios::binary).write(records.data(), std::streamsize(records.size()));
+        std::ofstream out(start, std::ios::binary);
+        for (const std::string& line : slot) out << line << "\n";
     }
-    const pid_t firstRun = Start("first", recording, level.turns, slot);
-    const pid_t secondRun = Start("second", recording, level.turns, slot);
-    std::string firstOutput, secondOutput;
-    const std::string first = Finish(firstRun, "first", &firstOutput);
-    const std::string second = Finish(secondRun, "second", &secondOutput);
+    // Autosave on: the map writes the slot after the clear.
+    const recorded_runs::Runs runs =
+        recorded_runs::RunTwice(folder_, Recording(level.presses, level.turns), level.turns, kDemoRunTimeout, start);
+    const std::string &first = runs.first.frames, &second = runs.second.frames;
+    const std::string &firstOutput = runs.first.output, &secondOutput = runs.second.output;
     ASSERT_FALSE(first.empty()) << firstOutput;
     ASSERT_FALSE(second.empty()) << secondOutput;
     for (const std::string* output : {&firstOutput, &secondOutput}) {
