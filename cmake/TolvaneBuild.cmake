@@ -120,7 +120,8 @@ endfunction()
 # The order is the program's own unless GTEST_SHUFFLE/GTEST_RANDOM_SEED are set, as
 # tools/test.sh does under CI; every program must pass whole in any order.
 # Test programs build fast rather than run fast: no optimisation in any configuration, and
-# GoogleTest with the standard headers precompiled once (test_pch) and reused by every one.
+# GoogleTest with the standard headers precompiled once (test_pch) and reused by every one (the
+# programs of a test world reuse test_world_pch, which holds the world's headers too).
 # SDL2's flags define _REENTRANT for whatever links the host; every test program defines it,
 # so that one precompiled header fits them all.
 # In a unity file a test's fixture in an unnamed namespace comes from an included file, which
@@ -138,21 +139,38 @@ if(TOLVANE_SANITIZE)
   set(TOLVANE_CHECK_FILE_OPTIONS -fno-sanitize=null,alignment)
   list(APPEND TOLVANE_TEST_OPTIONS ${TOLVANE_CHECK_FILE_OPTIONS})
 endif()
-function(tolvane_test_pch)
-  if(TARGET test_pch)
+set(TOLVANE_TEST_PCH_HEADERS
+  <gtest/gtest.h> <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+  <functional> <map> <memory> <optional> <set> <string> <string_view> <thread> <unordered_map>
+  <utility> <vector>)
+# The programs that boot a test world (they link tolvane_testworld or tolvane_gameworld) reuse a
+# second header, which adds the test world's own headers and the standard ones its tests use:
+# they were about a fifth of a game test unit's compile. It holds nothing a new asset row changes (the
+# generated name lists stay out), so a row still recompiles only what names it.
+set(TOLVANE_TEST_WORLD_PCH_HEADERS ${TOLVANE_TEST_PCH_HEADERS}
+  <chrono> <deque> <filesystem> <fstream> <limits> <random> <sstream>
+  [["TestWorld.h"]] [["DirectX11/Graphics_DisplayM.h"]] [["Code_String.h"]] [["Code_Error.h"]] [["IO_Main.h"]])
+function(tolvane_test_pch pch)
+  if(TARGET ${pch})
     return()
   endif()
-  add_library(test_pch STATIC ${TOLVANE_ROOT}/cmake/TestPch.cpp)
-  target_link_libraries(test_pch PRIVATE GTest::gtest)
-  target_compile_options(test_pch PRIVATE ${TOLVANE_TEST_OPTIONS})
-  target_precompile_headers(test_pch PRIVATE
-    <gtest/gtest.h> <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
-    <functional> <map> <memory> <optional> <set> <string> <string_view> <thread> <unordered_map>
-    <utility> <vector>)
+  add_library(${pch} STATIC ${TOLVANE_ROOT}/cmake/TestPch.cpp)
+  target_link_libraries(${pch} PRIVATE GTest::gtest)
+  target_compile_options(${pch} PRIVATE ${TOLVANE_TEST_OPTIONS})
+  if(pch STREQUAL "test_world_pch")
+    target_link_libraries(${pch} PRIVATE tolvane_testworld)
+    target_precompile_headers(${pch} PRIVATE ${TOLVANE_TEST_WORLD_PCH_HEADERS})
+  else()
+    target_precompile_headers(${pch} PRIVATE ${TOLVANE_TEST_PCH_HEADERS})
+  endif()
 endfunction()
 function(tolvane_test name)
   cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LABELS;ALONE;OWN_PROCESS" ${ARGN})
-  tolvane_test_pch()
+  set(pch test_pch)
+  if(tolvane_testworld IN_LIST T_LIBS OR tolvane_gameworld IN_LIST T_LIBS)
+    set(pch test_world_pch)
+  endif()
+  tolvane_test_pch(${pch})
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${TOLVANE_ROOT}/tests/support)
   # Observing runtime hooks, the variable area's services and stand-ins for the needs of instances,
@@ -187,10 +205,24 @@ function(tolvane_test name)
   target_sources(${name} PRIVATE ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp $<TARGET_OBJECTS:tolvane_test_standins>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tolvane_variable GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
-  target_precompile_headers(${name} REUSE_FROM test_pch)
+  target_precompile_headers(${name} REUSE_FROM ${pch})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   if(T_ALONE)
     set_source_files_properties(${T_ALONE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  # A file that defines a game's names asks the façade for definitions before it first includes
+  # it: the world header, which has included it already, would make them declarations.
+  if(pch STREQUAL "test_world_pch")
+    foreach(source IN LISTS T_SOURCES)
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      if(EXISTS ${path})
+        file(STRINGS ${path} defines REGEX "^#define TXL_NAMES_DEFINE")
+        if(defines)
+          set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+            SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endif()
+    endforeach()
   endif()
   set(whole $<TARGET_FILE:${name}>)
   if(T_OWN_PROCESS)

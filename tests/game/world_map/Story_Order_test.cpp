@@ -106,9 +106,12 @@ TEST_F(StoryOrder, TheMagicShowsClipPlaysToItsEnd) {
     EXPECT_GT(ends, kClipSteps - 5) << "the clip's length, not the two steps of a clip that is missing";
     EXPECT_LE(ends, kClipSteps);
     world.Step(30);
-    const Value frame = bi::video_draw();
-    EXPECT_EQ(bi::array_get({frame, 0}).Real(), 0) << "a frame to show";
-    EXPECT_EQ(bi::surface_get_width(bi::array_get({frame, 1})).Real(), 128);
+    {
+        // Let go before the steps below: the collector may free the frame's array in them.
+        const Value frame = bi::video_draw();
+        EXPECT_EQ(bi::array_get({frame, 0}).Real(), 0) << "a frame to show";
+        EXPECT_EQ(bi::surface_get_width(bi::array_get({frame, 1})).Real(), 128);
+    }
     EXPECT_EQ(Room(), kMagicShow);
     for (int step = 0; step < kClipSteps && Room() == kMagicShow; ++step) Step();
     EXPECT_EQ(Room(), kStreet);
