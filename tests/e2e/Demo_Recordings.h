@@ -129,6 +129,33 @@ inline const DemoRecording& RubyRecessesSecondSecretExit() {
     return recording;
 }
 
+// Amethyst Abyss from its node left of Ruby Recesses' (the player free from about turn 1200): past
+// the ceiling and floor crushers and the stretching ghost, up the ledges and ghost blocks onto the
+// climbing wall (turn 1554), then never a step left, as the ghosts come on while the player faces
+// away: past the checkpoint, the drifting ghosts, the ring of ghosts over the pit, the side
+// crusher, the ghost stream and the rising crusher, under the big ghost to the goal (turn 2217);
+// the map again from turn 2858, where the way up to Diamond Depot opens.
+inline const DemoRecording& AmethystAbyss() {
+    static const DemoRecording recording = {
+        "Amethyst Abyss Demo", 64, 176,
+        FromTheSavedGame({
+            // the crushers and the stretching ghost to the foot of the wall
+            {1200, 156, kRun}, {1200, 156, kRight}, {1304, 20, kSpace}, {1356, 6, kSpace}, {1386, 302, kRun},
+            {1386, 65, kRight}, {1394, 33, kSpace},
+            // up the ledges and ghost blocks onto the wall
+            {1451, 6, kLeft}, {1457, 53, kRight}, {1457, 6, kSpace}, {1476, 13, kSpace}, {1510, 6, kLeft},
+            {1516, 166, kRight}, {1516, 20, kSpace},
+            // right on past the ghosts and crushers, under the big ghost, to the goal
+            {1682, 6, kSpace}, {1688, 552, kRight}, {1720, 404, kRun}, {1728, 13, kSpace}, {1781, 6, kSpace},
+            {1795, 33, kSpace}, {1836, 6, kSpace}, {2026, 20, kSpace}, {2118, 6, kSpace}, {2132, 6, kSpace},
+            {2170, 70, kRun},
+        }),
+        3058,
+        {64},
+    };
+    return recording;
+}
+
 // Turquoise Tropics from its node under Ruby Recesses' (the player free from about turn 1100): along
 // the beach under the palms' coconuts, over the lagoon past its fish, squid, urchins and bubbles,
 // past the checkpoint on the far shore and the torpedoes, over the tide flats' islands and the

@@ -53,6 +53,8 @@ const DemoCase kDemoCases[] = {
     // the way down to Turquoise Tropics
     {"RubyRecessesSecondSecretExit", RubyRecessesSecondSecretExit, 100227,
      {134518, 134545, 134547, 134552, 134561, 134571}},
+    // the way up to Diamond Depot
+    {"AmethystAbyss", AmethystAbyss, 100228, {134503, 134541, 134544, 134551}},
     {"TurquoiseTropics", TurquoiseTropics, 100230, {}},
 };
 
