@@ -182,4 +182,38 @@ inline const DemoRecording& TurquoiseTropics() {
     return recording;
 }
 
+// Diamond Depot from its node over Amethyst Abyss' (the player free from about turn 1300): through
+// the yard of cannons and blasters, over the pits on the platforms of every kind, along the tracks
+// past the saws and grinders, past the checkpoint among the chain chomps and mechs (turn 2300), by
+// the ferris wheel, the pulley and the timed and falling platforms over the last pit onto the
+// giant-bullet blaster (turn 2714), over onto the bullseye blaster (turn 2829) and past the missile
+// blaster to the goal (turn 2984); the map again from turn 3625. Its node opens no way.
+inline const DemoRecording& DiamondDepot() {
+    static const DemoRecording recording = {
+        "Diamond Depot Demo", 64, 144,
+        FromTheSavedGame({
+            // the yard, the platforms over the pits and the tracks to the checkpoint
+            {1300, 173, kRun}, {1300, 153, kRight}, {1340, 13, kSpace}, {1393, 20, kSpace}, {1453, 20, kSpace},
+            {1473, 6, kLeft}, {1479, 137, kRight}, {1503, 396, kRun}, {1511, 13, kSpace}, {1596, 20, kSpace},
+            {1616, 6, kLeft}, {1622, 6, kRight}, {1622, 6, kSpace}, {1628, 14, kLeft}, {1642, 41, kRight},
+            {1642, 6, kSpace}, {1656, 13, kSpace}, {1677, 6, kSpace}, {1683, 6, kLeft}, {1689, 176, kRight},
+            {1721, 6, kSpace}, {1767, 20, kSpace}, {1859, 6, kSpace}, {1865, 14, kLeft}, {1879, 20, kRight},
+            {1879, 20, kSpace}, {1899, 14, kLeft}, {1913, 24, kRight}, {1937, 93, kRun}, {1937, 6, kLeft},
+            {1943, 14, kRight}, {1943, 6, kSpace}, {1957, 20, kSpace}, {1977, 8, kRight}, {2009, 196, kRight},
+            {2017, 13, kSpace}, {2054, 14, kRun}, {2062, 6, kSpace}, {2100, 200, kRun}, {2108, 13, kSpace},
+            {2129, 20, kSpace},
+            // the last pit's wheel, pulley and timed and falling platforms, up onto the blasters
+            {2205, 14, kLeft}, {2219, 145, kRight}, {2219, 20, kSpace}, {2356, 32, kRun}, {2388, 98, kRight},
+            {2396, 6, kSpace}, {2426, 213, kRun}, {2434, 6, kSpace}, {2480, 6, kSpace}, {2486, 6, kLeft},
+            {2492, 496, kRight}, {2516, 6, kSpace}, {2562, 53, kSpace}, {2639, 20, kSpace}, {2667, 13, kSpace},
+            {2714, 80, kRun}, {2722, 40, kSpace}, {2794, 20, kSpace},
+            // past the missile blaster to the goal
+            {2829, 159, kRun}, {2837, 6, kSpace}, {2851, 13, kSpace}, {2904, 6, kSpace},
+        }),
+        3825,
+        {68},
+    };
+    return recording;
+}
+
 }  // namespace demo_recordings
