@@ -129,6 +129,33 @@ inline const DemoRecording& RubyRecessesSecondSecretExit() {
     return recording;
 }
 
+// Amethyst Abyss from its node left of Ruby Recesses' (the player free from about turn 1200): past
+// the ceiling and floor crushers and the stretching ghost, up the ledges and ghost blocks onto the
+// climbing wall (turn 1554), then never a step left, as the ghosts come on while the player faces
+// away: past the checkpoint, the drifting ghosts, the ring of ghosts over the pit, the side
+// crusher, the ghost stream and the rising crusher, under the big ghost to the goal (turn 2217);
+// the map again from turn 2858, where the way up to Diamond Depot opens.
+inline const DemoRecording& AmethystAbyss() {
+    static const DemoRecording recording = {
+        "Amethyst Abyss Demo", 64, 176,
+        FromTheSavedGame({
+            // the crushers and the stretching ghost to the foot of the wall
+            {1200, 156, kRun}, {1200, 156, kRight}, {1304, 20, kSpace}, {1356, 6, kSpace}, {1386, 302, kRun},
+            {1386, 65, kRight}, {1394, 33, kSpace},
+            // up the ledges and ghost blocks onto the wall
+            {1451, 6, kLeft}, {1457, 53, kRight}, {1457, 6, kSpace}, {1476, 13, kSpace}, {1510, 6, kLeft},
+            {1516, 166, kRight}, {1516, 20, kSpace},
+            // right on past the ghosts and crushers, under the big ghost, to the goal
+            {1682, 6, kSpace}, {1688, 552, kRight}, {1720, 404, kRun}, {1728, 13, kSpace}, {1781, 6, kSpace},
+            {1795, 33, kSpace}, {1836, 6, kSpace}, {2026, 20, kSpace}, {2118, 6, kSpace}, {2132, 6, kSpace},
+            {2170, 70, kRun},
+        }),
+        3058,
+        {64},
+    };
+    return recording;
+}
+
 // Turquoise Tropics from its node under Ruby Recesses' (the player free from about turn 1100): along
 // the beach under the palms' coconuts, over the lagoon past its fish, squid, urchins and bubbles,
 // past the checkpoint on the far shore and the torpedoes, over the tide flats' islands and the
@@ -151,6 +178,40 @@ inline const DemoRecording& TurquoiseTropics() {
         }),
         3398,
         {69},
+    };
+    return recording;
+}
+
+// Diamond Depot from its node over Amethyst Abyss' (the player free from about turn 1300): through
+// the yard of cannons and blasters, over the pits on the platforms of every kind, along the tracks
+// past the saws and grinders, past the checkpoint among the chain chomps and mechs (turn 2300), by
+// the ferris wheel, the pulley and the timed and falling platforms over the last pit onto the
+// giant-bullet blaster (turn 2714), over onto the bullseye blaster (turn 2829) and past the missile
+// blaster to the goal (turn 2984); the map again from turn 3625. Its node opens no way.
+inline const DemoRecording& DiamondDepot() {
+    static const DemoRecording recording = {
+        "Diamond Depot Demo", 64, 144,
+        FromTheSavedGame({
+            // the yard, the platforms over the pits and the tracks to the checkpoint
+            {1300, 173, kRun}, {1300, 153, kRight}, {1340, 13, kSpace}, {1393, 20, kSpace}, {1453, 20, kSpace},
+            {1473, 6, kLeft}, {1479, 137, kRight}, {1503, 396, kRun}, {1511, 13, kSpace}, {1596, 20, kSpace},
+            {1616, 6, kLeft}, {1622, 6, kRight}, {1622, 6, kSpace}, {1628, 14, kLeft}, {1642, 41, kRight},
+            {1642, 6, kSpace}, {1656, 13, kSpace}, {1677, 6, kSpace}, {1683, 6, kLeft}, {1689, 176, kRight},
+            {1721, 6, kSpace}, {1767, 20, kSpace}, {1859, 6, kSpace}, {1865, 14, kLeft}, {1879, 20, kRight},
+            {1879, 20, kSpace}, {1899, 14, kLeft}, {1913, 24, kRight}, {1937, 93, kRun}, {1937, 6, kLeft},
+            {1943, 14, kRight}, {1943, 6, kSpace}, {1957, 20, kSpace}, {1977, 8, kRight}, {2009, 196, kRight},
+            {2017, 13, kSpace}, {2054, 14, kRun}, {2062, 6, kSpace}, {2100, 200, kRun}, {2108, 13, kSpace},
+            {2129, 20, kSpace},
+            // the last pit's wheel, pulley and timed and falling platforms, up onto the blasters
+            {2205, 14, kLeft}, {2219, 145, kRight}, {2219, 20, kSpace}, {2356, 32, kRun}, {2388, 98, kRight},
+            {2396, 6, kSpace}, {2426, 213, kRun}, {2434, 6, kSpace}, {2480, 6, kSpace}, {2486, 6, kLeft},
+            {2492, 496, kRight}, {2516, 6, kSpace}, {2562, 53, kSpace}, {2639, 20, kSpace}, {2667, 13, kSpace},
+            {2714, 80, kRun}, {2722, 40, kSpace}, {2794, 20, kSpace},
+            // past the missile blaster to the goal
+            {2829, 159, kRun}, {2837, 6, kSpace}, {2851, 13, kSpace}, {2904, 6, kSpace},
+        }),
+        3825,
+        {68},
     };
     return recording;
 }

@@ -53,7 +53,10 @@ const DemoCase kDemoCases[] = {
     // the way down to Turquoise Tropics
     {"RubyRecessesSecondSecretExit", RubyRecessesSecondSecretExit, 100227,
      {134518, 134545, 134547, 134552, 134561, 134571}},
+    // the way up to Diamond Depot
+    {"AmethystAbyss", AmethystAbyss, 100228, {134503, 134541, 134544, 134551}},
     {"TurquoiseTropics", TurquoiseTropics, 100230, {}},
+    {"DiamondDepot", DiamondDepot, 100231, {}},
 };
 
 // The keys a slot line holds under number keys with the number 1: the pieces and nodes shown

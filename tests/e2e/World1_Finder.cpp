@@ -57,6 +57,8 @@ txl::VariableName kRoom{"room"}, kX{"x"}, kY{"y"};
 std::string s_slot;
 // No slot at all ("new game" in the table): the title's New Game, and the story it opens.
 bool s_newGame = false;
+// No move steps left ("no left" in the table).
+bool s_noLeft = false;
 
 std::vector<Press> ReadTable(const std::string& file) {
     std::vector<Press> presses;
@@ -71,6 +73,10 @@ std::vector<Press> ReadTable(const std::string& file) {
         }
         if (line.rfind("new game", 0) == 0) {
             s_newGame = true;
+            continue;
+        }
+        if (line.rfind("no left", 0) == 0) {
+            s_noLeft = true;
             continue;
         }
         Press p{};
@@ -309,7 +315,8 @@ std::vector<Moves> AllMoves() {
     for (int second : {kRight, kNone, kLeft})
         for (int hold : {0, 6, 13, 20})
             for (bool run : {true, false})
-                for (const auto& [key, turns] : firsts) all.push_back(Moves{key, turns, second, hold, run});
+                for (const auto& [key, turns] : firsts)
+                    if (!s_noLeft || (key != kLeft && second != kLeft)) all.push_back(Moves{key, turns, second, hold, run});
     return all;
 }
 
