@@ -33,8 +33,9 @@ namespace {
 
 using namespace path_recording;
 
-// Sanitizer builds run the game at a few dozen frames a second.
-constexpr auto kRunTimeout = 300s;
+// Sanitizer builds run the game at a few dozen frames a second; the story's way to the map is
+// near twenty thousand turns.
+constexpr auto kRunTimeout = 300s, kStoryRunTimeout = 720s;
 
 using frame_log::ReadFile;
 using slot_map::ReadSlotMap;
@@ -94,9 +95,10 @@ protected:
     }
 
     // The run's end awaited: the frame log's text, empty when it did not end well.
-    std::string Finish(pid_t pid, const std::string& name, std::string* output) {
+    std::string Finish(pid_t pid, const std::string& name, std::string* output,
+                       std::chrono::seconds timeout = kRunTimeout) {
         const fs::path home = folder_ / name;
-        const bool ended = program_child::Finish(pid, kRunTimeout);
+        const bool ended = program_child::Finish(pid, timeout);
         *output = ReadFile(home / "output.txt");
         if (!ended) return {};
         return ReadFile(home / "frames.txt");
@@ -108,12 +110,12 @@ protected:
     struct TwoRuns {
         std::string first, firstOutput, second, secondOutput;
     };
-    TwoRuns PlayTwice(const fs::path& recording, int turns) {
+    TwoRuns PlayTwice(const fs::path& recording, int turns, std::chrono::seconds timeout = kRunTimeout) {
         const pid_t firstRun = Start("first", recording, turns, true, false);
         const pid_t secondRun = Start("second", recording, turns, true, false);
         TwoRuns runs;
-        runs.first = Finish(firstRun, "first", &runs.firstOutput);
-        runs.second = Finish(secondRun, "second", &runs.secondOutput);
+        runs.first = Finish(firstRun, "first", &runs.firstOutput, timeout);
+        runs.second = Finish(secondRun, "second", &runs.secondOutput, timeout);
         return runs;
     }
 
@@ -182,25 +184,31 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
 }
 
 // A new game with no slot opens with the story: the real program reads its scenes page by page,
-// room after room in their order, shows the magic show's clip, and two runs side by side draw
-// every turn alike and leave the same save area.
-TEST_F(PathE2e, ANewGameReadsTheStoryScenesInTheirOrderFrameForFrameAgain) {
+// room after room in their order, shows the magic show's and the interview's clips, falls with the
+// hero into the landing room, plays the four tutorial levels to their goals and the rescue at the
+// end of the last, and reaches the first world map from the room after them; two runs side by
+// side draw every turn alike and leave the same save area.
+TEST_F(PathE2e, ANewGamePlaysTheStoryAndTheTutorialToTheMapFrameForFrameAgain) {
     newGamesSlot_ = false;
-    const fs::path recording = WriteRecording(NewGameIntoTheStory(), kNewGameIntoTheStoryTurns);
-    const TwoRuns runs = PlayTwice(recording, kNewGameIntoTheStoryTurns);
+    const fs::path recording = WriteRecording(NewGameThroughTheStory(), kNewGameThroughTheStoryTurns);
+    const TwoRuns runs = PlayTwice(recording, kNewGameThroughTheStoryTurns, kStoryRunTimeout);
     const auto& [first, firstOutput, second, secondOutput] = runs;
     ASSERT_FALSE(first.empty()) << firstOutput;
     ASSERT_FALSE(second.empty()) << secondOutput;
-    // The files it opens include the magic show's clip, and no scene's code fails.
-    const std::vector<Turn> turns = ExpectPlayedClean(runs, kNewGameIntoTheStoryTurns, NewGameIntoTheStoryRooms());
+    // The files it opens include the clips, and no scene's or level's code fails.
+    const std::vector<Turn> turns =
+        ExpectPlayedClean(runs, kNewGameThroughTheStoryTurns, NewGameThroughTheStoryRooms());
     ASSERT_FALSE(turns.empty());
     EXPECT_EQ(firstOutput.find("ERROR in"), std::string::npos) << firstOutput;
-    // The clip played its two seconds by the game's clock before the street after the show: a
-    // missing one would end two steps after it opened, 117 turns sooner.
-    constexpr int kStreetAfterTheShow = 22, kStreetAfterTheShowFrom = 3977;
-    const auto street = std::find_if(turns.begin(), turns.end(), [](const Turn& t) { return t.room == kStreetAfterTheShow; });
-    ASSERT_NE(street, turns.end());
-    EXPECT_EQ(street->turn, kStreetAfterTheShowFrom);
+    // Each clip played its two seconds by the game's clock before the room after it: a missing
+    // one would end two steps after it opened, 117 turns sooner.
+    const auto entered = [&turns](int room) {
+        const auto t = std::find_if(turns.begin(), turns.end(), [room](const Turn& t) { return t.room == room; });
+        return t == turns.end() ? -1LL : t->turn;
+    };
+    constexpr int kStreetAfterTheShow = 22, kMagiciansRoom = 26;
+    EXPECT_EQ(entered(kStreetAfterTheShow), 3977);
+    EXPECT_EQ(entered(kMagiciansRoom), 8413);
     EXPECT_TRUE(first == second) << "the replay drew other frames";
     const fs::path slot = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
     EXPECT_EQ(fs::exists(folder_ / "first" / slot), fs::exists(folder_ / "second" / slot));

@@ -93,6 +93,36 @@ TEST_F(StoryOrder, TheScenesFollowOneAnotherByRoomNumber) {
     EXPECT_EQ(rooms, (std::vector<int>{19, 20, 21, 22, 23, 24}));
 }
 
+// After the seer the story runs on the same way: the street where the companion and the hero
+// bump into each other, the interview, the magician's dark room, and the fall out of the first
+// room into the second, where the hero lands on the ledge and his complaint ends in the tutorial.
+TEST_F(StoryOrder, TheLaterScenesAndTheFallLeadIntoTheTutorial) {
+    constexpr int kFall = 43, kLanding = 44, kTutorial = 15, kLedgeTop = 192;
+    bi::room_goto(24);
+    Step();
+    for (const int room : {25, 26, kFall, kLanding}) {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(ReadUntil(room, 6000)) << ::testing::PrintToString(rooms);
+    }
+    for (int step = 0; step < 200 && bi::instance_number(obj::obj_tavro_ground).Real() == 0; ++step) Step();
+    ASSERT_EQ(bi::instance_number(obj::obj_tavro_ground).Real(), 1) << "landed";
+    EXPECT_EQ(bi::instance_number(obj::obj_tavro_fall).Real(), 0);
+    EXPECT_EQ(Value(txl::Of(obj::obj_tavro_ground).y).Real(), kLedgeTop) << "stands on the ledge";
+    ASSERT_TRUE(ReadUntil(kTutorial, 3000)) << ::testing::PrintToString(rooms);
+    EXPECT_EQ(rooms, (std::vector<int>{24, 25, 26, kFall, kLanding, kTutorial}));
+}
+
+// The room after the tutorial: the hero walks to the device lying in the street, picks it up,
+// wonders about it, and the map follows.
+TEST_F(StoryOrder, TheDeviceAfterTheTutorialLeadsToTheMap) {
+    constexpr int kAfterTutorial = 47, kWorldMap = 46;
+    bi::room_goto(kAfterTutorial);
+    Step();
+    ASSERT_EQ(bi::instance_number(obj::obj_327).Real(), 1);
+    ASSERT_TRUE(ReadUntil(kWorldMap, 3000)) << ::testing::PrintToString(rooms);
+    EXPECT_EQ(rooms, (std::vector<int>{kAfterTutorial, kWorldMap}));
+}
+
 // The shipped game's clips are there and play: the magic show's trick opens beside the data file,
 // runs its two seconds (120 steps) with its frames drawn, and its end takes the story to the street.
 TEST_F(StoryOrder, TheMagicShowsClipPlaysToItsEnd) {
