@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
 #include "Facade.h"
 #include "GameWorld.h"
 #include "IO_Main.h"
+#include "Map_Start.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
 #include "Slot_Map.h"
@@ -63,50 +63,14 @@ txl::VariableName kRoom{"room"};
 int32_t RoomNow() { return txl::BuiltinGlobal(kRoom).Int(); }
 int32_t RoomNamed(const char* name) { return kAssetIndex(Value(name)).Int(); }
 
-// A folder of the process's own: the save area, holding a new game's slot, which the path
-// continues from the title (a new game itself opens with the story), and the keys to the map as
-// the program's own playback reads them, one record a loop turn. Empty when it could not be made.
-const fs::path& BenchFolder() {
-    static const fs::path folder = [] {
-        char pattern[] = "/tmp/tolvane_levelbench_XXXXXX";
-        if (!mkdtemp(pattern)) return fs::path();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(BenchFolder(), ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
-}
-std::string s_toTheMap;
-
-bool NewGamesSaveArea(std::string* why) {
-    const fs::path& folder = BenchFolder();
-    if (folder.empty() || !slot_map::WriteSlot(folder / "data" / "Tolvane")) {
-        *why = "no save area for a new game's slot";
-        return false;
-    }
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    s_toTheMap = (folder / "to_the_map.rec").string();
-    const std::string records = Recording(ContinueToTheMap(), kPathTurns);
-    return bool(std::ofstream(s_toTheMap, std::ios::binary).write(records.data(), std::streamsize(records.size())));
-}
-
-// The playback set up before the game starts, as -playback does it.
-void PlaybackToTheMap() {
-    g_Switches.inputPlayback = true;
-    g_Switches.playbackFile = s_toTheMap;
-}
-
 // The game on the first world map after a new game's slot is continued, as the path reaches it;
 // null (with the reason) when it did not get there.
 std::unique_ptr<GameWorld> BootToTheMap(std::string* why) {
     setenv("TOLVANE_UNTHROTTLED", "1", 1);
     setenv("TOLVANE_AUDIO", "null", 1);
-    if (!NewGamesSaveArea(why)) return nullptr;
+    if (!map_start::NewGamesSaveArea(kPathTurns, why)) return nullptr;
     auto world = std::make_unique<GameWorld>(TOLVANE_GAME_DATA_FILE, fs::path(TOLVANE_GAME_DATA_FILE).parent_path().string());
-    if (!kCheck) world->BeforeStart(PlaybackToTheMap);
+    if (!kCheck) world->BeforeStart(map_start::PlaybackToTheMap);
     if (!world->Boot()) {
         *why = "the game did not start: " + world->Log();
         return nullptr;

@@ -25,6 +25,7 @@
 #include "GameWorld.h"
 #include "IO_Main.h"
 #include "MemoryManager.h"
+#include "Map_Start.h"
 #include "Path_Recording.h"
 #include "RecordingDevice.h"
 
@@ -97,7 +98,13 @@ bool Visit(GameWorld& world, int32_t map, int32_t level, std::string* why) {
 void BM_LevelVisitsKeepNothing(benchmark::State& state) {
     setenv("TOLVANE_UNTHROTTLED", "1", 1);
     setenv("TOLVANE_AUDIO", "null", 1);
+    std::string why;
+    if (!map_start::NewGamesSaveArea(kNewPlayersPathTurns, &why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
     GameWorld world(TOLVANE_GAME_DATA_FILE, fs::path(TOLVANE_GAME_DATA_FILE).parent_path().string());
+    world.BeforeStart(map_start::PlaybackToTheMap);
     if (!world.Boot()) {
         state.SkipWithError(("the game did not start: " + world.Log()).c_str());
         return;
@@ -110,11 +117,8 @@ void BM_LevelVisitsKeepNothing(benchmark::State& state) {
         state.SkipWithError("the game lacks the first world map or level 1");
         return;
     }
-    for (int turn = 0; turn < kNewPlayersPathTurns && RoomNow() != map; ++turn) {
-        HoldPathKeys(turn);
-        world.Step(1);
-    }
-    Release({kEnter, kSpace, kLeft, kUp, kRight, kDown, kRun});
+    for (int turn = 0; turn < kNewPlayersPathTurns && RoomNow() != map; ++turn) world.Step(1);
+    map_start::PlaybackOff();  // the visits' keys are posted here
     if (RoomNow() != map) {
         state.SkipWithError("the path did not reach the first world map");
         return;

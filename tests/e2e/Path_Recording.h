@@ -208,16 +208,6 @@ inline const std::vector<int>& NewGameThroughTheStoryRooms() {
     return rooms;
 }
 
-// The path's keys for one loop turn, posted as the host would: for a world played in the test's
-// own process instead of from a recording.
-inline void HoldPathKeys(int turn) {
-    for (const Press& p : NewPlayersPath()) {
-        const bool down = turn >= p.from && turn < p.from + p.turns;
-        if (down && !IO_KeyDown(p.key)) IO_PostKeyDown(p.key, false);
-        if (!down && IO_KeyDown(p.key)) IO_PostKeyUp(p.key);
-    }
-}
-
 // The records of `turns` loop turns: a key held on a turn is pressed on the first turn of a hold
 // and released on the turn after its last. The program's frame state is left as it was.
 inline std::string Recording(const std::vector<Press>& presses, int turns) {

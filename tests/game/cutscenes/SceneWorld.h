@@ -48,6 +48,15 @@ protected:
         bi::room_goto(room);
         world.Step(1);
         ASSERT_EQ(txl::BuiltinGlobal(v::room).Real(), room);
+        // The story actors the room places go, before their first step, with the cameras they
+        // made and the landing's mark: each case makes its own where it needs them (the shipped
+        // game's story tests play the rooms as placed).
+        {
+            txl::Instance self{nullptr};
+            for (int32_t o : {obj::obj_char2_s3, obj::obj_charm_s3, obj::obj_tavro_interview_s3, obj::obj_tavro_idle_s4,
+                              obj::obj_tavro_fall, obj::obj_tavro_post_tut, obj::obj_camera, obj::obj_295})
+                TXL_WITH(Value(o)) bi::instance_destroy();
+        }
         ASSERT_GT(StepUntil([this] { return Settled(); }, 100), 0);
     }
     bool Settled() const { return Value(txl::Instance{controller}.alarm[0]).Real() < 0 && Value(txl::Instance{controller}.alarm[1]).Real() < 0; }

@@ -127,6 +127,11 @@ TEST_F(VideoPlayer, EndCarriesTheSceneOnByRoom) {
         controller = First(obj::obj_controller).AsInstance();
         Quiet();
         txl::Instance{controller}[v::adapt] = 0;
+        {
+            // The double the interview's room places goes: each case makes its own.
+            txl::Instance self{nullptr};
+            TXL_WITH(Value(obj::obj_tavro_interview_s3)) bi::instance_destroy();
+        }
         CInstance* host = c.host ? world.Create(60, 100, "obj_tavro_interview_s3") : nullptr;
         world.Create(0, 0, "obj_tvborder");
         const Value p = Player("");

@@ -155,6 +155,10 @@ TEST_F(Opening, TheStoryGoesOnByItsRoom) {
         bi::room_goto(c.room);
         world.Step(1);
         Quiet();
+        // The story actors the room places go: each case stages its own.
+        for (int32_t o : {obj::obj_char2_s3, obj::obj_charm_s3, obj::obj_tavro_interview_s3, obj::obj_tavro_idle_s4,
+                          obj::obj_tavro_fall, obj::obj_tavro_post_tut})
+            Destroy(o);
         Command_SetPendingRoom(-1);
         c.stage();
         CInstance* box = world.Create(44, 176, "obj_dialog_scene");
