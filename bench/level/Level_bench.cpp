@@ -86,6 +86,7 @@ std::unique_ptr<GameWorld> BootToTheMap(std::string* why) {
     }
     // The playback holds no key past the title: nothing is held on the map or in the level.
     for (int turn = 0; turn < kPathTurns && RoomNow() != map; ++turn) world->Step(1);
+    map_start::PlaybackOff();
     if (RoomNow() != map) {
         *why = std::string("the path did not reach ") + kMapRoom;
         return nullptr;
