@@ -160,7 +160,7 @@ inline const DemoRecording& AmethystAbyss() {
 // over the snowfield under its icicles and through the low cave, over the ice floes past the
 // paratroopers to the checkpoint (turn 1654), past the moles, hoppers and bombs, under the ice
 // ceiling past the skewers, the slab and the spike blocks (turn 1815 to 2231), and among the pillars
-// of ice under the icicles to the goal (turn 2603); the map again from turn 3244. Its node opens no
+// of ice under the icicles to the goal (turn 2603); the map again from turn 3237. Its node opens no
 // way.
 inline const DemoRecording& SapphireSnowscapes() {
     static const DemoRecording recording = {
