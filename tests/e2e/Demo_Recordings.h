@@ -156,6 +156,36 @@ inline const DemoRecording& AmethystAbyss() {
     return recording;
 }
 
+// Sapphire Snowscapes from its node over Ruby Recesses' (the player free from about turn 1100):
+// over the snowfield under its icicles and through the low cave, over the ice floes past the
+// paratroopers to the checkpoint (turn 1654), past the moles, hoppers and bombs, under the ice
+// ceiling past the skewers, the slab and the spike blocks (turn 1815 to 2231), and among the pillars
+// of ice under the icicles to the goal (turn 2603); the map again from turn 3237. Its node opens no
+// way.
+inline const DemoRecording& SapphireSnowscapes() {
+    static const DemoRecording recording = {
+        "Sapphire Snowscapes Demo", 128, 144,
+        FromTheSavedGame({
+            // the snowfield and the low cave
+            {1100, 414, kRun}, {1100, 390, kRight}, {1188, 6, kSpace}, {1258, 13, kSpace}, {1303, 6, kSpace},
+            {1349, 13, kSpace},
+            // over the ice floes to the checkpoint
+            {1514, 295, kRight}, {1514, 66, kSpace}, {1560, 52, kRun}, {1620, 6, kSpace}, {1634, 20, kSpace},
+            // the moles, hoppers and bombs
+            {1686, 545, kRun}, {1718, 13, kSpace}, {1739, 6, kSpace}, {1809, 6, kSpace},
+            // under the ice ceiling: the skewers, the slab and the spike blocks
+            {1863, 740, kRight}, {1863, 6, kSpace}, {1941, 6, kSpace}, {2011, 26, kSpace}, {2045, 6, kSpace},
+            {2059, 20, kSpace}, {2127, 20, kSpace}, {2187, 20, kSpace},
+            // the pillars of ice under the icicles and the goal
+            {2255, 38, kRun}, {2263, 6, kSpace}, {2317, 286, kRun}, {2325, 6, kSpace}, {2379, 6, kSpace},
+            {2417, 20, kSpace}, {2533, 6, kSpace},
+        }),
+        3444,
+        {65},
+    };
+    return recording;
+}
+
 // Turquoise Tropics from its node under Ruby Recesses' (the player free from about turn 1100): along
 // the beach under the palms' coconuts, over the lagoon past its fish, squid, urchins and bubbles,
 // past the checkpoint on the far shore and the torpedoes, over the tide flats' islands and the

@@ -55,6 +55,7 @@ const DemoCase kDemoCases[] = {
      {134518, 134545, 134547, 134552, 134561, 134571}},
     // the way up to Diamond Depot
     {"AmethystAbyss", AmethystAbyss, 100228, {134503, 134541, 134544, 134551}},
+    {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}},
     {"TurquoiseTropics", TurquoiseTropics, 100230, {}},
     {"DiamondDepot", DiamondDepot, 100231, {}},
 };
