@@ -211,7 +211,8 @@ TEST_F(GameOwnFile, PicturesReadWholeSitAloneOnTheirPages) {
 // The effects that draw their own picture, which nothing that makes them gives them, have one in
 // the game as it ships, so they show rather than stopping the game on a missing sprite: the POW
 // and item rings, the notes, the thrown brick's cloud, the spin kill's star and smoke, the
-// palace's shard. (The tests' file gives them a picture of its own, which hid this.)
+// palace's shard, and the debris piece, whose own picture the jumping walker's burst shows. (The
+// tests' file gives them a picture of its own, which hid this.)
 TEST(GameShippedFile, EffectsThatDrawThemselvesHaveTheirPictures) {
     ShippedGameWorld world;
     ASSERT_TRUE(world.Boot()) << world.Log();
@@ -220,7 +221,7 @@ TEST(GameShippedFile, EffectsThatDrawThemselvesHaveTheirPictures) {
         const char* sprite;
     } effects[] = {{"obj_ring_pow", "spr_ring_pow"}, {"obj_ring", "spr_ring"},           {"obj_note", "spr_note"},
                    {"obj_cloud", "spr_cloud"},       {"obj_spinstar", "spr_spinstar"}, {"obj_spinsmoke", "spr_spinsmoke"},
-                   {"obj_shard_switch", "spr_shard_switch"}};
+                   {"obj_shard_switch", "spr_shard_switch"}, {"obj_shard", "spr_439"}};
     for (const auto& e : effects) {
         CInstance* made = world.Create(160, 120, e.object);
         ASSERT_NE(made, nullptr) << e.object;
