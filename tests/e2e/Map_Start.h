@@ -16,18 +16,19 @@
 namespace map_start {
 
 // The process's folder: the save area and the playback file; removed at exit. Empty when it could
-// not be made.
+// not be made. Never destroyed: the exit handler that removes it runs after a static's destructor.
 inline const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path* folder = [] {
         char pattern[] = "/tmp/tolvane_mapstart_XXXXXX";
-        if (!mkdtemp(pattern)) return std::filesystem::path();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return std::filesystem::path(pattern);
+        auto* made = new std::filesystem::path(mkdtemp(pattern) ? pattern : "");
+        if (!made->empty())
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(Folder(), ignored);
+            });
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 inline std::string& PlaybackFile() {
