@@ -13,14 +13,10 @@ namespace demo_recordings {
 
 using namespace path_recording;
 
-// Start-up to the map by "Continue": Enter lets the disclaimer go, skips the title's opening,
-// opens its menu and chooses "Start Game"; Down moves to "Continue" and Enter takes it (the map
-// from turn 662). Space enters the level under the map player (its room from turn 880).
+// Start-up to the map by "Continue" (the map from turn 662), and Space into the level under the
+// map player (its room from turn 880), then the level's own presses.
 inline std::vector<Press> FromTheSavedGame(std::initializer_list<Press> level) {
-    std::vector<Press> presses = {
-        {100, 3, kEnter}, {420, 3, kEnter}, {520, 3, kEnter}, {580, 3, kEnter},
-        {620, 3, kDown},  {660, 3, kEnter}, {820, 3, kSpace},
-    };
+    std::vector<Press> presses = ContinueAndEnter();
     presses.insert(presses.end(), level);
     return presses;
 }

@@ -36,6 +36,17 @@ inline const std::vector<Press>& ContinueToTheMap() {
     return presses;
 }
 
+// Continued to the map as above, and on the map Space enters the level under the map player (its
+// room from turn 880).
+inline const std::vector<Press>& ContinueAndEnter() {
+    static const std::vector<Press> presses = [] {
+        std::vector<Press> p = ContinueToTheMap();
+        p.push_back({820, 3, kSpace});
+        return p;
+    }();
+    return presses;
+}
+
 // The path a new player takes on the first world map, by loop turn, from a new game's slot
 // continued (ContinueToTheMap). On the map Space enters level 1 under the map player (its room
 // from turn 1060, the player free from 1345).

@@ -39,15 +39,6 @@ using slot_map::World;
 using frame_log::ReadFile;
 using frame_log::RoomSequence;
 
-// Start-up to the map by "Continue", and on the map Space enters the level under the player.
-const std::vector<Press>& ContinueAndEnter() {
-    static const std::vector<Press> presses = [] {
-        std::vector<Press> p = ContinueToTheMap();
-        p.push_back({820, 3, kSpace});
-        return p;
-    }();
-    return presses;
-}
 constexpr int kTurns = 1000;
 
 struct Case {
