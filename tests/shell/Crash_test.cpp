@@ -28,6 +28,8 @@ ChildRun RunChild(const std::string& mode, const std::string& folder) {
         close(pipeFds[0]);
         // The sanitizers keep out of the way of the handler under test.
         setenv("ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:detect_leaks=0", 1);
+        // A crash skips the exit that removes the program's temporary folder: it goes in the case's own.
+        setenv("TMPDIR", folder.c_str(), 1);
         execl(TOLVANE_CRASH_CHILD, TOLVANE_CRASH_CHILD, mode.c_str(), folder.c_str(), nullptr);
         _exit(127);
     }
