@@ -91,7 +91,7 @@ struct QBObjectBase : CInstanceBase {
     // found through its layout or its member table. An instance indexes every fixed slot it holds.
     RValue* OwnCell(int32_t id) const {
         const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
-        if (slot < m_fixedLength) return m_fixedCells[slot];
+        if (slot < m_fixedLength) [[likely]] return m_fixedCells[slot];
         return m_kind == OBJECT_KIND_INSTANCE ? AbsentCell() : LaidOutCell(id);
     }
     // The own cell at a fixed slot; null when the object has no such cell yet or the id is not
@@ -304,7 +304,8 @@ uint32_t QBObjectBase_FixedSlotCount();
 // array or accessor) takes the full read.
 inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
     const RValue* cell = object->OwnCell(id);
-    if (!RValue_HoldsRef(out) && !RValue_HoldsRefOrUnset(cell)) [[likely]] {
+    // Both kinds tested at once: one branch on the fast path.
+    if (!(RValue_HoldsRef(out) | RValue_HoldsRefOrUnset(cell))) [[likely]] {
         *out = *cell;
         return true;
     }
