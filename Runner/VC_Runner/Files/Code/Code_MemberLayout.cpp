@@ -16,9 +16,10 @@ struct Layouts {
     std::unordered_map<int32_t, MemberLayout*> first;
 };
 
+// Never destroyed: a struct freed while the process ends may still read its layout.
 Layouts& All() {
-    static Layouts layouts;
-    return layouts;
+    static Layouts* layouts = new Layouts;
+    return *layouts;
 }
 
 MemberLayout* Find(const std::vector<std::pair<int32_t, MemberLayout*>>& next, int32_t id) {

@@ -68,6 +68,19 @@ void Value_MakeUndefined(RValue* v) {
 
 int32_t s_disposeId = -1;
 
+// A value that stays where it is, made undefined. Off the main thread, string and array counts
+// are left to the deferred list.
+void ReleaseInPlace(RValue* v, GCDeferredList* deferred) {
+    const uint32_t kind = RValue_Kind(v);
+    if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY)) {
+        GCDeferred_AddValue(deferred, v);
+        RValue_InitUndefined(v);
+        v->flags = 0;
+    } else {
+        Value_MakeUndefined(v);
+    }
+}
+
 }  // namespace
 
 // ---- Construction and registration --------------------------------------------------------------
@@ -389,18 +402,7 @@ void QBObjectBase::MarkChildren(uint32_t* bitmap, int32_t bitCount) {
 
 void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
     if (m_slots) {
-        for (uint32_t i = 0; i < m_slotCount; ++i) {
-            RValue* slot = &m_slots[i];
-            uint32_t kind = RValue_Kind(slot);
-            // Off the main thread, string and array counts are left to the deferred list.
-            if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY)) {
-                GCDeferred_AddValue(deferred, slot);
-                RValue_InitUndefined(slot);
-                slot->flags = 0;
-            } else {
-                Value_MakeUndefined(slot);
-            }
-        }
+        for (uint32_t i = 0; i < m_slotCount; ++i) ReleaseInPlace(&m_slots[i], deferred);
         MemoryManager_Free(m_slots);
         m_slots = nullptr;
     }
@@ -411,15 +413,7 @@ void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
             RValue* cell = entry.v;
             uint32_t kind = RValue_Kind(cell);
             if (InBlock(cell)) {
-                // A cell of the block stays with it: off the main thread its reference moves to
-                // the deferred list, as a slot's does.
-                if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY)) {
-                    GCDeferred_AddValue(deferred, cell);
-                    RValue_InitUndefined(cell);
-                    cell->flags = 0;
-                } else {
-                    Value_MakeUndefined(cell);
-                }
+                ReleaseInPlace(cell, deferred);  // a cell of the block stays with it, as a slot does
                 continue;
             }
             if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY)) {
