@@ -152,6 +152,33 @@ TEST_F(Arrays, IndexedWriteOfAStringVariableReleasesTheString) {
     EXPECT_EQ(text.v.str->refCount, 1);
 }
 
+// The general write of a plain number over each kind of element an array may hold: the element
+// becomes the number, and what it held is released (a string's or an array's count dropped).
+TEST_F(Arrays, GeneralWriteOfANumberOverEachKindOfElement) {
+    Val text = Str("held");
+    Val inner = Undef();
+    RValue_ArrayStoreReal(&inner.v, 0, 1);
+    struct Case {
+        const char* name;
+        Val element;
+    };
+    const Case cases[] = {{"number", Num(2)},        {"string", text},  {"array", inner},  {"undefined", Undef()},
+                          {"unset", Unset()},         {"int64", I64(7)}, {"bool", Bool(true)},
+                          {"object", Obj(&selfB)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Val array = Undef();
+        RValue_ArrayStore(&array.v, 1, &c.element.v);
+        Val number = Num(5);
+        RValue_SetIndexed(&array.v, &number.v, &selfA, 1);
+        ASSERT_EQ(RValue_Kind(&array.v), static_cast<uint32_t>(KIND_ARRAY));
+        EXPECT_EQ(RValue_Kind(&array.v.arr->items[1]), static_cast<uint32_t>(KIND_NUMBER));
+        EXPECT_EQ(At(array, 1), 5.0);
+        EXPECT_EQ(text.v.str->refCount, 2);    // by text and by the case
+        EXPECT_EQ(inner.v.arr->refCount, 2);   // by inner and by the case
+    }
+}
+
 TEST_F(Arrays, WholeValueReadGivesAnOwnerlessArrayTheCurrentSelf) {
     Val array = Undef(), one = Num(1);
     RValue_SetIndexed(&array.v, &one.v, &selfA, 0);

@@ -130,14 +130,20 @@ inline RValue* Array_GetForWrite(RValue* value, int32_t index) {
     return Array_GetForWriteSlow(value, index);
 }
 
+// Element kinds a plain copy replaces with nothing to release, no barrier and no setter: no
+// counted reference, no object, no property (bits by the kind's low five bits, as the reference
+// test takes them).
+constexpr uint32_t kArrayPlainElementKinds = ~(KIND_REFERENCE_MASK | 1u << KIND_ACCESSOR);
+
 inline void RValue_SetIndexed(RValue* target, const RValue* source, QBObjectBase* self, int32_t index) {
-    // A source without a reference into an element that is no property needs no barrier.
+    // A source without a reference into an element that holds none and is no property: one kind
+    // test, a plain copy. Everything else (a string or array to release, an object, a property)
+    // takes the general write.
     if (!RValue_HoldsRef(source) && Array_WritableInPlace(target, index)) {
         RValue* element = &target->arr->items[index];
-        uint32_t kind = RValue_Kind(element);
-        if (kind != KIND_OBJECT && kind != KIND_ACCESSOR) {
+        if ((kArrayPlainElementKinds >> (element->kind & 31)) & 1) {
             if (!target->arr->owner) target->arr->owner = g_CurrentSelf;
-            Array_StorePlain(element, source);
+            Array_CopyFields(element, source);
             return;
         }
     }

@@ -68,6 +68,19 @@ void Value_MakeUndefined(RValue* v) {
 
 int32_t s_disposeId = -1;
 
+// A value that stays where it is, made undefined. Off the main thread, string and array counts
+// are left to the deferred list.
+void ReleaseInPlace(RValue* v, GCDeferredList* deferred) {
+    const uint32_t kind = RValue_Kind(v);
+    if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY)) {
+        GCDeferred_AddValue(deferred, v);
+        RValue_InitUndefined(v);
+        v->flags = 0;
+    } else {
+        Value_MakeUndefined(v);
+    }
+}
+
 }  // namespace
 
 // ---- Construction and registration --------------------------------------------------------------
@@ -132,18 +145,35 @@ QBObjectBase* QBObjectBase_Alloc(uint32_t slotCount, uint32_t defaultKind, int32
 // ---- Members ---------------------------------------------------------------------------------
 
 RValue* QBObjectBase::GetOwnMemberSlot(int32_t id) {
-    if (!m_members) {
-        m_members = new MemberTable(8);
-        m_reserved1 = 0;
-    }
+    if (!m_members) m_members = new MemberTable(8);
     if (RValue** found = m_members->Find(id)) return *found;
-    RValue* cell = MemberCell_New();
+    RValue* cell = m_kind == OBJECT_KIND_STRUCT || m_layout ? NewStructCell(id) : MemberCell_New();
     cell->i64 = 0;
     cell->flags = 0;
     cell->kind = m_defaultKind;
     m_members->Insert(id, cell);
     IndexFixedCell(id, cell);
     return cell;
+}
+
+// The first member of an empty struct starts it on a layout, with a block as large as structs
+// that began alike grew; each later one moves it on to the next layout, until a bound of the
+// layouts is reached. Past its block, or off a layout, a cell comes from the pool.
+RValue* QBObjectBase::NewStructCell(int32_t id) {
+    if (m_members->Count() == 0) {
+        m_layout = MemberLayout::First(id);
+        const uint32_t wanted = m_layout ? std::max(m_layout->Reach(), 4u) : 0;
+        if (wanted > m_blockCapacity) {
+            MemoryManager_Free(m_block);
+            m_block = static_cast<RValue*>(MemoryManager_Alloc(sizeof(RValue) * wanted, __FILE__, __LINE__, false));
+            m_blockCapacity = wanted;
+        }
+    } else if (m_layout) {
+        m_layout = m_layout->Next(id);
+    }
+    if (!m_layout) return MemberCell_New();
+    const uint32_t place = m_layout->Count() - 1;
+    return place < m_blockCapacity ? &m_block[place] : MemberCell_New();
 }
 
 namespace {
@@ -197,7 +227,9 @@ void QBObjectBase::RemoveMember(int32_t id) {
     m_members->Delete(id);
     const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
     if (slot < m_fixedLength) m_fixedCells[slot] = AbsentCell();
-    MemberCell_Recycle(cell);
+    // The places after it keep their cells: the struct finds its members in the table alone.
+    m_layout = nullptr;
+    if (!InBlock(cell)) MemberCell_Recycle(cell);
 }
 
 RValue* QBObjectBase::FindMemberInChain(int32_t id) {
@@ -208,10 +240,7 @@ RValue* QBObjectBase::FindMemberInChain(int32_t id) {
 }
 
 RValue* QBObjectBase::GetMemberSlot(int32_t id) {
-    if (!m_members) {
-        m_members = new MemberTable(8);
-        m_reserved1 = 0;
-    }
+    if (!m_members) m_members = new MemberTable(8);
     RValue* cell = FindMemberInChain(id);
     if (!cell) return GetOwnMemberSlot(id);
     if (RValue_Kind(cell) == KIND_OBJECT && cell->obj && cell->obj->m_kind == OBJECT_KIND_PROPERTY) {
@@ -230,6 +259,10 @@ RValue* QBObjectBase::GetVariableSlot(int32_t id) {
 
 RValue* QBObjectBase::FindMember(int32_t id) {
     if (RValue* cell = FixedCell(id)) return cell;
+    if (m_layout) {
+        RValue* cell = LaidOutCell(id);
+        return cell == AbsentCell() ? nullptr : cell;
+    }
     if (!m_members) return nullptr;
     RValue** found = m_members->Find(id);
     return found ? *found : nullptr;
@@ -369,18 +402,7 @@ void QBObjectBase::MarkChildren(uint32_t* bitmap, int32_t bitCount) {
 
 void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
     if (m_slots) {
-        for (uint32_t i = 0; i < m_slotCount; ++i) {
-            RValue* slot = &m_slots[i];
-            uint32_t kind = RValue_Kind(slot);
-            // Off the main thread, string and array counts are left to the deferred list.
-            if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY)) {
-                GCDeferred_AddValue(deferred, slot);
-                RValue_InitUndefined(slot);
-                slot->flags = 0;
-            } else {
-                Value_MakeUndefined(slot);
-            }
-        }
+        for (uint32_t i = 0; i < m_slotCount; ++i) ReleaseInPlace(&m_slots[i], deferred);
         MemoryManager_Free(m_slots);
         m_slots = nullptr;
     }
@@ -390,6 +412,10 @@ void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
         for (auto& entry : *m_members) {
             RValue* cell = entry.v;
             uint32_t kind = RValue_Kind(cell);
+            if (InBlock(cell)) {
+                ReleaseInPlace(cell, deferred);  // a cell of the block stays with it, as a slot does
+                continue;
+            }
             if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY)) {
                 GCDeferred_AddCell(deferred, cell, true);
                 continue;
@@ -406,6 +432,13 @@ void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
         } else {
             m_members->Init(static_cast<int>(m_members->Capacity()));
         }
+    }
+    m_layout = nullptr;
+    // A recycled struct that keeps its table keeps its block for the next one made alike.
+    if (!keepTable || !m_members) {
+        MemoryManager_Free(m_block);
+        m_block = nullptr;
+        m_blockCapacity = 0;
     }
     m_prototype = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "Code_Array.h"
 #include "Code_Main.h"
+#include "Code_MemberLayout.h"
 #include "Code_Variable.h"
 #include "Hash.h"
 
@@ -87,11 +88,11 @@ struct QBObjectBase : CInstanceBase {
     }
     // The same for the direct paths of variable access, which serve structs too: a struct
     // indexes only a dense run of its slots (see IndexFixedCell), and its other own cells are
-    // found in its member table. An instance indexes every fixed slot it holds.
+    // found through its layout or its member table. An instance indexes every fixed slot it holds.
     RValue* OwnCell(int32_t id) const {
         const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
-        if (slot < m_fixedLength) return m_fixedCells[slot];
-        return m_kind == OBJECT_KIND_INSTANCE ? AbsentCell() : TableCell(id);
+        if (slot < m_fixedLength) [[likely]] return m_fixedCells[slot];
+        return m_kind == OBJECT_KIND_INSTANCE ? AbsentCell() : LaidOutCell(id);
     }
     // The own cell at a fixed slot; null when the object has no such cell yet or the id is not
     // a fixed one.
@@ -148,10 +149,16 @@ struct QBObjectBase : CInstanceBase {
     uint32_t m_creationStamp;
     int32_t m_registrySlot = -1;
     uint32_t m_defaultKind;
-    uint32_t m_reserved1 = 0;
+    uint32_t m_blockCapacity = 0;
     // Last, so that they share a cache line with the first fields of a derived object: an
     // instance's per-frame passes read them with its position and state.
     MemberTable* m_members = nullptr;
+    // A struct's members in the order it added them, while that order has a layout: the cells of
+    // the first m_blockCapacity places are in m_block, the later ones from the cell pool. The
+    // member table holds every cell all the same (it alone is walked: enumeration, marking,
+    // freeing, copies); a struct that removes a member leaves its layout until it is empty again.
+    MemberLayout* m_layout = nullptr;
+    RValue* m_block = nullptr;
     RValue** m_fixedCells = nullptr;  // slot -> own cell or the absent cell, for the ids fixed at load
     uint32_t m_fixedLength = 0;
     int32_t m_kind = OBJECT_KIND_STRUCT;
@@ -169,6 +176,18 @@ protected:
 private:
     void IndexFixedCell(int32_t id, RValue* cell);
     void ForgetFixedCells();
+    // The cell for a member a struct adds: its place in the block while its layout lasts.
+    RValue* NewStructCell(int32_t id);
+    bool InBlock(const RValue* cell) const { return cell >= m_block && cell < m_block + m_blockCapacity; }
+    // The own cell through the layout, or else the member table; the absent cell when neither has it.
+    RValue* LaidOutCell(int32_t id) const {
+        if (m_layout) {
+            const int32_t place = m_layout->Place(id);
+            if (place < 0) return AbsentCell();  // the layout names every member
+            if (uint32_t(place) < m_blockCapacity) return &m_block[place];
+        }
+        return TableCell(id);
+    }
     // The own cell of the member table, or the absent cell.
     RValue* TableCell(int32_t id) const {
         if (!m_members) return AbsentCell();
@@ -285,7 +304,8 @@ uint32_t QBObjectBase_FixedSlotCount();
 // array or accessor) takes the full read.
 inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
     const RValue* cell = object->OwnCell(id);
-    if (!RValue_HoldsRef(out) && !RValue_HoldsRefOrUnset(cell)) [[likely]] {
+    // Both kinds tested at once: one branch on the fast path.
+    if (!(RValue_HoldsRef(out) | RValue_HoldsRefOrUnset(cell))) [[likely]] {
         *out = *cell;
         return true;
     }
