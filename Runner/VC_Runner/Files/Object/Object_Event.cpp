@@ -309,10 +309,54 @@ namespace {
 
 constexpr size_t kEventPrefetchAhead = 8;
 
+// An instance of the Step row that the direct call does not fit (its object change waits, or the
+// object's event needs the general run): its own event, found again when it sits in another
+// object's list. Out of line, so that the direct calls' loop carries no frame for it.
+[[gnu::noinline]] void EventStepGeneral(CInstance* instance, const CObject* object, const CEvent* event,
+                                        int32_t subevent) {
+    const CEvent* own = instance->m_object == object ? event : EventFind(instance->m_objectIndex, EVENT_STEP, subevent);
+    EventDepthRelease general;
+    EventRunOwn(instance, own, EVENT_STEP, subevent);
+}
+
+// One object's instances of the Step row, each run by call unless it takes the general run: the
+// flags, the room-change rule (an event may have asked for a change) and the call. The kind of
+// call is fixed for the whole loop, so that the loop holds nothing else of the event.
+template <typename Call>
+void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass, int32_t subevent,
+                        PendingRoomView& roomChange, Call call) {
+    const std::vector<CInstance*>& instances = object->m_instances.Items();
+    for (size_t i = 0; i < instances.size(); ++i) {
+        // The flags of an instance a few ahead are asked for now: the walk waits on memory,
+        // not on the checks. So does the event's first read of a user variable, through the
+        // instance's table of fixed cells, whose pointer shares the flags' cache line (the
+        // base object's last fields): the table is asked for once that line is near.
+        if (i + kEventPrefetchAhead < instances.size())
+            __builtin_prefetch(&instances[i + kEventPrefetchAhead]->m_instFlags);
+        if (i + kEventPrefetchAhead / 2 < instances.size())
+            if (RValue* const* cells = instances[i + kEventPrefetchAhead / 2]->m_fixedCells) __builtin_prefetch(cells);
+        CInstance* instance = instances[i];
+        const uint32_t flags = instance->m_instFlags;
+        if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
+        // An instance sits in another object's list only while its object change waits.
+        if (flags & INSTANCE_OBJECT_CHANGE_PENDING) [[unlikely]] {
+            EventStepGeneral(instance, object, event, subevent);
+            continue;
+        }
+        // Step is not among the events a pending room change lets through.
+        if (roomChange.Pending()) continue;
+        g_ErrorPending = false;
+        try {
+            call(instance);
+        } catch (const QBTXLException& exception) {
+            QBTXLException_ReportUnhandled(exception);
+        }
+    }
+}
+
 // The Step row. Per row: the room check, the nesting check and the saving of the event
-// globals; per object: the event and its function; per instance: the flags, the room-change
-// rule (an event may have asked for a change) and the call. What does not fit the direct call
-// takes the general run.
+// globals; per object: the event and how it is called; per instance: see EventStepInstances.
+// What does not fit the direct call takes the general run.
 void EventStepRow(int64_t pass, int32_t subevent) {
     const EventRow& row = Object_EventRow(EVENT_STEP, subevent);
     if (row.count == 0 || !EventHasRoom()) return;
@@ -327,48 +371,29 @@ void EventStepRow(int64_t pass, int32_t subevent) {
         if (object->m_instances.Count() == 0) continue;
         const CEvent* event = object->FindEvent(EVENT_STEP, subevent);
         const CompiledFunctionEntry* entry = direct ? EventDirectEntry(event) : nullptr;
-        const EventBodyRunner run = entry ? EventRunnerOf(*entry) : nullptr;
-        // A function with no body runner is called straight, not through the runner that calls it.
-        const EventFunction function =
-            run == &EventRunFunction ? reinterpret_cast<EventFunction>(entry->function) : nullptr;
+        if (!entry) {
+            const std::vector<CInstance*>& instances = object->m_instances.Items();
+            for (size_t i = 0; i < instances.size(); ++i) {
+                CInstance* instance = instances[i];
+                if (instance->IsActive() && instance->m_creationPass <= pass)
+                    EventStepGeneral(instance, object, event, subevent);
+            }
+            continue;
+        }
         // Set once for the object's direct calls: whatever else sets them while an event runs
         // puts them back (EventGlobalsScope and its like).
-        if (entry) {
-            g_CurrentEventType = EVENT_STEP;
-            g_CurrentEventObject = event->objectIndex;
-            g_CurrentEventNumber = subevent;
-        }
-        const std::vector<CInstance*>& instances = object->m_instances.Items();
-        for (size_t i = 0; i < instances.size(); ++i) {
-            // The flags of an instance a few ahead are asked for now: the walk waits on memory,
-            // not on the checks. So does the event's first read of a user variable, through the
-            // instance's table of fixed cells, whose pointer shares the flags' cache line (the
-            // base object's last fields): the table is asked for once that line is near.
-            if (i + kEventPrefetchAhead < instances.size())
-                __builtin_prefetch(&instances[i + kEventPrefetchAhead]->m_instFlags);
-            if (i + kEventPrefetchAhead / 2 < instances.size())
-                if (RValue* const* cells = instances[i + kEventPrefetchAhead / 2]->m_fixedCells)
-                    __builtin_prefetch(cells);
-            CInstance* instance = instances[i];
-            const uint32_t flags = instance->m_instFlags;
-            if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
-            // An instance sits in another object's list only while its object change waits.
-            if (!entry || (flags & INSTANCE_OBJECT_CHANGE_PENDING)) {
-                const CEvent* own =
-                    instance->m_object == object ? event : EventFind(instance->m_objectIndex, EVENT_STEP, subevent);
-                EventDepthRelease general;
-                EventRunOwn(instance, own, EVENT_STEP, subevent);
-                continue;
-            }
-            // Step is not among the events a pending room change lets through.
-            if (roomChange.Pending()) continue;
-            g_ErrorPending = false;
-            try {
-                if (function) function(instance, instance);
-                else run(*entry, instance, instance);
-            } catch (const QBTXLException& exception) {
-                QBTXLException_ReportUnhandled(exception);
-            }
+        g_CurrentEventType = EVENT_STEP;
+        g_CurrentEventObject = event->objectIndex;
+        g_CurrentEventNumber = subevent;
+        const EventBodyRunner run = EventRunnerOf(*entry);
+        // A function with no body runner is called straight, not through the runner that calls it.
+        if (run == &EventRunFunction) {
+            const auto function = reinterpret_cast<EventFunction>(entry->function);
+            EventStepInstances(object, event, pass, subevent, roomChange,
+                               [function](CInstance* instance) { function(instance, instance); });
+        } else {
+            EventStepInstances(object, event, pass, subevent, roomChange,
+                               [run, entry](CInstance* instance) { run(*entry, instance, instance); });
         }
     }
 }
