@@ -4,6 +4,7 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
+#include "Code_Record.h"
 #include "CollisionGame.h"
 #include "CollisionIndex.h"
 #include "Function_Collision.h"
@@ -216,6 +217,20 @@ TEST_F(CollisionWorld, CollisionEventsSetTheEventGlobalsAndStopAtARoomChange) {
     Event_DispatchCollisions();
     Command_SetPendingRoom(-1);
     EXPECT_EQ(Collisions().hits, 1);
+}
+
+// With code switched off a phase runs no collision event, though the pairs' events are found;
+// the next phase, with code on, runs them.
+TEST_F(CollisionWorld, WithCodeSwitchedOffACollisionPhaseRunsNoEvent) {
+    Block(0, 0, "obj_hitter");
+    Block(4, 0, "obj_hitter");
+    Block(8, 8, "obj_target");
+    g_RunCode = false;
+    Event_DispatchCollisions();
+    g_RunCode = true;
+    EXPECT_EQ(Collisions().hits, 0);
+    Event_DispatchCollisions();
+    EXPECT_EQ(Collisions().hits, 2);
 }
 
 TEST_F(CollisionWorld, ARebuiltIndexHoldsTheRoomAgainAndItsContactsGoOn) {

@@ -229,6 +229,20 @@ TEST_F(EventWorld, InactiveInstancesAreSkipped) {
     counter->m_instFlags &= ~INSTANCE_DEACTIVATED;
 }
 
+// With code switched off, the row's instances take the general run, which runs nothing; once it is
+// back on, each runs its Step straight again.
+TEST_F(EventWorld, WithCodeSwitchedOffTheStepRowRunsNoStep) {
+    std::vector<CInstance*> counters;
+    for (int i = 0; i < 3; ++i) counters.push_back(world.Create(0, 0, "obj_counter"));
+    g_RunCode = false;
+    Run_DispatchStepEvent(0);
+    g_RunCode = true;
+    for (CInstance* counter : counters) EXPECT_EQ(world.Get(counter, v::steps).Real(), 0);
+    EXPECT_EQ(Event_Depth(), 0);
+    Run_DispatchStepEvent(0);
+    for (CInstance* counter : counters) EXPECT_EQ(world.Get(counter, v::steps).Real(), 1);
+}
+
 // The first Step asks for a room change: the later instances of the row get no Step, and the
 // globals the event saw are put back after the row.
 TEST_F(EventWorld, ARoomChangeAskedForInAStepStopsTheRestOfTheRow) {

@@ -56,13 +56,18 @@ bool EventAdmitted(const CInstance* instance, int32_t type) {
            type == EVENT_PRECREATE;
 }
 
-// The compiled function's row the event runs, or null when it needs the general run (no code,
-// code switched off, a script body, nothing bound).
-const CompiledFunctionEntry* EventDirectEntry(const CEvent* event) {
-    if (!event || !event->code || !g_RunCode) return nullptr;
+// The compiled function's row the event runs while code runs, or null when it needs the general
+// run (no code, a script body, nothing bound).
+const CompiledFunctionEntry* EventCompiledEntry(const CEvent* event) {
+    if (!event || !event->code) return nullptr;
     const CCode* code = event->code;
     if (code->m_isScript || !code->m_entry || !code->m_entry->function) return nullptr;
     return code->m_entry;
+}
+
+// The same, null too while code is switched off.
+const CompiledFunctionEntry* EventDirectEntry(const CEvent* event) {
+    return g_RunCode ? EventCompiledEntry(event) : nullptr;
 }
 
 void EventRunFunction(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObjectBase* other) {
@@ -75,10 +80,12 @@ EventBodyRunner EventRunnerOf(const CompiledFunctionEntry& entry) {
 }
 
 // Runs the event found for objectIndex on self unless the nesting limit is reached, leaving the
-// event globals as the event set them: the caller puts them back. Inlined into its two callers:
-// a crowd's collision events call it thousands of times a frame.
-[[gnu::always_inline]] inline void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type,
-                                             int32_t subevent) {
+// event globals as the event set them: the caller puts them back. entry is the event's compiled
+// row (EventCompiledEntry) and run its runner, found already. Inlined into its callers: a crowd's
+// collision events call it thousands of times a frame.
+[[gnu::always_inline]] inline void EventCallFound(const CEvent* event, const CompiledFunctionEntry* entry,
+                                                  EventBodyRunner run, QBObjectBase* self, QBObjectBase* other,
+                                                  int32_t type, int32_t subevent) {
     EventDepthScope depth;
     if (s_eventDepth > EVENT_MAX_DEPTH) {
         Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
@@ -88,12 +95,18 @@ EventBodyRunner EventRunnerOf(const CompiledFunctionEntry& entry) {
     g_CurrentEventObject = event->objectIndex;
     g_CurrentEventNumber = subevent;
     // A compiled event is called as the code record would call it, without the record's result.
-    if (const CompiledFunctionEntry* entry = EventDirectEntry(event)) {
+    if (entry && g_RunCode) {
         g_ErrorPending = false;
-        EventRunnerOf(*entry)(*entry, self, other);
+        run(*entry, self, other);
     } else if (event->code) {
         CEvent_Execute(event, self, other);
     }
+}
+
+[[gnu::always_inline]] inline void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type,
+                                             int32_t subevent) {
+    const CompiledFunctionEntry* entry = EventCompiledEntry(event);
+    EventCallFound(event, entry, entry ? EventRunnerOf(*entry) : nullptr, self, other, type, subevent);
 }
 
 void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
@@ -178,28 +191,32 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
-const CEvent* CollisionEventCalls::Find(uint64_t key, uint32_t slot) {
-    if (!m_filled) m_hasRoom = Event_Services().hasRoom;
-    m_found[slot] = {key, EventFind(int32_t(key >> 32), EVENT_COLLISION, int32_t(uint32_t(key)))};
+const CollisionEventCalls::Found& CollisionEventCalls::Find(uint64_t key, uint32_t slot) {
+    // Once a phase, as the Step row asks once a row: only the frame loop changes the room.
+    if (!m_filled) m_hasRoom = Event_Services().hasRoom();
+    const CEvent* event = EventFind(int32_t(key >> 32), EVENT_COLLISION, int32_t(uint32_t(key)));
+    const CompiledFunctionEntry* entry = EventCompiledEntry(event);
+    m_found[slot] = {key, event, entry, entry ? EventRunnerOf(*entry) : nullptr};
     m_filled |= 1u << slot;
-    return m_found[slot].event;
+    return m_found[slot];
 }
 
-inline const CEvent* CollisionEventCalls::Recall(uint64_t key) {
+inline const CollisionEventCalls::Found& CollisionEventCalls::Recall(uint64_t key) {
     const uint32_t slot = SlotOf(key);
     const Found& found = m_found[slot];
     m_lastKey = key;
-    return m_lastEvent = (m_filled >> slot & 1u) && found.key == key ? found.event : Find(key, slot);
+    m_last = (m_filled >> slot & 1u) && found.key == key ? &found : &Find(key, slot);
+    return *m_last;
 }
 
 void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
     // Read each call: an event may have changed either instance's object.
     const int32_t b = other->m_objectIndex;
     const uint64_t key = Key(self->m_objectIndex, b);
-    const CEvent* event = key == m_lastKey ? m_lastEvent : Recall(key);
+    const Found& found = key == m_lastKey ? *m_last : Recall(key);
     // A pending room change lets no collision event through, persistent or not.
-    if (!event || !m_hasRoom() || m_roomChange.Pending()) return;
-    EventCall(event, self, other, EVENT_COLLISION, b);
+    if (!found.event || !m_hasRoom || m_roomChange.Pending()) return;
+    EventCallFound(found.event, found.entry, found.run, self, other, EVENT_COLLISION, b);
 }
 
 namespace {
@@ -309,10 +326,54 @@ namespace {
 
 constexpr size_t kEventPrefetchAhead = 8;
 
+// An instance of the Step row that the direct call does not fit (its object change waits, or the
+// object's event needs the general run): its own event, found again when it sits in another
+// object's list. Out of line, so that the direct calls' loop carries no frame for it.
+[[gnu::noinline]] void EventStepGeneral(CInstance* instance, const CObject* object, const CEvent* event,
+                                        int32_t subevent) {
+    const CEvent* own = instance->m_object == object ? event : EventFind(instance->m_objectIndex, EVENT_STEP, subevent);
+    EventDepthRelease general;
+    EventRunOwn(instance, own, EVENT_STEP, subevent);
+}
+
+// One object's instances of the Step row, each run by call unless it takes the general run: the
+// flags, the room-change rule (an event may have asked for a change) and the call. The kind of
+// call is fixed for the whole loop, so that the loop holds nothing else of the event.
+template <typename Call>
+void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass, int32_t subevent,
+                        PendingRoomView& roomChange, Call call) {
+    const std::vector<CInstance*>& instances = object->m_instances.Items();
+    for (size_t i = 0; i < instances.size(); ++i) {
+        // The flags of an instance a few ahead are asked for now: the walk waits on memory,
+        // not on the checks. So does the event's first read of a user variable, through the
+        // instance's table of fixed cells, whose pointer shares the flags' cache line (the
+        // base object's last fields): the table is asked for once that line is near.
+        if (i + kEventPrefetchAhead < instances.size())
+            __builtin_prefetch(&instances[i + kEventPrefetchAhead]->m_instFlags);
+        if (i + kEventPrefetchAhead / 2 < instances.size())
+            if (RValue* const* cells = instances[i + kEventPrefetchAhead / 2]->m_fixedCells) __builtin_prefetch(cells);
+        CInstance* instance = instances[i];
+        const uint32_t flags = instance->m_instFlags;
+        if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
+        // An instance sits in another object's list only while its object change waits.
+        if (flags & INSTANCE_OBJECT_CHANGE_PENDING) [[unlikely]] {
+            EventStepGeneral(instance, object, event, subevent);
+            continue;
+        }
+        // Step is not among the events a pending room change lets through.
+        if (roomChange.Pending()) continue;
+        g_ErrorPending = false;
+        try {
+            call(instance);
+        } catch (const QBTXLException& exception) {
+            QBTXLException_ReportUnhandled(exception);
+        }
+    }
+}
+
 // The Step row. Per row: the room check, the nesting check and the saving of the event
-// globals; per object: the event and its function; per instance: the flags, the room-change
-// rule (an event may have asked for a change) and the call. What does not fit the direct call
-// takes the general run.
+// globals; per object: the event and how it is called; per instance: see EventStepInstances.
+// What does not fit the direct call takes the general run.
 void EventStepRow(int64_t pass, int32_t subevent) {
     const EventRow& row = Object_EventRow(EVENT_STEP, subevent);
     if (row.count == 0 || !EventHasRoom()) return;
@@ -327,48 +388,29 @@ void EventStepRow(int64_t pass, int32_t subevent) {
         if (object->m_instances.Count() == 0) continue;
         const CEvent* event = object->FindEvent(EVENT_STEP, subevent);
         const CompiledFunctionEntry* entry = direct ? EventDirectEntry(event) : nullptr;
-        const EventBodyRunner run = entry ? EventRunnerOf(*entry) : nullptr;
-        // A function with no body runner is called straight, not through the runner that calls it.
-        const EventFunction function =
-            run == &EventRunFunction ? reinterpret_cast<EventFunction>(entry->function) : nullptr;
+        if (!entry) {
+            const std::vector<CInstance*>& instances = object->m_instances.Items();
+            for (size_t i = 0; i < instances.size(); ++i) {
+                CInstance* instance = instances[i];
+                if (instance->IsActive() && instance->m_creationPass <= pass)
+                    EventStepGeneral(instance, object, event, subevent);
+            }
+            continue;
+        }
         // Set once for the object's direct calls: whatever else sets them while an event runs
         // puts them back (EventGlobalsScope and its like).
-        if (entry) {
-            g_CurrentEventType = EVENT_STEP;
-            g_CurrentEventObject = event->objectIndex;
-            g_CurrentEventNumber = subevent;
-        }
-        const std::vector<CInstance*>& instances = object->m_instances.Items();
-        for (size_t i = 0; i < instances.size(); ++i) {
-            // The flags of an instance a few ahead are asked for now: the walk waits on memory,
-            // not on the checks. So does the event's first read of a user variable, through the
-            // instance's table of fixed cells, whose pointer shares the flags' cache line (the
-            // base object's last fields): the table is asked for once that line is near.
-            if (i + kEventPrefetchAhead < instances.size())
-                __builtin_prefetch(&instances[i + kEventPrefetchAhead]->m_instFlags);
-            if (i + kEventPrefetchAhead / 2 < instances.size())
-                if (RValue* const* cells = instances[i + kEventPrefetchAhead / 2]->m_fixedCells)
-                    __builtin_prefetch(cells);
-            CInstance* instance = instances[i];
-            const uint32_t flags = instance->m_instFlags;
-            if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
-            // An instance sits in another object's list only while its object change waits.
-            if (!entry || (flags & INSTANCE_OBJECT_CHANGE_PENDING)) {
-                const CEvent* own =
-                    instance->m_object == object ? event : EventFind(instance->m_objectIndex, EVENT_STEP, subevent);
-                EventDepthRelease general;
-                EventRunOwn(instance, own, EVENT_STEP, subevent);
-                continue;
-            }
-            // Step is not among the events a pending room change lets through.
-            if (roomChange.Pending()) continue;
-            g_ErrorPending = false;
-            try {
-                if (function) function(instance, instance);
-                else run(*entry, instance, instance);
-            } catch (const QBTXLException& exception) {
-                QBTXLException_ReportUnhandled(exception);
-            }
+        g_CurrentEventType = EVENT_STEP;
+        g_CurrentEventObject = event->objectIndex;
+        g_CurrentEventNumber = subevent;
+        const EventBodyRunner run = EventRunnerOf(*entry);
+        // A function with no body runner is called straight, not through the runner that calls it.
+        if (run == &EventRunFunction) {
+            const auto function = reinterpret_cast<EventFunction>(entry->function);
+            EventStepInstances(object, event, pass, subevent, roomChange,
+                               [function](CInstance* instance) { function(instance, instance); });
+        } else {
+            EventStepInstances(object, event, pass, subevent, roomChange,
+                               [run, entry](CInstance* instance) { run(*entry, instance, instance); });
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct CInstance;
+struct CompiledFunctionEntry;
 struct QBObjectBase;
 struct RValue;
 
@@ -91,25 +92,31 @@ public:
     void Perform(CInstance* self, CInstance* other);
 
 private:
+    // An object pair's event and, when it is compiled, its function's row and the row's runner
+    // (EventBodyRunner): found once, they are not looked for again at each call.
+    struct Found {
+        uint64_t key;
+        const CEvent* event;
+        const CompiledFunctionEntry* entry;
+        void (*run)(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObjectBase* other);
+    };
     static uint64_t Key(int32_t self, int32_t other) { return uint64_t(uint32_t(self)) << 32 | uint32_t(other); }
     static constexpr uint32_t kSlots = 8;
     // Neighbouring object indices, in either order, take different slots.
     static uint32_t SlotOf(uint64_t key) { return uint32_t((key >> 32) * 5u + key) % kSlots; }
-    // The last pair's event, else its slot's, else a look-up into its slot.
-    const CEvent* Recall(uint64_t key);
-    [[gnu::noinline]] const CEvent* Find(uint64_t key, uint32_t slot);
+    // The last pair's, else its slot's, else a look-up into its slot.
+    const Found& Recall(uint64_t key);
+    [[gnu::noinline]] const Found& Find(uint64_t key, uint32_t slot);
 
     // A crowd of one object asks for one pair of objects only. The key of objects -1 and -1 has
     // no event, as a look-up would answer.
+    static constexpr Found kNone{~uint64_t(0), nullptr, nullptr, nullptr};
     uint64_t m_lastKey = ~uint64_t(0);
-    const CEvent* m_lastEvent = nullptr;
-    bool (*m_hasRoom)() = nullptr;
+    const Found* m_last = &kNone;
+    // Whether there is a room, asked at the phase's first look-up.
+    bool m_hasRoom = false;
     PendingRoomView m_roomChange;
     // Left unset until its bit in m_filled is set: a query's client is made often and used little.
-    struct Found {
-        uint64_t key;
-        const CEvent* event;
-    };
     uint32_t m_filled = 0;  // a bit per slot
     Found m_found[kSlots];
 };
