@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -118,10 +117,10 @@ struct GLDeviceState {
     bool scissorEnabled = false;
     uint8_t writeMask[8] = {15, 15, 15, 15, 15, 15, 15, 15};
     bool depthWrite = true;
+    bool depthTest = true, stencilTest = false;
     uint8_t stencilWriteMask = 0xFF;
     uint32_t enabledAttributes = 0;
     GLint maxSamples = 1;
-    struct PixelShaderObj* pixelShader = nullptr;
     // The viewport and scissor as the caller gave them (origin upper left); the window's own
     // framebuffer gets them flipped.
     GLint viewport[4] = {0, 0, 0, 0};
@@ -177,12 +176,27 @@ void GL_ApplyViewportAndScissor(const GLDeviceState& s) {
     s.gl->glScissor(r[0], flip ? h - r[1] - r[3] : r[1], r[2], r[3]);
 }
 
+// The back buffer has no depth or stencil buffer; the window's framebuffer may have both, which
+// its draws must not test against.
+void GL_ApplyDepthStencilTests(const GLDeviceState& s) {
+    const HostGLFunctions& gl = *s.gl;
+    if (s.depthTest && !s.window.bound)
+        gl.glEnable(GL_DEPTH_TEST);
+    else
+        gl.glDisable(GL_DEPTH_TEST);
+    if (s.stencilTest && !s.window.bound)
+        gl.glEnable(GL_STENCIL_TEST);
+    else
+        gl.glDisable(GL_STENCIL_TEST);
+}
+
 void GL_BindWindowFramebuffer(GLDeviceState& s, bool window) {
     if (s.window.bound == window) return;
     s.window.bound = window;
     s.gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window ? 0 : s.drawFbo);
     s.gl->glClipControl(window ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     GL_ApplyViewportAndScissor(s);
+    GL_ApplyDepthStencilTests(s);
 }
 
 // A GL texture name shared by a texture and the aliases the swap chain hands out.
@@ -229,11 +243,7 @@ struct GLVertexShaderObj : GLObject<HostVertexShader> {
 };
 struct PixelShaderObj : GLObject<HostPixelShader> {
     GLuint program = 0;
-    bool readsRowOrder = false;  // its output depends on which way up the target's rows run
-    ~PixelShaderObj() override {
-        if (state->pixelShader == this) state->pixelShader = nullptr;
-        state->gl->glDeleteProgram(program);
-    }
+    ~PixelShaderObj() override { state->gl->glDeleteProgram(program); }
 };
 
 struct GLLayoutObj : GLObject<HostInputLayout> {
@@ -304,6 +314,8 @@ void GL_CopyWindowPixels(GLDeviceState& s, bool intoWindow) {
         gl.glNamedFramebufferTexture(s.clearFbo, GL_COLOR_ATTACHMENT0, w.texture->name, 0);
         gl.glNamedFramebufferTexture(s.clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
         gl.glNamedFramebufferDrawBuffers(s.clearFbo, 1, &colour);
+        // What is drawn, not what is shown (a window's first read buffer may be its front).
+        gl.glNamedFramebufferReadBuffer(0, GL_BACK);
         gl.glBlitNamedFramebuffer(0, s.clearFbo, 0, 0, w.width, w.height, 0, w.height, w.width, 0, GL_COLOR_BUFFER_BIT,
                                   GL_NEAREST);
     }
@@ -312,6 +324,19 @@ void GL_CopyWindowPixels(GLDeviceState& s, bool intoWindow) {
 }
 
 bool GL_IsWindowBackBuffer(const GLDeviceState& s, const GLTexName* t) { return t && t == s.window.texture; }
+
+// A colour clear of a framebuffer; the window's through its binding (clears of framebuffer 0 by
+// name or by draw buffer leave the window as it was on Mesa's offscreen surfaces).
+void GL_ClearColour(GLDeviceState& s, GLuint fbo, const float colour[4]) {
+    if (fbo != 0) {
+        s.gl->glClearNamedFramebufferfv(fbo, GL_COLOR, 0, colour);
+        return;
+    }
+    if (!s.window.bound) s.gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    s.gl->glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    s.gl->glClear(GL_COLOR_BUFFER_BIT);
+    if (!s.window.bound) s.gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.drawFbo);
+}
 
 // The back buffer's latest pixels in its texture, for a read of it as one.
 void GL_BackBufferToTexture(GLDeviceState& s, const GLTexName* t) {
@@ -343,9 +368,9 @@ private:
 };
 
 // The one place that decides where draws go: the window's framebuffer when the window's back
-// buffer is the only target and `windowAllowed`; else the off-window framebuffer, the back
-// buffer's pixels brought into its texture first when it is among the targets.
-void GL_SetTargets(GLDeviceState& s, GLTexName* const colour[8], GLTexName* depth, bool windowAllowed) {
+// buffer is the only target; else the off-window framebuffer, the back buffer's pixels brought
+// into its texture first when it is among the targets.
+void GL_SetTargets(GLDeviceState& s, GLTexName* const colour[8], GLTexName* depth) {
     const HostGLFunctions& gl = *s.gl;
     GLDeviceState::WindowHome& w = s.window;
     bool backBuffer = false, alone = depth == nullptr && GL_IsWindowBackBuffer(s, colour[0]);
@@ -353,7 +378,7 @@ void GL_SetTargets(GLDeviceState& s, GLTexName* const colour[8], GLTexName* dept
         backBuffer = backBuffer || GL_IsWindowBackBuffer(s, colour[i]);
         if (i > 0 && colour[i]) alone = false;
     }
-    if (alone && windowAllowed) {
+    if (alone) {
         if (!w.inWindow && !w.copiesAgree) GL_CopyWindowPixels(s, true);
         w.inWindow = true;
         w.copiesAgree = false;
@@ -505,7 +530,7 @@ public:
             // pixels keep alpha would let the desktop show through there, so what is shown is opaque.
             static constexpr float kOpaque[4] = {0, 0, 0, 1};
             gl.glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-            gl.glClearNamedFramebufferfv(shown, GL_COLOR, 0, kOpaque);
+            GL_ClearColour(*state, shown, kOpaque);
             if (inWindow) state->window.copiesAgree = false;
         }
         if (!inWindow) {
@@ -731,9 +756,7 @@ public:
         auto* s = new PixelShaderObj;
         s->state = state;
         s->program = program;
-        const std::string_view text(static_cast<const char*>(code), strnlen(static_cast<const char*>(code), size));
-        for (const char* name : {"gl_FragCoord", "dFdy", "gl_PointCoord", "gl_SamplePosition", "interpolateAtOffset"})
-            s->readsRowOrder = s->readsRowOrder || text.find(name) != std::string_view::npos;
+
         *out = s;
         return S_OK;
     }
@@ -934,7 +957,6 @@ public:
     }
     void PSSetShader(HostPixelShader* shader) override {
         auto* s = static_cast<PixelShaderObj*>(shader);
-        state->pixelShader = s;
         state->gl->glUseProgramStages(state->pipeline, GL_FRAGMENT_SHADER_BIT, s ? s->program : 0);
     }
     void BindUniforms(uint32_t base, uint32_t count, HostBuffer* const* buffers) {
@@ -1001,17 +1023,12 @@ public:
         const HostStencilFace keep{HostStencilOp::Keep, HostStencilOp::Keep, HostStencilOp::Keep, HostCompare::Always};
         const HostDepthStencilDesc fallback{true, true, HostCompare::Less, false, 0xFF, 0xFF, keep, keep};
         const HostDepthStencilDesc& d = depthStencil ? static_cast<GLDepthStencilObj*>(depthStencil)->desc : fallback;
-        if (d.depthEnable)
-            gl.glEnable(GL_DEPTH_TEST);
-        else
-            gl.glDisable(GL_DEPTH_TEST);
+        state->depthTest = d.depthEnable;
+        state->stencilTest = d.stencilEnable;
+        GL_ApplyDepthStencilTests(*state);
         gl.glDepthMask(d.depthWriteAll ? GL_TRUE : GL_FALSE);
         state->depthWrite = d.depthWriteAll;
         gl.glDepthFunc(GL_Compare(d.depthFunc));
-        if (d.stencilEnable)
-            gl.glEnable(GL_STENCIL_TEST);
-        else
-            gl.glDisable(GL_STENCIL_TEST);
         const GLenum faces[2] = {GL_FRONT, GL_BACK};
         const HostStencilFace* sides[2] = {&d.front, &d.back};
         for (int i = 0; i < 2; ++i) {
@@ -1061,7 +1078,7 @@ public:
         for (uint32_t i = 0; i < 8 && i < count; ++i)
             if (auto* v = static_cast<GLTargetObj*>(views[i])) colour[i] = v->tex.get();
         auto* d = static_cast<GLDepthObj*>(depth);
-        GL_SetTargets(*state, colour, d ? d->tex.get() : nullptr, true);
+        GL_SetTargets(*state, colour, d ? d->tex.get() : nullptr);
     }
 
     void RSSetViewports(uint32_t count, const HostViewport* viewports) override {
@@ -1106,7 +1123,7 @@ public:
                                       static_cast<GLuint>(colour[2]), static_cast<GLuint>(colour[3])};
             gl.glClearNamedFramebufferuiv(fbo, GL_COLOR, 0, values);
         } else {
-            gl.glClearNamedFramebufferfv(fbo, GL_COLOR, 0, colour);
+            GL_ClearColour(*state, fbo, colour);
         }
         GL_RestoreWriteMask(*state);
     }
@@ -1175,11 +1192,6 @@ public:
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
         if (!state->vertexShader) return;
-        // A shader that sees which way up the rows run draws into the texture, as everywhere else.
-        if (state->window.bound && state->pixelShader && state->pixelShader->readsRowOrder) {
-            GLTexName* colour[8] = {state->window.texture};
-            GL_SetTargets(*state, colour, nullptr, false);
-        }
         if (state->window.bound) state->window.copiesAgree = false;
         ApplyVertexInput();
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
