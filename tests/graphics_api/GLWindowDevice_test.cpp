@@ -279,6 +279,55 @@ TEST_F(GLWindowBackBufferTest, UploadsAndSharedTargetsKeepWhatTheWindowHolds) {
     noCull->Release();
 }
 
+// A back buffer of another size than the window's is drawn as a texture and shown scaled.
+TEST_F(GLWindowDeviceTest, ABackBufferOfAnotherSizeIsShownScaledToTheWindow) {
+    IHostAdapter* adapter = nullptr;
+    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
+    IHostSwapChain* chain = nullptr;
+    const HostSwapChainDesc desc{kWidth * 2, kHeight * 2, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, window, true, true, true};
+    ASSERT_EQ(adapter->CreateSwapChain(device, desc, &chain), S_OK);
+    adapter->Release();
+    HostTexture2D* back = nullptr;
+    ASSERT_EQ(chain->GetBuffer(0, &back), S_OK);
+    HostRenderTargetView* backView = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(back, HostFormat::Unknown, &backView), S_OK);
+    auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+    auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+    ASSERT_TRUE(readPixels && bindFramebuffer && readBuffer);
+    HostTexture2D* staging = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth * 2, kHeight * 2, 1, 1, HostFormat::B8G8R8A8_UNorm, 1, 0,
+                                       HostUsage::Staging, 0, HOST_CPU_ACCESS_READ, 0},
+                                      nullptr, 0, &staging),
+              S_OK);
+    for (bool bound : {false, true}) {
+        if (bound) context->OMSetRenderTargets(1, &backView, nullptr);
+        const float colour[4] = {bound ? 1.0f : 0.0f, 0, bound ? 0.0f : 1.0f, 1};
+        context->ClearRenderTargetView(backView, colour);
+        // The whole back buffer has the colour, to its far corner.
+        context->CopySubresourceRegion(staging, 0, 0, 0, 0, back, 0, nullptr);
+        HostMapped mapped{};
+        ASSERT_EQ(context->Map(staging, 0, HostMap::Read, 0, &mapped), S_OK);
+        const uint8_t* corner = static_cast<const uint8_t*>(mapped.data) + (kHeight * 2 - 1) * mapped.rowPitch +
+                                (kWidth * 2 - 1) * 4;
+        EXPECT_EQ(corner[2], bound ? 255 : 0) << (bound ? "bound" : "not bound");  // B, G, R, A
+        EXPECT_EQ(corner[0], bound ? 0 : 255) << (bound ? "bound" : "not bound");
+        context->Unmap(staging, 0);
+        ASSERT_EQ(chain->Present(0, 0), S_OK);
+        bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        readBuffer(GL_FRONT);
+        uint8_t shown[4] = {};
+        readPixels(int(kWidth) - 1, int(kHeight) - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+        EXPECT_EQ(shown[0], bound ? 255 : 0) << (bound ? "bound" : "not bound");
+        EXPECT_EQ(shown[2], bound ? 0 : 255) << (bound ? "bound" : "not bound");
+    }
+    context->OMSetRenderTargets(0, nullptr, nullptr);
+    staging->Release();
+    backView->Release();
+    back->Release();
+    chain->Release();
+}
+
 // A window whose pixels have alpha, as a compositing desktop may give: what the game's
 // translucent draws left in the back buffer's alpha must not make the window see-through.
 class GLAlphaWindowDeviceTest : public GLWindowDeviceTest {

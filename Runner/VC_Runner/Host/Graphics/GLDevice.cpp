@@ -325,6 +325,14 @@ void GL_CopyWindowPixels(GLDeviceState& s, bool intoWindow) {
 
 bool GL_IsWindowBackBuffer(const GLDeviceState& s, const GLTexName* t) { return t && t == s.window.texture; }
 
+// Whether the window has the back buffer's size now: only then can it hold its pixels (a scaled
+// window gets them copied at each present).
+bool GL_WindowFits(const GLDeviceState& s) {
+    int w = 0, h = 0;
+    s.context->DrawableSize(&w, &h);
+    return w == s.window.width && h == s.window.height;
+}
+
 // A colour clear of a framebuffer; the window's through its binding (clears of framebuffer 0 by
 // name or by draw buffer leave the window as it was on Mesa's offscreen surfaces).
 void GL_ClearColour(GLDeviceState& s, GLuint fbo, const float colour[4]) {
@@ -373,7 +381,7 @@ private:
 void GL_SetTargets(GLDeviceState& s, GLTexName* const colour[8], GLTexName* depth) {
     const HostGLFunctions& gl = *s.gl;
     GLDeviceState::WindowHome& w = s.window;
-    bool backBuffer = false, alone = depth == nullptr && GL_IsWindowBackBuffer(s, colour[0]);
+    bool backBuffer = false, alone = depth == nullptr && GL_IsWindowBackBuffer(s, colour[0]) && GL_WindowFits(s);
     for (int i = 0; i < 8; ++i) {
         backBuffer = backBuffer || GL_IsWindowBackBuffer(s, colour[i]);
         if (i > 0 && colour[i]) alone = false;
@@ -460,14 +468,10 @@ public:
         gl.glTextureStorage2D(tex->name, 1, GL_RGBA8, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
         if (gl.glGetError() != GL_NO_ERROR) return E_OUTOFMEMORY;
         backBuffer = std::move(tex);
-        // A window of the back buffer's size can hold its pixels itself; a scaled one gets them
-        // copied at each present.
-        int w = 0, h = 0;
-        state->context->DrawableSize(&w, &h);
         GL_BindWindowFramebuffer(*state, false);
         state->window = {};
-        if (state->context->Window() && w == static_cast<int>(desc.width) && h == static_cast<int>(desc.height))
-            state->window = {backBuffer.get(), w, h};
+        if (state->context->Window())
+            state->window = {backBuffer.get(), static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height)};
         return S_OK;
     }
     HRESULT ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, HostFormat format, uint32_t) override {
@@ -1103,14 +1107,19 @@ public:
         if (!v) return;
         const HostGLFunctions& gl = *state->gl;
         GLDeviceState::WindowHome& w = state->window;
-        // A whole clear needs none of the old pixels: the window's back buffer is cleared in the
-        // window unless its texture is what draws go to now.
+        // A whole clear needs none of the old pixels: the window's back buffer is cleared where
+        // draws go to it now, and in the window while it is no target and the window fits.
         GLuint fbo = state->clearFbo;
-        if (GL_IsWindowBackBuffer(*state, v->tex.get()) && !w.drawnAsTexture) {
+        const bool backBuffer = GL_IsWindowBackBuffer(*state, v->tex.get());
+        if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
             fbo = 0;
             w.inWindow = true;
             w.copiesAgree = false;
         } else {
+            if (backBuffer) {
+                w.inWindow = false;
+                w.copiesAgree = false;
+            }
             gl.glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0, v->tex->name, 0);
             gl.glNamedFramebufferTexture(fbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
             const GLenum buffer = GL_COLOR_ATTACHMENT0;
