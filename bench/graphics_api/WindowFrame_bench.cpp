@@ -73,10 +73,18 @@ SDL_Window* OpenWindow(benchmark::State& state) {
     return window;
 }
 
-void CloseWindow(SDL_Window* window) {
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+// One benchmark's window, closed at its end; null when there is none (the state says why).
+struct BenchWindow {
+    SDL_Window* window;
+    explicit BenchWindow(benchmark::State& state) : window(OpenWindow(state)) {}
+    ~BenchWindow() {
+        if (!window) return;
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    BenchWindow(const BenchWindow&) = delete;
+    BenchWindow& operator=(const BenchWindow&) = delete;
+};
 
 // The window's centre pixel (0xRRGGBB) as the X server shows it (the benchmark's one window is
 // this process's); false without a server of our own.
@@ -170,7 +178,8 @@ struct WindowDevice {
     HostTexture2D* backBuffer = nullptr;
     HostRenderTargetView* view = nullptr;
 
-    bool Start(SDL_Window* window) {
+    // False with the reason given to the state.
+    bool Start(benchmark::State& state, SDL_Window* window) {
         static constexpr HostFeatureLevel kLevels[] = {HostFeatureLevel::Level_11_0};
         HostSwapChainDesc desc{};
         desc.width = kWidth;
@@ -184,8 +193,10 @@ struct WindowDevice {
                                              &device, nullptr, &context)) ||
             FAILED(device->GetAdapter(&adapter)) || FAILED(adapter->CreateSwapChain(device, desc, &chain)) ||
             FAILED(chain->GetBuffer(0, &backBuffer)) ||
-            FAILED(device->CreateRenderTargetView(backBuffer, HostFormat::Unknown, &view)))
+            FAILED(device->CreateRenderTargetView(backBuffer, HostFormat::Unknown, &view))) {
+            state.SkipWithError(("the window's device did not start: " + HostGraphics_LastError()).c_str());
             return false;
+        }
         context->OMSetRenderTargets(1, &view, nullptr);
         const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
         context->RSSetViewports(1, &viewport);
@@ -201,26 +212,19 @@ struct WindowDevice {
 };
 
 void BM_WindowDevice_ClearPresent(benchmark::State& state) {
-    SDL_Window* window = OpenWindow(state);
-    if (!window) return;
-    {
-        WindowDevice d;
-        if (!d.Start(window)) {
-            state.SkipWithError(("the window's device did not start: " + HostGraphics_LastError()).c_str());
-        } else {
-            float colour[4] = {0, 0, 0, 1};
-            for (auto _ : state) {
-                colour[2] = colour[2] > 0.5f ? 0.0f : 1.0f;  // a frame that differs from the last
-                d.context->ClearRenderTargetView(d.view, colour);
-                if (FAILED(d.chain->Present(0, 0))) {
-                    state.SkipWithError("Present failed");
-                    break;
-                }
-            }
-            ExpectShown(state, colour[2] > 0.5f ? IsBlue : IsBlack);
+    const BenchWindow w(state);
+    WindowDevice d;
+    if (!w.window || !d.Start(state, w.window)) return;
+    float colour[4] = {0, 0, 0, 1};
+    for (auto _ : state) {
+        colour[2] = colour[2] > 0.5f ? 0.0f : 1.0f;  // a frame that differs from the last
+        d.context->ClearRenderTargetView(d.view, colour);
+        if (FAILED(d.chain->Present(0, 0))) {
+            state.SkipWithError("Present failed");
+            break;
         }
     }
-    CloseWindow(window);
+    ExpectShown(state, colour[2] > 0.5f ? IsBlue : IsBlack);
 }
 BENCHMARK(BM_WindowDevice_ClearPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -294,35 +298,32 @@ struct DeviceSprites {
 
 void BM_WindowDevice_Sprites(benchmark::State& state) {
     const int count = int(state.range(0));
-    SDL_Window* window = OpenWindow(state);
-    if (!window) return;
-    {
-        WindowDevice d;
-        DeviceSprites sprites;
-        if (!d.Start(window) || !sprites.Start(d, count)) {
-            state.SkipWithError(("the window's device did not start: " + HostGraphics_LastError()).c_str());
-        } else {
-            static constexpr float kGrey[4] = {0.25f, 0.25f, 0.25f, 1};
-            int frame = 0;
-            for (auto _ : state) {
-                HostMapped mapped{};
-                if (FAILED(d.context->Map(sprites.vertices, 0, HostMap::WriteDiscard, 0, &mapped))) {
-                    state.SkipWithError("the vertex buffer did not map");
-                    break;
-                }
-                WriteSprites(static_cast<SpriteVertex*>(mapped.data), count, frame++);
-                d.context->Unmap(sprites.vertices, 0);
-                d.context->ClearRenderTargetView(d.view, kGrey);
-                d.context->Draw(uint32_t(count * kVerticesPerSprite), 0);
-                if (FAILED(d.chain->Present(0, 0))) {
-                    state.SkipWithError("Present failed");
-                    break;
-                }
-            }
-            ExpectShown(state, ShowsASprite);
+    const BenchWindow w(state);
+    WindowDevice d;
+    DeviceSprites sprites;
+    if (!w.window || !d.Start(state, w.window)) return;
+    if (!sprites.Start(d, count)) {
+        state.SkipWithError("the sprites' device objects were not made");
+        return;
+    }
+    static constexpr float kGrey[4] = {0.25f, 0.25f, 0.25f, 1};
+    int frame = 0;
+    for (auto _ : state) {
+        HostMapped mapped{};
+        if (FAILED(d.context->Map(sprites.vertices, 0, HostMap::WriteDiscard, 0, &mapped))) {
+            state.SkipWithError("the vertex buffer did not map");
+            break;
+        }
+        WriteSprites(static_cast<SpriteVertex*>(mapped.data), count, frame++);
+        d.context->Unmap(sprites.vertices, 0);
+        d.context->ClearRenderTargetView(d.view, kGrey);
+        d.context->Draw(uint32_t(count * kVerticesPerSprite), 0);
+        if (FAILED(d.chain->Present(0, 0))) {
+            state.SkipWithError("Present failed");
+            break;
         }
     }
-    CloseWindow(window);
+    ExpectShown(state, ShowsASprite);
 }
 BENCHMARK(BM_WindowDevice_Sprites)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -331,14 +332,18 @@ struct PlainGL {
     SDL_GLContext context = nullptr;
     HostGLFunctions gl;
 
-    bool Start(SDL_Window* window) {
+    // False with the reason given to the state.
+    bool Start(benchmark::State& state, SDL_Window* window) {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         context = SDL_GL_CreateContext(window);
-        if (!context || !gl.Load(SDL_GL_GetProcAddress)) return false;
+        if (!context || !gl.Load(SDL_GL_GetProcAddress)) {
+            state.SkipWithError((std::string("no OpenGL 4.5 context: ") + SDL_GetError()).c_str());
+            return false;
+        }
         SDL_GL_SetSwapInterval(0);
         return true;
     }
@@ -349,98 +354,84 @@ struct PlainGL {
 
 // Baseline: one clear and one swap of the default framebuffer, on the same software rasteriser.
 void BM_PlainGL_ClearSwap(benchmark::State& state) {
-    SDL_Window* window = OpenWindow(state);
-    if (!window) return;
-    {
-        PlainGL p;
-        if (!p.Start(window)) {
-            state.SkipWithError((std::string("no OpenGL 4.5 context: ") + SDL_GetError()).c_str());
-        } else {
-            float blue = 0;
-            for (auto _ : state) {
-                blue = blue > 0.5f ? 0.0f : 1.0f;
-                p.gl.glClearColor(0, 0, blue, 1);
-                p.gl.glClear(GL_COLOR_BUFFER_BIT);
-                SDL_GL_SwapWindow(window);
-            }
-            ExpectShown(state, blue > 0.5f ? IsBlue : IsBlack);
-        }
+    const BenchWindow w(state);
+    PlainGL p;
+    if (!w.window || !p.Start(state, w.window)) return;
+    float blue = 0;
+    for (auto _ : state) {
+        blue = blue > 0.5f ? 0.0f : 1.0f;
+        p.gl.glClearColor(0, 0, blue, 1);
+        p.gl.glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(w.window);
     }
-    CloseWindow(window);
+    ExpectShown(state, blue > 0.5f ? IsBlue : IsBlack);
 }
 BENCHMARK(BM_PlainGL_ClearSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Baseline: the same sprites written into a mapped buffer and drawn at once by one program.
 void BM_PlainGL_Sprites(benchmark::State& state) {
     const int count = int(state.range(0));
-    SDL_Window* window = OpenWindow(state);
-    if (!window) return;
-    {
-        PlainGL p;
-        if (!p.Start(window)) {
-            state.SkipWithError((std::string("no OpenGL 4.5 context: ") + SDL_GetError()).c_str());
-        } else {
-            const HostGLFunctions& gl = p.gl;
-            GLuint program = gl.glCreateProgram();
-            for (auto [stage, text] : {std::pair{GL_VERTEX_SHADER, kSpriteVertexShader},
-                                       std::pair{GL_FRAGMENT_SHADER, kSpritePixelShader}}) {
-                const GLuint shader = gl.glCreateShader(stage);
-                gl.glShaderSource(shader, 1, &text, nullptr);
-                gl.glCompileShader(shader);
-                gl.glAttachShader(program, shader);
-                gl.glDeleteShader(shader);
-            }
-            const char* inputs[] = {"in_POSITION0", "in_COLOR0", "in_TEXCOORD0"};
-            for (GLuint i = 0; i < 3; ++i) gl.glBindAttribLocation(program, i, inputs[i]);
-            gl.glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
-            gl.glLinkProgram(program);
-            GLuint pipeline = 0, vao = 0, buffer = 0, texture = 0;
-            gl.glCreateProgramPipelines(1, &pipeline);
-            gl.glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT | GL_FRAGMENT_SHADER_BIT, program);
-            gl.glBindProgramPipeline(pipeline);
-            const GLsizeiptr bytes = GLsizeiptr(count) * kVerticesPerSprite * sizeof(SpriteVertex);
-            gl.glCreateBuffers(1, &buffer);
-            gl.glNamedBufferStorage(buffer, bytes, nullptr, GL_MAP_WRITE_BIT | GL_DYNAMIC_STORAGE_BIT);
-            gl.glCreateVertexArrays(1, &vao);
-            gl.glVertexArrayVertexBuffer(vao, 0, buffer, 0, sizeof(SpriteVertex));
-            const struct { GLint size; GLenum type; GLboolean normalised; GLuint offset; } formats[] = {
-                {3, GL_FLOAT, GL_FALSE, 0}, {4, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, GL_FLOAT, GL_FALSE, 16}};
-            for (GLuint i = 0; i < 3; ++i) {
-                gl.glEnableVertexArrayAttrib(vao, i);
-                gl.glVertexArrayAttribFormat(vao, i, formats[i].size, formats[i].type, formats[i].normalised,
-                                             formats[i].offset);
-                gl.glVertexArrayAttribBinding(vao, i, 0);
-            }
-            gl.glBindVertexArray(vao);
-            const std::vector<uint8_t> pixels = SpritePixels();
-            gl.glCreateTextures(GL_TEXTURE_2D, 1, &texture);
-            gl.glTextureStorage2D(texture, 1, GL_RGBA8, kSpriteSize, kSpriteSize);
-            gl.glTextureSubImage2D(texture, 0, 0, 0, kSpriteSize, kSpriteSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            gl.glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            gl.glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            gl.glBindTextureUnit(0, texture);
-            gl.glEnablei(GL_BLEND, 0);
-            gl.glBlendFuncSeparatei(0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            gl.glViewport(0, 0, kWidth, kHeight);
-            int frame = 0;
-            for (auto _ : state) {
-                void* mapped = gl.glMapNamedBufferRange(buffer, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-                WriteSprites(static_cast<SpriteVertex*>(mapped), count, frame++);
-                gl.glUnmapNamedBuffer(buffer);
-                gl.glClearColor(0.25f, 0.25f, 0.25f, 1);
-                gl.glClear(GL_COLOR_BUFFER_BIT);
-                gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(count * kVerticesPerSprite));
-                SDL_GL_SwapWindow(window);
-            }
-            ExpectShown(state, ShowsASprite);
-            gl.glDeleteTextures(1, &texture);
-            gl.glDeleteVertexArrays(1, &vao);
-            gl.glDeleteBuffers(1, &buffer);
-            gl.glDeleteProgramPipelines(1, &pipeline);
-            gl.glDeleteProgram(program);
-        }
+    const BenchWindow w(state);
+    PlainGL p;
+    if (!w.window || !p.Start(state, w.window)) return;
+    const HostGLFunctions& gl = p.gl;
+    GLuint program = gl.glCreateProgram();
+    for (auto [stage, text] : {std::pair{GL_VERTEX_SHADER, kSpriteVertexShader},
+                               std::pair{GL_FRAGMENT_SHADER, kSpritePixelShader}}) {
+        const GLuint shader = gl.glCreateShader(stage);
+        gl.glShaderSource(shader, 1, &text, nullptr);
+        gl.glCompileShader(shader);
+        gl.glAttachShader(program, shader);
+        gl.glDeleteShader(shader);
     }
-    CloseWindow(window);
+    const char* inputs[] = {"in_POSITION0", "in_COLOR0", "in_TEXCOORD0"};
+    for (GLuint i = 0; i < 3; ++i) gl.glBindAttribLocation(program, i, inputs[i]);
+    gl.glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
+    gl.glLinkProgram(program);
+    GLuint pipeline = 0, vao = 0, buffer = 0, texture = 0;
+    gl.glCreateProgramPipelines(1, &pipeline);
+    gl.glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT | GL_FRAGMENT_SHADER_BIT, program);
+    gl.glBindProgramPipeline(pipeline);
+    const GLsizeiptr bytes = GLsizeiptr(count) * kVerticesPerSprite * sizeof(SpriteVertex);
+    gl.glCreateBuffers(1, &buffer);
+    gl.glNamedBufferStorage(buffer, bytes, nullptr, GL_MAP_WRITE_BIT | GL_DYNAMIC_STORAGE_BIT);
+    gl.glCreateVertexArrays(1, &vao);
+    gl.glVertexArrayVertexBuffer(vao, 0, buffer, 0, sizeof(SpriteVertex));
+    const struct { GLint size; GLenum type; GLboolean normalised; GLuint offset; } formats[] = {
+        {3, GL_FLOAT, GL_FALSE, 0}, {4, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, GL_FLOAT, GL_FALSE, 16}};
+    for (GLuint i = 0; i < 3; ++i) {
+        gl.glEnableVertexArrayAttrib(vao, i);
+        gl.glVertexArrayAttribFormat(vao, i, formats[i].size, formats[i].type, formats[i].normalised,
+                                     formats[i].offset);
+        gl.glVertexArrayAttribBinding(vao, i, 0);
+    }
+    gl.glBindVertexArray(vao);
+    const std::vector<uint8_t> pixels = SpritePixels();
+    gl.glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    gl.glTextureStorage2D(texture, 1, GL_RGBA8, kSpriteSize, kSpriteSize);
+    gl.glTextureSubImage2D(texture, 0, 0, 0, kSpriteSize, kSpriteSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl.glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glBindTextureUnit(0, texture);
+    gl.glEnablei(GL_BLEND, 0);
+    gl.glBlendFuncSeparatei(0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glViewport(0, 0, kWidth, kHeight);
+    int frame = 0;
+    for (auto _ : state) {
+        void* mapped = gl.glMapNamedBufferRange(buffer, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        WriteSprites(static_cast<SpriteVertex*>(mapped), count, frame++);
+        gl.glUnmapNamedBuffer(buffer);
+        gl.glClearColor(0.25f, 0.25f, 0.25f, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(count * kVerticesPerSprite));
+        SDL_GL_SwapWindow(w.window);
+    }
+    ExpectShown(state, ShowsASprite);
+    gl.glDeleteTextures(1, &texture);
+    gl.glDeleteVertexArrays(1, &vao);
+    gl.glDeleteBuffers(1, &buffer);
+    gl.glDeleteProgramPipelines(1, &pipeline);
+    gl.glDeleteProgram(program);
 }
 BENCHMARK(BM_PlainGL_Sprites)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
