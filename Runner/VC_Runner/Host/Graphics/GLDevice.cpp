@@ -125,9 +125,9 @@ struct GLDeviceState {
     // framebuffer gets them flipped.
     GLint viewport[4] = {0, 0, 0, 0};
     GLint scissor[4] = {0, 0, 0, 0};
-    // The swap chain's back buffer while the window's own framebuffer can stand in for it (a
-    // window of its size): its pixels are drawn there and copied into the texture only when
-    // something needs them as one. `texture` is null while no back buffer can live there.
+    // The swap chain's back buffer of a window, whose own framebuffer stands in for it while it
+    // has its size (GL_WindowFits): its pixels are drawn there and copied into the texture only
+    // when something needs them as one. `texture` is null without a window.
     struct WindowHome {
         struct GLTexName* texture = nullptr;
         GLsizei width = 0, height = 0;
@@ -760,7 +760,6 @@ public:
         auto* s = new PixelShaderObj;
         s->state = state;
         s->program = program;
-
         *out = s;
         return S_OK;
     }
