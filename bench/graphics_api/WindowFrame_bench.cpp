@@ -86,29 +86,35 @@ struct BenchWindow {
     BenchWindow& operator=(const BenchWindow&) = delete;
 };
 
-// The window's centre pixel (0xRRGGBB) as the X server shows it (the benchmark's one window is
-// this process's); false without a server of our own.
-bool ShownCentre(uint32_t* rgb) {
-    XServerImage image;
+// The window as the X server shows it (the benchmark's one window is this process's); false
+// without a server of our own.
+bool Shown(XServerImage* image) {
     if (!s_server) return false;
     const unsigned long window = s_server->WaitForWindowOf(getpid(), std::chrono::seconds(5));
-    if (!window || !s_server->Screenshot(window, &image) || image.width <= 0 || image.height <= 0) return false;
-    const uint8_t* p = &image.rgba[(size_t(image.height / 2) * size_t(image.width) + size_t(image.width / 2)) * 4];
-    *rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    return true;
+    return window && s_server->Screenshot(window, image) && image->width > 0 && image->height > 0;
+}
+
+// The shown pixels (0xRRGGBB) that are not `rgb`.
+size_t PixelsOtherThan(const XServerImage& image, uint32_t rgb) {
+    size_t other = 0;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        other += (uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]) != rgb;
+    return other;
 }
 
 // A benchmark whose window does not show what it drew measured nothing: `drawn` says whether the
-// centre pixel is the last frame's.
-void ExpectShown(benchmark::State& state, bool (*drawn)(uint32_t rgb)) {
-    uint32_t rgb = 0;
-    if (!state.error_occurred() && ShownCentre(&rgb) && !drawn(rgb))
-        state.SkipWithError(("the window does not show the last frame: its centre is " + std::to_string(rgb)).c_str());
+// shown picture is the last frame's.
+void ExpectShown(benchmark::State& state, bool (*drawn)(const XServerImage& image)) {
+    XServerImage image;
+    if (!state.error_occurred() && Shown(&image) && !drawn(image))
+        state.SkipWithError("the window does not show the last frame");
 }
-bool IsBlue(uint32_t rgb) { return rgb == 0x0000FFu; }
-bool IsBlack(uint32_t rgb) { return rgb == 0; }
-// The background is 0x404040; a sprite over it is lighter in some channel.
-bool ShowsASprite(uint32_t rgb) { return rgb != 0x404040u && rgb != 0; }
+bool AllBlue(const XServerImage& image) { return PixelsOtherThan(image, 0x0000FFu) == 0; }
+bool AllBlack(const XServerImage& image) { return PixelsOtherThan(image, 0) == 0; }
+// The background is 0x404040; the sprites cover more than a tenth of it.
+bool ShowsSprites(const XServerImage& image) {
+    return PixelsOtherThan(image, 0x404040u) * 10 > size_t(image.width) * size_t(image.height);
+}
 
 // ---- Sprites: one textured, blended quad each, all in one vertex buffer drawn at once ------------
 
@@ -224,7 +230,7 @@ void BM_WindowDevice_ClearPresent(benchmark::State& state) {
             break;
         }
     }
-    ExpectShown(state, colour[2] > 0.5f ? IsBlue : IsBlack);
+    ExpectShown(state, colour[2] > 0.5f ? AllBlue : AllBlack);
 }
 BENCHMARK(BM_WindowDevice_ClearPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -323,7 +329,7 @@ void BM_WindowDevice_Sprites(benchmark::State& state) {
             break;
         }
     }
-    ExpectShown(state, ShowsASprite);
+    ExpectShown(state, ShowsSprites);
 }
 BENCHMARK(BM_WindowDevice_Sprites)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -364,7 +370,7 @@ void BM_PlainGL_ClearSwap(benchmark::State& state) {
         p.gl.glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapWindow(w.window);
     }
-    ExpectShown(state, blue > 0.5f ? IsBlue : IsBlack);
+    ExpectShown(state, blue > 0.5f ? AllBlue : AllBlack);
 }
 BENCHMARK(BM_PlainGL_ClearSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -426,7 +432,7 @@ void BM_PlainGL_Sprites(benchmark::State& state) {
         gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(count * kVerticesPerSprite));
         SDL_GL_SwapWindow(w.window);
     }
-    ExpectShown(state, ShowsASprite);
+    ExpectShown(state, ShowsSprites);
     gl.glDeleteTextures(1, &texture);
     gl.glDeleteVertexArrays(1, &vao);
     gl.glDeleteBuffers(1, &buffer);
