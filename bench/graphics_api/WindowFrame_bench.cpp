@@ -1,17 +1,25 @@
-// The window's empty frame: the OpenGL device's clear of the back buffer and its Present into an
-// SDL window, against a plain GL program's clear and swap of a window of the same size. Both run
-// on a private Xvfb (or the DISPLAY given, without Xvfb); nothing to show them on skips with the
-// reason.
+// The window's frame: the OpenGL device's clear of the back buffer and its Present into an SDL
+// window, empty and with 10,000 and 50,000 moving sprites in one draw, against a plain GL
+// program's clear, batched draw and swap of a window of the same size. All run on a private Xvfb
+// (or the DISPLAY given, without Xvfb); nothing to show them on skips with the reason. A run whose
+// window does not show its last frame fails.
 #include <SDL2/SDL.h>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <GL/glcorearb.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "GLFunctions.h"
 #include "HostGraphics.h"
 #include "XServer.h"
 
@@ -19,9 +27,12 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
+// The benchmark's own X server; null on a DISPLAY given without Xvfb.
+std::unique_ptr<XServer> s_server;
+
 // The display the windows open on; empty with `why` when there is none.
 std::string Display(std::string* why) {
-    static std::unique_ptr<XServer> server;
+    std::unique_ptr<XServer>& server = s_server;
     static std::string name, reason;
     if (!name.empty() || !reason.empty()) {
         *why = reason;
@@ -62,83 +73,372 @@ SDL_Window* OpenWindow(benchmark::State& state) {
     return window;
 }
 
-void CloseWindow(SDL_Window* window) {
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+// One benchmark's window, closed at its end; null when there is none (the state says why).
+struct BenchWindow {
+    SDL_Window* window;
+    explicit BenchWindow(benchmark::State& state) : window(OpenWindow(state)) {}
+    ~BenchWindow() {
+        if (!window) return;
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    BenchWindow(const BenchWindow&) = delete;
+    BenchWindow& operator=(const BenchWindow&) = delete;
+};
+
+// The window as the X server shows it (the benchmark's one window is this process's); false
+// without a server of our own.
+bool Shown(XServerImage* image) {
+    if (!s_server) return false;
+    const unsigned long window = s_server->WaitForWindowOf(getpid(), std::chrono::seconds(5));
+    return window && s_server->Screenshot(window, image) && image->width > 0 && image->height > 0;
 }
 
-void BM_WindowDevice_ClearPresent(benchmark::State& state) {
-    SDL_Window* window = OpenWindow(state);
-    if (!window) return;
-    static constexpr HostFeatureLevel kLevels[] = {HostFeatureLevel::Level_11_0};
+// The shown pixels (0xRRGGBB) that are not `rgb`.
+size_t PixelsOtherThan(const XServerImage& image, uint32_t rgb) {
+    size_t other = 0;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        other += (uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]) != rgb;
+    return other;
+}
+
+// A benchmark whose window does not show what it drew measured nothing: `drawn` says whether the
+// shown picture is the last frame's.
+void ExpectShown(benchmark::State& state, bool (*drawn)(const XServerImage& image)) {
+    XServerImage image;
+    if (!state.error_occurred() && Shown(&image) && !drawn(image))
+        state.SkipWithError("the window does not show the last frame");
+}
+bool AllBlue(const XServerImage& image) { return PixelsOtherThan(image, 0x0000FFu) == 0; }
+bool AllBlack(const XServerImage& image) { return PixelsOtherThan(image, 0) == 0; }
+// The background is 0x404040; the sprites cover more than a tenth of it.
+bool ShowsSprites(const XServerImage& image) {
+    return PixelsOtherThan(image, 0x404040u) * 10 > size_t(image.width) * size_t(image.height);
+}
+
+// ---- Sprites: one textured, blended quad each, all in one vertex buffer drawn at once ------------
+
+struct SpriteVertex {
+    float x, y, z;
+    uint32_t colour;  // bytes R, G, B, A
+    float u, v;
+};
+constexpr int kSpriteSize = 16;
+constexpr int kVerticesPerSprite = 6;
+
+constexpr char kSpriteVertexShader[] = R"(#version 450 core
+in vec3 in_POSITION0;
+in vec4 in_COLOR0;
+in vec2 in_TEXCOORD0;
+out gl_PerVertex { vec4 gl_Position; };
+layout(location = 0) out vec4 v_colour;
+layout(location = 1) out vec2 v_uv;
+void main() {
+    gl_Position = vec4(in_POSITION0, 1.0);
+    v_colour = in_COLOR0;
+    v_uv = in_TEXCOORD0;
+}
+)";
+constexpr char kSpritePixelShader[] = R"(#version 450 core
+layout(location = 0) in vec4 v_colour;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+layout(binding = 0) uniform sampler2D u_texture;
+void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
+)";
+
+// A round, soft-edged white sprite: RGBA, rows top first.
+std::vector<uint8_t> SpritePixels() {
+    std::vector<uint8_t> pixels(kSpriteSize * kSpriteSize * 4);
+    for (int y = 0; y < kSpriteSize; ++y)
+        for (int x = 0; x < kSpriteSize; ++x) {
+            const float dx = x + 0.5f - kSpriteSize / 2.0f, dy = y + 0.5f - kSpriteSize / 2.0f;
+            const float d = 1.0f - (dx * dx + dy * dy) / (kSpriteSize * kSpriteSize / 4.0f);
+            uint8_t* p = &pixels[(y * kSpriteSize + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(d <= 0 ? 0 : d >= 1 ? 255 : d * 255);
+        }
+    return pixels;
+}
+
+// Frame `frame` of `count` sprites moving across the window, in clip space (y up).
+void WriteSprites(SpriteVertex* out, int count, int frame) {
+    const float w = 2.0f * kSpriteSize / kWidth, h = 2.0f * kSpriteSize / kHeight;
+    for (int i = 0; i < count; ++i) {
+        const int px = (i * 37 + frame * 3) % (kWidth - kSpriteSize), py = (i * 53 + frame) % (kHeight - kSpriteSize);
+        const float x = -1.0f + 2.0f * px / kWidth, y = 1.0f - 2.0f * py / kHeight;
+        const uint32_t colour = 0x80000000u | uint32_t(i * 2654435761u) >> 8;
+        const SpriteVertex quad[kVerticesPerSprite] = {{x, y, 0, colour, 0, 0},         {x + w, y, 0, colour, 1, 0},
+                                                       {x, y - h, 0, colour, 0, 1},     {x + w, y, 0, colour, 1, 0},
+                                                       {x + w, y - h, 0, colour, 1, 1}, {x, y - h, 0, colour, 0, 1}};
+        std::memcpy(out + i * kVerticesPerSprite, quad, sizeof quad);
+    }
+}
+
+// The OpenGL device on a window with its swap chain and a view of the back buffer, bound.
+struct WindowDevice {
     IHostDevice* device = nullptr;
     IHostContext* context = nullptr;
     IHostAdapter* adapter = nullptr;
     IHostSwapChain* chain = nullptr;
     HostTexture2D* backBuffer = nullptr;
     HostRenderTargetView* view = nullptr;
-    HostSwapChainDesc desc{};
-    desc.width = kWidth;
-    desc.height = kHeight;
-    desc.format = HostFormat::B8G8R8A8_UNorm;
-    desc.sampleCount = 1;
-    desc.bufferCount = 1;
-    desc.window = window;
-    desc.windowed = true;
-    if (FAILED(HostGraphics_CreateDevice(HostBackend::OpenGLWindow, HostDriverType::Warp, 0, kLevels, 1, window,
-                                         &device, nullptr, &context)) ||
-        FAILED(device->GetAdapter(&adapter)) || FAILED(adapter->CreateSwapChain(device, desc, &chain)) ||
-        FAILED(chain->GetBuffer(0, &backBuffer)) ||
-        FAILED(device->CreateRenderTargetView(backBuffer, HostFormat::Unknown, &view))) {
-        state.SkipWithError(("the window's device did not start: " + HostGraphics_LastError()).c_str());
-    } else {
-        context->OMSetRenderTargets(1, &view, nullptr);
-        float colour[4] = {0, 0, 0, 1};
-        for (auto _ : state) {
-            colour[2] = colour[2] > 0.5f ? 0.0f : 1.0f;  // a frame that differs from the last
-            context->ClearRenderTargetView(view, colour);
-            if (FAILED(chain->Present(0, 0))) {
-                state.SkipWithError("Present failed");
-                break;
-            }
+
+    // False with the reason given to the state.
+    bool Start(benchmark::State& state, SDL_Window* window) {
+        static constexpr HostFeatureLevel kLevels[] = {HostFeatureLevel::Level_11_0};
+        HostSwapChainDesc desc{};
+        desc.width = kWidth;
+        desc.height = kHeight;
+        desc.format = HostFormat::B8G8R8A8_UNorm;
+        desc.sampleCount = 1;
+        desc.bufferCount = 1;
+        desc.window = window;
+        desc.windowed = true;
+        if (FAILED(HostGraphics_CreateDevice(HostBackend::OpenGLWindow, HostDriverType::Warp, 0, kLevels, 1, window,
+                                             &device, nullptr, &context)) ||
+            FAILED(device->GetAdapter(&adapter)) || FAILED(adapter->CreateSwapChain(device, desc, &chain)) ||
+            FAILED(chain->GetBuffer(0, &backBuffer)) ||
+            FAILED(device->CreateRenderTargetView(backBuffer, HostFormat::Unknown, &view))) {
+            state.SkipWithError(("the window's device did not start: " + HostGraphics_LastError()).c_str());
+            return false;
         }
-        context->OMSetRenderTargets(0, nullptr, nullptr);
+        context->OMSetRenderTargets(1, &view, nullptr);
+        const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
+        context->RSSetViewports(1, &viewport);
+        return true;
     }
-    for (auto* object : {static_cast<HostObject*>(view), static_cast<HostObject*>(backBuffer),
-                         static_cast<HostObject*>(chain), static_cast<HostObject*>(adapter),
-                         static_cast<HostObject*>(context), static_cast<HostObject*>(device)})
-        if (object) object->Release();
-    CloseWindow(window);
+    ~WindowDevice() {
+        if (context) context->OMSetRenderTargets(0, nullptr, nullptr);
+        for (auto* object : {static_cast<HostObject*>(view), static_cast<HostObject*>(backBuffer),
+                             static_cast<HostObject*>(chain), static_cast<HostObject*>(adapter),
+                             static_cast<HostObject*>(context), static_cast<HostObject*>(device)})
+            if (object) object->Release();
+    }
+};
+
+void BM_WindowDevice_ClearPresent(benchmark::State& state) {
+    const BenchWindow w(state);
+    WindowDevice d;
+    if (!w.window || !d.Start(state, w.window)) return;
+    float colour[4] = {0, 0, 0, 1};
+    for (auto _ : state) {
+        colour[2] = colour[2] > 0.5f ? 0.0f : 1.0f;  // a frame that differs from the last
+        d.context->ClearRenderTargetView(d.view, colour);
+        if (FAILED(d.chain->Present(0, 0))) {
+            state.SkipWithError("Present failed");
+            break;
+        }
+    }
+    ExpectShown(state, colour[2] > 0.5f ? AllBlue : AllBlack);
 }
 BENCHMARK(BM_WindowDevice_ClearPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Baseline: one clear and one swap of the default framebuffer, on the same software rasteriser.
-void BM_PlainGL_ClearSwap(benchmark::State& state) {
-    SDL_Window* window = OpenWindow(state);
-    if (!window) return;
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GLContext gl = SDL_GL_CreateContext(window);
-    auto clearColor = reinterpret_cast<PFNGLCLEARCOLORPROC>(SDL_GL_GetProcAddress("glClearColor"));
-    auto clear = reinterpret_cast<PFNGLCLEARPROC>(SDL_GL_GetProcAddress("glClear"));
-    if (!gl || !clearColor || !clear) {
-        state.SkipWithError((std::string("no OpenGL 4.5 context: ") + SDL_GetError()).c_str());
-    } else {
-        SDL_GL_SetSwapInterval(0);
-        float blue = 0;
-        for (auto _ : state) {
-            blue = blue > 0.5f ? 0.0f : 1.0f;
-            clearColor(0, 0, blue, 1);
-            clear(GL_COLOR_BUFFER_BIT);
-            SDL_GL_SwapWindow(window);
+// The device's state objects for the sprites: shaders, layout, vertex buffer, texture, sampler,
+// alpha blending, no culling.
+struct DeviceSprites {
+    std::vector<HostObject*> owned;
+    HostBuffer* vertices = nullptr;
+
+    bool Start(WindowDevice& d, int count) {
+        HostVertexShader* vs = nullptr;
+        HostPixelShader* ps = nullptr;
+        HostInputLayout* layout = nullptr;
+        HostTexture2D* texture = nullptr;
+        HostShaderView* textureView = nullptr;
+        HostSamplerState* sampler = nullptr;
+        HostBlendState* blend = nullptr;
+        HostRasterizerState* rasterizer = nullptr;
+        HostDepthStencilState* depth = nullptr;
+        const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                                 {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
+                                                 {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 16, false, 0}};
+        const std::vector<uint8_t> pixels = SpritePixels();
+        HostBlendDesc blendDesc{};
+        blendDesc.target[0] = {true, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, HostBlend::One,
+                               HostBlend::InvSrcAlpha, HostBlendOp::Add, 15};
+        HostSamplerDesc samplerDesc{};
+        samplerDesc.filter = HostFilter::MinMagMipPoint;
+        samplerDesc.addressU = samplerDesc.addressV = samplerDesc.addressW = HostAddress::Clamp;
+        samplerDesc.comparison = HostCompare::Never;
+        samplerDesc.maxLod = 1000;
+        const HostStencilFace keep{HostStencilOp::Keep, HostStencilOp::Keep, HostStencilOp::Keep, HostCompare::Always};
+        const bool ok =
+            SUCCEEDED(d.device->CreateVertexShader(kSpriteVertexShader, sizeof kSpriteVertexShader, &vs)) &&
+            SUCCEEDED(d.device->CreatePixelShader(kSpritePixelShader, sizeof kSpritePixelShader, &ps)) &&
+            SUCCEEDED(d.device->CreateInputLayout(elements, 3, kSpriteVertexShader, sizeof kSpriteVertexShader, &layout)) &&
+            SUCCEEDED(d.device->CreateBuffer({uint32_t(count * kVerticesPerSprite * sizeof(SpriteVertex)),
+                                              HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE},
+                                             nullptr, &vertices)) &&
+            SUCCEEDED(d.device->CreateTexture2D({kSpriteSize, kSpriteSize, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0,
+                                                 HostUsage::Default, HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                                pixels.data(), kSpriteSize * 4, &texture)) &&
+            SUCCEEDED(d.device->CreateShaderResourceView(texture, &textureView)) &&
+            SUCCEEDED(d.device->CreateSamplerState(samplerDesc, &sampler)) &&
+            SUCCEEDED(d.device->CreateBlendState(blendDesc, &blend)) &&
+            SUCCEEDED(d.device->CreateRasterizerState(
+                {HostFill::Solid, HostCull::None, false, 0, 0, 0, true, false, false, false}, &rasterizer)) &&
+            SUCCEEDED(d.device->CreateDepthStencilState({false, false, HostCompare::Always, false, 0, 0, keep, keep},
+                                                        &depth));
+        for (HostObject* o : std::initializer_list<HostObject*>{vs, ps, layout, vertices, texture, textureView, sampler,
+                                                                 blend, rasterizer, depth})
+            if (o) owned.push_back(o);
+        if (!ok) return false;
+        const uint32_t stride = sizeof(SpriteVertex), offset = 0;
+        d.context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+        d.context->IASetInputLayout(layout);
+        d.context->IASetPrimitiveTopology(HostTopology::TriangleList);
+        d.context->VSSetShader(vs);
+        d.context->PSSetShader(ps);
+        d.context->PSSetShaderResources(0, 1, &textureView);
+        d.context->PSSetSamplers(0, 1, &sampler);
+        d.context->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+        d.context->RSSetState(rasterizer);
+        d.context->OMSetDepthStencilState(depth, 0);
+        return true;
+    }
+    ~DeviceSprites() {
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it) (*it)->Release();
+    }
+};
+
+void BM_WindowDevice_Sprites(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const BenchWindow w(state);
+    WindowDevice d;
+    DeviceSprites sprites;
+    if (!w.window || !d.Start(state, w.window)) return;
+    if (!sprites.Start(d, count)) {
+        state.SkipWithError("the sprites' device objects were not made");
+        return;
+    }
+    static constexpr float kGrey[4] = {0.25f, 0.25f, 0.25f, 1};
+    int frame = 0;
+    for (auto _ : state) {
+        HostMapped mapped{};
+        if (FAILED(d.context->Map(sprites.vertices, 0, HostMap::WriteDiscard, 0, &mapped))) {
+            state.SkipWithError("the vertex buffer did not map");
+            break;
+        }
+        WriteSprites(static_cast<SpriteVertex*>(mapped.data), count, frame++);
+        d.context->Unmap(sprites.vertices, 0);
+        d.context->ClearRenderTargetView(d.view, kGrey);
+        d.context->Draw(uint32_t(count * kVerticesPerSprite), 0);
+        if (FAILED(d.chain->Present(0, 0))) {
+            state.SkipWithError("Present failed");
+            break;
         }
     }
-    if (gl) SDL_GL_DeleteContext(gl);
-    CloseWindow(window);
+    ExpectShown(state, ShowsSprites);
+}
+BENCHMARK(BM_WindowDevice_Sprites)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A plain GL 4.5 core context on the window, with the entry points loaded.
+struct PlainGL {
+    SDL_GLContext context = nullptr;
+    HostGLFunctions gl;
+
+    // False with the reason given to the state.
+    bool Start(benchmark::State& state, SDL_Window* window) {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        context = SDL_GL_CreateContext(window);
+        if (!context || !gl.Load(SDL_GL_GetProcAddress)) {
+            state.SkipWithError((std::string("no OpenGL 4.5 context: ") + SDL_GetError()).c_str());
+            return false;
+        }
+        SDL_GL_SetSwapInterval(0);
+        return true;
+    }
+    ~PlainGL() {
+        if (context) SDL_GL_DeleteContext(context);
+    }
+};
+
+// Baseline: one clear and one swap of the default framebuffer, on the same software rasteriser.
+void BM_PlainGL_ClearSwap(benchmark::State& state) {
+    const BenchWindow w(state);
+    PlainGL p;
+    if (!w.window || !p.Start(state, w.window)) return;
+    float blue = 0;
+    for (auto _ : state) {
+        blue = blue > 0.5f ? 0.0f : 1.0f;
+        p.gl.glClearColor(0, 0, blue, 1);
+        p.gl.glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(w.window);
+    }
+    ExpectShown(state, blue > 0.5f ? AllBlue : AllBlack);
 }
 BENCHMARK(BM_PlainGL_ClearSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: the same sprites written into a mapped buffer and drawn at once by one program.
+void BM_PlainGL_Sprites(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const BenchWindow w(state);
+    PlainGL p;
+    if (!w.window || !p.Start(state, w.window)) return;
+    const HostGLFunctions& gl = p.gl;
+    GLuint program = gl.glCreateProgram();
+    for (auto [stage, text] : {std::pair{GL_VERTEX_SHADER, kSpriteVertexShader},
+                               std::pair{GL_FRAGMENT_SHADER, kSpritePixelShader}}) {
+        const GLuint shader = gl.glCreateShader(stage);
+        gl.glShaderSource(shader, 1, &text, nullptr);
+        gl.glCompileShader(shader);
+        gl.glAttachShader(program, shader);
+        gl.glDeleteShader(shader);
+    }
+    const char* inputs[] = {"in_POSITION0", "in_COLOR0", "in_TEXCOORD0"};
+    for (GLuint i = 0; i < 3; ++i) gl.glBindAttribLocation(program, i, inputs[i]);
+    gl.glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
+    gl.glLinkProgram(program);
+    GLuint pipeline = 0, vao = 0, buffer = 0, texture = 0;
+    gl.glCreateProgramPipelines(1, &pipeline);
+    gl.glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT | GL_FRAGMENT_SHADER_BIT, program);
+    gl.glBindProgramPipeline(pipeline);
+    const GLsizeiptr bytes = GLsizeiptr(count) * kVerticesPerSprite * sizeof(SpriteVertex);
+    gl.glCreateBuffers(1, &buffer);
+    gl.glNamedBufferStorage(buffer, bytes, nullptr, GL_MAP_WRITE_BIT | GL_DYNAMIC_STORAGE_BIT);
+    gl.glCreateVertexArrays(1, &vao);
+    gl.glVertexArrayVertexBuffer(vao, 0, buffer, 0, sizeof(SpriteVertex));
+    const struct { GLint size; GLenum type; GLboolean normalised; GLuint offset; } formats[] = {
+        {3, GL_FLOAT, GL_FALSE, 0}, {4, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, GL_FLOAT, GL_FALSE, 16}};
+    for (GLuint i = 0; i < 3; ++i) {
+        gl.glEnableVertexArrayAttrib(vao, i);
+        gl.glVertexArrayAttribFormat(vao, i, formats[i].size, formats[i].type, formats[i].normalised,
+                                     formats[i].offset);
+        gl.glVertexArrayAttribBinding(vao, i, 0);
+    }
+    gl.glBindVertexArray(vao);
+    const std::vector<uint8_t> pixels = SpritePixels();
+    gl.glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    gl.glTextureStorage2D(texture, 1, GL_RGBA8, kSpriteSize, kSpriteSize);
+    gl.glTextureSubImage2D(texture, 0, 0, 0, kSpriteSize, kSpriteSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl.glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glBindTextureUnit(0, texture);
+    gl.glEnablei(GL_BLEND, 0);
+    gl.glBlendFuncSeparatei(0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glViewport(0, 0, kWidth, kHeight);
+    int frame = 0;
+    for (auto _ : state) {
+        void* mapped = gl.glMapNamedBufferRange(buffer, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        WriteSprites(static_cast<SpriteVertex*>(mapped), count, frame++);
+        gl.glUnmapNamedBuffer(buffer);
+        gl.glClearColor(0.25f, 0.25f, 0.25f, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(count * kVerticesPerSprite));
+        SDL_GL_SwapWindow(w.window);
+    }
+    ExpectShown(state, ShowsSprites);
+    gl.glDeleteTextures(1, &texture);
+    gl.glDeleteVertexArrays(1, &vao);
+    gl.glDeleteBuffers(1, &buffer);
+    gl.glDeleteProgramPipelines(1, &pipeline);
+    gl.glDeleteProgram(program);
+}
+BENCHMARK(BM_PlainGL_Sprites)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
+#include "DeviceTestShaders.h"
 #include "GLDevice.h"
 #include "HostGraphics.h"
 #include "HostWindowSystem.h"
@@ -89,6 +92,242 @@ TEST_F(GLWindowDeviceTest, PresentShowsTheBackBufferTopRowsAtTheTopOfTheWindow) 
     chain->Release();
 }
 
+// A pixel shader whose colour follows the row it writes, counted from the target's top.
+constexpr char kRowStripesPixelShader[] = R"(#version 450 core
+layout(location = 0) in vec4 v_colour;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = vec4(v_colour.rgb * (mod(floor(gl_FragCoord.y), 3.0) / 2.0), 1.0); }
+)";
+
+// The back buffer of a window of its size against a plain texture target: one scene drawn into
+// each, read back through a staging copy and, for the back buffer, as the window shows it.
+class GLWindowBackBufferTest : public GLWindowDeviceTest {
+protected:
+    IHostSwapChain* chain = nullptr;
+    HostTexture2D* back = nullptr;
+    HostRenderTargetView* backView = nullptr;
+    HostTexture2D* plain = nullptr;
+    HostRenderTargetView* plainView = nullptr;
+    HostTexture2D* staging = nullptr;
+    HostVertexShader* vs = nullptr;
+    HostPixelShader* flat = nullptr;
+    HostPixelShader* stripes = nullptr;
+    HostInputLayout* layout = nullptr;
+    HostBuffer* vertices = nullptr;
+
+    void SetUp() override {
+        GLWindowDeviceTest::SetUp();
+        if (IsSkipped()) return;
+        IHostAdapter* adapter = nullptr;
+        ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
+        const HostSwapChainDesc desc{kWidth, kHeight, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, window, true, true, true};
+        ASSERT_EQ(adapter->CreateSwapChain(device, desc, &chain), S_OK);
+        adapter->Release();
+        ASSERT_EQ(chain->GetBuffer(0, &back), S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(back, HostFormat::Unknown, &backView), S_OK);
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, &plain),
+                  S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(plain, HostFormat::Unknown, &plainView), S_OK);
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, HostUsage::Staging, 0,
+                                           HOST_CPU_ACCESS_READ, 0},
+                                          nullptr, 0, &staging),
+                  S_OK);
+        ASSERT_EQ(device->CreateVertexShader(kColourVertexShader, sizeof kColourVertexShader, &vs), S_OK);
+        ASSERT_EQ(device->CreatePixelShader(kColourPixelShader, sizeof kColourPixelShader, &flat), S_OK);
+        ASSERT_EQ(device->CreatePixelShader(kRowStripesPixelShader, sizeof kRowStripesPixelShader, &stripes), S_OK);
+        const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                                 {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0}};
+        ASSERT_EQ(device->CreateInputLayout(elements, 2, kColourVertexShader, sizeof kColourVertexShader, &layout), S_OK);
+        // Clockwise on screen (red, the top-left half), counter-clockwise (green, the bottom-right
+        // half) and a slanted blue one over both, whose edges cross pixel centres at odd places.
+        const ColourVertex scene[] = {{-1, 1, 0.5f, 0xFF0000FF},      {1, 1, 0.5f, 0xFF0000FF},
+                                      {-1, -1, 0.5f, 0xFF0000FF},     {1, 1, 0.5f, 0xFF00FF00},
+                                      {-1, -1, 0.5f, 0xFF00FF00},     {1, -1, 0.5f, 0xFF00FF00},
+                                      {-0.7f, 0.9f, 0.5f, 0xFFFF0000}, {0.8f, 0.3f, 0.5f, 0xFFFF0000},
+                                      {-0.2f, -0.85f, 0.5f, 0xFFFF0000}};
+        ASSERT_EQ(device->CreateBuffer({sizeof scene, HostUsage::Default, HOST_BIND_VERTEX_BUFFER, 0}, scene, &vertices),
+                  S_OK);
+        const uint32_t stride = sizeof(ColourVertex), offset = 0;
+        context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+        context->IASetInputLayout(layout);
+        context->IASetPrimitiveTopology(HostTopology::TriangleList);
+        context->VSSetShader(vs);
+    }
+    void TearDown() override {
+        for (HostObject* o : std::initializer_list<HostObject*>{vertices, layout, stripes, flat, vs, staging, plainView,
+                                                                 plain, backView, back, chain})
+            if (o) o->Release();
+        GLWindowDeviceTest::TearDown();
+    }
+
+    // The texture's pixels as B, G, R, A bytes, rows top first.
+    std::vector<uint8_t> Read(HostTexture2D* texture) {
+        context->CopySubresourceRegion(staging, 0, 0, 0, 0, texture, 0, nullptr);
+        HostMapped mapped{};
+        EXPECT_EQ(context->Map(staging, 0, HostMap::Read, 0, &mapped), S_OK);
+        std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            std::memcpy(&pixels[y * kWidth * 4], static_cast<uint8_t*>(mapped.data) + y * mapped.rowPitch, kWidth * 4);
+        context->Unmap(staging, 0);
+        return pixels;
+    }
+
+    // What the window shows, as B, G, R bytes and alpha 255, rows top first.
+    std::vector<uint8_t> Shown() {
+        auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+        auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+        auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+        std::vector<uint8_t> bottomUp(kWidth * kHeight * 4), pixels(kWidth * kHeight * 4);
+        if (!readPixels || !bindFramebuffer || !readBuffer) return {};
+        bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        readBuffer(GL_FRONT);
+        readPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+        for (uint32_t y = 0; y < kHeight; ++y)
+            std::memcpy(&pixels[y * kWidth * 4], &bottomUp[(kHeight - 1 - y) * kWidth * 4], kWidth * 4);
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        return pixels;
+    }
+};
+
+TEST_F(GLWindowBackBufferTest, AFrameDrawnInTheWindowHasThePixelsOfOneDrawnIntoATexture) {
+    struct Case {
+        const char* what;
+        HostCull cull;
+        bool scissor, rowStripes;
+        HostViewport viewport;
+    };
+    const Case cases[] = {
+        {"whole target, back faces culled", HostCull::Back, false, false, {0, 0, kWidth, kHeight, 0, 1}},
+        {"front faces culled, viewport off the origin", HostCull::Front, false, false, {3, 2, 20, 11, 0, 1}},
+        {"nothing culled, scissored", HostCull::None, true, false, {0, 0, kWidth, kHeight, 0, 1}},
+        {"rows read by the shader, scissored in a viewport", HostCull::None, true, true, {2, 5, 27, 9, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        HostRasterizerState* rasterizer = nullptr;
+        ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, c.cull, false, 0, 0, 0, true, c.scissor, false, false},
+                                                &rasterizer),
+                  S_OK);
+        context->RSSetState(rasterizer);
+        const HostBounds scissor{5, 1, 27, 12};
+        context->RSSetScissorRects(1, &scissor);
+        context->PSSetShader(c.rowStripes ? stripes : flat);
+        auto drawInto = [&](HostRenderTargetView* view) {
+            context->OMSetRenderTargets(1, &view, nullptr);
+            const HostViewport whole{0, 0, kWidth, kHeight, 0, 1};
+            context->RSSetViewports(1, &whole);
+            const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+            context->ClearRenderTargetView(view, grey);
+            context->RSSetViewports(1, &c.viewport);
+            context->Draw(9, 0);
+        };
+        drawInto(plainView);
+        const std::vector<uint8_t> expected = Read(plain);
+        drawInto(backView);
+        EXPECT_EQ(Read(back), expected) << c.what;
+        ASSERT_EQ(chain->Present(0, 0), S_OK);
+        std::vector<uint8_t> opaque = expected;
+        for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+        EXPECT_EQ(Shown(), opaque) << c.what;
+        size_t colours = 0;
+        for (size_t i = 4; i < expected.size(); i += 4) colours += std::memcmp(&expected[i], &expected[0], 4) != 0;
+        EXPECT_GT(colours, 0u) << c.what << ": the scene drew nothing";
+        context->RSSetState(nullptr);
+        rasterizer->Release();
+    }
+}
+
+// Writes other than draws, and draws with another target beside it, land in the back buffer's
+// texture; what was drawn in the window before and after is kept.
+TEST_F(GLWindowBackBufferTest, UploadsAndSharedTargetsKeepWhatTheWindowHolds) {
+    const HostViewport whole{0, 0, kWidth, kHeight, 0, 1};
+    context->RSSetViewports(1, &whole);
+    context->PSSetShader(flat);
+    HostRasterizerState* noCull = nullptr;
+    ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, false, false, false},
+                                            &noCull),
+              S_OK);
+    context->RSSetState(noCull);
+    const float black[4] = {0, 0, 0, 1};
+    auto scene = [&](HostRenderTargetView* view, HostTexture2D* texture) {
+        context->OMSetRenderTargets(1, &view, nullptr);
+        context->ClearRenderTargetView(view, black);
+        context->Draw(3, 0);  // red, top left
+        // A white 3 x 2 box in the top-left corner, which no later draw covers, uploaded while
+        // the target is bound.
+        const std::vector<uint8_t> white(3 * 2 * 4, 255);
+        const HostBox box{0, 0, 0, 3, 2, 1};
+        context->UpdateSubresource(texture, 0, &box, white.data(), 3 * 4, 0);
+        context->Draw(3, 3);  // green, bottom right
+        // Drawn beside a second target, then alone again.
+        HostRenderTargetView* both[2] = {view, view == backView ? plainView : backView};
+        context->OMSetRenderTargets(2, both, nullptr);
+        context->Draw(3, 6);  // blue, slanted
+        context->OMSetRenderTargets(1, &view, nullptr);
+    };
+    scene(plainView, plain);
+    const std::vector<uint8_t> expected = Read(plain);
+    scene(backView, back);
+    EXPECT_EQ(Read(back), expected);
+    ASSERT_EQ(chain->Present(0, 0), S_OK);
+    std::vector<uint8_t> opaque = expected;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    EXPECT_EQ(Shown(), opaque);
+    EXPECT_EQ(expected[(1 * kWidth + 1) * 4], 255);  // the uploaded box is in the frame
+    context->RSSetState(nullptr);
+    noCull->Release();
+}
+
+// A back buffer of another size than the window's is drawn as a texture and shown scaled.
+TEST_F(GLWindowDeviceTest, ABackBufferOfAnotherSizeIsShownScaledToTheWindow) {
+    IHostAdapter* adapter = nullptr;
+    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
+    IHostSwapChain* chain = nullptr;
+    const HostSwapChainDesc desc{kWidth * 2, kHeight * 2, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, window, true, true, true};
+    ASSERT_EQ(adapter->CreateSwapChain(device, desc, &chain), S_OK);
+    adapter->Release();
+    HostTexture2D* back = nullptr;
+    ASSERT_EQ(chain->GetBuffer(0, &back), S_OK);
+    HostRenderTargetView* backView = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(back, HostFormat::Unknown, &backView), S_OK);
+    auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+    auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+    ASSERT_TRUE(readPixels && bindFramebuffer && readBuffer);
+    HostTexture2D* staging = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth * 2, kHeight * 2, 1, 1, HostFormat::B8G8R8A8_UNorm, 1, 0,
+                                       HostUsage::Staging, 0, HOST_CPU_ACCESS_READ, 0},
+                                      nullptr, 0, &staging),
+              S_OK);
+    for (bool bound : {false, true}) {
+        if (bound) context->OMSetRenderTargets(1, &backView, nullptr);
+        const float colour[4] = {bound ? 1.0f : 0.0f, 0, bound ? 0.0f : 1.0f, 1};
+        context->ClearRenderTargetView(backView, colour);
+        // The whole back buffer has the colour, to its far corner.
+        context->CopySubresourceRegion(staging, 0, 0, 0, 0, back, 0, nullptr);
+        HostMapped mapped{};
+        ASSERT_EQ(context->Map(staging, 0, HostMap::Read, 0, &mapped), S_OK);
+        const uint8_t* corner = static_cast<const uint8_t*>(mapped.data) + (kHeight * 2 - 1) * mapped.rowPitch +
+                                (kWidth * 2 - 1) * 4;
+        EXPECT_EQ(corner[2], bound ? 255 : 0) << (bound ? "bound" : "not bound");  // B, G, R, A
+        EXPECT_EQ(corner[0], bound ? 0 : 255) << (bound ? "bound" : "not bound");
+        context->Unmap(staging, 0);
+        ASSERT_EQ(chain->Present(0, 0), S_OK);
+        bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        readBuffer(GL_FRONT);
+        uint8_t shown[4] = {};
+        readPixels(int(kWidth) - 1, int(kHeight) - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+        EXPECT_EQ(shown[0], bound ? 255 : 0) << (bound ? "bound" : "not bound");
+        EXPECT_EQ(shown[2], bound ? 0 : 255) << (bound ? "bound" : "not bound");
+    }
+    context->OMSetRenderTargets(0, nullptr, nullptr);
+    staging->Release();
+    backView->Release();
+    back->Release();
+    chain->Release();
+}
+
 // A window whose pixels have alpha, as a compositing desktop may give: what the game's
 // translucent draws left in the back buffer's alpha must not make the window see-through.
 class GLAlphaWindowDeviceTest : public GLWindowDeviceTest {
@@ -120,15 +359,21 @@ TEST_F(GLAlphaWindowDeviceTest, PresentShowsTheColoursOpaqueWhateverTheGameMaske
     attachment(0, GL_FRONT_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
     if (alphaBits == 0) GTEST_SKIP() << "the window's pixels have no alpha here";
 
-    // The write mask the game's last draw left set; the frame is shown whole all the same.
+    HostRenderTargetView* backView = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(back, HostFormat::Unknown, &backView), S_OK);
+
+    // The write mask the game's last draw left set; the frame is shown whole all the same, whether
+    // it was uploaded into the back buffer's texture or cleared in the window.
     struct Case {
         const char* what;
         uint8_t gameMask;
         uint8_t blue, red, alpha;
+        bool inTheWindow;
     };
-    const Case cases[] = {{"black at 0.76 under every channel", 15, 0, 0, 194},
-                          {"dark red at 0.25 under colour only", 7, 0, 96, 64},
-                          {"grey-blue at 0.1 under alpha only", 8, 80, 40, 26}};
+    const Case cases[] = {{"black at 0.76 under every channel", 15, 0, 0, 194, false},
+                          {"dark red at 0.25 under colour only", 7, 0, 96, 64, false},
+                          {"grey-blue at 0.1 under alpha only", 8, 80, 40, 26, false},
+                          {"dark red at 0.25 cleared in the window", 15, 0, 96, 64, true}};
     for (const Case& c : cases) {
         HostBlendDesc blend{};
         for (HostRenderTargetBlend& t : blend.target)
@@ -141,7 +386,13 @@ TEST_F(GLAlphaWindowDeviceTest, PresentShowsTheColoursOpaqueWhateverTheGameMaske
         for (size_t i = 0; i < pixels.size(); i += 4) {
             pixels[i] = c.blue, pixels[i + 1] = 0, pixels[i + 2] = c.red, pixels[i + 3] = c.alpha;  // B, G, R, A
         }
-        context->UpdateSubresource(back, 0, nullptr, pixels.data(), kWidth * 4, 0);
+        if (c.inTheWindow) {
+            context->OMSetRenderTargets(1, &backView, nullptr);
+            const float colour[4] = {c.red / 255.0f, 0, c.blue / 255.0f, c.alpha / 255.0f};
+            context->ClearRenderTargetView(backView, colour);
+        } else {
+            context->UpdateSubresource(back, 0, nullptr, pixels.data(), kWidth * 4, 0);
+        }
         ASSERT_EQ(chain->Present(0, 0), S_OK);
         bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         readBuffer(GL_FRONT);
@@ -154,6 +405,8 @@ TEST_F(GLAlphaWindowDeviceTest, PresentShowsTheColoursOpaqueWhateverTheGameMaske
         context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
         state->Release();
     }
+    context->OMSetRenderTargets(0, nullptr, nullptr);
+    backView->Release();
     back->Release();
     chain->Release();
 }

@@ -117,9 +117,25 @@ struct GLDeviceState {
     bool scissorEnabled = false;
     uint8_t writeMask[8] = {15, 15, 15, 15, 15, 15, 15, 15};
     bool depthWrite = true;
+    bool depthTest = true, stencilTest = false;
     uint8_t stencilWriteMask = 0xFF;
     uint32_t enabledAttributes = 0;
     GLint maxSamples = 1;
+    // The viewport and scissor as the caller gave them (origin upper left); the window's own
+    // framebuffer gets them flipped.
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLint scissor[4] = {0, 0, 0, 0};
+    // The swap chain's back buffer of a window, whose own framebuffer stands in for it while it
+    // has its size (GL_WindowFits): its pixels are drawn there and copied into the texture only
+    // when something needs them as one. `texture` is null without a window.
+    struct WindowHome {
+        struct GLTexName* texture = nullptr;
+        GLsizei width = 0, height = 0;
+        bool inWindow = false;     // the latest pixels are the window's, else the texture's
+        bool copiesAgree = false;  // both hold them (a copy since the last write)
+        bool bound = false;        // draws go to the window's framebuffer
+        bool drawnAsTexture = false;  // the texture is a colour target of the off-window framebuffer
+    } window;
 
     ~GLDeviceState() {
         if (!gl) return;
@@ -143,12 +159,56 @@ struct GLBufferObj : GLObject<HostBuffer> {
     ~GLBufferObj() override { state->gl->glDeleteBuffers(1, &name); }
 };
 
+void GL_RestoreWriteMask(const GLDeviceState& s) {
+    const uint8_t m = s.writeMask[0];
+    s.gl->glColorMaski(0, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
+}
+
+// The window's framebuffer has its first row at the bottom: drawing there takes the lower-left
+// clip origin (so the window's top row gets what a texture keeps first) and flipped viewport and
+// scissor; every other target the device's upper-left origin.
+void GL_ApplyViewportAndScissor(const GLDeviceState& s) {
+    const GLint* v = s.viewport;
+    const GLint* r = s.scissor;
+    const bool flip = s.window.bound;
+    const GLint h = s.window.height;
+    s.gl->glViewport(v[0], flip ? h - v[1] - v[3] : v[1], v[2], v[3]);
+    s.gl->glScissor(r[0], flip ? h - r[1] - r[3] : r[1], r[2], r[3]);
+}
+
+// The back buffer has no depth or stencil buffer; the window's framebuffer may have both, which
+// its draws must not test against.
+void GL_ApplyDepthStencilTests(const GLDeviceState& s) {
+    const HostGLFunctions& gl = *s.gl;
+    if (s.depthTest && !s.window.bound)
+        gl.glEnable(GL_DEPTH_TEST);
+    else
+        gl.glDisable(GL_DEPTH_TEST);
+    if (s.stencilTest && !s.window.bound)
+        gl.glEnable(GL_STENCIL_TEST);
+    else
+        gl.glDisable(GL_STENCIL_TEST);
+}
+
+void GL_BindWindowFramebuffer(GLDeviceState& s, bool window) {
+    if (s.window.bound == window) return;
+    s.window.bound = window;
+    s.gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window ? 0 : s.drawFbo);
+    s.gl->glClipControl(window ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    GL_ApplyViewportAndScissor(s);
+    GL_ApplyDepthStencilTests(s);
+}
+
 // A GL texture name shared by a texture and the aliases the swap chain hands out.
 struct GLTexName {
     StatePtr state;
     GLuint name = 0;
     GLenum target = GL_TEXTURE_2D;
     ~GLTexName() {
+        if (state->window.texture == this) {
+            GL_BindWindowFramebuffer(*state, false);
+            state->window = {};
+        }
         if (name) state->gl->glDeleteTextures(1, &name);
     }
 };
@@ -238,6 +298,118 @@ struct GLClearScope {
     }
 };
 
+// Copies the back buffer's pixels between its texture and the window, whole, unmasked and
+// flipped (the window's first row is at the bottom).
+void GL_CopyWindowPixels(GLDeviceState& s, bool intoWindow) {
+    const HostGLFunctions& gl = *s.gl;
+    GLDeviceState::WindowHome& w = s.window;
+    GLClearScope unscissored(s);
+    gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (intoWindow) {
+        gl.glNamedFramebufferTexture(s.readFbo, GL_COLOR_ATTACHMENT0, w.texture->name, 0);
+        gl.glBlitNamedFramebuffer(s.readFbo, 0, 0, 0, w.width, w.height, 0, w.height, w.width, 0, GL_COLOR_BUFFER_BIT,
+                                  GL_NEAREST);
+    } else {
+        const GLenum colour = GL_COLOR_ATTACHMENT0;
+        gl.glNamedFramebufferTexture(s.clearFbo, GL_COLOR_ATTACHMENT0, w.texture->name, 0);
+        gl.glNamedFramebufferTexture(s.clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        gl.glNamedFramebufferDrawBuffers(s.clearFbo, 1, &colour);
+        // What is drawn, not what is shown (a window's first read buffer may be its front).
+        gl.glNamedFramebufferReadBuffer(0, GL_BACK);
+        gl.glBlitNamedFramebuffer(0, s.clearFbo, 0, 0, w.width, w.height, 0, w.height, w.width, 0, GL_COLOR_BUFFER_BIT,
+                                  GL_NEAREST);
+    }
+    GL_RestoreWriteMask(s);
+    w.copiesAgree = true;
+}
+
+bool GL_IsWindowBackBuffer(const GLDeviceState& s, const GLTexName* t) { return t && t == s.window.texture; }
+
+// Whether the window has the back buffer's size now: only then can it hold its pixels (a scaled
+// window gets them copied at each present).
+bool GL_WindowFits(const GLDeviceState& s) {
+    int w = 0, h = 0;
+    s.context->DrawableSize(&w, &h);
+    return w == s.window.width && h == s.window.height;
+}
+
+// A colour clear of a framebuffer; the window's through its binding (clears of framebuffer 0 by
+// name or by draw buffer leave the window as it was on Mesa's offscreen surfaces).
+void GL_ClearColour(GLDeviceState& s, GLuint fbo, const float colour[4]) {
+    if (fbo != 0) {
+        s.gl->glClearNamedFramebufferfv(fbo, GL_COLOR, 0, colour);
+        return;
+    }
+    if (!s.window.bound) s.gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    s.gl->glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    s.gl->glClear(GL_COLOR_BUFFER_BIT);
+    if (!s.window.bound) s.gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.drawFbo);
+}
+
+// The back buffer's latest pixels in its texture, for a read of it as one.
+void GL_BackBufferToTexture(GLDeviceState& s, const GLTexName* t) {
+    if (GL_IsWindowBackBuffer(s, t) && s.window.inWindow && !s.window.copiesAgree) GL_CopyWindowPixels(s, false);
+}
+
+// A write into the back buffer's texture other than a draw (an upload, a copy, a resolve): the
+// texture gets the latest pixels first, and while draws go to the window it gets the result after.
+class GLBackBufferWrite {
+public:
+    GLBackBufferWrite(GLDeviceState& s, const GLTexName* t) : s_(s), active_(GL_IsWindowBackBuffer(s, t)) {
+        if (active_) GL_BackBufferToTexture(s_, t);
+    }
+    ~GLBackBufferWrite() {
+        if (!active_) return;
+        if (s_.window.bound) {
+            GL_CopyWindowPixels(s_, true);
+        } else {
+            s_.window.inWindow = false;
+            s_.window.copiesAgree = false;
+        }
+    }
+    GLBackBufferWrite(const GLBackBufferWrite&) = delete;
+    GLBackBufferWrite& operator=(const GLBackBufferWrite&) = delete;
+
+private:
+    GLDeviceState& s_;
+    bool active_;
+};
+
+// The one place that decides where draws go: the window's framebuffer when the window's back
+// buffer is the only target; else the off-window framebuffer, the back buffer's pixels brought
+// into its texture first when it is among the targets.
+void GL_SetTargets(GLDeviceState& s, GLTexName* const colour[8], GLTexName* depth) {
+    const HostGLFunctions& gl = *s.gl;
+    GLDeviceState::WindowHome& w = s.window;
+    bool backBuffer = false, alone = depth == nullptr && GL_IsWindowBackBuffer(s, colour[0]) && GL_WindowFits(s);
+    for (int i = 0; i < 8; ++i) {
+        backBuffer = backBuffer || GL_IsWindowBackBuffer(s, colour[i]);
+        if (i > 0 && colour[i]) alone = false;
+    }
+    if (alone) {
+        if (!w.inWindow && !w.copiesAgree) GL_CopyWindowPixels(s, true);
+        w.inWindow = true;
+        w.copiesAgree = false;
+        w.drawnAsTexture = false;
+        GL_BindWindowFramebuffer(s, true);
+        return;
+    }
+    if (backBuffer) {
+        GL_BackBufferToTexture(s, w.texture);
+        w.inWindow = false;
+        w.copiesAgree = false;
+    }
+    w.drawnAsTexture = backBuffer;
+    GLenum buffers[8];
+    for (GLuint i = 0; i < 8; ++i) {
+        gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0 + i, colour[i] ? colour[i]->name : 0, 0);
+        buffers[i] = colour[i] ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    }
+    gl.glNamedFramebufferDrawBuffers(s.drawFbo, 8, buffers);
+    gl.glNamedFramebufferTexture(s.drawFbo, GL_DEPTH_STENCIL_ATTACHMENT, depth ? depth->name : 0, 0);
+    GL_BindWindowFramebuffer(s, false);
+}
+
 // Writes a region of one level; rowPitch 0 means tightly packed.
 void GL_Upload(GLDeviceState& state, GLTextureObj& t, uint32_t level, const HostBox& box, const void* data, uint32_t rowPitch) {
     const HostGLFunctions& gl = *state.gl;
@@ -296,6 +468,10 @@ public:
         gl.glTextureStorage2D(tex->name, 1, GL_RGBA8, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
         if (gl.glGetError() != GL_NO_ERROR) return E_OUTOFMEMORY;
         backBuffer = std::move(tex);
+        GL_BindWindowFramebuffer(*state, false);
+        state->window = {};
+        if (state->context->Window())
+            state->window = {backBuffer.get(), static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height)};
         return S_OK;
     }
     HRESULT ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, HostFormat format, uint32_t) override {
@@ -342,31 +518,42 @@ public:
         // Without a window nothing shows the back buffer: a read of it waits for the drawing anyway.
         if (!window) return S_OK;
         if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return DXGI_STATUS_OCCLUDED;
-        int w = 0, h = 0;
-        state->context->DrawableSize(&w, &h);
         GLClearScope unscissored(*state);
-        if (WindowKeepsAlpha()) {
-            // The back buffer's alpha is what translucent draws left, not coverage: a window whose
-            // pixels keep alpha would let the desktop show through there, so what is shown is opaque.
-            static constexpr float kOpaque[4] = {0, 0, 0, 1};
+        // Drawn in the window: nothing to copy.
+        const bool inWindow = GL_IsWindowBackBuffer(*state, backBuffer.get()) && state->window.inWindow;
+        GLuint shown = 0;
+        if (!inWindow) {
             const GLenum colour = GL_COLOR_ATTACHMENT0;
             gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
             gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
             gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &colour);
-            gl.glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-            gl.glClearNamedFramebufferfv(state->clearFbo, GL_COLOR, 0, kOpaque);
+            shown = state->clearFbo;
         }
-        // The game's write mask is for its own draws; the window gets the whole frame.
-        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
-        // Rows are stored top first; the window's framebuffer has its first row at the bottom.
-        // Same size: nearest, which copies; a scaled window is filtered.
-        const bool sameSize = w == static_cast<int>(desc.width) && h == static_cast<int>(desc.height);
-        gl.glBlitNamedFramebuffer(state->readFbo, 0, 0, 0, static_cast<GLint>(desc.width), static_cast<GLint>(desc.height),
-                                  0, h, w, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-        const uint8_t m = state->writeMask[0];
-        gl.glColorMaski(0, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
+        if (WindowKeepsAlpha()) {
+            // The back buffer's alpha is what translucent draws left, not coverage: a window whose
+            // pixels keep alpha would let the desktop show through there, so what is shown is opaque.
+            static constexpr float kOpaque[4] = {0, 0, 0, 1};
+            gl.glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+            GL_ClearColour(*state, shown, kOpaque);
+            if (inWindow) state->window.copiesAgree = false;
+        }
+        if (!inWindow) {
+            // The game's write mask is for its own draws; the window gets the whole frame.
+            gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
+            // Rows are stored top first; the window's framebuffer has its first row at the bottom.
+            // Same size: nearest, which copies; a scaled window is filtered.
+            int w = 0, h = 0;
+            state->context->DrawableSize(&w, &h);
+            const bool sameSize = w == static_cast<int>(desc.width) && h == static_cast<int>(desc.height);
+            gl.glBlitNamedFramebuffer(state->readFbo, 0, 0, 0, static_cast<GLint>(desc.width),
+                                      static_cast<GLint>(desc.height), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                                      sameSize ? GL_NEAREST : GL_LINEAR);
+        }
+        GL_RestoreWriteMask(*state);
         state->context->SwapBuffers(syncInterval);
+        // What the window's framebuffer holds after a swap is its own affair.
+        state->window.copiesAgree = false;
         return S_OK;
     }
     HRESULT GetContainingOutput(IHostOutput** output) override {
@@ -676,6 +863,7 @@ public:
         const HostBox b = box ? *box : HostBox{0, 0, 0, w, h, 1};
         if (b.left >= b.right || b.top >= b.bottom || b.right > w || b.bottom > h) return;
         if (t->tex) {
+            const GLBackBufferWrite written(*state, t->tex.get());
             GL_Upload(*state, *t, subresource, b, data, rowPitch);
             return;
         }
@@ -700,6 +888,8 @@ public:
             return;
         const HostGLFunctions& gl = *state->gl;
         const uint32_t size = HostFormat_Size(s->desc.format);
+        GL_BackBufferToTexture(*state, s->tex.get());
+        const GLBackBufferWrite written(*state, d->tex.get());
         if (s->tex && d->tex) {
             gl.glCopyImageSubData(s->tex->name, s->tex->target, static_cast<GLint>(sourceSub), static_cast<GLint>(b.left),
                                   static_cast<GLint>(b.top), 0, d->tex->name, d->tex->target, static_cast<GLint>(destSub),
@@ -734,6 +924,8 @@ public:
         auto* s = dynamic_cast<GLTextureObj*>(source);
         if (!d || !s || !d->tex || !s->tex) return;
         const HostGLFunctions& gl = *state->gl;
+        GL_BackBufferToTexture(*state, s->tex.get());
+        const GLBackBufferWrite written(*state, d->tex.get());
         gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, s->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, d->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
@@ -785,6 +977,7 @@ public:
     void PSSetShaderResources(uint32_t slot, uint32_t count, HostShaderView* const* views) override {
         for (uint32_t i = 0; i < count; ++i) {
             auto* v = static_cast<GLViewObj*>(views[i]);
+            if (v) GL_BackBufferToTexture(*state, v->tex.get());
             state->gl->glBindTextureUnit(slot + i, v ? v->tex->name : 0);
         }
     }
@@ -833,17 +1026,12 @@ public:
         const HostStencilFace keep{HostStencilOp::Keep, HostStencilOp::Keep, HostStencilOp::Keep, HostCompare::Always};
         const HostDepthStencilDesc fallback{true, true, HostCompare::Less, false, 0xFF, 0xFF, keep, keep};
         const HostDepthStencilDesc& d = depthStencil ? static_cast<GLDepthStencilObj*>(depthStencil)->desc : fallback;
-        if (d.depthEnable)
-            gl.glEnable(GL_DEPTH_TEST);
-        else
-            gl.glDisable(GL_DEPTH_TEST);
+        state->depthTest = d.depthEnable;
+        state->stencilTest = d.stencilEnable;
+        GL_ApplyDepthStencilTests(*state);
         gl.glDepthMask(d.depthWriteAll ? GL_TRUE : GL_FALSE);
         state->depthWrite = d.depthWriteAll;
         gl.glDepthFunc(GL_Compare(d.depthFunc));
-        if (d.stencilEnable)
-            gl.glEnable(GL_STENCIL_TEST);
-        else
-            gl.glDisable(GL_STENCIL_TEST);
         const GLenum faces[2] = {GL_FRONT, GL_BACK};
         const HostStencilFace* sides[2] = {&d.front, &d.back};
         for (int i = 0; i < 2; ++i) {
@@ -889,50 +1077,63 @@ public:
     }
 
     void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const* views, HostDepthStencilView* depth) override {
-        const HostGLFunctions& gl = *state->gl;
-        GLenum buffers[8];
-        for (uint32_t i = 0; i < 8; ++i) {
-            auto* v = i < count ? static_cast<GLTargetObj*>(views[i]) : nullptr;
-            gl.glNamedFramebufferTexture(state->drawFbo, GL_COLOR_ATTACHMENT0 + i, v ? v->tex->name : 0, 0);
-            buffers[i] = v ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
-        }
-        gl.glNamedFramebufferDrawBuffers(state->drawFbo, 8, buffers);
+        GLTexName* colour[8] = {};
+        for (uint32_t i = 0; i < 8 && i < count; ++i)
+            if (auto* v = static_cast<GLTargetObj*>(views[i])) colour[i] = v->tex.get();
         auto* d = static_cast<GLDepthObj*>(depth);
-        gl.glNamedFramebufferTexture(state->drawFbo, GL_DEPTH_STENCIL_ATTACHMENT, d ? d->tex->name : 0, 0);
+        GL_SetTargets(*state, colour, d ? d->tex.get() : nullptr);
     }
 
     void RSSetViewports(uint32_t count, const HostViewport* viewports) override {
         if (count == 0) return;
         const HostViewport& v = viewports[0];
-        state->gl->glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
-                              static_cast<GLsizei>(v.height));
+        const GLint viewport[4] = {static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
+                                   static_cast<GLsizei>(v.height)};
+        std::memcpy(state->viewport, viewport, sizeof viewport);
+        GL_ApplyViewportAndScissor(*state);
         state->gl->glDepthRange(v.minDepth, v.maxDepth);
     }
     void RSSetScissorRects(uint32_t count, const HostBounds* rects) override {
         if (count == 0) return;
         const HostBounds& r = rects[0];
-        state->gl->glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+        const GLint scissor[4] = {r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top)};
+        std::memcpy(state->scissor, scissor, sizeof scissor);
+        GL_ApplyViewportAndScissor(*state);
     }
 
     void ClearRenderTargetView(HostRenderTargetView* view, const float colour[4]) override {
         auto* v = static_cast<GLTargetObj*>(view);
         if (!v) return;
         const HostGLFunctions& gl = *state->gl;
-        gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, v->tex->name, 0);
-        gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
-        const GLenum buffer = GL_COLOR_ATTACHMENT0;
-        gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &buffer);
+        GLDeviceState::WindowHome& w = state->window;
+        // A whole clear needs none of the old pixels: the window's back buffer is cleared where
+        // draws go to it now, and in the window while it is no target and the window fits.
+        GLuint fbo = state->clearFbo;
+        const bool backBuffer = GL_IsWindowBackBuffer(*state, v->tex.get());
+        if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
+            fbo = 0;
+            w.inWindow = true;
+            w.copiesAgree = false;
+        } else {
+            if (backBuffer) {
+                w.inWindow = false;
+                w.copiesAgree = false;
+            }
+            gl.glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0, v->tex->name, 0);
+            gl.glNamedFramebufferTexture(fbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+            const GLenum buffer = GL_COLOR_ATTACHMENT0;
+            gl.glNamedFramebufferDrawBuffers(fbo, 1, &buffer);
+        }
         GLClearScope unscissored(*state);
         gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (GL_FormatOf(v->format).integer) {
             const GLuint values[4] = {static_cast<GLuint>(colour[0]), static_cast<GLuint>(colour[1]),
                                       static_cast<GLuint>(colour[2]), static_cast<GLuint>(colour[3])};
-            gl.glClearNamedFramebufferuiv(state->clearFbo, GL_COLOR, 0, values);
+            gl.glClearNamedFramebufferuiv(fbo, GL_COLOR, 0, values);
         } else {
-            gl.glClearNamedFramebufferfv(state->clearFbo, GL_COLOR, 0, colour);
+            GL_ClearColour(*state, fbo, colour);
         }
-        const uint8_t m = state->writeMask[0];
-        gl.glColorMaski(0, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
+        GL_RestoreWriteMask(*state);
     }
 
     void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
@@ -999,6 +1200,7 @@ public:
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
         if (!state->vertexShader) return;
+        if (state->window.bound) state->window.copiesAgree = false;
         ApplyVertexInput();
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
     }
@@ -1060,6 +1262,8 @@ HRESULT GLDevice_Create(bool windowed, HostDriverType driver, const HostFeatureL
     gl.glCreateFramebuffers(1, &state->readFbo);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, state->drawFbo);
     gl.glGetIntegerv(GL_MAX_SAMPLES, &state->maxSamples);
+    gl.glGetIntegerv(GL_VIEWPORT, state->viewport);
+    gl.glGetIntegerv(GL_SCISSOR_BOX, state->scissor);
 
     auto* d = new GLDeviceObj;
     d->state = state;

@@ -1,6 +1,11 @@
 // The OpenGL 4.5 core back end. Rendering follows the device conventions: the origin is the
-// upper left and depth runs 0 to 1 (glClipControl), texture rows are stored top first, and the
-// back buffer is a texture that Present copies, flipped, to the window.
+// upper left and depth runs 0 to 1 (glClipControl), texture rows are stored top first. The
+// back buffer is a texture; in a window of its size it is drawn in the window's own framebuffer
+// while it is the only target, and its pixels are copied into the texture only when something
+// reads it as one, so a present of such a frame only swaps. A window without alpha keeps none of
+// the back buffer's alpha there (reads give 1), and after a present its pixels are what the
+// window kept, as with a swap chain that discards. Otherwise Present copies the texture, flipped,
+// to the window.
 //
 // Binding points: constant buffer slot s of the vertex stage is uniform block binding s, of the
 // pixel stage binding kGLPixelUniformBase + s; shader resource and sampler slot s of the pixel
