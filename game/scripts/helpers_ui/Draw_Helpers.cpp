@@ -33,14 +33,16 @@ TXL_SCRIPT(draw_sprite_tiled_area_ext) {
     L(3); Value i0 = x1 - ((x1 % sw) - (xorig % sw)) - ((x1 % sw) < (xorig % sw) ? sw : Value(0));
           Value j0 = y1 - ((y1 % sh) - (yorig % sh)) - ((y1 % sh) < (yorig % sh) ? sh : Value(0));
           if (bi::is_infinity(x2).Truthy() || bi::is_infinity(y2).Truthy()) return Value();
+    // A column's clip depends on its x alone: worked out once a column, not once a tile.
     L(4); for (Value i = i0; i <= x2; i += sw) {
+              const Value left = i <= x1 ? x1 - i : Value(0);
+              const Value width = x2 <= i + sw ? sw - ((i + sw) - x2) + 1 - left : sw - left;
+              const Value drawX = i + left;
               for (Value j = j0; j <= y2; j += sh) {
-                  Value left = i <= x1 ? x1 - i : Value(0);
                   Value top = j <= y1 ? y1 - j : Value(0);
-                  Value width = x2 <= i + sw ? sw - ((i + sw) - x2) + 1 - left : sw - left;
                   Value height = y2 <= j + sh ? sh - ((j + sh) - y2) + 1 - top : sh - top;
                   L(5); bi::draw_sprite_part_ext(
-                            {sprite, subimg, left, top, width, height, i + left, j + top, 1, 1, colour, alpha});
+                            {sprite, subimg, left, top, width, height, drawX, j + top, 1, 1, colour, alpha});
               }
           }
     L(6); return Value();
