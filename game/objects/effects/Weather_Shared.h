@@ -16,6 +16,9 @@ inline Value SpawnAboveView(txl::Instance self, int object, double nearest, doub
 }
 
 // Below the view by more than its width (not its height): the particle has fallen out of play.
-inline bool FallenOutOfPlay(txl::Instance self) { return self.y > CurrentView(kViewY) + CurrentView(kViewW); }
+inline bool FallenOutOfPlay(txl::Instance self) {
+    const Value camera = CurrentCamera();
+    return self.y > bi::camera_get_view_y(camera) + bi::camera_get_view_width(camera);
+}
 
 }  // namespace effects
