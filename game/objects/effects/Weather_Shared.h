@@ -8,9 +8,12 @@ namespace effects {
 
 // The view is read afresh for each particle; the depth is drawn after the particle's Create.
 inline Value SpawnAboveView(txl::Instance self, int object, double nearest, double farthest) {
-    const Value left = CurrentView(kViewX) - G[v::gw];
-    const Value right = CurrentView(kViewX) + CurrentView(kViewW) + G[v::gw];
-    const Value particle = scr::instance_create({bi::random_range({left, right}), CurrentView(kViewY) - 5, object});
+    const Value camera = CurrentCamera();
+    const Value vx = bi::camera_get_view_x(camera);
+    const Value left = vx - G[v::gw];
+    const Value right = vx + bi::camera_get_view_width(camera) + G[v::gw];
+    const Value particle =
+        scr::instance_create({bi::random_range({left, right}), bi::camera_get_view_y(camera) - 5, object});
     TXL_WITH(particle) self.depth = bi::round(bi::random_range({nearest, farthest}));
     return particle;
 }
