@@ -24,8 +24,20 @@ inline void DrawScaled(txl::Instance self, const Value& colour) {
                          colour, 1});
 }
 
-// A view value of view_current.
-inline Value CurrentView(int what) { return scr::__view_get({what, txl::BuiltinGlobal(v::view_current)}); }
+// The camera of view_current, where its area is kept.
+inline Value CurrentCamera() { return bi::view_get_camera(txl::BuiltinGlobal(v::view_current)); }
+
+// A value of view_current's area (kViewX to kViewH), read from its camera as __view_get reads it,
+// without a script call: weather and debris ask for it once or twice each a step.
+inline Value CurrentView(int what) {
+    const Value camera = CurrentCamera();
+    switch (what) {
+        case kViewX: return bi::camera_get_view_x(camera);
+        case kViewY: return bi::camera_get_view_y(camera);
+        case kViewW: return bi::camera_get_view_width(camera);
+        default: return bi::camera_get_view_height(camera);
+    }
+}
 
 // Debris goes once it is `margin` beyond the left, right or bottom edge of the current view; above
 // the top it lives on and falls back.

@@ -1,5 +1,7 @@
 // Drawing helpers over the engine's calls: a sprite scaled about a chosen point, a sprite tiled
 // over a rectangle on a fixed grid, shadowed text and text spread on a fixed pitch.
+#include <vector>
+
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Facade_Struct.h"
@@ -33,14 +35,24 @@ TXL_SCRIPT(draw_sprite_tiled_area_ext) {
     L(3); Value i0 = x1 - ((x1 % sw) - (xorig % sw)) - ((x1 % sw) < (xorig % sw) ? sw : Value(0));
           Value j0 = y1 - ((y1 % sh) - (yorig % sh)) - ((y1 % sh) < (yorig % sh) ? sh : Value(0));
           if (bi::is_infinity(x2).Truthy() || bi::is_infinity(y2).Truthy()) return Value();
-    L(4); for (Value i = i0; i <= x2; i += sw) {
-              for (Value j = j0; j <= y2; j += sh) {
-                  Value left = i <= x1 ? x1 - i : Value(0);
-                  Value top = j <= y1 ? y1 - j : Value(0);
-                  Value width = x2 <= i + sw ? sw - ((i + sw) - x2) + 1 - left : sw - left;
-                  Value height = y2 <= j + sh ? sh - ((j + sh) - y2) + 1 - top : sh - top;
+    // A row's clip depends on its y alone and a column's on its x: each is worked out once, not
+    // once a tile (a tide tiles a room wide and a room high every frame).
+    struct Row {
+        Value top, height, y;
+    };
+    L(4); std::vector<Row> rows;
+          for (Value j = j0; j <= y2; j += sh) {
+              Value top = j <= y1 ? y1 - j : Value(0);
+              Value height = y2 <= j + sh ? sh - ((j + sh) - y2) + 1 - top : sh - top;
+              rows.push_back({top, height, j + top});
+          }
+          for (Value i = i0; i <= x2; i += sw) {
+              const Value left = i <= x1 ? x1 - i : Value(0);
+              const Value width = x2 <= i + sw ? sw - ((i + sw) - x2) + 1 - left : sw - left;
+              const Value x = i + left;
+              for (const Row& row : rows) {
                   L(5); bi::draw_sprite_part_ext(
-                            {sprite, subimg, left, top, width, height, i + left, j + top, 1, 1, colour, alpha});
+                            {sprite, subimg, left, row.top, width, row.height, x, row.y, 1, 1, colour, alpha});
               }
           }
     L(6); return Value();

@@ -82,6 +82,15 @@ TEST(DrawHelpers, TiledPartsCoverTheRectangleOnTheGrid) {
     ASSERT_EQ(tiles.calls.size(), 2u);
     EXPECT_EQ(Numbers(tiles.calls[0], {3, 5, 7}), (std::vector<double>{4, 12, 4}));
     EXPECT_EQ(Numbers(tiles.calls[1], {3, 5, 7}), (std::vector<double>{0, 5, 16}));
+    // Both at once, clipped on all four sides: each column holds every row, column by column.
+    tiles.calls.clear();
+    h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, 3, 0, 5, 4, 40, 20, 255, 1}); });
+    const std::vector<std::vector<double>> grid = {
+        {2, 4, 14, 12, 5, 4}, {2, 0, 14, 5, 5, 16},  {0, 4, 16, 12, 19, 4},
+        {0, 0, 16, 5, 19, 16}, {0, 4, 6, 12, 35, 4}, {0, 0, 6, 5, 35, 16}};
+    ASSERT_EQ(tiles.calls.size(), grid.size());
+    for (size_t k = 0; k < grid.size(); ++k)
+        EXPECT_EQ(Numbers(tiles.calls[k], {2, 3, 4, 5, 6, 7}), grid[k]) << "tile " << k;
     // An edge that is never reached draws nothing; a sprite with no width has no grid.
     tiles.calls.clear();
     EXPECT_EQ(ErrorOf([&] {
