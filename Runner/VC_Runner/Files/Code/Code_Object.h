@@ -305,7 +305,7 @@ uint32_t QBObjectBase_FixedSlotCount();
 inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
     const RValue* cell = object->OwnCell(id);
     // Both kinds tested at once: one branch on the fast path.
-    if (!(RValue_HoldsRef(out) | RValue_HoldsRefOrUnset(cell))) [[likely]] {
+    if ((int(RValue_HoldsRef(out)) | int(RValue_HoldsRefOrUnset(cell))) == 0) [[likely]] {
         *out = *cell;
         return true;
     }
