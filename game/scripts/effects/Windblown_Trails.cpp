@@ -1,6 +1,7 @@
 // The trails of the windblown particles: a ring of a particle's recent positions, each with the two
-// edge points that give the ribbon its width, in one array (windblown::TrailValue). spawn_trail makes one, add_trail_segment feeds it the
-// particle's position, update_trails drops what has expired.
+// edge points that give the ribbon its width, all in one array (windblown::TrailValue). spawn_trail
+// makes one, add_trail_segment feeds it the particle's position, update_trails drops what has
+// expired.
 #include <cmath>
 
 #include "Names.h"
