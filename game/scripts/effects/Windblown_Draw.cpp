@@ -58,42 +58,61 @@ struct TrailPoint {
     double x1, y1, x2, y2, colour, alpha;
 };
 
-// A trail's point arrays, each read whole into plain numbers: its stamps and edge points.
-class TrailArrays {
+// A trail's live points, from its tail up to its head, read into plain numbers in one go.
+class TrailPoints {
 public:
-    void Read(Instance tr, double segs) {
+    void Read(Instance tr, double segs, double tail, double head) {
         m_tr = tr;
-        // A ring of a sound size is read whole; any other reads point by point, as it is named.
-        const int32_t n = segs >= 0 && segs <= kMostPoints ? int32_t(segs) : 0;
-        for (int k = 0; k < kArrays; ++k) {
-            m_numbers[k].resize(size_t(n));
-            tr[*kNames[k]].ReadNumbers(0, n, m_numbers[k].data());
+        // A ring of a sound size, with its tail and head on slots of it, is read at once (in two
+        // runs where it wraps); any other reads point by point, as it is named.
+        m_first = m_last = 0;
+        m_slots = 0;
+        if (!(segs >= 0 && segs <= kMostSlots && Slot(tail, segs) && Slot(head, segs))) return;
+        m_slots = int32_t(segs);
+        m_first = int32_t(tail);
+        m_last = int32_t(head);
+        m_numbers.resize(size_t(m_slots) * windblown::kPointValues);
+        const txl::Member points = tr[v::points];
+        auto read = [&](int32_t from, int32_t to) {
+            points.ReadNumbers(from * windblown::kPointValues, (to - from) * windblown::kPointValues,
+                               m_numbers.data() + size_t(from) * windblown::kPointValues);
+        };
+        if (m_first <= m_last) {
+            read(m_first, m_last);
+        } else {
+            read(m_first, m_slots);
+            read(0, m_last);
         }
     }
-    double Frame(double s) const { return At(0, s); }
-    double X1(double s) const { return At(1, s); }
-    double Y1(double s) const { return At(2, s); }
-    double X2(double s) const { return At(3, s); }
-    double Y2(double s) const { return At(4, s); }
+    double Frame(double s) const { return At(s, windblown::kStamp); }
+    double X1(double s) const { return At(s, windblown::kPt1X); }
+    double Y1(double s) const { return At(s, windblown::kPt1Y); }
+    double X2(double s) const { return At(s, windblown::kPt2X); }
+    double Y2(double s) const { return At(s, windblown::kPt2Y); }
 
 private:
-    static constexpr int kArrays = 5;
-    static constexpr double kMostPoints = 1 << 16;
-    static inline const txl::VariableName* const kNames[kArrays] = {&v::frame, &v::pt1_posx, &v::pt1_posy,
-                                                                    &v::pt2_posx, &v::pt2_posy};
-    double At(int k, double s) const {
-        if (s >= 0 && s < double(m_numbers[k].size()) && s == double(size_t(s))) return m_numbers[k][size_t(s)];
-        return Value(m_tr[*kNames[k]][s]).Real();
+    static constexpr double kMostSlots = 1 << 16;
+    static bool Slot(double s, double segs) { return s >= 0 && s < segs && s == std::trunc(s); }
+    // Whether slot s was read: between the tail and the head, the ring wrapping.
+    bool Held(double s) const {
+        if (!Slot(s, m_slots)) return false;
+        const int32_t i = int32_t(s);
+        return m_first <= m_last ? i >= m_first && i < m_last : i >= m_first || i < m_last;
+    }
+    double At(double s, int k) const {
+        if (Held(s)) return m_numbers[size_t(s) * windblown::kPointValues + size_t(k)];
+        return Value(m_tr[v::points][windblown::PointIndex(s, k)]).Real();
     }
     Instance m_tr;
-    std::vector<double> m_numbers[kArrays];
+    int32_t m_slots = 0, m_first = 0, m_last = 0;
+    std::vector<double> m_numbers;
 };
 
 // What a trail's points share: its palette (read once), lifetime, alpha scale and points.
 struct Trail {
     Palette palette;
     double lifetime, alphascale;
-    const TrailArrays& points;
+    const TrailPoints& points;
 };
 
 TrailPoint PointAt(const DrawState& d, const Trail& t, double s) {
@@ -116,14 +135,14 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
     L(2); const DrawState d{windblown::Numbers::Current(), windblown::NumberOf(self[v::frame]),
                             windblown::Stops(self[v::trail_col_pos], self[v::trail_col_dist])};
           const bool lists = self[v::trails_use_trilists].Get().Truthy();
-          TrailArrays points;
+          TrailPoints points;
           const windblown::Numbers& n = d.n;
           for (double i = 0; n.Less(i, windblown::NumberOf(self[v::num_trails])); ++i) {
               Instance tr = txl::AsInstance(self[v::trails][i]);
               if (n.Less(windblown::NumberOf(tr[v::num_segs]), 2)) continue;
               const double segs = windblown::NumberOf(tr[v::total_num_segs]), head = windblown::NumberOf(tr[v::head_segment]);
               const double tail = windblown::NumberOf(tr[v::tail_segment]);
-              points.Read(tr, segs);
+              points.Read(tr, segs, tail, head);
               const Trail t{Palette(tr, 0, 3), windblown::NumberOf(tr[v::lifetime]), windblown::NumberOf(tr[v::alphascale]),
                             points};
               if (!lists) {

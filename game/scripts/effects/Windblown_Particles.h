@@ -49,6 +49,12 @@ struct GradientColour {
 };
 GradientColour GradientAt(const txl::Value& pos, const txl::Value& dist, const txl::Value& cols,
                           const txl::Value& alphas, const txl::Value& a);
+// A trail's points are one array of kPointValues numbers a slot, in this order: the centre, the
+// two edge points and the frame stamp. One array keeps a trail's points together in memory.
+enum TrailValue : int { kPosX, kPosY, kPt1X, kPt1Y, kPt2X, kPt2Y, kStamp, kPointValues };
+// The index of value k of slot s in a trail's points.
+inline double PointIndex(double s, int k) { return s * kPointValues + k; }
+
 // The stop positions and distances of a gradient, read once for a whole draw.
 struct Stops {
     double pos[4], dist[3];

@@ -1,6 +1,7 @@
 // The trails of the windblown particles: a ring of a particle's recent positions, each with the two
-// edge points that give the ribbon its width. spawn_trail makes one, add_trail_segment feeds it the
-// particle's position, update_trails drops what has expired.
+// edge points that give the ribbon its width, all in one array (windblown::TrailValue). spawn_trail
+// makes one, add_trail_segment feeds it the particle's position, update_trails drops what has
+// expired.
 #include <cmath>
 
 #include "Names.h"
@@ -12,20 +13,15 @@ using txl::Instance;
 using txl::Value;
 
 namespace {
-// The seven point arrays of a trail, one slot per point.
-const txl::VariableName* const kPointArrays[] = {&v::posx,     &v::posy,     &v::pt1_posx, &v::pt1_posy,
-                                                  &v::pt2_posx, &v::pt2_posy, &v::frame};
+using windblown::PointIndex;
 
-// Slot s gets centre (x, y), the effect's frame as its stamp and the edge points given.
-void WritePoint(Instance self, Instance tr, const Value& s, const Value& x, const Value& y, const Value& x1,
+// Slot s gets centre (x, y), the edge points given and the effect's frame as its stamp.
+void WritePoint(Instance self, Instance tr, double s, const Value& x, const Value& y, const Value& x1,
                 const Value& y1, const Value& x2, const Value& y2) {
-    tr[v::posx][s] = x;
-    tr[v::posy][s] = y;
-    tr[v::frame][s] = self[v::frame].Get();
-    tr[v::pt1_posx][s] = x1;
-    tr[v::pt1_posy][s] = y1;
-    tr[v::pt2_posx][s] = x2;
-    tr[v::pt2_posy][s] = y2;
+    const txl::Member points = tr[v::points];
+    const Value* values[] = {&x, &y, &x1, &y1, &x2, &y2};
+    for (int k = windblown::kPosX; k < windblown::kStamp; ++k) points[PointIndex(s, k)] = *values[k];
+    points[PointIndex(s, windblown::kStamp)] = self[v::frame].Get();
 }
 
 // The trail at index i leaves the list: the last live one takes its place.
@@ -52,7 +48,7 @@ TXL_SCRIPT(_effect_windblown_particles_spawn_trail) {
           tr[v::total_num_segs] = slots;
           tr[v::halfwidth] = halfwidth;
           tr[v::num_segs] = 0;
-    L(6); for (const txl::VariableName* points : kPointArrays) tr[*points] = bi::array_create({slots, 0});
+    L(6); tr[v::points] = bi::array_create({slots * windblown::kPointValues, 0});
     L(7); tr[v::alphascale] = 1;
     L(8); const Value m = bi::random_range({0, 1});
     L(9); tr[v::cols] = bi::array_create(4);
@@ -76,21 +72,23 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
           }
     L(2); if (tr[v::num_segs] == 0) {
               Value i = tr[v::head_segment];
-              WritePoint(self, tr, i, x, y, 0, 0, 0, 0);
+              WritePoint(self, tr, i.Real(), x, y, 0, 0, 0, 0);
               i = (i + 1) % n;
-              WritePoint(self, tr, i, x, y, 0, 0, 0, 0);
+              WritePoint(self, tr, i.Real(), x, y, 0, 0, 0, 0);
               tr[v::head_segment] = (i + 1) % n;
               tr[v::num_segs] = 2;
               return Value();
           }
     L(3); const windblown::Numbers num = windblown::Numbers::Current();
           const double segs = n.Real(), px = x.Real(), py = y.Real(), head = windblown::NumberOf(tr[v::head_segment]);
+          const txl::Member points = tr[v::points];
           const double h = windblown::Mod(head + segs - 1, segs);
-          tr[v::posx][h] = x;
-          tr[v::posy][h] = y;
-          tr[v::frame][h] = self[v::frame].Get();
+          points[PointIndex(h, windblown::kPosX)] = x;
+          points[PointIndex(h, windblown::kPosY)] = y;
+          points[PointIndex(h, windblown::kStamp)] = self[v::frame].Get();
           const double p = windblown::Mod(h + segs - 1, segs);
-          const double lastx = windblown::ElementOf(tr[v::posx], p), lasty = windblown::ElementOf(tr[v::posy], p);
+          const double lastx = windblown::ElementOf(points, PointIndex(p, windblown::kPosX));
+          const double lasty = windblown::ElementOf(points, PointIndex(p, windblown::kPosY));
           const double dx = px - lastx, dy = py - lasty;
           const double squared = dx * dx + dy * dy;
           const double halfwidth = windblown::NumberOf(tr[v::halfwidth]);
@@ -100,16 +98,16 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
               nx = -(dy / length) * halfwidth;
               ny = (dx / length) * halfwidth;
           }
-          tr[v::pt1_posx][h] = px - nx;
-          tr[v::pt1_posy][h] = py - ny;
-          tr[v::pt2_posx][h] = px + nx;
-          tr[v::pt2_posy][h] = py + ny;
+          points[PointIndex(h, windblown::kPt1X)] = px - nx;
+          points[PointIndex(h, windblown::kPt1Y)] = py - ny;
+          points[PointIndex(h, windblown::kPt2X)] = px + nx;
+          points[PointIndex(h, windblown::kPt2Y)] = py + ny;
           const double count = windblown::NumberOf(tr[v::num_segs]);
           if (num.Equal(count, 2)) {  // the first fixed point still takes the head's direction
-              tr[v::pt1_posx][p] = lastx - nx;
-              tr[v::pt1_posy][p] = lasty - ny;
-              tr[v::pt2_posx][p] = lastx + nx;
-              tr[v::pt2_posy][p] = lasty + ny;
+              points[PointIndex(p, windblown::kPt1X)] = lastx - nx;
+              points[PointIndex(p, windblown::kPt1Y)] = lasty - ny;
+              points[PointIndex(p, windblown::kPt2X)] = lastx + nx;
+              points[PointIndex(p, windblown::kPt2Y)] = lasty + ny;
           }
           if (num.Compare(squared, windblown::NumberOf(self[v::trail_min_segment_length_sq])) >= 0) {
               WritePoint(self, tr, head, x, y, px - nx, py - ny, px + nx, py + ny);
@@ -136,14 +134,16 @@ TXL_SCRIPT(_effect_windblown_particles_update_trails) {
                   continue;
               }
     L(3);     double segs = windblown::NumberOf(tr[v::num_segs]);
-              for (double k = windblown::Mod(t + 1, n); !num.Equal(k, head) && num.Less(windblown::ElementOf(tr[v::frame], k), cutoff);
+              const txl::Member points = tr[v::points];
+              auto stamp = [&](double slot) { return windblown::ElementOf(points, PointIndex(slot, windblown::kStamp)); };
+              for (double k = windblown::Mod(t + 1, n); !num.Equal(k, head) && num.Less(stamp(k), cutoff);
                    k = windblown::Mod(k + 1, n)) {
                   t = k;
                   segs -= 1;
               }
               tr[v::num_segs].Set(segs);
               const double last = windblown::Mod(head + n - 1, n);
-              if (num.Less(windblown::ElementOf(tr[v::frame], last), cutoff)) {
+              if (num.Less(stamp(last), cutoff)) {
                   RemoveTrail(self, i);
                   continue;
               }

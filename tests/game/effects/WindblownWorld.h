@@ -10,6 +10,10 @@ namespace effects_test {
 
 inline double Num(const Value& v) { return v.Real(); }
 inline double At(const Value& array, int i) { return bi::array_get({array, i}).Real(); }
+// Value k (a windblown::TrailValue) of slot s of a trail's points.
+inline double Point(txl::Instance trail, int s, int k) {
+    return At(trail[v::points], s * windblown::kPointValues + k);
+}
 
 template <class World = GameWorld>
 class WindblownFixture : public ::testing::Test {

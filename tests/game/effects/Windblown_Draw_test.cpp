@@ -138,37 +138,80 @@ TEST_F(WindblownDraw, AlignmentAgeAndTrailAlpha) {
 
 // A trail laid through a few points: a strip and a triangle list cover the same pixels with the
 // same colours.
-TEST_F(WindblownDraw, StripsAndTriangleListsDrawTheSameTrail) {
-    const Value fx = NewEffect();
+// The effect with one white trail of `lifetime` seconds, fading to magenta, laid through four
+// points five frames apart.
+Value OneTrail(double lifetime) {
+    const Value fx = WindblownDraw::NewEffect();
     txl::Instance e = txl::AsInstance(fx);
     for (const txl::VariableName* stop : {&v::param_trail_col_1, &v::param_trail_col_2, &v::param_trail_col_3,
                                           &v::param_trail_col_4, &v::param_trail_col_alt_1, &v::param_trail_col_alt_2,
                                           &v::param_trail_col_alt_3, &v::param_trail_col_alt_4})
         e[*stop] = bi::array_create({4, 1});
-    e[v::param_trail_col_4][1] = 0;  // fading to magenta
+    e[v::param_trail_col_4][1] = 0;
     e[v::param_trail_col_alt_4][1] = 0;
     e[v::param_trail_thickness_min] = 1;
     e[v::param_trail_thickness_max] = 1;
-    With(fx, [] { return scr::_effect_windblown_particles_reset(); });
-    const Value trail = With(fx, [] { return scr::_effect_windblown_particles_spawn_trail({0.5, 8}); });
+    WindblownDraw::With(fx, [] { return scr::_effect_windblown_particles_reset(); });
+    const Value trail = WindblownDraw::With(fx, [&] { return scr::_effect_windblown_particles_spawn_trail({lifetime, 8}); });
     const double points[][2] = {{4, 4}, {30, 10}, {50, 40}, {20, 58}};
     for (const auto& pt : points) {
-        With(fx, [&] { return scr::_effect_windblown_particles_add_trail_segment({trail, pt[0], pt[1]}); });
+        WindblownDraw::With(fx, [&] { return scr::_effect_windblown_particles_add_trail_segment({trail, pt[0], pt[1]}); });
         e[v::frame] += 5;
     }
-    ASSERT_GE(Num(txl::AsInstance(trail)[v::num_segs]), 4);
+    return fx;
+}
+
+std::vector<Colour> DrawnTrails(const Value& fx) {
+    return Drawn([&] { WindblownDraw::With(fx, [] { return scr::_effect_windblown_particles_draw_trails(); }); });
+}
+
+int Differing(const std::vector<Colour>& a, const std::vector<Colour>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b || a[i].a != b[i].a;
+    return n;
+}
+
+TEST_F(WindblownDraw, StripsAndTriangleListsDrawTheSameTrail) {
+    const Value fx = OneTrail(0.5);
+    txl::Instance e = txl::AsInstance(fx);
+    ASSERT_GE(Num(txl::AsInstance(bi::array_get({e[v::trails], 0}))[v::num_segs]), 4);
     std::vector<Colour> byKind[2];
     for (int lists = 0; lists < 2; ++lists) {
         e[v::trails_use_trilists] = lists;
-        byKind[lists] = Drawn([&] { With(fx, [] { return scr::_effect_windblown_particles_draw_trails(); }); });
+        byKind[lists] = DrawnTrails(fx);
     }
     EXPECT_GT(Lit(byKind[0]), 100);
-    int differing = 0;
-    for (size_t i = 0; i < byKind[0].size(); ++i) {
-        const Colour a = byKind[0][i], b = byKind[1][i];
-        differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+    EXPECT_EQ(Differing(byKind[0], byKind[1]), 0);
+}
+
+// The same points turned round a ring of 7 slots draw the same, where the live run wraps past
+// the last slot too; strips and triangle lists alike.
+TEST_F(WindblownDraw, ATrailDrawsTheSameWhereverItsRingWraps) {
+    const Value fx = OneTrail(0.1);
+    txl::Instance e = txl::AsInstance(fx);
+    txl::Instance tr = txl::AsInstance(bi::array_get({e[v::trails], 0}));
+    constexpr int kSlots = 7;
+    ASSERT_EQ(Num(tr[v::total_num_segs]), kSlots);
+    ASSERT_EQ(Num(tr[v::num_segs]), 5);
+    const int tail = int(Num(tr[v::tail_segment])), head = int(Num(tr[v::head_segment]));
+    std::vector<double> laid(kSlots * windblown::kPointValues);
+    for (size_t i = 0; i < laid.size(); ++i) laid[i] = At(tr[v::points], int(i));
+    for (int lists = 0; lists < 2; ++lists) {
+        e[v::trails_use_trilists] = lists;
+        const std::vector<Colour> unturned = DrawnTrails(fx);
+        EXPECT_GT(Lit(unturned), 100);
+        for (int turn = 1; turn < kSlots; ++turn) {
+            for (int s = 0; s < kSlots; ++s)
+                for (int k = 0; k < windblown::kPointValues; ++k)
+                    tr[v::points][((s + turn) % kSlots) * windblown::kPointValues + k] = laid[s * windblown::kPointValues + k];
+            tr[v::tail_segment] = (tail + turn) % kSlots;
+            tr[v::head_segment] = (head + turn) % kSlots;
+            EXPECT_EQ(Differing(DrawnTrails(fx), unturned), 0) << "turned " << turn << (lists ? ", lists" : ", strips");
+        }
+        for (size_t i = 0; i < laid.size(); ++i) tr[v::points][int(i)] = laid[i];
+        tr[v::tail_segment] = tail;
+        tr[v::head_segment] = head;
     }
-    EXPECT_EQ(differing, 0);
 }
 
 // layer_end draws in the normal Draw event only, and leaves colour, alpha and blend mode as they were.

@@ -130,7 +130,7 @@ TEST_F(WindblownStep, SetupParticleDrawsInOrder) {
         if (trailed) {
             txl::Instance tr = txl::AsInstance(p[v::trail]);
             EXPECT_EQ(Num(tr[v::num_segs]), 2) << "starts at the spawn position";
-            EXPECT_EQ(At(tr[v::posx], 0), Num(p[v::posx])) << c.what;
+            EXPECT_EQ(Point(tr, 0, windblown::kPosX), Num(p[v::posx])) << c.what;
         }
     }
     bi::sprite_delete(oneFrame);

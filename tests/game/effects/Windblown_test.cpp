@@ -249,7 +249,7 @@ TEST_F(Windblown, TrailSlotsFollowTheLifetime) {
         txl::Instance tr = txl::AsInstance(SpawnTrail(fx, c.lifetime, 16));
         EXPECT_NEAR(Num(tr[v::lifetime]), c.steps, 1e-6) << c.lifetime;
         EXPECT_EQ(Num(tr[v::total_num_segs]), c.slots) << c.lifetime;
-        EXPECT_EQ(bi::array_length(tr[v::frame]).Real(), c.slots) << c.lifetime;
+        EXPECT_EQ(bi::array_length(tr[v::points]).Real(), c.slots * windblown::kPointValues) << c.lifetime;
         EXPECT_GE(Num(tr[v::halfwidth]), 16 * 0.25 * 0.5) << c.lifetime;
         EXPECT_LE(Num(tr[v::halfwidth]), 16 * 0.5) << c.lifetime;
         EXPECT_EQ(Num(txl::AsInstance(fx)[v::num_trails]), 1);
@@ -278,15 +278,15 @@ TEST_F(Windblown, TrailNormals) {
         Feed(fx, trail, 100, 100);
         EXPECT_EQ(Num(tr[v::num_segs]), 2) << c.what;
         EXPECT_EQ(Num(tr[v::head_segment]), 2) << c.what;
-        EXPECT_EQ(At(tr[v::pt1_posx], 0), 0) << c.what;
+        EXPECT_EQ(Point(tr, 0, windblown::kPt1X), 0) << c.what;
         Feed(fx, trail, 100 + c.dx, 100 + c.dy);
         const int h = int(Num(tr[v::head_segment])) - 1;
         EXPECT_EQ(Num(tr[v::num_segs]), c.points) << c.what;
-        EXPECT_NEAR(At(tr[v::pt2_posx], h) - (100 + c.dx), 4 * c.nx, kEps) << c.what;
-        EXPECT_NEAR(At(tr[v::pt2_posy], h) - (100 + c.dy), 4 * c.ny, kEps) << c.what;
-        EXPECT_NEAR(At(tr[v::pt1_posy], h) - (100 + c.dy), -4 * c.ny, kEps) << c.what;
+        EXPECT_NEAR(Point(tr, h, windblown::kPt2X) - (100 + c.dx), 4 * c.nx, kEps) << c.what;
+        EXPECT_NEAR(Point(tr, h, windblown::kPt2Y) - (100 + c.dy), 4 * c.ny, kEps) << c.what;
+        EXPECT_NEAR(Point(tr, h, windblown::kPt1Y) - (100 + c.dy), -4 * c.ny, kEps) << c.what;
         // The first fixed point takes the head's direction while only the two exist.
-        if (c.points == 2) EXPECT_NEAR(At(tr[v::pt2_posy], 0) - 100, 4 * c.ny, kEps) << c.what;
+        if (c.points == 2) EXPECT_NEAR(Point(tr, 0, windblown::kPt2Y) - 100, 4 * c.ny, kEps) << c.what;
     }
 }
 
@@ -329,7 +329,7 @@ TEST_F(Windblown, SmallTrailRings) {
     EXPECT_NE(world.Log().find("Trail has less than two segments and is unusable.", before), std::string::npos);
     EXPECT_EQ(Num(txl::AsInstance(one)[v::num_segs]), 0);
     EXPECT_EQ(Num(txl::AsInstance(one)[v::head_segment]), 0);
-    EXPECT_EQ(At(txl::AsInstance(one)[v::frame], 0), 0);
+    EXPECT_EQ(Point(txl::AsInstance(one), 0, windblown::kStamp), 0);
     With(fx, [] { return scr::_effect_windblown_particles_update_trails(); });
     EXPECT_EQ(Num(e[v::num_trails]), 0);
 }
@@ -353,7 +353,7 @@ TEST_F(Windblown, TrailUpdateDropsExpiredPoints) {
         txl::Instance e = txl::AsInstance(fx);
         const Value trail = SpawnTrail(fx, 0.1, 16);  // 6 steps, 7 slots
         txl::Instance tr = txl::AsInstance(trail);
-        for (int k = 0; k < 5; ++k) tr[v::frame][k] = c.stamps[k];
+        for (int k = 0; k < 5; ++k) tr[v::points][k * windblown::kPointValues + windblown::kStamp] = c.stamps[k];
         tr[v::tail_segment] = 0;
         tr[v::head_segment] = 5;
         tr[v::num_segs] = 5;
