@@ -296,6 +296,9 @@ endfunction()
 # façade operation is one call into the optimised façade library anyway (game/facade/README.md
 # has the figures). The level is kept with debug information; the compile benchmark reads it
 # from tolvane_game_options.txt in the build directory.
+# The sanitizer build keeps -O0 too: there the game's 1,010 units compile cold in 330 job-s at
+# -O0 and 760 at -O1, while the recorded runs of the game and its test worlds take no less CPU
+# at -O1 (the engine's checked work, not the game's statements, is their cost).
 set(TOLVANE_GAME_OPTIMIZATION "-O0" CACHE STRING "Optimisation level of game code (-O0, -Og, -O1, ...)")
 set(TOLVANE_GAME_OPTIONS ${TOLVANE_GAME_OPTIMIZATION} ${TOLVANE_DEBUG_INFO})
 string(JOIN " " game_options ${TOLVANE_GAME_OPTIONS})

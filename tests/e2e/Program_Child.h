@@ -4,10 +4,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -69,13 +72,26 @@ inline pid_t Start(const std::filesystem::path& home, const std::vector<std::str
 }
 
 // The child's end awaited for at most `timeout` (killed after it): true when it exited with 0.
+// The wait sleeps on the process's descriptor, which its end wakes: polling every millisecond
+// cost a switch a millisecond for the whole of a run.
 inline bool Finish(pid_t pid, std::chrono::milliseconds timeout) {
+    using namespace std::chrono;
     if (pid < 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = steady_clock::now() + timeout;
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     int status = 0;
     bool ended = false;
-    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid)) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0) break;
+        if (process >= 0) {
+            pollfd end{process, POLLIN, 0};
+            poll(&end, 1, static_cast<int>(std::min<milliseconds::rep>(left.count(), 60'000)));
+        } else {
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+    }
+    if (process >= 0) close(process);
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);

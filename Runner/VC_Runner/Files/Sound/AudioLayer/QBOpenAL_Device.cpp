@@ -2,6 +2,7 @@
 // shared-mode output would be; the null device keeps time with nothing to play to.
 #include "QBOpenAL_Device.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,11 @@ void ALCdevice_null::StartPlayback() {
 
 void ALCdevice_null::StopPlayback() {
     if (!m_thread.joinable()) return;
-    m_stop.store(true);
+    {
+        std::lock_guard<std::mutex> hold(m_wakeLock);
+        m_stop.store(true);
+    }
+    m_wake.notify_all();
     m_thread.join();
     m_stop.store(false);
 }
@@ -64,7 +69,12 @@ void ALCdevice_null::Run() {
                 available -= updateSize;
             }
         } else {
-            std::this_thread::sleep_for(milliseconds(1));
+            // Asleep until the block is due (a waking every millisecond was most of a silent
+            // run's thread switches); at most a block's time, for a clock a test replaced.
+            const auto due = nanoseconds(int64_t(double(int64_t(updateSize) - available) / double(frequency) * 1e9));
+            const nanoseconds shortest = milliseconds(1), longest = std::max(nanoseconds(periodStep), shortest);
+            std::unique_lock<std::mutex> hold(m_wakeLock);
+            m_wake.wait_for(hold, std::clamp(due, shortest, longest), [this] { return m_stop.load(); });
         }
     }
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -59,6 +61,9 @@ private:
     double m_owed = 0;  // frames of game time not yet mixed
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    // The timer sleeps until its next block is due; a stop wakes it at once.
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
     std::vector<uint8_t> m_mix;
 };
 
