@@ -53,7 +53,7 @@ GradientColour GradientAt(const txl::Value& pos, const txl::Value& dist, const t
 // two edge points and the frame stamp. One array keeps a trail's points together in memory.
 enum TrailValue : int { kPosX, kPosY, kPt1X, kPt1Y, kPt2X, kPt2Y, kStamp, kPointValues };
 // The index of value k of slot s in a trail's points.
-inline double PointIndex(double s, int k) { return s * kPointValues + k; }
+inline double PointIndex(double s, int k) { return s * int(kPointValues) + k; }
 
 // The stop positions and distances of a gradient, read once for a whole draw.
 struct Stops {
