@@ -95,6 +95,7 @@ function(tolvane_area name)
     add_library(${target} STATIC)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
     target_compile_options(${target} PRIVATE ${TOLVANE_AREA_OPTIONS})
+    set_property(GLOBAL APPEND PROPERTY TOLVANE_AREAS ${target})
   endif()
   target_sources(${target} PRIVATE ${A_SOURCES})
   set(includes ${CMAKE_CURRENT_SOURCE_DIR})
@@ -103,6 +104,28 @@ function(tolvane_area name)
   endif()
   target_include_directories(${target} PUBLIC ${includes})
   target_link_libraries(${target} PUBLIC ${A_DEPS})
+endfunction()
+
+# tolvane_share_area_pch(): called once every area is defined. The standard headers, parsed again
+# by every unity file, were up to half of a small area's compile (a tenth of all the areas'
+# together): they are precompiled once (area_pch)
+# and reused by every area compiled with the areas' own options (one with options of its own
+# keeps its headers as they stand). _REENTRANT as SDL2's flags give it to the areas that link the
+# host, so that the one header fits them all.
+function(tolvane_share_area_pch)
+  add_library(area_pch STATIC ${TOLVANE_ROOT}/cmake/AreaPch.cpp)
+  target_compile_options(area_pch PRIVATE ${TOLVANE_AREA_OPTIONS})
+  get_target_property(shared area_pch COMPILE_OPTIONS)
+  target_compile_options(area_pch PRIVATE -D_REENTRANT)
+  target_precompile_headers(area_pch PRIVATE ${TOLVANE_STD_PCH_HEADERS})
+  get_property(areas GLOBAL PROPERTY TOLVANE_AREAS)
+  foreach(area IN LISTS areas)
+    get_target_property(options ${area} COMPILE_OPTIONS)
+    if("${options}" STREQUAL "${shared}")
+      target_compile_options(${area} PRIVATE -D_REENTRANT)
+      target_precompile_headers(${area} REUSE_FROM area_pch)
+    endif()
+  endforeach()
 endfunction()
 
 # tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...] [ALONE source...] [OWN_PROCESS Suite.Case...]
