@@ -106,6 +106,12 @@ function(tolvane_area name)
   target_link_libraries(${target} PUBLIC ${A_DEPS})
 endfunction()
 
+# The optimised programs (areas, benchmarks) share precompiled headers under clang only: gcc
+# reports the standard headers' own warnings when they come from a precompiled header at -O2.
+set(TOLVANE_SHARED_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(TOLVANE_SHARED_PCH ON)
+endif()
 # tolvane_share_area_pch(): called once every area is defined. The standard headers, parsed again
 # by every unity file, were up to half of a small area's compile (a tenth of all the areas'
 # together): they are precompiled once (area_pch)
@@ -113,6 +119,9 @@ endfunction()
 # keeps its headers as they stand). _REENTRANT as SDL2's flags give it to the areas that link the
 # host, so that the one header fits them all.
 function(tolvane_share_area_pch)
+  if(NOT TOLVANE_SHARED_PCH)
+    return()
+  endif()
   add_library(area_pch STATIC ${TOLVANE_ROOT}/cmake/AreaPch.cpp)
   target_compile_options(area_pch PRIVATE ${TOLVANE_AREA_OPTIONS})
   get_target_property(shared area_pch COMPILE_OPTIONS)
@@ -304,7 +313,7 @@ function(tolvane_bench name)
     list(APPEND B_SOURCES ${TOLVANE_ROOT}/bench/support/Wired.cpp)
     list(APPEND B_LIBS tolvane_win32)
   endif()
-  if(NOT TARGET bench_pch)
+  if(TOLVANE_SHARED_PCH AND NOT TARGET bench_pch)
     add_library(bench_pch STATIC EXCLUDE_FROM_ALL ${TOLVANE_ROOT}/cmake/BenchPch.cpp)
     target_link_libraries(bench_pch PRIVATE benchmark::benchmark)
     target_compile_options(bench_pch PRIVATE ${TOLVANE_BENCH_OPTIONS})
@@ -314,7 +323,9 @@ function(tolvane_bench name)
   add_dependencies(bench ${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_BENCH_OPTIONS})
-  target_precompile_headers(${name} REUSE_FROM bench_pch)
+  if(TOLVANE_SHARED_PCH)
+    target_precompile_headers(${name} REUSE_FROM bench_pch)
+  endif()
   # Run as a check (TOLVANE_BENCH_CHECK): a benchmark whose work is long may shorten it there, and
   # one that gives up on its set-up (a skip with an error) fails the check.
   if(TOLVANE_BENCH_RUN)
