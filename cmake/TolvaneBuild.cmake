@@ -95,6 +95,7 @@ function(tolvane_area name)
     add_library(${target} STATIC)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
     target_compile_options(${target} PRIVATE ${TOLVANE_AREA_OPTIONS})
+    set_property(GLOBAL APPEND PROPERTY TOLVANE_AREAS ${target})
   endif()
   target_sources(${target} PRIVATE ${A_SOURCES})
   set(includes ${CMAKE_CURRENT_SOURCE_DIR})
@@ -103,6 +104,37 @@ function(tolvane_area name)
   endif()
   target_include_directories(${target} PUBLIC ${includes})
   target_link_libraries(${target} PUBLIC ${A_DEPS})
+endfunction()
+
+# The optimised programs (areas, benchmarks) share precompiled headers under clang only: gcc
+# reports the standard headers' own warnings when they come from a precompiled header at -O2.
+set(TOLVANE_SHARED_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(TOLVANE_SHARED_PCH ON)
+endif()
+# tolvane_share_area_pch(): called once every area is defined. The standard headers, parsed again
+# by every unity file, were up to half of a small area's compile (a tenth of all the areas'
+# together): they are precompiled once (area_pch)
+# and reused by every area compiled with the areas' own options (one with options of its own
+# keeps its headers as they stand). _REENTRANT as SDL2's flags give it to the areas that link the
+# host, so that the one header fits them all.
+function(tolvane_share_area_pch)
+  if(NOT TOLVANE_SHARED_PCH)
+    return()
+  endif()
+  add_library(area_pch STATIC ${TOLVANE_ROOT}/cmake/AreaPch.cpp)
+  target_compile_options(area_pch PRIVATE ${TOLVANE_AREA_OPTIONS})
+  get_target_property(shared area_pch COMPILE_OPTIONS)
+  target_compile_options(area_pch PRIVATE -D_REENTRANT)
+  target_precompile_headers(area_pch PRIVATE ${TOLVANE_STD_PCH_HEADERS})
+  get_property(areas GLOBAL PROPERTY TOLVANE_AREAS)
+  foreach(area IN LISTS areas)
+    get_target_property(options ${area} COMPILE_OPTIONS)
+    if("${options}" STREQUAL "${shared}")
+      target_compile_options(${area} PRIVATE -D_REENTRANT)
+      target_precompile_headers(${area} REUSE_FROM area_pch)
+    endif()
+  endforeach()
 endfunction()
 
 # tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...] [ALONE source...] [OWN_PROCESS Suite.Case...]
@@ -139,10 +171,11 @@ if(TOLVANE_SANITIZE)
   set(TOLVANE_CHECK_FILE_OPTIONS -fno-sanitize=null,alignment)
   list(APPEND TOLVANE_TEST_OPTIONS ${TOLVANE_CHECK_FILE_OPTIONS})
 endif()
-set(TOLVANE_TEST_PCH_HEADERS
-  <gtest/gtest.h> <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+set(TOLVANE_STD_PCH_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
   <functional> <map> <memory> <optional> <set> <string> <string_view> <thread> <unordered_map>
   <utility> <vector>)
+set(TOLVANE_TEST_PCH_HEADERS <gtest/gtest.h> ${TOLVANE_STD_PCH_HEADERS})
 # The programs that boot a test world (they link tolvane_testworld or tolvane_gameworld) reuse a
 # second header, which adds the test world's own headers and the standard ones its tests use:
 # they were about a fifth of a game test unit's compile. It holds nothing a new asset row changes (the
@@ -270,16 +303,29 @@ if(NOT TARGET bench)
 endif()
 # WIRED: the program's answers to every area's needs are installed before the benchmarks run
 # (for benchmarks that drive engine areas without booting a world).
+# The benchmark header and the standard headers were two thirds of a benchmark file's compile:
+# they are precompiled once (bench_pch) and reused by every program, as the test programs do.
+# _REENTRANT as in the test programs, so that the one header fits the programs that link the host.
+set(TOLVANE_BENCH_OPTIONS -D_REENTRANT ${TOLVANE_CHECK_FILE_OPTIONS})
 function(tolvane_bench name)
   cmake_parse_arguments(B "WIRED" "" "SOURCES;LIBS" ${ARGN})
   if(B_WIRED)
     list(APPEND B_SOURCES ${TOLVANE_ROOT}/bench/support/Wired.cpp)
     list(APPEND B_LIBS tolvane_win32)
   endif()
+  if(TOLVANE_SHARED_PCH AND NOT TARGET bench_pch)
+    add_library(bench_pch STATIC EXCLUDE_FROM_ALL ${TOLVANE_ROOT}/cmake/BenchPch.cpp)
+    target_link_libraries(bench_pch PRIVATE benchmark::benchmark)
+    target_compile_options(bench_pch PRIVATE ${TOLVANE_BENCH_OPTIONS})
+    target_precompile_headers(bench_pch PRIVATE <benchmark/benchmark.h> ${TOLVANE_STD_PCH_HEADERS})
+  endif()
   add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
   add_dependencies(bench ${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
-  target_compile_options(${name} PRIVATE ${TOLVANE_CHECK_FILE_OPTIONS})
+  target_compile_options(${name} PRIVATE ${TOLVANE_BENCH_OPTIONS})
+  if(TOLVANE_SHARED_PCH)
+    target_precompile_headers(${name} REUSE_FROM bench_pch)
+  endif()
   # Run as a check (TOLVANE_BENCH_CHECK): a benchmark whose work is long may shorten it there, and
   # one that gives up on its set-up (a skip with an error) fails the check.
   if(TOLVANE_BENCH_RUN)
@@ -318,7 +364,10 @@ function(tolvane_game_sources target)
   endif()
   set(options ${level} ${TOLVANE_DEBUG_INFO})
   get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-  if(pch)
+  if(pch STREQUAL "bench_pch" AND G_SOURCES)
+    # A benchmark's header is precompiled at the benchmark's level, which game code may not share.
+    set_property(SOURCE ${G_SOURCES} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+  elseif(pch)
     set(options ${level})
   endif()
   if(G_SOURCES)
