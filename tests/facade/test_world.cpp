@@ -783,7 +783,7 @@ TEST(FacadeMembers, AnArrayReadIsEachElementsRead) {
                 for (int i = 0; i < c.count; ++i) r.numbers.push_back(Value(self[v::gx][c.first + i]).Real());
             });
             std::vector<double> out(size_t(c.count), -99);
-            const Read got = catching([&](Read& r) { self[v::gx].ReadNumbers(c.first, c.count, out.data()); });
+            const Read got = catching([&](Read&) { self[v::gx].ReadNumbers(c.first, c.count, out.data()); });
             EXPECT_EQ(got.error, expected.error) << what;
             for (size_t i = 0; i < expected.numbers.size(); ++i) EXPECT_EQ(out[i], expected.numbers[i]) << what << " " << i;
             holder->RemoveMember(v::gx.id);

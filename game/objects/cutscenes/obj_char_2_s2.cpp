@@ -6,7 +6,7 @@
 using namespace cutscenes;
 
 namespace {
-constexpr int kPacing = 0, kLeaving = 1, kReturning = 2, kAtMagician = 3, kAfterCard = 4;
+constexpr int kPacing = 0, kLeaving = 1, kReturning = 2, kAtMagician = 3;
 constexpr int kStreetRoom = 22, kSeerRoom = 23;
 constexpr int kCard = 1245, kCardSound = 119, kCardFromLeft = -90;
 constexpr int kPastEdge = 16, kBesideMagician = 16;

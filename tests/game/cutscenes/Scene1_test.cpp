@@ -133,7 +133,7 @@ TEST_F(Scene1, SkipHintFadesInAndOut) {
 TEST_F(Scene1, CompanionWalksStandsAndLeaves) {
     const Value actor = Actor();
     struct Case { double hspeed, image_index, state; std::vector<double> frames; };
-    for (const Case c : {Case{0.5, 0, 0, {0}}, Case{0.5, 1, 0, {2}}, Case{0, 1, 1, {2}}, Case{0, 0, 2, {2}},
+    for (const Case& c : {Case{0.5, 0, 0, {0}}, Case{0.5, 1, 0, {2}}, Case{0, 1, 1, {2}}, Case{0, 0, 2, {2}},
                          Case{0, 0, 3, {}}}) {
         SCOPED_TRACE(testing::Message() << c.hspeed << " " << c.image_index << " " << c.state);
         txl::Instance a = txl::Of(actor);

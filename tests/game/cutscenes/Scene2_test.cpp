@@ -123,7 +123,7 @@ TEST_F(Scene2, TwoConversationsAroundTheCardThenTheSeer) {
 TEST_F(Scene2, StandingFrameFacesTheWaySheWasTold) {
     const Value she = Companion(300);
     struct Case { double hspeed; bool walk; std::vector<double> standing; bool self; };
-    for (const Case c : {Case{0, true, {2, 1}, false}, Case{0, false, {2, -1}, false}, Case{-1, false, {}, true}}) {
+    for (const Case& c : {Case{0, true, {2, 1}, false}, Case{0, false, {2, -1}, false}, Case{-1, false, {}, true}}) {
         SCOPED_TRACE(testing::Message() << c.hspeed << (c.walk ? " walk" : ""));
         txl::Of(she).hspeed = c.hspeed;
         SetOwn(she, "walk", c.walk);
