@@ -1,4 +1,4 @@
-// The texture table on the recording device: pages decoded on first use, the stand-ins for a
+// The texture table on the recording device: pages decoded when their pixels are first read, the stand-ins for a
 // page that cannot be drawn (loading placeholder, then the fallback image), script values that
 // are accepted only when the engine handed them out, and the embedded image chunk.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "GameChunks.h"
 #include "Graphics_Texture.h"
 #include "ImageWriter.h"
+#include "RecordingDevice.h"
 
 namespace {
 
@@ -70,6 +71,50 @@ TEST_F(TextureTableTest, APageIsDecodedOnFirstUseWithTheImagesSize) {
     GR_Texture_FreeGPU(id);
     EXPECT_NE(GR_Texture_GetValid(id), nullptr);
     EXPECT_NE(GR_Texture_Get(id), nullptr);  // and loads again
+}
+
+// The recording device keeps a drawn page's image undecoded until its pixels are read: then they
+// are the image's, every mip level built from the one before as when decoded at once.
+TEST_F(TextureTableTest, ADrawnPagesPixelsAreDecodedWhenFirstRead) {
+    std::vector<uint32_t> image(6 * 4);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = 0xFF000000u | uint32_t(i * 0x0A0B0C);
+    const std::vector<uint8_t> png = datafile::encode_png(image, 6, 4);
+    const int32_t id = GR_TexturePage_CreateListed(png.data(), uint32_t(png.size()), false, 6, 4);
+    GR_Texture_GetValid(id)->mipLevels = 2;
+    TextureRecord* r = GR_Texture_Get(id);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->gpuTexture, nullptr);
+    EXPECT_EQ(r->width, 6);
+    EXPECT_EQ(r->gpuTexture->mipLevels, 3);
+
+    const std::vector<uint8_t>* level0 = RecordingDevice_TextureData(r->gpuTexture->texture, 0);
+    ASSERT_NE(level0, nullptr);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+    EXPECT_EQ(*level0, std::vector<uint8_t>(bytes, bytes + image.size() * 4));
+    std::vector<uint8_t> level1(3 * 2 * 4), level2(1 * 1 * 4);
+    GR_Texture_BuildMipLevel(level0->data(), 6, 4, level1.data());
+    GR_Texture_BuildMipLevel(level1.data(), 3, 2, level2.data());
+    EXPECT_EQ(*RecordingDevice_TextureData(r->gpuTexture->texture, 1), level1);
+    EXPECT_EQ(*RecordingDevice_TextureData(r->gpuTexture->texture, 2), level2);
+}
+
+// A page whose header reads but whose pixels do not is drawn without a word; the read finds the
+// fault, says so once, and the page holds nothing.
+TEST_F(TextureTableTest, APageIsNotDecodedUntilItsPixelsAreRead) {
+    std::vector<uint8_t> png = Png(8, 8, 0xFF112233u);
+    for (size_t i = png.size() - 24; i < png.size() - 12; ++i) png[i] ^= 0x5A;  // the image data, not the header
+    const int32_t id = GR_TexturePage_CreateListed(png.data(), uint32_t(png.size()), false, 8, 8);
+    TextureRecord* r = GR_Texture_Get(id);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->gpuTexture, nullptr);
+    EXPECT_EQ(console.Text().find("PNG error"), std::string::npos);
+    const std::vector<uint8_t>* pixels = RecordingDevice_TextureData(r->gpuTexture->texture, 0);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(*pixels, std::vector<uint8_t>(8 * 8 * 4, 0));
+    EXPECT_NE(console.Text().find("PNG error"), std::string::npos);
+    const size_t said = console.Text().size();
+    RecordingDevice_TextureData(r->gpuTexture->texture, 0);
+    EXPECT_EQ(console.Text().size(), said);
 }
 
 // The texel queries ask a page's size before it is drawn: an unscaled PNG page tells it from its

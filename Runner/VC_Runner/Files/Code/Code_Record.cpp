@@ -64,13 +64,43 @@ void CCode::Bind() {
 
 namespace {
 std::vector<CompiledFunctionEntry> s_boundRows;
+
+// The registry's rows by name. A program binds the same registry at every start (a test program
+// at every case): the index is made again only when the registry differs from the one it holds.
+struct RegistryIndex {
+    std::vector<CompiledFunctionEntry> rows;  // the registry it was made from
+    std::unordered_map<std::string_view, const CompiledFunctionEntry*> byName;
+
+    bool Holds(const CompiledFunctionEntry* registry, int32_t count) const {
+        if (rows.size() != size_t(count)) return false;
+        for (int32_t i = 0; i < count; ++i) {
+            const CompiledFunctionEntry& held = rows[size_t(i)];
+            const CompiledFunctionEntry& row = registry[i];
+            if (held.name != row.name || held.function != row.function || held.idRecord != row.idRecord ||
+                held.body != row.body || held.runBody != row.runBody)
+                return false;
+        }
+        return true;
+    }
+    void Make(const CompiledFunctionEntry* registry, int32_t count) {
+        rows.assign(registry, registry + count);
+        byName.clear();
+        for (const CompiledFunctionEntry& row : rows)
+            if (row.name) byName.emplace(row.name, &row);
+    }
+};
+
+const RegistryIndex& IndexOf(const CompiledFunctionEntry* registry, int32_t count) {
+    static RegistryIndex index;
+    if (count < 0 || !registry) count = 0;
+    if (!index.Holds(registry, count)) index.Make(registry, count);
+    return index;
 }
+}  // namespace
 
 bool Code_BindByName(const CompiledFunctionEntry* registry, int32_t registryCount, const std::vector<std::string_view>& names,
                      std::vector<std::string>* missing) {
-    std::unordered_map<std::string_view, const CompiledFunctionEntry*> byName;
-    for (int32_t i = 0; i < registryCount; ++i)
-        if (registry[i].name) byName.emplace(registry[i].name, &registry[i]);
+    const auto& byName = IndexOf(registry, registryCount).byName;
     std::vector<CompiledFunctionEntry> rows;
     rows.reserve(names.size());
     bool complete = true;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,10 @@ namespace {
 struct DllState {
     std::string folder;  // empty: the program's own folder
     std::vector<std::unique_ptr<DLL_RFunction>> functions;
+    // A game defines thousands of functions at every start: each record is found by its library
+    // and name, and a library's latest record by its path, without a walk over all of them.
+    std::unordered_map<std::string, int32_t> byName;  // FunctionKey -> index in functions
+    std::unordered_map<std::string, int32_t> latestOfLibrary;  // path -> index of its latest record
     std::vector<void*> exportLoads;  // the loads of single export calls, kept until the reset
     std::string inspectedPath, inspectedDiagnosis;
     int inspections = 0;
@@ -37,6 +42,13 @@ struct DllState {
 DllState& State() {
     static DllState state;
     return state;
+}
+
+std::string FunctionKey(const std::string& path, const char* function) {
+    std::string key = path;
+    key += '\0';
+    key += function;
+    return key;
 }
 
 // Closes a load that no function record holds.
@@ -248,11 +260,8 @@ void* DLL_Load(const char* name, const char* functionName, bool reuse, std::stri
         return nullptr;
     }
     if (reuse)
-        for (auto it = s.functions.rbegin(); it != s.functions.rend(); ++it)
-            if ((*it)->libraryPath == path) {
-                if ((*it)->module) return (*it)->module;
-                break;
-            }
+        if (auto latest = s.latestOfLibrary.find(path); latest != s.latestOfLibrary.end())
+            if (void* module = s.functions[size_t(latest->second)]->module) return module;
     dlerror();
     if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
     const char* why = dlerror();
@@ -316,12 +325,9 @@ int32_t DLL_Define(const char* library, const char* function, bool, int argCount
     std::string path;
     void* module = DLL_Load(library, function, true, &path);
     if (!module) return -1;
-    int32_t index = -1;
-    for (size_t i = 0; i < s.functions.size(); ++i)
-        if (s.functions[i]->libraryPath == path && s.functions[i]->functionName == function) {
-            index = int32_t(i);
-            break;
-        }
+    std::string key = FunctionKey(path, function);
+    auto known = s.byName.find(key);
+    int32_t index = known != s.byName.end() ? known->second : -1;
     if (index < 0) {
         auto record = std::make_unique<DLL_RFunction>();
         record->module = module;
@@ -334,6 +340,8 @@ int32_t DLL_Define(const char* library, const char* function, bool, int argCount
         }
         s.functions.push_back(std::move(record));
         index = int32_t(s.functions.size() - 1);
+        s.byName.emplace(std::move(key), index);
+        s.latestOfLibrary[path] = index;
     }
     DLL_RFunction& f = *s.functions[size_t(index)];
     if (f.module != module) {
@@ -483,6 +491,8 @@ void DLL_Reset() {
     for (void* m : s.exportLoads) dlclose(m);
     s.exportLoads.clear();
     s.functions.clear();
+    s.byName.clear();
+    s.latestOfLibrary.clear();
     s.inspectedPath.clear();
     s.inspectedDiagnosis.clear();
     s.inspections = 0;

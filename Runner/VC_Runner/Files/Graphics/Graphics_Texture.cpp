@@ -14,6 +14,7 @@
 #include "Game_Load.h"
 #include "Graphics_TextureGroup.h"
 #include "Image_Decode.h"
+#include "Image_Internal.h"
 #include "MemoryManager.h"
 
 namespace {
@@ -57,10 +58,14 @@ bool WithDecodedImage(const uint8_t* data, uint32_t size, bool scale, Use&& use)
         if (p && release) release(p);
     };
     switch (Image_GetKind(data, length)) {
-    case ImageKind::PNG:
-        take(ReadPNG(data, length, &width, &height, scale), nullptr);
-        ReadPNG_Release();
+    case ImageKind::PNG: {
+        // A decode of its own, not the kept reader's: a page's pixels may be asked for while
+        // another image is being decoded.
+        unsigned char* pixels = Image_DecodePNG(data, length, &width, &height);
+        if (pixels && scale) Image_ApplyTextureScale(pixels, &width, &height);
+        take(pixels, MemoryManager_Free);
         break;
+    }
     case ImageKind::QOI:
     case ImageKind::QOIBzip2: take(ReadQOI(data, length, &width, &height), ReadQOI_Free); break;
     case ImageKind::GIF: take(ReadGIF(data, length, &width, &height, false), ReadGIF_Free); break;
@@ -84,9 +89,30 @@ TextureRecord* Record(int32_t id) {
 
 bool OwnsObject(const TextureRecord* r) { return r->gpuTexture && !r->borrowed; }
 
+// On a device that keeps copies only, a page's image is decoded when its pixels are first read,
+// not when it is first drawn: most pages are drawn and never read back. Its size is the one its
+// header gave; a decode of another size (or none) leaves the page blank.
+GRTexture* PageDecodedLater(const TextureRecord* r) {
+    if (r->scaleImage) return nullptr;  // the size follows the texture scale: known once decoded
+    const uint8_t* image = r->image;
+    const uint32_t size = r->imageSize;
+    const int32_t width = r->width, height = r->height;
+    return GR_Texture_CreateRGBALater(width, height, r->mipLevels > 0, r->mipLevels, [=](const auto& use) {
+        WithDecodedImage(image, size, false, [&](const uint8_t* pixels, int w, int h) {
+            if (w == width && h == height) use(pixels);
+        });
+    });
+}
+
 // A page of the data file gets its object from its image on first use.
 bool LoadPage(TextureRecord* r) {
     if (!r->image || r->loadError != 0) return false;
+    if (GRTexture* object = PageDecodedLater(r)) {
+        r->gpuTexture = object;
+        r->borrowed = 0;
+        SetSizes(r, r->width, r->height, object->width, object->height);
+        return true;
+    }
     int w = 0, h = 0;
     GRTexture* object = nullptr;
     WithDecodedImage(r->image, r->imageSize, r->scaleImage, [&](const uint8_t* pixels, int width, int height) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 using HRESULT = int32_t;
@@ -250,7 +251,20 @@ struct IHostAdapter : HostObject {
     virtual HRESULT MakeWindowAssociation(HostWindowHandle window, uint32_t flags) = 0;
 };
 
+// Writes a texture's levels through `write`: each level whole, its rows without gaps.
+using HostLevelWrite = std::function<void(uint32_t level, const void* data)>;
+using HostTextureFill = std::function<void(const HostLevelWrite& write)>;
+
 struct IHostDevice : HostObject {
+    // A device that draws nothing, only keeping copies of what it is given, may write a texture's
+    // contents when they are first read: true when it takes a fill for that (TakeTextureFill).
+    virtual bool TakesTextureFills() { return false; }
+    // The texture's contents, written by `fill` when first read (before any other write to it);
+    // only on a device that TakesTextureFills.
+    virtual void TakeTextureFill(HostTexture2D* texture, HostTextureFill fill) {
+        (void)texture;
+        (void)fill;
+    }
     virtual HRESULT CreateBuffer(const HostBufferDesc& desc, const void* initialData, HostBuffer** buffer) = 0;
     virtual HRESULT CreateTexture2D(const HostTexture2DDesc& desc, const void* initialData, uint32_t rowPitch,
                                     HostTexture2D** texture) = 0;

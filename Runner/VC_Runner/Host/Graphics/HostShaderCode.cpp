@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <string_view>
 #include <strings.h>
+#include <unordered_map>
 
 namespace {
 
@@ -43,9 +45,7 @@ struct ShaderTokens {
     }
 };
 
-}  // namespace
-
-bool HostShader_VertexInputs(const void* code, size_t size, std::vector<HostVertexInput>& inputs) {
+bool ParseVertexInputs(const void* code, size_t size, std::vector<HostVertexInput>& inputs) {
     inputs.clear();
     ShaderTokens tokens{static_cast<const char*>(code), size};
     for (std::string_view token; tokens.Next(&token);) {
@@ -68,6 +68,35 @@ bool HostShader_VertexInputs(const void* code, size_t size, std::vector<HostVert
     std::sort(inputs.begin(), inputs.end(),
               [](const HostVertexInput& a, const HostVertexInput& b) { return a.name < b.name; });
     return true;
+}
+
+// What each source read declares: a device made at every start (a test program's, at every case)
+// creates the game's same shaders again. Kept for as many sources as a game has, then begun anew.
+struct ReadInputs {
+    bool valid;
+    std::vector<HostVertexInput> inputs;
+};
+constexpr size_t kSourcesKept = 256;
+std::mutex s_readLock;
+std::unordered_map<std::string, ReadInputs> s_read;
+
+}  // namespace
+
+bool HostShader_VertexInputs(const void* code, size_t size, std::vector<HostVertexInput>& inputs) {
+    if (!code) return ParseVertexInputs(code, size, inputs);
+    std::string source(static_cast<const char*>(code), size);
+    {
+        std::lock_guard lock(s_readLock);
+        if (auto found = s_read.find(source); found != s_read.end()) {
+            inputs = found->second.inputs;
+            return found->second.valid;
+        }
+    }
+    const bool valid = ParseVertexInputs(code, size, inputs);
+    std::lock_guard lock(s_readLock);
+    if (s_read.size() >= kSourcesKept) s_read.clear();
+    s_read.emplace(std::move(source), ReadInputs{valid, inputs});
+    return valid;
 }
 
 HRESULT HostShader_MatchLayout(const std::vector<HostVertexInput>& inputs, const HostInputElementDesc* elements,

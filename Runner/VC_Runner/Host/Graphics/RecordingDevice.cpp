@@ -134,10 +134,13 @@ struct RecBuffer : RecObject<HostBuffer> {
 // per mip level, rows top to bottom without gaps (compressed: rows of blocks). A level's bytes
 // are made, zeroed, when they are first used, and a clear of the first level is only noted and
 // written out when its bytes are next read or written: a target made, cleared and drawn to every
-// frame without being read back (most are) costs no pass over its pixels.
+// frame without being read back (most are) costs no pass over its pixels. A texture made from an
+// image takes its contents as a fill run when they are first read or written: a page that is only
+// drawn is never decoded.
 struct RecPixels {
     std::vector<std::vector<uint8_t>> levels;
     std::vector<size_t> sizes;  // each level's byte count
+    HostTextureFill fill;       // the contents still to be written (TakeTextureFill)
     uint8_t clearPixel[16] = {};
     uint32_t clearSize = 0;  // bytes of the noted clear's pixel; 0: none pending
     uint64_t serial = 0;     // the texture's creation order, shared by its aliases
@@ -148,7 +151,16 @@ struct RecPixels {
 
     explicit RecPixels(size_t count) : levels(count), sizes(count) {}
     size_t Count() const { return levels.size(); }
+    void Fill() {
+        if (!fill) return;
+        const HostTextureFill write = std::move(fill);
+        fill = nullptr;
+        write([this](uint32_t level, const void* data) {
+            if (level < Count()) WriteLevel(level, static_cast<const uint8_t*>(data));
+        });
+    }
     std::vector<uint8_t>& Level(size_t level) {
+        Fill();
         std::vector<uint8_t>& bytes = levels[level];
         if (bytes.size() != sizes[level]) bytes.assign(sizes[level], 0);
         if (level == 0 && clearSize) WriteClear();
@@ -156,10 +168,12 @@ struct RecPixels {
     }
     // A whole level written at once: its bytes are made from the data, not zeroed first.
     void WriteLevel(size_t level, const uint8_t* data) {
+        Fill();
         levels[level].assign(data, data + sizes[level]);
         if (level == 0) clearSize = 0;
     }
     void NoteClear(const uint8_t* pixel, uint32_t size) {
+        Fill();
         std::memcpy(clearPixel, pixel, size);
         clearSize = size;
     }
@@ -188,6 +202,10 @@ void RecFrame::EndRun() {
 
 struct RecTexture : RecObject<HostTexture2D> {
     std::shared_ptr<RecPixels> levels;
+    // What the fill reads may go with the texture; bindings that keep its bytes never read them.
+    ~RecTexture() override {
+        if (levels) levels->fill = nullptr;
+    }
     uint32_t LevelWidth(uint32_t level) const { return std::max(1u, desc.width >> level); }
     uint32_t LevelHeight(uint32_t level) const { return std::max(1u, desc.height >> level); }
     uint32_t RowPitch(uint32_t level) const {
@@ -429,6 +447,12 @@ public:
         }
         *texture = t;
         return S_OK;
+    }
+
+    // Digests hash what a texture holds as it is written, so a device that digests takes no fill.
+    bool TakesTextureFills() override { return !frame->on; }
+    void TakeTextureFill(HostTexture2D* texture, HostTextureFill fill) override {
+        if (auto* t = dynamic_cast<RecTexture*>(texture); t && !frame->on) t->levels->fill = std::move(fill);
     }
 
     // A view of a texture created with the binding the view needs.

@@ -52,8 +52,30 @@ void GR_Texture_BuildMipLevel(const uint8_t* in, int32_t width, int32_t height, 
             }
 }
 
-GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t height, bool mips, int32_t mipLimit) {
-    if (!GR_D3D_Device || !pixels || width <= 0 || height <= 0) return nullptr;
+namespace {
+
+// Level 0 from the pixels, every further level from the one before, two buffers in turn.
+void WriteLevels(const uint8_t* pixels, int32_t width, int32_t height, uint32_t levels, const HostLevelWrite& write) {
+    write(0, pixels);
+    std::vector<uint8_t> a, b;
+    const uint8_t* level = pixels;
+    int32_t w = width, h = height;
+    for (uint32_t l = 1; l < levels; ++l) {
+        const int32_t nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<uint8_t>& out = (l & 1) ? a : b;
+        out.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+        GR_Texture_BuildMipLevel(level, w, h, out.data());
+        write(l, out.data());
+        level = out.data();
+        w = nw;
+        h = nh;
+    }
+}
+
+// The texture and its view, its levels written by `write` once the texture exists; null when the
+// device refuses or a side is above the largest (reported in a message box).
+template <class Write>
+GRTexture* CreateRGBA(int32_t width, int32_t height, bool mips, int32_t mipLimit, Write&& write) {
     if (width > kMaxTextureDimension || height > kMaxTextureDimension) {
         char text[256];
         std::snprintf(text, sizeof text,
@@ -79,21 +101,7 @@ GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t h
     HRESULT hr = GR_D3D_Device->CreateTexture2D(desc, nullptr, 0, &texture->texture);
     GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__);
     if (SUCCEEDED(hr)) {
-        // Level 0 from the pixels, every further level from the one before, two buffers in turn.
-        GR_D3D_Context->UpdateSubresource(texture->texture, 0, nullptr, pixels, desc.width * 4, 0);
-        std::vector<uint8_t> a, b;
-        const uint8_t* level = pixels;
-        int32_t w = width, h = height;
-        for (uint32_t l = 1; l < desc.mipLevels; ++l) {
-            const int32_t nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-            std::vector<uint8_t>& out = (l & 1) ? a : b;
-            out.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
-            GR_Texture_BuildMipLevel(level, w, h, out.data());
-            GR_D3D_Context->UpdateSubresource(texture->texture, l, nullptr, out.data(), static_cast<uint32_t>(nw) * 4, 0);
-            level = out.data();
-            w = nw;
-            h = nh;
-        }
+        write(texture->texture, desc.mipLevels);
         hr = GR_D3D_Device->CreateShaderResourceView(texture->texture, &texture->view);
         GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateShaderResourceView", __FILE__, __LINE__);
     }
@@ -102,6 +110,27 @@ GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t h
         return nullptr;
     }
     return texture;
+}
+
+}  // namespace
+
+GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t height, bool mips, int32_t mipLimit) {
+    if (!GR_D3D_Device || !pixels || width <= 0 || height <= 0) return nullptr;
+    return CreateRGBA(width, height, mips, mipLimit, [&](HostTexture2D* texture, uint32_t levels) {
+        WriteLevels(pixels, width, height, levels, [&](uint32_t level, const void* data) {
+            const uint32_t levelWidth = std::max(1u, static_cast<uint32_t>(width) >> level);
+            GR_D3D_Context->UpdateSubresource(texture, level, nullptr, data, levelWidth * 4, 0);
+        });
+    });
+}
+
+GRTexture* GR_Texture_CreateRGBALater(int32_t width, int32_t height, bool mips, int32_t mipLimit, GRPixelSource source) {
+    if (!GR_D3D_Device || !source || width <= 0 || height <= 0 || !GR_D3D_Device->TakesTextureFills()) return nullptr;
+    return CreateRGBA(width, height, mips, mipLimit, [&](HostTexture2D* texture, uint32_t levels) {
+        GR_D3D_Device->TakeTextureFill(texture, [source = std::move(source), width, height, levels](const HostLevelWrite& write) {
+            source([&](const uint8_t* pixels) { WriteLevels(pixels, width, height, levels, write); });
+        });
+    });
 }
 
 HostFormat GR_Texture_FormatToHost(int32_t format) {

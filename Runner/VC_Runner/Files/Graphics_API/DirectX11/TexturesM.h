@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "HostGraphics.h"
 
@@ -22,6 +23,12 @@ constexpr int32_t kMaxTextureDimension = 16384;
 // for a side above 16384 (reported in a message box; no GPU copy is made).
 GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t height, bool mips = false,
                                  int32_t mipLimit = 0);
+// Calls `use` with the width x height RGBA pixels it stands for, or not at all when it has none.
+using GRPixelSource = std::function<void(const std::function<void(const uint8_t* pixels)>& use)>;
+// The same texture on a device that takes fills (TakesTextureFills), its pixels asked of `source`
+// only when first read (never, for a texture only drawn); contents left zero when the source has
+// none. Null on any other device: the caller makes it from pixels at once.
+GRTexture* GR_Texture_CreateRGBALater(int32_t width, int32_t height, bool mips, int32_t mipLimit, GRPixelSource source);
 // A render target (no mips, no CPU pixels) of a surface format code (6 RGBA8, 9 R16F, 10 R32F,
 // 11 RGBA4, 12 R8, 13 RG8, 14 RGBA16F, 15 RGBA32F); it starts cleared to zero. Null for any
 // other code, without a device or when the device refuses.
