@@ -98,8 +98,10 @@ TestWorld::TestWorld(std::vector<WorldObject> objects) : m_objects(std::move(obj
 
 TestWorld::~TestWorld() {
     Shutdown();
-    std::remove(m_path.c_str());
-    std::remove(m_folder.c_str());
+    // Whatever the case put beside the file (a link to the game's clips, files the game wrote)
+    // goes with the folder; a link is removed, never followed.
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
     std::erase(LiveFolders(), m_folder);
 }
 
