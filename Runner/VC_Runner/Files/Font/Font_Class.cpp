@@ -33,6 +33,8 @@ uint32_t MergeColour(uint32_t a, uint32_t b, float t) {
 
 std::vector<uint32_t> Font_DecodeUTF8(const char* text) {
     std::vector<uint32_t> out;
+    // A code a byte at most, and the terminator: one block for the text, not one per doubling.
+    out.reserve((text ? std::strlen(text) : 0) + 1);
     if (text) {
         const auto* p = reinterpret_cast<const uint8_t*>(text);
         while (*p) {
