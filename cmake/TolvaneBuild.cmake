@@ -22,8 +22,10 @@ add_compile_options(-Wall -Wextra)
 # Sanitizer builds (CI's) are sized for a small machine. Line tables are all a sanitizer's stack
 # trace needs (-g1: no types or locals, half the size of a test program), and the engine's areas
 # are optimised a little (-O1: a game test takes a third less CPU, the areas compile in about the
-# time they took at -O0 -g). Everything else (tests, tools, benchmarks, game code at the game's
-# level) stays at -O0, where the optimiser would cost compile time and save no test time.
+# time they took at -O0 -g; -O2 compiles them in the same CPU time but saves the end-to-end runs
+# and the game tests nothing, their time being the sanitizers' and the game code's). Everything
+# else (tests, tools, benchmarks, game code at the game's level) stays at -O0, where the optimiser
+# would cost compile time and save no test time.
 set(TOLVANE_SANITIZE_DEBUG "-g1" CACHE STRING "Debug information level of sanitizer builds")
 set(TOLVANE_SANITIZE_OPTIMIZATION "-O1" CACHE STRING "Optimisation level of the engine's areas in sanitizer builds")
 set(TOLVANE_DEBUG_INFO -g)

@@ -77,9 +77,11 @@ protected:
     }
 
     // One headless run started in a home of its own, a new game's slot in its save area unless
-    // `newGamesSlot_` is false; its process, or -1. Its last frame is written to home/last.png. The player's settings have
-    // autosave on (the map writes the slot after a clear) unless `autosave` is false, the game's
-    // default. A run whose pixels nobody reads (`pixels` false) draws on the recording device.
+    // `newGamesSlot_` is false; its process, or -1. The player's settings have autosave on (the
+    // map writes the slot after a clear) unless `autosave` is false, the game's default. A run
+    // whose pixels nobody reads (`pixels` false) draws on the recording device; one that draws
+    // pixels writes its last frame to home/last.png. Only that one: the dump reads back and
+    // encodes every frame, which on the recording device took most of a run's time.
     pid_t Start(const std::string& name, const fs::path& recording, int turns, bool autosave = true,
                 bool pixels = true) {
         const fs::path home = folder_ / name;
@@ -87,9 +89,8 @@ protected:
         if (newGamesSlot_ && !slot_map::WriteSlot(home / "data" / "Tolvane")) return -1;
         if (autosave) std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         const std::string log = (home / "frames.txt").string();
-        std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log,
-                                        "TOLVANE_FRAME_DUMP=" + (home / "last.png").string()};
-        if (!pixels) env.push_back(program_child::kNoPixels);
+        std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log};
+        env.push_back(pixels ? "TOLVANE_FRAME_DUMP=" + (home / "last.png").string() : program_child::kNoPixels);
         return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
                                     env);
     }

@@ -2,6 +2,7 @@
 // font, and a FreeType font with its glyph cache drawn on the headless GL device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,6 +135,32 @@ TEST_F(FontTableTest, MissingGlyphsWithoutFallbackAreSkipped) {
     EXPECT_EQ(font->GetGlyph('z'), nullptr);
     const std::vector<uint32_t> ab = Font_DecodeUTF8("azb");
     EXPECT_EQ(font->MeasureLine(ab.data(), 2), 7 + 2 + 0 + 2 + 7);
+}
+
+// The glyph table is filled in several places once a font is made: a lookup finds a code's glyph
+// where the table holds it now (the first of two), and misses a code whose glyph went.
+TEST_F(FontTableTest, LookupsFollowGlyphsAddedAndRemovedAfterEarlierLookups) {
+    CFontTX* font = Font_Get(0);
+    FontGlyph* b = font->GetGlyph('b');
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(font->GetGlyph('z'), nullptr);
+    const std::vector<FontGlyph*> loaded = font->glyphs;
+    FontGlyph bang{'!', 0, 0, 6, 15, 7, 0, 0}, zed{'z', 0, 0, 6, 15, 9, 0, 0}, otherB = *b;
+    otherB.kerningCount = 0;
+    font->glyphs.insert(font->glyphs.begin() + 1, &bang);  // every glyph after the space moves on
+    font->glyphs.push_back(&zed);
+    EXPECT_EQ(font->GetGlyph('!'), &bang);
+    EXPECT_EQ(font->GetGlyph('b'), b);
+    EXPECT_EQ(font->GetGlyph('z'), &zed);
+    const auto bAt = [&] { return std::find(font->glyphs.begin(), font->glyphs.end(), b); };
+    font->glyphs.insert(bAt() + 1, &otherB);
+    EXPECT_EQ(font->GetGlyph('b'), b);
+    font->glyphs.erase(bAt());
+    EXPECT_EQ(font->GetGlyph('b'), &otherB);
+    font->glyphs = loaded;
+    EXPECT_EQ(font->GetGlyph('!'), nullptr);
+    EXPECT_EQ(font->GetGlyph('z'), nullptr);
+    EXPECT_EQ(font->GetGlyph('b'), b);
 }
 
 TEST_F(FontTableTest, LineBreaksAsCarriageReturnAndLineFeedPairs) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
@@ -33,6 +34,8 @@ uint32_t MergeColour(uint32_t a, uint32_t b, float t) {
 
 std::vector<uint32_t> Font_DecodeUTF8(const char* text) {
     std::vector<uint32_t> out;
+    // A code a byte at most, and the terminator: one block for the text, not one per doubling.
+    out.reserve((text ? std::strlen(text) : 0) + 1);
     if (text) {
         const auto* p = reinterpret_cast<const uint8_t*>(text);
         while (*p) {
@@ -226,13 +229,34 @@ CFontTX::CFontTX(const char* fontName, float pointSize, bool isBold, bool isItal
 
 // ---- Lookups ----
 
+void CFontTX::IndexCodes() {
+    std::fill(std::begin(m_codeIndex), std::end(m_codeIndex), -1);
+    for (size_t i = glyphs.size(); i-- > 0;)
+        if (glyphs[i]->ch < kIndexedCodes) m_codeIndex[glyphs[i]->ch] = int32_t(i);
+    m_codeIndexMade = true;
+}
+
+// Where lower_bound over the sorted glyphs finds the code; glyphs.size() when it has no glyph.
+size_t CFontTX::GlyphIndex(uint32_t ch) {
+    const size_t count = glyphs.size();
+    if (ch < kIndexedCodes && m_codeIndexMade) {
+        const int32_t at = m_codeIndex[ch];
+        const size_t i = size_t(at);
+        if (at >= 0 && i < count && glyphs[i]->ch == ch && (i == 0 || glyphs[i - 1]->ch < ch)) return i;
+    }
+    const auto it = std::lower_bound(glyphs.begin(), glyphs.end(), ch,
+                                     [](const FontGlyph* g, uint32_t c) { return g->ch < c; });
+    const size_t found = it == glyphs.end() || (*it)->ch != ch ? count : size_t(it - glyphs.begin());
+    if (ch < kIndexedCodes && (!m_codeIndexMade || m_codeIndex[ch] != (found == count ? -1 : int32_t(found))))
+        IndexCodes();
+    return found;
+}
+
 FontGlyph* CFontTX::GetGlyph(uint32_t ch) {
-    auto it = std::lower_bound(glyphs.begin(), glyphs.end(), ch,
-                               [](const FontGlyph* g, uint32_t c) { return g->ch < c; });
-    if (it == glyphs.end() || (*it)->ch != ch) return ch == kFallbackChar ? nullptr : GetGlyph(kFallbackChar);
-    FontGlyph* g = *it;
+    const size_t index = GlyphIndex(ch);
+    if (index == glyphs.size()) return ch == kFallbackChar ? nullptr : GetGlyph(kFallbackChar);
+    FontGlyph* g = glyphs[index];
     if (IsFreeType() && g->w > 0 && g->h > 0) {
-        const size_t index = size_t(it - glyphs.begin());
         const int64_t frame = Font_RenderFrame();
         if (g->x == -1 && g->y == -1) cacheSlots[index] = cache.AddGlyph(g, frame, antialias != 0);
         if (cacheSlots[index] && cacheSlots[index]->glyph == g) cacheSlots[index]->frame = frame;

@@ -162,6 +162,14 @@ private:
     float BlendWidth(const uint32_t* text);
     // Storage of glyph records made at run time (sprite and FreeType fonts).
     std::vector<std::unique_ptr<int16_t[]>> m_records;
+    // The place in `glyphs` of the first glyph of each code below 128 (-1: none), so that drawn
+    // text looks most glyphs up without a search. `glyphs` is filled in several places, so an
+    // entry is checked against it at each use and the table made again when one no longer fits.
+    static constexpr uint32_t kIndexedCodes = 128;
+    int32_t m_codeIndex[kIndexedCodes];
+    bool m_codeIndexMade = false;
+    size_t GlyphIndex(uint32_t ch);
+    void IndexCodes();
 };
 
 // The FreeType library handle and the spread new fonts take (the font table owns them).

@@ -136,6 +136,7 @@ void Text_SplitLines(const char* text, int32_t width, TStringList* list) {
         starts.push_back(s);
         s = b = b + 1;
     }
+    list->lines.reserve(starts.size());
     for (int32_t start : starts) list->lines.push_back(TextLine{buf.data() + start});
 }
 

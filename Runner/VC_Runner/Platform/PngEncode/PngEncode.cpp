@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -23,18 +24,21 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 // from the second row on; with Fast, none.
 std::vector<uint8_t> FilteredRows(const uint8_t* rgba, int32_t width, int32_t height, PngPacking packing) {
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> raw;
-    raw.reserve((rowBytes + 1) * static_cast<size_t>(height));
+    // Sized once and written through a pointer: a byte appended at a time cost more than the
+    // packing of a frame dumped every turn.
+    std::vector<uint8_t> raw((rowBytes + 1) * static_cast<size_t>(height));
+    uint8_t* out = raw.data();
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = rgba + rowBytes * static_cast<size_t>(y);
         const bool up = packing == PngPacking::Small && y > 0;
-        raw.push_back(up ? 2 : 0);
+        *out++ = up ? 2 : 0;
         if (!up) {
-            raw.insert(raw.end(), row, row + rowBytes);
-            continue;
+            std::memcpy(out, row, rowBytes);
+        } else {
+            const uint8_t* above = row - rowBytes;
+            for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(row[i] - above[i]);
         }
-        const uint8_t* above = row - rowBytes;
-        for (size_t i = 0; i < rowBytes; ++i) raw.push_back(static_cast<uint8_t>(row[i] - above[i]));
+        out += rowBytes;
     }
     return raw;
 }
