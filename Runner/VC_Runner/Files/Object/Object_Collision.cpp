@@ -238,13 +238,16 @@ inline bool InstancesCollide(CInstance* a, CInstance* b) {
     CInstance_UpdateBoundingBox(a);
     const bool hasA = CollisionSprite(a, &sa);
     CInstance_UpdateBoundingBox(b);
-    const bool hasB = CollisionSprite(b, &sb);
-    if (hasA && hasB && Collision_IsPlainBox(sa) && Collision_IsPlainBox(sb)) {
+    // A crowd's pairs mostly show one sprite: the hook's answer for a's is b's.
+    const bool sameSprite = CollisionSpriteIndex(a) == CollisionSpriteIndex(b);
+    const bool hasB = sameSprite ? hasA : CollisionSprite(b, &sb);
+    const CollisionSpriteInfo& infoB = sameSprite ? sa : sb;
+    if (hasA && hasB && Collision_IsPlainBox(sa) && Collision_IsPlainBox(infoB)) {
         if ((a->m_instFlags | b->m_instFlags) & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
         return Collision_PlainBoxesCollide({a->m_bboxLeft, a->m_bboxTop, a->m_bboxRight, a->m_bboxBottom},
                                            {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
     }
-    return BodiesCollide(a, hasA ? &sa : nullptr, b, hasB ? &sb : nullptr);
+    return BodiesCollide(a, hasA ? &sa : nullptr, b, hasB ? &infoB : nullptr);
 }
 
 // The instances as the collision phase sees them.

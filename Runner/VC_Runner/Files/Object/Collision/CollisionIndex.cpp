@@ -127,13 +127,10 @@ bool CollisionIndex::Remove(void* item, const RTreeRect& rect) {
     return m_tree && m_tree->RemoveAnywhere(rect, item);
 }
 
-void CollisionIndex::AddPair(void* e, void* v) {
-    if (m_pairCount == m_pairCapacity) {
-        m_pairCapacity = m_pairCapacity ? m_pairCapacity * 2 : 64;
-        m_pairs = static_cast<CollisionPair*>(
-            MemoryManager_Realloc(m_pairs, sizeof(CollisionPair) * size_t(m_pairCapacity), __FILE__, __LINE__));
-    }
-    m_pairs[m_pairCount++] = {e, v};
+void CollisionIndex::GrowPairs() {
+    m_pairCapacity = m_pairCapacity ? m_pairCapacity * 2 : 64;
+    m_pairs = static_cast<CollisionPair*>(
+        MemoryManager_Realloc(m_pairs, sizeof(CollisionPair) * size_t(m_pairCapacity), __FILE__, __LINE__));
 }
 
 CollisionIndex::~CollisionIndex() {

@@ -235,7 +235,12 @@ private:
     bool GridIsCurrent() const;
     // SearchBox by one search of the tree.
     void SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
-    void AddPair(void* e, void* v);
+    // Inline: a crowd records thousands of pairs a pass, and the array mostly has room.
+    void AddPair(void* e, void* v) {
+        if (m_pairCount == m_pairCapacity) GrowPairs();
+        m_pairs[m_pairCount++] = {e, v};
+    }
+    void GrowPairs();
     // Both fill the pair array from the collider list as it stands; the grid leaves the list as
     // it is and answers false (recording nothing, the marks as they were) when a box is not a
     // number. Once the grid answers true the active colliders' marks hold their orders until

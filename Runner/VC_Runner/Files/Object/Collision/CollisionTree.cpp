@@ -12,9 +12,11 @@ constexpr int kPoolBlockNodes = 1024;
 constexpr int kSplitTotal = RTreeNode::kMaxBranches + 1;
 constexpr int kSplitMaxGroup = kSplitTotal - RTreeNode::kMinBranches;
 
-float RectArea(const RTreeRect& r) { return (r.maxX - r.minX) * (r.maxY - r.minY); }
+// Inline in every caller: the splits and the descents of a crowd's moves ask them dozens of
+// times each.
+[[gnu::always_inline]] inline float RectArea(const RTreeRect& r) { return (r.maxX - r.minX) * (r.maxY - r.minY); }
 
-RTreeRect RectUnion(const RTreeRect& a, const RTreeRect& b) {
+[[gnu::always_inline]] inline RTreeRect RectUnion(const RTreeRect& a, const RTreeRect& b) {
     return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
 }
 

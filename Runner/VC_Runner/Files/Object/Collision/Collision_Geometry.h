@@ -163,8 +163,9 @@ inline bool Collision_BoxesCoverPixelCentres(const CollisionBox& a, const Collis
 }
 
 // The boxes of two live colliders of plain-box sprites: what Collision_BodiesCollide answers for
-// them, without the bodies.
-inline bool Collision_PlainBoxesCollide(const CollisionBox& a, const CollisionBox& b) {
+// them, without the bodies. Inline in every caller: a crowd's pairs and query candidates ask it
+// thousands of times a frame.
+[[gnu::always_inline]] inline bool Collision_PlainBoxesCollide(const CollisionBox& a, const CollisionBox& b) {
     bool compat = g_CollisionCompatibility;
     if (Collision_BoxesApart(a, b, compat ? 1.0f : 0.0f)) return false;
     return compat || Collision_BoxesCoverPixelCentres(a, b);
