@@ -113,87 +113,123 @@ bool IsOggName(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0 && name[0] != '.';
 }
 
+// The keys the row checks read. One walk over the row finds the values of all of them: a search
+// of the row per check would be forty searches a row, most of the table's reading time.
+enum Checked {
+    kSize, kRange, kOrigin, kBbox, kAt, kFrames, kDepth, kFile, kMusic, kLength, kRate, kFolder, kPitch,
+    kColour, kGlyphs, kLabels, kLight, kScreen, kPage, kMask, kKind, kVisible, kSolid, kPersistent,
+    kCreation, kPrecreation, kFamily, kClosed, kSmooth, kPrecision, kPoints, kMoments, kSpeed, kView,
+    kLayers, kFx, kCheckedCount
+};
+constexpr const char* kCheckedKeys[kCheckedCount] = {
+    "size", "range", "origin", "bbox", "at", "frames", "depth", "file", "music", "length", "rate", "folder", "pitch",
+    "colour", "glyphs", "labels", "light", "screen", "page", "mask", "kind", "visible", "solid", "persistent",
+    "creation", "precreation", "family", "closed", "smooth", "precision", "points", "moments", "speed", "view",
+    "layers", "fx"};
+
+struct RowValues {
+    explicit RowValues(const Row& r) {
+        static const std::map<std::string_view, Checked> kSlots = [] {
+            std::map<std::string_view, Checked> slots;
+            for (int k = 0; k < kCheckedCount; ++k) slots.emplace(kCheckedKeys[k], Checked(k));
+            return slots;
+        }();
+        for (const auto& [key, value] : r.props)
+            if (auto it = kSlots.find(key); it != kSlots.end()) slot[it->second] = &value;
+    }
+    bool has(Checked k) const { return slot[k] != nullptr; }
+    const std::string& get(Checked k) const {
+        static const std::string kNone;
+        return slot[k] ? *slot[k] : kNone;
+    }
+    const std::string* slot[kCheckedCount] = {};
+};
+
 // The checks of one row that need nothing but the row.
 void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     const std::set<std::string>& keys = kKeys.at(kind);
     for (const auto& [key, value] : r.props)
         if (!keys.count(key)) e.add(r, "unknown key '" + key + "'");
     if (r.props.empty()) return;  // most rows: a bare index and name, nothing to check
+    const RowValues row(r);
+    const bool fonts = kind == "fonts", sprites = kind == "sprites", sounds = kind == "sounds",
+               sequences = kind == "sequences";
     std::vector<int32_t> v;
     int32_t n = 0;
     double d = 0;
     uint32_t c = 0;
     // The value is parsed only when the row has the key: most rows have two or three of the
-    // forty keys, and the table is read once per data file written.
-    auto check = [&](const char* key, auto ok, const char* what) {
-        if (r.has(key) && !ok()) e.add(r, std::string(key) + " is not " + what);
+    // forty keys.
+    auto check = [&](Checked key, auto ok, const char* what) {
+        if (row.has(key) && !ok(row.get(key))) e.add(r, std::string(kCheckedKeys[key]) + " is not " + what);
     };
-    if (kind != "fonts") check("size", [&] { return ParseInts(r.get("size"), 'x', 2, &v) && v[0] > 0 && v[1] > 0 && v[0] <= 8192 && v[1] <= 8192; },
+    using Text = const std::string&;
+    if (!fonts) check(kSize, [&](Text t) { return ParseInts(t, 'x', 2, &v) && v[0] > 0 && v[1] > 0 && v[0] <= 8192 && v[1] <= 8192; },
           "WIDTHxHEIGHT (1 to 8192)");
-    check("range", [&] { return ParseInts(r.get("range"), ',', 2, &v) && v[0] >= 32 && v[0] <= v[1] && v[1] <= 0xFFFF; },
+    check(kRange, [&](Text t) { return ParseInts(t, ',', 2, &v) && v[0] >= 32 && v[0] <= v[1] && v[1] <= 0xFFFF; },
           "FIRST,LAST (32 to 65535)");
-    check("origin", [&] { return ParseInts(r.get("origin"), ',', 2, &v); }, "X,Y");
-    check("bbox", [&] { return ParseInts(r.get("bbox"), ',', 4, &v) && v[0] <= v[2] && v[1] <= v[3]; }, "LEFT,TOP,RIGHT,BOTTOM");
-    check("at", [&] { return ParseInts(r.get("at"), ',', 2, &v); }, "X,Y");
-    check("frames", [&] { return ParseInt(r.get("frames"), 1, 256, &n); }, "a frame count (1 to 256)");
-    check("depth", [&] { return ParseInt(r.get("depth"), -1000000000, 1000000000, &n); }, "a whole number");
-    if (kind == "fonts") check("size", [&] { return ParseInt(r.get("size"), 4, 128, &n); }, "a point size (4 to 128)");
-    if (r.has("file") && (r.get("file").find('/') != std::string::npos || r.get("file").empty()))
+    check(kOrigin, [&](Text t) { return ParseInts(t, ',', 2, &v); }, "X,Y");
+    check(kBbox, [&](Text t) { return ParseInts(t, ',', 4, &v) && v[0] <= v[2] && v[1] <= v[3]; }, "LEFT,TOP,RIGHT,BOTTOM");
+    check(kAt, [&](Text t) { return ParseInts(t, ',', 2, &v); }, "X,Y");
+    check(kFrames, [&](Text t) { return ParseInt(t, 1, 256, &n); }, "a frame count (1 to 256)");
+    check(kDepth, [&](Text t) { return ParseInt(t, -1000000000, 1000000000, &n); }, "a whole number");
+    if (fonts) check(kSize, [&](Text t) { return ParseInt(t, 4, 128, &n); }, "a point size (4 to 128)");
+    if (row.has(kFile) && (row.get(kFile).find('/') != std::string::npos || row.get(kFile).empty()))
         e.add(r, "file is not a plain file name");
     // A music file is as long as the track it stands in for.
-    if (kind == "sounds" && r.has("music"))
-        check("length", [&] { return ParseNumber(r.get("length"), 0.001, 600, &d); }, "a length in seconds (up to 600)");
-    else if (kind != "sequences")
-        check("length", [&] { return ParseNumber(r.get("length"), 0.001, 60, &d); }, "a length in seconds (up to 60)");
-    check("rate", [&] { return ParseInt(r.get("rate"), 8000, 48000, &n); }, "a sample rate (8000 to 48000)");
-    if (r.has("music") && (r.get("music").find('/') != std::string::npos || !IsOggName(r.get("music"))))
+    if (sounds && row.has(kMusic))
+        check(kLength, [&](Text t) { return ParseNumber(t, 0.001, 600, &d); }, "a length in seconds (up to 600)");
+    else if (!sequences)
+        check(kLength, [&](Text t) { return ParseNumber(t, 0.001, 60, &d); }, "a length in seconds (up to 60)");
+    check(kRate, [&](Text t) { return ParseInt(t, 8000, 48000, &n); }, "a sample rate (8000 to 48000)");
+    if (row.has(kMusic) && (row.get(kMusic).find('/') != std::string::npos || !IsOggName(row.get(kMusic))))
         e.add(r, "music is not a plain .ogg file name");
-    if (r.has("folder") && (!r.has("music") || (r.get("folder") != "Music" && r.get("folder") != "Ambience")))
+    if (row.has(kFolder) && (!row.has(kMusic) || (row.get(kFolder) != "Music" && row.get(kFolder) != "Ambience")))
         e.add(r, "folder is not Music or Ambience (of a music row)");
-    check("pitch", [&] { return ParseNumber(r.get("pitch"), 20, 20000, &d); }, "a pitch in Hz (20 to 20000)");
-    check("colour", [&] { return ParseColour(r.get("colour"), &c); }, "#RRGGBB");
-    if (kind == "sprites" && (r.has("glyphs") || r.has("labels"))) {
+    check(kPitch, [&](Text t) { return ParseNumber(t, 20, 20000, &d); }, "a pitch in Hz (20 to 20000)");
+    check(kColour, [&](Text t) { return ParseColour(t, &c); }, "#RRGGBB");
+    if (sprites && (row.has(kGlyphs) || row.has(kLabels))) {
         const size_t texts = FrameTexts(r).size();
-        if (r.has("glyphs") && r.has("labels")) e.add(r, "glyphs and labels are one or the other");
-        else if (r.get(r.has("glyphs") ? "glyphs" : "labels").empty()) e.add(r, "glyphs or labels is empty");
-        else if (texts > size_t(r.has("frames") ? std::max(1, std::atoi(r.get("frames").c_str())) : 1))
+        if (row.has(kGlyphs) && row.has(kLabels)) e.add(r, "glyphs and labels are one or the other");
+        else if (row.get(row.has(kGlyphs) ? kGlyphs : kLabels).empty()) e.add(r, "glyphs or labels is empty");
+        else if (texts > size_t(row.has(kFrames) ? std::max(1, std::atoi(row.get(kFrames).c_str())) : 1))
             e.add(r, "has more glyphs or labels than frames");
     }
-    if (kind == "sprites")
-        check("light", [&] { return r.get("light") == "flat" || r.get("light") == "radial" || r.get("light") == "rise"; },
-              "flat, radial or rise");
-    if (kind == "sprites")
-        check("screen", [&] { return r.get("screen") == "vignette" || r.get("screen") == "lookup" || r.get("screen") == "fade"; },
-              "vignette, lookup or fade");
-    if (kind == "sprites") check("page", [&] { return r.get("page") == "alone"; }, "alone");
-    if (kind == "sprites") check("mask", [&] { return MaskShapeOf(r.get("mask")) != MaskShape::None; }, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, ring, line_r or line_l)");
-    check("kind", [&] { return r.get("kind") == "tone" || r.get("kind") == "noise"; }, "tone or noise");
-    for (const char* flag : {"visible", "solid", "persistent"})
-        check(flag, [&] { return r.get(flag) == "0" || r.get(flag) == "1"; }, "0 or 1");
-    for (const char* code : {"creation", "precreation"})
-        if (r.has(code) && !IsName(r.get(code))) e.add(r, std::string(code) + " is not a function name");
-    if (r.has("family") && !IsName(r.get("family"))) e.add(r, "family is not a name");
-    for (const char* flag : {"closed", "smooth"}) check(flag, [&] { return r.get(flag) == "0" || r.get(flag) == "1"; }, "0 or 1");
-    check("precision", [&] { return ParseInt(r.get("precision"), 1, 8, &n); }, "a precision (1 to 8)");
-    std::vector<PathPoint> points;
-    check("points", [&] { return ParsePathPoints(r.get("points"), &points); }, "X,Y[,SPEED];... (1 to 1000 points)");
-    std::vector<int32_t> moments;
-    if (kind == "sequences") {
-        std::vector<SequenceMoment> calls;
-        check("moments", [&] { return ParseSequenceMoments(r.get("moments"), &calls); }, "STEP:FUNCTION,... (ascending, 0 to 1000000)");
-        check("length", [&] { return ParseInt(r.get("length"), 1, 1000000, &n); }, "a length in frames (1 to 1000000)");
-        check("speed", [&] { return ParseInt(r.get("speed"), 1, 1000, &n); }, "frames per second (1 to 1000)");
-    } else {
-        check("moments", [&] { return ParseMoments(r.get("moments"), &moments); }, "STEP,STEP,... (ascending, 0 to 1000000)");
-        check("speed", [&] { return ParseInt(r.get("speed"), 1, 1000, &n); }, "a room speed (1 to 1000)");
+    if (sprites) {
+        check(kLight, [](Text t) { return t == "flat" || t == "radial" || t == "rise"; }, "flat, radial or rise");
+        check(kScreen, [](Text t) { return t == "vignette" || t == "lookup" || t == "fade"; }, "vignette, lookup or fade");
+        check(kPage, [](Text t) { return t == "alone"; }, "alone");
+        check(kMask, [](Text t) { return MaskShapeOf(t) != MaskShape::None; },
+              "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, ring, line_r or line_l)");
     }
-    check("view", [&] { return (ParseInts(r.get("view"), ',', 4, &v) || ParseInts(r.get("view"), ',', 8, &v)) && v[2] > 0 && v[3] > 0; },
+    check(kKind, [](Text t) { return t == "tone" || t == "noise"; }, "tone or noise");
+    const auto flag = [](Text t) { return t == "0" || t == "1"; };
+    for (Checked k : {kVisible, kSolid, kPersistent}) check(k, flag, "0 or 1");
+    for (Checked k : {kCreation, kPrecreation})
+        if (row.has(k) && !IsName(row.get(k))) e.add(r, std::string(kCheckedKeys[k]) + " is not a function name");
+    if (row.has(kFamily) && !IsName(row.get(kFamily))) e.add(r, "family is not a name");
+    for (Checked k : {kClosed, kSmooth}) check(k, flag, "0 or 1");
+    check(kPrecision, [&](Text t) { return ParseInt(t, 1, 8, &n); }, "a precision (1 to 8)");
+    std::vector<PathPoint> points;
+    check(kPoints, [&](Text t) { return ParsePathPoints(t, &points); }, "X,Y[,SPEED];... (1 to 1000 points)");
+    std::vector<int32_t> moments;
+    if (sequences) {
+        std::vector<SequenceMoment> calls;
+        check(kMoments, [&](Text t) { return ParseSequenceMoments(t, &calls); }, "STEP:FUNCTION,... (ascending, 0 to 1000000)");
+        check(kLength, [&](Text t) { return ParseInt(t, 1, 1000000, &n); }, "a length in frames (1 to 1000000)");
+        check(kSpeed, [&](Text t) { return ParseInt(t, 1, 1000, &n); }, "frames per second (1 to 1000)");
+    } else {
+        check(kMoments, [&](Text t) { return ParseMoments(t, &moments); }, "STEP,STEP,... (ascending, 0 to 1000000)");
+        check(kSpeed, [&](Text t) { return ParseInt(t, 1, 1000, &n); }, "a room speed (1 to 1000)");
+    }
+    check(kView, [&](Text t) { return (ParseInts(t, ',', 4, &v) || ParseInts(t, ',', 8, &v)) && v[2] > 0 && v[3] > 0; },
           "X,Y,W,H[,PORT_X,PORT_Y,PORT_W,PORT_H]");
     std::vector<LayerRef> layers;
-    check("layers", [&] { return ParseLayers(r.get("layers"), &layers); }, "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
+    check(kLayers, [&](Text t) { return ParseLayers(t, &layers); },
+          "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
     std::vector<LayerEffectRef> effects;
-    check("fx", [&] {
-        if (!ParseLayerEffects(r.get("fx"), &effects)) return false;
+    check(kFx, [&](Text t) {
+        if (!ParseLayerEffects(t, &effects)) return false;
         for (const LayerEffectRef& fx : effects)
             if (std::none_of(layers.begin(), layers.end(), [&](const LayerRef& l) { return l.name == fx.layer; })) return false;
         return true;
@@ -282,7 +318,9 @@ void ParseFile(const std::string& kind, const std::string& file, const std::stri
 using Kinds = std::map<std::string, std::vector<Row>>;
 
 void SortByIndex(std::vector<Row>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+    const auto before = [](const Row& a, const Row& b) { return a.index < b.index; };
+    if (std::is_sorted(rows.begin(), rows.end(), before)) return;  // as the files are written: nothing to move
+    std::stable_sort(rows.begin(), rows.end(), before);
 }
 
 // Every kind's rows of one folder's files (named prefix + kind + ".txt" in reports), in index
