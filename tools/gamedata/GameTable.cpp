@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "GameChunks.h"
 #include "GameHeader.h"
@@ -59,10 +60,41 @@ constexpr EventWord kEventWords[] = {{"Create", 0},    {"Destroy", 1},  {"Alarm"
                                      {"Draw", 8},      {"KeyPress", 9}, {"KeyRelease", 10}, {"CleanUp", 12},
                                      {"Gesture", 13},  {"PreCreate", 14}};
 
-bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int32_t* out) {
+// The parts of a text between separators, as std::getline reads them: none after a final
+// separator, an empty one between two. Views into the text, where a stream would copy each.
+std::vector<std::string_view> Parts(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(sep, at), text.size());
+        parts.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
+// The words of a line: the runs between white space, as a stream reads them.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = 0; at < line.size();) {
+        if (space(line[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < line.size() && !space(line[end])) ++end;
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool ParseInt(std::string_view text, int64_t lo, int64_t hi, int32_t* out) {
     if (text.empty() || text.size() > 12) return false;
+    char digits[13] = {};
+    text.copy(digits, text.size());
     char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
+    const long long v = std::strtoll(digits, &end, 10);
     if (*end != '\0' || v < lo || v > hi) return false;
     *out = int32_t(v);
     return true;
@@ -71,9 +103,7 @@ bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int32_t* out) {
 // "a,b,c" (or "AxB" with sep 'x') into exactly n integers.
 bool ParseInts(const std::string& text, char sep, size_t n, std::vector<int32_t>* out) {
     out->clear();
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, sep)) {
+    for (std::string_view part : Parts(text, sep)) {
         int32_t v = 0;
         if (!ParseInt(part, -1000000, 1000000, &v)) return false;
         out->push_back(v);
@@ -276,39 +306,37 @@ bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h) {
 namespace {
 
 void ParseFile(const std::string& kind, const std::string& file, const std::string& text, std::vector<Row>* rows, Errors& e) {
-    std::istringstream in(text);
-    std::string line;
     int32_t number = 0;
-    while (std::getline(in, line)) {
+    for (std::string_view line : Parts(text, '\n')) {
         ++number;
         // A comment starts with a word that starts with '#' (a colour's '#' is inside its word).
         for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
             if (at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]))) {
-                line.resize(at);
+                line = line.substr(0, at);
                 break;
             }
-        std::istringstream words(line);
-        std::string index, name, word;
-        if (!(words >> index)) continue;
+        const std::vector<std::string_view> words = Words(line);
+        if (words.empty()) continue;
         Row r;
         r.file = file;
         r.line = number;
-        if (!ParseInt(index, 0, 65535, &r.index)) {
-            e.add(r, "'" + index + "' is not an index");
+        if (!ParseInt(words[0], 0, 65535, &r.index)) {
+            e.add(r, "'" + std::string(words[0]) + "' is not an index");
             continue;
         }
-        if (!(words >> r.name) || !IsName(r.name)) {
+        if (words.size() < 2 || !IsName(r.name = words[1])) {
             e.add(r, "the row has no name");
             continue;
         }
-        while (words >> word) {
+        for (size_t w = 2; w < words.size(); ++w) {
+            const std::string_view word = words[w];
             const size_t eq = word.find('=');
             if (eq == std::string::npos || eq == 0) {
-                e.add(r, "'" + word + "' is not key=value");
+                e.add(r, "'" + std::string(word) + "' is not key=value");
                 continue;
             }
             if (!r.props.emplace(word.substr(0, eq), word.substr(eq + 1)).second)
-                e.add(r, "key '" + word.substr(0, eq) + "' given twice");
+                e.add(r, "key '" + std::string(word.substr(0, eq)) + "' given twice");
         }
         CheckRow(kind, r, e);
         rows->push_back(std::move(r));
@@ -317,10 +345,17 @@ void ParseFile(const std::string& kind, const std::string& file, const std::stri
 
 using Kinds = std::map<std::string, std::vector<Row>>;
 
+// Stable; each row is moved once, to its place (a sort of the rows themselves moves each many times).
 void SortByIndex(std::vector<Row>& rows) {
     const auto before = [](const Row& a, const Row& b) { return a.index < b.index; };
-    if (std::is_sorted(rows.begin(), rows.end(), before)) return;  // as the files are written: nothing to move
-    std::stable_sort(rows.begin(), rows.end(), before);
+    if (std::is_sorted(rows.begin(), rows.end(), before)) return;
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rows[a].index < rows[b].index; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows.swap(sorted);
 }
 
 // Every kind's rows of one folder's files (named prefix + kind + ".txt" in reports), in index
@@ -397,9 +432,8 @@ void AddOverlay(Kinds& game, Kinds& overlay, Errors& e) {
 void CheckEvents(const Table& t, Errors& e) {
     for (const Row& o : t.rows("objects")) {
         std::set<std::pair<int32_t, int32_t>> seen;
-        std::stringstream in(o.get("events"));
-        std::string word;
-        while (std::getline(in, word, ',')) {
+        for (std::string_view part : Parts(o.get("events"), ',')) {
+            const std::string word(part);
             EventRef ev;
             if (!ParseEvent(t, o.name, word, &ev)) e.add(o, "'" + word + "' is not an event");
             else if (!seen.emplace(ev.type, ev.subevent).second) e.add(o, "event '" + word + "' listed twice");
@@ -577,11 +611,9 @@ bool ParseEvent(const Table& table, const std::string& object, const std::string
 
 std::vector<EventRef> ObjectEvents(const Table& table, const Row& object) {
     std::vector<EventRef> events;
-    std::stringstream in(object.get("events"));
-    std::string word;
     EventRef ev;
-    while (std::getline(in, word, ','))
-        if (ParseEvent(table, object.name, word, &ev)) events.push_back(ev);
+    for (std::string_view word : Parts(object.get("events"), ','))
+        if (ParseEvent(table, object.name, std::string(word), &ev)) events.push_back(ev);
     return events;
 }
 
