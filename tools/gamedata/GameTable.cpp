@@ -443,17 +443,25 @@ void CheckEvents(const Table& t, Errors& e) {
 
 // The parent chain of every object ends.
 void CheckParents(const Table& t, Errors& e) {
-    for (const Row& o : t.rows("objects")) {
+    const std::vector<Row>& objects = t.rows("objects");
+    // A parent's row as a search of the rows finds it: the first of its name, then the first at
+    // that row's index.
+    std::map<std::string_view, int32_t> indexOf;
+    std::map<int32_t, const Row*> rowAt;
+    for (const Row& r : objects) {
+        indexOf.emplace(r.name, r.index);
+        rowAt.emplace(r.index, &r);
+    }
+    for (const Row& o : objects) {
         const Row* at = &o;
         for (size_t steps = 0; at && at->has("parent") && at->get("parent") != "-"; ++steps) {
-            if (steps > t.rows("objects").size()) {
+            if (steps > objects.size()) {
                 e.add(o, "the parent chain loops");
                 break;
             }
-            const int32_t parent = t.find("objects", at->get("parent"));
-            auto it = std::find_if(t.rows("objects").begin(), t.rows("objects").end(),
-                                   [&](const Row& r) { return r.index == parent; });
-            at = it == t.rows("objects").end() ? nullptr : &*it;
+            auto parent = indexOf.find(at->get("parent"));
+            auto row = rowAt.find(parent == indexOf.end() ? -1 : parent->second);
+            at = row == rowAt.end() ? nullptr : row->second;
         }
     }
 }
