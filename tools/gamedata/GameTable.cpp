@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "GameChunks.h"
 #include "GameHeader.h"
@@ -59,10 +60,41 @@ constexpr EventWord kEventWords[] = {{"Create", 0},    {"Destroy", 1},  {"Alarm"
                                      {"Draw", 8},      {"KeyPress", 9}, {"KeyRelease", 10}, {"CleanUp", 12},
                                      {"Gesture", 13},  {"PreCreate", 14}};
 
-bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int32_t* out) {
+// The parts of a text between separators, as std::getline reads them: none after a final
+// separator, an empty one between two. Views into the text, where a stream would copy each.
+std::vector<std::string_view> Parts(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(sep, at), text.size());
+        parts.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
+// The words of a line: the runs between white space, as a stream reads them.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = 0; at < line.size();) {
+        if (space(line[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < line.size() && !space(line[end])) ++end;
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool ParseInt(std::string_view text, int64_t lo, int64_t hi, int32_t* out) {
     if (text.empty() || text.size() > 12) return false;
+    char digits[13] = {};
+    text.copy(digits, text.size());
     char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
+    const long long v = std::strtoll(digits, &end, 10);
     if (*end != '\0' || v < lo || v > hi) return false;
     *out = int32_t(v);
     return true;
@@ -71,9 +103,7 @@ bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int32_t* out) {
 // "a,b,c" (or "AxB" with sep 'x') into exactly n integers.
 bool ParseInts(const std::string& text, char sep, size_t n, std::vector<int32_t>* out) {
     out->clear();
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, sep)) {
+    for (std::string_view part : Parts(text, sep)) {
         int32_t v = 0;
         if (!ParseInt(part, -1000000, 1000000, &v)) return false;
         out->push_back(v);
@@ -113,87 +143,123 @@ bool IsOggName(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0 && name[0] != '.';
 }
 
+// The keys the row checks read. One walk over the row finds the values of all of them: a search
+// of the row per check would be forty searches a row, most of the table's reading time.
+enum Checked {
+    kSize, kRange, kOrigin, kBbox, kAt, kFrames, kDepth, kFile, kMusic, kLength, kRate, kFolder, kPitch,
+    kColour, kGlyphs, kLabels, kLight, kScreen, kPage, kMask, kKind, kVisible, kSolid, kPersistent,
+    kCreation, kPrecreation, kFamily, kClosed, kSmooth, kPrecision, kPoints, kMoments, kSpeed, kView,
+    kLayers, kFx, kCheckedCount
+};
+constexpr const char* kCheckedKeys[kCheckedCount] = {
+    "size", "range", "origin", "bbox", "at", "frames", "depth", "file", "music", "length", "rate", "folder", "pitch",
+    "colour", "glyphs", "labels", "light", "screen", "page", "mask", "kind", "visible", "solid", "persistent",
+    "creation", "precreation", "family", "closed", "smooth", "precision", "points", "moments", "speed", "view",
+    "layers", "fx"};
+
+struct RowValues {
+    explicit RowValues(const Row& r) {
+        static const std::map<std::string_view, Checked> kSlots = [] {
+            std::map<std::string_view, Checked> slots;
+            for (int k = 0; k < kCheckedCount; ++k) slots.emplace(kCheckedKeys[k], Checked(k));
+            return slots;
+        }();
+        for (const auto& [key, value] : r.props)
+            if (auto it = kSlots.find(key); it != kSlots.end()) slot[it->second] = &value;
+    }
+    bool has(Checked k) const { return slot[k] != nullptr; }
+    const std::string& get(Checked k) const {
+        static const std::string kNone;
+        return slot[k] ? *slot[k] : kNone;
+    }
+    const std::string* slot[kCheckedCount] = {};
+};
+
 // The checks of one row that need nothing but the row.
 void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     const std::set<std::string>& keys = kKeys.at(kind);
     for (const auto& [key, value] : r.props)
         if (!keys.count(key)) e.add(r, "unknown key '" + key + "'");
     if (r.props.empty()) return;  // most rows: a bare index and name, nothing to check
+    const RowValues row(r);
+    const bool fonts = kind == "fonts", sprites = kind == "sprites", sounds = kind == "sounds",
+               sequences = kind == "sequences";
     std::vector<int32_t> v;
     int32_t n = 0;
     double d = 0;
     uint32_t c = 0;
     // The value is parsed only when the row has the key: most rows have two or three of the
-    // forty keys, and the table is read once per data file written.
-    auto check = [&](const char* key, auto ok, const char* what) {
-        if (r.has(key) && !ok()) e.add(r, std::string(key) + " is not " + what);
+    // forty keys.
+    auto check = [&](Checked key, auto ok, const char* what) {
+        if (row.has(key) && !ok(row.get(key))) e.add(r, std::string(kCheckedKeys[key]) + " is not " + what);
     };
-    if (kind != "fonts") check("size", [&] { return ParseInts(r.get("size"), 'x', 2, &v) && v[0] > 0 && v[1] > 0 && v[0] <= 8192 && v[1] <= 8192; },
+    using Text = const std::string&;
+    if (!fonts) check(kSize, [&](Text t) { return ParseInts(t, 'x', 2, &v) && v[0] > 0 && v[1] > 0 && v[0] <= 8192 && v[1] <= 8192; },
           "WIDTHxHEIGHT (1 to 8192)");
-    check("range", [&] { return ParseInts(r.get("range"), ',', 2, &v) && v[0] >= 32 && v[0] <= v[1] && v[1] <= 0xFFFF; },
+    check(kRange, [&](Text t) { return ParseInts(t, ',', 2, &v) && v[0] >= 32 && v[0] <= v[1] && v[1] <= 0xFFFF; },
           "FIRST,LAST (32 to 65535)");
-    check("origin", [&] { return ParseInts(r.get("origin"), ',', 2, &v); }, "X,Y");
-    check("bbox", [&] { return ParseInts(r.get("bbox"), ',', 4, &v) && v[0] <= v[2] && v[1] <= v[3]; }, "LEFT,TOP,RIGHT,BOTTOM");
-    check("at", [&] { return ParseInts(r.get("at"), ',', 2, &v); }, "X,Y");
-    check("frames", [&] { return ParseInt(r.get("frames"), 1, 256, &n); }, "a frame count (1 to 256)");
-    check("depth", [&] { return ParseInt(r.get("depth"), -1000000000, 1000000000, &n); }, "a whole number");
-    if (kind == "fonts") check("size", [&] { return ParseInt(r.get("size"), 4, 128, &n); }, "a point size (4 to 128)");
-    if (r.has("file") && (r.get("file").find('/') != std::string::npos || r.get("file").empty()))
+    check(kOrigin, [&](Text t) { return ParseInts(t, ',', 2, &v); }, "X,Y");
+    check(kBbox, [&](Text t) { return ParseInts(t, ',', 4, &v) && v[0] <= v[2] && v[1] <= v[3]; }, "LEFT,TOP,RIGHT,BOTTOM");
+    check(kAt, [&](Text t) { return ParseInts(t, ',', 2, &v); }, "X,Y");
+    check(kFrames, [&](Text t) { return ParseInt(t, 1, 256, &n); }, "a frame count (1 to 256)");
+    check(kDepth, [&](Text t) { return ParseInt(t, -1000000000, 1000000000, &n); }, "a whole number");
+    if (fonts) check(kSize, [&](Text t) { return ParseInt(t, 4, 128, &n); }, "a point size (4 to 128)");
+    if (row.has(kFile) && (row.get(kFile).find('/') != std::string::npos || row.get(kFile).empty()))
         e.add(r, "file is not a plain file name");
     // A music file is as long as the track it stands in for.
-    if (kind == "sounds" && r.has("music"))
-        check("length", [&] { return ParseNumber(r.get("length"), 0.001, 600, &d); }, "a length in seconds (up to 600)");
-    else if (kind != "sequences")
-        check("length", [&] { return ParseNumber(r.get("length"), 0.001, 60, &d); }, "a length in seconds (up to 60)");
-    check("rate", [&] { return ParseInt(r.get("rate"), 8000, 48000, &n); }, "a sample rate (8000 to 48000)");
-    if (r.has("music") && (r.get("music").find('/') != std::string::npos || !IsOggName(r.get("music"))))
+    if (sounds && row.has(kMusic))
+        check(kLength, [&](Text t) { return ParseNumber(t, 0.001, 600, &d); }, "a length in seconds (up to 600)");
+    else if (!sequences)
+        check(kLength, [&](Text t) { return ParseNumber(t, 0.001, 60, &d); }, "a length in seconds (up to 60)");
+    check(kRate, [&](Text t) { return ParseInt(t, 8000, 48000, &n); }, "a sample rate (8000 to 48000)");
+    if (row.has(kMusic) && (row.get(kMusic).find('/') != std::string::npos || !IsOggName(row.get(kMusic))))
         e.add(r, "music is not a plain .ogg file name");
-    if (r.has("folder") && (!r.has("music") || (r.get("folder") != "Music" && r.get("folder") != "Ambience")))
+    if (row.has(kFolder) && (!row.has(kMusic) || (row.get(kFolder) != "Music" && row.get(kFolder) != "Ambience")))
         e.add(r, "folder is not Music or Ambience (of a music row)");
-    check("pitch", [&] { return ParseNumber(r.get("pitch"), 20, 20000, &d); }, "a pitch in Hz (20 to 20000)");
-    check("colour", [&] { return ParseColour(r.get("colour"), &c); }, "#RRGGBB");
-    if (kind == "sprites" && (r.has("glyphs") || r.has("labels"))) {
+    check(kPitch, [&](Text t) { return ParseNumber(t, 20, 20000, &d); }, "a pitch in Hz (20 to 20000)");
+    check(kColour, [&](Text t) { return ParseColour(t, &c); }, "#RRGGBB");
+    if (sprites && (row.has(kGlyphs) || row.has(kLabels))) {
         const size_t texts = FrameTexts(r).size();
-        if (r.has("glyphs") && r.has("labels")) e.add(r, "glyphs and labels are one or the other");
-        else if (r.get(r.has("glyphs") ? "glyphs" : "labels").empty()) e.add(r, "glyphs or labels is empty");
-        else if (texts > size_t(r.has("frames") ? std::max(1, std::atoi(r.get("frames").c_str())) : 1))
+        if (row.has(kGlyphs) && row.has(kLabels)) e.add(r, "glyphs and labels are one or the other");
+        else if (row.get(row.has(kGlyphs) ? kGlyphs : kLabels).empty()) e.add(r, "glyphs or labels is empty");
+        else if (texts > size_t(row.has(kFrames) ? std::max(1, std::atoi(row.get(kFrames).c_str())) : 1))
             e.add(r, "has more glyphs or labels than frames");
     }
-    if (kind == "sprites")
-        check("light", [&] { return r.get("light") == "flat" || r.get("light") == "radial" || r.get("light") == "rise"; },
-              "flat, radial or rise");
-    if (kind == "sprites")
-        check("screen", [&] { return r.get("screen") == "vignette" || r.get("screen") == "lookup" || r.get("screen") == "fade"; },
-              "vignette, lookup or fade");
-    if (kind == "sprites") check("page", [&] { return r.get("page") == "alone"; }, "alone");
-    if (kind == "sprites") check("mask", [&] { return MaskShapeOf(r.get("mask")) != MaskShape::None; }, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, ring, line_r or line_l)");
-    check("kind", [&] { return r.get("kind") == "tone" || r.get("kind") == "noise"; }, "tone or noise");
-    for (const char* flag : {"visible", "solid", "persistent"})
-        check(flag, [&] { return r.get(flag) == "0" || r.get(flag) == "1"; }, "0 or 1");
-    for (const char* code : {"creation", "precreation"})
-        if (r.has(code) && !IsName(r.get(code))) e.add(r, std::string(code) + " is not a function name");
-    if (r.has("family") && !IsName(r.get("family"))) e.add(r, "family is not a name");
-    for (const char* flag : {"closed", "smooth"}) check(flag, [&] { return r.get(flag) == "0" || r.get(flag) == "1"; }, "0 or 1");
-    check("precision", [&] { return ParseInt(r.get("precision"), 1, 8, &n); }, "a precision (1 to 8)");
-    std::vector<PathPoint> points;
-    check("points", [&] { return ParsePathPoints(r.get("points"), &points); }, "X,Y[,SPEED];... (1 to 1000 points)");
-    std::vector<int32_t> moments;
-    if (kind == "sequences") {
-        std::vector<SequenceMoment> calls;
-        check("moments", [&] { return ParseSequenceMoments(r.get("moments"), &calls); }, "STEP:FUNCTION,... (ascending, 0 to 1000000)");
-        check("length", [&] { return ParseInt(r.get("length"), 1, 1000000, &n); }, "a length in frames (1 to 1000000)");
-        check("speed", [&] { return ParseInt(r.get("speed"), 1, 1000, &n); }, "frames per second (1 to 1000)");
-    } else {
-        check("moments", [&] { return ParseMoments(r.get("moments"), &moments); }, "STEP,STEP,... (ascending, 0 to 1000000)");
-        check("speed", [&] { return ParseInt(r.get("speed"), 1, 1000, &n); }, "a room speed (1 to 1000)");
+    if (sprites) {
+        check(kLight, [](Text t) { return t == "flat" || t == "radial" || t == "rise"; }, "flat, radial or rise");
+        check(kScreen, [](Text t) { return t == "vignette" || t == "lookup" || t == "fade"; }, "vignette, lookup or fade");
+        check(kPage, [](Text t) { return t == "alone"; }, "alone");
+        check(kMask, [](Text t) { return MaskShapeOf(t) != MaskShape::None; },
+              "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, ring, line_r or line_l)");
     }
-    check("view", [&] { return (ParseInts(r.get("view"), ',', 4, &v) || ParseInts(r.get("view"), ',', 8, &v)) && v[2] > 0 && v[3] > 0; },
+    check(kKind, [](Text t) { return t == "tone" || t == "noise"; }, "tone or noise");
+    const auto flag = [](Text t) { return t == "0" || t == "1"; };
+    for (Checked k : {kVisible, kSolid, kPersistent}) check(k, flag, "0 or 1");
+    for (Checked k : {kCreation, kPrecreation})
+        if (row.has(k) && !IsName(row.get(k))) e.add(r, std::string(kCheckedKeys[k]) + " is not a function name");
+    if (row.has(kFamily) && !IsName(row.get(kFamily))) e.add(r, "family is not a name");
+    for (Checked k : {kClosed, kSmooth}) check(k, flag, "0 or 1");
+    check(kPrecision, [&](Text t) { return ParseInt(t, 1, 8, &n); }, "a precision (1 to 8)");
+    std::vector<PathPoint> points;
+    check(kPoints, [&](Text t) { return ParsePathPoints(t, &points); }, "X,Y[,SPEED];... (1 to 1000 points)");
+    std::vector<int32_t> moments;
+    if (sequences) {
+        std::vector<SequenceMoment> calls;
+        check(kMoments, [&](Text t) { return ParseSequenceMoments(t, &calls); }, "STEP:FUNCTION,... (ascending, 0 to 1000000)");
+        check(kLength, [&](Text t) { return ParseInt(t, 1, 1000000, &n); }, "a length in frames (1 to 1000000)");
+        check(kSpeed, [&](Text t) { return ParseInt(t, 1, 1000, &n); }, "frames per second (1 to 1000)");
+    } else {
+        check(kMoments, [&](Text t) { return ParseMoments(t, &moments); }, "STEP,STEP,... (ascending, 0 to 1000000)");
+        check(kSpeed, [&](Text t) { return ParseInt(t, 1, 1000, &n); }, "a room speed (1 to 1000)");
+    }
+    check(kView, [&](Text t) { return (ParseInts(t, ',', 4, &v) || ParseInts(t, ',', 8, &v)) && v[2] > 0 && v[3] > 0; },
           "X,Y,W,H[,PORT_X,PORT_Y,PORT_W,PORT_H]");
     std::vector<LayerRef> layers;
-    check("layers", [&] { return ParseLayers(r.get("layers"), &layers); }, "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
+    check(kLayers, [&](Text t) { return ParseLayers(t, &layers); },
+          "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
     std::vector<LayerEffectRef> effects;
-    check("fx", [&] {
-        if (!ParseLayerEffects(r.get("fx"), &effects)) return false;
+    check(kFx, [&](Text t) {
+        if (!ParseLayerEffects(t, &effects)) return false;
         for (const LayerEffectRef& fx : effects)
             if (std::none_of(layers.begin(), layers.end(), [&](const LayerRef& l) { return l.name == fx.layer; })) return false;
         return true;
@@ -240,39 +306,37 @@ bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h) {
 namespace {
 
 void ParseFile(const std::string& kind, const std::string& file, const std::string& text, std::vector<Row>* rows, Errors& e) {
-    std::istringstream in(text);
-    std::string line;
     int32_t number = 0;
-    while (std::getline(in, line)) {
+    for (std::string_view line : Parts(text, '\n')) {
         ++number;
         // A comment starts with a word that starts with '#' (a colour's '#' is inside its word).
         for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
             if (at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]))) {
-                line.resize(at);
+                line = line.substr(0, at);
                 break;
             }
-        std::istringstream words(line);
-        std::string index, name, word;
-        if (!(words >> index)) continue;
+        const std::vector<std::string_view> words = Words(line);
+        if (words.empty()) continue;
         Row r;
         r.file = file;
         r.line = number;
-        if (!ParseInt(index, 0, 65535, &r.index)) {
-            e.add(r, "'" + index + "' is not an index");
+        if (!ParseInt(words[0], 0, 65535, &r.index)) {
+            e.add(r, "'" + std::string(words[0]) + "' is not an index");
             continue;
         }
-        if (!(words >> r.name) || !IsName(r.name)) {
+        if (words.size() < 2 || !IsName(r.name = words[1])) {
             e.add(r, "the row has no name");
             continue;
         }
-        while (words >> word) {
+        for (size_t w = 2; w < words.size(); ++w) {
+            const std::string_view word = words[w];
             const size_t eq = word.find('=');
             if (eq == std::string::npos || eq == 0) {
-                e.add(r, "'" + word + "' is not key=value");
+                e.add(r, "'" + std::string(word) + "' is not key=value");
                 continue;
             }
             if (!r.props.emplace(word.substr(0, eq), word.substr(eq + 1)).second)
-                e.add(r, "key '" + word.substr(0, eq) + "' given twice");
+                e.add(r, "key '" + std::string(word.substr(0, eq)) + "' given twice");
         }
         CheckRow(kind, r, e);
         rows->push_back(std::move(r));
@@ -281,8 +345,17 @@ void ParseFile(const std::string& kind, const std::string& file, const std::stri
 
 using Kinds = std::map<std::string, std::vector<Row>>;
 
+// Stable; each row is moved once, to its place (a sort of the rows themselves moves each many times).
 void SortByIndex(std::vector<Row>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+    const auto before = [](const Row& a, const Row& b) { return a.index < b.index; };
+    if (std::is_sorted(rows.begin(), rows.end(), before)) return;
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rows[a].index < rows[b].index; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows.swap(sorted);
 }
 
 // Every kind's rows of one folder's files (named prefix + kind + ".txt" in reports), in index
@@ -359,9 +432,8 @@ void AddOverlay(Kinds& game, Kinds& overlay, Errors& e) {
 void CheckEvents(const Table& t, Errors& e) {
     for (const Row& o : t.rows("objects")) {
         std::set<std::pair<int32_t, int32_t>> seen;
-        std::stringstream in(o.get("events"));
-        std::string word;
-        while (std::getline(in, word, ',')) {
+        for (std::string_view part : Parts(o.get("events"), ',')) {
+            const std::string word(part);
             EventRef ev;
             if (!ParseEvent(t, o.name, word, &ev)) e.add(o, "'" + word + "' is not an event");
             else if (!seen.emplace(ev.type, ev.subevent).second) e.add(o, "event '" + word + "' listed twice");
@@ -371,17 +443,25 @@ void CheckEvents(const Table& t, Errors& e) {
 
 // The parent chain of every object ends.
 void CheckParents(const Table& t, Errors& e) {
-    for (const Row& o : t.rows("objects")) {
+    const std::vector<Row>& objects = t.rows("objects");
+    // A parent's row as a search of the rows finds it: the first of its name, then the first at
+    // that row's index.
+    std::map<std::string_view, int32_t> indexOf;
+    std::map<int32_t, const Row*> rowAt;
+    for (const Row& r : objects) {
+        indexOf.emplace(r.name, r.index);
+        rowAt.emplace(r.index, &r);
+    }
+    for (const Row& o : objects) {
         const Row* at = &o;
         for (size_t steps = 0; at && at->has("parent") && at->get("parent") != "-"; ++steps) {
-            if (steps > t.rows("objects").size()) {
+            if (steps > objects.size()) {
                 e.add(o, "the parent chain loops");
                 break;
             }
-            const int32_t parent = t.find("objects", at->get("parent"));
-            auto it = std::find_if(t.rows("objects").begin(), t.rows("objects").end(),
-                                   [&](const Row& r) { return r.index == parent; });
-            at = it == t.rows("objects").end() ? nullptr : &*it;
+            auto parent = indexOf.find(at->get("parent"));
+            auto row = rowAt.find(parent == indexOf.end() ? -1 : parent->second);
+            at = row == rowAt.end() ? nullptr : row->second;
         }
     }
 }
@@ -539,11 +619,9 @@ bool ParseEvent(const Table& table, const std::string& object, const std::string
 
 std::vector<EventRef> ObjectEvents(const Table& table, const Row& object) {
     std::vector<EventRef> events;
-    std::stringstream in(object.get("events"));
-    std::string word;
     EventRef ev;
-    while (std::getline(in, word, ','))
-        if (ParseEvent(table, object.name, word, &ev)) events.push_back(ev);
+    for (std::string_view word : Parts(object.get("events"), ','))
+        if (ParseEvent(table, object.name, std::string(word), &ev)) events.push_back(ev);
     return events;
 }
 
