@@ -11,8 +11,9 @@ option(TOLVANE_BENCH_RUN "Register a short run of every benchmark with ctest (la
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # The sloppiness lets ccache cache the test programs, which use a precompiled header.
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+  # With the sloppiness the test programs, which use a precompiled header, are cached; the
+  # precompiled headers are cached apart for each worktree (CompilerLauncher.sh says why).
+  set(launcher sh ${CMAKE_CURRENT_LIST_DIR}/CompilerLauncher.sh ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
