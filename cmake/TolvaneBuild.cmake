@@ -44,8 +44,11 @@ endif()
 # 150 programs are linked (tools/install-deps.sh installs it; without it the default is used).
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld TOLVANE_HAVE_LLD)
+# One thread each: its threads cost more CPU than they save wall time for a program of this size
+# (a sanitizer test program: about 1.4 CPU-s a link on all cores against 0.9 on one, in about the
+# same wall time), and the build links many programs side by side anyway.
 if(TOLVANE_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
+  add_link_options(-fuse-ld=lld -Wl,--threads=1)
 endif()
 # A position-independent sanitizer program carries a relative relocation for every pointer in
 # its instrumented data (a quarter of its size), which each link writes and each start applies.
