@@ -58,6 +58,10 @@ endif()
 
 if(TOLVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # No code for the stack-use-after-return check, which runs only when ASAN_OPTIONS asks for it
+  # (detect_stack_use_after_return) and nothing here asks: its frames cost a tenth of an -O0
+  # test unit's compile (clang's switch; gcc builds keep theirs).
+  add_compile_options($<$<OR:$<COMPILE_LANG_AND_ID:CXX,Clang>,$<COMPILE_LANG_AND_ID:C,Clang>>:-fsanitize-address-use-after-return=never>)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(TOLVANE_SANITIZE=1)
 endif()
