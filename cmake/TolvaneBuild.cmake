@@ -11,8 +11,9 @@ option(TOLVANE_BENCH_RUN "Register a short run of every benchmark with ctest (la
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # The sloppiness lets ccache cache the test programs, which use a precompiled header.
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+  # With the sloppiness the test programs, which use a precompiled header, are cached; the
+  # precompiled headers are cached apart for each worktree (CompilerLauncher.sh says why).
+  set(launcher sh ${CMAKE_CURRENT_LIST_DIR}/CompilerLauncher.sh ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
@@ -45,8 +46,11 @@ endif()
 # 150 programs are linked (tools/install-deps.sh installs it; without it the default is used).
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld TOLVANE_HAVE_LLD)
+# One thread each: its threads cost more CPU than they save wall time for a program of this size
+# (a sanitizer test program: about 1.4 CPU-s a link on all cores against 0.9 on one, in about the
+# same wall time), and the build links many programs side by side anyway.
 if(TOLVANE_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
+  add_link_options(-fuse-ld=lld -Wl,--threads=1)
 endif()
 # A position-independent sanitizer program carries a relative relocation for every pointer in
 # its instrumented data (a quarter of its size), which each link writes and each start applies.
@@ -56,6 +60,10 @@ endif()
 
 if(TOLVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # No code for the stack-use-after-return check, which runs only when ASAN_OPTIONS asks for it
+  # (detect_stack_use_after_return) and nothing here asks: its frames cost a tenth of an -O0
+  # test unit's compile (clang's switch; gcc builds keep theirs).
+  add_compile_options($<$<OR:$<COMPILE_LANG_AND_ID:CXX,Clang>,$<COMPILE_LANG_AND_ID:C,Clang>>:-fsanitize-address-use-after-return=never>)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(TOLVANE_SANITIZE=1)
 endif()

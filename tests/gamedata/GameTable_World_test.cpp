@@ -91,4 +91,46 @@ TEST(GameTableWorld, SplitNamesSkipsEmptyNames) {
     EXPECT_TRUE(gamedata::SplitNames("").empty());
 }
 
+// The list one run of the writer cuts its worlds by: each line's world as written, a world of no
+// objects as well as of objects or families alone.
+TEST(GameTableWorld, AWorldListGivesEachLinesWorld) {
+    std::vector<gamedata::WorldSpec> worlds;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseWorldList("a/data.win\tobj_lone,obj_cloud\tobj_base\n"
+                                         "\n"
+                                         "b/data.win\t\t\r\n"
+                                         "c/data.win\t\tobj_enemy",
+                                         &worlds, &error))
+        << error;
+    ASSERT_EQ(worlds.size(), 3u);
+    EXPECT_EQ(worlds[0].out, "a/data.win");
+    EXPECT_EQ(worlds[0].objects, (std::vector<std::string>{"obj_lone", "obj_cloud"}));
+    EXPECT_EQ(worlds[0].families, (std::vector<std::string>{"obj_base"}));
+    EXPECT_EQ(worlds[1].out, "b/data.win");
+    EXPECT_TRUE(worlds[1].objects.empty() && worlds[1].families.empty());
+    EXPECT_TRUE(worlds[2].objects.empty());
+    EXPECT_EQ(worlds[2].families, (std::vector<std::string>{"obj_enemy"}));
+}
+
+// A faulty line is refused by its number, and the list as a whole with it: a run writes every world
+// it was given or reports which line it could not read.
+TEST(GameTableWorld, AFaultyWorldListLineIsRefusedByNumber) {
+    const struct {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {"a/data.win\tobj_lone\n", "line 1: not OUT<tab>OBJECTS<tab>FAMILIES"},
+        {"a/data.win obj_lone obj_base\n", "line 1: not OUT<tab>OBJECTS<tab>FAMILIES"},
+        {"a/data.win\t\t\n\ta\tb\tc\n", "line 2: not OUT<tab>OBJECTS<tab>FAMILIES"},
+        {"a/data.win\t\t\n\tobj_lone\t\n", "line 2: no OUT"},
+        {"a/data.win\tobj_lone\t\nb/data.win\t\t\na/data.win\t\tobj_base\n", "line 3: an OUT given twice"},
+    };
+    for (const auto& c : cases) {
+        std::vector<gamedata::WorldSpec> worlds;
+        std::string error;
+        EXPECT_FALSE(gamedata::ParseWorldList(c.text, &worlds, &error)) << c.text;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
 }  // namespace world_test

@@ -80,4 +80,28 @@ std::vector<std::string> SplitNames(const std::string& list) {
     return names;
 }
 
+bool ParseWorldList(const std::string& text, std::vector<WorldSpec>* worlds, std::string* error) {
+    std::stringstream in(text);
+    std::string line, faults;
+    std::set<std::string> outs;
+    for (int32_t number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        const size_t first = line.find('\t');
+        const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        const auto fault = [&](const char* reason) { faults += "line " + std::to_string(number) + ": " + reason + "\n"; };
+        if (second == std::string::npos || line.find('\t', second + 1) != std::string::npos) {
+            fault("not OUT<tab>OBJECTS<tab>FAMILIES");
+            continue;
+        }
+        WorldSpec world{line.substr(0, first), SplitNames(line.substr(first + 1, second - first - 1)),
+                        SplitNames(line.substr(second + 1))};
+        if (world.out.empty()) fault("no OUT");
+        else if (!outs.insert(world.out).second) fault("an OUT given twice");
+        else worlds->push_back(std::move(world));
+    }
+    if (!faults.empty() && error) *error = faults;
+    return faults.empty();
+}
+
 }  // namespace gamedata

@@ -72,6 +72,15 @@ bool KeepObjects(Table* table, const std::vector<std::string>& objects, const st
                  std::string* error);
 // "a,b,c" as its names (empty ones skipped).
 std::vector<std::string> SplitNames(const std::string& list);
+// The worlds one run of the writer cuts from one reading of the table (the test programs'): a
+// line each, "OUT<tab>OBJECTS<tab>FAMILIES", the lists as SplitNames reads them, either or both
+// empty (both: a world of no objects); blank lines are skipped. False with "line N: reason" in
+// *error for a line without its three fields, an empty OUT, or an OUT given twice.
+struct WorldSpec {
+    std::string out;
+    std::vector<std::string> objects, families;
+};
+bool ParseWorldList(const std::string& text, std::vector<WorldSpec>* worlds, std::string* error);
 
 // Checks the table against the citation list (lines "kind number name-or-- cited_by", kind
 // "object", "sprite", ...): each cited number is a row of its kind, named as cited where a name is
