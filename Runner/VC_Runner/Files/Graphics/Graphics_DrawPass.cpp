@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/ShaderM.h"
+#include "Graphics_DrawState.h"
 #include "Graphics_Surface.h"
 #include "Matrix.h"
 #include "Object_Class.h"
@@ -59,6 +61,29 @@ void Draw_SetVisibleRect(const ViewBounds& rect) {
     s_haveVisibleRect = true;
 }
 void Draw_ForgetVisibleRect() { s_haveVisibleRect = false; }
+
+bool Draw_QuadMayShow(const float* xs, const float* ys) {
+    if (g_CullSuppressed || g_CurrentShader) return true;
+    Matrix m;
+    Graphics_GetMatrix(MATRIX_WORLD, m);
+    float px[4], py[4], pz[4];
+    for (int i = 0; i < 4; ++i) {
+        // A NaN or infinite corner is left to the device.
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) return true;
+        px[i] = xs[i] * m.m[0] + ys[i] * m.m[4] + GR_Depth * m.m[8] + m.m[12];
+        py[i] = xs[i] * m.m[1] + ys[i] * m.m[5] + GR_Depth * m.m[9] + m.m[13];
+        pz[i] = xs[i] * m.m[2] + ys[i] * m.m[6] + GR_Depth * m.m[10] + m.m[14];
+    }
+    // A pixel's worth of slack (in room units) beyond each plane, for the device's own rounding
+    // at the view's edge.
+    constexpr float kSlack = 1.0f;
+    for (const FrustumPlane& p : Graphics_GetFrustum().planes) {
+        int outside = 0;
+        for (int i = 0; i < 4; ++i) outside += p.a * px[i] + p.b * py[i] + p.c * pz[i] + p.d < -kSlack;
+        if (outside == 4) return false;
+    }
+    return true;
+}
 
 void Room_DrawInstance(CInstance* instance) { DrawInstance(instance); }
 
