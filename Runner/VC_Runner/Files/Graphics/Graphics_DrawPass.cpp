@@ -64,8 +64,7 @@ void Draw_ForgetVisibleRect() { s_haveVisibleRect = false; }
 
 bool Draw_QuadMayShow(const float* xs, const float* ys) {
     if (g_CullSuppressed || g_CurrentShader) return true;
-    Matrix m;
-    Graphics_GetMatrix(MATRIX_WORLD, m);
+    const Matrix& m = Graphics_MatrixBlock()[MATRIX_WORLD];
     float px[4], py[4], pz[4];
     for (int i = 0; i < 4; ++i) {
         // A NaN or infinite corner is left to the device.
@@ -78,9 +77,9 @@ bool Draw_QuadMayShow(const float* xs, const float* ys) {
     // at the view's edge.
     constexpr float kSlack = 1.0f;
     for (const FrustumPlane& p : Graphics_GetFrustum().planes) {
-        int outside = 0;
-        for (int i = 0; i < 4; ++i) outside += p.a * px[i] + p.b * py[i] + p.c * pz[i] + p.d < -kSlack;
-        if (outside == 4) return false;
+        int i = 0;
+        while (i < 4 && p.a * px[i] + p.b * py[i] + p.c * pz[i] + p.d < -kSlack) ++i;
+        if (i == 4) return false;
     }
     return true;
 }
