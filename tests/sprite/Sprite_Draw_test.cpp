@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,7 @@ TEST_F(SpriteDrawTest, PartsWhollyOutsideTheViewReachNoBatch) {
         {"moved into view by the world matrix", 50, 10, &shifted, false, true},
         {"moved out of view by the world matrix", 10, 10, &shifted, false, false},
         {"far outside with culling suppressed", 500, 10, &identity, true, true},
+        {"at no number: left to the device", std::numeric_limits<float>::quiet_NaN(), 10, &identity, false, true},
     };
     for (const auto& c : cases) {
         Graphics_SetMatrix(MATRIX_WORLD, *c.world);

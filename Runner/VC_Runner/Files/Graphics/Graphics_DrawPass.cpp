@@ -65,20 +65,28 @@ void Draw_ForgetVisibleRect() { s_haveVisibleRect = false; }
 bool Draw_QuadMayShow(const float* xs, const float* ys) {
     if (g_CullSuppressed || g_CurrentShader) return true;
     const Matrix& m = Graphics_MatrixBlock()[MATRIX_WORLD];
+    // Corners are placed under the world matrix as a plane first needs them: a quad in view
+    // passes every plane with its first corner. A NaN distance never counts as outside, so a
+    // NaN or infinite corner is left to the device.
     float px[4], py[4], pz[4];
-    for (int i = 0; i < 4; ++i) {
-        // A NaN or infinite corner is left to the device.
-        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) return true;
-        px[i] = xs[i] * m.m[0] + ys[i] * m.m[4] + GR_Depth * m.m[8] + m.m[12];
-        py[i] = xs[i] * m.m[1] + ys[i] * m.m[5] + GR_Depth * m.m[9] + m.m[13];
-        pz[i] = xs[i] * m.m[2] + ys[i] * m.m[6] + GR_Depth * m.m[10] + m.m[14];
-    }
+    int placed = 0;
+    auto place = [&](int i) {
+        for (; placed <= i; ++placed) {
+            const float x = xs[placed], y = ys[placed];
+            px[placed] = x * m.m[0] + y * m.m[4] + GR_Depth * m.m[8] + m.m[12];
+            py[placed] = x * m.m[1] + y * m.m[5] + GR_Depth * m.m[9] + m.m[13];
+            pz[placed] = x * m.m[2] + y * m.m[6] + GR_Depth * m.m[10] + m.m[14];
+        }
+    };
     // A pixel's worth of slack (in room units) beyond each plane, for the device's own rounding
     // at the view's edge.
     constexpr float kSlack = 1.0f;
     for (const FrustumPlane& p : Graphics_GetFrustum().planes) {
         int i = 0;
-        while (i < 4 && p.a * px[i] + p.b * py[i] + p.c * pz[i] + p.d < -kSlack) ++i;
+        for (; i < 4; ++i) {
+            place(i);
+            if (!(p.a * px[i] + p.b * py[i] + p.c * pz[i] + p.d < -kSlack)) break;
+        }
         if (i == 4) return false;
     }
     return true;
