@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "DirectX11/StateManagerM.h"
+#include "DirectX11/VertexBuilderM.h"
 #include "RenderStateManager.h"
 #include "Sprite_Main.h"
 #include "Sprite_Vector.h"
@@ -115,6 +117,52 @@ TEST_F(SpriteDrawTest, TheViewTestCountsTheWorldScale) {
     Matrix identity;
     Matrix_Identity(identity);
     Graphics_SetMatrix(MATRIX_WORLD, identity);
+}
+
+// A part wholly outside the view goes no further than the view test: no quad reaches the
+// batch. One within the pixel of slack past an edge, or brought into view by the world matrix,
+// is drawn, and so is everything while culling is suppressed.
+TEST_F(SpriteDrawTest, PartsWhollyOutsideTheViewReachNoBatch) {
+    Graphics_SetViewArea(0, 0, kSize, kSize, 0);
+    Draw_ForgetVisibleRect();
+    const CSprite* s = Sprite_Get(sprite_);
+    Matrix identity, shifted;
+    Matrix_Identity(identity);
+    Matrix_Identity(shifted);
+    shifted.m[12] = -40;  // room x 50 lands at 10
+    const struct {
+        const char* what;
+        float x, y;
+        const Matrix* world;
+        bool suppressed, batched;
+    } cases[] = {
+        {"inside", 10, 10, &identity, false, true},
+        {"half a pixel past the right edge", kSize + 0.5f, 10, &identity, false, true},
+        {"two pixels past the right edge", kSize + 2, 10, &identity, false, false},
+        {"its right side two pixels left of the view", -6, 10, &identity, false, false},
+        {"its right side half a pixel left of the view", -4.5f, 10, &identity, false, true},
+        {"below the view", 10, kSize + 2, &identity, false, false},
+        {"above the view", 10, -6, &identity, false, false},
+        {"moved into view by the world matrix", 50, 10, &shifted, false, true},
+        {"moved out of view by the world matrix", 10, 10, &shifted, false, false},
+        {"far outside with culling suppressed", 500, 10, &identity, true, true},
+        {"at no number: left to the device", std::numeric_limits<float>::quiet_NaN(), 10, &identity, false, true},
+    };
+    for (const auto& c : cases) {
+        Graphics_SetMatrix(MATRIX_WORLD, *c.world);
+        g_CullSuppressed = c.suppressed;
+        VertexBuilder::Flush();
+        VertexBuilder::ResetBatchCount();
+        s->DrawPart(0, 0, 0, 4, 4, c.x, c.y, 1, 1, 0xFFFFFF, 1);
+        VertexBuilder::Flush();
+        EXPECT_EQ(VertexBuilder::BatchCount() > 0, c.batched) << c.what;
+    }
+    g_CullSuppressed = false;
+    Graphics_SetMatrix(MATRIX_WORLD, identity);
+    // A part across the edge is drawn whole: its pixels inside the view are there.
+    const std::vector<uint32_t> frame = DrawnFrame([&] { s->DrawPart(1, 0, 0, 4, 4, kSize - 2, 10, 1, 1, 0xFFFFFF, 1); });
+    EXPECT_EQ(frame[size_t(11) * kSize + kSize - 1], kFrames[1]);
+    EXPECT_EQ(console.Text(), "");
 }
 
 TEST_F(SpriteDrawTest, BuiltinsCheckTheSpriteAndReportAsTheyShould) {

@@ -4,6 +4,7 @@
 
 #include "Names.h"
 #include "scripts/Script_Asset.h"
+#include "Facade_Draw.h"
 #include "Facade_Struct.h"
 #include "Facade.h"
 
@@ -36,20 +37,26 @@ TXL_SCRIPT(draw_sprite_tiled_area_ext) {
           Value j0 = y1 - ((y1 % sh) - (yorig % sh)) - ((y1 % sh) < (yorig % sh) ? sh : Value(0));
           if (bi::is_infinity(x2).Truthy() || bi::is_infinity(y2).Truthy()) return Value();
     // A row's clip depends on its y alone and a column's on its x: each is worked out once, not
-    // once a tile (a tide tiles a room wide and a room high every frame).
+    // once a tile (a tide tiles a room wide and a room high every frame). A row or column that
+    // cannot show in the current pass is left out: none of its tiles would reach a pixel.
     struct Row {
         Value top, height, y;
     };
     L(4); std::vector<Row> rows;
+          const double areaLeft = x1.Real(), areaRight = (x2 + 1).Real();
           for (Value j = j0; j <= y2; j += sh) {
               Value top = j <= y1 ? y1 - j : Value(0);
               Value height = y2 <= j + sh ? sh - ((j + sh) - y2) + 1 - top : sh - top;
-              rows.push_back({top, height, j + top});
+              Value y = j + top;
+              if (txl::RectMayShow(areaLeft, y.Real(), areaRight, (y + height).Real()))
+                  rows.push_back({top, height, y});
           }
+          const double areaTop = y1.Real(), areaBottom = (y2 + 1).Real();
           for (Value i = i0; i <= x2; i += sw) {
               const Value left = i <= x1 ? x1 - i : Value(0);
               const Value width = x2 <= i + sw ? sw - ((i + sw) - x2) + 1 - left : sw - left;
               const Value x = i + left;
+              if (!txl::RectMayShow(x.Real(), areaTop, (x + width).Real(), areaBottom)) continue;
               for (const Row& row : rows) {
                   L(5); bi::draw_sprite_part_ext(
                             {sprite, subimg, left, row.top, width, row.height, x, row.y, 1, 1, colour, alpha});

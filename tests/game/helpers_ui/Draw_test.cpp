@@ -103,6 +103,29 @@ TEST(DrawHelpers, TiledPartsCoverTheRectangleOnTheGrid) {
               "unable to mod by 0");
 }
 
+// A tide tiles a room wide and high; only the columns and rows that can show in the view drawn
+// to are asked for (a pixel's slack past each edge), in the order they always come.
+TEST(DrawHelpers, TiledPartsOutOfViewAreLeftOut) {
+    Helpers h;
+    ASSERT_TRUE(h.self) << h.world->Log();
+    const Value sprite = kAssetIndex("spr_fnkeys");  // 16 x 16
+    constexpr int kViewMatrix = 0, kProjectionMatrix = 1;
+    const Value view = bi::matrix_get(kViewMatrix), projection = bi::matrix_get(kProjectionMatrix);
+    const Value camera = bi::camera_create_view({100, 200, 64, 48});  // x 100 to 164, y 200 to 248
+    bi::camera_apply(camera);
+    Watch tiles("draw_sprite_part_ext");
+    h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, 0, 0, 0, 0, 999, 999, 255, 1}); });
+    std::vector<std::vector<double>> drawn;
+    for (const std::vector<Value>& call : tiles.calls) drawn.push_back(Numbers(call, {6, 7}));
+    std::vector<std::vector<double>> expected;
+    for (double x : {96, 112, 128, 144, 160})
+        for (double y : {192, 208, 224, 240}) expected.push_back({x, y});
+    EXPECT_EQ(drawn, expected);
+    bi::matrix_set({kViewMatrix, view});
+    bi::matrix_set({kProjectionMatrix, projection});
+    bi::camera_destroy(camera);
+}
+
 TEST(DrawHelpers, SpacedTextOnAFixedPitch) {
     Helpers h;
     ASSERT_TRUE(h.self) << h.world->Log();

@@ -33,6 +33,12 @@ ViewBounds Draw_VisibleRect();
 void Draw_SetVisibleRect(const ViewBounds& rect);
 void Draw_ForgetVisibleRect();
 
+// Whether the flat quad with these four corners, at the current drawing depth and under the
+// world matrix, may show in the current pass: false only when all four lie outside one plane of
+// the view and projection in use, so nothing of it reaches a pixel. Always true while culling is
+// suppressed or a user shader (which may move vertices) is set.
+bool Draw_QuadMayShow(const float* xs, const float* ys);
+
 // The instance whose Draw event runs (null outside one).
 extern CInstance* g_DrawingInstance;
 

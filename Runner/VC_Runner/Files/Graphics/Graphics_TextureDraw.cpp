@@ -5,6 +5,7 @@
 
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Graphics_DrawPass.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
 
@@ -167,6 +168,7 @@ bool GR_Texture_Draw_Part(int32_t id, float left, float top, float width, float 
     uint32_t c[4];
     Uniform(c, Colour_AlphaTruncated(alpha) | (colour & 0xFFFFFFu));
     const Corners p = Place(x, y, 0, 0, width * xscale, height * yscale, angle, 0.001f);
+    if (!Draw_QuadMayShow(p.x, p.y)) return true;
     return Emit(r->gpuTexture, p, left * r->inverseWidth, top * r->inverseHeight, (left + width) * r->inverseWidth,
                 (top + height) * r->inverseHeight, c);
 }
@@ -191,6 +193,9 @@ bool GR_TPE_Draw_Part(const TexturePageEntry* entry, float left, float top, floa
     PartClip clip;
     if (!ClipPart(entry, left, top, width, height, x, y, xscale, yscale, angle, &clip)) return true;
     const Corners p = Place(clip.x, clip.y, 0, 0, clip.width * xscale, clip.height * yscale, angle, 0.001f);
+    // Parts come in their hundreds from tiled areas a room wide: those wholly out of view go no
+    // further.
+    if (!Draw_QuadMayShow(p.x, p.y)) return true;
     float uL, vT, uR, vB;
     PartUVs(entry, r, clip, &uL, &vT, &uR, &vB);
     return Emit(r->gpuTexture, p, uL, vT, uR, vB, c);
