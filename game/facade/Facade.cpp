@@ -216,9 +216,44 @@ Value CopyOf(const RValue* cell) {
     return cell;
 }
 
+// The object's own cell of a user variable that holds a counted reference (a string, an array, a
+// struct or an instance) and is no property: the runtime's read of it is the value's copy, with
+// the count and the barrier the copy takes, the array claimed as the read claims it.
+const RValue* OwnReferenceCell(QBObjectBase* object, int32_t id) {
+    if (!object || id < 0) return nullptr;
+    RValue* cell = object->OwnCell(id);  // the absent cell is unset
+    if (!RValue_HoldsRef(cell) || RValue_IsPropertyObject(cell)) return nullptr;
+    if (g_ArrayCopyOnWrite && RValue_Kind(cell) == KIND_ARRAY && cell->arr && !cell->arr->owner)
+        cell->arr->owner = g_CurrentSelf;
+    return cell;
+}
+
+// The read's result: a copy of a cell it reached directly.
+Value ReadOf(const RValue* cell) {
+    Value v;
+    g_IndexError.set = false;  // as every read leaves it
+    RValue_Assign(v.Raw(), cell);
+    return v;
+}
+
 [[gnu::always_inline]] inline Value ReadMember(QBObjectBase* object, int32_t id) {
     if (const RValue* cell = PlainReadCell(object, id)) return CopyOf(cell);
+    if (const RValue* cell = OwnReferenceCell(object, id)) return ReadOf(cell);
     return ReadOnObject(object, id, ARRAY_INDEX_NONE);
+}
+
+// Element index of the object's own array, when the runtime's element read would copy it out as
+// it stands: inside the array, set, and no property. The array is claimed as that read claims it.
+const RValue* OwnArrayElement(QBObjectBase* object, int32_t id, int32_t index) {
+    if (!object || id < 0) return nullptr;
+    const RValue* cell = object->OwnCell(id);
+    RValueArray* array = RValue_Kind(cell) == KIND_ARRAY ? cell->arr : nullptr;
+    if (!array || index < 0 || index >= array->length) return nullptr;
+    const RValue* element = &array->items[index];
+    if (RValue_Kind(element) == KIND_UNSET || RValue_IsPropertyObject(element)) return nullptr;
+    if (!array->owner) array->owner = g_CurrentSelf;
+    g_ArrayWriteHolder = nullptr;
+    return element;
 }
 }  // namespace
 
@@ -343,7 +378,10 @@ Member& Member::Update(Compound op, const Value& v) {
 
 Element Member::operator[](const Value& index) const { return Element(m_object, m_id, RValue_ToInt32(index.Raw())); }
 
-Value Element::Get() const { return ReadOnObject(m_object, m_id, m_index); }
+Value Element::Get() const {
+    if (const RValue* element = OwnArrayElement(m_object, m_id, m_index)) return ReadOf(element);
+    return ReadOnObject(m_object, m_id, m_index);
+}
 
 void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
     RValue* cell = m_object && m_object->m_kind == OBJECT_KIND_STRUCT && count > 0 ? m_object->FindMember(m_id) : nullptr;
