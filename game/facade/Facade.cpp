@@ -264,7 +264,7 @@ const RValue* Member::OwnPlainCell() const { return PlainReadCell(m_object, m_id
 namespace {
 // The object's own cell of a user variable when it holds a plain number, to read or to update
 // in place; the runtime's read, plain arithmetic and write would leave the same kind and flags.
-double* NumberCell(QBObjectBase* object, int32_t id) {
+[[gnu::always_inline]] inline double* NumberCell(QBObjectBase* object, int32_t id) {
     if (!object) return nullptr;
     RValue* cell = object->OwnCell(id);  // the absent cell is no number
     return cell->kind == KIND_NUMBER ? &cell->real : nullptr;
@@ -384,7 +384,7 @@ Value Element::Get() const {
 }
 
 void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
-    RValue* cell = m_object && m_object->m_kind == OBJECT_KIND_STRUCT && count > 0 ? m_object->FindMember(m_id) : nullptr;
+    RValue* cell = m_object && m_object->m_kind == OBJECT_KIND_STRUCT && count > 0 && m_id >= 0 ? m_object->OwnCell(m_id) : nullptr;
     RValueArray* array = cell && RValue_Kind(cell) == KIND_ARRAY ? cell->arr : nullptr;
     if (array && !array->owner) array->owner = g_CurrentSelf;  // as the element read leaves it
     for (int32_t i = 0; i < count; ++i) {
@@ -890,19 +890,28 @@ namespace {
 // so the caller's values are passed as they are.
 RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
 
+constexpr int kMostArguments = 16;  // the longest braced list (Arguments)
+
 [[gnu::always_inline]] inline Value CallBuiltinWith(const abi::NameRecord& builtin, RValue** args, int count) {
     Value result;
     if (builtin.id < 0) {
         Error_Report("Function %s was not resolved at start-up", builtin.name);
         return result;
     }
-    // A table built-in of a few arguments is called here; a library function or a long call
-    // takes the runtime's call by index.
-    if (builtin.id >= EXTENSION_ID_BASE || count > kBuiltinRowArguments) {
+    // A table built-in is called here; a library function takes the runtime's call by index.
+    if (builtin.id >= EXTENSION_ID_BASE || count > kMostArguments) {
         Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
         return result;
     }
-    Builtin_CallOnArgumentsCleared(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
+    if (count <= kBuiltinRowArguments) {
+        Builtin_CallOnArgumentsCleared(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
+        return result;
+    }
+    // Any braced list's row fits a fixed frame too (draw_sprite_ext and the other long drawing
+    // calls come this way).
+    RValue values[kMostArguments];
+    for (int i = 0; i < count; ++i) Builtin_CopyArgumentBits(&values[i], args[i]);
+    Builtin_CallOnRowCleared(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, values);
     return result;
 }
 

@@ -791,6 +791,97 @@ TEST(FacadeMembers, AnArrayReadIsEachElementsRead) {
     }
 }
 
+// An element read gives what the runtime's element read gives: kind, flags and payload, a counted
+// reference taken once, the array claimed for the reading self as that read claims it, and the
+// same error for an index outside the array; on a struct, an instance and the global object.
+TEST(FacadeMembers, AnElementReadIsTheRuntimesElementRead) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    txl::Frame frame("test", probe, nullptr);
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    QBObjectBase* record = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    enum class Element { Number, Text, Struct, Array, Undefined };
+    struct Case {
+        const char* name;
+        Element element;
+        int index;  // the element is put at 1
+    } cases[] = {
+        {"a number", Element::Number, 1},          {"a text", Element::Text, 1},
+        {"a struct", Element::Struct, 1},          {"an array", Element::Array, 1},
+        {"undefined", Element::Undefined, 1},      {"the element before it", Element::Text, 0},
+        {"past the end", Element::Number, 2},      {"before the start", Element::Number, -1},
+    };
+    // The element read's value, or its error's text.
+    struct Read {
+        RValue value;
+        std::string error;
+    };
+    auto catching = [](auto read) {
+        Read r;
+        RValue_InitUndefined(&r.value);
+        try {
+            read(r.value);
+        } catch (const QBTXLException& e) {
+            r.error = e.Message();
+        }
+        g_ErrorOccurred = false;
+        return r;
+    };
+    // What a counted reference's count stands at (0: no counted reference).
+    auto count = [](const RValue& v) {
+        if (RValue_Kind(&v) == KIND_STRING && v.str) return v.str->refCount;
+        if (RValue_Kind(&v) == KIND_ARRAY && v.arr) return v.arr->refCount;
+        return 0;
+    };
+    for (QBObjectBase* holder : {object, static_cast<QBObjectBase*>(probe), g_GlobalObject}) {
+        txl::Instance self(holder);
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + " on the " + HolderName(holder, probe, object);
+            RValue put;
+            RValue_InitUndefined(&put);
+            put.flags = 0;
+            switch (c.element) {
+                case Element::Number: RValue_InitReal(&put, 4.5); break;
+                case Element::Text: RValue_SetString(&put, "leaf"); break;
+                case Element::Struct: RValue_InitObject(&put, record); break;
+                case Element::Array: Array_GetForWrite(&put, 0); break;
+                case Element::Undefined: break;
+            }
+            holder->RemoveMember(v::gx.id);
+            self[v::gx][0] = "stem";
+            Variable_SetOnObject(holder, v::gx.id, 1, &put);
+            RValue_Free(&put);
+            RValueArray* array = holder->FindMember(v::gx.id)->arr;
+            array->owner = nullptr;
+            const Read expected = catching([&](RValue& out) {
+                g_IndexError.set = false;
+                if (!Variable_GetOnObject(holder, v::gx.id, c.index, &out, false, false) && g_IndexError.set) {
+                    g_IndexError.set = false;
+                    Error_Report("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", g_IndexError.index, g_IndexError.length,
+                                 holder == probe ? probe->m_objectIndex : -1, v::gx.id, v::gx.id, c.index);
+                }
+            });
+            QBObjectBase* const claimed = array->owner;
+            const int counted = count(expected.value);
+            array->owner = nullptr;
+            Value got;
+            const Read read = catching([&](RValue&) { got = self[v::gx][c.index]; });
+            EXPECT_EQ(read.error, expected.error) << what;
+            EXPECT_EQ(array->owner, claimed) << what;
+            if (expected.error.empty()) {
+                EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected.value)) << what;
+                EXPECT_EQ(got.Raw()->flags, expected.value.flags) << what;
+                EXPECT_EQ(got.Raw()->i64, expected.value.i64) << what;
+                // Both reads hold the reference now: one count more than the first read left.
+                if (counted) EXPECT_EQ(count(*got.Raw()), counted + 1) << what;
+            }
+            RValue_Free(const_cast<RValue*>(&expected.value));
+            holder->RemoveMember(v::gx.id);
+        }
+    }
+}
+
 // Writes with effects past the field go through the runtime's setters: a new depth moves the
 // instance to a layer of that depth at the step's end, and -1 counts as true for visible.
 TEST(FacadeFields, ADepthWrittenMovesTheInstanceToALayerOfThatDepth) {
