@@ -9,8 +9,9 @@ namespace {
 
 using PlaceTable = MemberLayout::PlaceTable;
 
-// Bounds on what layouts may hold, about 2 MB at worst: 5000 layouts (some 300 KB with their
-// tables' heads) and 256K table slots of 6 bytes (1.5 MB), whatever the orders structs take.
+// Bounds on what layouts may hold, about 2.5 MB at worst whatever the orders structs take: 5000
+// layouts with as many tables' heads, next ids and first ids (under 1 MB) and 256K table slots of
+// 6 bytes (1.5 MB).
 // A layout takes no more next ids than a struct built in a few different ways would give it.
 constexpr size_t kMaxLayouts = 5000;
 constexpr size_t kMaxSlots = size_t(1) << 18;
