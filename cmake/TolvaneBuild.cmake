@@ -360,8 +360,15 @@ set(TOLVANE_GAME_OPTIONS ${TOLVANE_GAME_OPTIMIZATION} ${TOLVANE_DEBUG_INFO})
 string(JOIN " " game_options ${TOLVANE_GAME_OPTIONS})
 file(WRITE ${CMAKE_BINARY_DIR}/tolvane_game_options.txt "${game_options}\n")
 # A hot library of game code (one whose scripts do a lot of work per call, like the rich-text
-# layout) asks for this level instead; empty keeps it at the game's level.
-set(TOLVANE_GAME_HOT_OPTIMIZATION "" CACHE STRING "Optimisation level of hot game libraries (empty: the game's level)")
+# layout and the windblown particles) asks for this level instead: -O2, which costs its few units
+# about half again their compile. Sanitizer builds keep them at the game's level (empty), where
+# the compile time of the whole tree is what binds.
+if(TOLVANE_SANITIZE OR TOLVANE_TSAN)
+  set(hot_level "")
+else()
+  set(hot_level "-O2")
+endif()
+set(TOLVANE_GAME_HOT_OPTIMIZATION "${hot_level}" CACHE STRING "Optimisation level of hot game libraries (empty: the game's level)")
 # tolvane_game_sources(<target> [SOURCES ...] [OPTIMIZATION level]): compile the target's sources
 # (or only the listed ones) as game code, at the game's level or the one given. In a test program,
 # whose sources share one precompiled header, only the level is set: debug information the header

@@ -216,9 +216,44 @@ Value CopyOf(const RValue* cell) {
     return cell;
 }
 
+// The object's own cell of a user variable that holds a counted reference (a string, an array, a
+// struct or an instance) and is no property: the runtime's read of it is the value's copy, with
+// the count and the barrier the copy takes, the array claimed as the read claims it.
+const RValue* OwnReferenceCell(QBObjectBase* object, int32_t id) {
+    if (!object || id < 0) return nullptr;
+    RValue* cell = object->OwnCell(id);  // the absent cell is unset
+    if (!RValue_HoldsRef(cell) || RValue_IsPropertyObject(cell)) return nullptr;
+    if (g_ArrayCopyOnWrite && RValue_Kind(cell) == KIND_ARRAY && cell->arr && !cell->arr->owner)
+        cell->arr->owner = g_CurrentSelf;
+    return cell;
+}
+
+// The read's result: a copy of a cell it reached directly.
+Value ReadOf(const RValue* cell) {
+    Value v;
+    g_IndexError.set = false;  // as every read leaves it
+    RValue_Assign(v.Raw(), cell);
+    return v;
+}
+
 [[gnu::always_inline]] inline Value ReadMember(QBObjectBase* object, int32_t id) {
     if (const RValue* cell = PlainReadCell(object, id)) return CopyOf(cell);
+    if (const RValue* cell = OwnReferenceCell(object, id)) return ReadOf(cell);
     return ReadOnObject(object, id, ARRAY_INDEX_NONE);
+}
+
+// Element index of the object's own array, when the runtime's element read would copy it out as
+// it stands: inside the array, set, and no property. The array is claimed as that read claims it.
+const RValue* OwnArrayElement(QBObjectBase* object, int32_t id, int32_t index) {
+    if (!object || id < 0) return nullptr;
+    const RValue* cell = object->OwnCell(id);
+    RValueArray* array = RValue_Kind(cell) == KIND_ARRAY ? cell->arr : nullptr;
+    if (!array || index < 0 || index >= array->length) return nullptr;
+    const RValue* element = &array->items[index];
+    if (RValue_Kind(element) == KIND_UNSET || RValue_IsPropertyObject(element)) return nullptr;
+    if (!array->owner) array->owner = g_CurrentSelf;
+    g_ArrayWriteHolder = nullptr;
+    return element;
 }
 }  // namespace
 
@@ -229,7 +264,7 @@ const RValue* Member::OwnPlainCell() const { return PlainReadCell(m_object, m_id
 namespace {
 // The object's own cell of a user variable when it holds a plain number, to read or to update
 // in place; the runtime's read, plain arithmetic and write would leave the same kind and flags.
-double* NumberCell(QBObjectBase* object, int32_t id) {
+[[gnu::always_inline]] inline double* NumberCell(QBObjectBase* object, int32_t id) {
     if (!object) return nullptr;
     RValue* cell = object->OwnCell(id);  // the absent cell is no number
     return cell->kind == KIND_NUMBER ? &cell->real : nullptr;
@@ -343,10 +378,13 @@ Member& Member::Update(Compound op, const Value& v) {
 
 Element Member::operator[](const Value& index) const { return Element(m_object, m_id, RValue_ToInt32(index.Raw())); }
 
-Value Element::Get() const { return ReadOnObject(m_object, m_id, m_index); }
+Value Element::Get() const {
+    if (const RValue* element = OwnArrayElement(m_object, m_id, m_index)) return ReadOf(element);
+    return ReadOnObject(m_object, m_id, m_index);
+}
 
 void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
-    RValue* cell = m_object && m_object->m_kind == OBJECT_KIND_STRUCT && count > 0 ? m_object->FindMember(m_id) : nullptr;
+    RValue* cell = m_object && m_object->m_kind == OBJECT_KIND_STRUCT && count > 0 && m_id >= 0 ? m_object->OwnCell(m_id) : nullptr;
     RValueArray* array = cell && RValue_Kind(cell) == KIND_ARRAY ? cell->arr : nullptr;
     if (array && !array->owner) array->owner = g_CurrentSelf;  // as the element read leaves it
     for (int32_t i = 0; i < count; ++i) {
@@ -852,19 +890,28 @@ namespace {
 // so the caller's values are passed as they are.
 RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
 
+constexpr int kMostArguments = 16;  // the longest braced list (Arguments)
+
 [[gnu::always_inline]] inline Value CallBuiltinWith(const abi::NameRecord& builtin, RValue** args, int count) {
     Value result;
     if (builtin.id < 0) {
         Error_Report("Function %s was not resolved at start-up", builtin.name);
         return result;
     }
-    // A table built-in of a few arguments is called here; a library function or a long call
-    // takes the runtime's call by index.
-    if (builtin.id >= EXTENSION_ID_BASE || count > kBuiltinRowArguments) {
+    // A table built-in is called here; a library function takes the runtime's call by index.
+    if (builtin.id >= EXTENSION_ID_BASE || count > kMostArguments) {
         Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
         return result;
     }
-    Builtin_CallOnArgumentsCleared(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
+    if (count <= kBuiltinRowArguments) {
+        Builtin_CallOnArgumentsCleared(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
+        return result;
+    }
+    // Any braced list's row fits a fixed frame too (draw_sprite_ext and the other long drawing
+    // calls come this way).
+    RValue values[kMostArguments];
+    for (int i = 0; i < count; ++i) Builtin_CopyArgumentBits(&values[i], args[i]);
+    Builtin_CallOnRowCleared(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, values);
     return result;
 }
 

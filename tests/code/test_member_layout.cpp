@@ -115,6 +115,49 @@ TEST_F(StructBlocks, StructsMadeAlikeHoldTheirMembersSideBySide) {
     for (QBObjectBase* object : structs) QBObjectBase_FreeObject(object, true);
 }
 
+// Long structs: structs of a few hundred members made alike share one block order; one that
+// leaves that order part-way, then the first order growing further, and a struct of more members
+// than a layout holds still find every member where the table has it, and those of a shared
+// order side by side.
+TEST_F(StructBlocks, LongStructsKeepTheirOrdersApart) {
+    struct Case {
+        const char* name;
+        int32_t shared;     // members added in the common order first
+        int32_t own;        // then members of this struct's own ids
+        bool sideBySide;    // all its members in one block
+    };
+    const Case cases[] = {
+        {"long order", 300, 0, true},
+        {"leaves it at 150", 150, 40, true},
+        {"the long order grown on", 340, 0, true},
+        {"past the layouts' length", 700, 0, false},
+    };
+    std::vector<QBObjectBase*> made;
+    for (const Case& c : cases) {
+        for (int copy = 0; copy < 2; ++copy) {
+            QBObjectBase* object = NewLaidOutStruct();
+            std::vector<int32_t> ids;
+            for (int32_t i = 0; i < c.shared; ++i) ids.push_back(kLayoutBase + 20000 + 3 * i);
+            for (int32_t i = 0; i < c.own; ++i) ids.push_back(kLayoutBase + 40000 + 3 * i);
+            for (int32_t id : ids) RValue_InitReal(object->GetOwnMemberSlot(id), id);
+            RValue* first = object->FindMember(ids[0]);
+            bool together = true;
+            for (size_t i = 0; i < ids.size(); ++i) {
+                RValue* const* held = object->m_members->Find(ids[i]);
+                ASSERT_NE(held, nullptr) << c.name << " " << i;
+                EXPECT_EQ(object->OwnCell(ids[i]), *held) << c.name << " " << i;
+                EXPECT_EQ(object->OwnCell(ids[i])->real, ids[i]) << c.name << " " << i;
+                together = together && *held == first + i;
+            }
+            // The common order's next id: a longer struct of the order holds it, this one not.
+            EXPECT_EQ(object->OwnCell(kLayoutBase + 20000 + 3 * c.shared), QBObjectBase::AbsentCell()) << c.name;
+            if (copy == 1) EXPECT_EQ(together, c.sideBySide) << c.name;
+            made.push_back(object);
+        }
+    }
+    for (QBObjectBase* object : made) QBObjectBase_FreeObject(object, true);
+}
+
 // A struct freed with strings in its block drops their counts; the block goes with it or waits
 // for the next struct, never holding a value.
 TEST_F(StructBlocks, FreeingAStructReleasesWhatItsBlockHeld) {

@@ -19,6 +19,7 @@
 
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -736,14 +737,39 @@ TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
     }
 }
 
+namespace {
+// The text of the runtime error a read raises ("" for none); the error is spent afterwards.
+template <class F>
+std::string ErrorOf(F read) {
+    std::string error;
+    try {
+        read();
+    } catch (const QBTXLException& e) {
+        error = e.Message();
+    }
+    g_ErrorOccurred = false;
+    return error;
+}
+
+// Reads of array elements by a probe instance's code, off the probe and off a struct.
+class FacadeArrayReads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        probe = world.Create(0, 0, "obj_probe");
+        frame.emplace("test", probe, nullptr);
+        object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    }
+    TestWorld world{ScopeObjects()};
+    CInstance* probe = nullptr;
+    std::optional<txl::Frame> frame;
+    QBObjectBase* object = nullptr;
+};
+}  // namespace
+
 // A whole-array read gives each element as its own read would, and where that read fails, the
 // same error after the same elements: on a struct's own array (the direct way) and elsewhere.
-TEST(FacadeMembers, AnArrayReadIsEachElementsRead) {
-    TestWorld world(ScopeObjects());
-    ASSERT_TRUE(world.Boot()) << world.Log();
-    CInstance* probe = world.Create(0, 0, "obj_probe");
-    txl::Frame frame("test", probe, nullptr);
-    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+TEST_F(FacadeArrayReads, AnArrayReadIsEachElementsRead) {
     struct Case {
         const char* name;
         std::vector<Value> elements;  // empty: gx is the number 5, no array
@@ -758,34 +784,92 @@ TEST(FacadeMembers, AnArrayReadIsEachElementsRead) {
         {"before the start", {1, 2}, -1, 2},
         {"no array", {}, 0, 2},
     };
-    // Element by element until the first error: the numbers read and the error's text.
-    struct Read {
-        std::vector<double> numbers;
-        std::string error;
-    };
-    auto catching = [](auto read) {
-        Read r;
-        try {
-            read(r);
-        } catch (const QBTXLException& e) {
-            r.error = e.Message();
-        }
-        g_ErrorOccurred = false;
-        return r;
-    };
     for (QBObjectBase* holder : {object, static_cast<QBObjectBase*>(probe)}) {
         txl::Instance self(holder);
         for (const Case& c : cases) {
             const std::string what = std::string(c.name) + (holder == object ? " on a struct" : " on an instance");
             if (c.elements.empty()) self[v::gx] = 5;
             for (size_t k = 0; k < c.elements.size(); ++k) self[v::gx][Value(double(k))] = c.elements[k];
-            const Read expected = catching([&](Read& r) {
-                for (int i = 0; i < c.count; ++i) r.numbers.push_back(Value(self[v::gx][c.first + i]).Real());
+            // Element by element until the first error: the numbers read and the error's text.
+            std::vector<double> expected;
+            const std::string error = ErrorOf([&] {
+                for (int i = 0; i < c.count; ++i) expected.push_back(Value(self[v::gx][c.first + i]).Real());
             });
             std::vector<double> out(size_t(c.count), -99);
-            const Read got = catching([&](Read&) { self[v::gx].ReadNumbers(c.first, c.count, out.data()); });
-            EXPECT_EQ(got.error, expected.error) << what;
-            for (size_t i = 0; i < expected.numbers.size(); ++i) EXPECT_EQ(out[i], expected.numbers[i]) << what << " " << i;
+            EXPECT_EQ(ErrorOf([&] { self[v::gx].ReadNumbers(c.first, c.count, out.data()); }), error) << what;
+            for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(out[i], expected[i]) << what << " " << i;
+            holder->RemoveMember(v::gx.id);
+        }
+    }
+}
+
+// An element read gives what the runtime's element read gives: kind, flags and payload, a counted
+// reference taken once, the array claimed for the reading self as that read claims it, and the
+// same error for an index outside the array; on a struct, an instance and the global object.
+TEST_F(FacadeArrayReads, AnElementReadIsTheRuntimesElementRead) {
+    QBObjectBase* record = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    enum class Element { Number, Text, Struct, Array, Undefined };
+    struct Case {
+        const char* name;
+        Element element;
+        int index;  // the element is put at 1
+    } cases[] = {
+        {"a number", Element::Number, 1},          {"a text", Element::Text, 1},
+        {"a struct", Element::Struct, 1},          {"an array", Element::Array, 1},
+        {"undefined", Element::Undefined, 1},      {"the element before it", Element::Text, 0},
+        {"past the end", Element::Number, 2},      {"before the start", Element::Number, -1},
+    };
+    // What a counted reference's count stands at (0: no counted reference).
+    auto count = [](const RValue& v) {
+        if (RValue_Kind(&v) == KIND_STRING && v.str) return v.str->refCount;
+        if (RValue_Kind(&v) == KIND_ARRAY && v.arr) return v.arr->refCount;
+        return 0;
+    };
+    for (QBObjectBase* holder : {object, static_cast<QBObjectBase*>(probe), g_GlobalObject}) {
+        txl::Instance self(holder);
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + " on the " + HolderName(holder, probe, object);
+            RValue put;
+            RValue_InitUndefined(&put);
+            put.flags = 0;
+            switch (c.element) {
+                case Element::Number: RValue_InitReal(&put, 4.5); break;
+                case Element::Text: RValue_SetString(&put, "leaf"); break;
+                case Element::Struct: RValue_InitObject(&put, record); break;
+                case Element::Array: Array_GetForWrite(&put, 0); break;
+                case Element::Undefined: break;
+            }
+            holder->RemoveMember(v::gx.id);
+            self[v::gx][0] = "stem";
+            Variable_SetOnObject(holder, v::gx.id, 1, &put);
+            RValue_Free(&put);
+            RValueArray* array = holder->FindMember(v::gx.id)->arr;
+            array->owner = nullptr;
+            // The runtime's element read, reporting as the façade's read reports.
+            RValue expected;
+            RValue_InitUndefined(&expected);
+            const std::string error = ErrorOf([&] {
+                g_IndexError.set = false;
+                if (!Variable_GetOnObject(holder, v::gx.id, c.index, &expected, false, false) && g_IndexError.set) {
+                    g_IndexError.set = false;
+                    Error_Report("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", g_IndexError.index, g_IndexError.length,
+                                 holder == probe ? probe->m_objectIndex : -1, v::gx.id, v::gx.id, c.index);
+                }
+            });
+            QBObjectBase* const claimed = array->owner;
+            const int counted = count(expected);
+            array->owner = nullptr;
+            Value got;
+            EXPECT_EQ(ErrorOf([&] { got = self[v::gx][c.index]; }), error) << what;
+            EXPECT_EQ(array->owner, claimed) << what;
+            if (error.empty()) {
+                EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
+                EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
+                EXPECT_EQ(got.Raw()->i64, expected.i64) << what;
+                // Both reads hold the reference now: one count more than the first read left.
+                if (counted) EXPECT_EQ(count(*got.Raw()), counted + 1) << what;
+            }
+            RValue_Free(&expected);
             holder->RemoveMember(v::gx.id);
         }
     }

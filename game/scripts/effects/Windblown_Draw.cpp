@@ -84,6 +84,10 @@ public:
             read(0, m_last);
         }
     }
+    // The numbers of slot s when it was read at once (windblown::TrailValue order), else null.
+    const double* Numbers(double s) const {
+        return Held(s) ? &m_numbers[size_t(s) * windblown::kPointValues] : nullptr;
+    }
     double Frame(double s) const { return At(s, windblown::kStamp); }
     double X1(double s) const { return At(s, windblown::kPt1X); }
     double Y1(double s) const { return At(s, windblown::kPt1Y); }
@@ -115,9 +119,18 @@ struct Trail {
     const TrailPoints& points;
 };
 
+Shade ShadeAt(const DrawState& d, const Trail& t, double stamp) {
+    const double a = AgeFraction(d.frame, stamp, t.lifetime);
+    return ShadeOf(t.palette, windblown::StopAtAge(d.stops, a, d.n));
+}
+
 TrailPoint PointAt(const DrawState& d, const Trail& t, double s) {
-    const double a = AgeFraction(d.frame, t.points.Frame(s), t.lifetime);
-    const Shade c = ShadeOf(t.palette, windblown::StopAtAge(d.stops, a, d.n));
+    if (const double* p = t.points.Numbers(s)) {
+        const Shade c = ShadeAt(d, t, p[windblown::kStamp]);
+        return {p[windblown::kPt1X], p[windblown::kPt1Y], p[windblown::kPt2X], p[windblown::kPt2Y], c.colour,
+                c.alpha * t.alphascale};
+    }
+    const Shade c = ShadeAt(d, t, t.points.Frame(s));
     return {t.points.X1(s), t.points.Y1(s), t.points.X2(s), t.points.Y2(s), c.colour, c.alpha * t.alphascale};
 }
 
@@ -147,7 +160,7 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
                             points};
               if (!lists) {
                   bi::draw_primitive_begin(kTriangleStrip);
-                  for (double s = tail; !n.Equal(s, head); s = windblown::Mod(s + 1, segs)) {
+                  for (double s = tail; !n.Equal(s, head); s = windblown::NextSlot(s, segs)) {
                       const TrailPoint p = PointAt(d, t, s);
                       Vertex(p.x1, p.y1, p);
                       Vertex(p.x2, p.y2, p);
@@ -157,7 +170,7 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
               }
               bi::draw_primitive_begin(kTriangleList);
               TrailPoint prev = PointAt(d, t, tail);
-              for (double s = windblown::Mod(tail + 1, segs); !n.Equal(s, head); s = windblown::Mod(s + 1, segs)) {
+              for (double s = windblown::NextSlot(tail, segs); !n.Equal(s, head); s = windblown::NextSlot(s, segs)) {
                   const TrailPoint cur = PointAt(d, t, s);
                   Vertex(prev.x1, prev.y1, prev);
                   Vertex(prev.x2, prev.y2, prev);

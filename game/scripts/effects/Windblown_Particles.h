@@ -35,6 +35,13 @@ struct Numbers {
 double Sqrt(double x);
 // a % b as the value operator takes it: a divisor of 0 or NaN is its error.
 double Mod(double a, double b);
+// (s + 1) % segs, the slot after s on a ring of segs slots, as Mod gives it: a number already
+// inside [0, segs) is its own remainder, without the division.
+TXL_INLINE double NextSlot(double s, double segs) {
+    const double next = s + 1;
+    if (next >= 0 && next < segs) return next;
+    return Mod(next, segs);
+}
 // A variable's number: its own number cell read in place, or else its value's number.
 double NumberOf(const txl::Member& m);
 // The number at index i of an array value.

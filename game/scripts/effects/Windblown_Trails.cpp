@@ -136,8 +136,8 @@ TXL_SCRIPT(_effect_windblown_particles_update_trails) {
     L(3);     double segs = windblown::NumberOf(tr[v::num_segs]);
               const txl::Member points = tr[v::points];
               auto stamp = [&](double slot) { return windblown::ElementOf(points, PointIndex(slot, windblown::kStamp)); };
-              for (double k = windblown::Mod(t + 1, n); !num.Equal(k, head) && num.Less(stamp(k), cutoff);
-                   k = windblown::Mod(k + 1, n)) {
+              for (double k = windblown::NextSlot(t, n); !num.Equal(k, head) && num.Less(stamp(k), cutoff);
+                   k = windblown::NextSlot(k, n)) {
                   t = k;
                   segs -= 1;
               }

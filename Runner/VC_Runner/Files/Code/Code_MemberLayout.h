@@ -4,9 +4,15 @@
 // id holds: a member read is one probe of a table every such struct shares, then the cell in the
 // struct's block, with no pointer to chase and no table of its own to search.
 //
-// Layouts are made on the main thread only and live for the process: their number and their
-// length are bounded, so a struct used as a dictionary of many keys, or of keys added in ever new
-// orders, leaves the layouts once a bound is reached and keeps its members in its table alone.
+// The layouts of one order share one table: the layout of its first k ids holds the places below
+// k, so a long struct costs one table as long as its members, not one per member it added. Only
+// an order that leaves another (a different next id after the same first ones) takes a table of
+// its own, a copy of the places they share.
+//
+// Layouts are made on the main thread only and live for the process: their number, their length
+// and the slots of their tables are bounded, so a struct used as a dictionary of many keys, or of
+// keys added in ever new orders, leaves the layouts once a bound is reached and keeps its members
+// in its table alone.
 #pragma once
 
 #include <cstdint>
@@ -15,20 +21,24 @@
 
 class MemberLayout {
 public:
-    static constexpr uint32_t kMaxMembers = 32;
+    static constexpr uint32_t kMaxMembers = 512;
 
     // The layout of a struct after it adds id as its first member; null once the bound of
     // layouts is reached.
     static MemberLayout* First(int32_t id);
     // The layout after this one with id added next; null past kMaxMembers members, past the
-    // bound of layouts, or when this layout has already taken its share of different next ids.
+    // bounds of layouts and slots, or when this layout has already taken its share of different
+    // next ids.
     MemberLayout* Next(int32_t id);
 
-    // The place of id, or -1 when no member of this layout has it.
+    // The place of id, or -1 when no member of this layout has it. A place at or past the count
+    // belongs to a longer layout of the same order: ids are unique in an order, so this one
+    // lacks it.
     int32_t Place(int32_t id) const {
-        for (uint32_t i = Probe(id);; i = (i + 1) & kMask) {
-            if (m_ids[i] == id) return m_places[i];
-            if (m_ids[i] == kNoId) return -1;
+        const PlaceTable& table = *m_table;
+        for (uint32_t i = table.Probe(id);; i = (i + 1) & table.mask) {
+            if (table.ids[i] == id) return table.places[i] < m_count ? int32_t(table.places[i]) : -1;
+            if (table.ids[i] == kNoId) return -1;
         }
     }
     uint32_t Count() const { return m_count; }
@@ -36,18 +46,24 @@ public:
     // block, so that structs made alike hold all their members there.
     uint32_t Reach() const { return m_origin->m_reach; }
 
-private:
-    static constexpr uint32_t kSlots = 2 * kMaxMembers;  // half full at most: short probes
-    static constexpr uint32_t kMask = kSlots - 1;
     static constexpr int32_t kNoId = INT32_MIN;
+    // Open addressing, half full at most: short probes. The probe takes the hash's top bits, as
+    // many as the slot count has.
+    struct PlaceTable {
+        std::vector<int32_t> ids;
+        std::vector<uint16_t> places;
+        uint32_t mask = 0;
+        uint32_t shift = 32;
+        uint32_t length = 0;  // places taken: the longest layout that shares the table
+        uint32_t Probe(int32_t id) const { return (uint32_t(id) * 0x9E3779B1u) >> shift; }
+    };
 
-    MemberLayout(const MemberLayout* previous, int32_t id);
-    static uint32_t Probe(int32_t id) { return (uint32_t(id) * 0x9E3779B1u) >> 26; }
-    void Insert(int32_t id, uint8_t place);
+private:
+    MemberLayout(MemberLayout* origin, PlaceTable* table, uint32_t count)
+        : m_table(table), m_count(count), m_origin(origin ? origin : this) {}
 
-    int32_t m_ids[kSlots];
-    uint8_t m_places[kSlots];
-    uint32_t m_count = 0;
+    PlaceTable* m_table;
+    uint32_t m_count;
     uint32_t m_reach = 0;  // kept on the first layout of a chain
     MemberLayout* m_origin;
     std::vector<std::pair<int32_t, MemberLayout*>> m_next;
