@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_DrawState.h"
 #include "TestWorld.h"
 
 #ifndef TOLVANE_TEST_WORLD_FILE
@@ -66,6 +67,19 @@ public:
 private:
     std::vector<std::filesystem::path> m_libraries;
     bool m_choseDevice = false;
+};
+
+// While it lives, every draw reaches the device, in view or not: for a test of what a draw asks,
+// run outside the room's own pass, whose view would leave out what lies past it.
+class EveryDrawAsked {
+public:
+    EveryDrawAsked() : m_was(g_CullSuppressed) { g_CullSuppressed = true; }
+    ~EveryDrawAsked() { g_CullSuppressed = m_was; }
+    EveryDrawAsked(const EveryDrawAsked&) = delete;
+    EveryDrawAsked& operator=(const EveryDrawAsked&) = delete;
+
+private:
+    bool m_was;
 };
 
 // The same world on the device the program would choose (headless OpenGL here), for a test that

@@ -221,7 +221,10 @@ TEST_F(Scenery, CurtainStripCoversTheViewsWidth) {
     const Value strip = Make(5, 64, "obj_curtains_v");
     G[v::gw] = 400;
     Watch({"draw_sprite_part_ext"});
-    world.RunEvent(txl::Of(strip).AsInstance(), kDraw, 0);
+    {
+        const EveryDrawAsked all;  // the strip's whole width, past the room's 320-wide view too
+        world.RunEvent(txl::Of(strip).AsInstance(), kDraw, 0);
+    }
     double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
     for (const auto& part : calls->Of("draw_sprite_part_ext")) {
         left = std::min(left, part[6].Real());

@@ -172,7 +172,10 @@ TEST_F(Tides, DrawsTheLiquidARoomWide) {
     for (const Case& c : cases) {
         const Value tide = Make(0, 320, c.tide);
         Calls calls({{"draw_sprite_part_ext", nullptr}, {"draw_sprite_stretched_ext", nullptr}});
-        Perform(tide, kDraw, 0);
+        {
+            const EveryDrawAsked all;  // the whole liquid, past view 0 too
+            Perform(tide, kDraw, 0);
+        }
         double band = 0, body = 0, right = 0;
         for (const Piece& p : Pieces(calls, c.sprite)) {
             EXPECT_EQ(p.alpha, c.alpha) << c.tide;
