@@ -54,6 +54,19 @@ private:
     size_t next_ = 0;
 };
 
+// The cache's object for the settings, made by `create` (named in a failure report) when new;
+// `bound` is the one in use, which the cache keeps.
+template <typename Desc, typename Object, size_t N>
+Object* Obtain(StateCache<Desc, Object, N>& cache, const Desc& desc,
+               HRESULT (IHostDevice::*create)(const Desc&, Object**), const char* call, Object* bound) {
+    return cache.Find(
+        desc,
+        [&](const Desc& wanted, Object** made) {
+            GR_D3D_CheckResult((GR_D3D_Device->*create)(wanted, made), call, __FILE__, __LINE__);
+        },
+        [bound](Object* object) { return object == bound; });
+}
+
 StateCache<HostBlendDesc, HostBlendState, 8> s_blends;
 StateCache<HostDepthStencilDesc, HostDepthStencilState, 8> s_depthStencils;
 StateCache<HostRasterizerDesc, HostRasterizerState, 8> s_rasterizers;
@@ -136,13 +149,8 @@ void ApplyBlend() {
     t.destBlendAlpha = static_cast<HostBlend>(GR_D3D_MapBlendAlpha(d.destBlendAlpha));
     t.blendOpAlpha = HostBlendOp::Add;
     t.writeMask = static_cast<uint8_t>(d.colourWriteMask & 0xF);
-    s_objects.blend = s_blends.Find(
-        desc,
-        [](const HostBlendDesc& wanted, HostBlendState** made) {
-            GR_D3D_CheckResult(GR_D3D_Device->CreateBlendState(wanted, made), "GR_D3D_Device->CreateBlendState",
-                               __FILE__, __LINE__);
-        },
-        [](HostBlendState* object) { return object == s_objects.blend; });
+    s_objects.blend = Obtain(s_blends, desc, &IHostDevice::CreateBlendState, "GR_D3D_Device->CreateBlendState",
+                             s_objects.blend);
     const float factor[4] = {0, 0, 0, 0};
     GR_D3D_Context->OMSetBlendState(s_objects.blend, factor, 0xFFFFFFFFu);
 }
@@ -161,13 +169,8 @@ void ApplyDepthStencil() {
                                static_cast<HostStencilOp>(GR_D3D_MapStencilOp(d.stencilPassOp)),
                                static_cast<HostCompare>(GR_D3D_MapCompare(d.stencilFunc))};
     desc.front = desc.back = face;
-    s_objects.depthStencil = s_depthStencils.Find(
-        desc,
-        [](const HostDepthStencilDesc& wanted, HostDepthStencilState** made) {
-            GR_D3D_CheckResult(GR_D3D_Device->CreateDepthStencilState(wanted, made),
-                               "GR_D3D_Device->CreateDepthStencilState", __FILE__, __LINE__);
-        },
-        [](HostDepthStencilState* object) { return object == s_objects.depthStencil; });
+    s_objects.depthStencil = Obtain(s_depthStencils, desc, &IHostDevice::CreateDepthStencilState,
+                                    "GR_D3D_Device->CreateDepthStencilState", s_objects.depthStencil);
     GR_D3D_Context->OMSetDepthStencilState(s_objects.depthStencil, d.stencilRef);
 }
 
@@ -179,13 +182,8 @@ void ApplyRasterizer() {
     desc.frontCounterClockwise = false;
     desc.depthClip = true;
     desc.scissor = true;
-    s_objects.rasterizer = s_rasterizers.Find(
-        desc,
-        [](const HostRasterizerDesc& wanted, HostRasterizerState** made) {
-            GR_D3D_CheckResult(GR_D3D_Device->CreateRasterizerState(wanted, made),
-                               "GR_D3D_Device->CreateRasterizerState", __FILE__, __LINE__);
-        },
-        [](HostRasterizerState* object) { return object == s_objects.rasterizer; });
+    s_objects.rasterizer = Obtain(s_rasterizers, desc, &IHostDevice::CreateRasterizerState,
+                                  "GR_D3D_Device->CreateRasterizerState", s_objects.rasterizer);
     GR_D3D_Context->RSSetState(s_objects.rasterizer);
 }
 
