@@ -179,6 +179,37 @@ TEST_F(DeviceLayerTest, StateObjectsAreRebuiltOnlyWhenDirty) {
     EXPECT_EQ(Count("UpdateSubresource"), 0u);
 }
 
+TEST_F(DeviceLayerTest, SettingsMetAgainBindTheObjectMadeForThem) {
+    // A frame's two blends in turn: each made at most once, bound at every change.
+    const auto drawWithDestBlend = [&](int turn) {
+        GR_D3D_SetRenderState(RS_DestBlend, turn % 2 ? BLEND_ONE : BLEND_INVSRCALPHA);
+        Sprite(pageA);
+        VertexBuilder::Flush();
+    };
+    drawWithDestBlend(0);
+    drawWithDestBlend(1);
+    EXPECT_LE(Count("CreateBlendState"), 2u);
+    log->calls.clear();
+    for (int turn = 0; turn < 6; ++turn) drawWithDestBlend(turn);
+    EXPECT_EQ(Count("CreateBlendState"), 0u);
+    EXPECT_EQ(Count("OMSetBlendState"), 6u);
+    // More settings than are kept: each new one is made; the bound one is never the one dropped
+    // (binding a freed object shows in the sanitizer build).
+    log->calls.clear();
+    for (uint32_t mask = 1; mask <= 40; ++mask) {
+        GR_D3D_SetRenderState(RS_StencilMask, mask);
+        Sprite(pageA);
+        VertexBuilder::Flush();
+    }
+    EXPECT_EQ(Count("CreateDepthStencilState"), 40u);
+    log->calls.clear();
+    GR_D3D_SetRenderState(RS_StencilMask, 39);
+    Sprite(pageA);
+    VertexBuilder::Flush();
+    EXPECT_EQ(Count("Create"), 0u);
+    EXPECT_EQ(Count("OMSetDepthStencilState"), 1u);
+}
+
 TEST_F(DeviceLayerTest, ConstantBuffersHaveTheirSizes) {
     GR_D3D_ReleaseStateObjects();
     g_DeviceStateDirty = ~0u;

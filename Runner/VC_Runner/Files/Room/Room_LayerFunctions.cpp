@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "Code_Args.h"
 #include "Code_Error.h"
@@ -35,9 +34,15 @@ bool Open(RValue& result, double fallback, int argc, int want, const char* messa
     return false;
 }
 
-void SetIdArray(RValue& result, QBObjectBase* self, const std::vector<int32_t>& ids) {
-    RValueArray* array = FunctionArray_Create(&result, int32_t(ids.size()), self);
-    for (size_t i = 0; i < ids.size(); ++i) RValue_SetReal(RValueArray_Item(array, int32_t(i)), ids[i]);
+// The result array of the ids `each` offers to its visitor: counted in a first walk, so that the
+// array is made at its size and nothing else is allocated (scripts ask for these every frame).
+template <class Each>
+void SetIdArray(RValue& result, QBObjectBase* self, Each each) {
+    int32_t count = 0;
+    each([&](int32_t) { ++count; });
+    RValueArray* array = FunctionArray_Create(&result, count, self);
+    int32_t index = 0;
+    each([&](int32_t id) { RValue_SetReal(RValueArray_Item(array, index++), id); });
 }
 
 // ---- Layers -----------------------------------------------------------------------------------
@@ -49,16 +54,23 @@ void F_LayerGetId(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args a
 }
 
 void F_LayerGetIdAtDepth(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, Args args) {
-    std::vector<int32_t> ids;
+    CRoom* room = nullptr;
+    int32_t depth = 0;
     if (argc != 1) {
         Error_ReportText("layer_get_id_at_depth() - takes a single argument");
-    } else if (CRoom* room = TargetRoom()) {
-        const int32_t depth = Arg_GetInt32(args, 0);
-        for (CLayer* layer = room->layersFirst; layer; layer = layer->next)
-            if (!layer->dynamic && layer->depth == depth) ids.push_back(layer->id);
+    } else {
+        room = TargetRoom();
+        depth = Arg_GetInt32(args, 0);
     }
-    if (ids.empty()) ids.push_back(-1);
-    SetIdArray(result, self, ids);
+    SetIdArray(result, self, [&](auto visit) {
+        bool any = false;
+        for (CLayer* layer = room ? room->layersFirst : nullptr; layer; layer = layer->next)
+            if (!layer->dynamic && layer->depth == depth) {
+                visit(layer->id);
+                any = true;
+            }
+        if (!any) visit(-1);
+    });
 }
 
 void F_LayerGetDepth(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
@@ -135,10 +147,10 @@ void F_LayerGetAll(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, 
     if (!Open(result, -1, argc, 0, "layer_get_all() - doesn't take any arguments")) return;
     CRoom* room = TargetRoom();
     if (!room) return;
-    std::vector<int32_t> ids;
-    for (CLayer* layer = room->layersFirst; layer; layer = layer->next)
-        if (!layer->dynamic) ids.push_back(layer->id);
-    SetIdArray(result, self, ids);
+    SetIdArray(result, self, [&](auto visit) {
+        for (CLayer* layer = room->layersFirst; layer; layer = layer->next)
+            if (!layer->dynamic) visit(layer->id);
+    });
 }
 
 void F_LayerGetName(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
@@ -246,10 +258,10 @@ void F_LayerGetAllElements(RValue& result, QBObjectBase* self, QBObjectBase*, in
     CRoom* room = TargetRoom();
     CLayer* layer = room ? LayerArg(room, &args[0]) : nullptr;
     if (!layer) return Warn("layer_get_all_elements() - can't find specified layer\n");
-    std::vector<int32_t> ids;
-    for (CLayerElement* e = layer->elementsFirst; e; e = e->next)
-        if (!Pending(e)) ids.push_back(e->id);
-    SetIdArray(result, self, ids);
+    SetIdArray(result, self, [&](auto visit) {
+        for (CLayerElement* e = layer->elementsFirst; e; e = e->next)
+            if (!Pending(e)) visit(e->id);
+    });
 }
 
 // The element of argument 0 in the target room, with the room; null after the warning.

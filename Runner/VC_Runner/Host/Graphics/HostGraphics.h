@@ -125,15 +125,18 @@ struct HostRenderTargetBlend {
     HostBlend srcBlendAlpha, destBlendAlpha;
     HostBlendOp blendOpAlpha;
     uint8_t writeMask;  // 1 red, 2 green, 4 blue, 8 alpha
+    bool operator==(const HostRenderTargetBlend&) const = default;
 };
 struct HostBlendDesc {
     bool alphaToCoverage, independentBlend;
     HostRenderTargetBlend target[8];
+    bool operator==(const HostBlendDesc&) const = default;
 };
 
 struct HostStencilFace {
     HostStencilOp failOp, depthFailOp, passOp;
     HostCompare func;
+    bool operator==(const HostStencilFace&) const = default;
 };
 struct HostDepthStencilDesc {
     bool depthEnable;
@@ -142,6 +145,7 @@ struct HostDepthStencilDesc {
     bool stencilEnable;
     uint8_t stencilReadMask, stencilWriteMask;
     HostStencilFace front, back;
+    bool operator==(const HostDepthStencilDesc&) const = default;
 };
 
 struct HostRasterizerDesc {
@@ -151,6 +155,7 @@ struct HostRasterizerDesc {
     int32_t depthBias;
     float depthBiasClamp, slopeScaledDepthBias;
     bool depthClip, scissor, multisample, antialiasedLine;
+    bool operator==(const HostRasterizerDesc&) const = default;
 };
 
 struct HostSamplerDesc {
@@ -161,6 +166,7 @@ struct HostSamplerDesc {
     HostCompare comparison;
     float borderColour[4];
     float minLod, maxLod;
+    bool operator==(const HostSamplerDesc&) const = default;
 };
 
 struct HostInputElementDesc {

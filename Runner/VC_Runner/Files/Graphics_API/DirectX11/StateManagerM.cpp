@@ -19,6 +19,59 @@ namespace {
 
 DeviceStateDesc s_backup{};
 
+// State objects by their settings: settings met before bind the object made then instead of a new
+// one (a frame switches between a few blends and samplers many times). Bounded: when full, the
+// next entry not bound anywhere makes room.
+template <typename Desc, typename Object, size_t N>
+class StateCache {
+public:
+    template <typename Create, typename Bound>
+    Object* Find(const Desc& desc, Create create, Bound bound) {
+        for (Entry& entry : entries_)
+            if (entry.object && entry.desc == desc) return entry.object;
+        for (size_t tries = 0; tries < N; ++tries) {
+            Entry& entry = entries_[next_];
+            next_ = (next_ + 1) % N;
+            if (entry.object && bound(entry.object)) continue;
+            GR_Release(entry.object);
+            entry.desc = desc;
+            create(desc, &entry.object);
+            return entry.object;
+        }
+        return nullptr;  // N above the objects bound at once makes this unreachable
+    }
+    void Release() {
+        for (Entry& entry : entries_) GR_Release(entry.object);
+        next_ = 0;
+    }
+
+private:
+    struct Entry {
+        Desc desc{};
+        Object* object = nullptr;
+    };
+    Entry entries_[N];
+    size_t next_ = 0;
+};
+
+// The cache's object for the settings, made by `create` (named in a failure report) when new;
+// `bound` is the one in use, which the cache keeps.
+template <typename Desc, typename Object, size_t N>
+Object* Obtain(StateCache<Desc, Object, N>& cache, const Desc& desc,
+               HRESULT (IHostDevice::*create)(const Desc&, Object**), const char* call, Object* bound) {
+    return cache.Find(
+        desc,
+        [&](const Desc& wanted, Object** made) {
+            GR_D3D_CheckResult((GR_D3D_Device->*create)(wanted, made), call, __FILE__, __LINE__);
+        },
+        [bound](Object* object) { return object == bound; });
+}
+
+StateCache<HostBlendDesc, HostBlendState, 8> s_blends;
+StateCache<HostDepthStencilDesc, HostDepthStencilState, 8> s_depthStencils;
+StateCache<HostRasterizerDesc, HostRasterizerState, 8> s_rasterizers;
+StateCache<HostSamplerDesc, HostSamplerState, 2 * kDeviceStages> s_samplers;
+
 struct DeviceStateObjects {
     HostBlendState* blend = nullptr;
     HostRasterizerState* rasterizer = nullptr;
@@ -96,9 +149,8 @@ void ApplyBlend() {
     t.destBlendAlpha = static_cast<HostBlend>(GR_D3D_MapBlendAlpha(d.destBlendAlpha));
     t.blendOpAlpha = HostBlendOp::Add;
     t.writeMask = static_cast<uint8_t>(d.colourWriteMask & 0xF);
-    GR_Release(s_objects.blend);
-    GR_D3D_CheckResult(GR_D3D_Device->CreateBlendState(desc, &s_objects.blend), "GR_D3D_Device->CreateBlendState",
-                       __FILE__, __LINE__);
+    s_objects.blend = Obtain(s_blends, desc, &IHostDevice::CreateBlendState, "GR_D3D_Device->CreateBlendState",
+                             s_objects.blend);
     const float factor[4] = {0, 0, 0, 0};
     GR_D3D_Context->OMSetBlendState(s_objects.blend, factor, 0xFFFFFFFFu);
 }
@@ -117,9 +169,8 @@ void ApplyDepthStencil() {
                                static_cast<HostStencilOp>(GR_D3D_MapStencilOp(d.stencilPassOp)),
                                static_cast<HostCompare>(GR_D3D_MapCompare(d.stencilFunc))};
     desc.front = desc.back = face;
-    GR_Release(s_objects.depthStencil);
-    GR_D3D_CheckResult(GR_D3D_Device->CreateDepthStencilState(desc, &s_objects.depthStencil),
-                       "GR_D3D_Device->CreateDepthStencilState", __FILE__, __LINE__);
+    s_objects.depthStencil = Obtain(s_depthStencils, desc, &IHostDevice::CreateDepthStencilState,
+                                    "GR_D3D_Device->CreateDepthStencilState", s_objects.depthStencil);
     GR_D3D_Context->OMSetDepthStencilState(s_objects.depthStencil, d.stencilRef);
 }
 
@@ -131,9 +182,8 @@ void ApplyRasterizer() {
     desc.frontCounterClockwise = false;
     desc.depthClip = true;
     desc.scissor = true;
-    GR_Release(s_objects.rasterizer);
-    GR_D3D_CheckResult(GR_D3D_Device->CreateRasterizerState(desc, &s_objects.rasterizer),
-                       "GR_D3D_Device->CreateRasterizerState", __FILE__, __LINE__);
+    s_objects.rasterizer = Obtain(s_rasterizers, desc, &IHostDevice::CreateRasterizerState,
+                                  "GR_D3D_Device->CreateRasterizerState", s_objects.rasterizer);
     GR_D3D_Context->RSSetState(s_objects.rasterizer);
 }
 
@@ -162,8 +212,17 @@ void BuildSamplers(uint32_t dirty) {
         desc.comparison = HostCompare::Never;
         desc.minLod = d.minLod[stage];
         desc.maxLod = GR_D3D_FeatureLevel() <= HostFeatureLevel::Level_9_3 ? FLT_MAX : d.maxLod[stage];
-        GR_Release(s_objects.sampler[stage]);
-        GR_D3D_CheckResult(GR_D3D_Device->CreateSamplerState(desc, &s_objects.sampler[stage]), "", "", 0);
+        s_objects.sampler[stage] = s_samplers.Find(
+            desc,
+            [](const HostSamplerDesc& wanted, HostSamplerState** made) {
+                GR_D3D_CheckResult(GR_D3D_Device->CreateSamplerState(wanted, made), "", "", 0);
+            },
+            [stage](HostSamplerState* object) {
+                // The stage's own object is replaced by this one, so it may go.
+                for (int other = 0; other < kDeviceStages; ++other)
+                    if (other != stage && s_objects.sampler[other] == object) return true;
+                return false;
+            });
         highest = stage;
     }
     if (highest >= 0) GR_D3D_Context->PSSetSamplers(0, static_cast<uint32_t>(highest + 1), s_objects.sampler);
@@ -330,10 +389,14 @@ void GR_D3D_ApplyStates(bool defaultShaders) {
 
 void GR_D3D_ReleaseStateObjects() {
     GR_Release(s_objects.matrices);
-    GR_Release(s_objects.blend);
-    GR_Release(s_objects.depthStencil);
-    GR_Release(s_objects.rasterizer);
-    for (HostSamplerState*& sampler : s_objects.sampler) GR_Release(sampler);
+    s_blends.Release();
+    s_depthStencils.Release();
+    s_rasterizers.Release();
+    s_samplers.Release();
+    s_objects.blend = nullptr;
+    s_objects.depthStencil = nullptr;
+    s_objects.rasterizer = nullptr;
+    for (HostSamplerState*& sampler : s_objects.sampler) sampler = nullptr;
     GR_Release(s_objects.pixelMaterial);
     GR_Release(s_objects.vertexMaterial);
     GR_Release(s_objects.lights);
