@@ -94,7 +94,7 @@ TEST(GameTableWorld, SplitNamesSkipsEmptyNames) {
 // The list one run of the writer cuts its worlds by: each line's world as written, a world of no
 // objects as well as of objects or families alone.
 TEST(GameTableWorld, AWorldListGivesEachLinesWorld) {
-    std::vector<gamedata::WorldSpec> worlds;
+    std::vector<gamedata::WorldOrder> worlds;
     std::string error;
     ASSERT_TRUE(gamedata::ParseWorldList("a/data.win\tobj_lone,obj_cloud\tobj_base\n"
                                          "\n"
@@ -126,7 +126,7 @@ TEST(GameTableWorld, AFaultyWorldListLineIsRefusedByNumber) {
         {"a/data.win\tobj_lone\t\nb/data.win\t\t\na/data.win\t\tobj_base\n", "line 3: an OUT given twice"},
     };
     for (const auto& c : cases) {
-        std::vector<gamedata::WorldSpec> worlds;
+        std::vector<gamedata::WorldOrder> worlds;
         std::string error;
         EXPECT_FALSE(gamedata::ParseWorldList(c.text, &worlds, &error)) << c.text;
         EXPECT_NE(error.find(c.fault), std::string::npos) << c.text << " gave: " << error;

@@ -80,7 +80,7 @@ std::vector<std::string> SplitNames(const std::string& list) {
     return names;
 }
 
-bool ParseWorldList(const std::string& text, std::vector<WorldSpec>* worlds, std::string* error) {
+bool ParseWorldList(const std::string& text, std::vector<WorldOrder>* worlds, std::string* error) {
     std::stringstream in(text);
     std::string line, faults;
     std::set<std::string> outs;
@@ -94,7 +94,7 @@ bool ParseWorldList(const std::string& text, std::vector<WorldSpec>* worlds, std
             fault("not OUT<tab>OBJECTS<tab>FAMILIES");
             continue;
         }
-        WorldSpec world{line.substr(0, first), SplitNames(line.substr(first + 1, second - first - 1)),
+        WorldOrder world{line.substr(0, first), SplitNames(line.substr(first + 1, second - first - 1)),
                         SplitNames(line.substr(second + 1))};
         if (world.out.empty()) fault("no OUT");
         else if (!outs.insert(world.out).second) fault("an OUT given twice");

@@ -76,11 +76,11 @@ std::vector<std::string> SplitNames(const std::string& list);
 // line each, "OUT<tab>OBJECTS<tab>FAMILIES", the lists as SplitNames reads them, either or both
 // empty (both: a world of no objects); blank lines are skipped. False with "line N: reason" in
 // *error for a line without its three fields, an empty OUT, or an OUT given twice.
-struct WorldSpec {
+struct WorldOrder {
     std::string out;
     std::vector<std::string> objects, families;
 };
-bool ParseWorldList(const std::string& text, std::vector<WorldSpec>* worlds, std::string* error);
+bool ParseWorldList(const std::string& text, std::vector<WorldOrder>* worlds, std::string* error);
 
 // Checks the table against the citation list (lines "kind number name-or-- cited_by", kind
 // "object", "sprite", ...): each cited number is a row of its kind, named as cited where a name is

@@ -99,14 +99,14 @@ bool WriteFile(const gamedata::Table& table, const std::string& out, bool world,
 }
 
 // A world cut from the whole table (which stays whole for the next).
-bool WriteWorld(const gamedata::Table& whole, const gamedata::WorldSpec& spec, const Run& run) {
+bool WriteWorld(const gamedata::Table& whole, const gamedata::WorldOrder& world, const Run& run) {
     gamedata::Table table = whole;
     std::string error;
-    if (!gamedata::KeepObjects(&table, spec.objects, spec.families, &error)) {
-        std::fprintf(stderr, "%s: %s", spec.out.c_str(), error.c_str());
+    if (!gamedata::KeepObjects(&table, world.objects, world.families, &error)) {
+        std::fprintf(stderr, "%s: %s", world.out.c_str(), error.c_str());
         return false;
     }
-    return WriteFile(table, spec.out, true, run);
+    return WriteFile(table, world.out, true, run);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     Run run;
     run.options.encode_ogg = gamedata::EncodeOgg;
     std::string overlay, groupsPath, worldsPath;
-    gamedata::WorldSpec one;
+    gamedata::WorldOrder one;
     bool select = false;
     // The second word is OUT, or --worlds and its list.
     const bool worlds = argc > 2 && std::string(argv[2]) == "--worlds";
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     run.options.shader_dir = std::string(argv[1]) + "/shaders";
-    std::vector<gamedata::WorldSpec> list;
+    std::vector<gamedata::WorldOrder> list;
     std::string error, text;
     if (worlds && (!ReadText(worldsPath, &text) || !gamedata::ParseWorldList(text, &list, &error))) {
         std::fprintf(stderr, "tolvane-gamedata: %s: %s\n", worldsPath.c_str(), error.empty() ? "cannot read" : error.c_str());
@@ -164,8 +164,8 @@ int main(int argc, char** argv) {
     }
     for (const CompiledFunctionEntry& f : txl::CompiledFunctions()) run.compiled.emplace_back(f.name);
     if (worlds) {
-        for (const gamedata::WorldSpec& spec : list)
-            if (!WriteWorld(table, spec, run)) return 1;
+        for (const gamedata::WorldOrder& world : list)
+            if (!WriteWorld(table, world, run)) return 1;
         return 0;
     }
     one.out = argv[2];
