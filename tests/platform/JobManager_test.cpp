@@ -4,6 +4,7 @@
 
 #include <thread>
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <string>
@@ -35,6 +36,27 @@ TEST(JobManager, WorkerCountLeavesTwoHardwareThreads) {
     EXPECT_EQ(JobManager::WorkerCountFor(2), 1);
     EXPECT_EQ(JobManager::WorkerCountFor(3), 1);
     EXPECT_EQ(JobManager::WorkerCountFor(8), 6);
+}
+
+// A process pinned to fewer cores than the machine has (taskset, a container's CPU set) sizes
+// its pool by the cores it may use: 13 workers on two cores only take turns.
+TEST(JobManager, WorkersAreCountedFromTheCoresTheProcessMayUse) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(Thread_AvailableCores(), unsigned(CPU_COUNT(&before)));
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned pinned = Thread_AvailableCores();
+    JobManager jobs;
+    jobs.Init();
+    const int workers = jobs.WorkerCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(pinned, 1u);
+    EXPECT_EQ(workers, 1);
 }
 
 TEST_F(SharedJobs, BlockedJobStaysAtHeadWhileARunnableOneRuns) {

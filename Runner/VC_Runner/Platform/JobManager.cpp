@@ -119,7 +119,7 @@ int JobManager::WorkerCountFor(unsigned hardwareThreads) {
 }
 
 void JobManager::Init(int workers) {
-    m_workerCount = workers > 0 ? workers : WorkerCountFor(std::thread::hardware_concurrency());
+    m_workerCount = workers > 0 ? workers : WorkerCountFor(Thread_AvailableCores());
     m_workers = static_cast<JobWorker**>(
         MemoryManager_Alloc(sizeof(JobWorker*) * size_t(m_workerCount), __FILE__, __LINE__, true));
     for (int i = 0; i < m_workerCount; ++i) {

@@ -57,10 +57,10 @@ struct JobWorker {
 
 class JobManager {
 public:
-    // max(hardware threads - 2, 1).
+    // max(cores - 2, 1).
     static int WorkerCountFor(unsigned hardwareThreads);
 
-    // Creates max(hardware threads - 2, 1) workers, or `workers` when given (tests).
+    // Creates max(available cores - 2, 1) workers, or `workers` when given (tests).
     void Init(int workers = -1);
     void StartThreads();
     // Asks every worker thread to end and waits for it; queued jobs stay queued.

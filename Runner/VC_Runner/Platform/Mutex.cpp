@@ -1,10 +1,12 @@
 #include "Mutex.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -44,6 +46,12 @@ void ThreadApplyPriority(int priority) {
 
 void Thread_MarkMainThread() { t_isMainThread = 1; }
 bool Thread_IsMainThread() { return t_isMainThread == 1; }
+
+unsigned Thread_AvailableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
 
 bool Thread_Start(CThread* thread, ThreadFunction function, void* userData, const char* name, int priority) {
     thread->m_pFunction = function;

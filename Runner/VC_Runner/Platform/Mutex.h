@@ -52,3 +52,7 @@ bool Thread_Start(CThread* thread, ThreadFunction function, void* userData, cons
 // started through Thread_Start.
 void Thread_MarkMainThread();
 bool Thread_IsMainThread();
+
+// The cores this process may run on (its affinity mask: a pinned or containerised process is
+// given fewer than the machine has), at least 1.
+unsigned Thread_AvailableCores();
