@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -579,18 +580,32 @@ void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& 
     datafile::write_audio_data(w, made->audio);
 }
 
+// The compiled functions' code indices by name: the first entry of a name, as the list gives it.
+class CodeIndex {
+public:
+    explicit CodeIndex(const std::vector<std::string>& names) {
+        for (size_t i = 0; i < names.size(); ++i) at_.emplace(names[i], int32_t(i));
+    }
+    int32_t find(const std::string& name) const {
+        const auto it = at_.find(name);
+        return it == at_.end() ? -1 : it->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, int32_t> at_;  // views of the list's names, which outlive it
+};
+
 // The code index of a compiled function, or -1 with its name added to the pending list.
-int32_t Bind(const std::vector<std::string>& compiled, const std::string& function, std::vector<std::string>* pending) {
-    auto it = std::find(compiled.begin(), compiled.end(), function);
-    if (it != compiled.end()) return int32_t(it - compiled.begin());
-    pending->push_back(function);
-    return -1;
+int32_t Bind(const CodeIndex& compiled, const std::string& function, std::vector<std::string>* pending) {
+    const int32_t at = compiled.find(function);
+    if (at < 0) pending->push_back(function);
+    return at;
 }
 
 // The global scripts in the order they run: the generated start-up bodies, then each script
 // asset's body. A body or an asset's function not compiled yet is pending, and its body is left
 // out of the list.
-std::vector<uint32_t> GlobalScripts(const Table& t, const std::vector<std::string>& compiled,
+std::vector<uint32_t> GlobalScripts(const Table& t, const CodeIndex& compiled,
                                     std::vector<std::string>* pending) {
     std::vector<uint32_t> list;
     auto add = [&](const std::string& function) {
@@ -604,7 +619,7 @@ std::vector<uint32_t> GlobalScripts(const Table& t, const std::vector<std::strin
     return list;
 }
 
-void WriteObjects(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+void WriteObjects(const Table& t, const CodeIndex& compiled, datafile::DataFileWriter& w,
                   int32_t version, std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("objects");
     std::vector<std::optional<datafile::ObjectEntry>> objects(rows.empty() ? 0 : size_t(rows.back().index) + 1);
@@ -637,7 +652,7 @@ void WriteObjects(const Table& t, const std::vector<std::string>& compiled, data
 constexpr const char* kLooksLayer = "Layout_Looks";
 constexpr int32_t kLooksDepth = 50;
 
-void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+void WriteRooms(const Table& t, const CodeIndex& compiled, datafile::DataFileWriter& w,
                 std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("rooms");
     std::vector<std::optional<datafile::RoomEntry>> rooms(rows.empty() ? 0 : size_t(rows.back().index) + 1);
@@ -647,6 +662,17 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
         const std::vector<int32_t> size = Ints(sprite, "size", 'x', {16, 16});
         lookSizes[sprite.index] = {size[0], size[1]};
     }
+    // The sprites and objects instances name, by name (the first row of a name, as find gives).
+    const auto byName = [&t](const char* kind) {
+        std::unordered_map<std::string_view, int32_t> at;
+        for (const Row& r : t.rows(kind)) at.emplace(r.name, r.index);
+        return at;
+    };
+    const std::unordered_map<std::string_view, int32_t> spriteAt = byName("sprites"), objectAt = byName("objects");
+    const auto find = [](const std::unordered_map<std::string_view, int32_t>& at, const std::string& name) {
+        const auto it = at.find(name);
+        return it == at.end() ? -1 : it->second;
+    };
     // Each room's instances in table order, gathered once rather than searched for every room.
     std::map<std::string, std::vector<const Row*>, std::less<>> placedIn;
     for (const Row& i : t.rows("instances")) placedIn[i.get("room")].push_back(&i);
@@ -675,7 +701,7 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
             const std::vector<int32_t> at = Ints(i, "at", ',', {0, 0});
             if (i.has("look")) {
                 datafile::LayerAssetEntry& tile = looks.tiles.emplace_back();
-                tile.asset = t.find("sprites", i.get("look"));
+                tile.asset = find(spriteAt, i.get("look"));
                 tile.x = at[0];
                 tile.y = at[1];
                 const auto size = lookSizes.find(tile.asset);
@@ -686,7 +712,7 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
             datafile::PlacedInstance p;
             p.x = at[0];
             p.y = at[1];
-            p.object = t.find("objects", i.get("object"));
+            p.object = find(objectAt, i.get("object"));
             p.id = 100001u + uint32_t(i.index);
             if (i.has("precreation")) p.pre_creation_code = Bind(compiled, i.get("precreation"), pending);
             if (i.has("creation")) p.creation_code = Bind(compiled, i.get("creation"), pending);
@@ -809,7 +835,7 @@ bool WriteShaders(const Table& t, datafile::DataFileWriter& w, const std::string
 }
 
 // Each moment binds by name to its compiled function, or is pending like an object event.
-void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+void WriteTimelines(const Table& t, const CodeIndex& compiled, datafile::DataFileWriter& w,
                     std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("timelines");
     std::vector<std::optional<datafile::TimelineEntry>> timelines(rows.empty() ? 0 : size_t(rows.back().index) + 1);
@@ -982,19 +1008,20 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     for (size_t i = 0; i < compiled.size(); ++i)
         if (compiled[i].rfind("txl_Script_", 0) == 0) scripts.push_back(datafile::ScriptEntry{compiled[i].substr(11), uint32_t(i)});
     datafile::write_scripts(w, scripts);
-    datafile::write_index_list(w, "GLOB", GlobalScripts(table, compiled, pending));
+    const CodeIndex index(compiled);
+    datafile::write_index_list(w, "GLOB", GlobalScripts(table, index, pending));
     datafile::write_index_list(w, "GMEN", {});
     DrawnArt own;
     const DrawnArt* art = ArtOf(table, options.font_dir, options.cache.get(), &own, error);
     if (!art) return false;
     WriteArt(table, w, *art, header.version);
     WriteSounds(table, w, options.sounds_as_wav ? OggEncoder{} : options.encode_ogg, options.cache.get());
-    WriteObjects(table, compiled, w, header.version, pending);
-    WriteRooms(table, compiled, w, pending);
+    WriteObjects(table, index, w, header.version, pending);
+    WriteRooms(table, index, w, pending);
     WritePaths(table, w);
     if (!WriteShaders(table, w, options.shader_dir, error)) return false;
     if (!WriteEffects(table, w, error)) return false;
-    WriteTimelines(table, compiled, w, pending);
+    WriteTimelines(table, index, w, pending);
     WriteExtensions(table, w);
     WriteSequences(table, w);
     // The events and creation code whose functions are not compiled yet, for the start-up list:
