@@ -168,7 +168,8 @@ bool ReadInput(const std::string& text, size_t at, Input* out, size_t* next) {
 }
 
 // Calls `found` for every declaration `read` takes, each searched for from where the last ended,
-// trying the places `starts` gives in turn (its argument: where to search from).
+// trying the places `starts` gives in turn (from where to search, and whether that is the text's
+// start, where a search first begins).
 template <class Decl, class Read, class Starts, class Found>
 bool EachDecl(const std::string& text, Read read, Starts starts, Found found) {
     size_t from = 0;
