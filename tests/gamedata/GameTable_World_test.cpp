@@ -2,6 +2,7 @@
 // parents and collision partners; indices kept, placed instances of dropped objects dropped.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,40 @@ TEST(GameTableWorld, TheWorldWritesWithItsObjectsAtTheirIndices) {
     datafile::DataFileWriter writer;
     std::vector<std::string> pending;
     EXPECT_TRUE(gamedata::WriteGame(table, {}, writer, &pending, &error)) << error;
+}
+
+// The worlds of one run share what their files draw: each file is the one written alone, and a
+// table whose sprites or sounds differ from the last draws its own.
+TEST(GameTableWorld, WorldsSharingTheirArtWriteTheFilesTheyWriteAlone) {
+    const auto write = [](const Texts& texts, const std::vector<std::string>& objects,
+                          const gamedata::WriteOptions& options) {
+        gamedata::Table table;
+        std::string error;
+        EXPECT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+        EXPECT_TRUE(gamedata::KeepObjects(&table, objects, {}, &error)) << error;
+        datafile::DataFileWriter writer;
+        std::vector<std::string> pending;
+        EXPECT_TRUE(gamedata::WriteGame(table, {}, writer, &pending, &error, options)) << error;
+        return writer.finish();
+    };
+    Texts sounding = kWorldGame;
+    sounding["sounds"] = "0 snd_a length=0.05 pitch=440\n";
+    Texts otherArt = sounding, otherSound = sounding;
+    otherArt["sprites"] = "0 spr_a size=24x16\n";
+    otherSound["sounds"] = "0 snd_a length=0.05 pitch=220\n";
+    const struct {
+        const Texts* texts;
+        std::vector<std::string> objects;
+    } worlds[] = {{&sounding, {"obj_lone"}}, {&sounding, {"obj_flyer"}}, {&otherArt, {"obj_lone"}},
+                  {&otherSound, {"obj_lone"}}, {&sounding, {"obj_lone"}}};
+    gamedata::WriteOptions shared;
+    shared.sounds_as_wav = true;
+    shared.cache = gamedata::MakeWriteCache();
+    gamedata::WriteOptions alone = shared;
+    alone.cache = nullptr;
+    for (size_t i = 0; i < std::size(worlds); ++i)
+        EXPECT_EQ(write(*worlds[i].texts, worlds[i].objects, shared), write(*worlds[i].texts, worlds[i].objects, alone))
+            << "world " << i;
 }
 
 TEST(GameTableWorld, AnUnknownNameIsRefusedByName) {

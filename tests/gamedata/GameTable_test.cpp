@@ -1023,6 +1023,42 @@ TEST(ShaderText, TheReflectionTablesFollowTheDeclarations) {
         EXPECT_NO_THROW(gamedata::ShaderFromText("sh_t", damaged, damaged, &e, &error)) << damaged;
 }
 
+// The declaration forms at their edges: what is read and what is passed over as not one of them.
+TEST(ShaderText, OnlyWholeDeclarationsAreRead) {
+    const auto stage = [](const datafile::ShaderStage& s) {
+        std::string out;
+        for (const datafile::ShaderBuffer& b : s.buffers) out += "B" + b.name + "@" + std::to_string(b.slot) + " ";
+        for (const datafile::ShaderVariable& v : s.variables)
+            out += v.name + ":" + std::to_string(v.offset) + "x" + std::to_string(v.elements) + " ";
+        for (const datafile::ShaderSampler& t : s.samplers) out += "S" + t.name + "@" + std::to_string(t.slot) + " ";
+        for (const datafile::ShaderInput& i : s.inputs) out += "I" + i.semantic + std::to_string(i.index) + " ";
+        return out;
+    };
+    const struct {
+        const char* text;
+        const char* read;
+    } cases[] = {
+        {"layout ( std140 , row_major , binding=3 ) uniform\tA\n{ vec2 s ; float a [ 2 ] ; }", "BA@3 s:0x0 a:16x2 "},
+        {"layout(std140, binding = 0, binding = 1) uniform A { float a; };", "BA@1 a:0x0 "},
+        {"layout(std140) uniform A { float a; };", ""},
+        {"layout(std140, binding = 12345) uniform A { float a; };", ""},
+        {"layout(std140, binding = 0)uniform A{float a;}", "BA@0 a:0x0 "},
+        {"layout(std140, binding = 0) uniformA { float a; };", ""},
+        {"layout(std140, binding = 0) uniform A { highp float a; vec4; float b[]; int c; };", "BA@0 a:0x0 c:4x0 "},
+        {"layout(std140, binding = 0) uniform A { float a; ", ""},
+        {"layout(binding = 2) uniform sampler2D t;\nlayout(binding=3)uniform sampler2D  u ;", "St@2 Su@3 "},
+        {"layout(binding = 2) uniform sampler2DArray t;\nlayout(binding = 12345) uniform sampler2D u;", ""},
+        {"in vec2 in_POSITION0;\n  in vec4 in_COLOR12 ;\nin vec2 in_TEXCOORD123;", "IPOSITION0 ICOLOR12 "},
+        {"void f(); in vec2 in_POSITION0;\nin vec2 in_color0;\nin vec2 in_COLOR;\nint x;", ""},
+    };
+    for (const auto& c : cases) {
+        datafile::ShaderEntry e;
+        std::string error;
+        ASSERT_TRUE(gamedata::ShaderFromText("sh_t", c.text, "", &e, &error)) << c.text << ": " << error;
+        EXPECT_EQ(stage(e.vertex), c.read) << c.text;
+    }
+}
+
 TEST(ShaderText, ARowWhoseStageIsMissingIsRefused) {
     gamedata::Table table;
     std::string error;

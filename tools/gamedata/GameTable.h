@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,6 +167,10 @@ std::vector<EventRef> ObjectEvents(const Table& table, const Row& object);
 // are then decoded at load); without it sounds are WAV data. (The encoder's library and the
 // engine's decoder define the same names, so only the writing program links the encoder.)
 using OggEncoder = std::function<std::vector<uint8_t>(const std::vector<int16_t>& samples, uint32_t rate)>;
+// The art and sounds of the last file written with it, kept with the rows they came from: the
+// worlds of one run, cut from one table, share them, so each is drawn and synthesised once.
+struct WriteCache;
+std::shared_ptr<WriteCache> MakeWriteCache();
 struct WriteOptions {
     OggEncoder encode_ogg;
     // Sounds written as WAV data even with an Ogg encoder (music stays Ogg): a file whose sounds
@@ -175,6 +180,8 @@ struct WriteOptions {
     std::string font_dir = "/usr/share/fonts/truetype/dejavu";
     // Where a shader row's vertex= and pixel= stage files are.
     std::string shader_dir;
+    // Shared by the files of one run (none: each file draws its own).
+    std::shared_ptr<WriteCache> cache;
 };
 // A shader asset from its two stages' GLSL: the reflection tables come from the declarations
 // (std140 uniform blocks, sampler2D bindings, "in_" vertex inputs). False with a reason in *error.

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -252,10 +254,11 @@ namespace {
 // 2, ... after the shared page).
 bool AloneOnItsPage(const Row& r) { return r.get("screen") == "lookup" || r.get("page") == "alone"; }
 
-bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::vector<Frame>* alone,
-                  const std::string& font_dir, std::string* error) {
+bool DrawSprites(const Table& t, Page& page, std::vector<Frame>* alone, const std::string& font_dir,
+                 std::vector<std::optional<datafile::SpriteEntry>>* out, std::string* error) {
     const std::vector<Row>& rows = t.rows("sprites");
-    std::vector<std::optional<datafile::SpriteEntry>> sprites(rows.empty() ? 0 : size_t(rows.back().index) + 1);
+    std::vector<std::optional<datafile::SpriteEntry>>& sprites = *out;
+    sprites.assign(rows.empty() ? 0 : size_t(rows.back().index) + 1, std::nullopt);
     std::map<Frame, size_t> distinct;
     std::vector<const Frame*> frames;
     std::vector<const Row*> firstRow;
@@ -322,7 +325,6 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::
         for (size_t f : frameOf[i])
             sprites[i]->frames.push_back({uint16_t(at[f].first), uint16_t(at[f].second), sw, sh, 0, 0, sw, sh, sw, sh, 0});
     }
-    datafile::write_sprites(w, sprites, true);
     return true;
 }
 
@@ -414,30 +416,90 @@ bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vec
     return ok;
 }
 
-// The page every other sprite frame and glyph lies on, the fonts that point at it, then the pages
-// of the frames that sit alone.
-void WritePage(const Table& t, datafile::DataFileWriter& w, Page& page, const std::vector<Frame>& alone,
-               const std::vector<datafile::FontEntry>& fonts, int32_t version) {
+}  // namespace
+
+// The sprites and fonts as drawn: their records, the page every other sprite frame and glyph lies
+// on, then the pages of the frames that sit alone, encoded.
+struct DrawnArt {
+    std::vector<std::optional<datafile::SpriteEntry>> sprites;
+    datafile::TexturePage whole;
+    std::vector<datafile::Texture> textures;
+    std::vector<datafile::FontEntry> fonts;
+};
+
+// The sounds as synthesised: their records and audio.
+struct SynthesisedSounds {
+    std::vector<std::optional<datafile::SoundEntry>> sounds;
+    std::vector<std::optional<std::vector<uint8_t>>> audio;
+};
+
+// Each kept with the rows and settings it was made from; a file of other rows makes its own.
+struct WriteCache {
+    struct ArtOf {
+        std::vector<Row> sprites, fonts;
+        std::string font_dir;
+        DrawnArt art;
+    };
+    struct SoundsOf {
+        std::vector<Row> rows;
+        bool ogg = false;
+        SynthesisedSounds sounds;
+    };
+    std::optional<ArtOf> art;
+    std::optional<SoundsOf> sounds;
+};
+
+std::shared_ptr<WriteCache> MakeWriteCache() { return std::make_shared<WriteCache>(); }
+
+namespace {
+
+bool SameRows(const std::vector<Row>& a, const std::vector<Row>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Row& x, const Row& y) {
+        return x.index == y.index && x.line == y.line && x.name == y.name && x.file == y.file && x.props == y.props;
+    });
+}
+
+bool DrawArt(const Table& t, const std::string& font_dir, DrawnArt* art, std::string* error) {
+    Page page;
+    std::vector<Frame> alone;
+    if (!DrawSprites(t, page, &alone, font_dir, &art->sprites, error) || !DrawFonts(t, font_dir, page, &art->fonts, error))
+        return false;
     const int16_t height = int16_t(std::max(page.height, 1));
     if (page.pixels.empty()) page.pixels.assign(Page::kWidth, 0);
-    datafile::TexturePage whole{0, int16_t(Page::kWidth), height, 0, 0, uint16_t(Page::kWidth), uint16_t(height),
-                                0, 0, uint16_t(Page::kWidth), uint16_t(height)};
-    datafile::Chunk& pages = datafile::write_texture_pages(w, {whole});
+    art->whole = {0, int16_t(Page::kWidth), height, 0, 0, uint16_t(Page::kWidth), uint16_t(height),
+                  0, 0, uint16_t(Page::kWidth), uint16_t(height)};
     datafile::Texture texture;
     texture.width = int16_t(Page::kWidth);
     texture.height = height;
     texture.image = datafile::encode_png(page.pixels, Page::kWidth, height);
-    std::vector<datafile::Texture> textures{texture};
+    art->textures = {texture};
     for (const Frame& f : alone) {
         datafile::Texture own;
         own.width = int16_t(f.w);
         own.height = int16_t(f.h);
         own.image = datafile::encode_png(f.pixels, f.w, f.h);
-        textures.push_back(std::move(own));
+        art->textures.push_back(std::move(own));
     }
-    datafile::write_textures(w, textures);
+    return true;
+}
+
+// The art of the table's sprite and font rows: the cache's when it was drawn from the same rows.
+const DrawnArt* ArtOf(const Table& t, const std::string& font_dir, WriteCache* cache, DrawnArt* own, std::string* error) {
+    if (cache && cache->art && SameRows(cache->art->sprites, t.rows("sprites")) &&
+        SameRows(cache->art->fonts, t.rows("fonts")) && cache->art->font_dir == font_dir)
+        return &cache->art->art;
+    if (!DrawArt(t, font_dir, own, error)) return nullptr;
+    if (!cache) return own;
+    cache->art = WriteCache::ArtOf{t.rows("sprites"), t.rows("fonts"), font_dir, std::move(*own)};
+    return &cache->art->art;
+}
+
+void WriteArt(const Table& t, datafile::DataFileWriter& w, const DrawnArt& art, int32_t version) {
+    datafile::write_sprites(w, art.sprites, true);
+    datafile::Chunk& pages = datafile::write_texture_pages(w, {art.whole});
+    datafile::write_textures(w, art.textures);
     // In the header's layout: the loader reads the records by the header's version.
-    datafile::write_fonts(w, fonts, &pages, 1, version, Gaps(t.rows("fonts")));
+    datafile::write_fonts(w, art.fonts, &pages, 1, version, Gaps(t.rows("fonts")));
 }
 
 constexpr uint32_t kSoundRate = 22050;
@@ -471,12 +533,14 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& samples) {
     return datafile::make_wav(layout, bytes);
 }
 
-void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& encode_ogg) {
+void SynthesiseSounds(const Table& t, const OggEncoder& encode_ogg, SynthesisedSounds* out) {
     std::vector<Row> rows;
     for (const Row& r : t.rows("sounds"))
         if (!r.has("music")) rows.push_back(r);
-    std::vector<std::optional<datafile::SoundEntry>> sounds(rows.empty() ? 0 : size_t(rows.back().index) + 1);
-    std::vector<std::optional<std::vector<uint8_t>>> audio;
+    std::vector<std::optional<datafile::SoundEntry>>& sounds = out->sounds;
+    std::vector<std::optional<std::vector<uint8_t>>>& audio = out->audio;
+    sounds.assign(rows.empty() ? 0 : size_t(rows.back().index) + 1, std::nullopt);
+    audio.clear();
     for (const Row& r : rows) {
         datafile::SoundEntry s;
         const std::vector<int16_t> samples = Synthesise(r, uint32_t(r.index));
@@ -497,23 +561,51 @@ void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& 
         s.audio_index = UINT32_MAX;
         sounds[i] = s;
     }
-    datafile::write_sounds(w, sounds);
-    datafile::write_audio_groups(w, {"audiogroup_default"});
-    datafile::write_audio_data(w, audio);
 }
 
+void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& encode_ogg, WriteCache* cache) {
+    SynthesisedSounds own;
+    const SynthesisedSounds* made = &own;
+    if (cache && cache->sounds && cache->sounds->ogg == bool(encode_ogg) && SameRows(cache->sounds->rows, t.rows("sounds")))
+        made = &cache->sounds->sounds;
+    else {
+        SynthesiseSounds(t, encode_ogg, &own);
+        if (cache) {
+            cache->sounds = WriteCache::SoundsOf{t.rows("sounds"), bool(encode_ogg), std::move(own)};
+            made = &cache->sounds->sounds;
+        }
+    }
+    datafile::write_sounds(w, made->sounds);
+    datafile::write_audio_groups(w, {"audiogroup_default"});
+    datafile::write_audio_data(w, made->audio);
+}
+
+// The compiled functions' code indices by name: the first entry of a name, as the list gives it.
+class CodeIndex {
+public:
+    explicit CodeIndex(const std::vector<std::string>& names) {
+        for (size_t i = 0; i < names.size(); ++i) at_.emplace(names[i], int32_t(i));
+    }
+    int32_t find(const std::string& name) const {
+        const auto it = at_.find(name);
+        return it == at_.end() ? -1 : it->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, int32_t> at_;  // views of the list's names, which outlive it
+};
+
 // The code index of a compiled function, or -1 with its name added to the pending list.
-int32_t Bind(const std::vector<std::string>& compiled, const std::string& function, std::vector<std::string>* pending) {
-    auto it = std::find(compiled.begin(), compiled.end(), function);
-    if (it != compiled.end()) return int32_t(it - compiled.begin());
-    pending->push_back(function);
-    return -1;
+int32_t Bind(const CodeIndex& compiled, const std::string& function, std::vector<std::string>* pending) {
+    const int32_t at = compiled.find(function);
+    if (at < 0) pending->push_back(function);
+    return at;
 }
 
 // The global scripts in the order they run: the generated start-up bodies, then each script
 // asset's body. A body or an asset's function not compiled yet is pending, and its body is left
 // out of the list.
-std::vector<uint32_t> GlobalScripts(const Table& t, const std::vector<std::string>& compiled,
+std::vector<uint32_t> GlobalScripts(const Table& t, const CodeIndex& compiled,
                                     std::vector<std::string>* pending) {
     std::vector<uint32_t> list;
     auto add = [&](const std::string& function) {
@@ -527,7 +619,7 @@ std::vector<uint32_t> GlobalScripts(const Table& t, const std::vector<std::strin
     return list;
 }
 
-void WriteObjects(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+void WriteObjects(const Table& t, const CodeIndex& compiled, datafile::DataFileWriter& w,
                   int32_t version, std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("objects");
     std::vector<std::optional<datafile::ObjectEntry>> objects(rows.empty() ? 0 : size_t(rows.back().index) + 1);
@@ -560,7 +652,7 @@ void WriteObjects(const Table& t, const std::vector<std::string>& compiled, data
 constexpr const char* kLooksLayer = "Layout_Looks";
 constexpr int32_t kLooksDepth = 50;
 
-void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+void WriteRooms(const Table& t, const CodeIndex& compiled, datafile::DataFileWriter& w,
                 std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("rooms");
     std::vector<std::optional<datafile::RoomEntry>> rooms(rows.empty() ? 0 : size_t(rows.back().index) + 1);
@@ -570,6 +662,21 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
         const std::vector<int32_t> size = Ints(sprite, "size", 'x', {16, 16});
         lookSizes[sprite.index] = {size[0], size[1]};
     }
+    // The sprites and objects instances name, by name (the first row of a name, as find gives).
+    const auto byName = [&t](const char* kind) {
+        std::unordered_map<std::string_view, int32_t> at;
+        for (const Row& r : t.rows(kind)) at.emplace(r.name, r.index);
+        return at;
+    };
+    const std::unordered_map<std::string_view, int32_t> spriteAt = byName("sprites"), objectAt = byName("objects");
+    const auto find = [](const std::unordered_map<std::string_view, int32_t>& at, const std::string& name) {
+        const auto it = at.find(name);
+        return it == at.end() ? -1 : it->second;
+    };
+    // Each room's instances in table order, gathered once rather than searched for every room.
+    std::map<std::string, std::vector<const Row*>, std::less<>> placedIn;
+    for (const Row& i : t.rows("instances")) placedIn[i.get("room")].push_back(&i);
+    static const std::vector<const Row*> kNone;
     for (const Row& r : rows) {
         datafile::RoomEntry room;
         room.name = r.name;
@@ -588,12 +695,13 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
         looks.name = kLooksLayer;
         looks.type = datafile::LAYER_ASSETS;
         looks.depth = kLooksDepth;
-        for (const Row& i : t.rows("instances")) {
-            if (i.get("room") != r.name) continue;
+        const auto placed = placedIn.find(r.name);
+        for (const Row* placedRow : placed == placedIn.end() ? kNone : placed->second) {
+            const Row& i = *placedRow;
             const std::vector<int32_t> at = Ints(i, "at", ',', {0, 0});
             if (i.has("look")) {
                 datafile::LayerAssetEntry& tile = looks.tiles.emplace_back();
-                tile.asset = t.find("sprites", i.get("look"));
+                tile.asset = find(spriteAt, i.get("look"));
                 tile.x = at[0];
                 tile.y = at[1];
                 const auto size = lookSizes.find(tile.asset);
@@ -604,7 +712,7 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
             datafile::PlacedInstance p;
             p.x = at[0];
             p.y = at[1];
-            p.object = t.find("objects", i.get("object"));
+            p.object = find(objectAt, i.get("object"));
             p.id = 100001u + uint32_t(i.index);
             if (i.has("precreation")) p.pre_creation_code = Bind(compiled, i.get("precreation"), pending);
             if (i.has("creation")) p.creation_code = Bind(compiled, i.get("creation"), pending);
@@ -727,7 +835,7 @@ bool WriteShaders(const Table& t, datafile::DataFileWriter& w, const std::string
 }
 
 // Each moment binds by name to its compiled function, or is pending like an object event.
-void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+void WriteTimelines(const Table& t, const CodeIndex& compiled, datafile::DataFileWriter& w,
                     std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("timelines");
     std::vector<std::optional<datafile::TimelineEntry>> timelines(rows.empty() ? 0 : size_t(rows.back().index) + 1);
@@ -900,20 +1008,20 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     for (size_t i = 0; i < compiled.size(); ++i)
         if (compiled[i].rfind("txl_Script_", 0) == 0) scripts.push_back(datafile::ScriptEntry{compiled[i].substr(11), uint32_t(i)});
     datafile::write_scripts(w, scripts);
-    datafile::write_index_list(w, "GLOB", GlobalScripts(table, compiled, pending));
+    const CodeIndex index(compiled);
+    datafile::write_index_list(w, "GLOB", GlobalScripts(table, index, pending));
     datafile::write_index_list(w, "GMEN", {});
-    Page page;
-    std::vector<Frame> alone;
-    std::vector<datafile::FontEntry> fonts;
-    if (!WriteSprites(table, w, page, &alone, options.font_dir, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
-    WritePage(table, w, page, alone, fonts, header.version);
-    WriteSounds(table, w, options.sounds_as_wav ? OggEncoder{} : options.encode_ogg);
-    WriteObjects(table, compiled, w, header.version, pending);
-    WriteRooms(table, compiled, w, pending);
+    DrawnArt own;
+    const DrawnArt* art = ArtOf(table, options.font_dir, options.cache.get(), &own, error);
+    if (!art) return false;
+    WriteArt(table, w, *art, header.version);
+    WriteSounds(table, w, options.sounds_as_wav ? OggEncoder{} : options.encode_ogg, options.cache.get());
+    WriteObjects(table, index, w, header.version, pending);
+    WriteRooms(table, index, w, pending);
     WritePaths(table, w);
     if (!WriteShaders(table, w, options.shader_dir, error)) return false;
     if (!WriteEffects(table, w, error)) return false;
-    WriteTimelines(table, compiled, w, pending);
+    WriteTimelines(table, index, w, pending);
     WriteExtensions(table, w);
     WriteSequences(table, w);
     // The events and creation code whose functions are not compiled yet, for the start-up list:

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     }
     for (const CompiledFunctionEntry& f : txl::CompiledFunctions()) run.compiled.emplace_back(f.name);
     if (worlds) {
+        run.options.cache = gamedata::MakeWriteCache();
         for (const gamedata::WorldOrder& world : list)
             if (!WriteWorld(table, world, run)) return 1;
         return 0;
