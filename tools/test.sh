@@ -54,8 +54,9 @@ if [ "${CI:-}" = "true" ]; then
   benched_cpu=$(cpu_seconds)
   # Threads under ThreadSanitizer (the collector, texture loads, run-time sprite loads, audio
   # capture and sync groups, the debugger link, the game file read): only the programs labelled tsan,
-  # at the sanitizer builds' levels (TOLVANE_SANITIZE_DEBUG, TOLVANE_SANITIZE_OPTIMIZATION).
-  bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_TSAN=ON -- gc_tests texture_group_test \
+  # with the sanitizer builds' line tables (TOLVANE_SANITIZE_DEBUG) and the engine unoptimised: its
+  # compile is most of this phase, and at -O0 the phase takes an eighth less on two cores.
+  bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_TSAN=ON -DTOLVANE_SANITIZE_OPTIMIZATION=-O0 -- gc_tests texture_group_test \
     sprite_async_tests skeleton_async_tests sound_thread_tests debug_link_tests audio_release_tests debug_audio_tests \
     game_file_read_tests memory_paths_test
   tsan_built=$(date +%s)
