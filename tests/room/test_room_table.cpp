@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "DataFileWriter.h"
 #include "DataFile_Container.h"
@@ -116,6 +117,35 @@ TEST(RoomRecord, NewRecordsClearNothingAndUseNoViews) {
     }
 }
 
+// A record's views and backgrounds read as the defaults until set, and a copy (a duplicated
+// room) changes only its own.
+TEST(RoomRecord, ViewsAndBackgroundsReadDefaultsAndCopiesKeepTheirOwn) {
+    RoomData source;
+    const RoomData& untouched = source;
+    for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
+        EXPECT_EQ(untouched.views[i].viewW, 640.0f) << i;
+        EXPECT_EQ(untouched.views[i].camera, -1) << i;
+        EXPECT_EQ(untouched.backgrounds[i].index, -1) << i;
+        EXPECT_TRUE(untouched.backgrounds[i].htiled) << i;
+    }
+    source.views[2].viewX = 5;
+    source.backgrounds[7].index = 3;
+    RoomData copy = source;
+    copy.views[2].viewX = 7;
+    copy.backgrounds[7].index = 4;
+    RoomData assigned;
+    assigned = source;
+    assigned.views[2].viewX = 9;
+    EXPECT_EQ(source.views[2].viewX, 5.0f);
+    EXPECT_EQ(source.backgrounds[7].index, 3);
+    EXPECT_EQ(copy.views[2].viewX, 7.0f);
+    EXPECT_EQ(copy.backgrounds[7].index, 4);
+    EXPECT_EQ(assigned.views[2].viewX, 9.0f);
+    EXPECT_EQ(assigned.backgrounds[7].index, 3);
+    const RoomData moved = std::move(copy);
+    EXPECT_EQ(moved.views[2].viewX, 7.0f);
+    EXPECT_EQ(moved.views[1].viewW, 640.0f);
+}
 // Each frame the legacy backgrounds move by their speeds.
 TEST(RoomRecord, BackgroundsScrollByTheirSpeedsEachFrame) {
     CRoom room;

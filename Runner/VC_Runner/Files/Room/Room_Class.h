@@ -3,8 +3,10 @@
 // entered.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,39 @@ struct RoomView {
 
 constexpr int32_t ROOM_SLOT_COUNT = 8;
 
+// A room record's eight slots of one kind, made on their first change: most slots of a room
+// table are empty, and eight backgrounds and eight views a slot would be most of the table's
+// memory. Until then every slot reads as the default.
+template <typename Slot>
+class RoomSlots {
+public:
+    RoomSlots() = default;
+    RoomSlots(const RoomSlots& other)
+        : m_slots(other.m_slots ? std::make_unique<Slots>(*other.m_slots) : nullptr) {}
+    RoomSlots& operator=(const RoomSlots& other) {
+        if (this != &other) m_slots = other.m_slots ? std::make_unique<Slots>(*other.m_slots) : nullptr;
+        return *this;
+    }
+    RoomSlots(RoomSlots&&) noexcept = default;
+    RoomSlots& operator=(RoomSlots&&) noexcept = default;
+
+    const Slot& operator[](int32_t i) const { return m_slots ? (*m_slots)[size_t(i)] : Defaults()[size_t(i)]; }
+    Slot& operator[](int32_t i) {
+        if (!m_slots) m_slots = std::make_unique<Slots>();
+        return (*m_slots)[size_t(i)];
+    }
+    const Slot* begin() const { return (m_slots ? *m_slots : Defaults()).data(); }
+    const Slot* end() const { return begin() + ROOM_SLOT_COUNT; }
+
+private:
+    using Slots = std::array<Slot, ROOM_SLOT_COUNT>;
+    static const Slots& Defaults() {
+        static const Slots defaults{};
+        return defaults;
+    }
+    std::unique_ptr<Slots> m_slots;
+};
+
 struct RoomData {
     bool exists = true;  // false: an empty slot of the room table
     std::string name;
@@ -78,8 +113,8 @@ struct RoomData {
     bool showBackgroundColour = true;
     bool enableViews = false, clearViewportBackground = false, clearDisplayBuffer = false;
     int32_t formatVersion = 1;
-    RoomBackground backgrounds[ROOM_SLOT_COUNT];
-    RoomView views[ROOM_SLOT_COUNT];
+    RoomSlots<RoomBackground> backgrounds;
+    RoomSlots<RoomView> views;
     bool physicsWorld = false;
     int32_t gravityX = 0, gravityY = 0;
     float pixelsToMetres = 0.1f;
