@@ -1,5 +1,7 @@
 // Shader blobs and programs: tables read with bounds checks, uniforms written into shadow
 // buffers (padded arrays included), and values kept across a device re-creation.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -122,6 +124,9 @@ TEST_F(ShaderProgramTest, UniformsAreFoundByTheirBareNameVertexStageFirst) {
     EXPECT_EQ(ShaderProgram_UniformIndex(program, "offsets"), 1);
     EXPECT_EQ(ShaderProgram_UniformIndex(program, "missing"), -1);
     EXPECT_EQ(ShaderProgram_Get(program)->uniforms[2].buffer, 1);  // pixel buffers follow the vertex ones
+    // The compiled name itself finds it too; a part of a name finds nothing.
+    for (const auto& [name, index] : {std::pair{"_tint", 0}, {"tin", -1}, {"_tin", -1}, {"int", -1}, {"", -1}})
+        EXPECT_EQ(ShaderProgram_UniformIndex(program, name), index) << name;
 }
 
 TEST_F(ShaderProgramTest, PaddedArrayElementsEachTakeARegister) {

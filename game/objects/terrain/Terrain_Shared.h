@@ -20,15 +20,20 @@ inline Value SpriteHeight(txl::Instance self) {
 
 // The block's scorch surface, made when missing. A mirrored or flattened block has no size to
 // make one of (under a pixel either way): it keeps none and says so, rather than asking for a
-// surface the engine refuses.
-inline void EnsureScorchSurface(txl::Instance self) {
+// surface the engine refuses. A caller that has the drawn size already passes it (every block
+// asks each frame).
+inline void EnsureScorchSurface(txl::Instance self, const Value& width, const Value& height) {
     if (bi::surface_exists(self[v::surf]).Truthy()) return;
-    if (SpriteWidth(self) < 1 || SpriteHeight(self) < 1) {
+    if (width < 1 || height < 1) {
         bi::show_debug_message("A one-way platform with no width or height keeps no scorch surface");
         self[v::surf] = -1;
         return;
     }
-    self[v::surf] = bi::surface_create({SpriteWidth(self), SpriteHeight(self)});
+    self[v::surf] = bi::surface_create({width, height});
+}
+inline void EnsureScorchSurface(txl::Instance self) {
+    if (bi::surface_exists(self[v::surf]).Truthy()) return;
+    EnsureScorchSurface(self, SpriteWidth(self), SpriteHeight(self));
 }
 
 // The last picture of the scorches, over the block, once an explosion has reached it.

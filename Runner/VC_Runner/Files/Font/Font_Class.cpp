@@ -34,6 +34,12 @@ uint32_t MergeColour(uint32_t a, uint32_t b, float t) {
 
 std::vector<uint32_t> Font_DecodeUTF8(const char* text) {
     std::vector<uint32_t> out;
+    Font_DecodeUTF8Into(text, out);
+    return out;
+}
+
+void Font_DecodeUTF8Into(const char* text, std::vector<uint32_t>& out) {
+    out.clear();
     // A code a byte at most, and the terminator: one block for the text, not one per doubling.
     out.reserve((text ? std::strlen(text) : 0) + 1);
     if (text) {
@@ -62,7 +68,6 @@ std::vector<uint32_t> Font_DecodeUTF8(const char* text) {
         }
     }
     out.push_back(0);
-    return out;
 }
 
 CFontTX::CFontTX() { sdfSpread = Font_DefaultSdfSpread(); }

@@ -181,3 +181,5 @@ bool Font_AntialiasEnabled();
 int64_t Font_RenderFrame();
 // UTF-8 to 32-bit codes (invalid bytes become U+FFFD), with a final 0.
 std::vector<uint32_t> Font_DecodeUTF8(const char* text);
+// The same into out, which it replaces: a list kept between calls keeps its block.
+void Font_DecodeUTF8Into(const char* text, std::vector<uint32_t>& out);

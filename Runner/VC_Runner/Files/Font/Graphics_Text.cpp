@@ -20,7 +20,7 @@ constexpr uint32_t CR = 13, LF = 10;
 
 void Decode(const char* text, TStringList* list) {
     list->Clear();
-    list->buffer = Font_DecodeUTF8(text);
+    Font_DecodeUTF8Into(text, list->buffer);
 }
 
 }  // namespace
@@ -78,7 +78,8 @@ void Text_SplitLines(const char* text, int32_t width, TStringList* list) {
     const bool wrap = width >= 0;
     const int32_t W = wrap ? width : 10000000;
     CFontTX* font = Text_SelectFont();
-    std::vector<int32_t> starts;
+    // The buffer keeps its size from here on: a line points into it as soon as it is found.
+    const auto addLine = [&](int32_t start) { list->lines.push_back(TextLine{buf.data() + start}); };
     int32_t s = 0, b = 0;
     uint32_t t = buf[0];
     while (s < n) {
@@ -103,7 +104,7 @@ void Text_SplitLines(const char* text, int32_t width, TStringList* list) {
         if (!wrap) {
             t = at;
             buf[size_t(b)] = 0;
-            starts.push_back(s);
+            addLine(s);
             s = b = b + 1;
             continue;
         }
@@ -111,7 +112,7 @@ void Text_SplitLines(const char* text, int32_t width, TStringList* list) {
         if (buf[size_t(b)] == CR || buf[size_t(b)] == LF) {
             t = buf[size_t(b)];
             buf[size_t(b)] = 0;
-            starts.push_back(s);
+            addLine(s);
             s = b = b + 1;
             continue;
         }
@@ -133,18 +134,33 @@ void Text_SplitLines(const char* text, int32_t width, TStringList* list) {
         while (cut > s && buf[size_t(cut - 1)] != 0 && Text_IsWhitespace(buf[size_t(cut - 1)])) --cut;
         buf[size_t(cut)] = 0;
         if (b < n + 1) buf[size_t(b)] = 0;
-        starts.push_back(s);
+        addLine(s);
         s = b = b + 1;
     }
-    list->lines.reserve(starts.size());
-    for (int32_t start : starts) list->lines.push_back(TextLine{buf.data() + start});
 }
 
 namespace {
 
+// Text is drawn and measured many times a frame: the outermost call splits into lists kept for the
+// next one, so a call allocates only for a text longer than any before it. A call made while
+// another holds them splits into lists of its own.
+thread_local TStringList s_keptLines;
+thread_local bool s_keptLinesHeld = false;
+
 struct Prepared {
-    CFontTX* font;
-    TStringList list;
+    Prepared() {
+        if (holdsKept) s_keptLinesHeld = true;
+    }
+    ~Prepared() {
+        if (holdsKept) s_keptLinesHeld = false;
+    }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    CFontTX* font = nullptr;
+    TStringList own;
+    const bool holdsKept = !s_keptLinesHeld;
+    TStringList& list = holdsKept ? s_keptLines : own;
     int32_t H = 0, L = 0, n = 0;
 };
 

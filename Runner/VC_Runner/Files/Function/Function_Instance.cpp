@@ -139,30 +139,31 @@ bool InstanceCmd_ContainsPoint(CInstance* instance, float x, float y) {
 
 bool InstanceCmd_PendingActivations() { return !g_RunPending.activation.empty(); }
 
-// The object's list of its own and its descendants' instances; the room's active list for all.
-std::vector<CInstance*> InstanceCmd_Candidates(int32_t target) {
-    std::vector<CInstance*> candidates;
+// Visits the object's own and its descendants' instances, or the room's active list for all, in
+// place: the visit changes neither list (nearest and furthest ask several times a step each).
+template <typename Visit>
+void InstanceCmd_VisitCandidates(int32_t target, Visit visit) {
     if (target == TARGET_ALL) {
-        if (CRoom* room = Run_GetCurrentRoom()) candidates = room->active;
+        if (CRoom* room = Run_GetCurrentRoom())
+            for (CInstance* candidate : room->active) visit(candidate);
     } else if (target >= 0 && target < 100000) {
         if (CObject* object = Object_Find(target))
-            for (InstanceList::Node* n = object->m_allInstances.First(); n; n = n->next) candidates.push_back(n->item);
+            for (InstanceList::Node* n = object->m_allInstances.First(); n; n = n->next) visit(n->item);
     }
-    return candidates;
 }
 
 CInstance* InstanceCmd_Extreme(float x, float y, int32_t object, bool nearest) {
     CInstance* found = nullptr;
     float best = nearest ? 3.4028235e38f : -1.0f;
-    for (CInstance* candidate : InstanceCmd_Candidates(object)) {
-        if (!candidate->IsActive()) continue;
+    InstanceCmd_VisitCandidates(object, [&](CInstance* candidate) {
+        if (!candidate->IsActive()) return;
         float dx = candidate->m_x - x, dy = candidate->m_y - y;
         float measure = dx * dx + dy * dy;
         if (nearest ? measure < best : measure > best) {
             best = measure;
             found = candidate;
         }
-    }
+    });
     return found;
 }
 

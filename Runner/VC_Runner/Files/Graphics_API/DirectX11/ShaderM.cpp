@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <strings.h>
 
 #include "Console.h"
@@ -420,21 +421,29 @@ HostInputLayout* ShaderProgram_GetInputLayout(int index, int32_t format) {
     return layout;
 }
 
+namespace {
+// Whether a compiled name is the asked one, bare or behind the compiler's prefix. Asked by
+// scripts every frame: compared in place rather than by building the prefixed name.
+bool NamedAs(std::string_view compiled, std::string_view bare, std::string_view prefix) {
+    if (compiled == bare) return true;
+    return compiled.size() == prefix.size() + bare.size() && compiled.starts_with(prefix) &&
+           compiled.substr(prefix.size()) == bare;
+}
+}  // namespace
+
 int ShaderProgram_UniformIndex(int index, const char* name) {
     ShaderProgram* p = ShaderProgram_Get(index);
     if (!p || !name) return -1;
-    const std::string bare = name, prefixed = "_" + bare;
     for (size_t i = 0; i < p->uniforms.size(); ++i)
-        if (p->uniforms[i].name == bare || p->uniforms[i].name == prefixed) return static_cast<int>(i);
+        if (NamedAs(p->uniforms[i].name, name, "_")) return static_cast<int>(i);
     return -1;
 }
 
 int ShaderProgram_SamplerSlot(int index, const char* name) {
     ShaderProgram* p = ShaderProgram_Get(index);
     if (!p || !name) return -1;
-    const std::string bare = name, prefixed = "sampler__" + bare;
     for (const ShaderBlobSampler& s : p->samplers)
-        if (s.name == bare || s.name == prefixed) return s.slot;
+        if (NamedAs(s.name, name, "sampler__")) return s.slot;
     return -1;
 }
 
