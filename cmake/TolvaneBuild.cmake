@@ -219,10 +219,12 @@ function(tolvane_test name)
   # Observing runtime hooks, the variable area's services and stand-ins for the needs of instances,
   # the built-in variables, the window mode, the room draw, the loader, rooms, event dispatch,
   # skeletons and input, for tests that do not boot the runner. The stand-ins of the last eight
-  # refer to their tables weakly (a program may not link those areas): compiled once, out of the
-  # unity files, and linked into every test program; one environment fills them before any case.
+  # refer to their tables weakly (a program may not link those areas); the first three are areas
+  # every test program links. Compiled once, out of the unity files, and linked into every test
+  # program; one environment fills them before any case.
   if(NOT TARGET tolvane_test_standins)
-    add_library(tolvane_test_standins OBJECT ${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp
+    add_library(tolvane_test_standins OBJECT ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp
+      ${TOLVANE_ROOT}/tests/support/InstanceStandIns.cpp ${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomDrawStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/LoaderStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/EventStandIns.cpp ${TOLVANE_ROOT}/tests/support/SkeletonStandIns.cpp
@@ -245,7 +247,7 @@ function(tolvane_test name)
     target_link_libraries(tolvane_test_standins PRIVATE GTest::gtest)
     target_compile_options(tolvane_test_standins PRIVATE ${TOLVANE_TEST_OPTIONS})
   endif()
-  target_sources(${name} PRIVATE ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp $<TARGET_OBJECTS:tolvane_test_standins>)
+  target_sources(${name} PRIVATE $<TARGET_OBJECTS:tolvane_test_standins>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tolvane_variable GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM ${pch})

@@ -1,30 +1,44 @@
-// Every test program starts with the observing runtime hooks of ObservedRuntime.h, so that a
-// test of one area can reach the error display and the instance queries without the shell,
-// with the variable area's own services, as the program installs them at start-up, and with
-// stand-ins for what instances need. A test that boots the runner replaces them with the
-// program's own through the start-up.
-#include <gtest/gtest.h>
-
-#include "InstanceStandIns.h"
+// The observing hooks of ObservedRuntime.h, compiled once for every test program (and the
+// benchmarks that drive the runtime core as its tests do).
 #include "ObservedRuntime.h"
-#include "Variable_Access.h"
 
-namespace {
-
-struct ObservedRuntimeEnvironment : ::testing::Environment {
-    void SetUp() override {
-        ObservedRuntime::Install();
-        Variable_InstallServices();
-        StandIn_FillInstanceServices();
-    }
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new ObservedRuntimeEnvironment);
-
-}  // namespace
-
-// The leak check at exit reads each thread's dynamic TLS blocks as the sanitizer recorded them
-// from __tls_get_addr; with this C library the record of the GL driver's block can be a bogus
-// range, and the check dies reading it (after every case passed, by the order cases ran in).
-// The blocks are left out of the scan; ASAN_OPTIONS can still name the flag.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+ObservedRuntime& ObservedRuntime::Install() {
+    ObservedRuntime& o = Get();
+    o = ObservedRuntime{};
+    RuntimeHooks& h = Runtime_Hooks();
+    h.isHeadless = [] { return Get().headless; };
+    h.showErrorMessages = [] { return true; };
+    h.endGameOnEveryError = [] { return Get().endGameOnEveryError; };
+    h.isGameRunning = [] { return Get().gameRunning; };
+    h.requestEndAfterError = [] { Get().endAfterErrorRequested = true; };
+    h.setExitCode = [](int32_t code) { Get().exitCode = code; };
+    h.postQuit = [] { Get().quitPosted = true; };
+    h.messageBox = [](const char* text) { g_DebugConsole->Output("%s\n", text); };
+    h.clearInput = [] { ++Get().inputClears; };
+    h.beforeModalDialog = [] {};
+    h.showErrorForm = [](const char* text, bool) {
+        ++Get().errorFormShows;
+        Get().lastErrorForm = text;
+        return Get().errorFormAnswer;
+    };
+    h.debuggerConnected = [] { return Get().debuggerConnected; };
+    h.debuggerSetPendingError = [](const char* text) { Get().debuggerError = text; };
+    h.debuggerSetStepMode = [](int32_t mode) { Get().debuggerStepMode = mode; };
+    h.debuggerPausedLoop = [] {
+        ++Get().debuggerPauses;
+        Get().debuggerHadError = Get().debuggerError != nullptr;
+    };
+    h.objectName = [](int32_t) { return "<undefined>"; };
+    h.roomName = [] { return "<undefined>"; };
+    h.timelineName = [](int32_t) { return "<undefined>"; };
+    // No instances exist without the object area.
+    h.instanceId = [](QBObjectBase*) { return int32_t(0); };
+    h.instanceFindFirst = [](QBObjectBase*, QBObjectBase*, int32_t) -> QBObjectBase* { return nullptr; };
+    h.instanceAnyActive = [](QBObjectBase*, QBObjectBase*, int32_t, bool (*)(QBObjectBase*, void*), void*) {
+        return false;
+    };
+    // No extension packages without the extension area.
+    h.extensionFind = [](const char*) { return int32_t(-1); };
+    h.extensionCall = [](QBObjectBase*, QBObjectBase*, int32_t, int, RValue*, RValue*) { return false; };
+    return o;
+}
