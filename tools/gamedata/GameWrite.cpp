@@ -580,23 +580,30 @@ void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& 
     datafile::write_audio_data(w, made->audio);
 }
 
-// The compiled functions' code indices by name: the first entry of a name, as the list gives it.
-class CodeIndex {
+// Indices by name, the first entry of a name kept (as the scans they replace found it). The names
+// are views: the list or table they come from outlives the index.
+class NameAt {
 public:
-    explicit CodeIndex(const std::vector<std::string>& names) {
-        for (size_t i = 0; i < names.size(); ++i) at_.emplace(names[i], int32_t(i));
+    // The compiled functions' code indices: each name's place in the list.
+    explicit NameAt(const std::vector<std::string>& names) {
+        for (size_t i = 0; i < names.size(); ++i) add(names[i], int32_t(i));
     }
-    int32_t find(const std::string& name) const {
+    // The rows' asset indices.
+    explicit NameAt(const std::vector<Row>& rows) {
+        for (const Row& r : rows) add(r.name, r.index);
+    }
+    int32_t find(std::string_view name) const {
         const auto it = at_.find(name);
         return it == at_.end() ? -1 : it->second;
     }
 
 private:
-    std::unordered_map<std::string_view, int32_t> at_;  // views of the list's names, which outlive it
+    void add(std::string_view name, int32_t index) { at_.emplace(name, index); }
+    std::unordered_map<std::string_view, int32_t> at_;
 };
 
 // The code index of a compiled function, or -1 with its name added to the pending list.
-int32_t Bind(const CodeIndex& compiled, const std::string& function, std::vector<std::string>* pending) {
+int32_t Bind(const NameAt& compiled, const std::string& function, std::vector<std::string>* pending) {
     const int32_t at = compiled.find(function);
     if (at < 0) pending->push_back(function);
     return at;
@@ -605,7 +612,7 @@ int32_t Bind(const CodeIndex& compiled, const std::string& function, std::vector
 // The global scripts in the order they run: the generated start-up bodies, then each script
 // asset's body. A body or an asset's function not compiled yet is pending, and its body is left
 // out of the list.
-std::vector<uint32_t> GlobalScripts(const Table& t, const CodeIndex& compiled,
+std::vector<uint32_t> GlobalScripts(const Table& t, const NameAt& compiled,
                                     std::vector<std::string>* pending) {
     std::vector<uint32_t> list;
     auto add = [&](const std::string& function) {
@@ -619,7 +626,7 @@ std::vector<uint32_t> GlobalScripts(const Table& t, const CodeIndex& compiled,
     return list;
 }
 
-void WriteObjects(const Table& t, const CodeIndex& compiled, datafile::DataFileWriter& w,
+void WriteObjects(const Table& t, const NameAt& compiled, datafile::DataFileWriter& w,
                   int32_t version, std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("objects");
     std::vector<std::optional<datafile::ObjectEntry>> objects(rows.empty() ? 0 : size_t(rows.back().index) + 1);
@@ -652,7 +659,7 @@ void WriteObjects(const Table& t, const CodeIndex& compiled, datafile::DataFileW
 constexpr const char* kLooksLayer = "Layout_Looks";
 constexpr int32_t kLooksDepth = 50;
 
-void WriteRooms(const Table& t, const CodeIndex& compiled, datafile::DataFileWriter& w,
+void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter& w,
                 std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("rooms");
     std::vector<std::optional<datafile::RoomEntry>> rooms(rows.empty() ? 0 : size_t(rows.back().index) + 1);
@@ -662,17 +669,8 @@ void WriteRooms(const Table& t, const CodeIndex& compiled, datafile::DataFileWri
         const std::vector<int32_t> size = Ints(sprite, "size", 'x', {16, 16});
         lookSizes[sprite.index] = {size[0], size[1]};
     }
-    // The sprites and objects instances name, by name (the first row of a name, as find gives).
-    const auto byName = [&t](const char* kind) {
-        std::unordered_map<std::string_view, int32_t> at;
-        for (const Row& r : t.rows(kind)) at.emplace(r.name, r.index);
-        return at;
-    };
-    const std::unordered_map<std::string_view, int32_t> spriteAt = byName("sprites"), objectAt = byName("objects");
-    const auto find = [](const std::unordered_map<std::string_view, int32_t>& at, const std::string& name) {
-        const auto it = at.find(name);
-        return it == at.end() ? -1 : it->second;
-    };
+    // The sprites and objects instances name, by name.
+    const NameAt spriteAt(t.rows("sprites")), objectAt(t.rows("objects"));
     // Each room's instances in table order, gathered once rather than searched for every room.
     std::map<std::string, std::vector<const Row*>, std::less<>> placedIn;
     for (const Row& i : t.rows("instances")) placedIn[i.get("room")].push_back(&i);
@@ -701,7 +699,7 @@ void WriteRooms(const Table& t, const CodeIndex& compiled, datafile::DataFileWri
             const std::vector<int32_t> at = Ints(i, "at", ',', {0, 0});
             if (i.has("look")) {
                 datafile::LayerAssetEntry& tile = looks.tiles.emplace_back();
-                tile.asset = find(spriteAt, i.get("look"));
+                tile.asset = spriteAt.find(i.get("look"));
                 tile.x = at[0];
                 tile.y = at[1];
                 const auto size = lookSizes.find(tile.asset);
@@ -712,7 +710,7 @@ void WriteRooms(const Table& t, const CodeIndex& compiled, datafile::DataFileWri
             datafile::PlacedInstance p;
             p.x = at[0];
             p.y = at[1];
-            p.object = find(objectAt, i.get("object"));
+            p.object = objectAt.find(i.get("object"));
             p.id = 100001u + uint32_t(i.index);
             if (i.has("precreation")) p.pre_creation_code = Bind(compiled, i.get("precreation"), pending);
             if (i.has("creation")) p.creation_code = Bind(compiled, i.get("creation"), pending);
@@ -835,7 +833,7 @@ bool WriteShaders(const Table& t, datafile::DataFileWriter& w, const std::string
 }
 
 // Each moment binds by name to its compiled function, or is pending like an object event.
-void WriteTimelines(const Table& t, const CodeIndex& compiled, datafile::DataFileWriter& w,
+void WriteTimelines(const Table& t, const NameAt& compiled, datafile::DataFileWriter& w,
                     std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("timelines");
     std::vector<std::optional<datafile::TimelineEntry>> timelines(rows.empty() ? 0 : size_t(rows.back().index) + 1);
@@ -1008,7 +1006,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     for (size_t i = 0; i < compiled.size(); ++i)
         if (compiled[i].rfind("txl_Script_", 0) == 0) scripts.push_back(datafile::ScriptEntry{compiled[i].substr(11), uint32_t(i)});
     datafile::write_scripts(w, scripts);
-    const CodeIndex index(compiled);
+    const NameAt index(compiled);
     datafile::write_index_list(w, "GLOB", GlobalScripts(table, index, pending));
     datafile::write_index_list(w, "GMEN", {});
     DrawnArt own;
