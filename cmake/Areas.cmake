@@ -19,9 +19,11 @@
 #             room draw
 #   library   the built-in families
 #   loop      the frame loop
-#   shell     the program
+#   shell     the runner's shell: start-up, wiring, the window's messages
+# Above the engine: the game (the façade and game code), then the program's entry, which hands the
+# shell the game's compiled code, then the tools and the tests.
 
-tolvane_area_layers(platform host core data world media systems library loop shell game tools tests)
+tolvane_area_layers(platform host core data world media systems library loop shell game program tools tests)
 
 # ---- Platform and host -------------------------------------------------------------------
 # The runtime's binary contract as game code sees it (game/facade/abi): beneath everything, since
@@ -125,6 +127,10 @@ tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
 # Game code sees the façade only, not the engine beneath it; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
   TARGETS tolvane_game tolvane_game_.* USES facade facade_abi DIRECT)
+
+# The program's entry: the shell around a game's compiled code (its programs are built by
+# tolvane_program, for the game and for tests' games).
+tolvane_area_rule(program         LAYER program  FOLDERS Runner/VC_Runner/Program  USES game win32)
 
 # Extension libraries a game loads by name: they link no engine library.
 tolvane_area_rule(ext_vidmode     LAYER game     FOLDERS extensions/vidmode  TARGETS vidmode)

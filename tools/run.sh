@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/build.sh build -DCMAKE_BUILD_TYPE=Release -- Tolvane game_data
 export TOLVANE_FRAMES="${TOLVANE_FRAMES:-300}"
-build/Runner/VC_Runner/Win32/Tolvane -game build/game/data.win "$@"
+build/Runner/VC_Runner/Program/Tolvane -game build/game/data.win "$@"
