@@ -2,7 +2,7 @@
 // the particle and the trail gradient (colour, alpha, stop position and distance arrays).
 #include "Names.h"
 #include "Windblown_Particles.h"
-#include "Facade_Colour.h"
+#include "Facade_Draw.h"
 #include "Facade.h"
 
 namespace {
