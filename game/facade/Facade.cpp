@@ -355,7 +355,15 @@ Member& Member::operator+=(const Member& m) { return Update(Compound::Add, m); }
 Member& Member::operator-=(const Member& m) { return Update(Compound::Sub, m); }
 Member& Member::operator*=(const Member& m) { return Update(Compound::Mul, m); }
 Member& Member::operator/=(const Member& m) { return Update(Compound::Div, m); }
-Member& Member::Set(double d) { return *this = Value(d); }
+// A number into a plain cell is the whole-value write's plain copy, made without the value.
+Member& Member::Set(double d) {
+    if (RValue* cell = PlainCell(m_object, m_id)) {
+        RValue_InitReal(cell, d);
+        cell->flags = 0;
+        return *this;
+    }
+    return *this = Value(d);
+}
 Member& Member::operator=(bool b) { return *this = Value(b); }
 Member::operator Value() const { return ReadMember(m_object, m_id); }
 Member& Member::operator=(const Member& m) { return *this = m.Get(); }
@@ -402,8 +410,15 @@ void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
     }
 }
 Element::operator Value() const { return Get(); }
+// A plain value into a plain element of the object's own array, in place: the write the
+// runtime's element store makes of it, without its look-ups and owner scope.
 Element& Element::operator=(const Value& v) {
-    if (m_object) Variable_SetOnObject(m_object, m_id, m_index, v.Raw());
+    if (!m_object) return *this;
+    if (m_id >= 0) {
+        RValue* cell = m_object->OwnCell(m_id);  // the absent cell is no array
+        if (RValue_Kind(cell) == KIND_ARRAY && RValue_SetIndexedPlain(cell, v.Raw(), m_index)) return *this;
+    }
+    Variable_SetOnObject(m_object, m_id, m_index, v.Raw());
     return *this;
 }
 

@@ -1,6 +1,12 @@
 // What game code may ask of the current draw before it draws: whether a rectangle can show at
 // all, so a helper that tiles or repeats pieces can leave out those that would reach no pixel.
+// And two built-ins the hot drawing loops call with plain numbers, a colour merge and a
+// primitive's vertex: a colour word the built-in's reader takes in line (a whole number from 0 up
+// to 2^32) goes straight to the engine, without a built-in call; anything else is the built-in's
+// own call, with its messages and results.
 #pragma once
+
+#include "Facade.h"
 
 namespace txl {
 
@@ -8,5 +14,10 @@ namespace txl {
 // current pass (the view or surface drawn to, under the world matrix, at the current depth):
 // false only when it lies wholly outside; true while culling is off or a shader is set.
 bool RectMayShow(double left, double top, double right, double bottom);
+
+// merge({a, b, amount}).Real(), where merge is the game's merge_colour.
+double MergeColourReal(const Builtin& merge, double a, double b, double amount);
+// vertex({x, y, colour, alpha}), where vertex is the game's draw_vertex_colour.
+void DrawVertexColour(const Builtin& vertex, double x, double y, double colour, double alpha);
 
 }  // namespace txl

@@ -8,15 +8,19 @@
 #include "Run_State.h"
 #include "Runner_Startup.h"
 #include "Code_Services.h"
+#include "DirectX11/VertexBuilderM.h"
+#include "Graphics_Texture.h"
 #include "CaptureConsole.h"
 #include "Comparisons.h"
 #include "Facade_Asset.h"
+#include "Facade_Draw.h"
 #include "Facade_Grid.h"
 #include "TestWorld.h"
 #include "WorldGame.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -1107,4 +1111,77 @@ TEST(FacadeGrid, CellReadsAnswerAsTheBuiltInDoes) {
     EXPECT_THROW(txl::GridGetReal(bi::ds_grid_get, grid, 0, 0), QBTXLException);
     bi::ds_grid_get.id = id;
     bi::ds_grid_destroy(grid);
+}
+
+// The façade's colour merge answers every merge as merge_colour does, to the bit: colours the
+// readers take in line, fractions and extremes of them, amounts outside 0..1 and not finite, and
+// the built-in's own answer for colours it reads otherwise (negative, past 2^32, not finite).
+TEST(FacadeColour, MergesAnswerAsTheBuiltInDoes) {
+    TestWorld world(Objects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double colours[] = {0, 0xFF, 0x10A0FF, 0xFFFFFF, 4294967295.0, 255.75, -1, -0.5, 4294967296.0, 1e20, nan, inf};
+    const double amounts[] = {0, 0.25, 0.5, 1.0 / 3, 1, -0.5, 1.5, 1e9, nan, inf};
+    auto bits = [](double d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%a", d);
+        return std::string(text);
+    };
+    for (const double a : colours)
+        for (const double b : {0.0, double(0xFFFFFF), double(0x3040C0), -2.0})
+            for (const double f : amounts) {
+                const std::string what = bits(a) + " " + bits(b) + " " + bits(f);
+                EXPECT_EQ(Outcome([&] { return bits(txl::MergeColourReal(bi::merge_colour, a, b, f)); }),
+                          Outcome([&] { return bits(bi::merge_colour({a, b, f}).Real()); }))
+                    << what;
+            }
+    // An unresolved built-in is the call's error, not a merge.
+    const int32_t id = bi::merge_colour.id;
+    bi::merge_colour.id = -1;
+    EXPECT_THROW(txl::MergeColourReal(bi::merge_colour, 0, 0xFFFFFF, 0.5), QBTXLException);
+    bi::merge_colour.id = id;
+}
+
+namespace {
+std::vector<uint8_t> s_batch;
+void KeepBatch(int32_t, int32_t, const void* vertices, int32_t count) {
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    s_batch.assign(bytes, bytes + size_t(count) * sizeof(TexVertex));
+}
+// The bytes of a triangle of three vertices added by `add`, and what it logged.
+template <typename Add>
+std::string TriangleOf(Add add) {
+    return Outcome([&] {
+        s_batch.clear();
+        bi::draw_primitive_begin(4);  // a triangle list
+        for (int k = 0; k < 3; ++k) add(k);
+        bi::draw_primitive_end();
+        VertexBuilder::Flush();
+        return std::string(s_batch.begin(), s_batch.end());
+    });
+}
+}  // namespace
+
+// The façade's primitive vertex adds what draw_vertex_colour adds, byte for byte, for colours
+// the reader takes in line and for those the built-in reads otherwise.
+TEST(FacadeColour, VerticesAreTheBuiltInsVertices) {
+    TestWorld world(Objects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    VertexBuilder::SetSubmitObserver(KeepBatch);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double colours[] = {0, 0x10A0FF, 0xFFFFFF, 4294967295.0, 255.75, -1, 4294967296.0, 1e20, nan};
+    const double alphas[] = {0, 0.5, 1, 1.5, -0.25, nan};
+    for (const double colour : colours)
+        for (const double alpha : alphas) {
+            auto at = [](int k) { return 10.25 + 7 * k; };
+            EXPECT_EQ(TriangleOf([&](int k) { txl::DrawVertexColour(bi::draw_vertex_colour, at(k), -at(k), colour, alpha); }),
+                      TriangleOf([&](int k) { bi::draw_vertex_colour({at(k), -at(k), colour, alpha}); }))
+                << colour << " " << alpha;
+        }
+    VertexBuilder::SetSubmitObserver(nullptr);
+    s_batch.clear();
+    const int32_t id = bi::draw_vertex_colour.id;
+    bi::draw_vertex_colour.id = -1;
+    EXPECT_THROW(txl::DrawVertexColour(bi::draw_vertex_colour, 0, 0, 0xFFFFFF, 1), QBTXLException);
+    bi::draw_vertex_colour.id = id;
 }

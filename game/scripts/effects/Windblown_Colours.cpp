@@ -2,6 +2,7 @@
 // the particle and the trail gradient (colour, alpha, stop position and distance arrays).
 #include "Names.h"
 #include "Windblown_Particles.h"
+#include "Facade_Draw.h"
 #include "Facade.h"
 
 namespace {
@@ -87,7 +88,7 @@ StopAt StopAtAge(const Stops& stops, double a, const Numbers& n) {
     return {i, n.Greater(d, 0) ? (a - stops.pos[i]) / d : 0};
 }
 
-double MergeColour(double a, double b, double f) { return bi::merge_colour({a, b, f}).Real(); }
+double MergeColour(double a, double b, double f) { return txl::MergeColourReal(bi::merge_colour, a, b, f); }
 
 GradientColour GradientAt(const Value& pos, const Value& dist, const Value& cols, const Value& alphas, const Value& a) {
     const StopAt at = StopAtAge(Stops(pos, dist), a.Real(), Numbers::Current());

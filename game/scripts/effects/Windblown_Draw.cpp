@@ -5,6 +5,7 @@
 
 #include "Names.h"
 #include "Windblown_Particles.h"
+#include "Facade_Draw.h"
 #include "Facade_Struct.h"
 #include "Facade.h"
 
@@ -134,7 +135,9 @@ TrailPoint PointAt(const DrawState& d, const Trail& t, double s) {
     return {t.points.X1(s), t.points.Y1(s), t.points.X2(s), t.points.Y2(s), c.colour, c.alpha * t.alphascale};
 }
 
-void Vertex(double x, double y, const TrailPoint& p) { bi::draw_vertex_colour({x, y, p.colour, p.alpha}); }
+void Vertex(double x, double y, const TrailPoint& p) {
+    txl::DrawVertexColour(bi::draw_vertex_colour, x, y, p.colour, p.alpha);
+}
 
 void Arrow(const Value& cx, const Value& cy, const Value& fx, const Value& fy) {
     bi::draw_arrow({cx - fx / 2, cy - fy / 2, cx + fx / 2, cy + fy / 2, kArrowHead});

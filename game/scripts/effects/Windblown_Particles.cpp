@@ -126,6 +126,16 @@ double Numbers::Arccos(double x) const {
 
 double Mod(double a, double b) {
     if (b == 0 || __builtin_isnan(b)) return (txl::Value(a) % txl::Value(b)).Real();
+    // The common remainders, of slots and frame counts, exactly as fmod gives them: a number
+    // already inside [0, b) is its own, and of two whole numbers below 2^32 it is the integer one
+    // (a zero from a positive a is +0, as fmod's is).
+    if (a >= 0 && b > 0) {
+        if (a < b) return a;
+        if (a < 4294967296.0 && b < 4294967296.0) {
+            const uint32_t whole = uint32_t(a), divisor = uint32_t(b);
+            if (double(whole) == a && double(divisor) == b) return double(whole % divisor);
+        }
+    }
     return std::fmod(a, b);
 }
 

@@ -135,17 +135,18 @@ inline RValue* Array_GetForWrite(RValue* value, int32_t index) {
 // test takes them).
 constexpr uint32_t kArrayPlainElementKinds = ~(KIND_REFERENCE_MASK | 1u << KIND_ACCESSOR);
 
+// A source without a reference into an element that holds none and is no property: one kind
+// test, a plain copy. False, with nothing written, for everything else (a string or array to
+// release, an object, a property), which takes the general write.
+inline bool RValue_SetIndexedPlain(RValue* target, const RValue* source, int32_t index) {
+    if (RValue_HoldsRef(source) || !Array_WritableInPlace(target, index)) return false;
+    RValue* element = &target->arr->items[index];
+    if (!((kArrayPlainElementKinds >> (element->kind & 31)) & 1)) return false;
+    if (!target->arr->owner) target->arr->owner = g_CurrentSelf;
+    Array_CopyFields(element, source);
+    return true;
+}
+
 inline void RValue_SetIndexed(RValue* target, const RValue* source, QBObjectBase* self, int32_t index) {
-    // A source without a reference into an element that holds none and is no property: one kind
-    // test, a plain copy. Everything else (a string or array to release, an object, a property)
-    // takes the general write.
-    if (!RValue_HoldsRef(source) && Array_WritableInPlace(target, index)) {
-        RValue* element = &target->arr->items[index];
-        if ((kArrayPlainElementKinds >> (element->kind & 31)) & 1) {
-            if (!target->arr->owner) target->arr->owner = g_CurrentSelf;
-            Array_CopyFields(element, source);
-            return;
-        }
-    }
-    RValue_SetIndexedSlow(target, source, self, index);
+    if (!RValue_SetIndexedPlain(target, source, index)) RValue_SetIndexedSlow(target, source, self, index);
 }

@@ -9,6 +9,16 @@ float Clamp255(float v) { return std::clamp(v, 0.0f, 255.0f); }
 
 int32_t ChannelOf(float v) { return std::clamp(int32_t(v * 255.0f + 0.5f), 0, 255); }
 
+// Nearest, ties to even, as nearbyint rounds in the runtime's (default) rounding mode, without
+// the library call: below 2^23 a sum with 2^23 has no bits left for a fraction, so the addition's
+// own rounding makes the whole number. Larger magnitudes are whole already (or not finite).
+float NearestEven(float x) {
+    constexpr float kNoFraction = 8388608.0f;
+    const float magnitude = std::fabs(x);
+    if (!(magnitude < kNoFraction)) return x;
+    return std::copysign((magnitude + kNoFraction) - kNoFraction, x);
+}
+
 }  // namespace
 
 void HSVColour::Set(float h, float s, float v) {
@@ -64,7 +74,7 @@ uint32_t Colour_Merge(uint32_t a, uint32_t b, float amount) {
     for (int shift = 0; shift < 24; shift += 8) {
         const float mixed = float((a >> shift) & 0xFF) * (1 - amount) + float((b >> shift) & 0xFF) * amount;
         // Nearest, ties to even; a value no integer holds gives 0 rather than undefined behaviour.
-        const float rounded = std::nearbyint(mixed);
+        const float rounded = NearestEven(mixed);
         const int64_t channel = std::isfinite(rounded) && std::fabs(rounded) < 1e9f ? int64_t(rounded) : 0;
         out |= (uint32_t(channel) & 0xFF) << shift;
     }

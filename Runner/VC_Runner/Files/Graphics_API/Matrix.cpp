@@ -1,5 +1,7 @@
 #include "Matrix.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +17,9 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 
 Matrix s_block[MATRIX_Count];
+// The world matrix's largest axis scale, made again on the first read after the matrix changes.
+float s_worldScale = 0;
+bool s_worldScaleStale = true;
 
 void Vec3_Normalise(float v[3]) {
     const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -176,6 +181,7 @@ void Graphics_SetMatrix(int index, const Matrix& matrix) {
     if (!GR_D3D_Device || index < MATRIX_VIEW || index > MATRIX_WORLD) return;
     VertexBuilder::Flush();
     s_block[index] = matrix;
+    if (index == MATRIX_WORLD) s_worldScaleStale = true;
     Matrix_Multiply(s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_WORLD], s_block[MATRIX_VIEW]);
     Matrix_Multiply(s_block[MATRIX_WORLD_VIEW_PROJECTION], s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_PROJECTION]);
     MatrixBlock_UpdateShader();
@@ -190,7 +196,10 @@ void Graphics_GetMatrix(int index, Matrix& out) {
 void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection) {
     if (!GR_D3D_Device) return;
     VertexBuilder::Flush();
-    if (world) s_block[MATRIX_WORLD] = *world;
+    if (world) {
+        s_block[MATRIX_WORLD] = *world;
+        s_worldScaleStale = true;
+    }
     if (view) s_block[MATRIX_VIEW] = *view;
     if (projection) s_block[MATRIX_PROJECTION] = *projection;
     if (view || projection) g_ViewChanged = true;
@@ -201,3 +210,14 @@ void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix*
 }
 
 const Matrix* Graphics_MatrixBlock() { return s_block; }
+
+float Graphics_WorldScale() {
+    if (s_worldScaleStale) {
+        const float* m = s_block[MATRIX_WORLD].m;
+        float s = 0;
+        for (int c = 0; c < 3; ++c) s = std::max(s, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
+        s_worldScale = s;
+        s_worldScaleStale = false;
+    }
+    return s_worldScale;
+}

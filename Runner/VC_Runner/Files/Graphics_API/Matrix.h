@@ -30,6 +30,8 @@ void Graphics_SetMatrix(int index, const Matrix& matrix);
 void Graphics_GetMatrix(int index, Matrix& out);
 void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection);
 const Matrix* Graphics_MatrixBlock();  // all five, in slot order
+// The largest length of the world matrix's x, y and z axes: how much it can grow a radius.
+float Graphics_WorldScale();
 
 // Set when the view or projection changes; read and cleared by the view-area code.
 extern bool g_ViewChanged;

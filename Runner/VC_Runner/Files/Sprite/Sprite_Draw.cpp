@@ -55,11 +55,8 @@ bool RefuseNineSlice(const CSprite* s) {
 // world matrix.
 bool Sprite_IsInView(float x, float y, float z, float radius) {
     if (g_CullSuppressed) return true;
-    Matrix m;
-    Graphics_GetMatrix(MATRIX_WORLD, m);
-    float s = 0;
-    for (int c = 0; c < 3; ++c)
-        s = std::max(s, std::sqrt(m.m[c] * m.m[c] + m.m[4 + c] * m.m[4 + c] + m.m[8 + c] * m.m[8 + c]));
+    const Matrix& m = Graphics_MatrixBlock()[MATRIX_WORLD];
+    const float s = Graphics_WorldScale();
     const float px = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
     const float py = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];
     const float pz = x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14];

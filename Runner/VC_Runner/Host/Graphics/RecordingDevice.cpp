@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 #include "HostShaderCode.h"
 
@@ -126,7 +127,7 @@ struct RecObject : Base {
 // A buffer's bytes are shared with the bindings that read them at a draw, so a buffer released
 // while still bound leaves nothing dangling.
 using BufferBytes = std::shared_ptr<std::vector<uint8_t>>;
-struct RecBuffer : RecObject<HostBuffer> {
+struct RecBuffer final : RecObject<HostBuffer> {
     BufferBytes data = std::make_shared<std::vector<uint8_t>>();
 };
 
@@ -200,7 +201,7 @@ void RecFrame::EndRun() {
     runTargets.clear();
 }
 
-struct RecTexture : RecObject<HostTexture2D> {
+struct RecTexture final : RecObject<HostTexture2D> {
     std::shared_ptr<RecPixels> levels;
     // What the fill reads may go with the texture; bindings that keep its bytes never read them.
     ~RecTexture() override {
@@ -218,6 +219,13 @@ struct RecTexture : RecObject<HostTexture2D> {
         return HostFormat_IsCompressed(desc.format) ? (h + 3) / 4 : h;
     }
 };
+
+// The recording buffer or texture a resource is, by its exact type (neither has a subclass):
+// every batch maps and unmaps its buffer, where a dynamic_cast cost more than the rest of the call.
+template <class T>
+T* Rec_As(HostResource* resource) {
+    return resource && typeid(*resource) == typeid(T) ? static_cast<T*>(resource) : nullptr;
+}
 
 uint32_t Rec_MipCount(uint32_t width, uint32_t height) {
     uint32_t levels = 1;
@@ -690,11 +698,11 @@ public:
     void DigestWrite(RecTexture* texture, uint64_t what) { DigestWrite(texture->levels.get(), what); }
 
     static std::vector<uint8_t>* Bytes(HostResource* resource, uint32_t subresource, uint32_t* rowPitch) {
-        if (auto* b = dynamic_cast<RecBuffer*>(resource)) {
+        if (auto* b = Rec_As<RecBuffer>(resource)) {
             *rowPitch = static_cast<uint32_t>(b->data->size());
             return subresource == 0 ? b->data.get() : nullptr;
         }
-        auto* t = dynamic_cast<RecTexture*>(resource);
+        auto* t = Rec_As<RecTexture>(resource);
         if (!t || subresource >= t->levels->Count()) return nullptr;
         *rowPitch = t->RowPitch(subresource);
         return &t->levels->Level(subresource);
@@ -710,12 +718,12 @@ public:
         mapped->data = bytes->data();
         mapped->rowPitch = pitch;
         mapped->depthPitch = static_cast<uint32_t>(bytes->size());
-        if (auto* t = dynamic_cast<RecTexture*>(resource); t && mode != HostMap::Read) t->levels->mappedForWrite = true;
+        if (auto* t = Rec_As<RecTexture>(resource); t && mode != HostMap::Read) t->levels->mappedForWrite = true;
         return S_OK;
     }
     void Unmap(HostResource* resource, uint32_t subresource) override {
         Rec_Log(*log, "Unmap(%u)", subresource);
-        auto* t = dynamic_cast<RecTexture*>(resource);
+        auto* t = Rec_As<RecTexture>(resource);
         if (!t || !t->levels->mappedForWrite || subresource >= t->levels->Count() || !frame->on) return;
         t->levels->mappedForWrite = false;
         const std::vector<uint8_t>& bytes = t->levels->Level(subresource);
@@ -725,7 +733,7 @@ public:
     void UpdateSubresource(HostResource* resource, uint32_t subresource, const HostBox* box, const void* data,
                            uint32_t rowPitch, uint32_t) override {
         Rec_Log(*log, "UpdateSubresource(%u)", subresource);
-        if (auto* t = dynamic_cast<RecTexture*>(resource); t && data && !box && subresource < t->levels->Count() &&
+        if (auto* t = Rec_As<RecTexture>(resource); t && data && !box && subresource < t->levels->Count() &&
                                                             !HostFormat_IsCompressed(t->desc.format) &&
                                                             (rowPitch == 0 || rowPitch == t->RowPitch(subresource))) {
             t->levels->WriteLevel(subresource, static_cast<const uint8_t*>(data));
@@ -735,7 +743,7 @@ public:
         uint32_t pitch = 0;
         std::vector<uint8_t>* bytes = Bytes(resource, subresource, &pitch);
         if (!bytes || !data) return;
-        if (auto* b = dynamic_cast<RecBuffer*>(resource)) {
+        if (auto* b = Rec_As<RecBuffer>(resource)) {
             const uint32_t left = box ? box->left : 0, right = box ? box->right : b->desc.byteWidth;
             if (left < right && right <= bytes->size()) std::memcpy(bytes->data() + left, data, right - left);
             return;
