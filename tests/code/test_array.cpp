@@ -132,9 +132,10 @@ TEST_F(Arrays, InPlaceWriteDecisionForEachCountOwnerAndFlag) {
         {"compiled number", [](RValue* array, double d) { RValue_ArrayStoreReal(array, 1, d); }},
         {"compiled value", [](RValue* array, double d) { Val n = Num(d); RValue_ArrayStore(array, 1, &n.v); }},
     };
-    for (const auto& [writeName, write] : writes) {
+    for (const auto& entry : writes) {
+        const Write& write = entry.second;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(writeName) + ": " + c.name);
+            SCOPED_TRACE(std::string(entry.first) + ": " + c.name);
             g_CurrentSelf = &selfA;
             Val mine = Undef();
             RValue_ArrayStoreReal(&mine.v, 1, 1);
