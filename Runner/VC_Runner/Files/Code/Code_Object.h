@@ -307,7 +307,7 @@ inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
     // The cell's kind first, then the out's, each a test of its own: in one branch, the cell's
     // test waited on the out's, which is read back from the last store into it.
     if (!RValue_HoldsRefOrUnset(cell) && !RValue_HoldsRef(out)) [[likely]] {
-        *out = *cell;
+        RValue_CopyWhole(out, cell);
         return true;
     }
     return Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, out, false, false);
