@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -100,6 +102,61 @@ TEST_F(Arrays, AnArrayHeldOnceIsWrittenInPlaceByAnySelf) {
     EXPECT_EQ(mine.v.arr, original);
     EXPECT_EQ(At(mine, 0), 2.0);
     EXPECT_EQ(original->owner, &selfA);
+}
+
+// Whether a write by self B goes into an array A made, for each count, owner and flag the array
+// may have, through each write of a number: in place, into a copy, or refused as immutable.
+TEST_F(Arrays, InPlaceWriteDecisionForEachCountOwnerAndFlag) {
+    enum Outcome { kInPlace, kCopied, kRefused };
+    struct Case {
+        const char* name;
+        bool shared;
+        QBObjectBase* owner;
+        int32_t flags;
+        bool copyOnWrite;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"held once", false, &selfA, 0, true, kInPlace},
+        {"held once, an unnamed flag", false, &selfA, 2, true, kInPlace},
+        {"held once, immutable", false, &selfA, RValueArray::kFlagImmutable, true, kRefused},
+        {"held once, immutable, the writer's own", false, &selfB, RValueArray::kFlagImmutable, true, kRefused},
+        {"shared, the writer's own", true, &selfB, 0, true, kInPlace},
+        {"shared, another's", true, &selfA, 0, true, kCopied},
+        {"shared, another's, an unnamed flag", true, &selfA, 2, true, kCopied},
+        {"shared, another's, copy-on-write off", true, &selfA, 0, false, kInPlace},
+    };
+    using Write = std::function<void(RValue*, double)>;
+    const std::pair<const char*, Write> writes[] = {
+        {"general", [&](RValue* array, double d) { Val n = Num(d); RValue_SetIndexed(array, &n.v, &selfB, 1); }},
+        {"compiled number", [](RValue* array, double d) { RValue_ArrayStoreReal(array, 1, d); }},
+        {"compiled value", [](RValue* array, double d) { Val n = Num(d); RValue_ArrayStore(array, 1, &n.v); }},
+    };
+    for (const auto& entry : writes) {
+        const Write& write = entry.second;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(entry.first) + ": " + c.name);
+            g_CurrentSelf = &selfA;
+            Val mine = Undef();
+            RValue_ArrayStoreReal(&mine.v, 1, 1);
+            RValueArray* original = mine.v.arr;
+            Val theirs = c.shared ? mine : Undef();
+            RValue* written = c.shared ? &theirs.v : &mine.v;
+            original->owner = c.owner;
+            original->flags = c.flags;
+            g_ArrayCopyOnWrite = c.copyOnWrite;
+            g_CurrentSelf = &selfB;
+            const std::string report = ReportOf([&] { write(written, 7); });
+            EXPECT_EQ(report, c.outcome == kRefused ? "Unable to write to immutable array" : "");
+            if (c.outcome != kRefused) {
+                EXPECT_EQ(written->arr == original, c.outcome == kInPlace);
+                EXPECT_EQ(written->arr->items[1].real, 7.0);
+                EXPECT_EQ(original->items[1].real, c.outcome == kInPlace ? 7.0 : 1.0);
+            }
+            original->flags = 0;
+            g_ArrayCopyOnWrite = true;
+        }
+    }
 }
 
 TEST_F(Arrays, GeneralReadOutsideTheArraySetsThePendingIndexError) {

@@ -5,7 +5,10 @@
 #include "Code_Function.h"
 #include "Code_Main.h"
 
+#include <bit>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 
 struct GCArrayThing;
 
@@ -82,21 +85,38 @@ void RValue_SetIndexedSlow(RValue* target, const RValue* source, QBObjectBase* s
 void RValue_ArrayStoreSlow(RValue* value, int32_t index, const RValue* source);
 void RValue_ArrayStoreRealSlow(RValue* value, int32_t index, double d);
 
-// A write at index goes straight into the value's array: no copy, no growth, no report. The
-// owner is asked first: the writing self's own array is the common case.
+// An array held once with no flag set, read as one word of count and flags: any self writes it
+// in place, after a single test.
+inline bool Array_HeldOnceWithoutFlags(const RValueArray* array) {
+    static_assert(offsetof(RValueArray, flags) == offsetof(RValueArray, refCount) + sizeof(int32_t) &&
+                  offsetof(RValueArray, refCount) % sizeof(uint64_t) == 0);
+    constexpr uint64_t kOnceNoFlags = std::endian::native == std::endian::little ? 1 : uint64_t(1) << 32;
+    uint64_t word;
+    std::memcpy(&word, &array->refCount, sizeof word);
+    return word == kOnceNoFlags;
+}
+
+// A write at index goes straight into the value's array: no copy, no growth, no report. An array
+// held once with no flags passes at once; otherwise the owner is asked first, the writing self's
+// own array being the common case of a shared one.
 inline bool Array_WritableInPlace(const RValue* value, int32_t index) {
     const RValueArray* array = value->arr;
-    return RValue_Kind(value) == KIND_ARRAY && array &&
-           static_cast<uint32_t>(index) < static_cast<uint32_t>(array->length) &&
-           (array->owner == g_CurrentSelf || !g_ArrayCopyOnWrite || array->refCount == 1) &&
+    if (RValue_Kind(value) != KIND_ARRAY || !array || static_cast<uint32_t>(index) >= static_cast<uint32_t>(array->length))
+        return false;
+    if (Array_HeldOnceWithoutFlags(array)) [[likely]]
+        return true;
+    return (array->owner == g_CurrentSelf || !g_ArrayCopyOnWrite || array->refCount == 1) &&
            !(array->flags & RValueArray::kFlagImmutable);
 }
 
-// Field by field: a source just built field by field is read back without a stall.
+// Read field by field: a source just built field by field is read back without a stall. Flags
+// and kind are written as one word, a store fewer.
 inline void Array_CopyFields(RValue* element, const RValue* source) {
+    static_assert(offsetof(RValue, kind) == offsetof(RValue, flags) + sizeof(uint32_t));
+    constexpr int kKindShift = std::endian::native == std::endian::little ? 32 : 0;
     element->i64 = source->i64;
-    element->flags = source->flags;
-    element->kind = source->kind;
+    const uint64_t tag = uint64_t(source->flags) << (32 - kKindShift) | uint64_t(source->kind) << kKindShift;
+    std::memcpy(&element->flags, &tag, sizeof tag);
 }
 // A source without a reference replaces the element, whose old value is released.
 inline void Array_StorePlain(RValue* element, const RValue* source) {
@@ -142,7 +162,7 @@ inline bool RValue_SetIndexedPlain(RValue* target, const RValue* source, int32_t
     if (RValue_HoldsRef(source) || !Array_WritableInPlace(target, index)) return false;
     RValue* element = &target->arr->items[index];
     if (!((kArrayPlainElementKinds >> (element->kind & 31)) & 1)) return false;
-    if (!target->arr->owner) target->arr->owner = g_CurrentSelf;
+    if (!target->arr->owner) [[unlikely]] target->arr->owner = g_CurrentSelf;
     Array_CopyFields(element, source);
     return true;
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct RefString;
 struct RValueArray;
@@ -151,6 +154,15 @@ RVALUE_INLINE RValue* RValue_CopyReturn(RValue* dst, const RValue* src) {
 RVALUE_INLINE void RValue_CopyInto(RValue* dst, const RValue* src) {
     RValue_Free(dst);
     RValue_Copy(dst, src);
+}
+// All 16 bytes in one move: copied as two words, a value read back at once by its kind waits
+// on the second store, and the compiler picks either way from one build to the next.
+RVALUE_INLINE void RValue_CopyWhole(RValue* dst, const RValue* src) {
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+#else
+    *dst = *src;
+#endif
 }
 // Safe when dst is src, or when dst's old value holds the only reference to src's record.
 void RValue_Assign(RValue* dst, const RValue* src);

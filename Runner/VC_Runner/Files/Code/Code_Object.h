@@ -304,9 +304,10 @@ uint32_t QBObjectBase_FixedSlotCount();
 // array or accessor) takes the full read.
 inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
     const RValue* cell = object->OwnCell(id);
-    // Both kinds tested at once: one branch on the fast path.
-    if ((int(RValue_HoldsRef(out)) | int(RValue_HoldsRefOrUnset(cell))) == 0) [[likely]] {
-        *out = *cell;
+    // The cell's kind first, then the out's, each a test of its own: in one branch, the cell's
+    // test waited on the out's, which is read back from the last store into it.
+    if (!RValue_HoldsRefOrUnset(cell) && !RValue_HoldsRef(out)) [[likely]] {
+        RValue_CopyWhole(out, cell);
         return true;
     }
     return Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, out, false, false);
