@@ -36,8 +36,10 @@ RVALUE_INLINE int32_t Arg_Int32(const RValue* v, int n) {
         return static_cast<int32_t>(v->real);
     return Arg_ReadInt32(v, n);
 }
+// A number the unsigned reader takes in line, as a whole word: from 0 up to 2^32.
+RVALUE_INLINE bool Arg_IsUInt32Word(double d) { return d >= 0 && d < 4294967296.0; }
 RVALUE_INLINE uint32_t Arg_UInt32(const RValue* v, int n) {
-    if (RValue_Kind(v) == KIND_NUMBER && v->real >= 0 && v->real < 4294967296.0) return static_cast<uint32_t>(v->real);
+    if (RValue_Kind(v) == KIND_NUMBER && Arg_IsUInt32Word(v->real)) return static_cast<uint32_t>(v->real);
     return Arg_ReadUInt32(v, n);
 }
 RVALUE_INLINE double Arg_GetReal(const RValue* args, int n) { return Arg_Real(&args[n], n); }
