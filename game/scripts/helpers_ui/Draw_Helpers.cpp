@@ -1,5 +1,6 @@
 // Drawing helpers over the engine's calls: a sprite scaled about a chosen point, a sprite tiled
 // over a rectangle on a fixed grid, shadowed text and text spread on a fixed pitch.
+#include <cmath>
 #include <vector>
 
 #include "Names.h"
@@ -24,6 +25,22 @@ TXL_SCRIPT(draw_sprite_stretched_origin) {
 }
 TXL_SCRIPT_ASSET(draw_sprite_stretched_origin, draw_sprite_stretched_origin)
 
+namespace {
+
+// A whole area out of the pass, most pools and falls of a level every frame, draws no tile: each
+// tile lies inside it. Only when nothing of the grid's set-up could stop with an error (numbers
+// throughout, a tile of some size, edges that are reached); the area is tested a pixel wider on
+// each side, so that no rounding of a tile's corners could bring a tile into the pass.
+bool AreaCannotShow(const Value& xorig, const Value& yorig, const Value& x1, const Value& y1, const Value& x2,
+                    const Value& y2, const Value& sw, const Value& sh) {
+    for (const Value* n : {&xorig, &yorig, &x1, &y1, &x2, &y2, &sw, &sh})
+        if (!n->IsNumber() || !std::isfinite(n->Real())) return false;
+    if (!(sw.Real() > 0 && sh.Real() > 0)) return false;
+    return !txl::RectMayShow(x1.Real() - 1, y1.Real() - 1, x2.Real() + 2, y2.Real() + 2);
+}
+
+}  // namespace
+
 // Tiles on the grid through (xorig, yorig), clipped to the pixel columns x1..x2 and rows y1..y2,
 // both ends included. A sprite without width or height cannot tile: mod raises its error. An
 // infinite edge would never be reached: such a rectangle draws nothing.
@@ -33,6 +50,7 @@ TXL_SCRIPT(draw_sprite_tiled_area_ext) {
           Value colour = argument[8], alpha = argument[9];
     L(2); Value sw = bi::sprite_get_width(sprite);
           Value sh = bi::sprite_get_height(sprite);
+          if (AreaCannotShow(xorig, yorig, x1, y1, x2, y2, sw, sh)) return Value();
     L(3); Value i0 = x1 - ((x1 % sw) - (xorig % sw)) - ((x1 % sw) < (xorig % sw) ? sw : Value(0));
           Value j0 = y1 - ((y1 % sh) - (yorig % sh)) - ((y1 % sh) < (yorig % sh) ? sh : Value(0));
           if (bi::is_infinity(x2).Truthy() || bi::is_infinity(y2).Truthy()) return Value();

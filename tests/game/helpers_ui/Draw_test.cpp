@@ -121,6 +121,24 @@ TEST(DrawHelpers, TiledPartsOutOfViewAreLeftOut) {
     for (double x : {96, 112, 128, 144, 160})
         for (double y : {192, 208, 224, 240}) expected.push_back({x, y});
     EXPECT_EQ(drawn, expected);
+    // An area wholly out of the view draws nothing, on whichever side it lies; one that reaches
+    // into the view by a pixel still draws its tile there.
+    struct Area {
+        double x1, y1, x2, y2;
+        size_t tiles;
+    };
+    for (const Area& a : {Area{0, 0, 90, 999, 0}, Area{180, 0, 999, 999, 0}, Area{0, 0, 999, 180, 0},
+                          Area{0, 260, 999, 999, 0}, Area{0, 0, 99, 199, 1}}) {
+        tiles.calls.clear();
+        h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, 0, 0, a.x1, a.y1, a.x2, a.y2, 255, 1}); });
+        EXPECT_EQ(tiles.calls.size(), a.tiles) << a.x1 << "," << a.y1 << " to " << a.x2 << "," << a.y2;
+    }
+    // Out of the view, a sprite with no width still has no grid.
+    {
+        Watch noWidth("sprite_get_width", [](const std::vector<Value>&) { return Value(0); });
+        EXPECT_EQ(ErrorOf([&] { h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, 0, 0, 500, 500, 540, 515, 255, 1}); }); }),
+                  "unable to mod by 0");
+    }
     bi::matrix_set({kViewMatrix, view});
     bi::matrix_set({kProjectionMatrix, projection});
     bi::camera_destroy(camera);
