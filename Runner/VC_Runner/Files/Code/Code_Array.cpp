@@ -28,6 +28,7 @@ void Array_Grow(RValueArray* array, int32_t newLength) {
     }
     std::memset(array->items + array->length, 0, sizeof(RValue) * static_cast<size_t>(newLength - array->length));
     array->length = newLength;
+    Array_Settle(array);
 }
 
 QBObjectBase* OwnerTopOrGlobal() {
@@ -98,6 +99,7 @@ RValueArray* Array_New() {
     RValueArray* array = holder->m_array;
     array->refCount = g_ArrayCopyOnWrite ? 1 : 0;
     array->owner = nullptr;
+    Array_Settle(array);
     return array;
 }
 
@@ -116,7 +118,9 @@ RValueArray* Array_CopyRange(RValueArray* src, QBObjectBase* owner, int32_t star
         for (int32_t i = 0; i < length; ++i) RValue_Copy(&copy->items[i], &src->items[start + i]);
         GC_PopOwnerStack(1);
     }
+    Array_Settle(copy);
     if (g_ArrayCopyOnWrite) --src->refCount;
+    Array_Settle(src);
     return copy;
 }
 

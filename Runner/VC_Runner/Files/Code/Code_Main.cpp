@@ -19,6 +19,7 @@ void RValue_AddRefArray(RValue* dst, const RValue* src) {
     dst->arr = array;
     if (!array) return;
     ++array->refCount;
+    Array_Settle(array);
     if (!array->owner) array->owner = g_CurrentSelf;
     GC_WriteBarrier(GC_GetOwnerStackTop(), array->holder);
 }
@@ -50,6 +51,7 @@ void RValue_Release(RValue* v) {
         case KIND_ARRAY:
             if (RValueArray* array = v->arr) {
                 --array->refCount;
+                Array_Settle(array);
                 if (!array->owner) array->owner = g_CurrentSelf;
             }
             break;
@@ -75,9 +77,15 @@ void RValue_Assign(RValue* dst, const RValue* src) {
             dst->str = saved.str;  // the count taken above is dst's
             return;
         case KIND_ARRAY:
-            if (saved.arr) ++saved.arr->refCount;
+            if (saved.arr) {
+                ++saved.arr->refCount;
+                Array_Settle(saved.arr);
+            }
             RValue_Free(dst);
-            if (saved.arr) --saved.arr->refCount;
+            if (saved.arr) {
+                --saved.arr->refCount;
+                Array_Settle(saved.arr);
+            }
             break;
         default:
             RValue_Free(dst);
