@@ -106,7 +106,7 @@ RValueArray* Array_New() {
 RValueArray* Array_CopyRange(RValueArray* src, QBObjectBase* owner, int32_t start, int32_t count) {
     if (!src) return nullptr;
     RValueArray* copy = Array_New();
-    if (g_ArrayCopyOnWrite) ++copy->refCount;
+    if (g_ArrayCopyOnWrite) Array_CountUp(copy);
     copy->owner = owner;
     // "To the end" counts from start, so a copy from a later start stays inside the source.
     int32_t length = count == ARRAY_COUNT_ALL ? src->length - start : count;
@@ -119,8 +119,7 @@ RValueArray* Array_CopyRange(RValueArray* src, QBObjectBase* owner, int32_t star
         GC_PopOwnerStack(1);
     }
     Array_Settle(copy);
-    if (g_ArrayCopyOnWrite) --src->refCount;
-    Array_Settle(src);
+    if (g_ArrayCopyOnWrite) Array_CountDown(src);
     return copy;
 }
 

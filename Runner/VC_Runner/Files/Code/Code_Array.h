@@ -102,6 +102,15 @@ inline bool Array_HeldOnceWithoutFlags(const RValueArray* array) {
 
 // Called after every change of a record's count, flags or length.
 inline void Array_Settle(RValueArray* array) { array->inPlaceLength = Array_HeldOnceWithoutFlags(array) ? array->length : 0; }
+// A holder more or fewer.
+inline void Array_CountUp(RValueArray* array) {
+    ++array->refCount;
+    Array_Settle(array);
+}
+inline void Array_CountDown(RValueArray* array) {
+    --array->refCount;
+    Array_Settle(array);
+}
 
 // A write at index goes straight into the value's array: no copy, no growth, no report. An index
 // below the in-place length passes at once, the count, flags and length tested in one; otherwise
