@@ -144,6 +144,7 @@ TEST_F(Arrays, InPlaceWriteDecisionForEachCountOwnerAndFlag) {
             RValue* written = c.shared ? &theirs.v : &mine.v;
             original->owner = c.owner;
             original->flags = c.flags;
+            Array_Settle(original);  // as every change of a record's flags is followed
             g_ArrayCopyOnWrite = c.copyOnWrite;
             g_CurrentSelf = &selfB;
             const std::string report = ReportOf([&] { write(written, 7); });
@@ -154,6 +155,7 @@ TEST_F(Arrays, InPlaceWriteDecisionForEachCountOwnerAndFlag) {
                 EXPECT_EQ(original->items[1].real, c.outcome == kInPlace ? 7.0 : 1.0);
             }
             original->flags = 0;
+            Array_Settle(original);
             g_ArrayCopyOnWrite = true;
         }
     }
@@ -313,12 +315,14 @@ TEST_F(Arrays, ErrorTextsOfElementAccess) {
         {"write to an immutable array",
          [&] {
              array.v.arr->flags |= RValueArray::kFlagImmutable;
+             Array_Settle(array.v.arr);
              RValue_SetIndexed(&array.v, &one.v, &selfA, 0);
          },
          "Unable to write to immutable array"},
     };
     for (const Case& c : cases) EXPECT_EQ(ReportOf(c.run), c.message) << c.name;
     array.v.arr->flags = 0;
+    Array_Settle(array.v.arr);
     EXPECT_EQ(RValue_ArrayElementOrNull(&array.v, 1), &array.v.arr->items[1]);
     EXPECT_EQ(RValue_ArrayElementOrNull(&array.v, 2), nullptr);
     EXPECT_EQ(RValue_ArrayElementOrNull(&number.v, 0), nullptr);

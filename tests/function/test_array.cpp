@@ -1,13 +1,16 @@
 // The array built-ins: range rules, editing, overlap-safe copies, order with script
 // comparators, callbacks that change the array under the walk, and the family's order.
 #include "BuiltinCalls.h"
+#include "Code_Array.h"
 #include "Code_Method.h"
 #include "Function_Array.h"
 #include "Function_Type.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -115,6 +118,27 @@ TEST_F(ArrayTest, CreationAndEditing) {
     EXPECT_EQ(Number(Call("array_shift", {ps})), 1);
     EXPECT_EQ(Numbers(ps), (V{2}));
     EXPECT_EQ(Numbers(Call("array_concat", {Array({1}), Array({2, 3})})), (V{1, 2, 3}));
+}
+
+// A compiled write where an edit made the array shorter grows it again, as past any end: nothing
+// goes into the storage the edit gave back.
+TEST_F(ArrayTest, WriteWhereAnEditShortenedTheArrayGrowsItAgain) {
+    const std::pair<const char*, std::function<void(const Val&)>> edits[] = {
+        {"resize", [](const Val& a) { Call("array_resize", {a, Num(2)}); }},
+        {"delete", [](const Val& a) { Call("array_delete", {a, Num(2), Num(2)}); }},
+        {"pop", [](const Val& a) {
+             Call("array_pop", {a});
+             Call("array_pop", {a});
+         }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.first);
+        Val a = Array({1, 2, 3, 4});
+        edit.second(a);
+        ASSERT_EQ(Numbers(a), (V{1, 2}));
+        RValue_ArrayStoreReal(&a.v, 3, 9);
+        EXPECT_EQ(Numbers(a), (V{1, 2, 0, 9}));
+    }
 }
 
 TEST_F(ArrayTest, CopyIntoItselfIsOverlapSafe) {

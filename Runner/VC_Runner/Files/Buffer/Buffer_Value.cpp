@@ -108,6 +108,7 @@ bool ReadValue(RValue* value, IBuffer* buffer, int32_t depth) {
                     array->length = i + 1;  // elements read so far are freed with the array
                     if (!ReadValue(&array->items[i], buffer, depth + 1)) return false;
                 }
+                Array_Settle(array);
             }
             return true;
         }

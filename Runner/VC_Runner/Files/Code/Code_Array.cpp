@@ -28,6 +28,7 @@ void Array_Grow(RValueArray* array, int32_t newLength) {
     }
     std::memset(array->items + array->length, 0, sizeof(RValue) * static_cast<size_t>(newLength - array->length));
     array->length = newLength;
+    Array_Settle(array);
 }
 
 QBObjectBase* OwnerTopOrGlobal() {
@@ -98,13 +99,14 @@ RValueArray* Array_New() {
     RValueArray* array = holder->m_array;
     array->refCount = g_ArrayCopyOnWrite ? 1 : 0;
     array->owner = nullptr;
+    Array_Settle(array);
     return array;
 }
 
 RValueArray* Array_CopyRange(RValueArray* src, QBObjectBase* owner, int32_t start, int32_t count) {
     if (!src) return nullptr;
     RValueArray* copy = Array_New();
-    if (g_ArrayCopyOnWrite) ++copy->refCount;
+    if (g_ArrayCopyOnWrite) Array_CountUp(copy);
     copy->owner = owner;
     // "To the end" counts from start, so a copy from a later start stays inside the source.
     int32_t length = count == ARRAY_COUNT_ALL ? src->length - start : count;
@@ -116,7 +118,8 @@ RValueArray* Array_CopyRange(RValueArray* src, QBObjectBase* owner, int32_t star
         for (int32_t i = 0; i < length; ++i) RValue_Copy(&copy->items[i], &src->items[start + i]);
         GC_PopOwnerStack(1);
     }
-    if (g_ArrayCopyOnWrite) --src->refCount;
+    Array_Settle(copy);
+    if (g_ArrayCopyOnWrite) Array_CountDown(src);
     return copy;
 }
 

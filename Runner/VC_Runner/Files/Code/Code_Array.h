@@ -24,6 +24,10 @@ struct RValueArray {
     int32_t refCount;      // for the copy-on-write decision only; never frees
     int32_t flags;
     int32_t length;
+    // The length while the record is held once with no flags, else 0: an index below it is
+    // written in place after one test. Array_Settle sets it again after each change of count,
+    // flags or length; one left lower (a record filled in by hand) costs only the longer test.
+    int32_t inPlaceLength;
 };
 
 constexpr int32_t ARRAY_INDEX_NONE = INT_MIN;  // addresses the whole value
@@ -96,15 +100,27 @@ inline bool Array_HeldOnceWithoutFlags(const RValueArray* array) {
     return word == kOnceNoFlags;
 }
 
-// A write at index goes straight into the value's array: no copy, no growth, no report. An array
-// held once with no flags passes at once; otherwise the owner is asked first, the writing self's
-// own array being the common case of a shared one.
+// Called after every change of a record's count, flags or length.
+inline void Array_Settle(RValueArray* array) { array->inPlaceLength = Array_HeldOnceWithoutFlags(array) ? array->length : 0; }
+// A holder more or fewer.
+inline void Array_CountUp(RValueArray* array) {
+    ++array->refCount;
+    Array_Settle(array);
+}
+inline void Array_CountDown(RValueArray* array) {
+    --array->refCount;
+    Array_Settle(array);
+}
+
+// A write at index goes straight into the value's array: no copy, no growth, no report. An index
+// below the in-place length passes at once, the count, flags and length tested in one; otherwise
+// the owner is asked first, the writing self's own array being the common case of a shared one.
 inline bool Array_WritableInPlace(const RValue* value, int32_t index) {
     const RValueArray* array = value->arr;
-    if (RValue_Kind(value) != KIND_ARRAY || !array || static_cast<uint32_t>(index) >= static_cast<uint32_t>(array->length))
-        return false;
-    if (Array_HeldOnceWithoutFlags(array)) [[likely]]
+    if (RValue_Kind(value) != KIND_ARRAY || !array) return false;
+    if (static_cast<uint32_t>(index) < static_cast<uint32_t>(array->inPlaceLength)) [[likely]]
         return true;
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(array->length)) return false;
     return (array->owner == g_CurrentSelf || !g_ArrayCopyOnWrite || array->refCount == 1) &&
            !(array->flags & RValueArray::kFlagImmutable);
 }

@@ -18,7 +18,7 @@ void RValue_AddRefArray(RValue* dst, const RValue* src) {
     RValueArray* array = src->arr;
     dst->arr = array;
     if (!array) return;
-    ++array->refCount;
+    Array_CountUp(array);
     if (!array->owner) array->owner = g_CurrentSelf;
     GC_WriteBarrier(GC_GetOwnerStackTop(), array->holder);
 }
@@ -49,7 +49,7 @@ void RValue_Release(RValue* v) {
             break;
         case KIND_ARRAY:
             if (RValueArray* array = v->arr) {
-                --array->refCount;
+                Array_CountDown(array);
                 if (!array->owner) array->owner = g_CurrentSelf;
             }
             break;
@@ -75,9 +75,9 @@ void RValue_Assign(RValue* dst, const RValue* src) {
             dst->str = saved.str;  // the count taken above is dst's
             return;
         case KIND_ARRAY:
-            if (saved.arr) ++saved.arr->refCount;
+            if (saved.arr) Array_CountUp(saved.arr);
             RValue_Free(dst);
-            if (saved.arr) --saved.arr->refCount;
+            if (saved.arr) Array_CountDown(saved.arr);
             break;
         default:
             RValue_Free(dst);

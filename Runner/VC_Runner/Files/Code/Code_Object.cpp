@@ -637,6 +637,7 @@ void GCArrayThing::ReleaseMembers(bool keepTable, GCDeferredList* deferred) {
         element->flags = 0;
     }
     m_array->length = 0;
+    Array_Settle(m_array);
     if (deferred)
         GCDeferred_AddArrayHolder(deferred, this);
     else

@@ -35,6 +35,7 @@ RValueArray* FunctionArray_Create(RValue* out, int32_t length, QBObjectBase* own
     if (array->length > 0)
         array->items = static_cast<RValue*>(
             MemoryManager_Alloc(sizeof(RValue) * static_cast<size_t>(array->length), __FILE__, __LINE__, true));
+    Array_Settle(array);
     RValue_Free(out);
     out->arr = array;
     out->flags = 0;

@@ -84,6 +84,7 @@ void Array_SetLength(RValueArray* a, int32_t n) {
         if (n > old) std::memset(a->items + old, 0, sizeof(RValue) * static_cast<size_t>(n - old));
     }
     a->length = n;
+    Array_Settle(a);
 }
 
 // Stores a copy of v at index i of the record, which must exist.

@@ -209,7 +209,7 @@ void GC_ProcessDecRefList() {
         RValue* value = &s_deferred.values[i];
         switch (RValue_Kind(value)) {
             case KIND_ARRAY:
-                if (g_ArrayCopyOnWrite && value->arr) --value->arr->refCount;
+                if (g_ArrayCopyOnWrite && value->arr) Array_CountDown(value->arr);
                 break;
             case KIND_STRING:
                 RValue_ReleaseString(value);

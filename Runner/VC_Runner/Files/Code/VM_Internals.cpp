@@ -82,7 +82,7 @@ void F_NewTXLArray(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, 
     result.arr = Array_New();
     result.kind = KIND_ARRAY;
     result.flags = 0;
-    ++result.arr->refCount;
+    Array_CountUp(result.arr);
     QBObjectBase* savedSelf = g_CurrentSelf;
     g_CurrentSelf = nullptr;  // made without an owner
     GC_PushOwnerStack(self);
