@@ -566,14 +566,21 @@ bool CollisionIndex::GridPairsWith(Client& client) {
                 return giveBack();
             }
         }
-        // Not e itself (rank c), not one handled before e.
+        // Not e itself (rank c), not one handled before e. Each is recorded, and whether their
+        // objects want the pair asked below.
         size_t n = g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
-        for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.Item(size_t(found[k])));
-        for (size_t k = 0; k < n; ++k) {
-            void* v = g.grid.Item(size_t(found[k]));
-            if (client.WantsPair(e, v)) AddPair(e, v);
-        }
+        for (size_t k = 0; k < n; ++k) AddPair(e, g.grid.Item(size_t(found[k])));
     }
+    // Asked of the pairs in their order once all are found, with the instances of a few pairs
+    // ahead asked for meanwhile: asked as each was found, a crowd's every question waited on the
+    // instances it had just found. Nothing runs between, so the answers are those of the search.
+    constexpr int kAhead = 8;
+    int kept = pairsBefore;
+    for (int i = pairsBefore; i < m_pairCount; ++i) {
+        if (i + kAhead < m_pairCount) client.Prefetch(m_pairs[i + kAhead].other);
+        if (client.WantsPair(m_pairs[i].collider, m_pairs[i].other)) m_pairs[kept++] = m_pairs[i];
+    }
+    m_pairCount = kept;
     return true;
 }
 
