@@ -458,6 +458,9 @@ struct FinderCase {
     float width, height;  // of the room
     float maxW, maxH;     // of a box
     int colliderPercent;
+    // Then this many far larger boxes, floors and walls of up to half the room, as a level has:
+    // the grid keeps them apart from its cells.
+    int walls = 0;
 };
 
 // The same world, seeded alike, for each finder.
@@ -487,6 +490,17 @@ void Fill(FinderWorld& w, const FinderCase& c, unsigned seed) {
             w.index.Tree()->Insert(stored, &b);
             if (tree < 2) w.index.Tree()->Insert(b.rect, &b);  // entered twice
         }
+        if (percent() < c.colliderPercent) w.index.Colliders().PushFront(&b.collider);
+    }
+    for (int i = 0; i < c.walls; ++i) {
+        Box& b = w.boxes.emplace_back();
+        b.id = w.boxes.size() - 1;
+        b.collider.item = &b;
+        float x = real(-c.width * 0.25f, c.width), y = real(-c.height * 0.25f, c.height);
+        bool floor = percent() < 50;
+        float along = real(0.05f, 0.5f), across = real(0, 3);
+        b.rect = {x, y, x + (floor ? c.width * along : c.maxW * across), y + (floor ? c.maxH * across : c.height * along)};
+        w.index.Tree()->Insert(CollisionIndex::Enlarge(b.rect, nullptr), &b);
         if (percent() < c.colliderPercent) w.index.Colliders().PushFront(&b.collider);
     }
 }
@@ -522,6 +536,8 @@ TEST(CollisionIndex, GridRecordsWhatTheSearchesRecord) {
         {"mixed sizes", 500, 2000, 2000, 600, 30, 30},
         {"few colliders", 1000, 3000, 3000, 32, 32, 3},
         {"nothing on the list", 100, 300, 300, 32, 32, 0},
+        {"walls and floors", 800, 3000, 2000, 32, 32, 40, 70},
+        {"a few walls", 300, 1000, 1000, 32, 32, 60, 11},
     };
     for (const FinderCase& c : cases) {
         for (unsigned seed = 1; seed <= 3; ++seed) {
@@ -677,6 +693,7 @@ TEST(CollisionIndex, BoxQuestionsMeetWhatTheTreeHoldsInItsOrder) {
         {"crowded", 400, 300, 300, 40, 40, 0},
         {"mixed sizes", 500, 2000, 2000, 600, 30, 0},
         {"tall column", 300, 64, 6000, 64, 16, 0},
+        {"walls and floors", 800, 3000, 2000, 32, 32, 0, 70},
     };
     for (const FinderCase& c : cases) {
         FinderWorld w;

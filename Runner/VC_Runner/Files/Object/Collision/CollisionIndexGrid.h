@@ -126,6 +126,10 @@ struct CollisionIndex::EntryGrid {
     static constexpr int32_t kOrderMark = INT32_MIN;
     // Columns across the average box (see Build); 2 and 8 measured a little worse in a crowd.
     static constexpr int32_t kColumnsPerBox = 4;
+    // Large entries a question passes over at once when their cover does not meet its box.
+    static constexpr size_t kLargeGroup = 8;
+    // An entry this many times the average box is left out of the grid's measures (see Build).
+    static constexpr double kOutlier = 16;
     // One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
     struct Axis {
         float lo = 0, perCell = 0;
@@ -179,7 +183,14 @@ struct CollisionIndex::EntryGrid {
     std::vector<int32_t> counts;         // entries of each cell while the grid is made, else zero
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
-    std::vector<CellEntry> large;        // in tree order
+    // Near ones together in groups (see GroupLarge): a question puts what it finds in tree order.
+    std::vector<CellEntry> large;
+    struct Cover {
+        float corners[4];  // the least of each lane of its group's corners
+    };
+    std::vector<Cover> largeCovers;      // of each group of kLargeGroup large entries
+    std::vector<uint64_t> largeOrder;    // while the groups are made
+    std::vector<CellEntry> largeSorted;
     std::vector<int32_t> found;          // one question's entries, room for them all
     Axis ax, ay;
     bool hasAxes = false;                    // set by a first Build
@@ -256,6 +267,7 @@ struct CollisionIndex::EntryGrid {
         GridLanes::Floats least = GridLanes::Make(INFINITY, INFINITY, INFINITY, INFINITY);  // of the corners
         GridLanes::Doubles sums = GridLanes::Pair(0, 0);   // of the widths and heights
         GridLanes::Doubles reach = GridLanes::Pair(0, 0);  // the widest and tallest in a cell
+        GridLanes::Doubles most = GridLanes::Pair(0, 0);   // the widest and tallest of all
         bool numbers = true;  // each stored rectangle put to the test was a number
     };
     // An entry's cell by the corners of its placed rectangle, counted, or the large list; the
@@ -358,6 +370,7 @@ struct CollisionIndex::EntryGrid {
                 m.least = Least(m.least, c);
                 Doubles extent = Extent(c);
                 m.sums = Add(m.sums, extent);
+                m.most = Greatest(m.most, extent);
                 Store(copyOf[k].corners, c);
                 copyOf[k].index = inside ? i : -1 - i;
                 copyOf[k].rank = rank;
@@ -377,6 +390,36 @@ struct CollisionIndex::EntryGrid {
         float bounds[4];  // minX, minY, -maxX, -maxY
         Store(bounds, least);
         double sumW = First(sums), sumH = Second(sums);
+        double measured = double(std::max<size_t>(count, 1));  // the entries the sums are of
+        if (count) {
+            // A few entries far larger than the rest (a region across the whole room) would make
+            // the average box and the bounds theirs, and the cells as large: the grid is measured
+            // by the others, and those go to the large list.
+            auto cap = [&](double sum) {
+                double c = kOutlier * sum / measured;
+                return std::isfinite(c) ? c : std::numeric_limits<double>::max();
+            };
+            const Doubles caps = Pair(cap(sumW), cap(sumH));
+            if (!AtMost(measures.most, caps)) {
+                Floats keptLeast = Make(INFINITY, INFINITY, INFINITY, INFINITY);
+                Doubles keptSums = Pair(0, 0);
+                size_t kept = 0;
+                for (size_t i = 0; i < count; ++i) {
+                    Floats c = Load(copies[i].corners);
+                    Doubles extent = Extent(c);
+                    if (!AtMost(extent, caps)) continue;
+                    keptLeast = Least(keptLeast, c);
+                    keptSums = Add(keptSums, extent);
+                    ++kept;
+                }
+                if (kept) {
+                    Store(bounds, keptLeast);
+                    sumW = First(keptSums);
+                    sumH = Second(keptSums);
+                    measured = double(kept);
+                }
+            }
+        }
         if (count) {
             // Rows about the average box, about one cell per entry at most: more of them are mostly
             // empty and cost a question a step each. A question reads the cells of a row as one run
@@ -384,12 +427,12 @@ struct CollisionIndex::EntryGrid {
             // it no longer reads.
             double n = double(count);
             int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
-            bestX.Set(bounds[0], -bounds[2], std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
-            bestY.Set(bounds[1], -bounds[3], std::max(sumH / n, 1e-3), most);
+            bestX.Set(bounds[0], -bounds[2], std::max(sumW / measured / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
+            bestY.Set(bounds[1], -bounds[3], std::max(sumH / measured, 1e-3), most);
         }
         // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
-        double n = double(std::max<size_t>(count, 1));
-        double bestLimitX = std::max(bestX.Width(), 2 * sumW / n), bestLimitY = std::max(bestY.Width(), 2 * sumH / n);
+        double bestLimitX = std::max(bestX.Width(), 2 * sumW / measured),
+               bestLimitY = std::max(bestY.Width(), 2 * sumH / measured);
         if (!given.placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
             SetAxes(bestX, bestY);
             limitX = bestLimitX;
@@ -415,7 +458,47 @@ struct CollisionIndex::EntryGrid {
         const CellEntry* copy = copies.data();
         CellEntry* placed = cellEntries.data();
         for (size_t i = count; i-- > 0;) placed[--starts[cellOfEntry[i]]] = copy[i];
+        GroupLarge();
         return true;
+    }
+
+    // Bits 0..15 of v spread to the even bits.
+    static uint64_t Spread(uint32_t v) {
+        uint64_t x = v & 0xFFFFu;
+        x = (x | x << 8) & 0x00FF00FFu;
+        x = (x | x << 4) & 0x0F0F0F0Fu;
+        x = (x | x << 2) & 0x33333333u;
+        x = (x | x << 1) & 0x55555555u;
+        return x;
+    }
+    // A level's walls, floors and regions are many of them large, and every question read them
+    // all: they are put in the order of their centres' cells along a curve that keeps neighbours
+    // close, and each group of kLargeGroup in that order gets its cover. An entry that meets a
+    // box lies inside its group's cover, which therefore meets the box too.
+    void GroupLarge() {
+        using namespace GridLanes;
+        largeCovers.clear();
+        if (large.size() > kLargeGroup) {
+            largeOrder.resize(large.size());
+            for (size_t i = 0; i < large.size(); ++i) {
+                const float* c = large[i].corners;
+                // A centre that is not a number (both ends infinite) takes the first cell.
+                uint32_t x = uint32_t(ax.Cell((c[0] - c[2]) * 0.5f)), y = uint32_t(ay.Cell((c[1] - c[3]) * 0.5f));
+                largeOrder[i] = (Spread(x) | Spread(y) << 1) << 32 | i;
+            }
+            std::sort(largeOrder.begin(), largeOrder.end());
+            largeSorted.resize(large.size());
+            for (size_t i = 0; i < large.size(); ++i) largeSorted[i] = large[size_t(uint32_t(largeOrder[i]))];
+            large.swap(largeSorted);
+        }
+        for (size_t at = 0; at < large.size(); at += kLargeGroup) {
+            Floats least = Load(large[at].corners);
+            for (size_t i = at + 1, end = std::min(large.size(), at + kLargeGroup); i < end; ++i)
+                least = Least(least, Load(large[i].corners));
+            Cover cover;
+            Store(cover.corners, least);
+            largeCovers.push_back(cover);
+        }
     }
 
     // The entries meeting box (a number) whose rank is above `after` (any rank when not `ranked`),
@@ -449,7 +532,12 @@ struct CollisionIndex::EntryGrid {
             from += columns;
             to += columns;
         }
-        for (const CellEntry& k : large) consider(k);
+        const CellEntry* big = large.data();
+        const Cover* covers = largeCovers.data();
+        for (size_t at = 0, group = 0, bigCount = large.size(); at < bigCount; at += kLargeGroup, ++group) {
+            if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
+            for (size_t i = at, end = std::min(bigCount, at + kLargeGroup); i < end; ++i) consider(big[i]);
+        }
         // Those put to both tests are kept when their current box meets too (rarely any).
         if (signs < 0) {
             size_t kept = 0;
@@ -566,14 +654,21 @@ bool CollisionIndex::GridPairsWith(Client& client) {
                 return giveBack();
             }
         }
-        // Not e itself (rank c), not one handled before e.
+        // Not e itself (rank c), not one handled before e. Each is recorded, and whether their
+        // objects want the pair asked below.
         size_t n = g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
-        for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.Item(size_t(found[k])));
-        for (size_t k = 0; k < n; ++k) {
-            void* v = g.grid.Item(size_t(found[k]));
-            if (client.WantsPair(e, v)) AddPair(e, v);
-        }
+        for (size_t k = 0; k < n; ++k) AddPair(e, g.grid.Item(size_t(found[k])));
     }
+    // Asked of the pairs in their order once all are found, with the instances of a few pairs
+    // ahead asked for meanwhile: asked as each was found, a crowd's every question waited on the
+    // instances it had just found. Nothing runs between, so the answers are those of the search.
+    constexpr int kAhead = 8;
+    int kept = pairsBefore;
+    for (int i = pairsBefore; i < m_pairCount; ++i) {
+        if (i + kAhead < m_pairCount) client.Prefetch(m_pairs[i + kAhead].other);
+        if (client.WantsPair(m_pairs[i].collider, m_pairs[i].other)) m_pairs[kept++] = m_pairs[i];
+    }
+    m_pairCount = kept;
     return true;
 }
 
