@@ -129,6 +129,10 @@ void SubmitBatch() {
         prim = PRIM_TRIANGLELIST;
     }
     if (n <= 0 || !GR_D3D_Device || !GR_D3D_Context) return;  // a fan of fewer than 3 has no triangles
+    if (GR_D3D_ClearInsteadOfFill(prim, s_batch.format, s_batch.staging, s_batch.count)) {
+        ++s_batch.batches;
+        return;
+    }
     const auto bytes = static_cast<uint32_t>(n * stride);
     DynamicBuffer* target = ChooseBuffer(bytes, stride);
     if (!target->buffer) return;
