@@ -7,6 +7,10 @@
 // Baseline: the same frame loop in rm_3, an empty room, with the same controller and persistent
 // instances around: what a frame costs the game before any level is in it.
 //
+// BM_LevelFrame_HeadlessGL: the same levels' frames on the device the program chooses headless
+// (OpenGL, in software where there is no GPU), which draws every pixel of every pass: the game's
+// frame and the rasteriser's together, against the same budget.
+//
 // And the whole recorded path as the player's program runs it: Tolvane, headless and unthrottled,
 // plays the recording from start-up into the first level; `speed` is the frames played per
 // second of wall time over 60, the speed over real time (target ≥ 50), start-up included;
@@ -65,11 +69,13 @@ int32_t RoomNamed(const char* name) { return kAssetIndex(Value(name)).Int(); }
 
 // The game on the first world map after a new game's slot is continued, as the path reaches it;
 // null (with the reason) when it did not get there.
-std::unique_ptr<GameWorld> BootToTheMap(std::string* why) {
+// recording: on the recording device, else on the one the program would choose.
+std::unique_ptr<GameWorld> BootToTheMap(bool recording, std::string* why) {
     setenv("TOLVANE_UNTHROTTLED", "1", 1);
     setenv("TOLVANE_AUDIO", "null", 1);
     if (!map_start::NewGamesSaveArea(kPathTurns, why)) return nullptr;
-    auto world = std::make_unique<GameWorld>(TOLVANE_GAME_DATA_FILE, fs::path(TOLVANE_GAME_DATA_FILE).parent_path().string());
+    auto world = std::make_unique<GameWorld>(TOLVANE_GAME_DATA_FILE, fs::path(TOLVANE_GAME_DATA_FILE).parent_path().string(),
+                                             recording);
     if (!kCheck) world->BeforeStart(map_start::PlaybackToTheMap);
     if (!world->Boot()) {
         *why = "the game did not start: " + world->Log();
@@ -94,9 +100,9 @@ std::unique_ptr<GameWorld> BootToTheMap(std::string* why) {
     return world;
 }
 
-void RunFramesIn(benchmark::State& state, const char* room) {
+void RunFramesIn(benchmark::State& state, const char* room, bool recording) {
     std::string why;
-    auto world = BootToTheMap(&why);
+    auto world = BootToTheMap(recording, &why);
     if (!world) {
         state.SkipWithError(why.c_str());
         return;
@@ -121,16 +127,17 @@ void RunFramesIn(benchmark::State& state, const char* room) {
 }
 
 const bool s_levelsRegistered = [] {
-    for (const char* level : kLevels)
-        benchmark::RegisterBenchmark((std::string("BM_LevelFrame/") + level).c_str(),
-                                     [level](benchmark::State& state) { RunFramesIn(state, level); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime()
-            ->Iterations(kMeasuredTurns);
+    for (const bool recording : {true, false})
+        for (const char* level : kLevels)
+            benchmark::RegisterBenchmark((std::string(recording ? "BM_LevelFrame/" : "BM_LevelFrame_HeadlessGL/") + level).c_str(),
+                                         [level, recording](benchmark::State& state) { RunFramesIn(state, level, recording); })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime()
+                ->Iterations(kMeasuredTurns);
     return true;
 }();
 
-void BM_EmptyRoomFrame(benchmark::State& state) { RunFramesIn(state, kEmptyRoom); }
+void BM_EmptyRoomFrame(benchmark::State& state) { RunFramesIn(state, kEmptyRoom, true); }
 BENCHMARK(BM_EmptyRoomFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kMeasuredTurns);
 
 // ---- The recorded path, played by the program -------------------------------------------------

@@ -80,6 +80,35 @@ TEST_F(DeviceFrameTest, APresentedFrameReadsBackAsDrawn) {
     EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
 }
 
+// The built-in shaders' alpha test, on and off (a draw with it off takes the shader without it):
+// a fragment at or under the reference is dropped only while the test is on.
+TEST_F(DeviceFrameTest, TheAlphaTestDropsOnlyWhileItIsOn) {
+    struct Case {
+        bool test;
+        int32_t ref;
+        uint32_t colour, shown;
+    };
+    const Case cases[] = {{true, 128, 0x80FF0000u, 0xFF0000FFu},  // dropped: the red under it stays
+                          {true, 127, 0x80FF0000u, 0xFF80007Fu},  // kept, blended half over red
+                          {false, 128, 0x80FF0000u, 0xFF80007Fu},
+                          {false, 255, 0x01FF0000u, 0xFF0100FEu}};
+    for (const Case& c : cases) {
+        Start_Frame();
+        Draw_Clear(0xFF0000FFu);
+        GR_D3D_SetRenderState(RS_AlphaTestEnable, c.test ? 1 : 0);
+        GR_D3D_SetRenderState(RS_AlphaTestRef, static_cast<uint32_t>(c.ref));
+        LeftHalfFan(c.colour);
+        VertexBuilder::Flush();
+        GR_D3D_SetRenderState(RS_AlphaTestEnable, 0);
+        End_Frame(true);
+        std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
+        ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+        const uint32_t shown = Pixel(frame, 3, 3) | 0xFF000000u;
+        EXPECT_NEAR(int(shown & 0xFF), int(c.shown & 0xFF), 1) << c.test << " " << c.ref;
+        EXPECT_NEAR(int(shown >> 16 & 0xFF), int(c.shown >> 16 & 0xFF), 1) << c.test << " " << c.ref;
+    }
+}
+
 TEST_F(DeviceFrameTest, TheFrameDumpWritesThePresentedFrameAsPNG) {
     char folder[] = "/tmp/tolvane_frame_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

@@ -48,6 +48,8 @@ struct DeviceGlobals {
     float viewArea[5] = {};
     ViewBounds bounds{};
     int32_t viewport[4] = {};
+    // The viewport and scissor the context has, both this rectangle; a width of -1 while unknown.
+    int32_t applied[4] = {0, 0, -1, -1};
 } s_device;
 
 void ShowMessage(const char* text) { GR_WindowModeHost().messageBox(text); }
@@ -277,6 +279,7 @@ void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t
     // What the device now uses is what the view code compares against (whole-target clears).
     const int32_t whole[4] = {0, 0, s_device.width, s_device.height};
     std::memcpy(s_device.viewport, whole, sizeof whole);
+    s_device.applied[2] = -1;  // the scissor was left as it was
     s_device.screenTarget = GR_Texture_CreateTarget(std::max(s_device.width, 1), std::max(s_device.height, 1));
     const float black[4] = {0, 0, 0, 1};
     if (s_device.backBufferView) GR_D3D_Context->ClearRenderTargetView(s_device.backBufferView, black);
@@ -626,6 +629,72 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
     GR_D3D_RestoreStateDesc();
 }
 
+namespace {
+
+struct FillVertex {
+    float x, y, z;
+    uint32_t colour;
+};
+
+bool IsIdentity(const Matrix& m) {
+    Matrix identity;
+    Matrix_Identity(identity);
+    return std::memcmp(&m, &identity, sizeof m) == 0;
+}
+
+// The four corners of the clip square as a strip of two triangles, all of one opaque colour.
+bool CoversClipSquare(const FillVertex* v) {
+    for (int i = 0; i < 4; ++i)
+        if (std::fabs(v[i].x) != 1.0f || std::fabs(v[i].y) != 1.0f || !(v[i].z >= 0.0f && v[i].z <= 1.0f) ||
+            v[i].colour != v[0].colour)
+            return false;
+    auto opposite = [](const FillVertex& a, const FillVertex& b) { return a.x == -b.x && a.y == -b.y; };
+    return opposite(v[0], v[3]) && opposite(v[1], v[2]) && !(v[1].x == v[0].x && v[1].y == v[0].y) &&
+           !(v[1].x == v[3].x && v[1].y == v[3].y) && (v[0].colour >> 24) == 0xFFu;
+}
+
+// Whether the state writes an opaque fragment's colour and alpha as they are: no test, no fog, and
+// blend factors that take all of the source and none of the target when the source alpha is 1.
+bool WritesOpaqueColourAsIs(const DeviceStateDesc& d) {
+    if (d.colourWriteMask != 15 || d.depthEnable || d.stencilEnable || d.fogEnable || d.cullMode != 0 ||
+        d.fillMode == 1 || d.fillMode == 2 || (d.alphaTestEnable && d.alphaRef >= 255))
+        return false;
+    if (!d.blendEnable) return true;
+    auto whole = [](uint32_t b) { return b == uint32_t(HostBlend::One) || b == uint32_t(HostBlend::SrcAlpha); };
+    auto none = [](uint32_t b) { return b == uint32_t(HostBlend::Zero) || b == uint32_t(HostBlend::InvSrcAlpha); };
+    return whole(GR_D3D_MapBlend(d.srcBlend)) && none(GR_D3D_MapBlend(d.destBlend)) &&
+           whole(GR_D3D_MapBlendAlpha(d.srcBlendAlpha)) && none(GR_D3D_MapBlendAlpha(d.destBlendAlpha));
+}
+
+}  // namespace
+
+bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertices, int32_t count) {
+    if (prim != PRIM_TRIANGLESTRIP || format != VF_COLOUR || count != 4 || !GR_D3D_Context) return false;
+    const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
+    if (scripted && scripted->vertex && scripted->pixel) return false;
+    FillVertex v[4];
+    std::memcpy(v, vertices, sizeof v);
+    if (!CoversClipSquare(v) || !IsIdentity(Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION]) ||
+        !WritesOpaqueColourAsIs(g_DeviceStateDesc))
+        return false;
+    // The one target, 8 bits a channel (where the clear's colour and the drawn one are the same
+    // bytes), and all of it in the viewport.
+    for (int slot = 1; slot < 4; ++slot)
+        if (GR_Surface_GetTarget(slot)) return false;
+    const GRTexture* surface = GR_Surface_GetTarget(0);
+    if (surface && !surface->target) surface = nullptr;
+    const GRTexture* target = surface ? surface : s_device.screenTarget;
+    HostRenderTargetView* view = surface ? surface->target : GR_D3D_ScreenTargetView();
+    if (!view || (target && target->format != 6)) return false;
+    const int32_t width = target ? target->width : s_device.width, height = target ? target->height : s_device.height;
+    const int32_t* a = s_device.applied;
+    if (a[0] != 0 || a[1] != 0 || a[2] != width || a[3] != height) return false;
+    float rgba[4];
+    for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((v[0].colour >> (8 * c)) & 0xFF) / 255.0f;
+    GR_D3D_Context->ClearRenderTargetView(view, rgba);
+    return true;
+}
+
 ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float height, float angle) {
     if (std::fabs(angle) < 0.001f) return {x - 0.999f, y - 0.999f, x + width + 0.999f, y + height + 0.999f};
     const double radians = angle * 3.14159265358979323846 / 180.0;
@@ -726,6 +795,8 @@ void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t heigh
     GR_D3D_Context->RSSetViewports(1, &viewport);
     const HostBounds scissor{x, y, x + width, y + height};
     GR_D3D_Context->RSSetScissorRects(1, &scissor);
+    const int32_t applied[4] = {x, y, width, height};
+    std::memcpy(s_device.applied, applied, sizeof applied);
 }
 
 void Graphics_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -107,6 +107,10 @@ void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int 
 // Clears the current target; flags bit 0 colour, bit 1 depth and stencil. A viewport smaller
 // than the target is cleared by drawing a quad so that only the viewport changes.
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
+// A batch that fills all of the only target with one opaque colour (a colour layer over the
+// view) is done as a clear of it: the same pixels without a pass over them. False, having done
+// nothing, for any other batch.
+bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertices, int32_t count);
 
 // The 2D view.
 struct ViewBounds { float left, top, right, bottom; };

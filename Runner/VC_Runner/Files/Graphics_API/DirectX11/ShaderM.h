@@ -45,13 +45,15 @@ enum DefaultShader : int {
     DEFAULT_SHADER_UNLIT,           // the same, unlit
     DEFAULT_SHADER_Count
 };
-// GLSL source of the built-in vertex and pixel shaders.
+// GLSL source of the built-in vertex and pixel shaders. Each pixel shader comes also without the
+// alpha test, for draws with the test off: a shader that can discard keeps the software rasteriser
+// off its cheaper paths, and the test costs every pixel even when it never discards.
 const char* Shader_DefaultVertexSource(int shader);
-const char* Shader_DefaultPixelSource(int shader);
+const char* Shader_DefaultPixelSource(int shader, bool alphaTest = true);
 
 // The built-in shaders in the blob format (ShaderBlob.h): byte code plus reflection tables.
 const std::vector<uint8_t>& Shader_DefaultVertexBlob(int shader);
-const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader);
+const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader, bool alphaTest = true);
 
 // ---- Programs: the device side of a shader asset --------------------------------------------
 

@@ -47,6 +47,7 @@ VertexBuilder::SubmitObserver s_observer = nullptr;
 struct DefaultObjects {
     HostVertexShader* vertex[DEFAULT_SHADER_Count] = {};
     HostPixelShader* pixel[DEFAULT_SHADER_Count] = {};
+    HostPixelShader* untestedPixel[DEFAULT_SHADER_Count] = {};  // without the alpha test
     HostInputLayout* layout16 = nullptr;
     HostInputLayout* layout24 = nullptr;
     HostInputLayout* layout36 = nullptr;
@@ -129,6 +130,10 @@ void SubmitBatch() {
         prim = PRIM_TRIANGLELIST;
     }
     if (n <= 0 || !GR_D3D_Device || !GR_D3D_Context) return;  // a fan of fewer than 3 has no triangles
+    if (GR_D3D_ClearInsteadOfFill(prim, s_batch.format, s_batch.staging, s_batch.count)) {
+        ++s_batch.batches;
+        return;
+    }
     const auto bytes = static_cast<uint32_t>(n * stride);
     DynamicBuffer* target = ChooseBuffer(bytes, stride);
     if (!target->buffer) return;
@@ -270,6 +275,7 @@ void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t
     } else if (const int shader = DefaultShaderFor(format, &layout); shader >= 0) {
         vertex = s_defaults.vertex[shader];
         pixel = s_defaults.pixel[shader];
+        if (!g_DeviceStateDesc.alphaTestEnable && s_defaults.untestedPixel[shader]) pixel = s_defaults.untestedPixel[shader];
     }
     if (!layout || !vertex) {
         g_DebugConsole->Output("Draw failed due to invalid input layout\n");
@@ -307,6 +313,11 @@ void VertexBuilder::CreateDefaultShaders() {
                            "GR_D3D_Device->CreateVertexShader", __FILE__, __LINE__);
         GR_D3D_CheckResult(GR_D3D_Device->CreatePixelShader(ps.code.data(), ps.code.size(), &s_defaults.pixel[i]),
                            "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
+        const std::vector<uint8_t>& untestedBlob = Shader_DefaultPixelBlob(i, false);
+        if (!ShaderBlob_Read(untestedBlob.data(), untestedBlob.size(), ps, nullptr)) continue;
+        GR_D3D_CheckResult(
+            GR_D3D_Device->CreatePixelShader(ps.code.data(), ps.code.size(), &s_defaults.untestedPixel[i]),
+            "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
     }
     auto builtin = [](int32_t format, int shader) {
         uint32_t count = 0;
@@ -332,6 +343,7 @@ void VertexBuilder::ReleaseAll() {
     for (int i = 0; i < DEFAULT_SHADER_Count; ++i) {
         GR_Release(s_defaults.vertex[i]);
         GR_Release(s_defaults.pixel[i]);
+        GR_Release(s_defaults.untestedPixel[i]);
         for (auto& entry : s_defaults.cache[i]) GR_Release(entry.layout);
         s_defaults.cache[i].clear();
         s_defaults.cache[i].shrink_to_fit();
