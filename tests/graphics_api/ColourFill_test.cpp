@@ -14,6 +14,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "HeadlessDevice.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"
 
@@ -38,15 +39,8 @@ void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class ColourFillTest : public ::testing::TestWithParam<FillCase> {
 protected:
-    void SetUp() override {
-        g_GraphicsBackend = HostBackend::OpenGLHeadless;
-        ASSERT_TRUE(GR_D3D_Init(nullptr, kFillFrameWidth, kFillFrameHeight, 0));
-        if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
-    }
-    void TearDown() override {
-        GR_D3D_Shutdown();
-        g_GraphicsBackend = HostBackend::Auto;
-    }
+    void SetUp() override { StartHeadlessDevice(kFillFrameWidth, kFillFrameHeight); }
+    void TearDown() override { StopHeadlessDevice(); }
 
     // Red with a green left half, then the case's fill as a strip (else as a fan, the same two
     // triangles turning the same way); the frame shown.

@@ -17,6 +17,7 @@
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "HeadlessDevice.h"
 #include "Image_Decode.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"
@@ -32,14 +33,9 @@ constexpr int32_t kFrameWidth = 32, kFrameHeight = 16;
 
 class DeviceFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_GraphicsBackend = HostBackend::OpenGLHeadless;
-        ASSERT_TRUE(GR_D3D_Init(nullptr, kFrameWidth, kFrameHeight, 0));
-        if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
-    }
+    void SetUp() override { StartHeadlessDevice(kFrameWidth, kFrameHeight); }
     void TearDown() override {
-        GR_D3D_Shutdown();
-        g_GraphicsBackend = HostBackend::Auto;
+        StopHeadlessDevice();
         unsetenv("TOLVANE_FRAME_DUMP");
     }
     // A fan over the left half of the frame: (0,0) (w/2,0) (w/2,h) (0,h), in room pixels.
