@@ -236,6 +236,35 @@ void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_
     EventPerformCaught(self, other, type, number);
 }
 
+const CEvent* OwnEventCalls::Find(const CInstance* self) {
+    if (self->m_object != m_object) {
+        m_object = self->m_object;
+        m_event = m_object ? m_object->FindEvent(m_type, m_number) : nullptr;
+    }
+    return m_event;
+}
+
+void OwnEventCalls::Perform(CInstance* self, const CEvent* event) {
+    EventTrace("Object_PerformEvent", m_type * 1000 + m_number, self->m_id);
+    // The run looks the event up by the instance's object index: only an object that index
+    // names has the event found on it.
+    if (!self->m_object || self->m_object->m_index != self->m_objectIndex || self->m_kind != OBJECT_KIND_INSTANCE) {
+        EventPerformCaught(self, self, m_type, m_number);
+        return;
+    }
+    if (m_hasRoom < 0) m_hasRoom = EventHasRoom() ? 1 : 0;
+    if (!m_hasRoom) return;
+    // Without a pending room change (the walk's view of it) every event is admitted; with one,
+    // EventAdmitted tells.
+    if (m_type != EVENT_CLEANUP && m_roomChange.Pending() && !EventAdmitted(self, m_type)) return;
+    if (m_type == EVENT_CLEANUP && g_ErrorPending) return;
+    try {
+        EventRunFound(event, self, self, m_type, m_number);
+    } catch (const QBTXLException& exception) {
+        QBTXLException_ReportUnhandled(exception);
+    }
+}
+
 void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type,
                                    int32_t subevent) {
     const CEvent* event = EventFind(objectIndex, type, subevent);

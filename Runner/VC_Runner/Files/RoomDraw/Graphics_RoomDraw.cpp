@@ -55,6 +55,17 @@ struct ColourVertex {
 RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
 bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
 
+// A layer's walk over a crowd waits on each instance's state line: the next element's instance
+// line and the element after it are asked for while this one draws.
+void PrefetchFollowing(const CLayerElement* e) {
+    const CLayerElement* next = e->next;
+    if (!next) return;
+    __builtin_prefetch(next->next);
+    if (next->kind != LAYER_ELEMENT_INSTANCE) return;
+    if (const CInstance* inst = static_cast<const CLayerInstanceElement*>(next)->instance)
+        __builtin_prefetch(&inst->m_instFlags);
+}
+
 // An instance element draws when visible and alive; the caller stops the layer at a deactivated one.
 bool InstanceDraws(const CInstance* inst) {
     const uint32_t f = inst->m_instFlags;
@@ -369,6 +380,7 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     const int32_t savedType = g_CurrentEventType, savedNumber = g_CurrentEventNumber;
     g_CurrentEventType = kDrawEvent;
     g_CurrentEventNumber = kDraw;
+    OwnEventCalls draws(kDrawEvent, kDraw);
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
         Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
@@ -376,10 +388,11 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
         for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
             switch (e->kind) {
             case LAYER_ELEMENT_INSTANCE: {
+                PrefetchFollowing(e);
                 CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
                 if (!inst) continue;
                 if (inst->m_instFlags & INSTANCE_DEACTIVATED) goto nextLayer;
-                if (InstanceDraws(inst)) Room_DrawInstance(inst);
+                if (InstanceDraws(inst)) Room_DrawInstance(inst, draws);
                 break;
             }
             case LAYER_ELEMENT_BACKGROUND:
@@ -437,9 +450,9 @@ void ClearToWindowColour() {
     TimedAsClear([] { GR_D3D_Clear(WindowColour(), 1.0f, 0, 3); });
 }
 
-bool Performs(const CInstance* inst, int32_t type, int32_t number) {
-    return (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE && inst->m_object &&
-           inst->m_object->HasEvent(type, number);
+// The instance's event when it performs it: visible, alive, and its object has it.
+const CEvent* Performs(const CInstance* inst, OwnEventCalls& calls) {
+    return (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE ? calls.Find(inst) : nullptr;
 }
 
 // Who has the event: nobody, exactly one instance (the one object listed for it has one
@@ -472,12 +485,13 @@ bool AnyLayerScript(const CRoom* room) {
 // performs the event. Answers whether it cleared.
 bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool clearFirst) {
     bool cleared = false;
-    auto perform = [&](CInstance* inst) {
+    OwnEventCalls calls(type, number);
+    auto perform = [&](CInstance* inst, const CEvent* event) {
         if (clearFirst && !cleared) {
             ClearToWindowColour();
             cleared = true;
         }
-        Object_PerformEvent(inst, inst, type, number);
+        calls.Perform(inst, event);
     };
     auto setDepth = [&](const CLayer* layer) {
         if (!preDraw) Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
@@ -492,10 +506,11 @@ bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool cle
             CLayer* layer = Layer_FindById(room, single->m_layer);
             if (!layer || !layer->visible) return false;
             BeginLayer(layer, number, preDraw);
-            if (!(single->m_instFlags & INSTANCE_DEACTIVATED) && Performs(single, type, number)) {
-                setDepth(layer);
-                perform(single);
-            }
+            if (!(single->m_instFlags & INSTANCE_DEACTIVATED))
+                if (const CEvent* event = Performs(single, calls)) {
+                    setDepth(layer);
+                    perform(single, event);
+                }
             EndLayer(layer, number, preDraw);
             return cleared;
         }
@@ -507,10 +522,11 @@ bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool cle
         BeginLayer(layer, number, layerScripts || preDraw);
         setDepth(layer);
         for (CLayerElement* e = layer->elementsFirst; e && e->kind == LAYER_ELEMENT_INSTANCE; e = e->next) {
+            PrefetchFollowing(e);
             CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
             if (!inst) continue;
             if (inst->m_instFlags & INSTANCE_DEACTIVATED) break;
-            if (Performs(inst, type, number)) perform(inst);
+            if (const CEvent* event = Performs(inst, calls)) perform(inst, event);
         }
         EndLayer(layer, number, layerScripts || preDraw);
     }

@@ -71,6 +71,16 @@ bool FollowsPath(const CInstance* instance) {
     return instance->m_pathTimeline && instance->m_pathTimeline->pathIndex >= 0;
 }
 
+// The walks over the room's active list do little for each instance and wait on its lines: the
+// state and position line, and the motion line, of the instance a few ahead are asked for now.
+constexpr size_t kActivePrefetchAhead = 8;
+void PrefetchActive(const std::vector<CInstance*>& active, size_t k) {
+    if (k + kActivePrefetchAhead >= active.size()) return;
+    const CInstance* ahead = active[k + kActivePrefetchAhead];
+    __builtin_prefetch(&ahead->m_instFlags, 1);
+    __builtin_prefetch(&ahead->m_xPrevious, 1);
+}
+
 // Friction, gravity, path following and speed for every instance of the room.
 void MoveInstances(CRoom* room, bool pathsFollowed) {
     if (room->physicsWorld) {
@@ -83,6 +93,7 @@ void MoveInstances(CRoom* room, bool pathsFollowed) {
     int64_t pass = ++g_EventPassCounter;
     // Index walk: events may append instances.
     for (size_t i = 0; i < room->active.size(); ++i) {
+        PrefetchActive(room->active, i);
         CInstance* instance = room->active[i];
         if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) continue;
         CInstance_ApplyFrictionGravity(instance);
@@ -186,6 +197,7 @@ void Run_Update() {
     bool timelines = false, paths = false;
     // Index walk: an Animation End event may create instances.
     for (size_t k = 0; k < room->active.size(); ++k) {
+        PrefetchActive(room->active, k);
         CInstance* instance = room->active[k];
         instance->m_xPrevious = instance->m_x;
         instance->m_yPrevious = instance->m_y;
