@@ -32,6 +32,7 @@ TXL_EVENT(obj_mid, Draw_64) { Trail() += "gui "; }
 TXL_EVENT(obj_mid, Draw_75) { Trail() += "guiend"; }
 TXL_EVENT(obj_deep, Draw_0) { Trail() += "deep "; }
 TXL_EVENT(obj_near, Draw_0) { Trail() += "near "; }
+TXL_EVENT(obj_also, Draw_0) { Trail() += "also "; }
 
 namespace {
 
@@ -42,10 +43,10 @@ protected:
         ASSERT_TRUE(world.Boot()) << world.Log();
     }
     static std::vector<WorldObject> Objects() {
-        WorldObject mid{"obj_mid"}, deep{"obj_deep"}, near{"obj_near"};
+        WorldObject mid{"obj_mid"}, deep{"obj_deep"}, near{"obj_near"}, also{"obj_also"};
         deep.depth = 100;
         near.depth = -100;
-        return {mid, deep, near};
+        return {mid, deep, near, also};
     }
     TestWorld world{Objects()};
 };
@@ -57,6 +58,15 @@ TEST_F(RoomDrawWorld, PassesRunInOrderAndLayersFromTheDeepest) {
     Trail().clear();
     world.Step(1);
     EXPECT_EQ(Trail(), "pre begin deep mid near end post guibegin gui guiend");
+}
+
+// Instances of two objects taking turns on one layer (the newest first) each run their own
+// object's events, in every pass.
+TEST_F(RoomDrawWorld, InstancesOfObjectsTakingTurnsOnALayerEachRunTheirOwnObjectsEvents) {
+    for (const char* object : {"obj_mid", "obj_also", "obj_mid", "obj_also"}) world.Create(0, 0, object);
+    Trail().clear();
+    world.Step(1);
+    EXPECT_EQ(Trail(), "pre pre begin begin also mid also mid end end post post guibegin guibegin gui gui guiendguiend");
 }
 
 TEST_F(RoomDrawWorld, InvisibleInstancesAreSkippedAndADeactivatedOneEndsItsLayer) {
