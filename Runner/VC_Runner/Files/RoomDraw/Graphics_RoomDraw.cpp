@@ -56,14 +56,19 @@ RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
 bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
 
 // A layer's walk over a crowd waits on each instance's state line: the next element's instance
-// line and the element after it are asked for while this one draws.
-void PrefetchFollowing(const CLayerElement* e) {
+// line and the element after it are asked for while this one draws (null where there is none: a
+// prefetch never faults). Asked for in the walk itself: a function holding only the prefetches
+// counts as one without effect, and its calls are dropped.
+struct Following {
+    const void* element;
+    const void* instance;
+};
+Following FollowingOf(const CLayerElement* e) {
     const CLayerElement* next = e->next;
-    if (!next) return;
-    __builtin_prefetch(next->next);
-    if (next->kind != LAYER_ELEMENT_INSTANCE) return;
-    if (const CInstance* inst = static_cast<const CLayerInstanceElement*>(next)->instance)
-        __builtin_prefetch(&inst->m_instFlags);
+    if (!next) return {nullptr, nullptr};
+    const CInstance* inst =
+        next->kind == LAYER_ELEMENT_INSTANCE ? static_cast<const CLayerInstanceElement*>(next)->instance : nullptr;
+    return {next->next, inst ? &inst->m_instFlags : nullptr};
 }
 
 // An instance element draws when visible and alive; the caller stops the layer at a deactivated one.
@@ -388,7 +393,9 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
         for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
             switch (e->kind) {
             case LAYER_ELEMENT_INSTANCE: {
-                PrefetchFollowing(e);
+                const Following following = FollowingOf(e);
+                __builtin_prefetch(following.element);
+                __builtin_prefetch(following.instance);
                 CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
                 if (!inst) continue;
                 if (inst->m_instFlags & INSTANCE_DEACTIVATED) goto nextLayer;
@@ -522,7 +529,9 @@ bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool cle
         BeginLayer(layer, number, layerScripts || preDraw);
         setDepth(layer);
         for (CLayerElement* e = layer->elementsFirst; e && e->kind == LAYER_ELEMENT_INSTANCE; e = e->next) {
-            PrefetchFollowing(e);
+            const Following following = FollowingOf(e);
+            __builtin_prefetch(following.element);
+            __builtin_prefetch(following.instance);
             CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
             if (!inst) continue;
             if (inst->m_instFlags & INSTANCE_DEACTIVATED) break;
