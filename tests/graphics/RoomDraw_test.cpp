@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Object_Class.h"
 #include "ReplacedNeed.h"
@@ -92,6 +93,7 @@ TEST_F(RoomDrawWorld, InvisibleInstancesAreSkippedAndADeactivatedOneEndsItsLayer
 // ---- Layers around the passes: effect methods, shaders and begin/end scripts ----------------
 
 #include "Code_Error.h"
+#include "Graphics_DrawState.h"
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Support.h"
 
@@ -204,6 +206,27 @@ TEST_F(LayerPassWorld, WithoutScriptsTheEventPassesTouchOnlyTheLayersTheyMust) {
     expected = walk("pre") + walk("begin") + "S7 deep S-1 S5 mid mid S-1 " + walk("end") + walk("post") +
                walk("guibegin") + walk("gui") + "S7 S-1 S5 guiendguiendS-1 ";
     EXPECT_EQ(Trail(), expected);
+}
+
+// A pass over several performers without layer scripts passes over a visible layer that holds
+// none of them and has no effect or shader: the next layer's effect still begins at the depth
+// that layer sets.
+TEST_F(LayerPassWorld, ALayerWithNothingToDoLeavesTheDepthItSetsForWhatRunsNext) {
+    CInstance* mid = world.Create(0, 0, "obj_mid");
+    world.Create(0, 0, "obj_mid");
+    CRoom* room = Run_GetCurrentRoom();
+    ASSERT_NE(Layer_Create(room, 50, "gap"), nullptr);  // walked just before mid's layer
+    RValue_SetReal(&LayerOf(mid)->effect, 1);
+    static std::vector<float> depths;
+    depths.clear();
+    m_callLayerMethod.Replace([](const RValue*, const char* method, int32_t) {
+        if (std::string(method) == "layer_begin") depths.push_back(Layer_GetCurrentDepth());
+    });
+    world.Step(1);
+    // Pre-Draw sets no depth; the Draw pass sets each layer's own before its begin.
+    ASSERT_EQ(depths.size(), 8u);
+    const float expected[] = {50, 0, 50, 50, 50, 50, 50};
+    for (size_t pass = 1; pass < depths.size(); ++pass) EXPECT_EQ(depths[pass], expected[pass - 1]) << pass;
 }
 
 }  // namespace

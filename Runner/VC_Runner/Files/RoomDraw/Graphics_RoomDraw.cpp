@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "Background_Class.h"
 #include "Background_Main.h"
@@ -480,6 +482,47 @@ Performers FindPerformers(int32_t type, int32_t number, CInstance** single) {
     return *single ? Performers::One : Performers::Many;
 }
 
+// The objects that have the event, own or inherited, with or without code (what Performs asks
+// of an instance's object): found once for each object generation. The draw's passes ask for
+// the same few events every frame.
+const std::vector<const CObject*>& ObjectsWithEvent(int32_t type, int32_t number) {
+    struct Answer {
+        int32_t type = 0, number = 0;
+        uint64_t generation = 0;
+        bool valid = false;
+        std::vector<const CObject*> objects;
+    };
+    static Answer answers[8];
+    static uint32_t next = 0;
+    const uint64_t generation = Object_EventGeneration();
+    for (const Answer& a : answers)
+        if (a.valid && a.type == type && a.number == number && a.generation == generation) return a.objects;
+    Answer& a = answers[next++ % std::size(answers)];
+    a = Answer{type, number, generation, true, {}};
+    Object_ForEach(
+        [](CObject* object, void* user) {
+            auto& found = *static_cast<Answer*>(user);
+            if (object->FindEvent(found.type, found.number)) found.objects.push_back(object);
+        },
+        &a);
+    return a.objects;
+}
+
+// The layers of the instances that perform the event, each once; false while an object change
+// waits, when an instance may still be listed under an object it no longer has.
+bool PerformerLayers(int32_t type, int32_t number, std::vector<int32_t>* layers) {
+    bool changing = false;
+    Instance_Services().forEachPendingObjectChange([](CInstance*, void* user) { *static_cast<bool*>(user) = true; },
+                                                   &changing);
+    if (changing) return false;
+    for (const CObject* object : ObjectsWithEvent(type, number))
+        for (const CInstance* inst : object->m_instances.Items())
+            if (inst->m_object == object && (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE &&
+                std::find(layers->begin(), layers->end(), inst->m_layer) == layers->end())
+                layers->push_back(inst->m_layer);
+    return true;
+}
+
 bool AnyLayerScript(const CRoom* room) {
     for (const CLayer* layer = room->layersLast; layer; layer = layer->prev)
         if (layer->HasBeginScript() || layer->HasEndScript()) return true;
@@ -524,8 +567,20 @@ bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool cle
         case Performers::Many: break;
         }
     }
+    // Without layer scripts, a visible layer that holds no performer and has no effect or shader
+    // would only set the depth: it is passed over, and the depth it would have set is set before
+    // anything next runs (the next layer's begin, or the end of the pass).
+    std::vector<int32_t> performerLayers;
+    const bool passOver = !layerScripts && PerformerLayers(type, number, &performerLayers);
+    const CLayer* depthPending = nullptr;
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
+        if (passOver && layer->shaderId == -1 && !HasEffect(layer) &&
+            std::find(performerLayers.begin(), performerLayers.end(), layer->id) == performerLayers.end()) {
+            depthPending = layer;
+            continue;
+        }
+        if (depthPending) setDepth(std::exchange(depthPending, nullptr));
         BeginLayer(layer, number, layerScripts || preDraw);
         setDepth(layer);
         for (CLayerElement* e = layer->elementsFirst; e && e->kind == LAYER_ELEMENT_INSTANCE; e = e->next) {
@@ -539,6 +594,7 @@ bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool cle
         }
         EndLayer(layer, number, layerScripts || preDraw);
     }
+    if (depthPending) setDepth(depthPending);
     return cleared;
 }
 
