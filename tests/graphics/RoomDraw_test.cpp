@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Object_Class.h"
@@ -34,6 +35,16 @@ TXL_EVENT(obj_mid, Draw_75) { Trail() += "guiend"; }
 TXL_EVENT(obj_deep, Draw_0) { Trail() += "deep "; }
 TXL_EVENT(obj_near, Draw_0) { Trail() += "near "; }
 TXL_EVENT(obj_also, Draw_0) { Trail() += "also "; }
+
+namespace {
+bool s_makeInDrawBegin = false;  // the next maker's Draw Begin puts an obj_mid on obj_near's layer
+txl::Builtin kCreateDepth{"instance_create_depth"}, kIndexOf{"asset_get_index"};
+}  // namespace
+TXL_EVENT(obj_maker, Draw_72) {
+    Trail() += "maker ";
+    if (std::exchange(s_makeInDrawBegin, false))
+        kCreateDepth(txl::Arguments(0.0, 0.0, -100.0, kIndexOf(txl::Value("obj_mid"))));
+}
 
 namespace {
 
@@ -68,6 +79,34 @@ TEST_F(RoomDrawWorld, InstancesOfObjectsTakingTurnsOnALayerEachRunTheirOwnObject
     Trail().clear();
     world.Step(1);
     EXPECT_EQ(Trail(), "pre pre begin begin also mid also mid end end post post guibegin guibegin gui gui guiendguiend");
+}
+
+// With a maker of obj_mid, deep: a second object with Draw Begin.
+class MakerWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Trail().clear();
+        ASSERT_TRUE(world.Boot()) << world.Log();
+    }
+    static std::vector<WorldObject> Objects() {
+        WorldObject mid{"obj_mid"}, near{"obj_near"}, maker{"obj_maker"};
+        maker.depth = 100;
+        near.depth = -100;
+        return {mid, near, maker};
+    }
+    TestWorld world{Objects()};
+};
+
+// A performer made by an event of the pass, on a later layer that held none, performs in it.
+TEST_F(MakerWorld, APerformerMadeOnALaterLayerDuringAPassPerformsInIt) {
+    world.Create(0, 0, "obj_maker");
+    world.Create(0, 0, "obj_maker");
+    world.Create(0, 0, "obj_near");
+    s_makeInDrawBegin = true;
+    Trail().clear();
+    world.Step(1);
+    s_makeInDrawBegin = false;
+    EXPECT_EQ(Trail(), "maker maker begin near mid end post guibegin gui guiend");
 }
 
 TEST_F(RoomDrawWorld, InvisibleInstancesAreSkippedAndADeactivatedOneEndsItsLayer) {

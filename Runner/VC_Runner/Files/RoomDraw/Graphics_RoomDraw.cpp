@@ -569,16 +569,22 @@ bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool cle
     }
     // Without layer scripts, a visible layer that holds no performer and has no effect or shader
     // would only set the depth: it is passed over, and the depth it would have set is set before
-    // anything next runs (the next layer's begin, or the end of the pass).
+    // anything next runs (the next layer's begin, or the end of the pass). Only until the first
+    // event or effect method runs: its code may make, move or show performers anywhere.
     std::vector<int32_t> performerLayers;
-    const bool passOver = !layerScripts && PerformerLayers(type, number, &performerLayers);
+    bool passOver = !layerScripts && PerformerLayers(type, number, &performerLayers);
     const CLayer* depthPending = nullptr;
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
-        if (passOver && layer->shaderId == -1 && !HasEffect(layer) &&
-            std::find(performerLayers.begin(), performerLayers.end(), layer->id) == performerLayers.end()) {
-            depthPending = layer;
-            continue;
+        if (passOver) {
+            const bool effect = HasEffect(layer);
+            const bool holds =
+                std::find(performerLayers.begin(), performerLayers.end(), layer->id) != performerLayers.end();
+            if (!effect && !holds && layer->shaderId == -1) {
+                depthPending = layer;
+                continue;
+            }
+            passOver = !effect && !holds;
         }
         if (depthPending) setDepth(std::exchange(depthPending, nullptr));
         BeginLayer(layer, number, layerScripts || preDraw);
