@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Object_Class.h"
 #include "ReplacedNeed.h"
@@ -32,6 +34,17 @@ TXL_EVENT(obj_mid, Draw_64) { Trail() += "gui "; }
 TXL_EVENT(obj_mid, Draw_75) { Trail() += "guiend"; }
 TXL_EVENT(obj_deep, Draw_0) { Trail() += "deep "; }
 TXL_EVENT(obj_near, Draw_0) { Trail() += "near "; }
+TXL_EVENT(obj_also, Draw_0) { Trail() += "also "; }
+
+namespace {
+bool s_makeInDrawBegin = false;  // the next maker's Draw Begin puts an obj_mid on obj_near's layer
+txl::Builtin kCreateDepth{"instance_create_depth"}, kIndexOf{"asset_get_index"};
+}  // namespace
+TXL_EVENT(obj_maker, Draw_72) {
+    Trail() += "maker ";
+    if (std::exchange(s_makeInDrawBegin, false))
+        kCreateDepth(txl::Arguments(0.0, 0.0, -100.0, kIndexOf(txl::Value("obj_mid"))));
+}
 
 namespace {
 
@@ -42,10 +55,10 @@ protected:
         ASSERT_TRUE(world.Boot()) << world.Log();
     }
     static std::vector<WorldObject> Objects() {
-        WorldObject mid{"obj_mid"}, deep{"obj_deep"}, near{"obj_near"};
+        WorldObject mid{"obj_mid"}, deep{"obj_deep"}, near{"obj_near"}, also{"obj_also"};
         deep.depth = 100;
         near.depth = -100;
-        return {mid, deep, near};
+        return {mid, deep, near, also};
     }
     TestWorld world{Objects()};
 };
@@ -57,6 +70,43 @@ TEST_F(RoomDrawWorld, PassesRunInOrderAndLayersFromTheDeepest) {
     Trail().clear();
     world.Step(1);
     EXPECT_EQ(Trail(), "pre begin deep mid near end post guibegin gui guiend");
+}
+
+// Instances of two objects taking turns on one layer (the newest first) each run their own
+// object's events, in every pass.
+TEST_F(RoomDrawWorld, InstancesOfObjectsTakingTurnsOnALayerEachRunTheirOwnObjectsEvents) {
+    for (const char* object : {"obj_mid", "obj_also", "obj_mid", "obj_also"}) world.Create(0, 0, object);
+    Trail().clear();
+    world.Step(1);
+    EXPECT_EQ(Trail(), "pre pre begin begin also mid also mid end end post post guibegin guibegin gui gui guiendguiend");
+}
+
+// With a maker of obj_mid, deep: a second object with Draw Begin.
+class MakerWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Trail().clear();
+        ASSERT_TRUE(world.Boot()) << world.Log();
+    }
+    static std::vector<WorldObject> Objects() {
+        WorldObject mid{"obj_mid"}, near{"obj_near"}, maker{"obj_maker"};
+        maker.depth = 100;
+        near.depth = -100;
+        return {mid, near, maker};
+    }
+    TestWorld world{Objects()};
+};
+
+// A performer made by an event of the pass, on a later layer that held none, performs in it.
+TEST_F(MakerWorld, APerformerMadeOnALaterLayerDuringAPassPerformsInIt) {
+    world.Create(0, 0, "obj_maker");
+    world.Create(0, 0, "obj_maker");
+    world.Create(0, 0, "obj_near");
+    s_makeInDrawBegin = true;
+    Trail().clear();
+    world.Step(1);
+    s_makeInDrawBegin = false;
+    EXPECT_EQ(Trail(), "maker maker begin near mid end post guibegin gui guiend");
 }
 
 TEST_F(RoomDrawWorld, InvisibleInstancesAreSkippedAndADeactivatedOneEndsItsLayer) {
@@ -82,6 +132,7 @@ TEST_F(RoomDrawWorld, InvisibleInstancesAreSkippedAndADeactivatedOneEndsItsLayer
 // ---- Layers around the passes: effect methods, shaders and begin/end scripts ----------------
 
 #include "Code_Error.h"
+#include "Graphics_DrawState.h"
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Support.h"
 
@@ -194,6 +245,27 @@ TEST_F(LayerPassWorld, WithoutScriptsTheEventPassesTouchOnlyTheLayersTheyMust) {
     expected = walk("pre") + walk("begin") + "S7 deep S-1 S5 mid mid S-1 " + walk("end") + walk("post") +
                walk("guibegin") + walk("gui") + "S7 S-1 S5 guiendguiendS-1 ";
     EXPECT_EQ(Trail(), expected);
+}
+
+// A pass over several performers without layer scripts passes over a visible layer that holds
+// none of them and has no effect or shader: the next layer's effect still begins at the depth
+// that layer sets.
+TEST_F(LayerPassWorld, ALayerWithNothingToDoLeavesTheDepthItSetsForWhatRunsNext) {
+    CInstance* mid = world.Create(0, 0, "obj_mid");
+    world.Create(0, 0, "obj_mid");
+    CRoom* room = Run_GetCurrentRoom();
+    ASSERT_NE(Layer_Create(room, 50, "gap"), nullptr);  // walked just before mid's layer
+    RValue_SetReal(&LayerOf(mid)->effect, 1);
+    static std::vector<float> depths;
+    depths.clear();
+    m_callLayerMethod.Replace([](const RValue*, const char* method, int32_t) {
+        if (std::string(method) == "layer_begin") depths.push_back(Layer_GetCurrentDepth());
+    });
+    world.Step(1);
+    // Pre-Draw sets no depth; the Draw pass sets each layer's own before its begin.
+    ASSERT_EQ(depths.size(), 8u);
+    const float expected[] = {50, 0, 50, 50, 50, 50, 50};
+    for (size_t pass = 1; pass < depths.size(); ++pass) EXPECT_EQ(depths[pass], expected[pass - 1]) << pass;
 }
 
 }  // namespace

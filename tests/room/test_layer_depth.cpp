@@ -163,6 +163,7 @@ TEST_F(LayerDepth, MergingKeepsActiveInstancesFirstAndTheInactiveListLast) {
     EXPECT_EQ(room.layerCount, 1);
     EXPECT_EQ(ElementOrder(target), (std::vector<int32_t>{ElementOf(a), ElementOf(c), s1, s2, ElementOf(b), ElementOf(d)}));
     EXPECT_EQ(target->elementCount, 6);
+    EXPECT_EQ(target->instanceElementCount, 4);
     EXPECT_EQ(target->elementsLast->id, ElementOf(d));
     for (CInstance* i : {a, b}) EXPECT_EQ(i->m_layer, target->id);
     for (CLayerElement* e = target->elementsFirst; e; e = e->next) EXPECT_EQ(e->layer, target);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "LayerFunctionFixture.h"
+#include "Object_Class.h"
 #include "ReplacedNeed.h"
 #include "Sprite_Main.h"
 
@@ -129,6 +130,36 @@ TEST_F(LayerElements, FrameCountsOfTheSpriteTableWrapBackgroundFrames) {
         Call("layer_background_destroy", {Num(id)});
     }
     Sprite_ClearAll();
+}
+
+// A layer of instances alone still moves by its speed; an element that joins it steps from then
+// on, unless a deactivated instance ahead of it ends the layer's walk.
+TEST_F(LayerElements, ALayerOfInstancesMovesAndWhatJoinsItStepsUntilADeactivatedInstanceLeads) {
+    CInstance a(0.0f, 0.0f, 100001, -1, false), b(0.0f, 0.0f, 100002, -1, false);
+    Room_AddInstanceToLayer(&room, &a, layer);
+    Room_AddInstanceToLayer(&room, &b, layer);
+    layer->hspeed = 2;
+    CRoom_UpdateLayerElements(&room, 60);
+    EXPECT_EQ(layer->x, 2);
+
+    const int32_t id = int32_t(Number("layer_background_create", {Str("ground"), Num(0)}));
+    auto* bg = Element<CLayerBackgroundElement>(id);
+    ASSERT_NE(bg, nullptr);
+    bg->data->speedType = 1;
+    bg->data->imageSpeed = 1;
+    struct Case {
+        uint32_t leadingFlags;
+        float index;  // after the step, from 0
+    };
+    for (const Case c : {Case{0, 1}, Case{INSTANCE_DEACTIVATED, 0}}) {
+        bg->data->imageIndex = 0;
+        b.m_instFlags = (b.m_instFlags & ~uint32_t(INSTANCE_DEACTIVATED)) | c.leadingFlags;
+        CRoom_UpdateLayerElements(&room, 60);
+        EXPECT_EQ(bg->data->imageIndex, c.index) << c.leadingFlags;
+    }
+    EXPECT_EQ(layer->x, 6);
+    Room_RemoveInstanceFromLayer(&room, &a);
+    Room_RemoveInstanceFromLayer(&room, &b);
 }
 
 TEST_F(LayerElements, SpriteElementsAnimateByTheirSprites) {

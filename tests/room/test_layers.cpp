@@ -92,6 +92,7 @@ TEST_F(Layers, ElementOrderActiveInstancesThenOthersThenInactive) {
     int32_t ip = (*room.instanceElementMap.Find(100003))->id;
     EXPECT_EQ(ElementIds(layer), (std::vector<int32_t>{ib, ia, newerSprite, olderSprite, ip}));
     EXPECT_EQ(layer->elementCount, 5);
+    EXPECT_EQ(layer->instanceElementCount, 3);
     EXPECT_EQ(a->m_layer, layer->id);
     EXPECT_TRUE(a->m_instFlags & INSTANCE_ON_LAYER);
     // A deactivated leading instance ends the run the other kinds go after.
@@ -104,6 +105,10 @@ TEST_F(Layers, ElementOrderActiveInstancesThenOthersThenInactive) {
     EXPECT_FALSE(a->m_instFlags & INSTANCE_ON_LAYER);
     EXPECT_EQ(room.instanceElementMap.Find(100001), nullptr);
     EXPECT_EQ(layer->elementCount, 5);
+    EXPECT_EQ(layer->instanceElementCount, 2);
+    LayerElement_Destroy(&room, third, false, false);
+    EXPECT_EQ(layer->elementCount, 4);
+    EXPECT_EQ(layer->instanceElementCount, 2);
 }
 
 // The room's activation update moves the elements of the instances it moves between its lists:
@@ -132,6 +137,7 @@ TEST_F(Layers, DeactivationMovesTheInstanceElementToTheEndAndActivationToTheFron
     EXPECT_EQ(ElementIds(layer), (std::vector<int32_t>{ib, ia, sprite}));
     EXPECT_EQ(room.active, (std::vector<CInstance*>{a, b}));
     EXPECT_EQ(layer->elementCount, 3);
+    EXPECT_EQ(layer->instanceElementCount, 2);
     room.active.clear();
     room.inactive.clear();
 }

@@ -29,10 +29,10 @@ ViewBounds s_visibleRect{0, 0, 0, 0};
 RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
 bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
 
-void DrawInstance(CInstance* inst) {
-    if (inst->m_object->HasEvent(kDrawEvent, kDraw)) {
+void DrawInstance(CInstance* inst, OwnEventCalls& draws) {
+    if (const CEvent* draw = draws.Find(inst)) {
         g_DrawingInstance = inst;
-        Object_PerformEvent(inst, inst, kDrawEvent, kDraw);
+        draws.Perform(inst, draw);
         g_DrawingInstance = nullptr;
     } else if (SpriteExists(inst->m_spriteIndex)) {
         Sprites().drawInstance(inst, (inst->m_instFlags & INSTANCE_SIMPLE_DRAW) != 0);
@@ -92,7 +92,11 @@ bool Draw_QuadMayShow(const float* xs, const float* ys) {
     return true;
 }
 
-void Room_DrawInstance(CInstance* instance) { DrawInstance(instance); }
+void Room_DrawInstance(CInstance* instance) {
+    OwnEventCalls draws(kDrawEvent, kDraw);
+    DrawInstance(instance, draws);
+}
+void Room_DrawInstance(CInstance* instance, OwnEventCalls& draws) { DrawInstance(instance, draws); }
 
 int32_t Display_WindowWidth() { return std::max(GR_D3D_BackBufferWidth(), 1); }
 int32_t Display_WindowHeight() { return std::max(GR_D3D_BackBufferHeight(), 1); }

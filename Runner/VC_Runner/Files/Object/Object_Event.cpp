@@ -119,20 +119,56 @@ const CEvent* EventFind(int32_t objectIndex, int32_t type, int32_t subevent) {
     return object ? object->FindEvent(type, subevent) : nullptr;
 }
 
+// The events of a row's objects, by row position, for the rows every frame walks (Step, Alarm):
+// found again only once the rows were rebuilt or an object's events changed, not for each object
+// at each walk.
+class RowEvents {
+public:
+    const CEvent* const* Of(const EventRow& row, int32_t type, int32_t subevent) {
+        const uint64_t generation = Object_EventGeneration();
+        if (row.records != m_records || row.count != m_count || generation != m_generation) {
+            m_events.resize(size_t(row.count));
+            for (int32_t r = 0; r < row.count; ++r) m_events[size_t(r)] = row.records[r]->FindEvent(type, subevent);
+            m_records = row.records;
+            m_count = row.count;
+            m_generation = generation;
+        }
+        return m_events.data();
+    }
+
+private:
+    CObject* const* m_records = nullptr;
+    int32_t m_count = -1;
+    uint64_t m_generation = 0;
+    std::vector<const CEvent*> m_events;
+};
+
+// Null for a row no frame walks.
+RowEvents* StepRowEvents(int32_t subevent) {
+    static RowEvents rows[3];
+    return subevent >= 0 && subevent < int32_t(std::size(rows)) ? &rows[subevent] : nullptr;
+}
+RowEvents* AlarmRowEvents(int32_t n) {
+    static RowEvents rows[INSTANCE_ALARM_COUNT];
+    return n >= 0 && n < INSTANCE_ALARM_COUNT ? &rows[n] : nullptr;
+}
+
 // The pass value of a phase: instances made while it runs carry a later stamp.
 int64_t EventTakePass() { return g_EventPassCounter++; }
 
 // One row of the event table, object by object, each object's own instances in list order,
 // passing over inactive instances and those made after the pass began. The event is looked up
 // once per object; an instance waiting for an object change takes the full look-up.
+// rowEvents, when given, holds the events of the row's objects.
 template <typename Visit>
-void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, Visit&& visit) {
+void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEvents, Visit&& visit) {
     const EventRow& row = Object_EventRow(type, subevent);
+    const CEvent* const* events = rowEvents && row.count > 0 ? rowEvents->Of(row, type, subevent) : nullptr;
     for (int32_t r = 0; r < row.count; ++r) {
         CObject* object = row.records[r];
         // Most objects of a row have no instance in the room: their event is not looked up.
         if (object->m_instances.Count() == 0) continue;
-        const CEvent* event = object->FindEvent(type, subevent);
+        const CEvent* event = events ? events[r] : object->FindEvent(type, subevent);
         // By index: events may append (new instances, passed over) while the walk runs.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t i = 0; i < instances.size(); ++i) {
@@ -234,6 +270,35 @@ void EventPerformCaught(CInstance* self, QBObjectBase* other, int32_t type, int3
 void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number) {
     EventTrace("Object_PerformEvent", type * 1000 + number, self ? self->m_id : -1);
     EventPerformCaught(self, other, type, number);
+}
+
+const CEvent* OwnEventCalls::Find(const CInstance* self) {
+    if (self->m_object != m_object) {
+        m_object = self->m_object;
+        m_event = m_object ? m_object->FindEvent(m_type, m_number) : nullptr;
+    }
+    return m_event;
+}
+
+void OwnEventCalls::Perform(CInstance* self, const CEvent* event) {
+    EventTrace("Object_PerformEvent", m_type * 1000 + m_number, self->m_id);
+    // The run looks the event up by the instance's object index: only an object that index
+    // names has the event found on it.
+    if (!self->m_object || self->m_object->m_index != self->m_objectIndex || self->m_kind != OBJECT_KIND_INSTANCE) {
+        EventPerformCaught(self, self, m_type, m_number);
+        return;
+    }
+    if (m_hasRoom < 0) m_hasRoom = EventHasRoom() ? 1 : 0;
+    if (!m_hasRoom) return;
+    // Without a pending room change (the walk's view of it) every event is admitted; with one,
+    // EventAdmitted tells.
+    if (m_type != EVENT_CLEANUP && m_roomChange.Pending() && !EventAdmitted(self, m_type)) return;
+    if (m_type == EVENT_CLEANUP && g_ErrorPending) return;
+    try {
+        EventRunFound(event, self, self, m_type, m_number);
+    } catch (const QBTXLException& exception) {
+        QBTXLException_ReportUnhandled(exception);
+    }
 }
 
 void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type,
@@ -377,6 +442,8 @@ void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass
 void EventStepRow(int64_t pass, int32_t subevent) {
     const EventRow& row = Object_EventRow(EVENT_STEP, subevent);
     if (row.count == 0 || !EventHasRoom()) return;
+    RowEvents* rowEvents = StepRowEvents(subevent);
+    const CEvent* const* events = rowEvents ? rowEvents->Of(row, EVENT_STEP, subevent) : nullptr;
     const bool direct = s_eventDepth < EVENT_MAX_DEPTH;
     PendingRoomView roomChange;
     EventGlobalsScope globals;
@@ -386,7 +453,7 @@ void EventStepRow(int64_t pass, int32_t subevent) {
         CObject* object = row.records[r];
         // Most objects of a row have no instance in the room: their event is not looked up.
         if (object->m_instances.Count() == 0) continue;
-        const CEvent* event = object->FindEvent(EVENT_STEP, subevent);
+        const CEvent* event = events ? events[r] : object->FindEvent(EVENT_STEP, subevent);
         const CompiledFunctionEntry* entry = direct ? EventDirectEntry(event) : nullptr;
         if (!entry) {
             const std::vector<CInstance*>& instances = object->m_instances.Items();
@@ -438,7 +505,7 @@ void Event_DispatchAlarms() {
     EventTrace("Event_DispatchAlarms", 0, 0);
     const int64_t pass = EventTakePass();
     for (int32_t n = 0; n < INSTANCE_ALARM_COUNT; ++n)
-        EventWalkRow(pass, EVENT_ALARM, n, [n](CInstance* instance, const CEvent* event) {
+        EventWalkRow(pass, EVENT_ALARM, n, AlarmRowEvents(n), [n](CInstance* instance, const CEvent* event) {
             int32_t alarm = instance->GetAlarm(n);
             if (alarm < 0) return;
             instance->SetAlarm(n, --alarm);
@@ -449,7 +516,7 @@ void Event_DispatchAlarms() {
 void Run_DispatchAsyncRow(int32_t subevent) {
     const bool async = (subevent >= 60 && subevent <= 64) || (subevent >= 66 && subevent <= 75) || subevent == 80;
     if (!async) return;
-    EventWalkRow(EventTakePass(), EVENT_OTHER, subevent, [subevent](CInstance* instance, const CEvent* event) {
+    EventWalkRow(EventTakePass(), EVENT_OTHER, subevent, nullptr, [subevent](CInstance* instance, const CEvent* event) {
         if (event) EventRunFound(event, instance, instance, EVENT_OTHER, subevent);
     });
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct CInstance;
+struct CObject;
 struct CompiledFunctionEntry;
 struct QBObjectBase;
 struct RValue;
@@ -119,6 +120,25 @@ private:
     // Left unset until its bit in m_filled is set: a query's client is made often and used little.
     uint32_t m_filled = 0;  // a bit per slot
     Found m_found[kSlots];
+};
+// One event, as Object_PerformEvent runs it on an instance as its own self and other, over a walk
+// of the draw (a layer's instances of one object mostly follow each other): the event of the
+// object last asked is kept, and whether there is a room is asked once (only the frame loop
+// changes either while the walk runs, as for CollisionEventCalls).
+class OwnEventCalls {
+public:
+    OwnEventCalls(int32_t type, int32_t number) : m_type(type), m_number(number) {}
+    // The event of the instance's object (m_object), null when it has none.
+    const CEvent* Find(const CInstance* self);
+    // Object_PerformEvent(self, self, type, number), with the event that Find gave for self.
+    void Perform(CInstance* self, const CEvent* event);
+
+private:
+    int32_t m_type, m_number;
+    const CObject* m_object = nullptr;
+    const CEvent* m_event = nullptr;
+    int8_t m_hasRoom = -1;  // not asked yet
+    PendingRoomView m_roomChange;
 };
 // The dispatch with the instance's own object; an error nothing caught is reported as unhandled.
 void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);

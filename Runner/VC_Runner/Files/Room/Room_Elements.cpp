@@ -173,6 +173,9 @@ void CRoom_UpdateLayerElements(CRoom* room, double gameSpeed) {
     for (CLayer* layer = room->layersFirst; layer; layer = layer->next) {
         layer->x += layer->hspeed;
         layer->y += layer->vspeed;
+        // A layer of instances alone (a crowd's usual layer) has nothing to advance: its walk
+        // would only wait on each instance's state.
+        if (layer->elementCount > 0 && layer->instanceElementCount == layer->elementCount) continue;
         for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
             // Deactivated instances sit behind everything else that runs; their elements end the walk.
             if (e->kind == LAYER_ELEMENT_INSTANCE) {

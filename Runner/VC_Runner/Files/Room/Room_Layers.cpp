@@ -127,6 +127,7 @@ void UnlinkElement(CLayer* layer, CLayerElement* element) {
     (element->next ? element->next->prev : layer->elementsLast) = element->prev;
     element->next = element->prev = nullptr;
     --layer->elementCount;
+    if (element->kind == LAYER_ELEMENT_INSTANCE) --layer->instanceElementCount;
 }
 
 void InsertElementAfter(CLayer* layer, CLayerElement* after, CLayerElement* element) {
@@ -413,6 +414,7 @@ CLayerElement* LayerElement_NewSequence() { return LayerElement_New(LAYER_ELEMEN
 
 void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
     ++layer->elementCount;
+    if (element->kind == LAYER_ELEMENT_INSTANCE) ++layer->instanceElementCount;
     if (appendAtEnd) {
         InsertElementAfter(layer, layer->elementsLast, element);
     } else if (element->kind == LAYER_ELEMENT_INSTANCE) {
@@ -501,6 +503,7 @@ void Layer_RelinkInstance(CLayerInstanceElement* element) {
     const bool deactivated = (element->instance->m_instFlags & INSTANCE_DEACTIVATED) != 0;
     UnlinkElement(layer, element);
     ++layer->elementCount;
+    ++layer->instanceElementCount;
     InsertElementAfter(layer, deactivated ? layer->elementsLast : nullptr, element);
 }
 
@@ -656,8 +659,10 @@ void MergeLayer(CRoom* room, CLayer* moving, CLayer* target) {
         SpliceRun(target, before ? before->prev : target->elementsLast, tail, tailEnd);
     }
     target->elementCount += moving->elementCount;
+    target->instanceElementCount += moving->instanceElementCount;
     moving->elementsFirst = moving->elementsLast = nullptr;
     moving->elementCount = 0;
+    moving->instanceElementCount = 0;
     UnlinkLayer(room, moving);
     room->layerMap.Delete(moving->id);
     LayerPool_Free(moving);

@@ -98,6 +98,8 @@ struct CLayer {
     CLayerElement* elementsFirst = nullptr;
     CLayerElement* elementsLast = nullptr;
     int32_t elementCount = 0;
+    // Of elementCount, the instance elements: a layer of nothing else has no element to advance.
+    int32_t instanceElementCount = 0;
     CLayer* next = nullptr;  // the next deeper layer
     CLayer* prev = nullptr;
     Layer_GCProxy* proxy = nullptr;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "Background_Class.h"
 #include "Background_Main.h"
@@ -54,6 +56,22 @@ struct ColourVertex {
 
 RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
 bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
+
+// A layer's walk over a crowd waits on each instance's state line: the next element's instance
+// line and the element after it are asked for while this one draws (null where there is none: a
+// prefetch never faults). Asked for in the walk itself: a function holding only the prefetches
+// counts as one without effect, and its calls are dropped.
+struct Following {
+    const void* element;
+    const void* instance;
+};
+Following FollowingOf(const CLayerElement* e) {
+    const CLayerElement* next = e->next;
+    if (!next) return {nullptr, nullptr};
+    const CInstance* inst =
+        next->kind == LAYER_ELEMENT_INSTANCE ? static_cast<const CLayerInstanceElement*>(next)->instance : nullptr;
+    return {next->next, inst ? &inst->m_instFlags : nullptr};
+}
 
 // An instance element draws when visible and alive; the caller stops the layer at a deactivated one.
 bool InstanceDraws(const CInstance* inst) {
@@ -369,6 +387,7 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     const int32_t savedType = g_CurrentEventType, savedNumber = g_CurrentEventNumber;
     g_CurrentEventType = kDrawEvent;
     g_CurrentEventNumber = kDraw;
+    OwnEventCalls draws(kDrawEvent, kDraw);
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
         Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
@@ -376,10 +395,13 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
         for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
             switch (e->kind) {
             case LAYER_ELEMENT_INSTANCE: {
+                const Following following = FollowingOf(e);
+                __builtin_prefetch(following.element);
+                __builtin_prefetch(following.instance);
                 CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
                 if (!inst) continue;
                 if (inst->m_instFlags & INSTANCE_DEACTIVATED) goto nextLayer;
-                if (InstanceDraws(inst)) Room_DrawInstance(inst);
+                if (InstanceDraws(inst)) Room_DrawInstance(inst, draws);
                 break;
             }
             case LAYER_ELEMENT_BACKGROUND:
@@ -437,9 +459,9 @@ void ClearToWindowColour() {
     TimedAsClear([] { GR_D3D_Clear(WindowColour(), 1.0f, 0, 3); });
 }
 
-bool Performs(const CInstance* inst, int32_t type, int32_t number) {
-    return (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE && inst->m_object &&
-           inst->m_object->HasEvent(type, number);
+// The instance's event when it performs it: visible, alive, and its object has it.
+const CEvent* Performs(const CInstance* inst, OwnEventCalls& calls) {
+    return (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE ? calls.Find(inst) : nullptr;
 }
 
 // Who has the event: nobody, exactly one instance (the one object listed for it has one
@@ -460,6 +482,47 @@ Performers FindPerformers(int32_t type, int32_t number, CInstance** single) {
     return *single ? Performers::One : Performers::Many;
 }
 
+// The objects that have the event, own or inherited, with or without code (what Performs asks
+// of an instance's object): found once for each object generation. The draw's passes ask for
+// the same few events every frame.
+const std::vector<const CObject*>& ObjectsWithEvent(int32_t type, int32_t number) {
+    struct Answer {
+        int32_t type = 0, number = 0;
+        uint64_t generation = 0;
+        bool valid = false;
+        std::vector<const CObject*> objects;
+    };
+    static Answer answers[8];
+    static uint32_t next = 0;
+    const uint64_t generation = Object_EventGeneration();
+    for (const Answer& a : answers)
+        if (a.valid && a.type == type && a.number == number && a.generation == generation) return a.objects;
+    Answer& a = answers[next++ % std::size(answers)];
+    a = Answer{type, number, generation, true, {}};
+    Object_ForEach(
+        [](CObject* object, void* user) {
+            auto& found = *static_cast<Answer*>(user);
+            if (object->FindEvent(found.type, found.number)) found.objects.push_back(object);
+        },
+        &a);
+    return a.objects;
+}
+
+// The layers of the instances that perform the event, each once; false while an object change
+// waits, when an instance may still be listed under an object it no longer has.
+bool PerformerLayers(int32_t type, int32_t number, std::vector<int32_t>* layers) {
+    bool changing = false;
+    Instance_Services().forEachPendingObjectChange([](CInstance*, void* user) { *static_cast<bool*>(user) = true; },
+                                                   &changing);
+    if (changing) return false;
+    for (const CObject* object : ObjectsWithEvent(type, number))
+        for (const CInstance* inst : object->m_instances.Items())
+            if (inst->m_object == object && (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE &&
+                std::find(layers->begin(), layers->end(), inst->m_layer) == layers->end())
+                layers->push_back(inst->m_layer);
+    return true;
+}
+
 bool AnyLayerScript(const CRoom* room) {
     for (const CLayer* layer = room->layersLast; layer; layer = layer->prev)
         if (layer->HasBeginScript() || layer->HasEndScript()) return true;
@@ -472,12 +535,13 @@ bool AnyLayerScript(const CRoom* room) {
 // performs the event. Answers whether it cleared.
 bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool clearFirst) {
     bool cleared = false;
-    auto perform = [&](CInstance* inst) {
+    OwnEventCalls calls(type, number);
+    auto perform = [&](CInstance* inst, const CEvent* event) {
         if (clearFirst && !cleared) {
             ClearToWindowColour();
             cleared = true;
         }
-        Object_PerformEvent(inst, inst, type, number);
+        calls.Perform(inst, event);
     };
     auto setDepth = [&](const CLayer* layer) {
         if (!preDraw) Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
@@ -492,28 +556,51 @@ bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool cle
             CLayer* layer = Layer_FindById(room, single->m_layer);
             if (!layer || !layer->visible) return false;
             BeginLayer(layer, number, preDraw);
-            if (!(single->m_instFlags & INSTANCE_DEACTIVATED) && Performs(single, type, number)) {
-                setDepth(layer);
-                perform(single);
-            }
+            if (!(single->m_instFlags & INSTANCE_DEACTIVATED))
+                if (const CEvent* event = Performs(single, calls)) {
+                    setDepth(layer);
+                    perform(single, event);
+                }
             EndLayer(layer, number, preDraw);
             return cleared;
         }
         case Performers::Many: break;
         }
     }
+    // Without layer scripts, a visible layer that holds no performer and has no effect or shader
+    // would only set the depth: it is passed over, and the depth it would have set is set before
+    // anything next runs (the next layer's begin, or the end of the pass). Only until the first
+    // event or effect method runs: its code may make, move or show performers anywhere.
+    std::vector<int32_t> performerLayers;
+    bool passOver = !layerScripts && PerformerLayers(type, number, &performerLayers);
+    const CLayer* depthPending = nullptr;
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
+        if (passOver) {
+            const bool effect = HasEffect(layer);
+            const bool holds =
+                std::find(performerLayers.begin(), performerLayers.end(), layer->id) != performerLayers.end();
+            if (!effect && !holds && layer->shaderId == -1) {
+                depthPending = layer;
+                continue;
+            }
+            passOver = !effect && !holds;
+        }
+        if (depthPending) setDepth(std::exchange(depthPending, nullptr));
         BeginLayer(layer, number, layerScripts || preDraw);
         setDepth(layer);
         for (CLayerElement* e = layer->elementsFirst; e && e->kind == LAYER_ELEMENT_INSTANCE; e = e->next) {
+            const Following following = FollowingOf(e);
+            __builtin_prefetch(following.element);
+            __builtin_prefetch(following.instance);
             CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
             if (!inst) continue;
             if (inst->m_instFlags & INSTANCE_DEACTIVATED) break;
-            if (Performs(inst, type, number)) perform(inst);
+            if (const CEvent* event = Performs(inst, calls)) perform(inst, event);
         }
         EndLayer(layer, number, layerScripts || preDraw);
     }
+    if (depthPending) setDepth(depthPending);
     return cleared;
 }
 

@@ -71,6 +71,15 @@ bool FollowsPath(const CInstance* instance) {
     return instance->m_pathTimeline && instance->m_pathTimeline->pathIndex >= 0;
 }
 
+// The walks over the room's active list do little for each instance and wait on its lines: the
+// state and position line, and the motion line, of the instance a few ahead are asked for at
+// each step. In the loop itself: a function holding only the prefetches counts as one without
+// effect, and its calls are dropped.
+constexpr size_t kActivePrefetchAhead = 8;
+const CInstance* InstanceAhead(const std::vector<CInstance*>& active, size_t k) {
+    return k + kActivePrefetchAhead < active.size() ? active[k + kActivePrefetchAhead] : nullptr;
+}
+
 // Friction, gravity, path following and speed for every instance of the room.
 void MoveInstances(CRoom* room, bool pathsFollowed) {
     if (room->physicsWorld) {
@@ -83,6 +92,10 @@ void MoveInstances(CRoom* room, bool pathsFollowed) {
     int64_t pass = ++g_EventPassCounter;
     // Index walk: events may append instances.
     for (size_t i = 0; i < room->active.size(); ++i) {
+        if (const CInstance* ahead = InstanceAhead(room->active, i)) {
+            __builtin_prefetch(&ahead->m_instFlags);
+            __builtin_prefetch(&ahead->m_xPrevious);
+        }
         CInstance* instance = room->active[i];
         if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) continue;
         CInstance_ApplyFrictionGravity(instance);
@@ -186,6 +199,10 @@ void Run_Update() {
     bool timelines = false, paths = false;
     // Index walk: an Animation End event may create instances.
     for (size_t k = 0; k < room->active.size(); ++k) {
+        if (const CInstance* ahead = InstanceAhead(room->active, k)) {
+            __builtin_prefetch(&ahead->m_instFlags);
+            __builtin_prefetch(&ahead->m_xPrevious);
+        }
         CInstance* instance = room->active[k];
         instance->m_xPrevious = instance->m_x;
         instance->m_yPrevious = instance->m_y;
