@@ -30,9 +30,11 @@ TXL_EVENT(obj_fish, Draw_0) {
               const Value yb = self.y + scr::__view_get({kViewY, 0}) * (roomHeight - h0) / (roomHeight - viewHeight);
               scr::draw_background_tiled_horizontal_ext({fish, xb, yb, 1, 1, 0, kWhite, self[v::alpha]});
           } else {
-    L(4);     scr::draw_background_tiled_horizontal_ext({fish, xb, self.y, 1, 1, 0,
-                                                          scr::__background_get({kBackgroundBlend, 0}),
-                                                          scr::__background_get({kBackgroundAlpha, 0})});
+              // Slot 0 found once for both of its properties.
+    L(4);     const Value slot = scr::__background_get_element(0);
+              scr::draw_background_tiled_horizontal_ext({fish, xb, self.y, 1, 1, 0,
+                                                          scr::__background_get_internal({kBackgroundBlend, 0, slot}),
+                                                          scr::__background_get_internal({kBackgroundAlpha, 0, slot})});
           }
     L(5); scr::draw_set_blend_mode(kNormal);
 }

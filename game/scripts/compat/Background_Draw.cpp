@@ -29,10 +29,13 @@ namespace {
 // A row of copies one width apart, from one width left of x mod w up to the right edge of the
 // view (or of the room without views). The copies are counted in the caller's instance variable
 // `i`, which older game code may read afterwards. A background that does not exist (width 0)
-// draws nothing: its row has no copies to place, and x mod 0 would only raise an error.
+// draws nothing: its row has no copies to place, and x mod 0 would only raise an error. A width
+// other than 0 means the sprite exists, so each copy is drawn without asking again, and x mod w
+// is taken once, at the first copy.
 void DrawTiledRow(txl::Instance self, const txl::ScriptArguments& argument) {
     L(1); Value w = scr::background_get_width(argument[0]);
     if (w == 0) return;
+    Value phase;
     L(2); Value view = txl::BuiltinGlobal(v::view_current);
     L(3); Value width = scr::__view_get({2, view});
           Value bound = (scr::__view_get({0, view}) / w) + (width / w) + 1;
@@ -40,8 +43,9 @@ void DrawTiledRow(txl::Instance self, const txl::ScriptArguments& argument) {
     for (self[v::i] = -1;; self[v::i] += 1) {
         Value i = self[v::i];
         if (views ? !(i < bound) : !(i < txl::BuiltinGlobal(v::room_width) / w + 1)) break;
-        L(5); scr::draw_background_ext({argument[0], argument[1] % w + w * i, argument[2], argument[3], argument[4], argument[5],
-                                        argument[6], argument[7]});
+        L(5); if (phase.IsUndefined()) phase = argument[1] % w;
+              bi::draw_sprite_ext({argument[0], 0, phase + w * i, argument[2], argument[3], argument[4], argument[5],
+                                   argument[6], argument[7]});
     }
 }
 

@@ -7,12 +7,22 @@
 
 namespace {
 
-const char* const kFore = "Compatibility_Foreground_";
-const char* const kBack = "Compatibility_Background_";
-const char* const kColour = "Compatibility_Colour";
+constexpr char kFore[] = "Compatibility_Foreground_";
+constexpr char kBack[] = "Compatibility_Background_";
+constexpr char kColour[] = "Compatibility_Colour";
+// The slot's digit: the character after either prefix.
+constexpr int kSlotDigit = sizeof kFore;
+static_assert(sizeof kBack == sizeof kFore);
 constexpr int kBackgroundElement = 1;
 using compat::At;
 using compat::Put;
+
+// The three layer names made once for a walk over the room's layers rather than for each layer.
+struct SlotNames {
+    Value fore{kFore};
+    Value back{kBack};
+    Value colour{kColour};
+};
 
 }  // namespace
 
@@ -22,29 +32,28 @@ using compat::Put;
 TXL_SCRIPT(__background_get_element) {
     L(1); Value slot = argument[0];
     Value result = bi::array_create({3, -1});
-    L(2); Value fore_length = bi::string_length(kFore);
-          Value back_length = bi::string_length(kBack);
+    L(2); const SlotNames names;
     L(3); Value layers = bi::layer_get_all();
           Value count = bi::array_length_1d(layers);
           Value found = -1;
           Value flag = false;
     L(4); for (Value i = 0; i < count; ++i) {
         Value name = bi::layer_get_name(At(layers, i));
-        if (bi::string_pos({kFore, name}) > 0) {
-            Value ch = bi::string_char_at({name, fore_length + 1});
+        if (bi::string_pos({names.fore, name}) > 0) {
+            Value ch = bi::string_char_at({name, kSlotDigit});
             if (ch != "" && bi::real(ch) == slot) {
                 found = At(layers, i);
                 flag = true;
                 break;
             }
-        } else if (bi::string_pos({kBack, name}) > 0) {
-            Value ch = bi::string_char_at({name, back_length + 1});
+        } else if (bi::string_pos({names.back, name}) > 0) {
+            Value ch = bi::string_char_at({name, kSlotDigit});
             if (ch != "" && bi::real(ch) == slot) {
                 found = At(layers, i);
                 flag = false;
                 break;
             }
-        } else if (slot == -1 && bi::string_pos({kColour, name}) > 0) {
+        } else if (slot == -1 && bi::string_pos({names.colour, name}) > 0) {
             found = At(layers, i);
             flag = false;
             break;
@@ -112,8 +121,7 @@ TXL_SCRIPT_ASSET(__background_get, __background_get)
 TXL_SCRIPT(__background_set_element) {
     L(1); Value nearest = 1000000000; Value farthest = -1000000000; Value step = 100;
           Value result = bi::array_create({2, -1});
-    L(2); Value fore_length = bi::string_length(kFore);
-          Value back_length = bi::string_length(kBack);
+    L(2); const SlotNames names;
     L(3); Value layers = bi::layer_get_all();
           Value count = bi::array_length_1d(layers);
           Value colour_layer = -1;
@@ -122,21 +130,21 @@ TXL_SCRIPT(__background_set_element) {
     L(5); for (Value i = 0; i < count; ++i) {
         Value layer = At(layers, i);
         Value name = bi::layer_get_name(layer);
-        if (bi::string_pos({kFore, name}) > 0) {
-            Value ch = bi::string_char_at({name, fore_length + 1});
+        if (bi::string_pos({names.fore, name}) > 0) {
+            Value ch = bi::string_char_at({name, kSlotDigit});
             if (ch != "") {
                 Value n = bi::real(ch);
                 Put(slot_layer, n, layer);
                 Put(slot_flag, n, true);
             }
-        } else if (bi::string_pos({kBack, name}) > 0) {
-            Value ch = bi::string_char_at({name, back_length + 1});
+        } else if (bi::string_pos({names.back, name}) > 0) {
+            Value ch = bi::string_char_at({name, kSlotDigit});
             if (ch != "") {
                 Value n = bi::real(ch);
                 Put(slot_layer, n, layer);
                 Put(slot_flag, n, false);
             }
-        } else if (bi::string_pos({kColour, name}) > 0) {
+        } else if (bi::string_pos({names.colour, name}) > 0) {
             colour_layer = layer;
         } else {
             Value d = bi::layer_get_depth(layer);
@@ -161,10 +169,10 @@ TXL_SCRIPT(__background_set_element) {
     L(10); Value slot = argument[0];
     Value name, depth;
     if (slot != -1 && argument[2] == true) {
-        name = Value(kFore) + bi::string(slot);
+        name = names.fore + bi::string(slot);
         depth = nearest - slot * step;
     } else if (slot != -1) {
-        name = Value(kBack) + bi::string(slot);
+        name = names.back + bi::string(slot);
         depth = (farthest - step) - slot * step;
     } else {
         name = kColour;

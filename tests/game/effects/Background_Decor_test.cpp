@@ -106,6 +106,25 @@ TEST_F(BackgroundDecor, TheFishBandSlidesOrStays) {
     bi::sprite_delete(tall);
 }
 
+// A room without slot 0: the fixed band's first Draw makes the slot once, with the defaults, and
+// takes its colour and alpha from it (white, opaque).
+TEST_F(BackgroundDecor, TheFixedBandMakesAMissingSlotOnce) {
+    EnterLayers();
+    const char* const slotLayer = "Compatibility_Background_0";
+    ASSERT_EQ(Layer(slotLayer).Real(), -1) << "the room has no slot 0";
+    const Value fish = Make(0, 10, obj::obj_fish);
+    const Band band = DrawnBand(fish);
+    ASSERT_FALSE(band.copies.empty());
+    for (const auto& copy : band.copies)
+        EXPECT_EQ(std::vector<double>(copy.begin() + 5, copy.end()), (std::vector<double>{0xFFFFFF, 1}));
+    const Value layers = bi::layer_get_all();
+    int slots = 0;
+    for (int i = 0; i < bi::array_length(layers).Int(); ++i)
+        slots += bi::layer_get_name(bi::array_get({layers, i})) == slotLayer;
+    EXPECT_EQ(slots, 1);
+    bi::instance_destroy(fish);
+}
+
 // The placed animators' four frames run 76, 77, 76, 79, 76, each 7 steps, the first one step after
 // creation; the default list gives slot 0 the image -1 and leaves its colour and alpha.
 TEST_F(BackgroundDecor, TheAnimatorShowsItsFramesEverySevenSteps) {
