@@ -48,20 +48,24 @@ TXL_EVENT(obj_maker, Draw_72) {
 
 namespace {
 
-class RoomDrawWorld : public ::testing::Test {
+// A booted world of the objects given, its trail empty.
+template <std::vector<WorldObject> (*Objects)()>
+class TrailWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         Trail().clear();
         ASSERT_TRUE(world.Boot()) << world.Log();
     }
-    static std::vector<WorldObject> Objects() {
-        WorldObject mid{"obj_mid"}, deep{"obj_deep"}, near{"obj_near"}, also{"obj_also"};
-        deep.depth = 100;
-        near.depth = -100;
-        return {mid, deep, near, also};
-    }
     TestWorld world{Objects()};
 };
+
+std::vector<WorldObject> LayeredObjects() {
+    WorldObject mid{"obj_mid"}, deep{"obj_deep"}, near{"obj_near"}, also{"obj_also"};
+    deep.depth = 100;
+    near.depth = -100;
+    return {mid, deep, near, also};
+}
+using RoomDrawWorld = TrailWorld<LayeredObjects>;
 
 TEST_F(RoomDrawWorld, PassesRunInOrderAndLayersFromTheDeepest) {
     world.Create(0, 0, "obj_near");
@@ -82,20 +86,13 @@ TEST_F(RoomDrawWorld, InstancesOfObjectsTakingTurnsOnALayerEachRunTheirOwnObject
 }
 
 // With a maker of obj_mid, deep: a second object with Draw Begin.
-class MakerWorld : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Trail().clear();
-        ASSERT_TRUE(world.Boot()) << world.Log();
-    }
-    static std::vector<WorldObject> Objects() {
-        WorldObject mid{"obj_mid"}, near{"obj_near"}, maker{"obj_maker"};
-        maker.depth = 100;
-        near.depth = -100;
-        return {mid, near, maker};
-    }
-    TestWorld world{Objects()};
-};
+std::vector<WorldObject> MakerObjects() {
+    WorldObject mid{"obj_mid"}, near{"obj_near"}, maker{"obj_maker"};
+    maker.depth = 100;
+    near.depth = -100;
+    return {mid, near, maker};
+}
+using MakerWorld = TrailWorld<MakerObjects>;
 
 // A performer made by an event of the pass, on a later layer that held none, performs in it.
 TEST_F(MakerWorld, APerformerMadeOnALaterLayerDuringAPassPerformsInIt) {
