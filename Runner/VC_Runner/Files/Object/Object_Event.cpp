@@ -288,17 +288,7 @@ void OwnEventCalls::Perform(CInstance* self, const CEvent* event) {
         EventPerformCaught(self, self, m_type, m_number);
         return;
     }
-    if (m_hasRoom < 0) m_hasRoom = EventHasRoom() ? 1 : 0;
-    if (!m_hasRoom) return;
-    // Without a pending room change (the walk's view of it) every event is admitted; with one,
-    // EventAdmitted tells.
-    if (m_type != EVENT_CLEANUP && m_roomChange.Pending() && !EventAdmitted(self, m_type)) return;
-    if (m_type == EVENT_CLEANUP && g_ErrorPending) return;
-    try {
-        EventRunFound(event, self, self, m_type, m_number);
-    } catch (const QBTXLException& exception) {
-        QBTXLException_ReportUnhandled(exception);
-    }
+    EventRunOwn(self, event, m_type, m_number);
 }
 
 void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type,

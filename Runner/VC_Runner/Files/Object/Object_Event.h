@@ -123,8 +123,7 @@ private:
 };
 // One event, as Object_PerformEvent runs it on an instance as its own self and other, over a walk
 // of the draw (a layer's instances of one object mostly follow each other): the event of the
-// object last asked is kept, and whether there is a room is asked once (only the frame loop
-// changes either while the walk runs, as for CollisionEventCalls).
+// object last asked is kept.
 class OwnEventCalls {
 public:
     OwnEventCalls(int32_t type, int32_t number) : m_type(type), m_number(number) {}
@@ -137,8 +136,6 @@ private:
     int32_t m_type, m_number;
     const CObject* m_object = nullptr;
     const CEvent* m_event = nullptr;
-    int8_t m_hasRoom = -1;  // not asked yet
-    PendingRoomView m_roomChange;
 };
 // The dispatch with the instance's own object; an error nothing caught is reported as unhandled.
 void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
