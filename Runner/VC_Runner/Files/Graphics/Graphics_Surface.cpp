@@ -413,8 +413,7 @@ bool Surface_ResetTarget() {
     CCamera* saved = level.camera >= 0 ? cameras.GetCamera(level.camera) : nullptr;
     if (saved && level.camera != g_DefaultCameraId) {
         cameras.SetActiveCamera(level.camera);
-        saved->SetViewMatrix(level.view);
-        saved->SetProjMatrix(level.proj);
+        saved->SetMatrices(level.view, level.proj);
         saved->Apply();
         return true;
     }
@@ -422,8 +421,7 @@ bool Surface_ResetTarget() {
     if (CCamera* active = cameras.GetActiveCamera()) {
         Camera_SetupViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4], active);
         if (level.camera != -1 && level.camera != -2) {
-            active->SetViewMatrix(level.view);
-            active->SetProjMatrix(level.proj);
+            active->SetMatrices(level.view, level.proj);
             active->Apply();
         }
     } else {
