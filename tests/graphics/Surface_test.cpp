@@ -112,6 +112,30 @@ TEST_F(SurfaceTest, IdsCountUpAndAreNotReused) {
     EXPECT_EQ(Surface_Count(), 2);
 }
 
+// A room of blocks holds hundreds of surfaces: each keeps its id and size while long runs of
+// others, and scattered ones, are freed around it; freed and never-made ids name nothing.
+TEST_F(SurfaceTest, HundredsOfSurfacesKeepTheirIdsWhileRunsOfOthersGo) {
+    constexpr int32_t kMany = 700, kFirstKept = 300;
+    const auto kept = [](int32_t id) { return id >= kFirstKept && id % 3 != 0; };
+    for (int32_t id = 0; id < kMany; ++id) ASSERT_EQ(Surface_Create(1 + id % 7, 2, -1, 6), id);
+    for (int32_t id = 0; id < kMany; ++id)
+        if (!kept(id)) Surface_Free(id, false);
+    int32_t count = 0;
+    for (int32_t id = 0; id < kMany; ++id) {
+        ASSERT_EQ(Surface_Exists(id), kept(id)) << id;
+        if (!kept(id)) continue;
+        ++count;
+        EXPECT_EQ(Surface_GetWidth(id), 1 + id % 7) << id;
+    }
+    EXPECT_EQ(Surface_Count(), count);
+    for (int32_t id : {-1, kMany, 1 << 20, 0x7FFFFFFF}) EXPECT_FALSE(Surface_Exists(id)) << id;
+    // Every one gone, the ids still count on.
+    for (int32_t id = 0; id < kMany; ++id) Surface_Free(id, false);
+    EXPECT_EQ(Surface_Count(), 0);
+    EXPECT_EQ(Surface_Create(8, 8, -1, 6), kMany);
+    EXPECT_TRUE(Surface_Exists(kMany));
+}
+
 // A recreated device frees every surface but keeps counting, so that an id a script kept never
 // names a new surface; the end of a run starts the area again, as the next run expects it.
 TEST_F(SurfaceTest, ADeviceResetKeepsCountingAndTheEndOfARunStartsAgain) {

@@ -125,6 +125,28 @@ TEST_F(TilemapTargets, ArraysTryInstancesAndTilemapsInOrder) {
     RValue_Free(&array);
 }
 
+// An object with no instance meets nothing, and in an array the walk goes on past it; one that
+// has an instance under self meets it.
+TEST_F(TilemapTargets, PlaceMeetingPassesOverObjectsWithoutInstances) {
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{TargetBlockSprite};
+    CInstance* self = world->Create(120, 60, "obj_hitter");
+    self->SetSpriteIndex(0);
+    RValue wallThenMap{};
+    RValue_SetReal(&wallThenMap, 0);
+    *Array_GetForWrite(&wallThenMap, 0) = Ref(REF_OBJECT, kWall);
+    *Array_GetForWrite(&wallThenMap, 1) = Ref(REF_BACKGROUND, 40);
+    auto meets = [&](const RValue& target) {
+        RValue result = Call("place_meeting", {120, 60, 0}, 2, target, self);
+        return RValue_AsReal(&result);
+    };
+    EXPECT_EQ(meets(Ref(REF_OBJECT, kWall)), 0);
+    EXPECT_EQ(meets(wallThenMap), 1);
+    CInstance* wall = world->Create(124, 64, "obj_wall");
+    wall->SetSpriteIndex(0);
+    EXPECT_EQ(meets(Ref(REF_OBJECT, kWall)), 1);
+    RValue_Free(&wallThenMap);
+}
+
 // move_and_collide takes its target as the collision built-ins do: a tilemap reference stays a
 // tilemap (and comes back as such among the hits), and an array is walked element by element.
 TEST_F(TilemapTargets, MoveAndCollideMeetsTilemapsAlsoThroughArrays) {

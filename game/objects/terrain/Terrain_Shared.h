@@ -18,6 +18,19 @@ inline Value SpriteHeight(txl::Instance self) {
     return self.sprite_index >= 0 ? bi::sprite_get_height(self.sprite_index) * self.image_yscale : Value(0);
 }
 
+// Both, the sprite read once: the height only when the width is a pixel or more (else 0), as a
+// block's draw asks for them every frame.
+struct DrawnSize {
+    Value width, height;
+};
+inline DrawnSize SpriteSize(txl::Instance self) {
+    if (!(self.sprite_index >= 0)) return {Value(0), Value(0)};
+    const Value sprite = self.sprite_index;
+    Value width = bi::sprite_get_width(sprite) * self.image_xscale;
+    if (!(width >= 1)) return {width, Value(0)};
+    return {width, bi::sprite_get_height(sprite) * self.image_yscale};
+}
+
 // The block's scorch surface, made when missing. A mirrored or flattened block has no size to
 // make one of (under a pixel either way): it keeps none and says so, rather than asking for a
 // surface the engine refuses. A caller that has the drawn size already passes it (every block

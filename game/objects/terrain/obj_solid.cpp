@@ -15,8 +15,7 @@ TXL_EVENT(obj_solid, Create_0) {
 
 // A mirrored or squashed block (under a pixel either way) draws nothing, not even its sprite.
 TXL_EVENT(obj_solid, Draw_0) {
-    L(1); const Value width = SpriteWidth(self);
-          const Value height = width >= 1 ? SpriteHeight(self) : Value(0);
+    L(1); const auto [width, height] = SpriteSize(self);
           if (width >= 1 && height >= 1) {
               L(2); EnsureScorchSurface(self, width, height);
               L(3); if (bi::place_meeting({self.x, self.y, obj::obj_explosion}).Truthy()) {

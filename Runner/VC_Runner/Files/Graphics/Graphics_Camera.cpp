@@ -168,10 +168,12 @@ void CCamera::SetViewMatrix(const Matrix& matrix) {
            v[6] == 0;
 }
 
-void CCamera::SetProjMatrix(const Matrix& matrix) {
-    proj = matrix;
+void CCamera::SetProjMatrix(const Matrix& matrix) { SetMatrices(view, matrix); }
+
+void CCamera::SetMatrices(const Matrix& viewMatrix, const Matrix& projMatrix) {
+    proj = projMatrix;
     invProj = Inverse(proj);
-    SetViewMatrix(view);  // the product, its inverse and the flag follow
+    SetViewMatrix(viewMatrix);  // the product, its inverse and the flag follow
 }
 
 void CCamera::Build2D(float cx, float cy) {
@@ -434,8 +436,7 @@ CCamera* CCameraManager::CloneCamera(int32_t id) {
     camera->SetBeginScript(&source->beginScript);
     camera->SetEndScript(&source->endScript);
     camera->SetUpdateScript(&source->updateScript);
-    camera->SetViewMatrix(source->view);
-    camera->SetProjMatrix(source->proj);
+    camera->SetMatrices(source->view, source->proj);
     camera->madeForRoom = true;
     camera->keep = source->keep;
     return camera;
@@ -579,8 +580,7 @@ void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCame
         Matrix v, p;
         Matrix_BuildLookAt(v, eye, at, up);
         Matrix_BuildPerspective(p, 1.0f, -(h / w), 1.0f, kFar);
-        camera->SetViewMatrix(v);
-        camera->SetProjMatrix(p);
+        camera->SetMatrices(v, p);
         camera->Apply();
         Graphics_StoreViewArea(x, y, w, h, angle);  // the rectangle asked for, not the whole room
     } else {

@@ -92,8 +92,7 @@ void F_CameraCopyTransforms(RValue& result, QBObjectBase*, QBObjectBase*, int ar
     to->borderX = from->borderX;
     to->borderY = from->borderY;
     to->angle = from->angle;
-    to->SetViewMatrix(from->view);
-    to->SetProjMatrix(from->proj);
+    to->SetMatrices(from->view, from->proj);
 }
 
 void F_CameraGetActive(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {

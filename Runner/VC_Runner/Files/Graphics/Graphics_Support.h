@@ -39,6 +39,8 @@ struct CCamera {
     void Rebuild();
     void SetProjMatrix(const Matrix& matrix);
     void SetViewMatrix(const Matrix& matrix);
+    // Both at once, their products and inverses made once.
+    void SetMatrices(const Matrix& viewMatrix, const Matrix& projMatrix);
     void Update();
     bool RunScript(const RValue* value);
     void RunBeginScript() { RunScript(&beginScript); }

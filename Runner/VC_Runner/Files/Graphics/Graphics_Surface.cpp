@@ -3,7 +3,9 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <bitset>
+#include <memory>
+#include <vector>
 
 #include "Code_Array.h"
 #include "Code_Error.h"
@@ -36,9 +38,68 @@ struct StackLevel {
     int32_t targets[4];
 };
 
+// The surfaces by id, in pages of consecutive ids. A room may hold a surface for each of hundreds
+// of blocks, made one after another, and each block's draw asks for its own: neighbours share a
+// page. Ids only grow, so a page whose surfaces are all freed goes (one is kept for the next).
+class SurfaceTable {
+public:
+    SurfaceRecord* Find(int32_t id) const {
+        if (id < 0 || size_t(id >> kPageBits) >= m_pages.size()) return nullptr;
+        Page* page = m_pages[size_t(id >> kPageBits)].get();
+        const int32_t slot = id & kPageMask;
+        return page && page->live[size_t(slot)] ? &page->records[slot] : nullptr;
+    }
+    SurfaceRecord& Put(const SurfaceRecord& record) {
+        const size_t at = size_t(record.id >> kPageBits);
+        if (at >= m_pages.size()) m_pages.resize(at + 1);
+        if (!m_pages[at]) m_pages[at] = m_spare ? std::move(m_spare) : std::make_unique<Page>();
+        Page& page = *m_pages[at];
+        const int32_t slot = record.id & kPageMask;
+        if (!page.live[size_t(slot)]) {
+            page.live.set(size_t(slot));
+            ++page.count;
+            ++m_count;
+        }
+        return page.records[slot] = record;
+    }
+    void Erase(int32_t id) {
+        if (!Find(id)) return;
+        std::unique_ptr<Page>& page = m_pages[size_t(id >> kPageBits)];
+        page->live.reset(size_t(id & kPageMask));
+        --m_count;
+        if (--page->count == 0) {
+            if (!m_spare) m_spare = std::move(page);
+            page.reset();
+        }
+    }
+    void Clear() {
+        m_pages.clear();
+        m_count = 0;
+    }
+    int32_t Count() const { return m_count; }
+    // Every id in use, in order.
+    template <typename Visit>
+    void ForEachId(Visit visit) const {
+        for (size_t at = 0; at < m_pages.size(); ++at)
+            if (const Page* page = m_pages[at].get())
+                for (int32_t slot = 0; slot <= kPageMask; ++slot)
+                    if (page->live[size_t(slot)]) visit(int32_t(at << kPageBits) | slot);
+    }
+
+private:
+    static constexpr int32_t kPageBits = 8, kPageMask = (1 << kPageBits) - 1;
+    struct Page {
+        SurfaceRecord records[kPageMask + 1];
+        std::bitset<kPageMask + 1> live;
+        int32_t count = 0;
+    };
+    std::vector<std::unique_ptr<Page>> m_pages;
+    std::unique_ptr<Page> m_spare;
+    int32_t m_count = 0;
+};
+
 struct SurfaceState {
-    // Hashed: a room may hold a surface for each of hundreds of blocks, and each draws asks for its own.
-    std::unordered_map<int32_t, SurfaceRecord> table;
+    SurfaceTable table;
     int32_t nextId = 0;
     int32_t appId = kNoApplicationSurface;
     int32_t appWidth = -1, appHeight = -1;
@@ -68,12 +129,9 @@ void Surface_DeviceReleased() {
     for (int32_t& t : S().targets) t = -1;
 }
 
-SurfaceRecord* Surface_Get(int32_t id) {
-    auto it = S().table.find(id);
-    return it == S().table.end() ? nullptr : &it->second;
-}
+SurfaceRecord* Surface_Get(int32_t id) { return S().table.Find(id); }
 bool Surface_Exists(int32_t id) { return Surface_Get(id) != nullptr; }
-int32_t Surface_Count() { return static_cast<int32_t>(S().table.size()); }
+int32_t Surface_Count() { return S().table.Count(); }
 
 int32_t Surface_GetWidth(int32_t id) {
     if (id == S().appId && Surface_Exists(id)) return S().appWidth;
@@ -138,9 +196,9 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format
     SurfaceState& s = S();
     if (id < 0) {
         id = s.nextId;
-        while (s.table.count(id)) ++id;
+        while (s.table.Find(id)) ++id;
         s.nextId = id + 1;
-        s.table[id] = SurfaceRecord{id, nullptr, 0, 0};
+        s.table.Put(SurfaceRecord{id, nullptr, 0, 0});
     } else if (!Surface_Exists(id)) {
         return -1;
     } else if (Surface_GetTexture(id)) {
@@ -149,10 +207,10 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format
     GRTexture* texture = GR_Texture_CreateTarget(width, height, format);
     if (!texture) {
         if (id == s.appId) s.appWidth = s.appHeight = 1;
-        s.table.erase(id);
+        s.table.Erase(id);
         return -1;
     }
-    s.table[id] = SurfaceRecord{id, texture, width, height};
+    s.table.Put(SurfaceRecord{id, texture, width, height});
     if (id == s.appId) {
         s.appWidth = width;
         s.appHeight = height;
@@ -216,16 +274,13 @@ void Surface_Free(int32_t id, bool force) {
     if (!Surface_Exists(id)) return;
     VertexBuilder::Flush();
     Surface_ReleaseTexture(id);
-    S().table.erase(id);
+    S().table.Erase(id);
 }
 
 void Surface_FreeAll() {
     SurfaceState& s = S();
-    std::vector<int32_t> ids;
-    for (const auto& [id, record] : s.table) ids.push_back(id);
-    std::sort(ids.begin(), ids.end());  // in id order
-    for (int32_t id : ids) Surface_ReleaseTexture(id);
-    s.table.clear();
+    s.table.ForEachId([](int32_t id) { Surface_ReleaseTexture(id); });  // in id order
+    s.table.Clear();
     s.appId = kNoApplicationSurface;
 }
 
@@ -358,8 +413,7 @@ bool Surface_ResetTarget() {
     CCamera* saved = level.camera >= 0 ? cameras.GetCamera(level.camera) : nullptr;
     if (saved && level.camera != g_DefaultCameraId) {
         cameras.SetActiveCamera(level.camera);
-        saved->SetViewMatrix(level.view);
-        saved->SetProjMatrix(level.proj);
+        saved->SetMatrices(level.view, level.proj);
         saved->Apply();
         return true;
     }
@@ -367,8 +421,7 @@ bool Surface_ResetTarget() {
     if (CCamera* active = cameras.GetActiveCamera()) {
         Camera_SetupViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4], active);
         if (level.camera != -1 && level.camera != -2) {
-            active->SetViewMatrix(level.view);
-            active->SetProjMatrix(level.proj);
+            active->SetMatrices(level.view, level.proj);
             active->Apply();
         }
     } else {
