@@ -467,6 +467,41 @@ TEST_F(GCTest, ADisposeMethodAbandonsTheCollectionAndTheNextOneFrees) {
     EXPECT_TRUE(Freed(watch));
 }
 
+// Unreachable objects among older ones, in runs of eight slots of every mix: a collection of
+// generations 0 to g finds the dispose method of the one young disposable struct among old ones,
+// and then frees exactly the objects of g and younger.
+TEST_F(GCTest, ACollectionFindsItsGenerationsAmongOlderObjectsWhereverTheyLie) {
+    ObservedRuntime::Get().gameRunning = true;
+    s_resurrectInto = nullptr;
+    constexpr int32_t kDisposable = -1;
+    for (int32_t g = 0; g <= 3; ++g) {
+        const auto older = [g](int32_t i) { return std::min(4, g + 1 + i % 2); };
+        std::vector<int32_t> generations;
+        for (int32_t i = 0; i < 8; ++i) generations.push_back(i == 5 ? kDisposable : older(i));
+        for (int32_t young = 0; young < 8; ++young)  // one young slot, at each place of a run
+            for (int32_t i = 0; i < 8; ++i) generations.push_back(i == young ? young % (g + 1) : older(i));
+        for (int32_t i = 0; i < 8; ++i) generations.push_back(i % (g + 1));
+        std::vector<QBObjectBase*> objects;
+        for (int32_t generation : generations) {
+            GC_SetNewObjectGeneration(generation == kDisposable ? g : generation);
+            objects.push_back(generation == kDisposable ? NewDisposable() : NewStruct());
+        }
+        GC_SetNewObjectGeneration(4);  // the watches stay
+        std::vector<CWeakRef*> watches;
+        for (QBObjectBase* object : objects) watches.push_back(Watch(object));
+        GC_SetNewObjectGeneration(0);
+
+        s_disposeRuns = 0;
+        GC_Frame(g);
+        EXPECT_EQ(s_disposeRuns, 1) << "generations 0 to " << g;
+        for (CWeakRef* watch : watches) EXPECT_FALSE(Freed(watch));
+        GC_Frame(g);
+        for (size_t i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(Freed(watches[i]), generations[i] <= g) << "generations 0 to " << g << ", object " << i;
+        GC_Frame(4);
+    }
+}
+
 TEST_F(GCTest, ADisposeMethodThatRevivesItsStructRunsAgainNextTime) {
     ObservedRuntime::Get().gameRunning = true;
     s_disposeRuns = 0;

@@ -749,6 +749,19 @@ void Abandon() {
 
 bool BitSet(int32_t slot) { return (GC().bitmap[slot >> 5] >> (slot & 31)) & 1u; }
 
+// Are none of the eight slots from `slot` (a multiple of 8) of generations 0 to g? Old objects
+// and empty slots fill most of a young collection's range: their generation bytes are read eight
+// at a time, the registry not at all.
+bool NoneOfEightCollected(int32_t slot, int32_t g) {
+    uint64_t word;
+    std::memcpy(&word, GC().slotGeneration + slot, sizeof(word));
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+    // Each byte's high bit ends up set exactly when the byte is above g (g below 0x7F: no carries
+    // between bytes).
+    const uint64_t above = ((word & kLow7) + kOnes * static_cast<uint64_t>(0x7F - g)) | word;
+    return (above & kHigh) == kHigh;
+}
+
 // Calls one dispose method on an unreachable object. A failing one still counts as run, and the
 // collection starts afresh.
 void CallDisposeMethod(QBObjectBase* object, RValue* method) {
@@ -777,8 +790,13 @@ bool RunDisposeMethods(int32_t g) {
     int32_t memberId = Shell_IsGameRunning() ? Code_Variable_Lookup("dispose") : -1;
     if (hookId < 0 && memberId < 0) return false;
     bool ran = false;
-    for (int32_t slot = c.rangeStart; slot < c.rangeEnd; ++slot) {
-        QBObjectBase* object = slot < c.capacity ? c.registry[slot] : nullptr;
+    const int32_t end = std::min(c.rangeEnd, c.capacity);
+    for (int32_t slot = c.rangeStart; slot < end; ++slot) {
+        if ((slot & 7) == 0 && slot + 8 <= end && NoneOfEightCollected(slot, g)) {
+            slot += 7;
+            continue;
+        }
+        QBObjectBase* object = c.registry[slot];
         if (!object || BitSet(slot) || c.slotGeneration[slot] > g || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
         RValue* hook = hookId >= 0 ? object->GetDisposeMethod() : nullptr;
         if (hook && RValue_Kind(hook) == KIND_UNSET) hook = nullptr;
@@ -843,6 +861,9 @@ bool SweepSlice(int32_t g, bool forced, int32_t minimum) {
         // Whole words of marked slots are passed over at once.
         if ((slot & 31) == 0 && slot + 32 <= end && c.bitmap[slot >> 5] == 0xFFFFFFFFu) {
             slot += 32;
+            ++work;
+        } else if ((slot & 7) == 0 && slot + 8 <= end && NoneOfEightCollected(slot, g)) {
+            slot += 8;
             ++work;
         } else {
             QBObjectBase* object = c.registry[slot];
