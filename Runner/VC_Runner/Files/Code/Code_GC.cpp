@@ -792,12 +792,12 @@ bool RunDisposeMethods(int32_t g) {
     bool ran = false;
     const int32_t end = std::min(c.rangeEnd, c.capacity);
     for (int32_t slot = c.rangeStart; slot < end; ++slot) {
-        if ((slot & 7) == 0 && slot + 8 <= end && NoneOfEightCollected(slot, g)) {
-            slot += 7;
+        if (c.slotGeneration[slot] > g) {
+            if ((slot & 7) == 0 && slot + 8 <= end && NoneOfEightCollected(slot, g)) slot += 7;
             continue;
         }
         QBObjectBase* object = c.registry[slot];
-        if (!object || BitSet(slot) || c.slotGeneration[slot] > g || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
+        if (!object || BitSet(slot) || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
         RValue* hook = hookId >= 0 ? object->GetDisposeMethod() : nullptr;
         if (hook && RValue_Kind(hook) == KIND_UNSET) hook = nullptr;
         if (hook) CallDisposeMethod(object, hook);
@@ -862,12 +862,13 @@ bool SweepSlice(int32_t g, bool forced, int32_t minimum) {
         if ((slot & 31) == 0 && slot + 32 <= end && c.bitmap[slot >> 5] == 0xFFFFFFFFu) {
             slot += 32;
             ++work;
-        } else if ((slot & 7) == 0 && slot + 8 <= end && NoneOfEightCollected(slot, g)) {
-            slot += 8;
+        } else if (c.slotGeneration[slot] > g) {
+            // An older object or an empty slot, often the first of eight passed over together.
+            slot += (slot & 7) == 0 && slot + 8 <= end && NoneOfEightCollected(slot, g) ? 8 : 1;
             ++work;
         } else {
             QBObjectBase* object = c.registry[slot];
-            if (object && !BitSet(slot) && c.slotGeneration[slot] <= g) {
+            if (object && !BitSet(slot)) {
                 SweepOne(object, slot, g);
                 work += 16;
             }
