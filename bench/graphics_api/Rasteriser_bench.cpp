@@ -28,8 +28,10 @@ constexpr GLsizei kWidth = 320, kHeight = 240;
 constexpr const char* kVertexSource =
     "#version 450 core\n"
     "out gl_PerVertex { vec4 gl_Position; };\n"
-    "layout(location = 0) out vec4 v_colour;\nlayout(location = 2) out vec2 v_uv;\n"
+    "layout(location = 0) out vec4 v_colour;\nlayout(location = 1) out float v_fog;\n"
+    "layout(location = 2) out vec2 v_uv;\n"
     "void main() {\n"
+    "    v_fog = 0.0;\n"
     "    vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);\n"
     "    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);\n"
     "    v_uv = corner;\n"
@@ -60,6 +62,22 @@ const char* const kWithAlphaTest = PIXEL_HEAD
     "    if (fogenable != 0) c.rgb += 0.5 * (vec3(0.2) - c.rgb);\n"
     "    o_colour = c;\n"
     "}\n";
+// The built-in textured pixel shader without the alpha test, as the device is given it: the fog is
+// a uniform branch and its factor an input of its own.
+const char* const kBuiltInTextured =
+    "#version 450 core\n"
+    "layout(location = 0) in vec4 v_colour;\nlayout(location = 1) in float v_fog;\n"
+    "layout(location = 0) out vec4 o_colour;\n"
+    "layout(std140, binding = 14) uniform PixelMaterialConstantBuffer {\n"
+    "    int fogenable; float fogr; float fogg; float fogb; int alphatestenable; float alpharef;\n"
+    "};\n"
+    "vec4 finish(vec4 c) {\n"
+    "    if (fogenable != 0) c.rgb += clamp(v_fog, 0.0, 1.0) * (vec3(fogr, fogg, fogb) - c.rgb);\n"
+    "    return c;\n"
+    "}\n"
+    "layout(location = 2) in vec2 v_uv;\n"
+    "layout(binding = 0) uniform sampler2D tex0;\n"
+    "void main() { o_colour = finish(v_colour * texture(tex0, v_uv)); }\n";
 // A texel fetched by integer position, as a pass whose source has the target's size could.
 const char* const kTexelFetch =
     PIXEL_HEAD "void main() { o_colour = v_colour * texelFetch(tex0, ivec2(gl_FragCoord.xy), 0); }\n";
@@ -101,6 +119,14 @@ constexpr PassCase kCases[] = {
      GL_RGBA8, kWidth, kHeight, false},
     {"TextureColour_Linear_Additive", kTextureTimesColour, Blend::Additive, GL_LINEAR, kWidth, kHeight, Mips::None,
      GL_RGBA8, kWidth, kHeight, false},
+    // The game's full-screen copies: the built-in shader under the sampler the game sets (nearest,
+    // a linear mipmap filter) on a one-level surface.
+    {"BuiltIn_MipNearest_Blended", kBuiltInTextured, Blend::Alpha, GL_NEAREST, kWidth, kHeight, Mips::FilterOnly,
+     GL_RGBA8, kWidth, kHeight, false},
+    {"BuiltIn_Nearest_Blended", kBuiltInTextured, Blend::Alpha, GL_NEAREST, kWidth, kHeight, Mips::None, GL_RGBA8,
+     kWidth, kHeight, false},
+    {"TextureColour_MipNearest_Blended", kTextureTimesColour, Blend::Alpha, GL_NEAREST, kWidth, kHeight,
+     Mips::FilterOnly, GL_RGBA8, kWidth, kHeight, false},
     {"TexelFetch_Blended", kTexelFetch, Blend::Alpha, GL_NEAREST, kWidth, kHeight, Mips::None, GL_RGBA8, kWidth,
      kHeight, false},
     {"FogBranch_Linear_Blended", kWithFogBranch, Blend::Alpha, GL_LINEAR, kWidth, kHeight, Mips::None, GL_RGBA8, kWidth,
@@ -227,7 +253,7 @@ public:
         gl.glUseProgramStages(pipeline_, GL_VERTEX_SHADER_BIT, vertex_);
         gl.glUseProgramStages(pipeline_, GL_FRAGMENT_SHADER_BIT, pixel_);
         gl.glBindProgramPipeline(pipeline_);
-        const int32_t material[4] = {0, 0, 0, 0};
+        const int32_t material[8] = {};  // fog and the alpha test off
         gl.glCreateBuffers(1, &uniforms_);
         gl.glNamedBufferStorage(uniforms_, sizeof material, material, 0);
         gl.glBindBufferBase(GL_UNIFORM_BUFFER, 14, uniforms_);
@@ -235,7 +261,9 @@ public:
         gl.glBindTextureUnit(0, source_);
         gl.glCreateSamplers(1, &sampler_);
         gl.glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER,
-                               c.mips == Mips::None ? static_cast<GLint>(c.filter) : GL_LINEAR_MIPMAP_LINEAR);
+                               c.mips == Mips::None       ? static_cast<GLint>(c.filter)
+                               : c.filter == GL_NEAREST ? GL_NEAREST_MIPMAP_LINEAR
+                                                        : GL_LINEAR_MIPMAP_LINEAR);
         gl.glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(c.filter));
         gl.glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
