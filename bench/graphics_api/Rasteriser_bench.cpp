@@ -162,30 +162,6 @@ constexpr PassCase kCases[] = {
      512, 256, false},
 };
 
-GLuint Program(const HostGLFunctions& gl, GLenum stage, const char* source) {
-    const GLuint shader = gl.glCreateShader(stage);
-    gl.glShaderSource(shader, 1, &source, nullptr);
-    gl.glCompileShader(shader);
-    GLint ok = 0;
-    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        gl.glDeleteShader(shader);
-        return 0;
-    }
-    const GLuint program = gl.glCreateProgram();
-    gl.glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
-    gl.glAttachShader(program, shader);
-    gl.glLinkProgram(program);
-    gl.glDetachShader(program, shader);
-    gl.glDeleteShader(shader);
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        gl.glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 // The texture's storage: immutable, or given by glTexImage2D with BGRA pixels (`bgra`).
 void Storage(const HostGLFunctions& gl, GLuint texture, GLsizei levels, GLenum format, GLsizei width, GLsizei height,
              bool bgra) {
@@ -243,8 +219,8 @@ public:
         gl.glCreateVertexArrays(1, &vao_);
         gl.glBindVertexArray(vao_);
         if (!c.pixel) return;
-        vertex_ = Program(gl, GL_VERTEX_SHADER, kVertexSource);
-        pixel_ = Program(gl, GL_FRAGMENT_SHADER, c.pixel);
+        vertex_ = HostGL_BuildProgram(gl, GL_VERTEX_SHADER, kVertexSource, -1);
+        pixel_ = HostGL_BuildProgram(gl, GL_FRAGMENT_SHADER, c.pixel, -1);
         if (!vertex_ || !pixel_) {
             state.SkipWithError("a shader did not compile");
             return;
