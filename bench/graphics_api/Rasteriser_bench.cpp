@@ -45,17 +45,17 @@ constexpr const char* kVertexSource =
     "layout(binding = 0) uniform sampler2D tex0;\n"                                \
     "layout(std140, binding = 14) uniform Material { int fogenable; int alphatestenable; float alpharef; };\n"
 
-const char* const kColourOnly = PIXEL_HEAD "void main() { o_colour = v_colour; }\n";
-const char* const kTextureOnly = PIXEL_HEAD "void main() { o_colour = texture(tex0, v_uv); }\n";
-const char* const kTextureTimesColour = PIXEL_HEAD "void main() { o_colour = v_colour * texture(tex0, v_uv); }\n";
+constexpr const char* kColourOnly = PIXEL_HEAD "void main() { o_colour = v_colour; }\n";
+constexpr const char* kTextureOnly = PIXEL_HEAD "void main() { o_colour = texture(tex0, v_uv); }\n";
+constexpr const char* kTextureTimesColour = PIXEL_HEAD "void main() { o_colour = v_colour * texture(tex0, v_uv); }\n";
 // The built-in shaders' finish: a fog branch on a uniform that is off, with and without the alpha test.
-const char* const kWithFogBranch = PIXEL_HEAD
+constexpr const char* kWithFogBranch = PIXEL_HEAD
     "void main() {\n"
     "    vec4 c = v_colour * texture(tex0, v_uv);\n"
     "    if (fogenable != 0) c.rgb += 0.5 * (vec3(0.2) - c.rgb);\n"
     "    o_colour = c;\n"
     "}\n";
-const char* const kWithAlphaTest = PIXEL_HEAD
+constexpr const char* kWithAlphaTest = PIXEL_HEAD
     "void main() {\n"
     "    vec4 c = v_colour * texture(tex0, v_uv);\n"
     "    if (alphatestenable != 0 && alpharef >= c.a) discard;\n"
@@ -64,7 +64,7 @@ const char* const kWithAlphaTest = PIXEL_HEAD
     "}\n";
 // The built-in textured pixel shader without the alpha test, as the device is given it: the fog is
 // a uniform branch and its factor an input of its own.
-const char* const kBuiltInTextured =
+constexpr const char* kBuiltInTextured =
     "#version 450 core\n"
     "layout(location = 0) in vec4 v_colour;\nlayout(location = 1) in float v_fog;\n"
     "layout(location = 0) out vec4 o_colour;\n"
@@ -79,7 +79,7 @@ const char* const kBuiltInTextured =
     "layout(binding = 0) uniform sampler2D tex0;\n"
     "void main() { o_colour = finish(v_colour * texture(tex0, v_uv)); }\n";
 // A texel fetched by integer position, as a pass whose source has the target's size could.
-const char* const kTexelFetch =
+constexpr const char* kTexelFetch =
     PIXEL_HEAD "void main() { o_colour = v_colour * texelFetch(tex0, ivec2(gl_FragCoord.xy), 0); }\n";
 
 enum class Blend { None, Alpha, Additive };
