@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +103,30 @@ TEST_F(DeviceFrameTest, TheAlphaTestDropsOnlyWhileItIsOn) {
         const uint32_t shown = Pixel(frame, 3, 3) | 0xFF000000u;
         EXPECT_NEAR(int(shown & 0xFF), int(c.shown & 0xFF), 1) << c.test << " " << c.ref;
         EXPECT_NEAR(int(shown >> 16 & 0xFF), int(c.shown >> 16 & 0xFF), 1) << c.test << " " << c.ref;
+    }
+}
+
+// The built-in shaders' fog, on and off (a draw with it off takes the shader without it): a
+// fragment all in the fog shows the fog's colour only while the fog is on.
+TEST_F(DeviceFrameTest, TheFogColoursOnlyWhileItIsOn) {
+    const float start = -1.0f, end = 0.0f;  // the frame's depth 0 is all fog
+    uint32_t bits;
+    std::memcpy(&bits, &start, 4);
+    GR_D3D_SetRenderState(RS_FogStart, bits);
+    std::memcpy(&bits, &end, 4);
+    GR_D3D_SetRenderState(RS_FogEnd, bits);
+    GR_D3D_SetRenderState(RS_FogColor, 0xFF0000u);  // blue: red is the low byte
+    for (const bool fog : {true, false, true}) {
+        Start_Frame();
+        Draw_Clear(0xFF000000u);
+        GR_D3D_SetRenderState(RS_FogEnable, fog ? 1 : 0);
+        LeftHalfFan(0xFF00FF00u);  // green
+        VertexBuilder::Flush();
+        GR_D3D_SetRenderState(RS_FogEnable, 0);
+        End_Frame(true);
+        std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
+        ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+        EXPECT_EQ(Pixel(frame, 3, 3), fog ? 0xFFFF0000u : 0xFF00FF00u) << fog;
     }
 }
 

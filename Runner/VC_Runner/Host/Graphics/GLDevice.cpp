@@ -257,33 +257,11 @@ struct GLLayoutObj : GLObject<HostInputLayout> {
 // Compiles one stage into a separable program; vertex inputs get their locations first.
 GLuint GL_BuildProgram(GLDeviceState& s, GLenum stage, const void* code, size_t size,
                        const std::vector<HostVertexInput>* inputs) {
-    const HostGLFunctions& gl = *s.gl;
-    GLuint shader = gl.glCreateShader(stage);
     const GLchar* text = static_cast<const GLchar*>(code);
-    const GLint length = static_cast<GLint>(strnlen(text, size));
-    gl.glShaderSource(shader, 1, &text, &length);
-    gl.glCompileShader(shader);
-    GLint ok = 0;
-    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        gl.glDeleteShader(shader);
-        return 0;
-    }
-    GLuint program = gl.glCreateProgram();
-    gl.glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
-    gl.glAttachShader(program, shader);
+    std::vector<const char*> names;
     if (inputs)
-        for (size_t i = 0; i < inputs->size(); ++i)
-            gl.glBindAttribLocation(program, static_cast<GLuint>(i), (*inputs)[i].name.c_str());
-    gl.glLinkProgram(program);
-    gl.glDetachShader(program, shader);
-    gl.glDeleteShader(shader);
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        gl.glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+        for (const HostVertexInput& input : *inputs) names.push_back(input.name.c_str());
+    return HostGL_BuildProgram(*s.gl, stage, text, static_cast<GLint>(strnlen(text, size)), names.data(), names.size());
 }
 
 // Clears ignore scissor and write masks on this interface; GL applies both, so they are lifted

@@ -9,3 +9,29 @@ bool HostGLFunctions::Load(void* (*lookup)(const char* name)) {
 #undef HOST_GL_LOAD
     return complete;
 }
+
+GLuint HostGL_BuildProgram(const HostGLFunctions& gl, GLenum stage, const char* text, GLint length,
+                           const char* const* attributes, size_t attributeCount) {
+    const GLuint shader = gl.glCreateShader(stage);
+    gl.glShaderSource(shader, 1, &text, &length);
+    gl.glCompileShader(shader);
+    GLint ok = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        gl.glDeleteShader(shader);
+        return 0;
+    }
+    const GLuint program = gl.glCreateProgram();
+    gl.glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
+    gl.glAttachShader(program, shader);
+    for (size_t i = 0; i < attributeCount; ++i) gl.glBindAttribLocation(program, static_cast<GLuint>(i), attributes[i]);
+    gl.glLinkProgram(program);
+    gl.glDetachShader(program, shader);
+    gl.glDeleteShader(shader);
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        gl.glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}

@@ -4,6 +4,8 @@
 
 #include <GL/glcorearb.h>
 
+#include <cstddef>
+
 #define HOST_GL_FUNCTIONS(X)                                                              \
     X(PFNGLGETERRORPROC, glGetError)                                                      \
     X(PFNGLGETSTRINGPROC, glGetString)                                                    \
@@ -114,3 +116,8 @@ struct HostGLFunctions {
     // False when an entry point is missing; `lookup` maps a name to its address.
     bool Load(void* (*lookup)(const char* name));
 };
+
+// Compiles one stage into a separable program, the attributes named taking locations 0, 1, ...
+// first; 0 when it does not compile or link. length: of the text, or negative up to its end.
+GLuint HostGL_BuildProgram(const HostGLFunctions& gl, GLenum stage, const char* text, GLint length,
+                           const char* const* attributes = nullptr, size_t attributeCount = 0);

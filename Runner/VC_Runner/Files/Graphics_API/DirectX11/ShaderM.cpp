@@ -58,17 +58,19 @@ namespace {
     "    return fogenable != 0 ? ((vec4(p, 1.0) * worldviewmat).z - fogstart) * rcpfogrange : 0.0;\n" \
     "}\n"
 
-// Pixel stage constant buffers start at binding 14 on this device. TEST: the alpha test, or none.
-#define TXL_PS_BLOCKS(TEST)                                                                  \
+// Pixel stage constant buffers start at binding 14 on this device. TEST: the alpha test, or none;
+// FOG: the fog, or none (and then no fog input).
+#define TXL_PS_BLOCKS(TEST, FOG)                                                             \
     "layout(std140, binding = 14) uniform PixelMaterialConstantBuffer {\n"               \
     "    int fogenable; float fogr; float fogg; float fogb; int alphatestenable; float alpharef;\n" \
     "};\n"                                                                                 \
     "vec4 finish(vec4 c) {\n"                                                            \
-    TEST                                                                                   \
-    "    if (fogenable != 0) c.rgb += clamp(v_fog, 0.0, 1.0) * (vec3(fogr, fogg, fogb) - c.rgb);\n" \
+    TEST FOG                                                                               \
     "    return c;\n"                                                                      \
     "}\n"
 #define TXL_ALPHA_TEST "    if (alphatestenable != 0 && alpharef >= c.a) discard;\n"
+#define TXL_FOG_INPUT "layout(location = 1) in float v_fog;\n"
+#define TXL_FOG "    if (fogenable != 0) c.rgb += clamp(v_fog, 0.0, 1.0) * (vec3(fogr, fogg, fogb) - c.rgb);\n"
 
 constexpr const char* kVertex[DEFAULT_SHADER_Count] = {
     "#version 450 core\n" TXL_VS_BLOCKS
@@ -125,20 +127,23 @@ constexpr const char* kVertex[DEFAULT_SHADER_Count] = {
     "}\n",
 };
 
-#define TXL_PS_HEAD(TEST)                                                                  \
+#define TXL_PS_HEAD(TEST, FOG_INPUT, FOG)                                                  \
     "#version 450 core\n"                                                                \
-    "layout(location = 0) in vec4 v_colour;\nlayout(location = 1) in float v_fog;\n"     \
-    "layout(location = 0) out vec4 o_colour;\n" TXL_PS_BLOCKS(TEST)
-#define TXL_UNTEXTURED_PIXEL(TEST) TXL_PS_HEAD(TEST) "void main() { o_colour = finish(v_colour); }\n"
-#define TXL_TEXTURED_PIXEL(TEST)                                                          \
-    TXL_PS_HEAD(TEST)                                                                      \
+    "layout(location = 0) in vec4 v_colour;\n" FOG_INPUT                                 \
+    "layout(location = 0) out vec4 o_colour;\n" TXL_PS_BLOCKS(TEST, FOG)
+#define TXL_UNTEXTURED_PIXEL(...) TXL_PS_HEAD(__VA_ARGS__) "void main() { o_colour = finish(v_colour); }\n"
+#define TXL_TEXTURED_PIXEL(...)                                                           \
+    TXL_PS_HEAD(__VA_ARGS__)                                                               \
     "layout(location = 2) in vec2 v_uv;\n"                                               \
     "layout(binding = 0) uniform sampler2D tex0;\n"                                      \
     "void main() { o_colour = finish(v_colour * texture(tex0, v_uv)); }\n"
+// Each form by [alpha test][fog].
+#define TXL_PIXEL_FORMS(PIXEL)                                                              \
+    {{PIXEL("", "", ""), PIXEL("", TXL_FOG_INPUT, TXL_FOG)},                              \
+     {PIXEL(TXL_ALPHA_TEST, "", ""), PIXEL(TXL_ALPHA_TEST, TXL_FOG_INPUT, TXL_FOG)}}
 
-// [0] without the alpha test, [1] with it.
-constexpr const char* kUntexturedPixel[2] = {TXL_UNTEXTURED_PIXEL(""), TXL_UNTEXTURED_PIXEL(TXL_ALPHA_TEST)};
-constexpr const char* kTexturedPixel[2] = {TXL_TEXTURED_PIXEL(""), TXL_TEXTURED_PIXEL(TXL_ALPHA_TEST)};
+constexpr const char* kUntexturedPixel[2][2] = TXL_PIXEL_FORMS(TXL_UNTEXTURED_PIXEL);
+constexpr const char* kTexturedPixel[2][2] = TXL_PIXEL_FORMS(TXL_TEXTURED_PIXEL);
 
 }  // namespace
 
@@ -146,9 +151,9 @@ const char* Shader_DefaultVertexSource(int shader) {
     return shader >= 0 && shader < DEFAULT_SHADER_Count ? kVertex[shader] : nullptr;
 }
 
-const char* Shader_DefaultPixelSource(int shader, bool alphaTest) {
+const char* Shader_DefaultPixelSource(int shader, bool alphaTest, bool fog) {
     if (shader < 0 || shader >= DEFAULT_SHADER_Count) return nullptr;
-    return (shader == DEFAULT_SHADER_UNTEXTURED ? kUntexturedPixel : kTexturedPixel)[alphaTest ? 1 : 0];
+    return (shader == DEFAULT_SHADER_UNTEXTURED ? kUntexturedPixel : kTexturedPixel)[alphaTest ? 1 : 0][fog ? 1 : 0];
 }
 
 // ---- Built-in blobs --------------------------------------------------------------------------
@@ -182,22 +187,24 @@ std::vector<uint8_t> MakeBlob(const char* source, bool vertex, int shader) {
     return ShaderBlob_Write(stage);
 }
 
-// alphaTest: of the pixel shader.
-const std::vector<uint8_t>& Blob(int shader, bool vertex, bool alphaTest) {
-    static std::vector<uint8_t> blobs[3][DEFAULT_SHADER_Count];
+// alphaTest, fog: of the pixel shader.
+const std::vector<uint8_t>& Blob(int shader, bool vertex, bool alphaTest, bool fog) {
+    static std::vector<uint8_t> vertexBlobs[DEFAULT_SHADER_Count], pixelBlobs[2][2][DEFAULT_SHADER_Count];
     static const std::vector<uint8_t> empty;
     if (shader < 0 || shader >= DEFAULT_SHADER_Count) return empty;
-    std::vector<uint8_t>& blob = blobs[vertex ? 0 : alphaTest ? 1 : 2][shader];
+    std::vector<uint8_t>& blob = vertex ? vertexBlobs[shader] : pixelBlobs[alphaTest ? 1 : 0][fog ? 1 : 0][shader];
     if (blob.empty())
-        blob = MakeBlob(vertex ? Shader_DefaultVertexSource(shader) : Shader_DefaultPixelSource(shader, alphaTest),
+        blob = MakeBlob(vertex ? Shader_DefaultVertexSource(shader) : Shader_DefaultPixelSource(shader, alphaTest, fog),
                         vertex, shader);
     return blob;
 }
 
 }  // namespace
 
-const std::vector<uint8_t>& Shader_DefaultVertexBlob(int shader) { return Blob(shader, true, true); }
-const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader, bool alphaTest) { return Blob(shader, false, alphaTest); }
+const std::vector<uint8_t>& Shader_DefaultVertexBlob(int shader) { return Blob(shader, true, true, true); }
+const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader, bool alphaTest, bool fog) {
+    return Blob(shader, false, alphaTest, fog);
+}
 
 // ---- Programs ----------------------------------------------------------------------------------
 

@@ -46,14 +46,15 @@ enum DefaultShader : int {
     DEFAULT_SHADER_Count
 };
 // GLSL source of the built-in vertex and pixel shaders. Each pixel shader comes also without the
-// alpha test, for draws with the test off: a shader that can discard keeps the software rasteriser
-// off its cheaper paths, and the test costs every pixel even when it never discards.
+// alpha test and without the fog, for draws with them off: a shader that can discard keeps the
+// software rasteriser off its cheaper paths, and each costs every pixel even when it changes none
+// (the fog's branch on its switch and its input, a third of a full-screen textured pass).
 const char* Shader_DefaultVertexSource(int shader);
-const char* Shader_DefaultPixelSource(int shader, bool alphaTest = true);
+const char* Shader_DefaultPixelSource(int shader, bool alphaTest = true, bool fog = true);
 
 // The built-in shaders in the blob format (ShaderBlob.h): byte code plus reflection tables.
 const std::vector<uint8_t>& Shader_DefaultVertexBlob(int shader);
-const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader, bool alphaTest = true);
+const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader, bool alphaTest = true, bool fog = true);
 
 // ---- Programs: the device side of a shader asset --------------------------------------------
 

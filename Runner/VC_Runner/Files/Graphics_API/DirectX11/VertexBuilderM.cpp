@@ -46,8 +46,8 @@ VertexBuilder::SubmitObserver s_observer = nullptr;
 
 struct DefaultObjects {
     HostVertexShader* vertex[DEFAULT_SHADER_Count] = {};
-    HostPixelShader* pixel[DEFAULT_SHADER_Count] = {};
-    HostPixelShader* untestedPixel[DEFAULT_SHADER_Count] = {};  // without the alpha test
+    // Each pixel shader's forms by [alpha test][fog]; [1][1] has both.
+    HostPixelShader* pixel[2][2][DEFAULT_SHADER_Count] = {};
     HostInputLayout* layout16 = nullptr;
     HostInputLayout* layout24 = nullptr;
     HostInputLayout* layout36 = nullptr;
@@ -274,8 +274,9 @@ void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t
         pixel = scripted->pixel;
     } else if (const int shader = DefaultShaderFor(format, &layout); shader >= 0) {
         vertex = s_defaults.vertex[shader];
-        pixel = s_defaults.pixel[shader];
-        if (!g_DeviceStateDesc.alphaTestEnable && s_defaults.untestedPixel[shader]) pixel = s_defaults.untestedPixel[shader];
+        const DeviceStateDesc& d = g_DeviceStateDesc;
+        pixel = s_defaults.pixel[d.alphaTestEnable ? 1 : 0][d.fogEnable ? 1 : 0][shader];
+        if (!pixel) pixel = s_defaults.pixel[1][1][shader];
     }
     if (!layout || !vertex) {
         g_DebugConsole->Output("Draw failed due to invalid input layout\n");
@@ -305,19 +306,17 @@ void VertexBuilder::CreateDefaultShaders() {
     for (int i = 0; i < DEFAULT_SHADER_Count; ++i) {
         ShaderStageData vs, ps;
         const std::vector<uint8_t>& vertexBlob = Shader_DefaultVertexBlob(i);
-        const std::vector<uint8_t>& pixelBlob = Shader_DefaultPixelBlob(i);
-        if (!ShaderBlob_Read(vertexBlob.data(), vertexBlob.size(), vs, nullptr) ||
-            !ShaderBlob_Read(pixelBlob.data(), pixelBlob.size(), ps, nullptr))
-            continue;
+        if (!ShaderBlob_Read(vertexBlob.data(), vertexBlob.size(), vs, nullptr)) continue;
         GR_D3D_CheckResult(GR_D3D_Device->CreateVertexShader(vs.code.data(), vs.code.size(), &s_defaults.vertex[i]),
                            "GR_D3D_Device->CreateVertexShader", __FILE__, __LINE__);
-        GR_D3D_CheckResult(GR_D3D_Device->CreatePixelShader(ps.code.data(), ps.code.size(), &s_defaults.pixel[i]),
-                           "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
-        const std::vector<uint8_t>& untestedBlob = Shader_DefaultPixelBlob(i, false);
-        if (!ShaderBlob_Read(untestedBlob.data(), untestedBlob.size(), ps, nullptr)) continue;
-        GR_D3D_CheckResult(
-            GR_D3D_Device->CreatePixelShader(ps.code.data(), ps.code.size(), &s_defaults.untestedPixel[i]),
-            "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
+        for (int test = 0; test < 2; ++test)
+            for (int fog = 0; fog < 2; ++fog) {
+                const std::vector<uint8_t>& pixelBlob = Shader_DefaultPixelBlob(i, test != 0, fog != 0);
+                if (!ShaderBlob_Read(pixelBlob.data(), pixelBlob.size(), ps, nullptr)) continue;
+                GR_D3D_CheckResult(
+                    GR_D3D_Device->CreatePixelShader(ps.code.data(), ps.code.size(), &s_defaults.pixel[test][fog][i]),
+                    "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
+            }
     }
     auto builtin = [](int32_t format, int shader) {
         uint32_t count = 0;
@@ -342,8 +341,8 @@ void VertexBuilder::ReleaseAll() {
     GR_Release(s_defaults.layout36);
     for (int i = 0; i < DEFAULT_SHADER_Count; ++i) {
         GR_Release(s_defaults.vertex[i]);
-        GR_Release(s_defaults.pixel[i]);
-        GR_Release(s_defaults.untestedPixel[i]);
+        for (auto& forms : s_defaults.pixel)
+            for (auto& form : forms) GR_Release(form[i]);
         for (auto& entry : s_defaults.cache[i]) GR_Release(entry.layout);
         s_defaults.cache[i].clear();
         s_defaults.cache[i].shrink_to_fit();
