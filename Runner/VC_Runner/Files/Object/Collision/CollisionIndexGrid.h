@@ -203,8 +203,8 @@ struct CollisionIndex::EntryGrid {
     // taken out of their cells, their copies there never meeting a box again.
     std::vector<void*> pending;
     std::vector<CellEntry> moved;
-    // The first entry of each leaf by its branches, sorted; made at the first patch.
-    std::vector<std::pair<const RTreeBranch*, int32_t>> leafFirst;
+    // The first entry of each leaf by the address of its branches, sorted; made at the first patch.
+    std::vector<std::pair<uintptr_t, int32_t>> leafFirst;
     Axis ax, ay;
     bool hasAxes = false;                    // set by a first Build
     double limitX = INFINITY, limitY = INFINITY;  // the largest entry a cell takes
@@ -536,7 +536,7 @@ struct CollisionIndex::EntryGrid {
         if (leafFirst.empty()) {
             size_t at = 0;
             from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
-                leafFirst.push_back({branches, int32_t(at)});
+                leafFirst.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(at)});
                 at += size_t(n);
             });
             std::sort(leafFirst.begin(), leafFirst.end());
@@ -560,8 +560,9 @@ struct CollisionIndex::EntryGrid {
         int slot = 0;
         while (slot < leaf->count && leaf->branch[slot].ref != item) ++slot;
         if (slot == leaf->count) return false;
-        auto first = std::lower_bound(leafFirst.begin(), leafFirst.end(), std::pair<const RTreeBranch*, int32_t>{leaf->branch, INT32_MIN});
-        if (first == leafFirst.end() || first->first != leaf->branch) return false;
+        const uintptr_t key = reinterpret_cast<uintptr_t>(leaf->branch);
+        auto first = std::lower_bound(leafFirst.begin(), leafFirst.end(), std::pair<uintptr_t, int32_t>{key, INT32_MIN});
+        if (first == leafFirst.end() || first->first != key) return false;
         const int32_t i = first->second + slot;
         if (size_t(i) >= count || items[size_t(i)] != item) return false;
         // As Build takes an entry.
