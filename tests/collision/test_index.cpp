@@ -845,8 +845,8 @@ TEST(CollisionIndex, BoxQuestionsSeeMovesAndRemovalsAtOnce) {
 // A grid made for many questions stays in use while the moves between them keep the tree's order
 // (a box inside its stored rectangle, or a stored rectangle replaced where it is): its answers
 // stay the tree's. Movers of every kind in a level's mix: a few walking a step or two (across
-// cells, out of their stored rectangles), one leaping, a wall sliding, a box becoming one the
-// grid keeps apart and back, and one changed beside the index.
+// cells, out of their stored rectangles), one leaping, a wall sliding, and a box becoming one the
+// grid keeps apart and back.
 TEST(CollisionIndex, BoxQuestionsBetweenFewMovesMeetWhatTheTreeHolds) {
     struct MoverCase {
         const char* name;
@@ -895,12 +895,6 @@ TEST(CollisionIndex, BoxQuestionsBetweenFewMovesMeetWhatTheTreeHolds) {
                 Box& b = w.boxes[42];
                 b.rect.maxX += round % 2 ? 400 : -400;
                 stored[42] = w.index.Move(&b, stored[42], true, b.rect);
-            }
-            if (round % 11 == 6) {
-                // Changed beside the index, told so; a later move brings the grid up to date.
-                w.boxes[7].rect.minY -= 1;
-                w.index.BoxChangedOutside();
-                move(firstMover, 0, 0);
             }
             for (int q = 0; q < 40; ++q) {
                 RTreeRect box;

@@ -159,11 +159,7 @@ bool EntersIndex(const CInstance* i) {
 // from the instance, and a box staying inside its stored rectangle needs nothing else. Inline in
 // every refresh: a crowd's boxes stay in registers. True when the instance is in the index after.
 [[gnu::always_inline]] inline bool UpdateInCollisionTree(CInstance* i, const CollisionBox& box) {
-    if (!EntersIndex(i)) {
-        // Still stored (its object no longer enters): the box changes beside the index.
-        if (i->m_instFlags & INSTANCE_IN_COLLISION_INDEX) Collision_Index().BoxChangedOutside();
-        return false;
-    }
+    if (!EntersIndex(i)) return false;
     const bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
     CollisionEntry& entry = EntryOf(i);
     CollisionIndex& index = Collision_Index();
@@ -464,8 +460,6 @@ inline void StoreBox(CInstance* i, const CollisionBox& box, int32_t kind, bool u
 void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
     CollisionSpriteInfo sprite;
     if (!CollisionSprite(i, &sprite)) {
-        // A stored instance keeps its entry: the box changes beside the index.
-        if (updateIndex && (i->m_instFlags & INSTANCE_IN_COLLISION_INDEX)) Collision_Index().BoxChangedOutside();
         i->m_bboxLeft = i->m_bboxRight = i->m_x;
         i->m_bboxTop = i->m_bboxBottom = i->m_y;
         i->m_instFlags &= ~(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK);

@@ -176,9 +176,6 @@ public:
     static RTreeRect Enlarge(const RTreeRect& rect, const RTreeRect* left, const RTreeRect* previous = nullptr);
     // False when the item was not stored.
     bool Remove(void* item, const RTreeRect& rect);
-    // A stored item's box changed without a Move: as when it did so before grids took patches,
-    // the grid of the entries learns of it when it is next made, which a later Move then asks for.
-    void BoxChangedOutside() { m_patchableAt = kNotPatchable; }
 
     // The stored items whose stored and current boxes both meet box, in the order a search of the
     // tree meets them, until the callback answers false. Many questions with no change between
