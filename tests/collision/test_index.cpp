@@ -841,3 +841,76 @@ TEST(CollisionIndex, BoxQuestionsSeeMovesAndRemovalsAtOnce) {
     ASSERT_TRUE(w.index.Remove(&mover, stored[7]));
     EXPECT_TRUE(ask().empty());
 }
+
+// A grid made for many questions stays in use while the moves between them keep the tree's order
+// (a box inside its stored rectangle, or a stored rectangle replaced where it is): its answers
+// stay the tree's. Movers of every kind in a level's mix: a few walking a step or two (across
+// cells, out of their stored rectangles), one leaping, a wall sliding, and a box becoming one the
+// grid keeps apart and back.
+TEST(CollisionIndex, BoxQuestionsBetweenFewMovesMeetWhatTheTreeHolds) {
+    struct MoverCase {
+        const char* name;
+        int movers;
+        float step;  // the largest step a round, in either direction
+    };
+    const MoverCase cases[] = {{"one walker", 1, 2}, {"a few walkers", 8, 3}, {"a dozen runners", 12, 9},
+                               {"more than a grid takes", 90, 2}};
+    for (const MoverCase& c : cases) {
+        FinderWorld w;
+        std::vector<RTreeRect> stored;
+        auto enter = [&](const RTreeRect& rect) {
+            Box& b = w.boxes.emplace_back();
+            b.id = w.boxes.size() - 1;
+            b.collider.item = &b;
+            b.rect = rect;
+            stored.push_back(w.index.Move(&b, {}, false, rect));
+        };
+        // A level's floor of blocks with walls and a room-wide region among them.
+        for (int i = 0; i < 300; ++i) {
+            float x = float(i % 60) * 16, y = 400 + float(i / 60) * 16;
+            enter({x, y, x + 16, y + 16});
+        }
+        enter({0, 0, 16, 480});
+        enter({944, 0, 960, 480});
+        enter({-100, -100, 1100, 600});
+        const size_t firstMover = w.boxes.size();
+        std::mt19937 rng(23);
+        auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        for (int i = 0; i < c.movers; ++i) {
+            float x = real(20, 900), y = real(300, 380);
+            enter({x, y, x + 16, y + 24});
+        }
+        auto move = [&](size_t i, float dx, float dy) {
+            Box& b = w.boxes[i];
+            RTreeRect before = b.rect;
+            b.rect = {b.rect.minX + dx, b.rect.minY + dy, b.rect.maxX + dx, b.rect.maxY + dy};
+            stored[i] = w.index.Move(&b, stored[i], true, b.rect, &before);
+        };
+        for (int round = 0; round < 60; ++round) {
+            for (int k = 0; k < c.movers; ++k) move(firstMover + size_t(k), real(-c.step, c.step), real(-c.step, c.step));
+            if (round % 7 == 3) move(firstMover, 300, -40);  // a leap: entered again elsewhere
+            if (round % 5 == 1) move(300, real(-4, 4), 0);   // the left wall slides
+            if (round % 9 == 4) {
+                // A block grows far past the rest and shrinks back: kept apart, then in a cell.
+                Box& b = w.boxes[42];
+                b.rect.maxX += round % 2 ? 400 : -400;
+                stored[42] = w.index.Move(&b, stored[42], true, b.rect);
+            }
+            for (int q = 0; q < 40; ++q) {
+                RTreeRect box;
+                if (q % 2) {
+                    // About a mover, where its own questions look.
+                    const RTreeRect& m = w.boxes[firstMover + size_t(q) % size_t(c.movers)].rect;
+                    float dx = real(-12, 12), dy = real(-12, 12);
+                    box = {m.minX + dx, m.minY + dy, m.maxX + dx, m.maxY + dy};
+                } else {
+                    float x = real(-50, 1000), y = real(-50, 500);
+                    box = {x, y, x + real(0, 60), y + real(0, 60)};
+                }
+                ExpectTheTreesAnswer(w, box, q % 5 == 0 ? size_t(1) : SIZE_MAX,
+                                     std::string(c.name) + ", round " + std::to_string(round) + ", question " +
+                                         std::to_string(q));
+            }
+        }
+    }
+}

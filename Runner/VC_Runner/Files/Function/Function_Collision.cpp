@@ -80,12 +80,12 @@ struct QueryArea {
 };
 
 // The index visits in the order of its nodes; list hits taken from it are put in creation order
-// so that a list does not depend on the index's shape.
+// so that a list does not depend on the index's shape. `choice` and `object` are
+// CollisionTree_Select's for the target.
 template <typename Visit>
-CInstance* SelectAndWalk(int32_t target, const CInstance* skip, const QueryArea& area, CollisionHits* hits, Visit visit) {
+CInstance* WalkChosen(int32_t choice, const CObject* object, int32_t target, const CInstance* skip,
+                      const QueryArea& area, CollisionHits* hits, Visit visit) {
     size_t firstHit = hits ? hits->size() : 0;
-    CObject* object = nullptr;
-    int32_t choice = CollisionTree_Select(target, &object);
     if (choice == COLLISION_TREE_NOTHING) return nullptr;
     if (choice == COLLISION_TREE_SEARCH) {
         IndexSearch<Visit> search{target, object, skip, &visit};
@@ -101,6 +101,13 @@ CInstance* SelectAndWalk(int32_t target, const CInstance* skip, const QueryArea&
         }
     }
     return WalkTarget(target, skip, visit);
+}
+
+template <typename Visit>
+CInstance* SelectAndWalk(int32_t target, const CInstance* skip, const QueryArea& area, CollisionHits* hits, Visit visit) {
+    CObject* object = nullptr;
+    const int32_t choice = CollisionTree_Select(target, &object);
+    return WalkChosen(choice, object, target, skip, area, hits, visit);
 }
 
 // A hit ends a single query; a list query records it and goes on.
@@ -129,11 +136,16 @@ ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 template <typename Test>
 CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Test test) {
     CollisionProbe probe(self, x, y);
+    // Chosen before self's body is taken, which the choice does not change: a target without
+    // instances (every block asking after an explosion, every frame) needs none.
+    CObject* object = nullptr;
+    const int32_t choice = useIndex ? CollisionTree_Select(target, &object) : COLLISION_TREE_LINEAR;
+    if (choice == COLLISION_TREE_NOTHING) return nullptr;
     CollisionSpriteInfo sprite;
     const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
     auto visit = [&](CInstance* i) { return test(i, body); };
-    return useIndex ? SelectAndWalk(target, self, area, hits, visit) : WalkTarget(target, self, visit);
+    return useIndex ? WalkChosen(choice, object, target, self, area, hits, visit) : WalkTarget(target, self, visit);
 }
 
 CInstance* RequireSelf(QBObjectBase* self) {

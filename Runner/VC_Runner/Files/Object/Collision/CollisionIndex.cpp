@@ -112,11 +112,19 @@ RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left, 
 RTreeRect CollisionIndex::MoveOut(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
                                   const RTreeRect* previous) {
     RTree& tree = EnsureTree();
-    ++m_changes;  // the box may have changed inside its stored rectangle
-    if (wasInTree && Contains(stored, rect)) return stored;
+    const uint64_t before = m_changes++;  // the box may have changed inside its stored rectangle
+    const uint64_t version = tree.Version();
+    if (wasInTree && Contains(stored, rect)) {
+        if (before == m_patchableAt) NotePatch(item, before, version);
+        return stored;
+    }
     RTreeRect fat = Enlarge(rect, wasInTree ? &stored : nullptr, previous);
-    // Most moves stay inside the cover of the entry's leaf: the entry changes where it is.
-    if (wasInTree && tree.ReplaceInPlace(item, fat)) return fat;
+    // Most moves stay inside the cover of the entry's leaf: the entry changes where it is, and
+    // the tree's order with it stays.
+    if (wasInTree && tree.ReplaceInPlace(item, fat)) {
+        if (before == m_patchableAt) NotePatch(item, before, version);
+        return fat;
+    }
     if (wasInTree) tree.RemoveAnywhere(stored, item);
     tree.Insert(fat, item);
     return fat;
@@ -125,6 +133,20 @@ RTreeRect CollisionIndex::MoveOut(void* item, const RTreeRect& stored, bool wasI
 bool CollisionIndex::Remove(void* item, const RTreeRect& rect) {
     ++m_changes;
     return m_tree && m_tree->RemoveAnywhere(rect, item);
+}
+
+void CollisionIndex::NotePatch(void* item, uint64_t changesBefore, uint64_t versionBefore) {
+    // A patchable state has a grid.
+    EntryGrid& g = m_grid->grid;
+    if (g.tree != m_tree || g.version != versionBefore || g.changes != changesBefore ||
+        g.pending.size() >= EntryGrid::kMostPending) {
+        m_patchableAt = kNotPatchable;
+        return;
+    }
+    g.pending.push_back(item);
+    g.changes = m_changes;
+    g.version = m_tree->Version();
+    m_patchableAt = m_changes;
 }
 
 void CollisionIndex::GrowPairs() {

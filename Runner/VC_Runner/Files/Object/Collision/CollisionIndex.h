@@ -163,7 +163,9 @@ public:
                    const RTreeRect* previous = nullptr) {
         // Most refreshes of a crowd stay inside: answered without a call.
         if (wasInTree && m_tree && RTreeRect_Contains(stored, rect)) {
-            ++m_changes;  // the box may have changed inside its stored rectangle
+            // The box may have changed inside its stored rectangle: a grid of the entries takes
+            // that as a patch rather than being made again.
+            if (m_changes++ == m_patchableAt) NotePatch(item, m_changes - 1, m_tree->Version());
             return stored;
         }
         return MoveOut(item, stored, wasInTree, rect, previous);
@@ -250,6 +252,11 @@ private:
     template <class Client>
     bool GridPairsWith(Client& client);
 
+    // A move that kept the tree's order (the entry where it was, its stored rectangle the same or
+    // replaced in place) while the grid was current: the grid stays current, the entry's box read
+    // at the next question. Too many such moves, or a grid made in another state, and the grid
+    // goes out of date as before.
+    void NotePatch(void* item, uint64_t changesBefore, uint64_t versionBefore);
     // A new tree, lent the items' slots.
     RTree* NewTree() const;
     // Move for a box that is not in the tree or has left its stored rectangle (or no tree yet).
@@ -270,6 +277,9 @@ private:
     GridScratch* m_grid = nullptr;
     // Moves on with every Move, removal and new tree (with the tree's version: the entries' state).
     uint64_t m_changes = 0;
+    // The changes count at which the grid is current and takes patches (see NotePatch).
+    static constexpr uint64_t kNotPatchable = UINT64_MAX;
+    uint64_t m_patchableAt = kNotPatchable;
     // Box questions since the entries last changed, and the state they were counted in; whether
     // they and those of the state before were enough for a grid.
     int m_questions = 0;

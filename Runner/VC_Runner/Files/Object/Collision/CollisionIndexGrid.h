@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -130,6 +131,12 @@ struct CollisionIndex::EntryGrid {
     static constexpr size_t kLargeGroup = 8;
     // An entry this many times the average box is left out of the grid's measures (see Build).
     static constexpr double kOutlier = 16;
+    // Moves the grid takes as patches before it is made again (see ApplyPending), and entries
+    // patched out of their cells, which every question reads.
+    static constexpr size_t kMostPending = 64;
+    static constexpr size_t kMostMoved = 16;
+    // cellOf of an entry in the moved list.
+    static constexpr int32_t kMovedCell = -1;
     // One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
     struct Axis {
         float lo = 0, perCell = 0;
@@ -192,6 +199,12 @@ struct CollisionIndex::EntryGrid {
     std::vector<uint64_t> largeOrder;    // while the groups are made
     std::vector<CellEntry> largeSorted;
     std::vector<int32_t> found;          // one question's entries, room for them all
+    // Since the grid was made: the items moved (in the tree's order as it was), and the entries
+    // taken out of their cells, their copies there never meeting a box again.
+    std::vector<void*> pending;
+    std::vector<CellEntry> moved;
+    // The first entry of each leaf by the address of its branches, sorted; made at the first patch.
+    std::vector<std::pair<uintptr_t, int32_t>> leafFirst;
     Axis ax, ay;
     bool hasAxes = false;                    // set by a first Build
     double limitX = INFINITY, limitY = INFINITY;  // the largest entry a cell takes
@@ -260,7 +273,8 @@ struct CollisionIndex::EntryGrid {
         marks.resize(n);
         copies.resize(n);
         cellOf.resize(n);
-        found.resize(n);
+        // The copies taken out of their cells are read with the rest.
+        found.resize(n + kMostMoved);
     }
     // What a build measures of the entries as it takes them.
     struct Measures {
@@ -324,6 +338,9 @@ struct CollisionIndex::EntryGrid {
         tree = nullptr;
         large.clear();
         count = 0;
+        pending.clear();
+        moved.clear();
+        leafFirst.clear();
         Reserve(size_t(std::max(from.Count(), 0)));
         // The grid's axes from before place the entries in the pass that measures them, and the
         // measures then tell whether those axes still suit the entries (a second pass if not):
@@ -501,6 +518,98 @@ struct CollisionIndex::EntryGrid {
         }
     }
 
+    static int32_t IndexOf(const CellEntry& k) { return k.index < 0 ? -1 - k.index : k.index; }
+    // Its copy among entries [from, to), null when none.
+    static CellEntry* CopyIn(CellEntry* from, CellEntry* to, int32_t i) {
+        for (CellEntry* k = from; k < to; ++k)
+            if (IndexOf(*k) == i) return k;
+        return nullptr;
+    }
+
+    // The moved items' entries as a grid made now would hold them: each one's current box read
+    // as Build reads it and its copy changed where it sits, or, when it now belongs elsewhere,
+    // taken out to the moved list. The tree's order is the one the grid was made in (the moves
+    // kept it), so the entries keep their indices. False, the grid given up, when a move cannot be
+    // taken so.
+    template <class Client>
+    bool ApplyPending(const RTree& from, Client& client) {
+        if (leafFirst.empty()) {
+            size_t at = 0;
+            from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
+                leafFirst.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(at)});
+                at += size_t(n);
+            });
+            std::sort(leafFirst.begin(), leafFirst.end());
+            if (at != count) return GiveUp();
+        }
+        for (void* item : pending)
+            if (!Patch(from, client, item)) return GiveUp();
+        pending.clear();
+        return true;
+    }
+    bool GiveUp() {
+        pending.clear();
+        tree = nullptr;
+        return false;
+    }
+    template <class Client>
+    bool Patch(const RTree& from, Client& client, void* item) {
+        using namespace GridLanes;
+        const RTreeNode* leaf = from.LeafHolding(item);
+        if (!leaf) return false;
+        int slot = 0;
+        while (slot < leaf->count && leaf->branch[slot].ref != item) ++slot;
+        if (slot == leaf->count) return false;
+        const uintptr_t key = reinterpret_cast<uintptr_t>(leaf->branch);
+        auto first = std::lower_bound(leafFirst.begin(), leafFirst.end(), std::pair<uintptr_t, int32_t>{key, INT32_MIN});
+        if (first == leafFirst.end() || first->first != key) return false;
+        const int32_t i = first->second + slot;
+        if (size_t(i) >= count || items[size_t(i)] != item) return false;
+        // As Build takes an entry.
+        const RTreeRect rect = client.Rect(item);
+        const RTreeRect& stored = leaf->branch[slot].rect;
+        rects[size_t(i)] = rect;
+        Floats c = Corners(rect), s = Corners(stored);
+        const bool inside = AtMost(s, c);
+        if (!inside) {
+            if (!RTreeRect_IsNumber(stored)) return false;
+            c = s;
+        }
+        CellEntry entry = copies[size_t(i)];
+        Store(entry.corners, c);
+        entry.index = inside ? i : -1 - i;
+        copies[size_t(i)] = entry;
+        const int32_t cell = cellOf[size_t(i)];
+        if (cell == kMovedCell) {
+            CellEntry* k = CopyIn(moved.data(), moved.data() + moved.size(), i);
+            if (!k) return false;
+            *k = entry;
+            return true;
+        }
+        CellEntry* old;
+        if (size_t(cell) + 1 == counts.size()) {
+            old = CopyIn(large.data(), large.data() + large.size(), i);
+        } else {
+            CellEntry* cellFirst = cellEntries.data() + cellStart[size_t(cell)];
+            CellEntry* cellEnd = cellEntries.data() + cellStart[size_t(cell) + 1];
+            old = CopyIn(cellFirst, cellEnd, i);
+            // Still of its cell, within the cells' sizes and the questions' look back: in place.
+            const Doubles extent = Extent(c);
+            const Cells at = CellsOf(FirstTwice(c));
+            if (old && AtMost(extent, Pair(limitX, limitY)) && AtMost(extent, Pair(back4[0], back4[1])) &&
+                at.y0 * ax.cells + at.x0 == cell) {
+                *old = entry;
+                return true;
+            }
+        }
+        if (!old || moved.size() >= kMostMoved) return false;
+        constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+        Store(old->corners, Make(kNaN, kNaN, kNaN, kNaN));
+        moved.push_back(entry);
+        cellOf[size_t(i)] = kMovedCell;
+        return true;
+    }
+
     // The entries meeting box (a number) whose rank is above `after` (any rank when not `ranked`),
     // each once, in tree order: their indices written to `found`, which has room for every entry
     // (the callers read the items of these few only); returns their number. No branch waits on a
@@ -538,6 +647,7 @@ struct CollisionIndex::EntryGrid {
             if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
             for (size_t i = at, end = std::min(bigCount, at + kLargeGroup); i < end; ++i) consider(big[i]);
         }
+        for (const CellEntry& k : moved) consider(k);
         // Those put to both tests are kept when their current box meets too (rarely any).
         if (signs < 0) {
             size_t kept = 0;
@@ -640,6 +750,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     g.grid.tree = m_tree;
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
+    m_patchableAt = m_changes;
     const int32_t* found = g.grid.found.data();
     const int pairsBefore = m_pairCount;
     for (size_t c = 0; c < g.colliders.size(); ++c) {
@@ -730,9 +841,13 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
         g.tree = m_tree;
         g.version = m_tree->Version();
         g.changes = m_changes;
+        m_patchableAt = m_changes;
         return true;
     };
-    if (!GridIsCurrent() && !makeGrid()) {
+    // Moves since it was made that kept the tree's order are taken into the grid here.
+    const bool current =
+        GridIsCurrent() && (m_grid->grid.pending.empty() || m_grid->grid.ApplyPending(*m_tree, client));
+    if (!current && !makeGrid()) {
         SearchTreeBox(client, box, callback, context);
         return;
     }

@@ -100,6 +100,8 @@ public:
         VisitLeaves(m_root, visit);
     }
 
+    // The leaf holding item, null when it is not stored.
+    const RTreeNode* LeafHolding(void* item) const { return LeafOf(item); }
     // The root's level: 0 while everything fits in one leaf.
     int Height() const { return m_root->level; }
     // The cover of everything stored (all zero when empty).
