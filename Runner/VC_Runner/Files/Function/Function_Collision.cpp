@@ -312,25 +312,12 @@ void F_PlaceEmpty(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, R
     SetBool(result, !found && !tilemap);
 }
 
-// An object with no instance, of its own or of a descendant, that a query could meet. Every block
-// asks each frame after explosions, which are seldom there: the answer comes before self's body
-// is taken for a search.
-bool NoInstanceOf(int32_t target) {
-    if (target < 0 || target >= 100000) return false;
-    const CObject* object = Object_Find(target);
-    return object && object->m_allInstances.Count() == 0;
-}
-
 void F_PlaceMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     int64_t tilemap = 0;
     CInstance* found = QueryTargets(
         "Collision test", args, 2,
-        [&](int32_t target) -> CInstance* {
-            target = ResolveTarget(target, self, other);
-            if (SelfInstance(self) && NoInstanceOf(target)) return nullptr;  // a non-instance self is still reported
-            return Command_InstancePlace(self, x, y, target);
-        },
+        [&](int32_t target) { return Command_InstancePlace(self, x, y, ResolveTarget(target, self, other)); },
         &tilemap,
         [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
     SetBool(result, found || tilemap);
