@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,8 @@
 namespace {
 
 QBObjectBase* NewStruct() { return QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false); }
+// An object of the instance kind: its index holds every fixed slot it has a cell of.
+QBObjectBase* NewIndexingObject() { return QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_INSTANCE, false); }
 
 // A struct and its prototype, another struct: reads that find an inherited member.
 std::pair<QBObjectBase*, QBObjectBase*> NewStructWithPrototype() {
@@ -37,7 +41,7 @@ constexpr int32_t kBase = 100000;
 
 TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
     FixedSlots fixed(40);
-    QBObjectBase* object = NewStruct();
+    QBObjectBase* object = NewIndexingObject();
     struct Case {
         int32_t id;
         bool bySlot;
@@ -52,7 +56,11 @@ TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
         EXPECT_EQ(object->GetOwnMemberSlot(c.id), cell) << c.id;  // one cell, never two
     }
     EXPECT_EQ(object->m_members->Count(), sizeof(cases) / sizeof(cases[0]));
-    EXPECT_LE(object->m_fixedLength, 40u);
+    // The index reaches no further than a step past the latest place it holds.
+    uint32_t latest = 0;
+    for (const Case& c : cases)
+        if (c.bySlot) latest = std::max(latest, QBObjectBase::FixedPlace(c.id));
+    EXPECT_LE(object->m_fixedLength, latest + 16);
 
     // A removed member is gone from both.
     object->RemoveMember(kBase + 17);
@@ -68,44 +76,80 @@ TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
     EXPECT_EQ(object->FixedCell(kBase), again);
 }
 
-// A struct's index grows only while it stays dense: a lone member of a late slot is found
-// through the table, and the struct keeps no long index for it.
+// A struct's index grows only while it stays dense: a lone member whose slot took a late place
+// is found through the table, and the struct keeps no long index for it.
 TEST(ObjectSlots, AStructsLoneLateMemberIsFoundWithoutALongIndex) {
     FixedSlots fixed(4000);
+    QBObjectBase* earlier = NewIndexingObject();  // slots that take their places first
+    for (int32_t slot = 3100; slot < 3200; ++slot) earlier->GetOwnMemberSlot(kBase + slot);
     QBObjectBase* object = NewStruct();
     RValue* cell = object->GetOwnMemberSlot(kBase + 3000);
     RValue_InitReal(cell, 1);
+    EXPECT_GT(QBObjectBase::FixedPlace(kBase + 3000), 100u);
     EXPECT_EQ(object->FixedCell(kBase + 3000), nullptr);
+    EXPECT_EQ(object->OwnCell(kBase + 3000), cell);
     EXPECT_EQ(object->FindMember(kBase + 3000), cell);
     EXPECT_EQ(object->GetOwnMemberSlot(kBase + 3000), cell);
     EXPECT_EQ(object->m_fixedLength, 0u);
     RValue* early = object->GetOwnMemberSlot(kBase + 2);
-    EXPECT_EQ(object->FixedCell(kBase + 2), early);
+    EXPECT_EQ(object->OwnCell(kBase + 2), early);
+    EXPECT_LE(object->m_fixedLength, 16u + 8u * 2u);
     object->RemoveMember(kBase + 3000);
     EXPECT_EQ(object->FindMember(kBase + 3000), nullptr);
+    EXPECT_EQ(object->OwnCell(kBase + 3000), QBObjectBase::AbsentCell());
+    earlier->ReleaseMembers(false, nullptr);
 }
 
-// The direct paths' cell: a struct's members the short index leaves out are found in its table,
-// and an index grown later takes in the members it left out before.
+// The direct paths' cell: a struct's members its short index leaves out are found in its
+// layout or its table, and an index grown later takes in the members it left out before.
 TEST(ObjectSlots, AStructsOwnCellIsFoundWhereverItsMemberLives) {
     FixedSlots fixed(4000);
+    QBObjectBase* earlier = NewIndexingObject();  // the early slots take their places first
+    for (int32_t slot = 3200; slot < 3212; ++slot) earlier->GetOwnMemberSlot(kBase + slot);
+    earlier->GetOwnMemberSlot(kBase + 3299);
     QBObjectBase* object = NewStruct();
-    RValue* late = object->GetOwnMemberSlot(kBase + 100);  // too far for an index of one member
+    RValue* late = object->GetOwnMemberSlot(kBase + 3300);
     RValue_InitReal(late, 1);
-    EXPECT_EQ(object->m_fixedLength, 0u);
-    EXPECT_EQ(object->OwnCell(kBase + 100), late);
-    EXPECT_EQ(object->OwnCell(kBase + 101), QBObjectBase::AbsentCell());
+    EXPECT_EQ(object->OwnCell(kBase + 3300), late);
+    EXPECT_EQ(object->OwnCell(kBase + 3301), QBObjectBase::AbsentCell());
     std::vector<RValue*> early;
-    for (int32_t slot = 0; slot < 12; ++slot) early.push_back(object->GetOwnMemberSlot(kBase + slot));
-    RValue* reaching = object->GetOwnMemberSlot(kBase + 99);  // the index now spans slot 100 too
-    ASSERT_GT(object->m_fixedLength, 100u);
-    for (int32_t slot = 0; slot < 12; ++slot) EXPECT_EQ(object->OwnCell(kBase + slot), early[size_t(slot)]);
-    EXPECT_EQ(object->OwnCell(kBase + 99), reaching);
-    EXPECT_EQ(object->FixedCell(kBase + 100), late);
-    EXPECT_EQ(object->OwnCell(kBase + 100), late);
-    object->RemoveMember(kBase + 100);
-    EXPECT_EQ(object->OwnCell(kBase + 100), QBObjectBase::AbsentCell());
-    EXPECT_EQ(object->FindMember(kBase + 100), nullptr);
+    for (int32_t slot = 3200; slot < 3212; ++slot) early.push_back(object->GetOwnMemberSlot(kBase + slot));
+    RValue* reaching = object->GetOwnMemberSlot(kBase + 3299);
+    for (int32_t slot = 3200; slot < 3212; ++slot) EXPECT_EQ(object->OwnCell(kBase + slot), early[size_t(slot - 3200)]);
+    EXPECT_EQ(object->OwnCell(kBase + 3299), reaching);
+    EXPECT_EQ(object->OwnCell(kBase + 3300), late);
+    // Once the index spans the late member's place, it holds it as well.
+    if (QBObjectBase::FixedPlace(kBase + 3300) < object->m_fixedLength) EXPECT_EQ(object->FixedCell(kBase + 3300), late);
+    EXPECT_LE(object->m_fixedLength, 16u + 8u * 14u);
+    object->RemoveMember(kBase + 3300);
+    EXPECT_EQ(object->OwnCell(kBase + 3300), QBObjectBase::AbsentCell());
+    EXPECT_EQ(object->FindMember(kBase + 3300), nullptr);
+    earlier->ReleaseMembers(false, nullptr);
+}
+
+// Slots take places in the order their first cells are made, whatever their ids: variables an
+// object makes together sit side by side in its index, and every object that holds them finds
+// its own cells there, whatever order it made them in.
+TEST(ObjectSlots, VariablesMadeTogetherShareALineOfTheIndexWhateverTheirIds) {
+    FixedSlots fixed(4000);
+    const int32_t ids[] = {kBase + 3977, kBase + 3411, kBase + 3803, kBase + 3650};
+    QBObjectBase* first = NewIndexingObject();
+    for (int32_t id : ids) RValue_InitReal(first->GetOwnMemberSlot(id), id);
+    for (size_t i = 1; i < std::size(ids); ++i)
+        EXPECT_EQ(QBObjectBase::FixedPlace(ids[i]), QBObjectBase::FixedPlace(ids[0]) + i) << ids[i];
+    EXPECT_LE(first->m_fixedLength, QBObjectBase::FixedPlace(ids[0]) + 20);
+    QBObjectBase* second = NewIndexingObject();  // the same slots, the other way round
+    for (size_t i = std::size(ids); i-- > 0;) RValue_InitReal(second->GetOwnMemberSlot(ids[i]), -ids[i]);
+    for (int32_t id : ids) {
+        ASSERT_NE(first->FixedCell(id), nullptr) << id;
+        ASSERT_NE(second->FixedCell(id), nullptr) << id;
+        EXPECT_EQ(first->FixedCell(id), first->FindMember(id)) << id;
+        EXPECT_EQ(second->FixedCell(id), second->FindMember(id)) << id;
+        EXPECT_EQ(first->OwnCell(id)->real, id) << id;
+        EXPECT_EQ(second->OwnCell(id)->real, -id) << id;
+    }
+    first->ReleaseMembers(false, nullptr);
+    second->ReleaseMembers(false, nullptr);
 }
 
 TEST(ObjectSlots, TheReadBySlotGivesWhatTheFullReadGives) {
@@ -138,7 +182,7 @@ TEST(ObjectSlots, TheReadBySlotGivesWhatTheFullReadGives) {
 TEST(ObjectSlots, AMissingCellIsTheAbsentCellUntilAWriteMakesTheOwnOne) {
     FixedSlots fixed(40);
     QBObjectBase* object = NewStruct();
-    RValue_InitReal(object->GetOwnMemberSlot(kBase + 1), 1);  // the index now covers slots 0-15
+    RValue_InitReal(object->GetOwnMemberSlot(kBase + 1), 1);  // one own cell: any index is short
     for (int32_t id : {kBase, kBase + 2, kBase + 15, kBase + 16, kBase + 39, kBase + 40}) {
         EXPECT_EQ(object->FixedSlot(id), QBObjectBase::AbsentCell()) << id;
         EXPECT_EQ(object->FixedCell(id), nullptr) << id;

@@ -102,9 +102,10 @@ RVALUE_INLINE uint32_t RValue_Kind(const RValue* v) { return v->kind & KIND_MASK
 RVALUE_INLINE bool RValue_HoldsRef(const RValue* v) { return (KIND_REFERENCE_MASK >> (v->kind & 31)) & 1; }
 // A counted reference or never assigned (the unset kind's low five bits are all set): one test
 // where a plain copy of a set value is the fast path.
-RVALUE_INLINE bool RValue_HoldsRefOrUnset(const RValue* v) {
-    return ((KIND_REFERENCE_MASK | 1u << (KIND_UNSET & 31)) >> (v->kind & 31)) & 1;
+RVALUE_INLINE bool RValue_KindHoldsRefOrUnset(uint32_t kind) {
+    return ((KIND_REFERENCE_MASK | 1u << (KIND_UNSET & 31)) >> (kind & 31)) & 1;
 }
+RVALUE_INLINE bool RValue_HoldsRefOrUnset(const RValue* v) { return RValue_KindHoldsRefOrUnset(v->kind); }
 
 // ---- Lifetime -------------------------------------------------------------------------------
 
@@ -164,6 +165,17 @@ RVALUE_INLINE void RValue_CopyWhole(RValue* dst, const RValue* src) {
     *dst = *src;
 #endif
 }
+#if defined(__SSE2__)
+// The kind of a value read with the whole value, in one load, into *bits. A kind read alone,
+// four bytes of a value just written whole, waits for that store to land, where a read of the
+// same sixteen bytes is forwarded from it; given the whole value, the compiler would read the
+// kind from memory again: the value is kept whole in its register.
+RVALUE_INLINE uint32_t RValue_KindOfWhole(const RValue* v, __m128i* bits) {
+    *bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+    __asm__("" : "+x"(*bits));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(*bits, _MM_SHUFFLE(3, 3, 3, 3))));
+}
+#endif
 // Safe when dst is src, or when dst's old value holds the only reference to src's record.
 void RValue_Assign(RValue* dst, const RValue* src);
 RVALUE_INLINE void RValue_AssignCopy(RValue* dst, const RValue* src) { RValue_Assign(dst, src); }

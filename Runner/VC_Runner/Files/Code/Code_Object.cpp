@@ -178,39 +178,56 @@ RValue* QBObjectBase::NewStructCell(int32_t id) {
 
 namespace {
 uint32_t s_fixedSlotCount = 0;
+uint32_t s_placesTaken = 0;
 }  // namespace
+
+// Until a game fixes its slots no object has an index, and place 0 of every id finds none.
+uint16_t g_FixedPlaces[kFixedPlaceCount] = {};
 
 const RValue QBObjectBase::s_absentCell = {{.i64 = 0}, 0, KIND_UNSET};
 
-void QBObjectBase_SetFixedSlotCount(uint32_t count) { s_fixedSlotCount = count; }
+// Slots past the count are never indexed; those below it that have no place yet read place 0.
+void QBObjectBase_SetFixedSlotCount(uint32_t count) {
+    s_fixedSlotCount = std::min(count, kLastPlaceEntry);
+    for (uint32_t slot = 0; slot < kFixedPlaceCount; ++slot) {
+        uint16_t& place = g_FixedPlaces[slot];
+        if (slot < s_fixedSlotCount && place == kUnindexed) place = 0;
+        if (slot >= s_fixedSlotCount && place == 0) place = kUnindexed;
+    }
+}
 uint32_t QBObjectBase_FixedSlotCount() { return s_fixedSlotCount; }
 
-// The slot index grows to the highest fixed slot the object holds (in steps of 16), never past
-// the fixed count: an object with few variables keeps a short index. An instance's index may be
-// sparse (it is read every step); a struct's grows only while it stays dense, since structs are
-// made in numbers and one member of a late slot would cost a long zeroed index. A cell left out
-// is still found through the member table (OwnCell looks there for a struct).
+// The index grows to the latest place the object holds (in steps of 16): an object whose
+// variables took their places together keeps a short index. An instance's index may be sparse
+// (it is read every step); a struct's grows only while it stays dense, since structs are made in
+// numbers and one member of a late place would cost a long index. A cell left out is still found
+// through the layout or the member table (OwnCell looks there for a struct).
 void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
     const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
     if (slot >= s_fixedSlotCount) return;
-    if (slot >= m_fixedLength) {
-        uint32_t length = std::min(s_fixedSlotCount, (slot + 16) & ~15u);
+    if (g_FixedPlaces[slot] == 0) {
+        if (s_placesTaken + 1 == kUnindexed) return;  // every place is taken: the member table alone
+        g_FixedPlaces[slot] = uint16_t(++s_placesTaken);
+    }
+    const uint32_t place = g_FixedPlaces[slot];
+    if (place >= m_fixedLength) {
+        uint32_t length = std::min(uint32_t(kUnindexed), (place + 16) & ~15u);
         if (m_kind != OBJECT_KIND_INSTANCE && length > 16 + 8 * m_members->Count()) return;
         auto* grown = static_cast<RValue**>(
             MemoryManager_Alloc(sizeof(RValue*) * length, __FILE__, __LINE__, false));
         if (m_fixedCells) std::memcpy(grown, m_fixedCells, sizeof(RValue*) * m_fixedLength);
         std::fill(grown + m_fixedLength, grown + length, AbsentCell());
-        // Members a shorter index left out take their slots now: the index holds every own
+        // Members a shorter index left out take their places now: the index holds every own
         // cell of its range, so a read of it needs no second look in the table.
         for (const auto& entry : *m_members) {
-            const uint32_t held = uint32_t(entry.k) - uint32_t(kFirstFixedId);
+            const uint32_t held = FixedPlace(entry.k);
             if (held >= m_fixedLength && held < length) grown[held] = entry.v;
         }
         MemoryManager_Free(m_fixedCells);
         m_fixedCells = grown;
         m_fixedLength = length;
     }
-    m_fixedCells[slot] = cell;
+    m_fixedCells[place] = cell;
 }
 
 void QBObjectBase::ForgetFixedCells() {
@@ -225,8 +242,7 @@ void QBObjectBase::RemoveMember(int32_t id) {
     RValue_Free(cell);
     RValue_InitUndefined(cell);
     m_members->Delete(id);
-    const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
-    if (slot < m_fixedLength) m_fixedCells[slot] = AbsentCell();
+    if (const uint32_t place = FixedPlace(id); place < m_fixedLength) m_fixedCells[place] = AbsentCell();
     // The places after it keep their cells: the struct finds its members in the table alone.
     m_layout = nullptr;
     if (!InBlock(cell)) MemberCell_Recycle(cell);

@@ -58,6 +58,18 @@ struct CInstanceBase {
     RValue* m_slots = nullptr;  // indexed by variable id, or null
 };
 
+// Where each fixed slot's cell sits in the objects' indexes of fixed cells. Slots take places in
+// the order their first cells are made, not by id: the few variables an object's create event
+// makes together then share a line or two of its index, where their ids, in the order the
+// compiled code names them, would each take a line of its own. Place 0 of every index holds the
+// absent cell, and a fixed slot no cell has been made for yet has place 0: its read needs no test
+// of its own. kUnindexed: an id past the fixed ones, never in an index. Places hold for the whole
+// process, whichever game is loaded.
+inline constexpr uint32_t kFixedPlaceCount = 1u << 16;
+inline constexpr uint16_t kUnindexed = 0xFFFF;
+inline constexpr uint32_t kLastPlaceEntry = kFixedPlaceCount - 1;
+extern uint16_t g_FixedPlaces[kFixedPlaceCount];
+
 struct QBObjectBase : CInstanceBase {
     explicit QBObjectBase(uint32_t slotCount = 0, uint32_t defaultKind = KIND_UNSET);
     ~QBObjectBase() override;
@@ -83,16 +95,23 @@ struct QBObjectBase : CInstanceBase {
     // which is unset and must never be written. A read that takes only set cells needs no
     // test for a missing one. The member table stays the one owner of every own cell.
     RValue* FixedSlot(int32_t id) const {
-        const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
-        return slot < m_fixedLength ? m_fixedCells[slot] : AbsentCell();
+        const uint32_t place = FixedPlace(id);
+        return place < m_fixedLength ? m_fixedCells[place] : AbsentCell();
     }
     // The same for the direct paths of variable access, which serve structs too: a struct
     // indexes only a dense run of its slots (see IndexFixedCell), and its other own cells are
     // found through its layout or its member table. An instance indexes every fixed slot it holds.
     RValue* OwnCell(int32_t id) const {
-        const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
-        if (slot < m_fixedLength) [[likely]] return m_fixedCells[slot];
+        const uint32_t place = FixedPlace(id);
+        if (place < m_fixedLength) [[likely]] return m_fixedCells[place];
         return m_kind == OBJECT_KIND_INSTANCE ? AbsentCell() : LaidOutCell(id);
+    }
+    // Where a fixed slot's cell sits in every object's index (see g_FixedPlaces); past every
+    // index for an id that is no fixed one. An id past the table reads its last entry, which no
+    // slot is given (kUnindexed): a clamp, not a branch.
+    static uint32_t FixedPlace(int32_t id) {
+        const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
+        return g_FixedPlaces[slot < kLastPlaceEntry ? slot : kLastPlaceEntry];
     }
     // The own cell at a fixed slot; null when the object has no such cell yet or the id is not
     // a fixed one.
@@ -305,11 +324,21 @@ uint32_t QBObjectBase_FixedSlotCount();
 inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
     const RValue* cell = object->OwnCell(id);
     // The cell's kind first, then the out's, each a test of its own: in one branch, the cell's
-    // test waited on the out's, which is read back from the last store into it.
-    if (!RValue_HoldsRefOrUnset(cell) && !RValue_HoldsRef(out)) [[likely]] {
+    // test waited on the out's, which is read back from the last store into it. An unset out
+    // has nothing to release either, but takes the full read: the two tests share one mask.
+#if defined(__SSE2__)
+    __m128i bits, old;
+    if (!RValue_KindHoldsRefOrUnset(RValue_KindOfWhole(cell, &bits)) &&
+        !RValue_KindHoldsRefOrUnset(RValue_KindOfWhole(out, &old))) [[likely]] {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bits);
+        return true;
+    }
+#else
+    if (!RValue_HoldsRefOrUnset(cell) && !RValue_HoldsRefOrUnset(out)) [[likely]] {
         RValue_CopyWhole(out, cell);
         return true;
     }
+#endif
     return Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, out, false, false);
 }
 
