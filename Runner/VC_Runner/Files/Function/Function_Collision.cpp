@@ -317,8 +317,7 @@ void F_PlaceMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int
     int64_t tilemap = 0;
     CInstance* found = QueryTargets(
         "Collision test", args, 2,
-        [&](int32_t target) { return Command_InstancePlace(self, x, y, ResolveTarget(target, self, other)); },
-        &tilemap,
+        [&](int32_t target) { return Command_InstancePlace(self, x, y, ResolveTarget(target, self, other)); }, &tilemap,
         [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
     SetBool(result, found || tilemap);
 }

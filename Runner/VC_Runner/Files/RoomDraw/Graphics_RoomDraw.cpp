@@ -73,10 +73,12 @@ Following FollowingOf(const CLayerElement* e) {
     return {next->next, inst ? &inst->m_instFlags : nullptr};
 }
 
+// Visible and alive: what an instance must be to draw or to perform a draw event.
+bool VisibleAndAlive(const CInstance* inst) { return (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE; }
+
 // An instance element draws when visible and alive; the caller stops the layer at a deactivated one.
 bool InstanceDraws(const CInstance* inst) {
-    const uint32_t f = inst->m_instFlags;
-    return (f & 0x100013u) == INSTANCE_VISIBLE && (f & 0x1800000u) != 0x1800000u && inst->m_object;
+    return VisibleAndAlive(inst) && (inst->m_instFlags & 0x1800000u) != 0x1800000u && inst->m_object;
 }
 
 void DrawBackground(const CRoom* room, const CLayer* layer, const CLayerBackgroundElement* element) {
@@ -461,7 +463,7 @@ void ClearToWindowColour() {
 
 // The instance's event when it performs it: visible, alive, and its object has it.
 const CEvent* Performs(const CInstance* inst, OwnEventCalls& calls) {
-    return (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE ? calls.Find(inst) : nullptr;
+    return VisibleAndAlive(inst) ? calls.Find(inst) : nullptr;
 }
 
 // Who has the event: nobody, exactly one instance (the one object listed for it has one
@@ -517,7 +519,7 @@ bool PerformerLayers(int32_t type, int32_t number, std::vector<int32_t>* layers)
     if (changing) return false;
     for (const CObject* object : ObjectsWithEvent(type, number))
         for (const CInstance* inst : object->m_instances.Items())
-            if (inst->m_object == object && (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE &&
+            if (inst->m_object == object && VisibleAndAlive(inst) &&
                 std::find(layers->begin(), layers->end(), inst->m_layer) == layers->end())
                 layers->push_back(inst->m_layer);
     return true;
