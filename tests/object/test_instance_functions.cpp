@@ -267,33 +267,27 @@ TEST_F(InstanceFunctions, ExistsAndFindAgreeWithTheWholeIteration) {
         instance->Deactivate();
         Run_ApplyPendingChanges();
     };
+    // One instance of the object, then what the step does to it.
+    const auto one = [this](int32_t object, std::function<void(CInstance*)> then) {
+        return [this, object, then] {
+            CInstance* a = Create(object);
+            then(a);
+            return std::vector{a};
+        };
+    };
     const std::vector<Case> cases = {
-        {"a derived instance counts for its parent",
-         [this] { return std::vector{Create(1)}; }, {1, 1, 0}, "a"},
-        {"deactivated in this step",
-         [this] {
-             CInstance* a = Create(1);
-             a->Deactivate();
-             return std::vector{a};
-         },
-         {0, 0, 0}, ""},
-        {"deactivated in an earlier step",
-         [&] {
-             CInstance* a = Create(1);
-             later(a);
-             return std::vector{a};
-         },
-         {0, 0, 0}, ""},
+        {"a derived instance counts for its parent", one(1, [](CInstance*) {}), {1, 1, 0}, "a"},
+        {"deactivated in this step", one(1, [](CInstance* a) { a->Deactivate(); }), {0, 0, 0}, ""},
+        {"deactivated in an earlier step", one(1, later), {0, 0, 0}, ""},
         {"woken by object in this step, still in the inactive list",
-         [&] {
-             CInstance* a = Create(1);
-             later(a);
-             Call("instance_activate_object", {Num(1)});
-             return std::vector{a};
-         },
+         one(1,
+             [&](CInstance* a) {
+                 later(a);
+                 Call("instance_activate_object", {Num(1)});
+             }),
          {1, 1, 0}, "aaa"},
         {"woken by activate-all among sleeping ones",
-         [&] {
+         [this] {
              CInstance* a = Create(2);
              CInstance* b = Create(1);
              CInstance* c = Create(0);
@@ -305,39 +299,31 @@ TEST_F(InstanceFunctions, ExistsAndFindAgreeWithTheWholeIteration) {
          },
          {1, 1, 1}, "bbb"},
         {"woken, then put to sleep again in the same step",
-         [&] {
-             CInstance* a = Create(0);
-             later(a);
-             a->Activate();
-             a->Deactivate();
-             return std::vector{a};
-         },
+         one(0,
+             [&](CInstance* a) {
+                 later(a);
+                 a->Activate();
+                 a->Deactivate();
+             }),
          {0, 0, 0}, ""},
         // A saved game read back holds its inactive list as saved, out of the objects' lists: an
         // instance woken in the step the save was taken in lies there awake, on no pending list.
         {"awake in the inactive list of a loaded game",
-         [&] {
-             CInstance* a = Create(1);
-             later(a);
-             a->SetDeactivated(false);
-             a->m_object->RemoveInstance(a);
-             return std::vector{a};
-         },
+         one(1,
+             [&](CInstance* a) {
+                 later(a);
+                 a->SetDeactivated(false);
+                 a->m_object->RemoveInstance(a);
+             }),
          {1, 1, 0}, "a"},
-        {"changed into a derived object in this step",
-         [this] {
-             CInstance* a = Create(2);
-             Command_ChangeInstance(a, 1, false);
-             return std::vector{a};
-         },
+        {"changed into a derived object in this step", one(2, [](CInstance* a) { Command_ChangeInstance(a, 1, false); }),
          {1, 1, 1}, "a"},
         {"changed, then deactivated",
-         [this] {
-             CInstance* a = Create(2);
-             Command_ChangeInstance(a, 1, false);
-             a->Deactivate();
-             return std::vector{a};
-         },
+         one(2,
+             [](CInstance* a) {
+                 Command_ChangeInstance(a, 1, false);
+                 a->Deactivate();
+             }),
          {0, 0, 0}, ""},
         {"destroyed among live ones, in order of joining",
          [this] {
