@@ -253,6 +253,125 @@ TEST_F(InstanceFunctions, CountsIncludeThisPhasesChanges) {
     EXPECT_TRUE(Instance_Exists(a, b, 2 - 2));
 }
 
+// instance_exists and instance_find against the whole iteration over the target, with its
+// inactive instances taken out by hand, in the states a step leaves instances in: every shortcut
+// of theirs must give the same answers and the same order.
+TEST_F(InstanceFunctions, ExistsAndFindAgreeWithTheWholeIteration) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<CInstance*>()> make;  // the instances, named a, b, ...
+        std::vector<int> exists;  // instance_exists of base, derived, other
+        std::string found;        // instance_find(base, 0, 1, ...) until none, as names
+    };
+    const auto later = [](CInstance* instance) {  // deactivated in an earlier step
+        instance->Deactivate();
+        Run_ApplyPendingChanges();
+    };
+    // One instance of the object, then what the step does to it.
+    const auto one = [this](int32_t object, std::function<void(CInstance*)> then) {
+        return [this, object, then] {
+            CInstance* a = Create(object);
+            then(a);
+            return std::vector{a};
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a derived instance counts for its parent", one(1, [](CInstance*) {}), {1, 1, 0}, "a"},
+        {"deactivated in this step", one(1, [](CInstance* a) { a->Deactivate(); }), {0, 0, 0}, ""},
+        {"deactivated in an earlier step", one(1, later), {0, 0, 0}, ""},
+        {"woken by object in this step, still in the inactive list",
+         one(1,
+             [&](CInstance* a) {
+                 later(a);
+                 Call("instance_activate_object", {Num(1)});
+             }),
+         {1, 1, 0}, "aaa"},
+        {"woken by activate-all among sleeping ones",
+         [this] {
+             CInstance* a = Create(2);
+             CInstance* b = Create(1);
+             CInstance* c = Create(0);
+             Call("instance_deactivate_all", {Num(0)});
+             Run_ApplyPendingChanges();
+             Call("instance_activate_all", {});
+             c->Deactivate();
+             return std::vector{a, b, c};
+         },
+         {1, 1, 1}, "bbb"},
+        {"woken, then put to sleep again in the same step",
+         one(0,
+             [&](CInstance* a) {
+                 later(a);
+                 a->Activate();
+                 a->Deactivate();
+             }),
+         {0, 0, 0}, ""},
+        // A saved game read back holds its inactive list as saved, out of the objects' lists: an
+        // instance woken in the step the save was taken in lies there awake, on no pending list.
+        {"awake in the inactive list of a loaded game",
+         one(1,
+             [&](CInstance* a) {
+                 later(a);
+                 a->SetDeactivated(false);
+                 a->m_object->RemoveInstance(a);
+             }),
+         {1, 1, 0}, "a"},
+        {"changed into a derived object in this step", one(2, [](CInstance* a) { Command_ChangeInstance(a, 1, false); }),
+         {1, 1, 1}, "a"},
+        {"changed, then deactivated",
+         one(2,
+             [](CInstance* a) {
+                 Command_ChangeInstance(a, 1, false);
+                 a->Deactivate();
+             }),
+         {0, 0, 0}, ""},
+        {"destroyed among live ones, in order of joining",
+         [this] {
+             CInstance* a = Create(0);
+             CInstance* b = Create(1);
+             CInstance* c = Create(0);
+             Call("instance_destroy", {}, b);
+             return std::vector{a, b, c};
+         },
+         {1, 0, 0}, "ac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CInstance*> made = c.make();
+        const auto name = [&](int32_t id) {
+            for (size_t k = 0; k < made.size(); ++k)
+                if (made[k]->m_id == id) return std::string(1, char('a' + k));
+            return std::string("?");
+        };
+        std::vector<int> exists;
+        for (int32_t object : {0, 1, 2}) exists.push_back(int(Call("instance_exists", {Num(object)}).v.real));
+        EXPECT_EQ(exists, c.exists);
+        std::string found;
+        for (int n = 0; n < 8; ++n) {
+            int32_t id = IdOf(Call("instance_find", {Num(0), Num(n)}));
+            if (id == TARGET_NOONE) break;
+            found += name(id);
+        }
+        EXPECT_EQ(found, c.found);
+        for (int32_t target : {0, 1, 2, int32_t(TARGET_ALL), made[0]->m_id}) {
+            std::vector<QBObjectBase*> whole, active;
+            InstanceIterator it;
+            it.Init(target, nullptr, nullptr, true);
+            for (QBObjectBase* at; (at = it.Current()); it.Next())
+                if (static_cast<CInstance*>(at)->IsActive()) whole.push_back(at);
+            it.InitActive(target, nullptr, nullptr);
+            for (QBObjectBase* at; (at = it.Current()); it.Next()) active.push_back(at);
+            if (target >= 100000) whole.assign(1, made[0]);  // a single target comes as it is
+            EXPECT_EQ(active, whole) << target;
+        }
+        // The next case starts from an empty room.
+        for (CInstance* instance : made) instance->m_instFlags |= INSTANCE_DESTROYED;
+        Run_ApplyPendingChanges();
+        CRoom_RemoveMarkedInstances(&room);
+        ASSERT_TRUE(room.active.empty() && room.inactive.empty());
+    }
+}
+
 TEST_F(InstanceFunctions, FindNearestAndFurthest) {
     CInstance* a = Create(0, 10, 0);
     CInstance* b = Create(1, -10, 0);

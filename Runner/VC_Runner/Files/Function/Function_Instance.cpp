@@ -280,11 +280,9 @@ void F_InstanceExists(RValue& result, QBObjectBase* self, QBObjectBase* other, i
     uint32_t refType = kind == KIND_REF ? Ref_Type(args[0].i64) : 0;
     if (kind != KIND_UNDEFINED && kind != KIND_ARRAY && (kind != KIND_REF || refType == REF_INSTANCE || refType == REF_OBJECT)) {
         InstanceIterator it;
-        it.Init(Arg_GetInt32(args, 0), self, other, true);
-        for (QBObjectBase* at; !exists && (at = it.Current()); it.Next()) {
-            CInstance* instance = AsInstance(at);
-            exists = instance && instance->IsActive();
-        }
+        it.InitActive(Arg_GetInt32(args, 0), self, other);
+        CInstance* first = AsInstance(it.Current());
+        exists = first && first->IsActive();
     }
     RValue_SetReal(&result, exists ? 1 : 0);
 }
@@ -307,7 +305,7 @@ void F_InstanceFind(RValue& result, QBObjectBase* self, QBObjectBase* other, int
     if (n >= 0) {
         int32_t at = -1;
         InstanceIterator it;
-        it.Init(Arg_GetInt32(args, 0), self, other, true);
+        it.InitActive(Arg_GetInt32(args, 0), self, other);
         for (QBObjectBase* object; !found && (object = it.Current()); it.Next()) {
             CInstance* instance = AsInstance(object);
             if (instance && instance->IsActive() && ++at == n) found = instance;

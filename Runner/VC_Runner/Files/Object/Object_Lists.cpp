@@ -47,6 +47,13 @@ void InstanceIterator::Init(int32_t target, QBObjectBase* self, QBObjectBase* ot
     }
 }
 
+void InstanceIterator::InitActive(int32_t target, QBObjectBase* self, QBObjectBase* other) {
+    Init(target, self, other, true);
+    m_activeOnly = true;
+}
+
+bool InstanceIterator::Counts(const CInstance* instance) const { return !m_activeOnly || instance->IsActive(); }
+
 bool InstanceIterator::Matches(CInstance* instance) const {
     CObject* object = instance->m_object;
     return object && (object->m_index == m_target || object->IsDescendantOf(m_target));
@@ -64,10 +71,14 @@ void InstanceIterator::Collect(int phase) {
 QBObjectBase* InstanceIterator::Current() {
     if (m_target < 0 && m_target != TARGET_ALL) return m_single;
     if (m_target >= 100000) return m_single;
-    if (m_target == TARGET_ALL) return m_roomInstance;
+    if (m_target == TARGET_ALL) {
+        while (m_roomInstance && !Counts(m_roomInstance)) m_roomInstance = m_roomInstance->m_roomNext;
+        return m_roomInstance;
+    }
     for (;;) {
         switch (m_phase) {
             case 0:
+                while (m_node && !Counts(m_node->item)) m_node = m_node->next;
                 if (m_node) return m_node->item;
                 m_phase = 1;
                 Collect(1);
@@ -76,7 +87,9 @@ QBObjectBase* InstanceIterator::Current() {
             case 2:
                 for (; m_position < m_pending.size(); ++m_position) {
                     CInstance* instance = m_pending[m_position];
-                    if (Matches(instance) && (m_phase == 1 || (instance->m_instFlags & INSTANCE_IN_INACTIVE_LIST)))
+                    // The flags first: they are cheaper than the ancestry.
+                    if (Counts(instance) && (m_phase == 1 || (instance->m_instFlags & INSTANCE_IN_INACTIVE_LIST)) &&
+                        Matches(instance))
                         return instance;
                 }
                 if (m_phase == 1) {
@@ -90,7 +103,8 @@ QBObjectBase* InstanceIterator::Current() {
                 }
                 break;
             case 3:
-                while (m_roomInstance && !Matches(m_roomInstance)) m_roomInstance = m_roomInstance->m_roomNext;
+                while (m_roomInstance && !(Counts(m_roomInstance) && Matches(m_roomInstance)))
+                    m_roomInstance = m_roomInstance->m_roomNext;
                 if (m_roomInstance) return m_roomInstance;
                 m_phase = 4;
                 break;
@@ -101,7 +115,7 @@ QBObjectBase* InstanceIterator::Current() {
 
 void InstanceIterator::Next() {
     if (m_target == TARGET_ALL) {
-        if (m_roomInstance) m_roomInstance = m_roomInstance->m_roomNext;
+        if (Current()) m_roomInstance = m_roomInstance->m_roomNext;
         return;
     }
     if (m_target < 0 || m_target >= 100000) {

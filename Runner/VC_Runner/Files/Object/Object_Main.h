@@ -167,12 +167,18 @@ constexpr int32_t TARGET_GLOBAL = -5;
 class InstanceIterator {
 public:
     void Init(int32_t target, QBObjectBase* self, QBObjectBase* other, bool includeDeactivated);
+    // Init with the deactivated instances included, for a caller that counts only the instances
+    // that are not inactive: the inactive ones are left out, the rest come in the same order. A
+    // single target (self, other, global, an id) comes as it is.
+    void InitActive(int32_t target, QBObjectBase* self, QBObjectBase* other);
     // The current match, or null when the iteration is over.
     QBObjectBase* Current();
     void Next();
 
 private:
     bool Matches(CInstance* instance) const;
+    // Whether the walk yields the instance: always, or for InitActive while it is not inactive.
+    bool Counts(const CInstance* instance) const;
     void Collect(int phase);
 
     InstanceList::Node* m_node = nullptr;
@@ -183,5 +189,6 @@ private:
     int32_t m_phase = 0;
     size_t m_position = 0;
     bool m_includeDeactivated = false;
+    bool m_activeOnly = false;
     std::vector<CInstance*> m_pending;  // the pending list of phases 1 and 2, taken at the phase start
 };
