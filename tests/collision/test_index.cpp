@@ -124,6 +124,31 @@ TEST(CollisionList, PushMovesToHeadAndUnlinkKnowsItsList) {
     EXPECT_EQ(l1.list, nullptr);
 }
 
+// Emptied from the links it is given: every one detached and free to join a list again; given
+// fewer links than it holds, the list empties itself the usual way.
+TEST(CollisionList, ClearingFromKnownLinksDetachesEveryOne) {
+    for (const size_t given : {size_t(3), size_t(2)}) {
+        SCOPED_TRACE(given);
+        CollisionListLink links[3];
+        CollisionList a, b;
+        for (CollisionListLink& l : links) a.PushFront(&l);
+        CollisionListLink* known[] = {&links[1], &links[0], &links[2]};
+        a.ClearKnown(known, given);
+        EXPECT_TRUE(a.Empty());
+        EXPECT_EQ(a.Count(), 0);
+        for (const CollisionListLink& l : links) {
+            EXPECT_EQ(l.list, nullptr);
+            EXPECT_EQ(l.next, nullptr);
+            EXPECT_EQ(l.prev, nullptr);
+        }
+        a.PushFront(&links[2]);
+        b.PushFront(&links[0]);
+        EXPECT_EQ(a.First(), &links[2]);
+        EXPECT_EQ(a.Next(&links[2]), nullptr);
+        EXPECT_EQ(b.Count(), 1);
+    }
+}
+
 // Pushes of three links into two lists, then each list's members from the head: a link at the
 // head of one list is not at the head of the other, and a head pushed again stays where it is.
 TEST(CollisionList, HeadsPushedAgainOrIntoTheOtherList) {

@@ -38,6 +38,8 @@ public:
     // Takes the link off whichever list holds it (nothing when none does).
     static void Unlink(CollisionListLink* link);
     void Clear();
+    // Clear, given every link of the list (in any order): none is read, only written.
+    void ClearKnown(CollisionListLink* const* links, size_t count);
     bool Contains(const CollisionListLink* link) const { return link->list == this; }
     bool Empty() const { return m_head.next == &m_head; }
     CollisionListLink* First() const { return Empty() ? nullptr : m_head.next; }

@@ -683,6 +683,7 @@ struct CollisionIndex::GridScratch {
     EntryGrid grid;
     std::vector<Collider> colliders;
     std::vector<RTreeRect> rects;         // the colliders' boxes, by order
+    std::vector<CollisionListLink*> links;  // every link of the collider list, in its order
 };
 
 // Inline: a crowd asks it before each of its questions.
@@ -729,6 +730,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     if (!m_grid) m_grid = new GridScratch;
     GridScratch& g = *m_grid;
     g.colliders.clear();
+    g.links.clear();
     // Each collider's order goes in its pass mark while the grid is made, which reads the marks
     // anyway (no table by item), and the grid hands back the boxes of the colliders it holds:
     // a crowd's instances are read once here, once by the grid and once by RecordPairs, which
@@ -738,6 +740,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
         return false;
     };
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
+        g.links.push_back(link);
         if (!client.IsActive(link->item)) continue;
         if (g.colliders.size() >= size_t(INT32_MAX)) return giveBack();
         int32_t& mark = client.PassOf(link->item);
@@ -792,7 +795,19 @@ void CollisionIndex::RecordPairsWith(Client& client) {
         FlushDirty(client);
         bool grid = m_finder == PairFinder::Grid ||
                     (m_finder == PairFinder::Automatic && int64_t(m_colliders.Count()) * 4 >= m_tree->Count());
-        if (!grid || !GridPairsWith(client)) SearchPairsWith(client);
+        if (grid && GridPairsWith(client)) {
+            // The grid's walk kept the list's links and its active colliders in list order, which
+            // nothing has changed since: the list is emptied and the colliders given their pass
+            // from those, the reads of a vector in place of a walk down the list, which waited on
+            // each link in turn.
+            m_colliders.ClearKnown(m_grid->links.data(), m_grid->links.size());
+            for (const GridScratch::Collider& c : m_grid->colliders) {
+                if (client.HasAnimatedPreciseMask(c.item)) kept.Add(c.item);
+                client.PassOf(c.item) = m_pass;  // in place of the order the search left there
+            }
+        } else {
+            SearchPairsWith(client);
+        }
         while (CollisionListLink* link = m_colliders.First()) {
             void* e = link->item;
             CollisionList::Unlink(link);
