@@ -712,7 +712,7 @@ struct CollisionIndex::GridScratch {
         const void* kind;
     };
     // Of each collider by order: of the kind whose colliders are left out of each other's
-    // questions (see GridPairsWith).
+    // questions (see FindCrowd).
     std::vector<uint8_t> ofCrowd;
     EntryGrid grid;
     std::vector<Collider> colliders;
