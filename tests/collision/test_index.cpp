@@ -124,6 +124,31 @@ TEST(CollisionList, PushMovesToHeadAndUnlinkKnowsItsList) {
     EXPECT_EQ(l1.list, nullptr);
 }
 
+// Emptied from the links it is given: every one detached and free to join a list again; given
+// fewer links than it holds, the list empties itself the usual way.
+TEST(CollisionList, ClearingFromKnownLinksDetachesEveryOne) {
+    for (const size_t given : {size_t(3), size_t(2)}) {
+        SCOPED_TRACE(given);
+        CollisionListLink links[3];
+        CollisionList a, b;
+        for (CollisionListLink& l : links) a.PushFront(&l);
+        CollisionListLink* known[] = {&links[1], &links[0], &links[2]};
+        a.ClearKnown(known, given);
+        EXPECT_TRUE(a.Empty());
+        EXPECT_EQ(a.Count(), 0);
+        for (const CollisionListLink& l : links) {
+            EXPECT_EQ(l.list, nullptr);
+            EXPECT_EQ(l.next, nullptr);
+            EXPECT_EQ(l.prev, nullptr);
+        }
+        a.PushFront(&links[2]);
+        b.PushFront(&links[0]);
+        EXPECT_EQ(a.First(), &links[2]);
+        EXPECT_EQ(a.Next(&links[2]), nullptr);
+        EXPECT_EQ(b.Count(), 1);
+    }
+}
+
 // Pushes of three links into two lists, then each list's members from the head: a link at the
 // head of one list is not at the head of the other, and a head pushed again stays where it is.
 TEST(CollisionList, HeadsPushedAgainOrIntoTheOtherList) {
@@ -425,6 +450,7 @@ namespace {
 struct Box {
     size_t id = 0;
     RTreeRect rect;
+    int kind = 0;  // of its object, when the world answers pairs by kind
     int32_t pass = -1;
     bool active = true, animated = false;
     CollisionListLink collider;
@@ -442,7 +468,15 @@ struct FinderWorld : ICollisionClient {
     CollisionListLink* ColliderLink(void* p) override { return &B(p).collider; }
     int32_t& PassOf(void* p) override { return B(p).pass; }
     bool IsParticipant(void*) override { return true; }
-    bool WantsPair(void* a, void* b) override { return (Index(a) * 7 + Index(b) * 13) % 5 < 3; }
+    bool WantsPair(void* a, void* b) override {
+        if (byKind) return kWants[B(a).kind][B(b).kind];
+        return (Index(a) * 7 + Index(b) * 13) % 5 < 3;
+    }
+    // Kind 0 wants no pair with itself, kind 1 does, kind 2 only with kind 0.
+    static constexpr bool kWants[3][3] = {{false, true, true}, {true, true, false}, {true, false, false}};
+    static constexpr int kKinds[3] = {0, 1, 2};
+    bool byKind = false;
+    const void* KindOf(void* p) override { return byKind ? &kKinds[B(p).kind] : nullptr; }
     bool HasAnimatedPreciseMask(void* p) override { return B(p).animated; }
     bool Collides(void*, void*, bool) override { return false; }
     bool IsSolid(void*) override { return false; }
@@ -551,6 +585,44 @@ TEST(CollisionIndex, GridRecordsWhatTheSearchesRecord) {
             if (c.colliderPercent >= 30) {
                 EXPECT_GT(bySearch.index.PairCount(), 0) << where;
             }
+        }
+    }
+}
+
+// Pairs answered by the kinds of their objects: where most colliders are of a kind that wants no
+// pair with itself, the grid leaves them out of each other's questions, and still records what
+// the searches record; a kind that wants itself, or none above half, is asked as any other.
+TEST(CollisionIndex, GridRecordsWhatTheSearchesRecordForCrowdsOfOneKind) {
+    struct KindCase {
+        const char* name;
+        FinderCase world;
+        int percent[3];  // of each kind
+    };
+    const KindCase cases[] = {
+        {"a crowd among a few", {"", 900, 1500, 1500, 24, 24, 90}, {85, 10, 5}},
+        {"a crowd among walls", {"", 700, 2000, 1500, 16, 24, 80, 40}, {80, 5, 15}},
+        {"nearly all of one kind", {"", 400, 400, 400, 30, 30, 100}, {95, 0, 5}},
+        {"a crowd that meets itself", {"", 600, 900, 900, 24, 24, 90}, {10, 85, 5}},
+        {"none above half", {"", 600, 900, 900, 24, 24, 90}, {45, 30, 25}},
+        {"too few to be a crowd", {"", 40, 100, 100, 24, 24, 100}, {90, 10, 0}},
+    };
+    for (const KindCase& c : cases) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            FinderWorld bySearch, byGrid;
+            for (FinderWorld* w : {&bySearch, &byGrid}) {
+                Fill(*w, c.world, seed);
+                std::mt19937 rng(seed * 31);
+                for (Box& b : w->boxes) {
+                    int roll = int(rng() % 100);
+                    b.kind = roll < c.percent[0] ? 0 : roll < c.percent[0] + c.percent[1] ? 1 : 2;
+                }
+                w->byKind = true;
+            }
+            bySearch.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
+            byGrid.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+            std::string where = std::string(c.name) + " seed " + std::to_string(seed);
+            ExpectSamePairs(bySearch, byGrid, where);
+            EXPECT_GT(bySearch.index.PairCount(), 0) << where;
         }
     }
 }

@@ -293,6 +293,8 @@ public:
         m_hasLast = true;
         return m_lastWants = Recall(e, v);
     }
+    // An instance with an object has that object's index: the pair answers go by the object.
+    const void* KindOf(void* item) override { return I(item)->m_object; }
     bool HasAnimatedPreciseMask(void* item) override {
         CollisionSpriteInfo sprite;
         return (I(item)->m_instFlags & INSTANCE_PRECISE_MASK) && CollisionSprite(I(item), &sprite) &&

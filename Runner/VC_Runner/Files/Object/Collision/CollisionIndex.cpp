@@ -28,6 +28,16 @@ void CollisionList::Clear() {
     while (!Empty()) Unlink(m_head.next);
 }
 
+void CollisionList::ClearKnown(CollisionListLink* const* links, size_t count) {
+    if (count != size_t(m_count)) return Clear();
+    for (size_t i = 0; i < count; ++i) {
+        links[i]->next = links[i]->prev = nullptr;
+        links[i]->list = nullptr;
+    }
+    m_head.next = m_head.prev = &m_head;
+    m_count = 0;
+}
+
 void CollisionIndex::MoveToHeads(CollisionListLink* dirty, CollisionListLink* collider) {
     m_dirty.PushFront(dirty);
     if (collider) m_colliders.PushFront(collider);

@@ -38,6 +38,8 @@ public:
     // Takes the link off whichever list holds it (nothing when none does).
     static void Unlink(CollisionListLink* link);
     void Clear();
+    // Clear, given every link of the list (in any order): none is read, only written.
+    void ClearKnown(CollisionListLink* const* links, size_t count);
     bool Contains(const CollisionListLink* link) const { return link->list == this; }
     bool Empty() const { return m_head.next == &m_head; }
     CollisionListLink* First() const { return Empty() ? nullptr : m_head.next; }
@@ -82,6 +84,12 @@ public:
     virtual bool IsParticipant(void* item) = 0;
     // Either object has a collision event with the other's object.
     virtual bool WantsPair(void* a, void* b) = 0;
+    // What WantsPair answers by: items of one kind get the same answers. Null: no kind, each
+    // item answered for itself.
+    virtual const void* KindOf(void* item) {
+        (void)item;
+        return nullptr;
+    }
     // Precise box with an animated collision sprite: looked at again in the next pass.
     virtual bool HasAnimatedPreciseMask(void* item) = 0;
     virtual bool Collides(void* a, void* b, bool refreshBoxes) = 0;
@@ -251,6 +259,10 @@ private:
     void SearchPairsWith(Client& client);
     template <class Client>
     bool GridPairsWith(Client& client);
+    // Colliders of one kind fewer than this are asked as the rest.
+    static constexpr size_t kCrowd = 32;
+    template <class Client>
+    bool FindCrowd(Client& client, GridScratch& g);
 
     // A move that kept the tree's order (the entry where it was, its stored rectangle the same or
     // replaced in place) while the grid was current: the grid stays current, the entry's box read

@@ -190,6 +190,10 @@ struct CollisionIndex::EntryGrid {
     std::vector<int32_t> counts;         // entries of each cell while the grid is made, else zero
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
+    // The same cells without the colliders LayOutOthers was told to leave out, and how many were
+    // left out before each entry of cellEntries (and its end).
+    std::vector<CellEntry> otherEntries;
+    std::vector<int32_t> leftBefore;
     // Near ones together in groups (see GroupLarge): a question puts what it finds in tree order.
     std::vector<CellEntry> large;
     struct Cover {
@@ -479,6 +483,25 @@ struct CollisionIndex::EntryGrid {
         return true;
     }
 
+    // After a ranked Build: the cells again in otherEntries, without the colliders whose orders
+    // are marked in leaveOut (of `colliders`); the large list stays as it is. Taken from the cells
+    // in one run, without a branch on what is left out: each cell starts there where it did less
+    // the entries left out before it, reckoned by the questions that read it (there are far more
+    // cells than a crowd's questions read).
+    void LayOutOthers(const uint8_t* leaveOut, int32_t colliders) {
+        const size_t placed = cellEntries.size();
+        otherEntries.resize(placed);
+        leftBefore.resize(placed + 1);
+        size_t kept = 0;
+        for (size_t p = 0; p < placed; ++p) {
+            const CellEntry& k = cellEntries[p];
+            leftBefore[p] = int32_t(p - kept);
+            otherEntries[kept] = k;
+            kept += !(uint32_t(k.rank) < uint32_t(colliders) && leaveOut[k.rank]);
+        }
+        leftBefore[placed] = int32_t(placed - kept);
+    }
+
     // Bits 0..15 of v spread to the even bits.
     static uint64_t Spread(uint32_t v) {
         uint64_t x = v & 0xFFFFu;
@@ -616,8 +639,9 @@ struct CollisionIndex::EntryGrid {
     // test's outcome, since which of the entries near a box meet it is as good as random.
     // Inlined into its callers' loops: a crowd's questions find one or two entries each, and the
     // call's own cost shows beside that.
+    // `others`: the cells as LayOutOthers left them.
     template <bool ranked>
-    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after) {
+    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, bool others = false) {
         int32_t* out = found.data();
         size_t n = 0;
         const GridLanes::Floats limits = GridLanes::Limits(box);
@@ -632,12 +656,18 @@ struct CollisionIndex::EntryGrid {
         const size_t columns = size_t(ax.cells);
         const Cells span = SpanOf(box);
         const int32_t* starts = cellStart.data();
-        const CellEntry* entries = cellEntries.data();
+        const int32_t* left = leftBefore.data();
+        const CellEntry* entries = others ? otherEntries.data() : cellEntries.data();
         // A row's run: from the start of its cell x0 to the start of the cell after x1.
         const int32_t row = span.y0 * ax.cells;
         size_t from = size_t(row + span.x0), to = size_t(row + span.x1 + 1);
         for (int32_t y = span.y0; y <= span.y1; ++y) {
-            for (const CellEntry *k = entries + starts[from], *end = entries + starts[to]; k < end; ++k) consider(*k);
+            int32_t first = starts[from], last = starts[to];
+            if (others) {
+                first -= left[first];
+                last -= left[last];
+            }
+            for (const CellEntry *k = entries + first, *end = entries + last; k < end; ++k) consider(*k);
             from += columns;
             to += columns;
         }
@@ -679,10 +709,15 @@ struct CollisionIndex::GridScratch {
     struct Collider {
         void* item;
         int32_t mark;  // its pass mark before the search
+        const void* kind;
     };
+    // Of each collider by order: of the kind whose colliders are left out of each other's
+    // questions (see FindCrowd).
+    std::vector<uint8_t> ofCrowd;
     EntryGrid grid;
     std::vector<Collider> colliders;
     std::vector<RTreeRect> rects;         // the colliders' boxes, by order
+    std::vector<CollisionListLink*> links;  // every link of the collider list, in its order
 };
 
 // Inline: a crowd asks it before each of its questions.
@@ -720,6 +755,34 @@ void CollisionIndex::SearchPairsWith(Client& client) {
     }
 }
 
+// Most colliders of one kind, whose objects want no pair with each other (a crowd of one
+// object): each one's question leaves the others out, the pairs WantsPair would refuse below, and
+// reads the few entries around it instead of its neighbours in the crowd. g.ofCrowd marks them.
+template <class Client>
+bool CollisionIndex::FindCrowd(Client& client, GridScratch& g) {
+    const size_t n = g.colliders.size();
+    if (n < kCrowd) return false;
+    // The kind of more than half, when there is one: a vote, then its count.
+    const void* kind = nullptr;
+    size_t votes = 0;
+    for (const GridScratch::Collider& c : g.colliders) {
+        if (votes == 0) kind = c.kind;
+        votes += c.kind == kind ? 1 : size_t(-1);
+    }
+    if (!kind) return false;
+    size_t of = 0;
+    void* one = nullptr;
+    for (const GridScratch::Collider& c : g.colliders)
+        if (c.kind == kind) {
+            ++of;
+            one = c.item;
+        }
+    if (2 * of <= n || client.WantsPair(one, one)) return false;
+    g.ofCrowd.resize(n);
+    for (size_t c = 0; c < n; ++c) g.ofCrowd[c] = g.colliders[c].kind == kind;
+    return true;
+}
+
 // What the searches would find, without them. A search from collider e meets entry v when v's
 // stored box overlaps e's box (the tree's covers hold the stored boxes), and records it when v's
 // current box overlaps too, v is not e and v was not a collider of this pass before e. Each
@@ -729,6 +792,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     if (!m_grid) m_grid = new GridScratch;
     GridScratch& g = *m_grid;
     g.colliders.clear();
+    g.links.clear();
     // Each collider's order goes in its pass mark while the grid is made, which reads the marks
     // anyway (no table by item), and the grid hands back the boxes of the colliders it holds:
     // a crowd's instances are read once here, once by the grid and once by RecordPairs, which
@@ -738,10 +802,11 @@ bool CollisionIndex::GridPairsWith(Client& client) {
         return false;
     };
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
+        g.links.push_back(link);
         if (!client.IsActive(link->item)) continue;
         if (g.colliders.size() >= size_t(INT32_MAX)) return giveBack();
         int32_t& mark = client.PassOf(link->item);
-        g.colliders.push_back({link->item, mark});
+        g.colliders.push_back({link->item, mark, client.KindOf(link->item)});
         if (mark != m_pass) mark = EntryGrid::kOrderMark + int32_t(g.colliders.size() - 1);
     }
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -751,6 +816,8 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
     m_patchableAt = m_changes;
+    const bool crowd = FindCrowd(client, g);
+    if (crowd) g.grid.LayOutOthers(g.ofCrowd.data(), int32_t(g.colliders.size()));
     const int32_t* found = g.grid.found.data();
     const int pairsBefore = m_pairCount;
     for (size_t c = 0; c < g.colliders.size(); ++c) {
@@ -767,7 +834,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
         }
         // Not e itself (rank c), not one handled before e. Each is recorded, and whether their
         // objects want the pair asked below.
-        size_t n = g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
+        size_t n = g.grid.CollectMeeting<true>(g.rects[c], int32_t(c), crowd && g.ofCrowd[c]);
         for (size_t k = 0; k < n; ++k) AddPair(e, g.grid.Item(size_t(found[k])));
     }
     // Asked of the pairs in their order once all are found, with the instances of a few pairs
@@ -792,7 +859,19 @@ void CollisionIndex::RecordPairsWith(Client& client) {
         FlushDirty(client);
         bool grid = m_finder == PairFinder::Grid ||
                     (m_finder == PairFinder::Automatic && int64_t(m_colliders.Count()) * 4 >= m_tree->Count());
-        if (!grid || !GridPairsWith(client)) SearchPairsWith(client);
+        if (grid && GridPairsWith(client)) {
+            // The grid's walk kept the list's links and its active colliders in list order, which
+            // nothing has changed since: the list is emptied and the colliders given their pass
+            // from those, the reads of a vector in place of a walk down the list, which waited on
+            // each link in turn.
+            m_colliders.ClearKnown(m_grid->links.data(), m_grid->links.size());
+            for (const GridScratch::Collider& c : m_grid->colliders) {
+                if (client.HasAnimatedPreciseMask(c.item)) kept.Add(c.item);
+                client.PassOf(c.item) = m_pass;  // in place of the order the search left there
+            }
+        } else {
+            SearchPairsWith(client);
+        }
         while (CollisionListLink* link = m_colliders.First()) {
             void* e = link->item;
             CollisionList::Unlink(link);
