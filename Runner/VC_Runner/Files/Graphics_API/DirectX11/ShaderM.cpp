@@ -382,7 +382,8 @@ HostPixelShader* MakePixelForm(const ShaderProgram& p, int32_t value) {
 HostPixelShader* ShaderProgram_PixelShader(int index) {
     ShaderProgram* p = ShaderProgram_Get(index);
     if (!p) return nullptr;
-    if (!p->selector || !GR_D3D_Device) return p->pixel;
+    // Without its pixel shader (released with the device) the program's tables are gone too.
+    if (!p->selector || !p->pixel || !GR_D3D_Device) return p->pixel;
     const ShaderUniform& u = p->uniforms[static_cast<size_t>(p->selectorUniform)];
     const std::optional<int32_t> value =
         ShaderSelector_Value(*p->selector, p->buffers[static_cast<size_t>(u.buffer)].shadow.data() + u.offset);

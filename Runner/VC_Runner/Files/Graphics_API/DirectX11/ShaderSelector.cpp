@@ -87,10 +87,12 @@ std::string ShaderSelector_Specialise(std::string_view code, const ShaderSelecto
     const std::string literal = "(" + std::to_string(value) + ")";
     std::string out;
     size_t from = 0;
+    const size_t length = selector.name.size();
     for (const size_t i : Occurrences(code, selector.name)) {
-        if (!DeclaredType(code, i, selector.name.size()).empty()) continue;
+        // Only the reads a selector has: the declaration, and anything else, stay as written.
+        if (!(selector.isFloat ? ReadRounded(code, i, length) : DeclaredType(code, i, length).empty())) continue;
         const size_t start = selector.isFloat ? i - kRoundOpen.size() : i;
-        const size_t end = i + selector.name.size() + (selector.isFloat ? kRoundClose.size() : 0);
+        const size_t end = i + length + (selector.isFloat ? kRoundClose.size() : 0);
         out.append(code.substr(from, start - from)).append(literal);
         from = end;
     }
