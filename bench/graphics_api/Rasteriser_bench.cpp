@@ -82,6 +82,29 @@ constexpr const char* kBuiltInTextured =
 constexpr const char* kTexelFetch =
     PIXEL_HEAD "void main() { o_colour = v_colour * texelFetch(tex0, ivec2(gl_FragCoord.xy), 0); }\n";
 
+// A script shader choosing one of its effects by a uniform (0 here: none of them), and its form with the
+// value written in, as the engine draws it: the rasteriser runs every effect's side for each pixel of the
+// first, only the chosen one of the second.
+#define SELECTOR_PIXEL(MODE)                                                                            \
+    "#version 450 core\n"                                                                              \
+    "layout(location = 0) in vec4 v_colour;\nlayout(location = 2) in vec2 v_uv;\n"                     \
+    "layout(location = 0) out vec4 o_colour;\n"                                                        \
+    "layout(binding = 0) uniform sampler2D tex0;\n"                                                    \
+    "layout(std140, binding = 14) uniform Selector { int mode; };\n"                                   \
+    "float Lum(vec3 c) { return dot(c, vec3(0.3, 0.59, 0.11)); }\n"                                    \
+    "vec3 Effect(vec3 s, vec3 d) {\n"                                                                  \
+    "    if (" MODE " == 12) return s + d - s * d;\n"                                                  \
+    "    if (" MODE " == 13) return s * d;\n"                                                          \
+    "    if (" MODE " == 15) return clamp(s + (Lum(d) - Lum(s)), 0.0, 1.0);\n"                         \
+    "    return s;\n"                                                                                  \
+    "}\n"                                                                                              \
+    "void main() {\n"                                                                                  \
+    "    vec4 s = v_colour * texture(tex0, v_uv);\n"                                                   \
+    "    o_colour = vec4(Effect(s.rgb, s.bgr), s.a);\n"                                                \
+    "}\n"
+constexpr const char* kSelectorWhole = SELECTOR_PIXEL("mode");
+constexpr const char* kSelectorForm = SELECTOR_PIXEL("(0)");
+
 enum class Blend { None, Alpha, Additive };
 // The source's mip levels and the sampler's minification: one level and the plain filter, one level under a
 // mipmap filter (as a sampler made for any texture has), a full chain under a mipmap filter.
@@ -131,6 +154,10 @@ constexpr PassCase kCases[] = {
      kHeight, false},
     {"FogBranch_Linear_Blended", kWithFogBranch, Blend::Alpha, GL_LINEAR, kWidth, kHeight, Mips::None, GL_RGBA8, kWidth,
      kHeight, false},
+    {"SelectorBranches_Linear_Blended", kSelectorWhole, Blend::Alpha, GL_LINEAR, kWidth, kHeight, Mips::None, GL_RGBA8,
+     kWidth, kHeight, false},
+    {"SelectorForm_Linear_Blended", kSelectorForm, Blend::Alpha, GL_LINEAR, kWidth, kHeight, Mips::None, GL_RGBA8,
+     kWidth, kHeight, false},
     {"AlphaTest_Linear_Blended", kWithAlphaTest, Blend::Alpha, GL_LINEAR, kWidth, kHeight, Mips::None, GL_RGBA8, kWidth,
      kHeight, false},
     {"Scissored_Linear_Blended", kTextureTimesColour, Blend::Alpha, GL_LINEAR, kWidth, kHeight, Mips::None, GL_RGBA8,

@@ -14,6 +14,7 @@
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/Graphics_FunctionsM.h"
+#include "DirectX11/ShaderBlob.h"
 #include "DirectX11/ShaderM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
@@ -128,6 +129,70 @@ TEST_F(DeviceFrameTest, TheFogColoursOnlyWhileItIsOn) {
         ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
         EXPECT_EQ(Pixel(frame, 3, 3), fog ? 0xFFFF0000u : 0xFF00FF00u) << fog;
     }
+}
+
+// A script shader with a selector draws each value's pixels through a form of its own (the value
+// written into its text) exactly as the whole shader draws them: the same shader with a comment
+// naming the uniform has no selector and always draws whole.
+TEST_F(DeviceFrameTest, ASelectorsFormsDrawTheWholeShadersPixels) {
+    auto stage = [](const std::string& source) {
+        ShaderStageData s;
+        s.code.assign(source.begin(), source.end());
+        return s;
+    };
+    ShaderStageData vs = stage(
+        "#version 450 core\nin vec3 in_POSITION0;\nin vec4 in_COLOR0;\nlayout(location = 0) out vec4 v_colour;\n"
+        "out gl_PerVertex { vec4 gl_Position; };\n"
+        "void main() { gl_Position = vec4(in_POSITION0.x / 16.0 - 1.0, in_POSITION0.y / 8.0 - 1.0, 0.0, 1.0);"
+        " v_colour = in_COLOR0; }\n");
+    vs.inputs = {{"POSITION", 0}, {"COLOR", 0}};
+    const std::string pixel =
+        "#version 450 core\nlayout(std140, binding = 14) uniform PsGlobals { float u_mode; };\n"
+        "layout(location = 0) in vec4 v_colour;\nlayout(location = 0) out vec4 o_colour;\n"
+        "void main() {\n"
+        "    vec4 c = v_colour;\n"
+        "    if (int(round(u_mode)) == 1) c = c.bgra * 0.7 + 0.1;\n"
+        "    else if (int(round(u_mode)) == 2) c = sqrt(c) * vec4(0.3, 0.6, 0.9, 1.0);\n"
+        "    o_colour = c;\n"
+        "}\n";
+    const std::vector<uint8_t> vertexBlob = ShaderBlob_Write(vs);
+    int programs[2];
+    for (int whole = 0; whole < 2; ++whole) {
+        ShaderStageData ps = stage(pixel + (whole ? "// u_mode\n" : ""));
+        ps.buffers = {{"PsGlobals", 0, 16}};
+        ps.variables = {{"u_mode", 0, 0, 4, 3, 1, 1, 0}};
+        const std::vector<uint8_t> pixelBlob = ShaderBlob_Write(ps);
+        programs[whole] = ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), pixelBlob.data(), pixelBlob.size());
+        ASSERT_GE(programs[whole], 0);
+    }
+    ASSERT_TRUE(ShaderProgram_Get(programs[0])->selector);
+    ASSERT_FALSE(ShaderProgram_Get(programs[1])->selector);
+    auto draw = [&](int program, float mode) {
+        Start_Frame();
+        Draw_Clear(0xFF000000u);
+        Shader_SetCurrentProgram(program, -1, false);
+        ShaderProgram_WriteUniform(program, ShaderProgram_UniformIndex(program, "u_mode"), &mode, 4);
+        auto* v = static_cast<FanVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4));
+        const float w = kFrameWidth, h = kFrameHeight;
+        v[0] = {0, 0, 0, 0xFF2040E0u};
+        v[1] = {w, 0, 0, 0x8010C030u};
+        v[2] = {w, h, 0, 0x40F08010u};
+        v[3] = {0, h, 0, 0xC0703090u};
+        VertexBuilder::Flush();
+        Shader_SetCurrentProgram(-1, -1, false);
+        End_Frame(true);
+        std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
+        EXPECT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+        return frame;
+    };
+    for (const float mode : {1.0f, 2.0f, 0.0f, 1.0f}) {
+        const std::vector<uint8_t> form = draw(programs[0], mode);
+        EXPECT_NE(ShaderProgram_PixelShader(programs[0]), ShaderProgram_Get(programs[0])->pixel) << mode;
+        EXPECT_EQ(form, draw(programs[1], mode)) << mode;
+    }
+    EXPECT_NE(draw(programs[0], 1.0f), draw(programs[0], 2.0f));  // the modes do differ
+    EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
+    Shader_FreeAllPrograms();
 }
 
 TEST_F(DeviceFrameTest, TheFrameDumpWritesThePresentedFrameAsPNG) {

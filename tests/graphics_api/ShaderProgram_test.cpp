@@ -1,5 +1,7 @@
 // Shader blobs and programs: tables read with bounds checks, uniforms written into shadow
-// buffers (padded arrays included), and values kept across a device re-creation.
+// buffers (padded arrays included), values kept across a device re-creation, and the pixel
+// shader's forms for its selector's values.
+#include <algorithm>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -192,6 +194,49 @@ TEST_F(ShaderProgramTest, ARefusedShaderLeavesNothingBehind) {
     EXPECT_EQ(ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), pixelBlob.data(), pixelBlob.size()), -2);
     EXPECT_EQ(ShaderProgram_Create(vertexBlob.data(), 20, pixelBlob.data(), pixelBlob.size()), -1);
     EXPECT_EQ(ShaderProgram_Count(), before);
+}
+
+// A pixel shader whose selector takes a whole number draws with a form made for that value, once;
+// other values, and values past the few a selector has, take the whole shader. A new device
+// makes the forms again.
+TEST_F(ShaderProgramTest, ASelectorsValuesEachTakeAFormOfTheirOwn) {
+    ShaderStageData ps = Stage(
+        "#version 450 core\nlayout(std140, binding = 14) uniform PsGlobals { float u_type; };\n"
+        "layout(location = 0) out vec4 o;\nvoid main() { o = vec4(int(round(u_type)) == 1 ? 1.0 : 0.5); }\n");
+    ps.buffers = {{"PsGlobals", 0, 16}};
+    ps.variables = {{"u_type", 0, 0, 4, 3, 1, 1, 0}};
+    const std::vector<uint8_t> blob = ShaderBlob_Write(ps);
+    const int selecting = ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), blob.data(), blob.size());
+    ASSERT_GE(selecting, 0);
+    const int handle = ShaderProgram_UniformIndex(selecting, "u_type");
+    HostPixelShader* whole = ShaderProgram_Get(selecting)->pixel;
+    auto take = [&](float value) {
+        ShaderProgram_WriteUniform(selecting, handle, &value, 4);
+        return ShaderProgram_PixelShader(selecting);
+    };
+    RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
+    log->enabled = true;
+    log->calls.clear();
+    HostPixelShader* one = take(1);
+    EXPECT_NE(one, whole);
+    EXPECT_EQ(take(1), one);
+    HostPixelShader* two = take(2);
+    EXPECT_NE(two, one);
+    EXPECT_NE(two, whole);
+    EXPECT_EQ(take(1), one);
+    EXPECT_EQ(take(1.5f), whole);
+    EXPECT_NE(take(3), whole);
+    EXPECT_NE(take(-4), whole);
+    EXPECT_EQ(take(5), whole);  // a fifth value: no more forms
+    EXPECT_EQ(take(2), two);
+    EXPECT_EQ(std::count_if(log->calls.begin(), log->calls.end(),
+                            [](const std::string& c) { return c.starts_with("CreatePixelShader"); }),
+              4);
+    EXPECT_EQ(ShaderProgram_PixelShader(program), ShaderProgram_Get(program)->pixel);  // no selector
+
+    GR_D3D_RecreateDevice();
+    EXPECT_NE(take(1), nullptr);
+    EXPECT_NE(take(1), ShaderProgram_Get(selecting)->pixel);
 }
 
 }  // namespace

@@ -222,6 +222,28 @@ void CreateProgramBuffers(ShaderProgram& p) {
     }
 }
 
+std::string_view PixelText(const ShaderProgram& p) {
+    const auto* text = reinterpret_cast<const char*>(p.pixelData.code.data());
+    return {text, strnlen(text, p.pixelData.code.size())};
+}
+
+// The first scalar uniform of the pixel stage's buffers that the pixel shader reads only as a
+// selector.
+void FindSelector(ShaderProgram& p) {
+    p.selector.reset();
+    p.selectorUniform = -1;
+    const std::string_view code = PixelText(p);
+    for (size_t i = 0; i < p.uniforms.size(); ++i) {
+        const ShaderUniform& u = p.uniforms[i];
+        const ShaderConstantBuffer& b = p.buffers[static_cast<size_t>(u.buffer)];
+        if (b.stage != 1 || u.size != 4 || u.offset + 4 > b.size) continue;
+        if ((p.selector = ShaderSelector_Of(code, u.name))) {
+            p.selectorUniform = static_cast<int32_t>(i);
+            return;
+        }
+    }
+}
+
 void BuildTables(ShaderProgram& p) {
     p.uniforms.clear();
     p.samplers.clear();
@@ -235,6 +257,7 @@ void BuildTables(ShaderProgram& p) {
         }
         for (const ShaderBlobSampler& s : data.samplers) p.samplers.push_back(s);
     }
+    FindSelector(p);
 }
 
 bool CreateShaders(ShaderProgram& p, int* code) {
@@ -254,6 +277,8 @@ bool CreateShaders(ShaderProgram& p, int* code) {
 void ReleaseDeviceSide(ShaderProgram& p) {
     GR_Release(p.vertex);
     GR_Release(p.pixel);
+    for (ShaderProgram::PixelForm& form : p.pixelForms) GR_Release(form.shader);
+    p.pixelForms.clear();
     for (ShaderConstantBuffer& b : p.buffers) GR_Release(b.buffer);
     for (ShaderInputLayout& l : p.layouts) GR_Release(l.layout);
     p.layouts.clear();
@@ -339,6 +364,36 @@ void ShaderProgram_BindConstantBuffers(int index) {
         else
             GR_D3D_Context->VSSetConstantBuffers(static_cast<uint32_t>(b.slot), 1, &b.buffer);
     }
+}
+
+namespace {
+// Forms a program makes at most: a selector's values are few; one that takes many is no selector.
+constexpr size_t kMaxPixelForms = 4;
+
+HostPixelShader* MakePixelForm(const ShaderProgram& p, int32_t value) {
+    const std::string code = ShaderSelector_Specialise(PixelText(p), *p.selector, value);
+    HostPixelShader* shader = nullptr;
+    // The size with the terminator, as the whole shader's text is given.
+    if (FAILED(GR_D3D_Device->CreatePixelShader(code.c_str(), code.size() + 1, &shader))) return nullptr;
+    return shader;
+}
+}  // namespace
+
+HostPixelShader* ShaderProgram_PixelShader(int index) {
+    ShaderProgram* p = ShaderProgram_Get(index);
+    if (!p) return nullptr;
+    // Without its pixel shader (released with the device) the program's tables are gone too.
+    if (!p->selector || !p->pixel || !GR_D3D_Device) return p->pixel;
+    const ShaderUniform& u = p->uniforms[static_cast<size_t>(p->selectorUniform)];
+    const std::optional<int32_t> value =
+        ShaderSelector_Value(*p->selector, p->buffers[static_cast<size_t>(u.buffer)].shadow.data() + u.offset);
+    if (!value) return p->pixel;
+    for (const ShaderProgram::PixelForm& form : p->pixelForms)
+        if (form.value == *value) return form.shader ? form.shader : p->pixel;
+    if (p->pixelForms.size() == kMaxPixelForms) return p->pixel;
+    HostPixelShader* shader = MakePixelForm(*p, *value);
+    p->pixelForms.push_back({*value, shader});
+    return shader ? shader : p->pixel;
 }
 
 void ShaderProgram_WriteUniform(int index, int handle, const void* data, int32_t bytes, bool transpose) {

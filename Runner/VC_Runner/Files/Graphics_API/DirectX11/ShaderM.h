@@ -8,6 +8,7 @@
 
 #include "HostGraphics.h"
 #include "ShaderBlob.h"
+#include "ShaderSelector.h"
 
 struct ShaderAsset;
 
@@ -84,6 +85,15 @@ struct ShaderProgram {
     std::vector<ShaderBlobSampler> samplers;  // vertex stage first
     std::vector<ShaderInputLayout> layouts;
     int32_t lastLayout = -1;
+    // The pixel shader's selector (ShaderSelector.h), its uniform, and the forms made for the
+    // values draws have had (a refused one null: the whole shader draws for it).
+    std::optional<ShaderSelector> selector;
+    int32_t selectorUniform = -1;
+    struct PixelForm {
+        int32_t value;
+        HostPixelShader* shader;
+    };
+    std::vector<PixelForm> pixelForms;
 };
 
 // The element descriptions of the built-in vertex formats 16, 24 and 36 (null for other ids).
@@ -97,6 +107,9 @@ int ShaderProgram_Create(const void* vertexBlob, size_t vertexSize, const void* 
 ShaderProgram* ShaderProgram_Get(int index);
 int ShaderProgram_Count();
 void ShaderProgram_BindConstantBuffers(int index);
+// The pixel shader a draw with the program takes now: the form for its selector's value, made on
+// first use, while the program has few; else the whole shader.
+HostPixelShader* ShaderProgram_PixelShader(int index);
 // Writes into the shadow copy; `transpose` asks for 4x4 float matrices to be transposed.
 void ShaderProgram_WriteUniform(int index, int handle, const void* data, int32_t bytes, bool transpose = false);
 int ShaderProgram_UniformIndex(int index, const char* name);

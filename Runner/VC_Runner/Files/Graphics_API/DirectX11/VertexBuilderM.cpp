@@ -271,7 +271,7 @@ void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t
     if (scripted) {
         layout = ShaderProgram_GetInputLayout(program, format);
         vertex = scripted->vertex;
-        pixel = scripted->pixel;
+        pixel = ShaderProgram_PixelShader(program);
     } else if (const int shader = DefaultShaderFor(format, &layout); shader >= 0) {
         vertex = s_defaults.vertex[shader];
         const DeviceStateDesc& d = g_DeviceStateDesc;
