@@ -253,6 +253,7 @@ void EmptySet(RememberedSet* set) { set->Init(static_cast<int>(set->Capacity()))
 
 void PushMark(QBObjectBase* object, bool root) {
     object->m_flags |= OBJECT_FLAG_ON_MARK_STACK;
+    GC_PrefetchHeader(object);  // marked a few entries later
     GC().markStack.Push({object, static_cast<uint8_t>(root)});
 }
 
@@ -523,7 +524,7 @@ bool GC_MarkEnter(QBObjectBase* object) {
 
 void GC_CountMarked() { ++GC().markedCount; }
 
-void RValue_GCMark(const RValue* value) {
+void RValue_GCMarkReference(const RValue* value) {
     switch (RValue_Kind(value)) {
         case KIND_ARRAY:
             if (value->arr) GC_QueueMark(reinterpret_cast<QBObjectBase*>(value->arr->holder), false);
@@ -645,22 +646,38 @@ void EndScan() {
     while (RootWorkPending()) SettleOne();
 }
 
-// Pushes the walk's next entry (past at most 256 empty places) as a root.
-void ScanRememberedEntry() {
+// The roots one walk step takes: their headers are asked for together, then read.
+constexpr int32_t kRootBatch = 8;
+
+// Pushes the walk's next entries (up to kRootBatch, past at most 256 empty places) as roots; the
+// number taken. Past the end, only the run at the start is left.
+int32_t ScanRememberedEntries() {
     Collector& c = GC();
     const RememberedSet* set = c.generations[c.scanGeneration].remembered;
     const uint32_t end = set->Capacity();
-    QBObjectBase* object = nullptr;
-    for (int32_t empty = 0; !object && empty < 256 && c.scanIndex < end; ++empty) {
-        const auto& element = set->ElementAt(c.scanIndex++);
-        object = element.hash ? element.v : nullptr;
+    QBObjectBase* batch[kRootBatch];
+    int32_t taken = 0;
+    for (int32_t empty = 0; taken < kRootBatch && empty < 256 && c.scanIndex < end;) {
+        const auto& element = set->ElementAt(c.scanIndex);
+        if (c.scanWrapped && !element.hash) break;
+        ++c.scanIndex;
+        QBObjectBase* object = element.hash ? element.v : nullptr;
+        if (!object) {
+            ++empty;
+            continue;
+        }
+        GC_PrefetchHeader(object);
+        batch[taken++] = object;
     }
-    if (!object) return;
-    if (object->m_generation == c.scanGeneration) {
-        uint32_t age = c.collectionNumber - object->m_creationStamp;
-        if (age > c.maxAge) c.maxAge = age;
+    for (int32_t i = 0; i < taken; ++i) {
+        QBObjectBase* object = batch[i];
+        if (object->m_generation == c.scanGeneration) {
+            uint32_t age = c.collectionNumber - object->m_creationStamp;
+            if (age > c.maxAge) c.maxAge = age;
+        }
+        PushRootIfFresh(object);
     }
-    PushRootIfFresh(object);
+    return taken;
 }
 
 void StartCollection(int32_t g) {
@@ -705,6 +722,39 @@ bool OutOfTime(int64_t work, int64_t minimum) {
     return true;
 }
 
+// Up to this many lines of a member table's entries or an array's items are asked for ahead.
+constexpr size_t kBodyLinesAhead = 8;
+
+void PrefetchLines(const void* start, size_t bytes) {
+    const char* at = static_cast<const char*>(start);
+    const size_t lines = std::min((bytes + 63) / 64, kBodyLinesAhead);
+    for (size_t i = 0; i < lines; ++i) __builtin_prefetch(at + i * 64);
+}
+
+// What an object's Mark reads past its header, asked for in two steps since each is found through
+// the last: the member table (or array record) two entries ahead of the one marked, its entries
+// (or items) one ahead. The headers were asked for when the entries were pushed.
+void PrefetchBodiesAhead() {
+    const Collector& c = GC();
+    const GCList<MarkEntry>& stack = c.markStack;
+    auto ahead = [&](int32_t distance) -> const QBObjectBase* {
+        return c.resume + distance < stack.count ? stack.items[c.resume + distance].object : nullptr;
+    };
+    if (const QBObjectBase* object = ahead(2)) {
+        if (object->m_members) __builtin_prefetch(object->m_members);
+        if (object->m_kind == OBJECT_KIND_ARRAY_HOLDER)
+            __builtin_prefetch(static_cast<const GCArrayThing*>(object)->m_array);
+    }
+    if (const QBObjectBase* object = ahead(1)) {
+        if (const MemberTable* members = object->m_members; members && members->Count())
+            PrefetchLines(&members->ElementAt(0), sizeof(MemberTable::Element) * members->Capacity());
+        if (object->m_kind == OBJECT_KIND_ARRAY_HOLDER) {
+            const RValueArray* array = static_cast<const GCArrayThing*>(object)->m_array;
+            if (array && array->items) PrefetchLines(array->items, sizeof(RValue) * static_cast<size_t>(array->length));
+        }
+    }
+}
+
 // Marks from the resume position; false when the time ran out first. The work of an entry is
 // one plus the references its Mark looked at, so that a holder of many members counts for what
 // it costs: the clock is read every 32 units.
@@ -714,6 +764,7 @@ bool MarkUntilDone(bool forced, int32_t minimum) {
     int64_t nextCheck = 32;
     for (;;) {
         if (c.resume < c.markStack.count) {
+            PrefetchBodiesAhead();
             MarkEntry entry = c.markStack.items[c.resume++];
             int64_t visitedBefore = c.visited;
             if (QBObjectBase* object = entry.object) {
@@ -726,11 +777,12 @@ bool MarkUntilDone(bool forced, int32_t minimum) {
             // Everything pushed has been marked: the stack starts again from its bottom, so it
             // holds only what waits, never all the roots (growing it copies every entry).
             c.markStack.count = c.resume = 0;
-            if (c.scanPhase == Collector::SCAN_WALK)
-                ScanRememberedEntry();
-            else
+            if (c.scanPhase == Collector::SCAN_WALK) {
+                work += std::max(ScanRememberedEntries(), 1);
+            } else {
                 SettleOne();
-            ++work;
+                ++work;
+            }
         } else {
             return true;
         }
