@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// An array value of a record (the value does not count as a reference of its own).
+inline Val ArrayValue(RValueArray* array) { return Raw(KIND_ARRAY, reinterpret_cast<intptr_t>(array)); }
+
 struct GCClock {
     static std::atomic<int64_t>& Now() {
         static std::atomic<int64_t> now{1000};

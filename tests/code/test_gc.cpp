@@ -11,8 +11,6 @@
 
 namespace {
 
-Val ArrayValue(RValueArray* array) { return Raw(KIND_ARRAY, reinterpret_cast<intptr_t>(array)); }
-
 TEST_F(GCTest, OnlyWhatTheRootsReachSurvives) {
     QBObjectBase* kept = NewStruct();
     Keep("kept", kept);

@@ -253,6 +253,7 @@ void EmptySet(RememberedSet* set) { set->Init(static_cast<int>(set->Capacity()))
 
 void PushMark(QBObjectBase* object, bool root) {
     object->m_flags |= OBJECT_FLAG_ON_MARK_STACK;
+    GC_PrefetchHeader(object);  // marked a few entries later
     GC().markStack.Push({object, static_cast<uint8_t>(root)});
 }
 
@@ -523,7 +524,7 @@ bool GC_MarkEnter(QBObjectBase* object) {
 
 void GC_CountMarked() { ++GC().markedCount; }
 
-void RValue_GCMark(const RValue* value) {
+void RValue_GCMarkReference(const RValue* value) {
     switch (RValue_Kind(value)) {
         case KIND_ARRAY:
             if (value->arr) GC_QueueMark(reinterpret_cast<QBObjectBase*>(value->arr->holder), false);
@@ -645,22 +646,38 @@ void EndScan() {
     while (RootWorkPending()) SettleOne();
 }
 
-// Pushes the walk's next entry (past at most 256 empty places) as a root.
-void ScanRememberedEntry() {
+// The roots one walk step takes: their headers are asked for together, then read.
+constexpr int32_t kRootBatch = 8;
+
+// Pushes the walk's next entries (up to kRootBatch, past at most 256 empty places) as roots; the
+// number taken. Past the end, only the run at the start is left.
+int32_t ScanRememberedEntries() {
     Collector& c = GC();
     const RememberedSet* set = c.generations[c.scanGeneration].remembered;
     const uint32_t end = set->Capacity();
-    QBObjectBase* object = nullptr;
-    for (int32_t empty = 0; !object && empty < 256 && c.scanIndex < end; ++empty) {
-        const auto& element = set->ElementAt(c.scanIndex++);
-        object = element.hash ? element.v : nullptr;
+    QBObjectBase* batch[kRootBatch];
+    int32_t taken = 0;
+    for (int32_t empty = 0; taken < kRootBatch && empty < 256 && c.scanIndex < end;) {
+        const auto& element = set->ElementAt(c.scanIndex);
+        if (c.scanWrapped && !element.hash) break;
+        ++c.scanIndex;
+        QBObjectBase* object = element.hash ? element.v : nullptr;
+        if (!object) {
+            ++empty;
+            continue;
+        }
+        GC_PrefetchHeader(object);
+        batch[taken++] = object;
     }
-    if (!object) return;
-    if (object->m_generation == c.scanGeneration) {
-        uint32_t age = c.collectionNumber - object->m_creationStamp;
-        if (age > c.maxAge) c.maxAge = age;
+    for (int32_t i = 0; i < taken; ++i) {
+        QBObjectBase* object = batch[i];
+        if (object->m_generation == c.scanGeneration) {
+            uint32_t age = c.collectionNumber - object->m_creationStamp;
+            if (age > c.maxAge) c.maxAge = age;
+        }
+        PushRootIfFresh(object);
     }
-    PushRootIfFresh(object);
+    return taken;
 }
 
 void StartCollection(int32_t g) {
@@ -705,6 +722,39 @@ bool OutOfTime(int64_t work, int64_t minimum) {
     return true;
 }
 
+// Up to this many lines of a member table's entries or an array's items are asked for ahead.
+constexpr size_t kBodyLinesAhead = 8;
+
+void PrefetchLines(const void* start, size_t bytes) {
+    const char* at = static_cast<const char*>(start);
+    const size_t lines = std::min((bytes + 63) / 64, kBodyLinesAhead);
+    for (size_t i = 0; i < lines; ++i) __builtin_prefetch(at + i * 64);
+}
+
+// What an object's Mark reads past its header, asked for in two steps since each is found through
+// the last: the member table (or array record) two entries ahead of the one marked, its entries
+// (or items) one ahead. The headers were asked for when the entries were pushed.
+void PrefetchBodiesAhead() {
+    const Collector& c = GC();
+    const GCList<MarkEntry>& stack = c.markStack;
+    auto ahead = [&](int32_t distance) -> const QBObjectBase* {
+        return c.resume + distance < stack.count ? stack.items[c.resume + distance].object : nullptr;
+    };
+    if (const QBObjectBase* object = ahead(2)) {
+        if (object->m_members) __builtin_prefetch(object->m_members);
+        if (object->m_kind == OBJECT_KIND_ARRAY_HOLDER)
+            __builtin_prefetch(static_cast<const GCArrayThing*>(object)->m_array);
+    }
+    if (const QBObjectBase* object = ahead(1)) {
+        if (const MemberTable* members = object->m_members; members && members->Count())
+            PrefetchLines(&members->ElementAt(0), sizeof(MemberTable::Element) * members->Capacity());
+        if (object->m_kind == OBJECT_KIND_ARRAY_HOLDER) {
+            const RValueArray* array = static_cast<const GCArrayThing*>(object)->m_array;
+            if (array && array->items) PrefetchLines(array->items, sizeof(RValue) * static_cast<size_t>(array->length));
+        }
+    }
+}
+
 // Marks from the resume position; false when the time ran out first. The work of an entry is
 // one plus the references its Mark looked at, so that a holder of many members counts for what
 // it costs: the clock is read every 32 units.
@@ -714,6 +764,7 @@ bool MarkUntilDone(bool forced, int32_t minimum) {
     int64_t nextCheck = 32;
     for (;;) {
         if (c.resume < c.markStack.count) {
+            PrefetchBodiesAhead();
             MarkEntry entry = c.markStack.items[c.resume++];
             int64_t visitedBefore = c.visited;
             if (QBObjectBase* object = entry.object) {
@@ -726,11 +777,12 @@ bool MarkUntilDone(bool forced, int32_t minimum) {
             // Everything pushed has been marked: the stack starts again from its bottom, so it
             // holds only what waits, never all the roots (growing it copies every entry).
             c.markStack.count = c.resume = 0;
-            if (c.scanPhase == Collector::SCAN_WALK)
-                ScanRememberedEntry();
-            else
+            if (c.scanPhase == Collector::SCAN_WALK) {
+                work += std::max(ScanRememberedEntries(), 1);
+            } else {
                 SettleOne();
-            ++work;
+                ++work;
+            }
         } else {
             return true;
         }
@@ -749,17 +801,35 @@ void Abandon() {
 
 bool BitSet(int32_t slot) { return (GC().bitmap[slot >> 5] >> (slot & 31)) & 1u; }
 
-// Are none of the eight slots from `slot` (a multiple of 8) of generations 0 to g? Old objects
-// and empty slots fill most of a young collection's range: their generation bytes are read eight
-// at a time, the registry not at all.
-bool NoneOfEightCollected(int32_t slot, int32_t g) {
+// The slots of eight from `at` whose generation bytes are 0 to g, as the low eight bits.
+uint32_t CollectedOfEight(const uint8_t* at, int32_t g) {
     uint64_t word;
-    std::memcpy(&word, GC().slotGeneration + slot, sizeof(word));
+    std::memcpy(&word, at, sizeof(word));
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
     // Each byte's high bit ends up set exactly when the byte is above g (g below 0x7F: no carries
-    // between bytes).
+    // between bytes); the clear ones are gathered into the top byte, byte i's as bit i.
     const uint64_t above = ((word & kLow7) + kOnes * static_cast<uint64_t>(0x7F - g)) | word;
-    return (above & kHigh) == kHigh;
+    const uint64_t collected = (~above & kHigh) >> 7;
+    return static_cast<uint32_t>((collected * 0x0102040810204080ull) >> 56);
+}
+
+// The slots from `from` to `end` within from's mark word whose objects are of generations 0 to g
+// and unmarked, as bits of that word. Old objects, empty slots and marked ones fill most of a young
+// collection's range: they are passed over by their generation bytes and mark bits, 32 at a time,
+// the registry not read.
+uint32_t UnmarkedCollectedBits(int32_t from, int32_t end, int32_t g) {
+    const Collector& c = GC();
+    const int32_t base = from & ~31;
+    uint32_t bits = 0;
+    if (base + 32 <= c.capacity) {
+        for (int32_t i = 0; i < 4; ++i) bits |= CollectedOfEight(c.slotGeneration + base + 8 * i, g) << (8 * i);
+    } else {
+        for (int32_t s = from; s < std::min(base + 32, end); ++s)
+            if (c.slotGeneration[s] <= g) bits |= 1u << (s - base);
+    }
+    bits &= ~c.bitmap[base >> 5] & (~0u << (from - base));
+    if (end - base < 32) bits &= (1u << (end - base)) - 1;
+    return bits;
 }
 
 // Calls one dispose method on an unreachable object. A failing one still counts as run, and the
@@ -791,22 +861,22 @@ bool RunDisposeMethods(int32_t g) {
     if (hookId < 0 && memberId < 0) return false;
     bool ran = false;
     const int32_t end = std::min(c.rangeEnd, c.capacity);
-    for (int32_t slot = c.rangeStart; slot < end; ++slot) {
-        if (c.slotGeneration[slot] > g) {
-            if ((slot & 7) == 0 && slot + 8 <= end && NoneOfEightCollected(slot, g)) slot += 7;
-            continue;
+    for (int32_t slot = c.rangeStart; slot < end; slot = (slot & ~31) + 32) {
+        for (uint32_t bits = UnmarkedCollectedBits(slot, end, g); bits; bits &= bits - 1) {
+            const int32_t at = (slot & ~31) + __builtin_ctz(bits);
+            // A dispose method may have released objects since the bits were read.
+            QBObjectBase* object = c.registry[at];
+            if (!object || c.slotGeneration[at] > g || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
+            RValue* hook = hookId >= 0 ? object->GetDisposeMethod() : nullptr;
+            if (hook && RValue_Kind(hook) == KIND_UNSET) hook = nullptr;
+            if (hook) CallDisposeMethod(object, hook);
+            // The hook may have changed the members: look the member up afterwards.
+            RValue* member = QBObjectBase_FindDisposeMember(object, memberId);
+            if (member) CallDisposeMethod(object, member);
+            if (!hook && !member) continue;
+            ran = true;
+            object->m_flags |= OBJECT_FLAG_DISPOSED;
         }
-        QBObjectBase* object = c.registry[slot];
-        if (!object || BitSet(slot) || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
-        RValue* hook = hookId >= 0 ? object->GetDisposeMethod() : nullptr;
-        if (hook && RValue_Kind(hook) == KIND_UNSET) hook = nullptr;
-        if (hook) CallDisposeMethod(object, hook);
-        // The hook may have changed the members: look the member up afterwards.
-        RValue* member = QBObjectBase_FindDisposeMember(object, memberId);
-        if (member) CallDisposeMethod(object, member);
-        if (!hook && !member) continue;
-        ran = true;
-        object->m_flags |= OBJECT_FLAG_DISPOSED;
     }
     return ran;
 }
@@ -853,28 +923,21 @@ bool SweepSlice(int32_t g, bool forced, int32_t minimum) {
         GCThread_WaitForBatches();
     }
     GC_ProcessDecRefList();
-    const int32_t end = c.rangeEnd;
+    const int32_t end = std::min(c.rangeEnd, c.capacity);
     int64_t work = 0;
     int64_t nextCheck = 256;
     int32_t slot = c.sweepCursor;
     while (slot < end) {
-        // Whole words of marked slots are passed over at once.
-        if ((slot & 31) == 0 && slot + 32 <= end && c.bitmap[slot >> 5] == 0xFFFFFFFFu) {
-            slot += 32;
-            ++work;
-        } else if (c.slotGeneration[slot] > g) {
-            // An older object or an empty slot, often the first of eight passed over together.
-            slot += (slot & 7) == 0 && slot + 8 <= end && NoneOfEightCollected(slot, g) ? 8 : 1;
-            ++work;
-        } else {
-            QBObjectBase* object = c.registry[slot];
-            if (object && !BitSet(slot)) {
-                SweepOne(object, slot, g);
-                work += 16;
-            }
-            ++slot;
-            ++work;
+        for (uint32_t bits = UnmarkedCollectedBits(slot, end, g); bits; bits &= bits - 1) {
+            const int32_t at = (slot & ~31) + __builtin_ctz(bits);
+            // Freeing one object may have released others since the bits were read.
+            QBObjectBase* object = c.registry[at];
+            if (!object || c.slotGeneration[at] > g) continue;
+            SweepOne(object, at, g);
+            work += 16;
         }
+        slot = std::min((slot & ~31) + 32, end);
+        ++work;
         if (!forced && work >= nextCheck) {
             nextCheck = work + 256;
             if (slot < end && OutOfTime(work / 16, minimum)) break;

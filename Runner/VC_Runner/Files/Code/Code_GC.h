@@ -81,8 +81,20 @@ auto GC_MakeOldestRoot(Make make) {
 bool GC_MarkEnter(QBObjectBase* object);
 void GC_CountMarked();
 void GC_QueueMark(QBObjectBase* object, bool root);
-// Queues the holder of an array value, or the object of an object or accessor value.
-void RValue_GCMark(const RValue* value);
+// Queues the holder of an array value, or the object of an object or accessor value. Most
+// values marked are numbers and strings: the kind is tested here, without a call.
+void RValue_GCMarkReference(const RValue* value);
+inline void RValue_GCMark(const RValue* value) {
+    const uint32_t kind = value->kind & KIND_MASK;
+    if (kind == KIND_ARRAY || kind == KIND_OBJECT || kind == KIND_ACCESSOR) RValue_GCMarkReference(value);
+}
+// Asks for the lines of an object's header that marking reads, so that the misses of the
+// objects about to be marked overlap instead of each waiting for the last.
+inline void GC_PrefetchHeader(const QBObjectBase* object) {
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (size_t at = 0; at < sizeof(QBObjectBase); at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + sizeof(QBObjectBase) - 1);
+}
 
 // The root container; null until the collector is set up.
 extern GCObjectContainer* g_GCRoots;

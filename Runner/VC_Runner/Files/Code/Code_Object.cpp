@@ -388,8 +388,11 @@ bool QBObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
     m_flags &= ~OBJECT_FLAG_DISPOSED;
     SetBit(bitmap, bitCount, m_registrySlot);
     GC_QueueMark(m_prototype, false);
-    if (m_members)
+    if (m_members) {
+        // Each cell lies apart from the others: all are asked for before the first is read.
+        for (auto& entry : *m_members) __builtin_prefetch(entry.v);
         for (auto& entry : *m_members) RValue_GCMark(entry.v);
+    }
     if (m_slots)
         for (uint32_t i = 0; i < m_slotCount; ++i) RValue_GCMark(&m_slots[i]);
     for (uint32_t i = 0; i < m_weakRefCount; ++i) GC_QueueMark(m_weakRefs[i], false);
