@@ -85,20 +85,6 @@ TEST_F(Instances, ChildInstancesJoinTheAncestorsAllList) {
     EXPECT_EQ(Instance_Count(), 1);
 }
 
-namespace {
-// A list as each kind of walk sees it: by index (the event rows), by nodes from the head (the
-// iterators) and from the tail; all three must agree with each other and with the count.
-std::vector<CInstance*> ListOrder(const InstanceList& list) {
-    std::vector<CInstance*> forward, backward;
-    for (const InstanceList::Node* n = list.First(); n; n = n->next) forward.push_back(n->item);
-    for (const InstanceList::Node* n = list.Last(); n; n = n->prev) backward.insert(backward.begin(), n->item);
-    EXPECT_EQ(forward, list.Items());
-    EXPECT_EQ(backward, list.Items());
-    EXPECT_EQ(list.Count(), int(list.Items().size()));
-    return list.Items();
-}
-}  // namespace
-
 // Wall instances and child instances made in turn: the child's own list and the wall's lists
 // lose the deleted ones and keep the others in the order they joined, whichever end or middle
 // goes; instances made afterwards (on nodes the deleted ones gave back) join at the end.

@@ -77,15 +77,49 @@ void InstanceList::Clear() {
     m_joined.clear();
 }
 
-// The node is out of its item's chain already.
-void InstanceList::Unlink(Node* n) {
+// Out of the node list and given back; the node was out of its item's chain already. Returns the
+// item's index in the dense array.
+size_t InstanceList::Detach(Node* n) {
     (n->prev ? n->prev->next : m_first) = n->next;
     (n->next ? n->next->prev : m_last) = n->prev;
-    const auto at = std::lower_bound(m_joined.begin(), m_joined.end(), n->joined) - m_joined.begin();
+    --m_count;
+    const uint64_t joined = n->joined;
+    GiveBack(n);
+    return size_t(std::lower_bound(m_joined.begin(), m_joined.end(), joined) - m_joined.begin());
+}
+
+void InstanceList::Unlink(Node* n) {
+    const auto at = std::ptrdiff_t(Detach(n));
     m_items.erase(m_items.begin() + at);
     m_joined.erase(m_joined.begin() + at);
-    --m_count;
-    GiveBack(n);
+}
+
+void InstanceList::LeaveAll(const std::vector<CInstance*>& instances) {
+    std::vector<InstanceList*> gapped;
+    for (CInstance* instance : instances) {
+        while (Node* n = instance->m_listNodes) {
+            instance->m_listNodes = n->sibling;
+            InstanceList* list = n->owner;
+            const size_t at = list->Detach(n);
+            list->m_items[at] = nullptr;
+            if (list->m_firstGap == kNoGap) gapped.push_back(list);
+            if (at < list->m_firstGap) list->m_firstGap = at;
+        }
+    }
+    for (InstanceList* list : gapped) list->CloseGaps();
+}
+
+void InstanceList::CloseGaps() {
+    size_t kept = m_firstGap;
+    for (size_t at = m_firstGap; at < m_items.size(); ++at) {
+        if (!m_items[at]) continue;
+        m_items[kept] = m_items[at];
+        m_joined[kept] = m_joined[at];
+        ++kept;
+    }
+    m_items.resize(kept);
+    m_joined.resize(kept);
+    m_firstGap = kNoGap;
 }
 
 void CObject::AddInstance(CInstance* instance) {

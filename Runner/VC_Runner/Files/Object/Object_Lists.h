@@ -39,6 +39,8 @@ public:
     void Clear();
     // Takes the instance out of every list it is in.
     static void LeaveAll(CInstance* instance);
+    // The same for many: each list closes the gaps they leave in one pass.
+    static void LeaveAll(const std::vector<CInstance*>& instances);
 
     Node* First() const { return m_first; }
     // The instances in list order. A walk by index sees appended instances and never a freed
@@ -48,11 +50,16 @@ public:
     int Count() const { return m_count; }
 
 private:
+    static constexpr size_t kNoGap = SIZE_MAX;
+
+    size_t Detach(Node* n);
     void Unlink(Node* n);
+    void CloseGaps();
 
     Node* m_first = nullptr;
     Node* m_last = nullptr;
     int m_count = 0;
     std::vector<CInstance*> m_items;
     std::vector<uint64_t> m_joined;  // each item's node's join, ascending
+    size_t m_firstGap = kNoGap;      // the first slot of m_items a LeaveAll of many emptied
 };
