@@ -19,6 +19,18 @@
 
 inline void TestEventFunction(QBObjectBase*, QBObjectBase*) {}
 
+// A list as each kind of walk sees it: by index (the event rows), by nodes from the head (the
+// iterators) and from the tail; all three must agree with each other and with the count.
+inline std::vector<CInstance*> ListOrder(const InstanceList& list) {
+    std::vector<CInstance*> forward, backward;
+    for (const InstanceList::Node* n = list.First(); n; n = n->next) forward.push_back(n->item);
+    for (const InstanceList::Node* n = list.Last(); n; n = n->prev) backward.insert(backward.begin(), n->item);
+    EXPECT_EQ(forward, list.Items());
+    EXPECT_EQ(backward, list.Items());
+    EXPECT_EQ(list.Count(), int(list.Items().size()));
+    return list.Items();
+}
+
 class ObjectWorld : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -21,6 +21,7 @@
 #include "Variable_Global.h"
 #include "TestValues.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -439,6 +440,55 @@ TEST_F(InstanceFunctions, IndexedWalkFollowsTheRoomsActiveList) {
     EXPECT_EQ(IdOf(Call("instance_id_get", {Num(0)})), TARGET_NOONE);
     Variable_GlobalShutdown();
     Variable_BuiltIn_Free();
+}
+
+// The draw's removal pass takes the destroyed instances out of their objects' lists together:
+// whichever of them go, from either end, the middle or a parent's whole list, the rest keep the
+// order they joined in, and one made afterwards joins at the end.
+TEST_F(InstanceFunctions, TheRemovalPassKeepsTheOrderOfWhatStays) {
+    struct Case {
+        const char* what;
+        std::vector<int> destroyed;  // of the seven made: base, derived, base, derived, other, derived, base
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"the first", {0}},
+        {"the last", {6}},
+        {"a middle one", {3}},
+        {"both ends", {0, 6}},
+        {"every derived", {1, 3, 5}},
+        {"all but the middle", {0, 1, 2, 4, 5, 6}},
+        {"all", {6, 5, 4, 3, 2, 1, 0}},
+    };
+    const int32_t objectOf[] = {0, 1, 0, 1, 2, 1, 0};
+    CObject* base = Object_Find(0);
+    CObject* derived = Object_Find(1);
+    CObject* other = Object_Find(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CInstance*> made;
+        for (int32_t object : objectOf) made.push_back(Create(object));
+        for (int k : c.destroyed) Call("instance_destroy", {Ref(made[size_t(k)])});
+        CRoom_RemoveMarkedInstances(&room);
+        made.push_back(Create(1));
+        std::vector<CInstance*> bases, all, derivedOnes, others;
+        for (size_t k = 0; k < made.size(); ++k) {
+            if (std::find(c.destroyed.begin(), c.destroyed.end(), int(k)) != c.destroyed.end()) continue;
+            const int32_t object = k < 7 ? objectOf[k] : 1;
+            (object == 0 ? bases : object == 1 ? derivedOnes : others).push_back(made[k]);
+            if (object != 2) all.push_back(made[k]);
+        }
+        EXPECT_EQ(ListOrder(base->m_instances), bases);
+        EXPECT_EQ(ListOrder(base->m_allInstances), all);
+        EXPECT_EQ(ListOrder(derived->m_instances), derivedOnes);
+        EXPECT_EQ(ListOrder(derived->m_allInstances), derivedOnes);
+        EXPECT_EQ(ListOrder(other->m_allInstances), others);
+        const std::vector<CInstance*> left = room.active;
+        for (CInstance* instance : left) Call("instance_destroy", {Ref(instance)});
+        CRoom_RemoveMarkedInstances(&room);
+        EXPECT_EQ(base->m_allInstances.Count(), 0);
+        EXPECT_EQ(other->m_instances.Count(), 0);
+    }
 }
 
 TEST_F(InstanceFunctions, ActivationAndDeactivation) {

@@ -7,6 +7,7 @@
 #include "MemoryManager.h"
 #include "ReplacedNeed.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -82,6 +83,137 @@ TEST_F(Instances, ChildInstancesJoinTheAncestorsAllList) {
     EXPECT_EQ(Object_Find(0)->m_allInstances.Count(), 1);
     EXPECT_EQ(Object_Find(0)->m_allInstances.First()->item, a);
     EXPECT_EQ(Instance_Count(), 1);
+}
+
+// Wall instances and child instances made in turn: the child's own list and the wall's lists
+// lose the deleted ones and keep the others in the order they joined, whichever end or middle
+// goes; instances made afterwards (on nodes the deleted ones gave back) join at the end.
+TEST_F(Instances, ListsKeepTheirOrderWhereverInstancesLeave) {
+    struct Case {
+        const char* what;
+        std::vector<int> deleted;  // of the six made: wall, child, wall, child, wall, child
+    };
+    const Case cases[] = {
+        {"the first", {0}},        {"the last", {5}},        {"a middle one", {2}},
+        {"both ends", {0, 5}},     {"newest first", {5, 3, 1}}, {"every child", {1, 3, 5}},
+        {"all", {4, 0, 2, 1, 5, 3}},
+    };
+    CObject* wall = Object_Find(0);
+    CObject* child = Object_Find(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CInstance*> made;
+        for (int k = 0; k < 6; ++k) made.push_back(Instance_Create(float(k), 0, k % 2 ? 2 : 0));
+        for (int k : c.deleted) Instance_Delete(made[size_t(k)]);
+        for (int round = 0; round < 2; ++round) {
+            std::vector<CInstance*> walls, children, all;
+            for (size_t k = 0; k < made.size(); ++k) {
+                if (std::find(c.deleted.begin(), c.deleted.end(), int(k)) != c.deleted.end()) continue;
+                (made[k]->m_object == wall ? walls : children).push_back(made[k]);
+                all.push_back(made[k]);
+            }
+            EXPECT_EQ(ListOrder(wall->m_instances), walls);
+            EXPECT_EQ(ListOrder(wall->m_allInstances), all);
+            EXPECT_EQ(ListOrder(child->m_instances), children);
+            EXPECT_EQ(ListOrder(child->m_allInstances), children);
+            made.push_back(Instance_Create(0, 0, 2));
+            made.push_back(Instance_Create(0, 0, 0));
+        }
+        Instance_ClearIdTable();
+        EXPECT_EQ(wall->m_allInstances.Count(), 0);
+        EXPECT_EQ(child->m_instances.Count(), 0);
+    }
+}
+
+// A walk by index of the wall's whole list (its own and its child's instances), as the event
+// rows go, with instances deleted and made while it stands on the third: a deletion before it or
+// where it stands shifts the later ones down, so the walk passes over the next; one made joins
+// at the end and is reached.
+TEST_F(Instances, AWalkByIndexSeesTheListChangeUnderIt) {
+    struct Case {
+        const char* what;
+        std::vector<int> deleted;  // of the six made: wall, child, wall, child, wall, child
+        bool makes;                // a child is made after the deletions
+        std::vector<int> visited;  // 6 is the one made
+    };
+    const Case cases[] = {
+        {"the first", {0}, false, {0, 1, 2, 4, 5}},
+        {"the one it stands on", {2}, false, {0, 1, 2, 4, 5}},
+        {"the next", {3}, false, {0, 1, 2, 4, 5}},
+        {"the last", {5}, false, {0, 1, 2, 3, 4}},
+        {"one made", {}, true, {0, 1, 2, 3, 4, 5, 6}},
+        {"both ends and one made", {0, 5}, true, {0, 1, 2, 4, 6}},
+        {"two before it and one made", {0, 1}, true, {0, 1, 2, 5, 6}},
+        {"all but the one it stands on", {0, 1, 3, 4, 5}, false, {0, 1, 2}},
+    };
+    const InstanceList& list = Object_Find(0)->m_allInstances;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CInstance*> made;
+        for (int k = 0; k < 6; ++k) made.push_back(Instance_Create(float(k), 0, k % 2 ? 2 : 0));
+        std::vector<CInstance*> want;
+        for (int k : c.visited) want.push_back(k < 6 ? made[size_t(k)] : nullptr);
+        std::vector<CInstance*> visited;
+        const std::vector<CInstance*>& items = list.Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            visited.push_back(items[i]);
+            if (i != 2) continue;
+            for (int k : c.deleted) Instance_Delete(made[size_t(k)]);
+            if (c.makes) std::replace(want.begin(), want.end(), static_cast<CInstance*>(nullptr), Instance_Create(0, 0, 2));
+        }
+        EXPECT_EQ(visited, want);
+        Instance_ClearIdTable();
+    }
+}
+
+// A list of its own holds instances of no object: each goes once, from any place.
+TEST_F(Instances, AListTakesAnInstanceOutOnceFromAnyPlace) {
+    for (int remove : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(remove);
+        std::vector<CInstance*> items;
+        for (int k = 0; k < 5; ++k) items.push_back(Instance_Create(0, 0, -1));
+        {
+            InstanceList list;
+            for (CInstance* i : items) list.Add(i);
+            EXPECT_TRUE(list.Remove(items[size_t(remove)]));
+            EXPECT_FALSE(list.Remove(items[size_t(remove)]));
+            std::vector<CInstance*> want = items;
+            want.erase(want.begin() + remove);
+            EXPECT_EQ(ListOrder(list), want);
+        }
+        for (CInstance* i : items) EXPECT_EQ(i->m_listNodes, nullptr);  // the list's end let them go
+        Instance_ClearIdTable();
+    }
+    InstanceList empty;
+    CInstance* one = Instance_Create(0, 0, -1);
+    EXPECT_FALSE(empty.Remove(one));
+    empty.Add(one);
+    empty.Clear();
+    EXPECT_TRUE(ListOrder(empty).empty());
+    EXPECT_FALSE(empty.Remove(one));
+}
+
+// An instance whose object change waits sits in its previous object's lists: deleted then, it
+// leaves those; once the change is made, it has left them for the new object's.
+TEST_F(Instances, AnInstanceLeavesThePreviousObjectsListsOfAWaitingChange) {
+    CObject* wall = Object_Find(0);
+    CObject* ghost = Object_Find(1);
+    CObject* child = Object_Find(2);
+    CInstance* first = Instance_Create(0, 0, 2);
+    CInstance* changing = Instance_Create(0, 0, 2);
+    CInstance* last = Instance_Create(0, 0, 0);
+    changing->ChangeObject(1);
+    EXPECT_EQ(ListOrder(wall->m_allInstances), (std::vector<CInstance*>{first, changing, last}));
+    EXPECT_EQ(ListOrder(ghost->m_instances), std::vector<CInstance*>{});
+    changing->ApplyObjectChange();
+    EXPECT_EQ(ListOrder(wall->m_allInstances), (std::vector<CInstance*>{first, last}));
+    EXPECT_EQ(ListOrder(child->m_instances), std::vector<CInstance*>{first});
+    EXPECT_EQ(ListOrder(ghost->m_allInstances), std::vector<CInstance*>{changing});
+    first->ChangeObject(1);
+    Instance_Delete(first);
+    EXPECT_EQ(ListOrder(wall->m_allInstances), std::vector<CInstance*>{last});
+    EXPECT_EQ(ListOrder(child->m_allInstances), std::vector<CInstance*>{});
+    EXPECT_EQ(ListOrder(ghost->m_instances), std::vector<CInstance*>{changing});
 }
 
 TEST_F(Instances, SettersMarkChangesOnlyOnARealChange) {

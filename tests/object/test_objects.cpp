@@ -427,29 +427,3 @@ TEST_F(ObjectWorld, IteratorWalksTargets) {
     EXPECT_EQ(walk(1), (std::vector<QBObjectBase*>{b, c}));
     EXPECT_TRUE(walk(2).empty());
 }
-
-TEST(InstanceListTest, RemovesFromAnyPositionOnce) {
-    alignas(CInstance) static unsigned char storage[5][sizeof(CInstance)];  // only compared
-    CInstance* items[5];
-    for (int k = 0; k < 5; ++k) items[k] = reinterpret_cast<CInstance*>(storage[k]);
-    for (int remove : {0, 1, 2, 3, 4}) {
-        SCOPED_TRACE(remove);
-        InstanceList list;
-        for (CInstance* i : items) list.Add(i);
-        EXPECT_TRUE(list.Remove(items[remove]));
-        EXPECT_FALSE(list.Remove(items[remove]));
-        std::vector<CInstance*> left;
-        for (auto* n = list.First(); n; n = n->next) left.push_back(n->item);
-        std::vector<CInstance*> want(items, items + 5);
-        want.erase(want.begin() + remove);
-        EXPECT_EQ(left, want);
-        EXPECT_EQ(list.Items(), want);  // the dense array the event rows walk, in the same order
-        EXPECT_EQ(list.Count(), 4);
-        EXPECT_EQ(list.Last()->item, want.back());
-    }
-    InstanceList empty;
-    EXPECT_FALSE(empty.Remove(items[0]));
-    empty.Add(items[1]);
-    empty.Clear();
-    EXPECT_TRUE(empty.Items().empty());
-}

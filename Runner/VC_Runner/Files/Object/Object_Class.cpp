@@ -74,14 +74,13 @@ void* CInstance::operator new(size_t size) {
 
 void CInstance::operator delete(void* p) { MemoryManager_Free(p); }
 
-// Leaves everything that refers to the instance by pointer. An instance with an object change
-// pending still sits in the previous object's lists, so those are left as well.
+// Leaves everything that refers to the instance by pointer; an instance with an object change
+// pending still sits in the previous object's lists, which it leaves as well.
 static void Instance_LeaveLists(CInstance* instance) {
     Services().removeFromRunLists(instance);
     instance->RemoveFromCollisionTree();
     WithList_Leave(instance);
-    if (instance->m_previousObject) instance->m_previousObject->RemoveInstance(instance);
-    if (instance->m_object) instance->m_object->RemoveInstance(instance);
+    InstanceList::LeaveAll(instance);
 }
 
 CInstance::~CInstance() {

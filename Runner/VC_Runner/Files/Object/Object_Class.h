@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct CObject;
+struct InstanceListNode;
 class CCode;
 class IBuffer;
 
@@ -192,6 +193,7 @@ struct CInstance : QBDeletedWhenFreed {
     CCode* m_creationCode = nullptr;
     CCode* m_preCreationCode = nullptr;
     CObject* m_previousObject = nullptr;
+    InstanceListNode* m_listNodes = nullptr;  // its nodes in the object lists it is in
     CInstance* m_roomNext = nullptr;
     CInstance* m_roomPrev = nullptr;
     InstanceLink m_colliderLink, m_dirtyLink, m_collectorLink;

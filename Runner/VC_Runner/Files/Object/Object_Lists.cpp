@@ -1,10 +1,126 @@
 #include "Object_Lists.h"
 
 #include "Code_Object.h"
+#include "MemoryManager.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 
+#include <algorithm>
+
 // ---- Object instance lists --------------------------------------------------------------------
+
+namespace {
+// Freed nodes wait here for the next join: instances come and go every step.
+InstanceListNode* s_freeNodes = nullptr;
+uint64_t s_joins = 0;
+
+InstanceListNode* TakeNode() {
+    if (InstanceListNode* n = s_freeNodes) {
+        s_freeNodes = n->next;
+        return n;
+    }
+    return static_cast<InstanceListNode*>(MemoryManager_Alloc(sizeof(InstanceListNode), __FILE__, __LINE__, false));
+}
+
+void GiveBack(InstanceListNode* n) {
+    n->next = s_freeNodes;
+    s_freeNodes = n;
+}
+
+// Out of the chain of its item's nodes.
+void LeaveChain(InstanceListNode* n) {
+    InstanceListNode** at = &n->item->m_listNodes;
+    while (*at != n) at = &(*at)->sibling;
+    *at = n->sibling;
+}
+}  // namespace
+
+void InstanceList::Add(CInstance* instance) {
+    Node* node = TakeNode();
+    *node = Node{nullptr, m_last, instance, instance->m_listNodes, this, ++s_joins};
+    instance->m_listNodes = node;
+    if (m_last) m_last->next = node;
+    else m_first = node;
+    m_last = node;
+    ++m_count;
+    m_items.push_back(instance);
+    m_joined.push_back(node->joined);
+}
+
+bool InstanceList::Remove(CInstance* instance) {
+    InstanceListNode** at = &instance->m_listNodes;
+    while (*at && (*at)->owner != this) at = &(*at)->sibling;
+    Node* n = *at;
+    if (!n) return false;
+    *at = n->sibling;
+    Unlink(n);
+    return true;
+}
+
+void InstanceList::LeaveAll(CInstance* instance) {
+    while (Node* n = instance->m_listNodes) {
+        instance->m_listNodes = n->sibling;
+        n->owner->Unlink(n);
+    }
+}
+
+void InstanceList::Clear() {
+    for (Node* n = m_first; n;) {
+        Node* next = n->next;
+        LeaveChain(n);
+        GiveBack(n);
+        n = next;
+    }
+    m_first = m_last = nullptr;
+    m_count = 0;
+    m_items.clear();
+    m_joined.clear();
+}
+
+// Out of the node list and given back; the node was out of its item's chain already. Returns the
+// item's index in the dense array.
+size_t InstanceList::Detach(Node* n) {
+    (n->prev ? n->prev->next : m_first) = n->next;
+    (n->next ? n->next->prev : m_last) = n->prev;
+    --m_count;
+    const uint64_t joined = n->joined;
+    GiveBack(n);
+    return size_t(std::lower_bound(m_joined.begin(), m_joined.end(), joined) - m_joined.begin());
+}
+
+void InstanceList::Unlink(Node* n) {
+    const auto at = std::ptrdiff_t(Detach(n));
+    m_items.erase(m_items.begin() + at);
+    m_joined.erase(m_joined.begin() + at);
+}
+
+void InstanceList::LeaveAll(const std::vector<CInstance*>& instances) {
+    std::vector<InstanceList*> gapped;
+    for (CInstance* instance : instances) {
+        while (Node* n = instance->m_listNodes) {
+            instance->m_listNodes = n->sibling;
+            InstanceList* list = n->owner;
+            const size_t at = list->Detach(n);
+            list->m_items[at] = nullptr;
+            if (list->m_firstGap == kNoGap) gapped.push_back(list);
+            if (at < list->m_firstGap) list->m_firstGap = at;
+        }
+    }
+    for (InstanceList* list : gapped) list->CloseGaps();
+}
+
+void InstanceList::CloseGaps() {
+    size_t kept = m_firstGap;
+    for (size_t at = m_firstGap; at < m_items.size(); ++at) {
+        if (!m_items[at]) continue;
+        m_items[kept] = m_items[at];
+        m_joined[kept] = m_joined[at];
+        ++kept;
+    }
+    m_items.resize(kept);
+    m_joined.resize(kept);
+    m_firstGap = kNoGap;
+}
 
 void CObject::AddInstance(CInstance* instance) {
     m_instances.Add(instance);

@@ -179,6 +179,8 @@ void CRoom_Free(CRoom* room) {
     std::vector<CInstance*> active, inactive;
     active.swap(room->active);
     inactive.swap(room->inactive);
+    InstanceList::LeaveAll(active);
+    InstanceList::LeaveAll(inactive);
     for (CInstance* instance : active) Instance_Delete(instance);
     for (CInstance* instance : inactive) Instance_Delete(instance);
 }
@@ -206,6 +208,7 @@ void CRoom_RemoveMarkedInstances(CRoom* room) {
     // Taking many instances out of the collision tree one by one costs more than building it anew.
     bool rebuild = destroyed.size() > kRoomTreeRemovalLimit;
     if (rebuild) CollisionTree_Reset();
+    InstanceList::LeaveAll(destroyed);
     for (CInstance* instance : destroyed) {
         Room_RemoveInstanceFromLayer(room, instance);
         // Out of the run's pending lists too, as the run's own removal does.
