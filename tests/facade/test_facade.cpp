@@ -72,7 +72,8 @@ TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
 TEST(FacadeValue, NumberConstantsCompareAsTheirValues) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     const Value values[] = {Value(1.0),  Value(1.000001), Value(0.999), Value(-0.0), Value(inf), Value(-inf),
-                            Value(nan),  Value(3.0),      Value(true),  Value(),     txl::Int64(3)};
+                            Value(nan),  Value(3.0),      Value(true),  Value(false), Value(),   txl::Int64(3),
+                            Value(0.0000001), Value("1")};
     const double reals[] = {1.0, 1.0000001, 0.0, -3.0, 3.0, inf, nan};
     const int ints[] = {1, 0, 3, -3};
     // Each comparison with the constant against the same comparison with the constant's value.
@@ -80,6 +81,7 @@ TEST(FacadeValue, NumberConstantsCompareAsTheirValues) {
     for (size_t i = 0; i < std::size(values); ++i) {
         for (double b : reals) compare(values[i], b, "value " + std::to_string(i) + " against " + std::to_string(b));
         for (int b : ints) compare(values[i], b, "value " + std::to_string(i) + " against int " + std::to_string(b));
+        for (bool b : {true, false}) compare(values[i], b, "value " + std::to_string(i) + " against bool " + std::to_string(b));
     }
     EXPECT_TRUE(Value(1.0000001) == 1);  // within the math epsilon
     EXPECT_FALSE(Value(1.0000001) > 1);
