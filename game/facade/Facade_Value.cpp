@@ -69,20 +69,43 @@ Value& Value::operator=(Value&& o) noexcept {
     return *this;
 }
 
+namespace {
+// Two plain numbers: the runtime's operator copies the first (kind, flags and all) and applies
+// the operation to the reals, which is done here without the call.
+[[gnu::always_inline]] inline bool BothPlainNumbers(const Value& a, const Value& b) {
+    return RValue_IsPlainNumber(a.Raw()) && RValue_IsPlainNumber(b.Raw());
+}
+}  // namespace
+
 Value operator+(const Value& a, const Value& b) {
     Value r;
+    if (BothPlainNumbers(a, b)) {
+        *r.Raw() = *a.Raw();
+        r.Raw()->real += b.Raw()->real;
+        return r;
+    }
     RValue_Free(r.Raw());
     RValue_CopyAdd(r.Raw(), a.Raw(), b.Raw());
     return r;
 }
 Value operator-(const Value& a, const Value& b) {
     Value r;
+    if (BothPlainNumbers(a, b)) {
+        *r.Raw() = *a.Raw();
+        r.Raw()->real -= b.Raw()->real;
+        return r;
+    }
     RValue_Free(r.Raw());
     RValue_CopySub(r.Raw(), a.Raw(), b.Raw());
     return r;
 }
 Value operator*(const Value& a, const Value& b) {
     Value r;
+    if (BothPlainNumbers(a, b)) {
+        *r.Raw() = *a.Raw();
+        r.Raw()->real *= b.Raw()->real;
+        return r;
+    }
     RValue_Free(r.Raw());
     RValue_CopyMul(r.Raw(), a.Raw(), b.Raw());
     return r;
