@@ -367,6 +367,23 @@ Member& Member::Set(double d) {
 Member& Member::operator=(bool b) { return *this = Value(b); }
 Member::operator Value() const { return ReadMember(m_object, m_id); }
 Member& Member::operator=(const Member& m) { return *this = m.Get(); }
+// Against a constant, the read's own copy goes straight to the value's comparison: a number or
+// bool cell is compared as a real where it is copied, with no value left for the caller to release.
+#define TXL_MEMBER_COMPARISON(T, OP) \
+    bool Member::operator OP(T b) const { return ReadMember(m_object, m_id) OP b; }
+#define TXL_MEMBER_COMPARISONS(T) \
+    TXL_MEMBER_COMPARISON(T, ==)  \
+    TXL_MEMBER_COMPARISON(T, !=)  \
+    TXL_MEMBER_COMPARISON(T, <)   \
+    TXL_MEMBER_COMPARISON(T, >)   \
+    TXL_MEMBER_COMPARISON(T, <=)  \
+    TXL_MEMBER_COMPARISON(T, >=)
+TXL_MEMBER_COMPARISONS(int)
+TXL_MEMBER_COMPARISONS(double)
+TXL_MEMBER_COMPARISONS(bool)
+TXL_MEMBER_COMPARISONS(const char*)
+#undef TXL_MEMBER_COMPARISONS
+#undef TXL_MEMBER_COMPARISON
 Member& Member::operator=(int n) { return Set(double(n)); }
 Member& Member::operator=(double d) { return Set(d); }
 Member& Member::operator=(const char* text) { return *this = Value(text); }

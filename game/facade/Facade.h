@@ -132,6 +132,23 @@ private:
     int32_t m_index;
 };
 
+// A field or a user variable against a constant compares as its value against that constant
+// does; an instance's number field, or a variable's own number cell, is compared without a value
+// made for it. Every constant type the value's operators take has its form here too, or the two
+// sets would make a call ambiguous.
+#define TXL_FIELD_COMPARISONS(T)       \
+    bool operator==(T b) const;        \
+    bool operator!=(T b) const;        \
+    bool operator<(T b) const;         \
+    bool operator>(T b) const;         \
+    bool operator<=(T b) const;        \
+    bool operator>=(T b) const;
+#define TXL_FIELD_CONSTANT_COMPARISONS \
+    TXL_FIELD_COMPARISONS(int)         \
+    TXL_FIELD_COMPARISONS(double)      \
+    TXL_FIELD_COMPARISONS(bool)        \
+    TXL_FIELD_COMPARISONS(const char*)
+
 class Member {
 public:
     Member(QBObjectBase* object, int32_t id) : m_object(object), m_id(id) {}
@@ -160,6 +177,7 @@ public:
     Member& Update(Compound op, const Value& v);
     Member& Update(Compound op, double d);
     Member& Update(Compound op, const Member& m);
+    TXL_FIELD_CONSTANT_COMPARISONS
     // The object's own cell when it holds a plain number, read as the runtime's read would leave
     // it; null when the read needs the runtime's general path.
     const double* OwnNumber() const;
@@ -205,22 +223,6 @@ void Alarm_Set(QBObjectBase* object, int32_t n, const Value& v);
 struct Handle {
     QBObjectBase* object;
 };
-
-// A field against a constant compares as its value against that constant does; an instance's
-// number is compared without a value made for it. Every constant type the value's operators take
-// has its form here too, or the two sets would make a call ambiguous.
-#define TXL_FIELD_COMPARISONS(T)       \
-    bool operator==(T b) const;        \
-    bool operator!=(T b) const;        \
-    bool operator<(T b) const;         \
-    bool operator>(T b) const;         \
-    bool operator<=(T b) const;        \
-    bool operator>=(T b) const;
-#define TXL_FIELD_CONSTANT_COMPARISONS \
-    TXL_FIELD_COMPARISONS(int)         \
-    TXL_FIELD_COMPARISONS(double)      \
-    TXL_FIELD_COMPARISONS(bool)        \
-    TXL_FIELD_COMPARISONS(const char*)
 
 // The field operations are defined, for every kind, in the façade library.
 template <field::Kind K>

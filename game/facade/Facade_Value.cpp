@@ -69,20 +69,43 @@ Value& Value::operator=(Value&& o) noexcept {
     return *this;
 }
 
+namespace {
+// Two plain numbers: the runtime's operator copies the first (kind, flags and all) and applies
+// the operation to the reals, which is done here without the call.
+[[gnu::always_inline]] inline bool BothPlainNumbers(const Value& a, const Value& b) {
+    return RValue_IsPlainNumber(a.Raw()) && RValue_IsPlainNumber(b.Raw());
+}
+}  // namespace
+
 Value operator+(const Value& a, const Value& b) {
     Value r;
+    if (BothPlainNumbers(a, b)) {
+        *r.Raw() = *a.Raw();
+        r.Raw()->real += b.Raw()->real;
+        return r;
+    }
     RValue_Free(r.Raw());
     RValue_CopyAdd(r.Raw(), a.Raw(), b.Raw());
     return r;
 }
 Value operator-(const Value& a, const Value& b) {
     Value r;
+    if (BothPlainNumbers(a, b)) {
+        *r.Raw() = *a.Raw();
+        r.Raw()->real -= b.Raw()->real;
+        return r;
+    }
     RValue_Free(r.Raw());
     RValue_CopySub(r.Raw(), a.Raw(), b.Raw());
     return r;
 }
 Value operator*(const Value& a, const Value& b) {
     Value r;
+    if (BothPlainNumbers(a, b)) {
+        *r.Raw() = *a.Raw();
+        r.Raw()->real *= b.Raw()->real;
+        return r;
+    }
     RValue_Free(r.Raw());
     RValue_CopyMul(r.Raw(), a.Raw(), b.Raw());
     return r;
@@ -111,31 +134,31 @@ Value operator-(const Value& a) {
     Value operator-(const Value& a, T b) { return a - Value(b); }                   \
     Value operator*(const Value& a, T b) { return a * Value(b); }                   \
     Value operator/(const Value& a, T b) { return a / Value(b); }
-// A whole number or real constant makes a plain number: against a number the runtime compares
-// the two reals, which is done here without making the constant's value.
+// A whole number, real or bool constant makes a value the runtime compares as a real (a bool
+// holds 1 or 0): against a number or a bool it compares the two reals, which is done here
+// without making the constant's value. `self[v::draw] == true` is common in draw events.
+namespace {
+[[gnu::always_inline]] inline bool ComparesAsReal(const RValue* v) { return v->kind == KIND_NUMBER || v->kind == KIND_BOOL; }
+}  // namespace
 #define TXL_NUMBER_CONSTANT_COMPARISON(T, OP, TEST)                                 \
     bool operator OP(const Value& a, T b) {                                         \
-        if (RValue_IsPlainNumber(a.Raw())) return RValue_CompareNumbers(a.Raw()->real, double(b)) TEST; \
+        if (ComparesAsReal(a.Raw())) return RValue_CompareNumbers(a.Raw()->real, double(b)) TEST; \
         return a OP Value(b);                                                       \
     }
-#define TXL_NUMBER_CONSTANT_OPERATORS(T)                                            \
-    TXL_CONSTANT_ARITHMETIC(T)                                                      \
+#define TXL_NUMBER_CONSTANT_COMPARISONS(T)                                          \
     TXL_NUMBER_CONSTANT_COMPARISON(T, ==, == 0)                                     \
     TXL_NUMBER_CONSTANT_COMPARISON(T, !=, != 0)                                     \
     TXL_NUMBER_CONSTANT_COMPARISON(T, <, < 0)                                       \
     TXL_NUMBER_CONSTANT_COMPARISON(T, >, > 0)                                       \
     TXL_NUMBER_CONSTANT_COMPARISON(T, <=, <= 0)                                     \
     TXL_NUMBER_CONSTANT_COMPARISON(T, >=, >= 0)
-TXL_NUMBER_CONSTANT_OPERATORS(int)
-TXL_NUMBER_CONSTANT_OPERATORS(double)
+TXL_CONSTANT_ARITHMETIC(int)
+TXL_CONSTANT_ARITHMETIC(double)
 TXL_CONSTANT_ARITHMETIC(bool)
-bool operator==(const Value& a, bool b) { return a == Value(b); }
-bool operator!=(const Value& a, bool b) { return a != Value(b); }
-bool operator<(const Value& a, bool b) { return a < Value(b); }
-bool operator>(const Value& a, bool b) { return a > Value(b); }
-bool operator<=(const Value& a, bool b) { return a <= Value(b); }
-bool operator>=(const Value& a, bool b) { return a >= Value(b); }
-#undef TXL_NUMBER_CONSTANT_OPERATORS
+TXL_NUMBER_CONSTANT_COMPARISONS(int)
+TXL_NUMBER_CONSTANT_COMPARISONS(double)
+TXL_NUMBER_CONSTANT_COMPARISONS(bool)
+#undef TXL_NUMBER_CONSTANT_COMPARISONS
 #undef TXL_NUMBER_CONSTANT_COMPARISON
 #undef TXL_CONSTANT_ARITHMETIC
 

@@ -1,6 +1,8 @@
 #include "CaptureConsole.h"
 #include "Comparisons.h"
 #include "Code_Error.h"
+#include "Code_Object.h"
+#include "Code_Operators.h"
 #include "Code_String.h"
 #include "Function_Math.h"
 #include "Facade_Asset.h"
@@ -49,6 +51,41 @@ TEST(FacadeValue, OperatorsAreTheRuntimes) {
     EXPECT_THROW(Value("a") - 1, QBTXLException);
 }
 
+// Adding, subtracting and multiplying leave what the runtime's operators leave, bit for bit (kind,
+// flags and payload), whatever the operands hold: plain numbers of every sort, a number with flags,
+// and the other kinds.
+TEST(FacadeValue, ArithmeticLeavesWhatTheRuntimesOperatorsLeave) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    Value flagged(2.5);
+    flagged.Raw()->flags = MEMBER_ENUMERABLE | MEMBER_WRITABLE;
+    const Value operands[] = {Value(7),  Value(-0.0), Value(0.1), Value(inf), Value(-inf), Value(nan),
+                              flagged,   Value(true), txl::Int64(5)};
+    using RuntimeOperator = RValue* (*)(RValue*, const RValue*, const RValue*);
+    const struct {
+        const char* name;
+        Value (*facade)(const Value&, const Value&);
+        RuntimeOperator runtime;
+    } operators[] = {
+        {"+", [](const Value& a, const Value& b) { return a + b; }, RValue_CopyAdd},
+        {"-", [](const Value& a, const Value& b) { return a - b; }, RValue_CopySub},
+        {"*", [](const Value& a, const Value& b) { return a * b; }, RValue_CopyMul},
+    };
+    for (const auto& op : operators)
+        for (size_t i = 0; i < std::size(operands); ++i)
+            for (size_t j = 0; j < std::size(operands); ++j) {
+                const Value& a = operands[i];
+                const Value& b = operands[j];
+                const Value got = op.facade(a, b);
+                Value want;
+                RValue_Free(want.Raw());
+                op.runtime(want.Raw(), a.Raw(), b.Raw());
+                const std::string what = std::to_string(i) + " " + op.name + " " + std::to_string(j);
+                EXPECT_EQ(got.Raw()->kind, want.Raw()->kind) << what;
+                EXPECT_EQ(got.Raw()->flags, want.Raw()->flags) << what;
+                EXPECT_EQ(got.Raw()->i64, want.Raw()->i64) << what;
+            }
+}
+
 // A constant operand gives what the value it makes gives.
 TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
     const Value operands[] = {Value(7), Value(0.5), Value(true), Value(false), Value("7")};
@@ -72,7 +109,8 @@ TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
 TEST(FacadeValue, NumberConstantsCompareAsTheirValues) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     const Value values[] = {Value(1.0),  Value(1.000001), Value(0.999), Value(-0.0), Value(inf), Value(-inf),
-                            Value(nan),  Value(3.0),      Value(true),  Value(),     txl::Int64(3)};
+                            Value(nan),  Value(3.0),      Value(true),  Value(false), Value(),   txl::Int64(3),
+                            Value(0.0000001), Value("1")};
     const double reals[] = {1.0, 1.0000001, 0.0, -3.0, 3.0, inf, nan};
     const int ints[] = {1, 0, 3, -3};
     // Each comparison with the constant against the same comparison with the constant's value.
@@ -80,6 +118,7 @@ TEST(FacadeValue, NumberConstantsCompareAsTheirValues) {
     for (size_t i = 0; i < std::size(values); ++i) {
         for (double b : reals) compare(values[i], b, "value " + std::to_string(i) + " against " + std::to_string(b));
         for (int b : ints) compare(values[i], b, "value " + std::to_string(i) + " against int " + std::to_string(b));
+        for (bool b : {true, false}) compare(values[i], b, "value " + std::to_string(i) + " against bool " + std::to_string(b));
     }
     EXPECT_TRUE(Value(1.0000001) == 1);  // within the math epsilon
     EXPECT_FALSE(Value(1.0000001) > 1);

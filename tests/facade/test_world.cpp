@@ -431,6 +431,39 @@ TEST(FacadeFields, AComparisonWithAConstantIsTheComparisonOfTheFieldsValue) {
     EXPECT_FALSE(self.x > 1);
 }
 
+// A user variable against a constant answers as its value against the constant's value does, on
+// an instance and on a struct, for every kind its cell may hold and for one it has no cell for.
+TEST(FacadeVariables, AComparisonWithAConstantIsTheComparisonOfTheVariablesValue) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    txl::Instance probe(world.Create(0, 0, "obj_probe"));
+    txl::Instance keyed(QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false));
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const Value held[] = {Value(1.0), Value(1.0000001), Value(0.0),     Value(-3.0), Value(nan),   Value(inf),
+                          Value(true), Value(false),    txl::Int64(3), Value("3"),  Value()};
+    const double reals[] = {1.0, 1.0000001, 0.0, -3.0, 3.0, inf, nan};
+    const int ints[] = {1, 0, 3, -3};
+    auto against = [&](const txl::Member& m, const std::string& what) {
+        for (double b : reals) ExpectComparesAsValues(m, b, what + " against " + std::to_string(b));
+        for (int b : ints) ExpectComparesAsValues(m, b, what + " against int " + std::to_string(b));
+        ExpectComparesAsValues(m, true, what + " against true");
+        ExpectComparesAsValues(m, false, what + " against false");
+        EXPECT_EQ(m == "3", Value(m) == Value("3")) << what;
+        EXPECT_EQ(m != "", Value(m) != Value("")) << what;
+    };
+    against(probe[v::gx], "an instance's variable it has no cell for");
+    against(keyed[v::gx], "a struct's variable it has no member for");
+    for (size_t n = 0; n < std::size(held); ++n) {
+        probe[v::gx] = held[n];
+        keyed[v::gx] = held[n];
+        against(probe[v::gx], "instance variable holding value " + std::to_string(n));
+        against(keyed[v::gx], "struct variable holding value " + std::to_string(n));
+    }
+    probe[v::gx] = 1.0;
+    EXPECT_TRUE(probe[v::gx] == true);  // a bool compares as its number
+    EXPECT_TRUE(probe[v::gx] == 1.0000001);  // within the math epsilon
+}
+
 // An instance's field against a number constant is decided as the runtime's three-way comparison
 // of the two numbers decides it, for every math epsilon: differences just inside and just past
 // it, on both sides, NaN and infinite ones, and an epsilon of zero, below zero or NaN.
