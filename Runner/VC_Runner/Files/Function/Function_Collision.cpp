@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -79,9 +81,43 @@ struct QueryArea {
     bool line = false;
 };
 
+// The hits from first on (two or more) in creation order (by id). Each id is read once, all of them before the
+// sort: compared through their instances, a crowd's hits waited on a cold line each in turn.
+[[gnu::noinline]] void InCreationOrder(CollisionHits& hits, size_t first) {
+    const size_t n = hits.size() - first;
+    CInstance** at = hits.data() + first;
+    constexpr size_t kInline = 32;
+    uint64_t inlineKeys[kInline];
+    CInstance* inlineItems[kInline];
+    std::vector<uint64_t> moreKeys;
+    std::vector<CInstance*> moreItems;
+    if (n > kInline) {
+        moreKeys.resize(n);
+        moreItems.resize(n);
+    }
+    uint64_t* keys = n > kInline ? moreKeys.data() : inlineKeys;
+    CInstance** items = n > kInline ? moreItems.data() : inlineItems;
+    // The id's order as unsigned (its sign bit flipped) above the hit's place: ids are unique.
+    for (size_t k = 0; k < n; ++k) {
+        items[k] = at[k];
+        keys[k] = uint64_t(uint32_t(at[k]->m_id) ^ 0x80000000u) << 32 | k;
+    }
+    if (n > 16) {
+        std::sort(keys, keys + n);
+    } else {
+        for (size_t a = 1; a < n; ++a) {
+            const uint64_t v = keys[a];
+            size_t b = a;
+            for (; b > 0 && keys[b - 1] > v; --b) keys[b] = keys[b - 1];
+            keys[b] = v;
+        }
+    }
+    for (size_t k = 0; k < n; ++k) at[k] = items[uint32_t(keys[k])];
+}
+
 // The index visits in the order of its nodes; list hits taken from it are put in creation order
-// so that a list does not depend on the index's shape. `choice` and `object` are
-// CollisionTree_Select's for the target.
+// so that a list does not depend on the index's shape, and so are asked for in any order: a list
+// query visits every candidate. `choice` and `object` are CollisionTree_Select's for the target.
 template <typename Visit>
 CInstance* WalkChosen(int32_t choice, const CObject* object, int32_t target, const CInstance* skip,
                       const QueryArea& area, CollisionHits* hits, Visit visit) {
@@ -92,11 +128,9 @@ CInstance* WalkChosen(int32_t choice, const CObject* object, int32_t target, con
         bool searched = area.line ? Collision_SearchIndexLine(area.x1, area.y1, area.x2, area.y2, IndexSearch<Visit>::Take, &search)
                                   : Collision_SearchIndex(std::min(area.x1, area.x2), std::min(area.y1, area.y2),
                                                           std::max(area.x1, area.x2), std::max(area.y1, area.y2),
-                                                          IndexSearch<Visit>::Take, &search);
+                                                          IndexSearch<Visit>::Take, &search, !hits);
         if (searched) {
-            if (hits && hits->size() - firstHit > 1)
-                std::sort(hits->begin() + ptrdiff_t(firstHit), hits->end(),
-                          [](const CInstance* a, const CInstance* b) { return a->m_id < b->m_id; });
+            if (hits && hits->size() - firstHit > 1) InCreationOrder(*hits, firstHit);
             return search.found;
         }
     }
@@ -117,12 +151,21 @@ bool Hit(CInstance* i, bool meets, CollisionHits* hits) {
     return false;
 }
 
-// The area, when given, lets the index answer; without one the candidates are walked.
-template <typename Test>
+// Every refreshed box may meet: the test alone decides.
+struct AnyBox {
+    bool operator()(const CollisionBox&) const { return true; }
+};
+
+// The area, when given, lets the index answer; without one the candidates are walked. mayMeet
+// refuses by its refreshed box alone a candidate the test would refuse, before its body is put
+// together: a walk over a level's walls mostly meets such ones.
+template <typename Test, typename MayMeet = AnyBox>
 CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, CollisionHits* hits, const QueryArea* area,
-                       Test test) {
+                       Test test, MayMeet mayMeet = {}) {
     CInstance* skip = notme ? SelfInstance(self) : nullptr;
     auto visit = [&](CInstance* i) {
+        CInstance_UpdateBoundingBox(i);
+        if (!mayMeet(CollisionBox{i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom})) return false;
         CollisionSpriteInfo sprite;
         return Hit(i, test(CInstance_Body(i, &sprite)), hits);
     };
@@ -516,8 +559,10 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
 }
 
 CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits, nullptr,
-                       [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); });
+    return FindMeeting(
+        self, target, notme, hits, nullptr,
+        [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); },
+        [&](const CollisionBox& box) { return Collision_BoxMayHoldPoint(box, x, y); });
 }
 
 CInstance* Command_CollisionRectangle(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
