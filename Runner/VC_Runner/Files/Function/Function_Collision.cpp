@@ -81,37 +81,33 @@ struct QueryArea {
     bool line = false;
 };
 
-// The hits from first on (two or more) in creation order (by id). Each id is read once, all of them before the
-// sort: compared through their instances, a crowd's hits waited on a cold line each in turn.
+// The hits from first on (two or more) in creation order (by id, unique). Each id is read once,
+// all of them before any comparison: compared through their instances, a crowd's hits waited on
+// a cold line each in turn. A handful (as a rule) each go straight to their place, counted by the
+// ids below theirs without a branch, where the moves of a sort mispredicted at random.
 [[gnu::noinline]] void InCreationOrder(CollisionHits& hits, size_t first) {
     const size_t n = hits.size() - first;
     CInstance** at = hits.data() + first;
-    constexpr size_t kInline = 32;
-    uint64_t inlineKeys[kInline];
-    CInstance* inlineItems[kInline];
-    std::vector<uint64_t> moreKeys;
-    std::vector<CInstance*> moreItems;
-    if (n > kInline) {
-        moreKeys.resize(n);
-        moreItems.resize(n);
-    }
-    uint64_t* keys = n > kInline ? moreKeys.data() : inlineKeys;
-    CInstance** items = n > kInline ? moreItems.data() : inlineItems;
-    // The id's order as unsigned (its sign bit flipped) above the hit's place: ids are unique.
-    for (size_t k = 0; k < n; ++k) {
-        items[k] = at[k];
-        keys[k] = uint64_t(uint32_t(at[k]->m_id) ^ 0x80000000u) << 32 | k;
-    }
-    if (n > 16) {
-        std::sort(keys, keys + n);
-    } else {
-        for (size_t a = 1; a < n; ++a) {
-            const uint64_t v = keys[a];
-            size_t b = a;
-            for (; b > 0 && keys[b - 1] > v; --b) keys[b] = keys[b - 1];
-            keys[b] = v;
+    constexpr size_t kHandful = 16;
+    if (n <= kHandful) {
+        int32_t ids[kHandful];
+        CInstance* items[kHandful];
+        for (size_t k = 0; k < n; ++k) {
+            items[k] = at[k];
+            ids[k] = at[k]->m_id;
         }
+        for (size_t k = 0; k < n; ++k) {
+            size_t below = 0;
+            for (size_t j = 0; j < n; ++j) below += size_t(ids[j] < ids[k]);
+            at[below] = items[k];
+        }
+        return;
     }
+    // The id's order as unsigned (its sign bit flipped) above the hit's place.
+    std::vector<uint64_t> keys(n);
+    std::vector<CInstance*> items(at, at + n);
+    for (size_t k = 0; k < n; ++k) keys[k] = uint64_t(uint32_t(at[k]->m_id) ^ 0x80000000u) << 32 | k;
+    std::sort(keys.begin(), keys.end());
     for (size_t k = 0; k < n; ++k) at[k] = items[uint32_t(keys[k])];
 }
 
