@@ -44,8 +44,18 @@ CInstance* WalkTarget(int32_t target, const CInstance* skip, Visit visit) {
     }
     const CObject* object = target >= 0 ? Object_Find(target) : nullptr;
     if (!object) return nullptr;
-    for (InstanceList::Node* n = object->m_allInstances.First(); n; n = n->next)
-        if (consider(n->item)) return n->item;
+    // The list's instances by its array, in its order: a level's walls are hundreds, each on lines
+    // of its own, which are asked for a few ahead instead of waiting on each node and then its
+    // instance in turn. Nothing a visit does joins or leaves a list.
+    constexpr size_t kAhead = 4;
+    const std::vector<CInstance*>& items = object->m_allInstances.Items();
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (const CInstance* ahead = k + kAhead < items.size() ? items[k + kAhead] : nullptr) {
+            __builtin_prefetch(&ahead->m_instFlags);
+            __builtin_prefetch(&ahead->m_bboxLeft);
+        }
+        if (consider(items[k])) return items[k];
+    }
     return nullptr;
 }
 
