@@ -907,9 +907,8 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
     }
     // A grid costs about as much as a few dozen searches of its entries' number: earned once the
     // questions of one state are that many. A state after one that earned it takes it at its
-    // fourth question (a crowd that asks in every step asks as much after the next move), not at
-    // its first: a level's states between two moves often ask one to three; its own questions
-    // decide for the state after it; once earned, they need no more counting.
+    // first question (a crowd that asks in every step asks as much after the next move); its
+    // own questions decide for the state after it; once earned, they need no more counting.
     if (!m_earned) {
         if (m_questions < INT32_MAX) ++m_questions;
         m_earned = m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count();
@@ -917,7 +916,7 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
     // Out of line: a crowd's questions mostly find the grid made, and the making would give
     // every one of them its frame.
     auto makeGrid = [&]() __attribute__((noinline)) {
-        if (!(m_earned || (m_earnedBefore && m_questions >= 4))) return false;
+        if (!(m_earned || m_earnedBefore)) return false;
         if (!m_grid) m_grid = new GridScratch;
         EntryGrid& g = m_grid->grid;
         if (!g.Build<false>(*m_tree, client, m_pass, 0, nullptr)) return false;
