@@ -862,6 +862,89 @@ TEST_F(CollisionWorld, ACrowdsBoxQuestionsFindTheInstancesByTheirOwnBoxesInTheTr
     }
 }
 
+// The list forms over a crowd the grid of the entries answers: each place and rectangle list
+// holds every instance of the target whose whole body meets, in creation order, however the
+// index holds them; moved instances are found where they are now.
+TEST_F(CollisionWorld, ACrowdsListsHoldEveryMeetingInstanceInCreationOrder) {
+    std::vector<CInstance*> crowd;
+    for (int i = 0; i < 300; ++i)
+        crowd.push_back(Block(float((i * 37) % 200), float((i * 53) % 150), i % 3 ? "obj_target" : "obj_hitter"));
+    world->Step(1);
+    for (size_t i = 0; i < crowd.size(); i += 3) crowd[i]->SetPosition(crowd[i]->m_x + 3, crowd[i]->m_y + 1);
+    auto targetsMeeting = [&](auto meets) {
+        CollisionHits want;
+        for (CInstance* i : crowd)  // made in creation order
+            if (i->m_objectIndex == kTarget && meets(i)) want.push_back(i);
+        return want;
+    };
+    for (int q = 0; q < 60; ++q) {
+        SCOPED_TRACE(testing::Message() << "question " << q);
+        CInstance* self = crowd[size_t(q * 3)];
+        const float x = float((q * 71) % 210) - 5, y = float((q * 43) % 160) - 5;
+        CollisionHits hits;
+        Command_InstancePlace(self, x, y, kTarget, &hits);
+        CollisionHits want;
+        {
+            CollisionProbe probe(self, x, y);
+            CollisionSpriteInfo a;
+            const CollisionBody body = CInstance_Body(self, &a);
+            want = targetsMeeting([&](CInstance* i) {
+                CollisionSpriteInfo b;
+                return Collision_BodiesCollide(body, CInstance_Body(i, &b), Collision_SpriteServices().masks);
+            });
+        }
+        EXPECT_EQ(hits, want);
+        EXPECT_GT(q % 10 ? 1u : want.size(), 0u) << "a question that meets nothing tells nothing of the order";
+
+        const float x2 = x + float(q % 4) * 17, y2 = y + float(q % 5) * 11;
+        hits.clear();
+        Command_CollisionRectangle(nullptr, x, y, x2, y2, kTarget, false, false, &hits);
+        EXPECT_EQ(hits, targetsMeeting([&](CInstance* i) {
+                      CollisionSpriteInfo b;
+                      return Collision_BodyOverlapsRect(CInstance_Body(i, &b), x, y, x2, y2, false,
+                                                        Collision_SpriteServices().masks);
+                  }));
+    }
+}
+
+// A point walks the target's instances in their order and tests only those whose box may hold
+// it: in both rounding modes, at the boxes' edges and a hair either side of them, the answer is
+// the first whole body holding the point, each box it comes to refreshed (one waits every time).
+TEST_F(CollisionWorld, APointMeetsTheFirstBodyHoldingItAtEveryEdgeOfTheRefreshedBoxes) {
+    struct ModeGuard {
+        bool saved = g_CollisionCompatibility;
+        ~ModeGuard() { g_CollisionCompatibility = saved; }
+    } mode;
+    CInstance* first = Block(40, 20, "obj_target");
+    CInstance* later = Block(50, 20, "obj_target");  // made after it, overlapping it
+    const float hair = 0.0001f;
+    const float xs[] = {40 - hair, 40, 50, 55, 55.5f, 56 - hair, 56, 56 + hair, 65, 66 - hair, 66, 66 + hair, 67};
+    const float ys[] = {20 - hair, 20, 28, 35, 36 - hair, 36, 36 + hair, 37};
+    for (bool compat : {false, true}) {
+        g_CollisionCompatibility = compat;
+        first->m_instFlags |= INSTANCE_BBOX_DIRTY;
+        first->MarkCollisionTreeDirty();
+        for (float px : xs)
+            for (float py : ys) {
+                SCOPED_TRACE(testing::Message() << "compatibility " << compat << " at " << px << ", " << py);
+                later->SetPosition(0, 0);
+                CInstance_UpdateBoundingBox(later);
+                later->SetPosition(50, 20);
+                CInstance* found = Command_CollisionPoint(nullptr, px, py, kTarget, true, false);
+                // Refreshed when the walk came to it, the first not holding the point.
+                if (found != first) EXPECT_FALSE(later->m_instFlags & INSTANCE_BBOX_DIRTY);
+                CInstance* want = nullptr;
+                for (CInstance* i : {first, later}) {
+                    CollisionSpriteInfo sprite;
+                    if (!want && Collision_BodyContainsPoint(CInstance_Body(i, &sprite), px, py, true,
+                                                             Collision_SpriteServices().masks))
+                        want = i;
+                }
+                EXPECT_EQ(found, want);
+            }
+    }
+}
+
 TEST_F(CollisionWorld, TargetsMayBeObjectReferencesOrArraysTriedInOrder) {
     Block(0, 0, "obj_hitter");
     CInstance* target = Block(40, 0, "obj_target");

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -42,8 +44,18 @@ CInstance* WalkTarget(int32_t target, const CInstance* skip, Visit visit) {
     }
     const CObject* object = target >= 0 ? Object_Find(target) : nullptr;
     if (!object) return nullptr;
-    for (InstanceList::Node* n = object->m_allInstances.First(); n; n = n->next)
-        if (consider(n->item)) return n->item;
+    // The list's instances by its array, in its order: a level's walls are hundreds, each on lines
+    // of its own, which are asked for a few ahead instead of waiting on each node and then its
+    // instance in turn. Nothing a visit does joins or leaves a list.
+    constexpr size_t kAhead = 4;
+    const std::vector<CInstance*>& items = object->m_allInstances.Items();
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (const CInstance* ahead = k + kAhead < items.size() ? items[k + kAhead] : nullptr) {
+            __builtin_prefetch(&ahead->m_instFlags);
+            __builtin_prefetch(&ahead->m_bboxLeft);
+        }
+        if (consider(items[k])) return items[k];
+    }
     return nullptr;
 }
 
@@ -79,9 +91,39 @@ struct QueryArea {
     bool line = false;
 };
 
+// The hits from first on (two or more) in creation order (by id, unique). Each id is read once,
+// all of them before any comparison: compared through their instances, a crowd's hits waited on
+// a cold line each in turn. A handful (as a rule) each go straight to their place, counted by the
+// ids below theirs without a branch, where the moves of a sort mispredicted at random.
+[[gnu::noinline]] void InCreationOrder(CollisionHits& hits, size_t first) {
+    const size_t n = hits.size() - first;
+    CInstance** at = hits.data() + first;
+    constexpr size_t kHandful = 16;
+    if (n <= kHandful) {
+        int32_t ids[kHandful];
+        CInstance* items[kHandful];
+        for (size_t k = 0; k < n; ++k) {
+            items[k] = at[k];
+            ids[k] = at[k]->m_id;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            size_t below = 0;
+            for (size_t j = 0; j < n; ++j) below += size_t(ids[j] < ids[k]);
+            at[below] = items[k];
+        }
+        return;
+    }
+    // The id's order as unsigned (its sign bit flipped) above the hit's place.
+    std::vector<uint64_t> keys(n);
+    std::vector<CInstance*> items(at, at + n);
+    for (size_t k = 0; k < n; ++k) keys[k] = uint64_t(uint32_t(at[k]->m_id) ^ 0x80000000u) << 32 | k;
+    std::sort(keys.begin(), keys.end());
+    for (size_t k = 0; k < n; ++k) at[k] = items[uint32_t(keys[k])];
+}
+
 // The index visits in the order of its nodes; list hits taken from it are put in creation order
-// so that a list does not depend on the index's shape. `choice` and `object` are
-// CollisionTree_Select's for the target.
+// so that a list does not depend on the index's shape, and so are asked for in any order: a list
+// query visits every candidate. `choice` and `object` are CollisionTree_Select's for the target.
 template <typename Visit>
 CInstance* WalkChosen(int32_t choice, const CObject* object, int32_t target, const CInstance* skip,
                       const QueryArea& area, CollisionHits* hits, Visit visit) {
@@ -92,11 +134,9 @@ CInstance* WalkChosen(int32_t choice, const CObject* object, int32_t target, con
         bool searched = area.line ? Collision_SearchIndexLine(area.x1, area.y1, area.x2, area.y2, IndexSearch<Visit>::Take, &search)
                                   : Collision_SearchIndex(std::min(area.x1, area.x2), std::min(area.y1, area.y2),
                                                           std::max(area.x1, area.x2), std::max(area.y1, area.y2),
-                                                          IndexSearch<Visit>::Take, &search);
+                                                          IndexSearch<Visit>::Take, &search, !hits);
         if (searched) {
-            if (hits && hits->size() - firstHit > 1)
-                std::sort(hits->begin() + ptrdiff_t(firstHit), hits->end(),
-                          [](const CInstance* a, const CInstance* b) { return a->m_id < b->m_id; });
+            if (hits && hits->size() - firstHit > 1) InCreationOrder(*hits, firstHit);
             return search.found;
         }
     }
@@ -117,12 +157,21 @@ bool Hit(CInstance* i, bool meets, CollisionHits* hits) {
     return false;
 }
 
-// The area, when given, lets the index answer; without one the candidates are walked.
-template <typename Test>
+// Every refreshed box may meet: the test alone decides.
+struct AnyBox {
+    bool operator()(const CollisionBox&) const { return true; }
+};
+
+// The area, when given, lets the index answer; without one the candidates are walked. mayMeet
+// refuses by its refreshed box alone a candidate the test would refuse, before its body is put
+// together: a walk over a level's walls mostly meets such ones.
+template <typename Test, typename MayMeet = AnyBox>
 CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, CollisionHits* hits, const QueryArea* area,
-                       Test test) {
+                       Test test, MayMeet mayMeet = {}) {
     CInstance* skip = notme ? SelfInstance(self) : nullptr;
     auto visit = [&](CInstance* i) {
+        CInstance_UpdateBoundingBox(i);
+        if (!mayMeet(CollisionBox{i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom})) return false;
         CollisionSpriteInfo sprite;
         return Hit(i, test(CInstance_Body(i, &sprite)), hits);
     };
@@ -516,8 +565,10 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
 }
 
 CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits, nullptr,
-                       [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); });
+    return FindMeeting(
+        self, target, notme, hits, nullptr,
+        [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); },
+        [&](const CollisionBox& box) { return Collision_BoxMayHoldPoint(box, x, y); });
 }
 
 CInstance* Command_CollisionRectangle(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,

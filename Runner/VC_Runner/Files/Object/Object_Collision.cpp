@@ -109,12 +109,9 @@ RTreeRect BoxRect(const CInstance* i) {
 
 bool IsParticipantObject(const CObject* object) { return object && (object->m_flags & OBJECT_COLLISION_PARTICIPANT); }
 
-// The sprite an instance collides by: its mask, else the sprite it shows.
-int32_t CollisionSpriteIndex(const CInstance* i) { return i->m_maskIndex >= 0 ? i->m_maskIndex : i->m_spriteIndex; }
-
 bool CollisionSprite(const CInstance* i, CollisionSpriteInfo* out) {
     auto hook = Collision_SpriteServices().spriteInfo;
-    int32_t sprite = CollisionSpriteIndex(i);
+    int32_t sprite = CInstance_CollisionSpriteIndex(i);
     return hook && sprite >= 0 && hook(sprite, out);
 }
 
@@ -239,7 +236,7 @@ inline bool InstancesCollide(CInstance* a, CInstance* b) {
     const bool hasA = CollisionSprite(a, &sa);
     CInstance_UpdateBoundingBox(b);
     // A crowd's pairs mostly show one sprite: the hook's answer for a's is b's.
-    const bool sameSprite = CollisionSpriteIndex(a) == CollisionSpriteIndex(b);
+    const bool sameSprite = CInstance_CollisionSpriteIndex(a) == CInstance_CollisionSpriteIndex(b);
     const bool hasB = sameSprite ? hasA : CollisionSprite(b, &sb);
     const CollisionSpriteInfo& infoB = sameSprite ? sa : sb;
     if (hasA && hasB && Collision_IsPlainBox(sa) && Collision_IsPlainBox(infoB)) {
@@ -476,10 +473,6 @@ void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
              sprite.kind, updateIndex);
 }
 
-void CInstance_UpdateBoundingBox(CInstance* i) {
-    if (i->m_instFlags & INSTANCE_BBOX_DIRTY) CInstance_ComputeBBox(i, true);
-}
-
 void CollisionProbe::Stand(float x, float y) {
     CInstance* i = m_instance;
     m_saved = true;
@@ -548,36 +541,17 @@ CollisionQueryBody CInstance_QueryBody(CInstance* i, CollisionSpriteInfo* storag
     const bool plain = hasSprite && !(i->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) &&
                        Collision_IsPlainBox(*storage);
     return {i, hasSprite ? storage : nullptr, {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom},
-            CollisionSpriteIndex(i), plain};
+            CInstance_CollisionSpriteIndex(i), plain};
 }
 
-namespace {
-
-// A candidate of a plain-box sprite against a query's live plain box.
-bool PlainCandidateCollides(const CollisionQueryBody& query, const CInstance* b) {
-    if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
-    return Collision_PlainBoxesCollide(query.box, {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
-}
-
-// A candidate of another sprite than self's, out of line: a crowd's candidates mostly show self's.
-[[gnu::noinline]] bool CollidesWithOtherSprite(const CollisionQueryBody& query, CInstance* b) {
+// Another plain sprite than self's is answered from the boxes as self's is.
+bool CInstance_CollidesWithOtherBody(const CollisionQueryBody& query, CInstance* b) {
     CollisionSpriteInfo sb;
     const bool hasB = CollisionSprite(b, &sb);
-    if (query.plain && hasB && Collision_IsPlainBox(sb)) return PlainCandidateCollides(query, b);
+    if (query.plain && hasB && Collision_IsPlainBox(sb)) return CInstance_PlainCandidateCollides(query, b);
     // Self stands as it did when the query began: nothing a query does moves it or its box.
     return Collision_BodiesCollide(BodyOf(query.self, query.sprite), BodyOf(b, hasB ? &sb : nullptr),
                                    Collision_SpriteServices().masks);
-}
-
-}  // namespace
-
-// A query's body against a candidate, answered from the boxes as above when both are plain.
-bool CInstance_CollidesWithBody(const CollisionQueryBody& query, CInstance* b) {
-    if (query.self == b) return false;
-    CInstance_UpdateBoundingBox(b);
-    // A crowd mostly shows one sprite: the hook's answer for self's sprite is self's.
-    if (query.plain && CollisionSpriteIndex(b) == query.spriteIndex) return PlainCandidateCollides(query, b);
-    return CollidesWithOtherSprite(query, b);
 }
 
 namespace {
@@ -606,14 +580,15 @@ InstanceCollisionClient& QuestionsClient() {
 }  // namespace
 
 bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
-                           void* context) {
+                           void* context, bool inTreeOrder) {
     CollisionIndex& index = Collision_Index();
     if (!index.Tree()) return false;
     // Only the first question after a move finds boxes to refresh.
     InstanceCollisionClient& client = QuestionsClient();
     if (!index.Dirty().Empty()) FlushMoved(index, client);
     IndexVisit search{visit, context};
-    index.SearchBoxWith(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search);
+    index.SearchBoxWith(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search,
+                        inTreeOrder);
     return true;
 }
 

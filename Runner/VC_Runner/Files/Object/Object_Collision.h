@@ -29,7 +29,10 @@ void Collision_InstallInstanceServices();
 
 // The box brought up to date; with updateIndex the index entry follows it.
 void CInstance_ComputeBBox(CInstance* instance, bool updateIndex);
-void CInstance_UpdateBoundingBox(CInstance* instance);
+// Inline: every candidate of a query asks it, and its box is mostly up to date.
+inline void CInstance_UpdateBoundingBox(CInstance* instance) {
+    if (instance->m_instFlags & INSTANCE_BBOX_DIRTY) CInstance_ComputeBBox(instance, true);
+}
 // The collider as the shape tests see it (box refreshed first).
 CollisionBody CInstance_Body(CInstance* instance, CollisionSpriteInfo* storage);
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b);
@@ -45,7 +48,25 @@ struct CollisionQueryBody {
     bool plain;
 };
 CollisionQueryBody CInstance_QueryBody(CInstance* instance, CollisionSpriteInfo* storage);
-bool CInstance_CollidesWithBody(const CollisionQueryBody& a, CInstance* b);
+// The sprite an instance collides by: its mask, else the sprite it shows.
+inline int32_t CInstance_CollisionSpriteIndex(const CInstance* i) {
+    return i->m_maskIndex >= 0 ? i->m_maskIndex : i->m_spriteIndex;
+}
+// A candidate of a plain-box sprite against a plain query.
+inline bool CInstance_PlainCandidateCollides(const CollisionQueryBody& a, const CInstance* b) {
+    if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
+    return Collision_PlainBoxesCollide(a.box, {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
+}
+// A candidate of another sprite than a plain query's, or of a query that is not a plain box.
+bool CInstance_CollidesWithOtherBody(const CollisionQueryBody& a, CInstance* b);
+// A query's body against a candidate. Inline where both show one plain sprite, as a crowd's
+// candidates mostly do: the hook's answer for self's sprite is self's.
+inline bool CInstance_CollidesWithBody(const CollisionQueryBody& a, CInstance* b) {
+    if (a.self == b) return false;
+    CInstance_UpdateBoundingBox(b);
+    if (a.plain && CInstance_CollisionSpriteIndex(b) == a.spriteIndex) return CInstance_PlainCandidateCollides(a, b);
+    return CInstance_CollidesWithOtherBody(a, b);
+}
 
 // Self's box at another place for the queries made while it lives: the index entry stays where it
 // is, and the position and box come back as they were. A probe away from a participant's place
@@ -89,9 +110,10 @@ private:
 };
 
 // The index brought up to date, then every instance stored under a box overlapping (left, top,
-// right, bottom) visited until visit answers false. False when there is no index yet.
+// right, bottom) visited until visit answers false. False when there is no index yet. inTreeOrder
+// false: the same instances in any order, for a caller that orders what it keeps itself.
 bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
-                           void* context);
+                           void* context, bool inTreeOrder = true);
 
 // The same along the segment: the stored instances whose boxes it can reach.
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context);

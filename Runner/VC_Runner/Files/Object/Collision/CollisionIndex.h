@@ -191,9 +191,11 @@ public:
     // client's boxes must change only through Move.
     void SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
     // The same for a client of a final class (see CollisionIndexGrid.h): a crowd's questions then
-    // call its answers directly.
+    // call its answers directly. inTreeOrder false: the items in any order (a caller that orders
+    // what it finds itself), the same items.
     template <class Client>
-    void SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
+    void SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context,
+                       bool inTreeOrder = true);
 
     // Recomputes the boxes of the active members of the dirty list and empties it. Inline, over
     // the client's own class: every box question asks it first, and mostly finds the list empty.

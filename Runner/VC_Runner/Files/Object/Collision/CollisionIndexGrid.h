@@ -639,9 +639,11 @@ struct CollisionIndex::EntryGrid {
     // test's outcome, since which of the entries near a box meet it is as good as random.
     // Inlined into its callers' loops: a crowd's questions find one or two entries each, and the
     // call's own cost shows beside that.
-    // `others`: the cells as LayOutOthers left them.
+    // `others`: the cells as LayOutOthers left them. inTreeOrder false leaves the found in the
+    // order the cells gave them, for a caller that puts them in an order of its own.
     template <bool ranked>
-    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, bool others = false) {
+    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, bool others = false,
+                                                 bool inTreeOrder = true) {
         int32_t* out = found.data();
         size_t n = 0;
         const GridLanes::Floats limits = GridLanes::Limits(box);
@@ -688,6 +690,7 @@ struct CollisionIndex::EntryGrid {
             }
             n = kept;
         }
+        if (!inTreeOrder) return n;
         // A handful as a rule: sorted in place.
         if (n > 16) {
             std::sort(out, out + n);
@@ -887,7 +890,7 @@ void CollisionIndex::RecordPairsWith(Client& client) {
 
 template <class Client>
 void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback,
-                                   void* context) {
+                                   void* context, bool inTreeOrder) {
     if (!m_tree) return;
     // A box that is not a number meets everything; the tree's search says so.
     if (!RTreeRect_IsNumber(box)) {
@@ -931,7 +934,7 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
         return;
     }
     EntryGrid& g = m_grid->grid;
-    size_t n = g.CollectMeeting<false>(box, 0);
+    size_t n = g.CollectMeeting<false>(box, 0, false, inTreeOrder);
     // A lone candidate is read at once: there is nothing to fetch ahead of.
     if (n > 1)
         for (size_t k = 0; k < n; ++k) client.Prefetch(g.Item(size_t(g.found[k])));

@@ -8,7 +8,7 @@ bool g_CollisionCompatibility = false;
 namespace {
 
 constexpr float kGeomPi = 3.1415927f;
-constexpr float kExactSlack = -0.00001f;
+constexpr float kExactSlack = kCollisionExactSlack;
 
 // The unit normal of the edge from corner i to corner i + 1; false for a zero-length edge, which
 // separates nothing.
@@ -168,9 +168,7 @@ bool RotatedBox::OverlapsEllipse(float cx, float cy, float rx, float ry) const {
 }
 
 bool Collision_BodyContainsPoint(const CollisionBody& b, float px, float py, bool precise, ICollisionMasks* masks) {
-    if (!Usable(b)) return false;
-    float e = g_CollisionCompatibility ? 1.0f : kExactSlack;
-    if (px >= b.box.right + e || px < b.box.left || py >= b.box.bottom + e || py < b.box.top) return false;
+    if (!Usable(b) || !Collision_BoxMayHoldPoint(b.box, px, py)) return false;
     if (b.skeleton && masks) return masks->ContainsPoint(b, px, py);
     if (b.sprite->kind == COLLISION_KIND_ROTATED_RECT &&
         !Collision_GetRotatedBox(*b.sprite, b.pose).ContainsPoint(px, py))

@@ -120,6 +120,16 @@ public:
 // The masks used when no sprite service is installed: every precise test passes.
 ICollisionMasks* Collision_NullMasks();
 
+// How far short of a box's right and bottom edges a point still counts as outside, outside the
+// compatibility rules.
+constexpr float kCollisionExactSlack = -0.00001f;
+// The box test that opens Collision_BodyContainsPoint: false when no body of this box holds the
+// point, whatever its sprite, so that a walk passes over such a body without putting it together.
+inline bool Collision_BoxMayHoldPoint(const CollisionBox& box, float px, float py) {
+    const float e = g_CollisionCompatibility ? 1.0f : kCollisionExactSlack;
+    return !(px >= box.right + e || px < box.left || py >= box.bottom + e || py < box.top);
+}
+
 // The shape tests. masks may be null (the bounding box and rotated box decide).
 bool Collision_BodyContainsPoint(const CollisionBody& body, float px, float py, bool precise, ICollisionMasks* masks);
 bool Collision_BodyOverlapsRect(const CollisionBody& body, float x1, float y1, float x2, float y2, bool precise,
