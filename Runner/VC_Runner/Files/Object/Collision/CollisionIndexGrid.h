@@ -803,6 +803,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     };
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
         g.links.push_back(link);
+        if (CollisionListLink* next = m_colliders.Next(link)) client.Prefetch(next->item);
         if (!client.IsActive(link->item)) continue;
         if (g.colliders.size() >= size_t(INT32_MAX)) return giveBack();
         int32_t& mark = client.PassOf(link->item);
