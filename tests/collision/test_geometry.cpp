@@ -133,6 +133,28 @@ TEST(CollisionBox, UnrotatedBoxesOfPositionsPastTheNumbers) {
     }
 }
 
+// Halves go to the even neighbour, on both sides of zero and up to where floats hold no fractions;
+// every other value to the nearer whole number, as the library's rounding in the default mode.
+TEST(CollisionBox, RoundingTakesHalvesToEven) {
+    const struct {
+        float v;
+        int32_t rounded;
+    } cases[] = {
+        {0.0f, 0},          {-0.0f, 0},          {0.5f, 0},           {-0.5f, 0},          {1.5f, 2},
+        {-1.5f, -2},        {2.5f, 2},           {-2.5f, -2},         {0.49999997f, 0},    {0.50000006f, 1},
+        {-0.50000006f, -1}, {3.4f, 3},           {-3.6f, -4},         {8388607.5f, 8388608}, {8388606.5f, 8388606},
+        {16777215.0f, 16777215}, {-16777216.0f, -16777216}, {1e9f, 1000000000}, {-2147483648.0f, INT32_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Collision_Round(c.v), c.rounded) << c.v;
+    // Everything between, in steps that land on and beside the halves.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-70000.0f, 70000.0f);
+    for (int i = 0; i < 20000; ++i) {
+        float v = i % 2 ? spread(random) : std::floor(spread(random)) + 0.5f;
+        EXPECT_EQ(Collision_Round(v), int32_t(std::nearbyint(double(v)))) << v;
+    }
+}
+
 // The unrotated box puts its ends in order as a swap of each pair would, bit for bit: mirrored and
 // flattened scales, signed zeros, infinities and ends that are not numbers, in both modes.
 TEST(CollisionBox, UnrotatedEndsAreOrderedAsBySwappingThem) {

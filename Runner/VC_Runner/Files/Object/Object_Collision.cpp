@@ -130,16 +130,16 @@ void CollisionProbe_Entered(const CInstance* i) {
 namespace {
 
 // Whether a refreshed box goes to the index: an instance in it stays; one outside enters when
-// active, not excluded and of an object the index is kept for.
-bool EntersIndex(const CInstance* i) {
-    bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
-    if (!inTree && (i->m_instFlags & s_treeExclusionMask)) return false;
-    if (!inTree && !i->IsActive()) return false;
+// active, not excluded and of an object the index is kept for. Inline in every refresh, the
+// instance's flags read once.
+[[gnu::always_inline]] inline bool EntersIndex(const CInstance* i) {
+    const uint32_t flags = i->m_instFlags;
+    if (!(flags & INSTANCE_IN_COLLISION_INDEX) && ((flags & s_treeExclusionMask) || !i->IsActive())) return false;
     const CObject* object = i->m_object;
     if (!object || !(object->m_flags & OBJECT_MAY_ENTER_INDEX)) return false;
     // The instance's own flags answer for a crowd: the game-wide setting is asked only after.
     return (object->m_flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) ||
-           (i->m_instFlags & INSTANCE_SOLID) || Instance_Services().allObjectsInCollisionIndex;
+           (flags & INSTANCE_SOLID) || Instance_Services().allObjectsInCollisionIndex;
 }
 
 // A box that left its stored rectangle, or one entering: out of line, since most refreshes of a
@@ -427,8 +427,9 @@ void Collision_InstallInstanceServices() {
 
 namespace {
 
-// The end of every refresh with a collision sprite of the given kind.
-inline void StoreBox(CInstance* i, const CollisionBox& box, int32_t kind, bool updateIndex) {
+// The end of every refresh with a collision sprite of the given kind; in each refresh, whose box
+// then stays in registers.
+[[gnu::always_inline]] inline void StoreBox(CInstance* i, const CollisionBox& box, int32_t kind, bool updateIndex) {
     const bool inIndex = updateIndex && UpdateInCollisionTree(i, box);
     i->m_bboxLeft = box.left;
     i->m_bboxTop = box.top;

@@ -203,6 +203,8 @@ public:
     void FlushDirty(Client& client) {
         while (!m_dirty.Empty()) {
             CollisionListLink* link = m_dirty.First();
+            // A crowd's moved items lie apart: the next one comes in while this one is refreshed.
+            if (CollisionListLink* next = m_dirty.Next(link)) client.Prefetch(next->item);
             CollisionList::Unlink(link);
             client.RefreshIfActive(link->item);
         }

@@ -207,8 +207,11 @@ struct CollisionIndex::EntryGrid {
     // taken out of their cells, their copies there never meeting a box again.
     std::vector<void*> pending;
     std::vector<CellEntry> moved;
-    // The first entry of each leaf by the address of its branches, sorted; made at the first patch.
-    std::vector<std::pair<uintptr_t, int32_t>> leafFirst;
+    // The address of each leaf's branches and its first entry, in tree order, as Build met them;
+    // and the same in a table by address (empty slots zero), made at the first patch (see LeafFirst).
+    std::vector<std::pair<uintptr_t, int32_t>> leaves;
+    std::vector<std::pair<uintptr_t, int32_t>> leafTable;
+    int leafShift = 64;
     Axis ax, ay;
     bool hasAxes = false;                    // set by a first Build
     double limitX = INFINITY, limitY = INFINITY;  // the largest entry a cell takes
@@ -344,7 +347,8 @@ struct CollisionIndex::EntryGrid {
         count = 0;
         pending.clear();
         moved.clear();
-        leafFirst.clear();
+        leaves.clear();
+        leafTable.clear();
         Reserve(size_t(std::max(from.Count(), 0)));
         // The grid's axes from before place the entries in the pass that measures them, and the
         // measures then tell whether those axes still suit the entries (a second pass if not):
@@ -366,6 +370,7 @@ struct CollisionIndex::EntryGrid {
             // Read into locals: the stores below could otherwise be taken to change them.
             Measures m = measures;
             const size_t first = count;
+            leaves.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(first)});
             void** itemOf = items.data() + first;
             const RTreeRect* boxes = rects.data() + first;
             const int32_t* markOf = marks.data() + first;
@@ -556,19 +561,35 @@ struct CollisionIndex::EntryGrid {
     // taken so.
     template <class Client>
     bool ApplyPending(const RTree& from, Client& client) {
-        if (leafFirst.empty()) {
-            size_t at = 0;
-            from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
-                leafFirst.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(at)});
-                at += size_t(n);
-            });
-            std::sort(leafFirst.begin(), leafFirst.end());
-            if (at != count) return GiveUp();
-        }
+        if (leafTable.empty()) MakeLeafTable();
         for (void* item : pending)
             if (!Patch(from, client, item)) return GiveUp();
         pending.clear();
         return true;
+    }
+    // The leaves' table by address: open, at least twice the leaves' number of slots, each leaf
+    // in the first free slot from its hash on. The leaves that Build met are the tree's still (the
+    // moves since kept its order); each patch checks its item's index anyway.
+    static size_t LeafHash(uintptr_t key, int shift) { return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> shift); }
+    void MakeLeafTable() {
+        int bits = 1;
+        while ((size_t(1) << bits) < 2 * leaves.size()) ++bits;
+        leafShift = 64 - bits;
+        leafTable.assign(size_t(1) << bits, {0, 0});
+        const size_t mask = leafTable.size() - 1;
+        for (const auto& leaf : leaves) {
+            size_t at = LeafHash(leaf.first, leafShift);
+            while (leafTable[at].first) at = (at + 1) & mask;
+            leafTable[at] = leaf;
+        }
+    }
+    // The first entry of the leaf whose branches are at key; -1 when Build met no such leaf.
+    int32_t LeafFirst(uintptr_t key) const {
+        const size_t mask = leafTable.size() - 1;
+        for (size_t at = LeafHash(key, leafShift);; at = (at + 1) & mask) {
+            if (leafTable[at].first == key) return leafTable[at].second;
+            if (!leafTable[at].first) return -1;
+        }
     }
     bool GiveUp() {
         pending.clear();
@@ -583,10 +604,9 @@ struct CollisionIndex::EntryGrid {
         int slot = 0;
         while (slot < leaf->count && leaf->branch[slot].ref != item) ++slot;
         if (slot == leaf->count) return false;
-        const uintptr_t key = reinterpret_cast<uintptr_t>(leaf->branch);
-        auto first = std::lower_bound(leafFirst.begin(), leafFirst.end(), std::pair<uintptr_t, int32_t>{key, INT32_MIN});
-        if (first == leafFirst.end() || first->first != key) return false;
-        const int32_t i = first->second + slot;
+        const int32_t first = LeafFirst(reinterpret_cast<uintptr_t>(leaf->branch));
+        if (first < 0) return false;
+        const int32_t i = first + slot;
         if (size_t(i) >= count || items[size_t(i)] != item) return false;
         // As Build takes an entry.
         const RTreeRect rect = client.Rect(item);
@@ -806,6 +826,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     };
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
         g.links.push_back(link);
+        if (CollisionListLink* next = m_colliders.Next(link)) client.Prefetch(next->item);
         if (!client.IsActive(link->item)) continue;
         if (g.colliders.size() >= size_t(INT32_MAX)) return giveBack();
         int32_t& mark = client.PassOf(link->item);

@@ -32,18 +32,19 @@ void DropBranch(RTreeNode* node, int i) {
     --node->count;
 }
 
-// Least enlargement, then least area; the first such branch wins.
+// Least enlargement, then least area; the first such branch wins. The choice is kept by selects
+// rather than by branches: which branch of a crowd's nodes grows least is as good as random.
 int PickBranch(const RTreeRect& rect, const RTreeNode* node) {
     int best = 0;
-    float bestGrowth = 0, bestArea = 0;
-    for (int i = 0; i < node->count; ++i) {
-        float area = RectArea(node->branch[i].rect);
-        float growth = RectArea(RectUnion(rect, node->branch[i].rect)) - area;
-        if (i == 0 || growth < bestGrowth || (growth == bestGrowth && area < bestArea)) {
-            best = i;
-            bestGrowth = growth;
-            bestArea = area;
-        }
+    float bestArea = RectArea(node->branch[0].rect);
+    float bestGrowth = RectArea(RectUnion(rect, node->branch[0].rect)) - bestArea;
+    for (int i = 1; i < node->count; ++i) {
+        const float area = RectArea(node->branch[i].rect);
+        const float growth = RectArea(RectUnion(rect, node->branch[i].rect)) - area;
+        const bool better = (growth < bestGrowth) | ((growth == bestGrowth) & (area < bestArea));
+        best = better ? i : best;
+        bestGrowth = better ? growth : bestGrowth;
+        bestArea = better ? area : bestArea;
     }
     return best;
 }

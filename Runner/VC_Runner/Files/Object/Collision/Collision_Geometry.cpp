@@ -76,7 +76,6 @@ CollisionSpan Collision_Project(const float* xs, const float* ys, int n, float a
     return s;
 }
 
-int32_t Collision_Round(float v) { return int32_t(std::nearbyint(double(v))); }
 
 ICollisionMasks* Collision_NullMasks() {
     static NullMasks masks;

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Set from the options chunk: boxes are rounded to whole pixels with inclusive right and bottom
 // edges, and the shape tests allow one pixel of slack.
@@ -55,8 +59,15 @@ struct RotatedBox {
     bool OverlapsEllipse(float cx, float cy, float rx, float ry) const;
 };
 
-// Rounding to nearest with halves to even, as the processor's default conversion does.
-int32_t Collision_Round(float v);
+// Rounding to nearest with halves to even, as the processor's default conversion does. Inline,
+// as that one conversion: every moved box rounds its four edges.
+inline int32_t Collision_Round(float v) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_si32(_mm_set_sd(double(v)));
+#else
+    return int32_t(std::nearbyint(double(v)));
+#endif
+}
 
 // The box of an unrotated collider whose sprite is not nine-sliced, and that of any collider (not
 // of a skeleton sprite). The first is inline: every moved box asks for it.
