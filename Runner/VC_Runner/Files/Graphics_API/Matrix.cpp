@@ -52,13 +52,21 @@ void Matrix_Identity(Matrix& out) {
     out.m[0] = out.m[5] = out.m[10] = out.m[15] = 1.0f;
 }
 
+// Four columns at once, each summed from +0 in k order as the element-wise product is: the same
+// bits (an all-zero sum is +0) at a quarter of the instructions.
 void Matrix_Multiply(Matrix& out, const Matrix& a, const Matrix& b) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a.m[r * 4 + k] * b.m[k * 4 + c];
-            out.m[r * 4 + c] = sum;
-        }
+    using Row = float __attribute__((vector_size(16)));
+    Row rows[4], result[4];
+    std::memcpy(rows, b.m, sizeof rows);
+    for (int r = 0; r < 4; ++r) {
+        const float* in = a.m + r * 4;
+        Row sum = Row{} + in[0] * rows[0];
+        sum += in[1] * rows[1];
+        sum += in[2] * rows[2];
+        sum += in[3] * rows[3];
+        result[r] = sum;
+    }
+    std::memcpy(out.m, result, sizeof result);
 }
 
 // Row by row: each output row is a linear combination of b's rows, which the compiler keeps in
