@@ -190,7 +190,8 @@ void Graphics_SetMatrix(int index, const Matrix& matrix) {
     VertexBuilder::Flush();
     s_block[index] = matrix;
     if (index == MATRIX_WORLD) s_worldScaleStale = true;
-    Matrix_Multiply(s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_WORLD], s_block[MATRIX_VIEW]);
+    // A new projection leaves the world-view product as it was.
+    if (index != MATRIX_PROJECTION) Matrix_Multiply(s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_WORLD], s_block[MATRIX_VIEW]);
     Matrix_Multiply(s_block[MATRIX_WORLD_VIEW_PROJECTION], s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_PROJECTION]);
     MatrixBlock_UpdateShader();
     GR_D3D_MarkDirty(DSO_DIRTY_MATRICES);
