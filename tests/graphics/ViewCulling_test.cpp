@@ -2,6 +2,8 @@
 // rotated and camera views, the world matrix's scale, and the view area a camera gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
 #include "Matrix.h"
@@ -59,6 +61,32 @@ TEST_F(ViewCulling, TheWorldMatrixMovesTheCentreAndScalesTheRadius) {
     // The centre lands at -15, one and a half radii out; the doubled radius still reaches in.
     EXPECT_TRUE(Sprite_IsInView(-7.5f, 50, 0, 10));
     EXPECT_FALSE(Sprite_IsInView(-12.5f, 50, 0, 10));
+}
+
+// Under the identity the centre is not placed; the answers must be those of placing it. A world
+// with one -0 in it places every centre by the same arithmetic.
+TEST_F(ViewCulling, TheIdentityWorldCullsAsPlacingTheCentreWould) {
+    const float inf = INFINITY, nan = NAN;
+    const float xs[] = {-8.5f, -8.0f, -0.0f, 0.0f, 0.5f, 639.5f, 648.0f, 648.25f, inf, -inf, nan};
+    const float radii[] = {0.0f, 8.0f, 0.25f, inf, nan};
+    for (const float angle : {0.0f, 30.0f}) {
+        Graphics_SetViewArea(0, 0, 640, 480, angle);
+        for (const float x : xs)
+            for (const float y : {-8.0f, 240.0f, 488.0f, -0.0f, nan})
+                for (const float z : {0.0f, -0.0f, inf})
+                    for (const float r : radii) {
+                        Matrix world;
+                        Matrix_Identity(world);
+                        Graphics_SetMatrix(MATRIX_WORLD, world);
+                        ASSERT_TRUE(Graphics_WorldIsIdentity());
+                        const bool unplaced = Sprite_IsInView(x, y, z, r);
+                        world.m[4] = -0.0f;
+                        Graphics_SetMatrix(MATRIX_WORLD, world);
+                        ASSERT_FALSE(Graphics_WorldIsIdentity());
+                        EXPECT_EQ(unplaced, Sprite_IsInView(x, y, z, r))
+                            << angle << ": " << x << ", " << y << ", " << z << " r " << r;
+                    }
+    }
 }
 
 TEST_F(ViewCulling, TheFrustumIsRebuiltOnlyAfterTheViewChanges) {

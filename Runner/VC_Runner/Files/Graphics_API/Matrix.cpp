@@ -17,8 +17,10 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 
 Matrix s_block[MATRIX_Count];
-// The world matrix's largest axis scale, made again on the first read after the matrix changes.
+// The world matrix's largest axis scale and whether it is the identity, made again on the first
+// read after the matrix changes.
 float s_worldScale = 0;
+bool s_worldIdentity = false;
 bool s_worldScaleStale = true;
 
 void Vec3_Normalise(float v[3]) {
@@ -220,13 +222,26 @@ void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix*
 
 const Matrix* Graphics_MatrixBlock() { return s_block; }
 
+namespace {
+void RefreshWorldFacts() {
+    if (!s_worldScaleStale) return;
+    const float* m = s_block[MATRIX_WORLD].m;
+    float s = 0;
+    for (int c = 0; c < 3; ++c) s = std::max(s, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
+    s_worldScale = s;
+    Matrix identity;
+    Matrix_Identity(identity);
+    s_worldIdentity = std::memcmp(m, identity.m, sizeof identity.m) == 0;
+    s_worldScaleStale = false;
+}
+}  // namespace
+
 float Graphics_WorldScale() {
-    if (s_worldScaleStale) {
-        const float* m = s_block[MATRIX_WORLD].m;
-        float s = 0;
-        for (int c = 0; c < 3; ++c) s = std::max(s, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
-        s_worldScale = s;
-        s_worldScaleStale = false;
-    }
+    RefreshWorldFacts();
     return s_worldScale;
+}
+
+bool Graphics_WorldIsIdentity() {
+    RefreshWorldFacts();
+    return s_worldIdentity;
 }
