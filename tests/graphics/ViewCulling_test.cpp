@@ -2,7 +2,11 @@
 // rotated and camera views, the world matrix's scale, and the view area a camera gives.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
@@ -100,6 +104,34 @@ TEST_F(ViewCulling, TheFrustumIsRebuiltOnlyAfterTheViewChanges) {
     Graphics_SetViewArea(100, 0, 640, 480, 0);
     Graphics_GetFrustum();
     EXPECT_EQ(Graphics_FrustumBuilds(), builds + 1);
+}
+
+// Cameras applied in turn, more of them than areas are kept, each give the area they gave the
+// first time, to the bit.
+TEST_F(ViewCulling, CamerasAppliedAgainGiveTheirOwnAreas) {
+    const struct { float x, y, w, h, angle; } views[] = {{0, 0, 640, 480, 0},     {16, 8, 640, 480, 0},
+                                                          {16, 8, 320, 240, 0},   {16, 8, 320, 240, 30},
+                                                          {-50, 900, 1280, 720, 0}, {0, 0, 512, 512, 0}};
+    std::vector<CCamera> cameras(std::size(views));
+    std::vector<std::array<float, 5>> first;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        CCamera& c = cameras[i];
+        c.viewX = views[i].x, c.viewY = views[i].y, c.viewW = views[i].w, c.viewH = views[i].h;
+        c.angle = views[i].angle;
+        c.Build2D(views[i].x + views[i].w / 2, views[i].y + views[i].h / 2);
+        c.Apply();
+        std::array<float, 5> area;
+        Graphics_GetViewArea(area.data());
+        EXPECT_NEAR(area[2], views[i].w, 0.05f) << i;
+        EXPECT_NEAR(area[3], views[i].h, 0.05f) << i;
+        first.push_back(area);
+    }
+    for (const size_t i : {0u, 5u, 1u, 1u, 4u, 2u, 3u, 0u}) {
+        cameras[i].Apply();
+        std::array<float, 5> area;
+        Graphics_GetViewArea(area.data());
+        EXPECT_EQ(std::memcmp(area.data(), first[i].data(), sizeof area), 0) << i;
+    }
 }
 
 // An applied camera gives the graphics layer its view area and culls by its matrices.
