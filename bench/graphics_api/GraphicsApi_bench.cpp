@@ -141,6 +141,6 @@ void BM_MatrixMultiply(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MatrixMultiply<Matrix_MultiplyFast>)->Name("BM_MatrixMultiply/Fast");
-BENCHMARK(BM_MatrixMultiply<Matrix_Multiply>)->Name("BM_MatrixMultiply/TripleLoop");
+BENCHMARK(BM_MatrixMultiply<Matrix_Multiply>)->Name("BM_MatrixMultiply/OrderedSums");
 
 }  // namespace

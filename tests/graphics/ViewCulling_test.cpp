@@ -2,6 +2,12 @@
 // rotated and camera views, the world matrix's scale, and the view area a camera gives.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
 #include "Matrix.h"
@@ -61,6 +67,32 @@ TEST_F(ViewCulling, TheWorldMatrixMovesTheCentreAndScalesTheRadius) {
     EXPECT_FALSE(Sprite_IsInView(-12.5f, 50, 0, 10));
 }
 
+// Under the identity the centre is not placed; the answers must be those of placing it. A world
+// with one -0 in it places every centre by the same arithmetic.
+TEST_F(ViewCulling, TheIdentityWorldCullsAsPlacingTheCentreWould) {
+    const float inf = INFINITY, nan = NAN;
+    const float xs[] = {-8.5f, -8.0f, -0.0f, 0.0f, 0.5f, 639.5f, 648.0f, 648.25f, inf, -inf, nan};
+    const float radii[] = {0.0f, 8.0f, 0.25f, inf, nan};
+    for (const float angle : {0.0f, 30.0f}) {
+        Graphics_SetViewArea(0, 0, 640, 480, angle);
+        for (const float x : xs)
+            for (const float y : {-8.0f, 240.0f, 488.0f, -0.0f, nan})
+                for (const float z : {0.0f, -0.0f, inf})
+                    for (const float r : radii) {
+                        Matrix world;
+                        Matrix_Identity(world);
+                        Graphics_SetMatrix(MATRIX_WORLD, world);
+                        ASSERT_TRUE(Graphics_WorldIsIdentity());
+                        const bool unplaced = Sprite_IsInView(x, y, z, r);
+                        world.m[4] = -0.0f;
+                        Graphics_SetMatrix(MATRIX_WORLD, world);
+                        ASSERT_FALSE(Graphics_WorldIsIdentity());
+                        EXPECT_EQ(unplaced, Sprite_IsInView(x, y, z, r))
+                            << angle << ": " << x << ", " << y << ", " << z << " r " << r;
+                    }
+    }
+}
+
 TEST_F(ViewCulling, TheFrustumIsRebuiltOnlyAfterTheViewChanges) {
     Graphics_SetViewArea(0, 0, 640, 480, 0);
     Graphics_GetFrustum();
@@ -72,6 +104,34 @@ TEST_F(ViewCulling, TheFrustumIsRebuiltOnlyAfterTheViewChanges) {
     Graphics_SetViewArea(100, 0, 640, 480, 0);
     Graphics_GetFrustum();
     EXPECT_EQ(Graphics_FrustumBuilds(), builds + 1);
+}
+
+// Cameras applied in turn, more of them than areas are kept, each give the area they gave the
+// first time, to the bit.
+TEST_F(ViewCulling, CamerasAppliedAgainGiveTheirOwnAreas) {
+    const struct { float x, y, w, h, angle; } views[] = {{0, 0, 640, 480, 0},     {16, 8, 640, 480, 0},
+                                                          {16, 8, 320, 240, 0},   {16, 8, 320, 240, 30},
+                                                          {-50, 900, 1280, 720, 0}, {0, 0, 512, 512, 0}};
+    std::vector<CCamera> cameras(std::size(views));
+    std::vector<std::array<float, 5>> first;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        CCamera& c = cameras[i];
+        c.viewX = views[i].x, c.viewY = views[i].y, c.viewW = views[i].w, c.viewH = views[i].h;
+        c.angle = views[i].angle;
+        c.Build2D(views[i].x + views[i].w / 2, views[i].y + views[i].h / 2);
+        c.Apply();
+        std::array<float, 5> area;
+        Graphics_GetViewArea(area.data());
+        EXPECT_NEAR(area[2], views[i].w, 0.05f) << i;
+        EXPECT_NEAR(area[3], views[i].h, 0.05f) << i;
+        first.push_back(area);
+    }
+    for (const size_t i : {0u, 5u, 1u, 1u, 4u, 2u, 3u, 0u}) {
+        cameras[i].Apply();
+        std::array<float, 5> area;
+        Graphics_GetViewArea(area.data());
+        EXPECT_EQ(std::memcmp(area.data(), first[i].data(), sizeof area), 0) << i;
+    }
 }
 
 // An applied camera gives the graphics layer its view area and culls by its matrices.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
@@ -99,6 +102,34 @@ TEST(MatrixLibrary, MultiplyAppliesTheLeftMatrixFirst) {
     Matrix_TransformPoint(both, p, out);
     EXPECT_NEAR(out[0], 10.0f, 1e-5f);
     EXPECT_NEAR(out[1], -1.0f, 1e-5f);
+}
+
+// The products reach the device's constant buffers and so the frames: each element must be the
+// bits of the sum from +0 of its four products in order, an all-zero sum +0 and not -0.
+TEST(MatrixLibrary, MultiplyGivesTheBitsOfTheOrderedSums) {
+    const float inf = INFINITY;
+    const float values[] = {0.0f, -0.0f, -0.0f, -0.0f, 1.0f, -1.0f, 3.5f, -2.25f, 1e-30f, -1e30f, 0.1f, 16000.0f, inf, -inf};
+    uint32_t seed = 12345;
+    auto pick = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return values[(seed >> 16) % std::size(values)];
+    };
+    for (int round = 0; round < 1000; ++round) {
+        Matrix a, b, out;
+        for (int i = 0; i < 16; ++i) a.m[i] = pick(), b.m[i] = pick();
+        Matrix_Multiply(out, a, b);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) sum += a.m[r * 4 + k] * b.m[k * 4 + c];
+                const float got = out.m[r * 4 + c];
+                if (std::isnan(sum)) {
+                    EXPECT_TRUE(std::isnan(got)) << round << " " << r << c;
+                } else {
+                    EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(sum)) << round << " " << r << c;
+                }
+            }
+    }
 }
 
 TEST(MatrixLibrary, InvertRoundTripsAndRefusesSingular) {

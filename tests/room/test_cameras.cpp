@@ -1,12 +1,14 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "BuiltinCalls.h"
 #include "Code_Function.h"
 #include "Code_Method.h"
 #include "Function_Args.h"
 #include "GCFixture.h"
+#include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
 #include "IBuffer.h"
 #include "Object_Class.h"
@@ -202,6 +204,72 @@ TEST_F(Cameras, ViewCacheKeepsSixteenRectanglesDroppingTheOldest) {
     Camera_SetViewArea(5, 6, 100, 50, 0);
     EXPECT_EQ(CameraManager().GetActiveCamera()->id, g_DefaultCameraId);
     EXPECT_EQ(CameraManager().GetActiveCamera()->viewY, 6.0f);
+}
+
+// A surface reset that puts a saved camera's matrices back over a rectangle's set-up applies the
+// camera once; what it leaves is what the set-up, then SetMatrices and Apply leave.
+TEST_F(Cameras, SetUpWithMatricesLeavesWhatSetUpThenApplyLeave) {
+    struct Left {
+        Matrix matrices[6];
+        float fields[5];
+        bool is2D, dirty;
+        CameraViewArea area;
+        float device[5];
+    };
+    auto leftBy = [](const CCamera* c) {
+        Left l{{c->proj, c->view, c->viewProj, c->invProj, c->invView, c->invViewProj},
+               {c->viewX, c->viewY, c->viewW, c->viewH, c->angle},
+               c->is2D,
+               c->dirty,
+               Camera_CurrentViewArea(),
+               {}};
+        Graphics_GetViewArea(l.device);
+        return l;
+    };
+    Matrix savedView, savedProj;
+    const float eye[3] = {70, 40, -16000}, at[3] = {70, 40, 0}, up[3] = {0, 1, 0};
+    Matrix_BuildLookAt(savedView, eye, at, up);
+    Matrix_BuildOrthographic(savedProj, 140, 80, 0, 32000);
+    Matrix perspective;
+    Matrix_BuildPerspective(perspective, 1, -0.75f, 1, 32000);
+    const struct Case {
+        const char* name;
+        bool perspective, dirty, cached;
+    } cases[] = {{"2D, built", false, false, false},   {"2D, from the cache", false, false, true},
+                 {"2D, dirty", false, true, true},      {"perspective", true, false, false},
+                 {"perspective, dirty", true, true, false}};
+    for (const Case& c : cases) {
+        auto run = [&](bool once) {
+            CameraManager_Create();
+            CCamera* cam = CameraManager().CreateCamera();
+            cam->viewW = 64, cam->viewH = 48;
+            if (c.perspective) cam->SetProjMatrix(perspective);
+            if (c.cached) Camera_SetupViewArea(3, 4, 256, 128, 0, cam);
+            cam->dirty = c.dirty;
+            if (once) {
+                Camera_SetupViewAreaWith(3, 4, 256, 128, 0, cam, savedView, savedProj);
+            } else {
+                Camera_SetupViewArea(3, 4, 256, 128, 0, cam);
+                cam->SetMatrices(savedView, savedProj);
+                cam->Apply();
+            }
+            return leftBy(cam);
+        };
+        const Left twice = run(false), once = run(true);
+        for (int m = 0; m < 6; ++m)
+            EXPECT_EQ(std::memcmp(twice.matrices[m].m, once.matrices[m].m, sizeof(Matrix)), 0) << c.name << " " << m;
+        EXPECT_EQ(std::memcmp(twice.fields, once.fields, sizeof twice.fields), 0) << c.name;
+        EXPECT_EQ(twice.is2D, once.is2D) << c.name;
+        EXPECT_EQ(twice.dirty, once.dirty) << c.name;
+        for (const auto& [a, b] : {std::pair{&twice.area.view, &once.area.view}, {&twice.area.proj, &once.area.proj},
+                                   {&twice.area.invView, &once.area.invView},
+                                   {&twice.area.invViewProj, &once.area.invViewProj}})
+            EXPECT_EQ(std::memcmp(a->m, b->m, sizeof(Matrix)), 0) << c.name;
+        const float areaTwice[5] = {twice.area.x, twice.area.y, twice.area.w, twice.area.h, twice.area.angle};
+        const float areaOnce[5] = {once.area.x, once.area.y, once.area.w, once.area.h, once.area.angle};
+        EXPECT_EQ(std::memcmp(areaTwice, areaOnce, sizeof areaTwice), 0) << c.name;
+        EXPECT_EQ(std::memcmp(twice.device, once.device, sizeof twice.device), 0) << c.name;
+    }
 }
 
 TEST_F(Cameras, SavedTableRoundTripsAndACorruptOneLeavesTheLiveCameras) {

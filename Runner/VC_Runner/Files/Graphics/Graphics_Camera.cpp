@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "Code_Error.h"
 #include "Code_GC.h"
@@ -30,9 +32,21 @@ Matrix Identity() {
     Matrix_Identity(m);
     return m;
 }
+// The last few inverses made, by the bits of the matrix inverted: surface targets set and reset
+// put the same cameras back again and again, and an inverse depends on those bits alone.
 Matrix Inverse(const Matrix& m) {
+    struct Made {
+        Matrix of, inverse;
+    };
+    static Made made[8];
+    static int count = 0, next = 0;
+    for (int i = 0; i < count; ++i)
+        if (std::memcmp(made[i].of.m, m.m, sizeof m.m) == 0) return made[i].inverse;
     Matrix inverse = m;
     if (!Matrix_Invert(inverse)) Matrix_Identity(inverse);  // a singular matrix has no inverse to keep
+    made[next] = {m, inverse};
+    next = (next + 1) % int(std::size(made));
+    count = std::min(count + 1, int(std::size(made)));
     return inverse;
 }
 
@@ -218,8 +232,8 @@ void CCamera::Apply() {
     CRoom* room = s_cameraRoom;
     Graphics_UpdateViewArea(view, proj, &invView, &invViewProj, room ? float(room->width) : 0.0f,
                             room ? float(room->height) : 0.0f);
-    Graphics_SetMatrix(MATRIX_VIEW, view);
-    Graphics_SetMatrix(MATRIX_PROJECTION, DeviceProjection());
+    const Matrix projection = DeviceProjection();
+    Graphics_SetMatrices(nullptr, &view, &projection);  // one pass over the products for both
 }
 
 bool CCamera::RunScript(const RValue* value) {
@@ -571,7 +585,11 @@ CachedCamera* FindCached(float x, float y, float w, float h, float angle) {
 
 bool Camera_ViewCacheHolds(float x, float y, float w, float h, float angle) { return FindCached(x, y, w, h, angle); }
 
-void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCamera* camera) {
+namespace {
+// The camera made to show the rectangle, nothing of it applied yet: perspective matrices built,
+// or the 2D ones taken from the cache (or built and cached). Answers whether it is perspective,
+// when the applied area is the rectangle asked for rather than the whole room.
+bool MakeViewArea(float x, float y, float w, float h, float angle, CCamera* camera) {
     if (!camera->is2D) {
         const float eye[3] = {x + w / 2, y + h / 2, -w};
         const float at[3] = {x + w / 2, y + h / 2, 0};
@@ -581,51 +599,69 @@ void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCame
         Matrix_BuildLookAt(v, eye, at, up);
         Matrix_BuildPerspective(p, 1.0f, -(h / w), 1.0f, kFar);
         camera->SetMatrices(v, p);
-        camera->Apply();
-        Graphics_StoreViewArea(x, y, w, h, angle);  // the rectangle asked for, not the whole room
-    } else {
-        if (CachedCamera* hit = FindCached(x, y, w, h, angle)) {
-            hit->stamp = s_frameCount;
-            camera->proj = hit->proj;
-            camera->view = hit->view;
-            camera->viewProj = hit->viewProj;
-            camera->invProj = hit->invProj;
-            camera->invView = hit->invView;
-            camera->invViewProj = hit->invViewProj;
-            camera->viewX = hit->x;
-            camera->viewY = hit->y;
-            camera->viewW = hit->w;
-            camera->viewH = hit->h;
-            camera->angle = hit->angle;
-            camera->Apply();
-        } else {
-            camera->viewX = x;
-            camera->viewY = y;
-            camera->viewW = w;
-            camera->viewH = h;
-            camera->angle = angle;
-            camera->Build2D(x + w / 2, y + h / 2);
-            camera->Apply();
-            CachedCamera* slot = nullptr;
-            for (CachedCamera& c : s_viewCache)
-                if (c.stamp == -1) {
-                    slot = &c;
-                    break;
-                }
-            if (!slot) {
-                slot = &s_viewCache[0];
-                for (CachedCamera& c : s_viewCache)
-                    if (c.stamp < slot->stamp) slot = &c;
-            }
-            *slot = CachedCamera{s_frameCount, x, y, w, h, angle, camera->proj, camera->view, camera->viewProj,
-                                 camera->invProj, camera->invView, camera->invViewProj};
-        }
+        return true;
     }
+    if (CachedCamera* hit = FindCached(x, y, w, h, angle)) {
+        hit->stamp = s_frameCount;
+        camera->proj = hit->proj;
+        camera->view = hit->view;
+        camera->viewProj = hit->viewProj;
+        camera->invProj = hit->invProj;
+        camera->invView = hit->invView;
+        camera->invViewProj = hit->invViewProj;
+        camera->viewX = hit->x;
+        camera->viewY = hit->y;
+        camera->viewW = hit->w;
+        camera->viewH = hit->h;
+        camera->angle = hit->angle;
+        return false;
+    }
+    camera->viewX = x;
+    camera->viewY = y;
+    camera->viewW = w;
+    camera->viewH = h;
+    camera->angle = angle;
+    camera->Build2D(x + w / 2, y + h / 2);
+    CachedCamera* slot = nullptr;
+    for (CachedCamera& c : s_viewCache)
+        if (c.stamp == -1) {
+            slot = &c;
+            break;
+        }
+    if (!slot) {
+        slot = &s_viewCache[0];
+        for (CachedCamera& c : s_viewCache)
+            if (c.stamp < slot->stamp) slot = &c;
+    }
+    *slot = CachedCamera{s_frameCount, x, y, w, h, angle, camera->proj, camera->view, camera->viewProj,
+                         camera->invProj, camera->invView, camera->invViewProj};
+    return false;
+}
+
+void StoreAreaAsked(float x, float y, float w, float h, float angle) {
     s_viewArea.x = x;
     s_viewArea.y = y;
     s_viewArea.w = w;
     s_viewArea.h = h;
     s_viewArea.angle = angle;
+}
+}  // namespace
+
+void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCamera* camera) {
+    const bool perspective = MakeViewArea(x, y, w, h, angle, camera);
+    camera->Apply();
+    if (perspective) Graphics_StoreViewArea(x, y, w, h, angle);  // the rectangle asked for, not the whole room
+    StoreAreaAsked(x, y, w, h, angle);
+}
+
+void Camera_SetupViewAreaWith(float x, float y, float w, float h, float angle, CCamera* camera, const Matrix& view,
+                              const Matrix& proj) {
+    // What the rectangle's own application would leave, the matrices and view area, the second
+    // one replaces whole: only the camera's dirt is left of it.
+    MakeViewArea(x, y, w, h, angle, camera);
+    if (camera->dirty) camera->Rebuild();
+    camera->SetMatrices(view, proj);
+    camera->Apply();
 }
 
 void Camera_SetViewArea(float x, float y, float w, float h, float angle) {

@@ -45,11 +45,6 @@ ViewBounds GUIRect(float scaleX, float scaleY, float offsetX, float offsetY) {
             std::ceil((W / 2 - offsetX) / scaleX), std::ceil((H / 2 - offsetY) / scaleY)};
 }
 
-void SetGUIProjection() {
-    Matrix projection;
-    Matrix_BuildOrthographic(projection, float(Display_WindowWidth()), -float(Display_WindowHeight()), 1.0f, 32000.0f);
-    Graphics_SetMatrix(MATRIX_PROJECTION, projection);
-}
 
 }  // namespace
 
@@ -150,22 +145,24 @@ void Display_ComputeGUITransform(Matrix* view, Matrix* inverse, float* scaleX, f
 }
 
 namespace {
-// The GUI view matrix set on the device, the inverse kept for the mouse; the GUI rectangle.
-ViewBounds ApplyGUITransform() {
+// The GUI view matrix set on the device (with the projection, when given), the inverse kept for
+// the mouse; the GUI rectangle.
+ViewBounds ApplyGUITransform(const Matrix* projection) {
     Matrix view, inverse;
     float sx, sy, ox, oy;
     Display_ComputeGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
     std::memcpy(Mapping_World().guiTransform, inverse.m, sizeof inverse.m);
-    Graphics_SetMatrix(MATRIX_VIEW, view);
+    Graphics_SetMatrices(nullptr, &view, projection);
     return GUIRect(sx, sy, ox, oy);
 }
 }  // namespace
 
-void Display_UpdateGUISize() { Draw_SetVisibleRect(ApplyGUITransform()); }
+void Display_UpdateGUISize() { Draw_SetVisibleRect(ApplyGUITransform(nullptr)); }
 
 void Display_ResetGUIView() {
     Graphics_SetViewport(0, 0, Display_WindowWidth(), Display_WindowHeight());
-    SetGUIProjection();
-    Draw_SetVisibleRect(ApplyGUITransform());
+    Matrix projection;
+    Matrix_BuildOrthographic(projection, float(Display_WindowWidth()), -float(Display_WindowHeight()), 1.0f, 32000.0f);
+    Draw_SetVisibleRect(ApplyGUITransform(&projection));
 }
 

@@ -125,6 +125,10 @@ const CameraViewArea& Camera_CurrentViewArea();
 int32_t Camera_CreateDefault();
 void Camera_SetViewArea(float x, float y, float w, float h, float angle);
 void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCamera* camera);
+// The same set-up given these matrices afterwards and applied once: what the set-up and then the
+// camera's SetMatrices and Apply leave.
+void Camera_SetupViewAreaWith(float x, float y, float w, float h, float angle, CCamera* camera, const Matrix& view,
+                              const Matrix& proj);
 // Whether the cache of built 2D cameras holds that rectangle (for tests).
 bool Camera_ViewCacheHolds(float x, float y, float w, float h, float angle);
 // The frame count that stamps the view cache; one more per frame.

@@ -419,11 +419,11 @@ bool Surface_ResetTarget() {
     }
     // The camera is gone (or is the one surfaces use): the saved area through the active camera.
     if (CCamera* active = cameras.GetActiveCamera()) {
-        Camera_SetupViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4], active);
-        if (level.camera != -1 && level.camera != -2) {
-            active->SetMatrices(level.view, level.proj);
-            active->Apply();
-        }
+        if (level.camera != -1 && level.camera != -2)
+            Camera_SetupViewAreaWith(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4], active,
+                                     level.view, level.proj);
+        else
+            Camera_SetupViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4], active);
     } else {
         Graphics_SetViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4]);
     }

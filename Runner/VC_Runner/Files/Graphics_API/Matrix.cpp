@@ -17,8 +17,10 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 
 Matrix s_block[MATRIX_Count];
-// The world matrix's largest axis scale, made again on the first read after the matrix changes.
+// The world matrix's largest axis scale and whether it is the identity, made again on the first
+// read after the matrix changes.
 float s_worldScale = 0;
+bool s_worldIdentity = false;
 bool s_worldScaleStale = true;
 
 void Vec3_Normalise(float v[3]) {
@@ -52,13 +54,21 @@ void Matrix_Identity(Matrix& out) {
     out.m[0] = out.m[5] = out.m[10] = out.m[15] = 1.0f;
 }
 
+// Four columns at once, each summed from +0 in k order as the element-wise product is: the same
+// bits (an all-zero sum is +0) at a quarter of the instructions.
 void Matrix_Multiply(Matrix& out, const Matrix& a, const Matrix& b) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a.m[r * 4 + k] * b.m[k * 4 + c];
-            out.m[r * 4 + c] = sum;
-        }
+    using Row = float __attribute__((vector_size(16)));
+    Row rows[4], result[4];
+    std::memcpy(rows, b.m, sizeof rows);
+    for (int r = 0; r < 4; ++r) {
+        const float* in = a.m + r * 4;
+        Row sum = Row{} + in[0] * rows[0];
+        sum += in[1] * rows[1];
+        sum += in[2] * rows[2];
+        sum += in[3] * rows[3];
+        result[r] = sum;
+    }
+    std::memcpy(out.m, result, sizeof result);
 }
 
 // Row by row: each output row is a linear combination of b's rows, which the compiler keeps in
@@ -182,7 +192,8 @@ void Graphics_SetMatrix(int index, const Matrix& matrix) {
     VertexBuilder::Flush();
     s_block[index] = matrix;
     if (index == MATRIX_WORLD) s_worldScaleStale = true;
-    Matrix_Multiply(s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_WORLD], s_block[MATRIX_VIEW]);
+    // A new projection leaves the world-view product as it was.
+    if (index != MATRIX_PROJECTION) Matrix_Multiply(s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_WORLD], s_block[MATRIX_VIEW]);
     Matrix_Multiply(s_block[MATRIX_WORLD_VIEW_PROJECTION], s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_PROJECTION]);
     MatrixBlock_UpdateShader();
     GR_D3D_MarkDirty(DSO_DIRTY_MATRICES);
@@ -211,13 +222,26 @@ void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix*
 
 const Matrix* Graphics_MatrixBlock() { return s_block; }
 
+namespace {
+void RefreshWorldFacts() {
+    if (!s_worldScaleStale) return;
+    const float* m = s_block[MATRIX_WORLD].m;
+    float s = 0;
+    for (int c = 0; c < 3; ++c) s = std::max(s, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
+    s_worldScale = s;
+    Matrix identity;
+    Matrix_Identity(identity);
+    s_worldIdentity = std::memcmp(m, identity.m, sizeof identity.m) == 0;
+    s_worldScaleStale = false;
+}
+}  // namespace
+
 float Graphics_WorldScale() {
-    if (s_worldScaleStale) {
-        const float* m = s_block[MATRIX_WORLD].m;
-        float s = 0;
-        for (int c = 0; c < 3; ++c) s = std::max(s, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
-        s_worldScale = s;
-        s_worldScaleStale = false;
-    }
+    RefreshWorldFacts();
     return s_worldScale;
+}
+
+bool Graphics_WorldIsIdentity() {
+    RefreshWorldFacts();
+    return s_worldIdentity;
 }

@@ -32,6 +32,8 @@ void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix*
 const Matrix* Graphics_MatrixBlock();  // all five, in slot order
 // The largest length of the world matrix's x, y and z axes: how much it can grow a radius.
 float Graphics_WorldScale();
+// Whether the world matrix is exactly the identity (every bit; -0 is not 0 here).
+bool Graphics_WorldIsIdentity();
 
 // Set when the view or projection changes; read and cleared by the view-area code.
 extern bool g_ViewChanged;

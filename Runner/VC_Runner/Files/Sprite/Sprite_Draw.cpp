@@ -55,12 +55,16 @@ bool RefuseNineSlice(const CSprite* s) {
 // world matrix.
 bool Sprite_IsInView(float x, float y, float z, float radius) {
     if (g_CullSuppressed) return true;
-    const Matrix& m = Graphics_MatrixBlock()[MATRIX_WORLD];
-    const float s = Graphics_WorldScale();
-    const float px = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
-    const float py = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];
-    const float pz = x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14];
-    const float r = s * radius;
+    float px = x, py = y, pz = z, r = radius;
+    // Under the identity a finite point stays itself (but for a zero's sign, which no comparison
+    // below sees) and the radius keeps its length; anything else is placed.
+    if (!Graphics_WorldIsIdentity() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+        const Matrix& m = Graphics_MatrixBlock()[MATRIX_WORLD];
+        px = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
+        py = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];
+        pz = x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14];
+        r = Graphics_WorldScale() * radius;
+    }
     // The planes of the view and projection in use: a moved or rotated view culls as it shows.
     for (const FrustumPlane& p : Graphics_GetFrustum().planes)
         if (p.a * px + p.b * py + p.c * pz + p.d < -r) return false;

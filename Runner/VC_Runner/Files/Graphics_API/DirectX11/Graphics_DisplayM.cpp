@@ -729,9 +729,23 @@ void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const
     }
     Matrix eye = inverseView ? *inverseView : view;
     if (!inverseView) Matrix_Invert(eye);
-    // The clip-space axes mapped back as positions: row 0 spans the width, row 1 the height.
+    // The clip-space axes mapped back as positions: row 0 spans the width, row 1 the height. The
+    // area depends on those two rows and the eye's position alone; a camera put back by a surface
+    // reset asks for one of the last few again.
     const float* r0 = inverse.m;
     const float* u = inverse.m + 4;
+    struct Derived {
+        float read[8];
+        float area[5];
+    };
+    static Derived derived[4];
+    static int count = 0, next = 0;
+    const float read[8] = {r0[0], r0[1], r0[2], u[0], u[1], u[2], eye.m[12], eye.m[13]};
+    for (int i = 0; i < count; ++i)
+        if (std::memcmp(derived[i].read, read, sizeof read) == 0) {
+            const float* a = derived[i].area;
+            return Graphics_StoreViewArea(a[0], a[1], a[2], a[3], a[4]);
+        }
     const float halfW = std::sqrt(r0[0] * r0[0] + r0[1] * r0[1] + r0[2] * r0[2]);
     const float halfH = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
     const float w = 2 * halfW, h = 2 * halfH;
@@ -742,7 +756,13 @@ void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const
         if (u[0] / halfH < 0) a = pi2 - a;
         angle = float(360.0 * a / pi2);
     }
-    Graphics_StoreViewArea(eye.m[12] - w / 2, eye.m[13] - h / 2, w, h, angle);
+    Derived& made = derived[next];
+    std::memcpy(made.read, read, sizeof read);
+    const float area[5] = {eye.m[12] - w / 2, eye.m[13] - h / 2, w, h, angle};
+    std::memcpy(made.area, area, sizeof area);
+    next = (next + 1) % 4;
+    count = std::min(count + 1, 4);
+    Graphics_StoreViewArea(area[0], area[1], area[2], area[3], area[4]);
 }
 
 namespace {

@@ -33,10 +33,8 @@ bool GR_BlitScreenTarget() {
     static constexpr int kSlots[3] = {MATRIX_WORLD, MATRIX_VIEW, MATRIX_PROJECTION};
     Matrix saved[3], identity;
     Matrix_Identity(identity);
-    for (int i = 0; i < 3; ++i) {
-        Graphics_GetMatrix(kSlots[i], saved[i]);
-        Graphics_SetMatrix(kSlots[i], identity);
-    }
+    for (int i = 0; i < 3; ++i) Graphics_GetMatrix(kSlots[i], saved[i]);
+    Graphics_SetMatrices(&identity, &identity, &identity);
     GR_D3D_SetRenderState(RS_BlendEnable, 0);
     GR_D3D_SaveStateDesc();
     GR_D3D_SetRenderState(RS_ColorWriteEnable, 15);
@@ -60,7 +58,7 @@ bool GR_BlitScreenTarget() {
         VertexBuilder::Flush();
     }
 
-    for (int i = 0; i < 3; ++i) Graphics_SetMatrix(kSlots[i], saved[i]);
+    Graphics_SetMatrices(&saved[0], &saved[1], &saved[2]);
     GR_D3D_RestoreStateDesc();
     GR_D3D_SetRenderState(RS_BlendEnable, 1);
     GR_SetViewportAndScissor(0, 0, screen->width, screen->height);
