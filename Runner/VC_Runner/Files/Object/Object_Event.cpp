@@ -65,11 +65,6 @@ const CompiledFunctionEntry* EventCompiledEntry(const CEvent* event) {
     return code->m_entry;
 }
 
-// The same, null too while code is switched off.
-const CompiledFunctionEntry* EventDirectEntry(const CEvent* event) {
-    return g_RunCode ? EventCompiledEntry(event) : nullptr;
-}
-
 void EventRunFunction(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObjectBase* other) {
     reinterpret_cast<EventFunction>(entry.function)(self, other);
 }
@@ -119,28 +114,43 @@ const CEvent* EventFind(int32_t objectIndex, int32_t type, int32_t subevent) {
     return object ? object->FindEvent(type, subevent) : nullptr;
 }
 
-// The events of a row's objects, by row position, for the rows every frame walks (Step, Alarm):
-// found again only once the rows were rebuilt or an object's events changed, not for each object
-// at each walk.
+// What a walk of a row needs of one object's event: the event and, when it is compiled, its
+// function's row (EventCompiledEntry) and the row's runner.
+struct RowCall {
+    const CEvent* event;
+    const CompiledFunctionEntry* entry;
+    EventBodyRunner run;
+};
+
+// The calls of a row's objects, by row position, for the rows every frame walks (Step, Alarm):
+// found again only once the rows were rebuilt, an object's events changed or code was bound
+// anew, not for each object at each walk: the event, its code and its row each sit on a line
+// of their own, which a walk would otherwise wait for, object after object.
 class RowEvents {
 public:
-    const CEvent* const* Of(const EventRow& row, int32_t type, int32_t subevent) {
+    const RowCall* Of(const EventRow& row, int32_t type, int32_t subevent) {
         const uint64_t generation = Object_EventGeneration();
-        if (row.records != m_records || row.count != m_count || generation != m_generation) {
-            m_events.resize(size_t(row.count));
-            for (int32_t r = 0; r < row.count; ++r) m_events[size_t(r)] = row.records[r]->FindEvent(type, subevent);
+        const uint64_t bindings = Code_Bindings();
+        if (row.records != m_records || row.count != m_count || generation != m_generation || bindings != m_bindings) {
+            m_calls.resize(size_t(row.count));
+            for (int32_t r = 0; r < row.count; ++r) {
+                const CEvent* event = row.records[r]->FindEvent(type, subevent);
+                const CompiledFunctionEntry* entry = EventCompiledEntry(event);
+                m_calls[size_t(r)] = RowCall{event, entry, entry ? EventRunnerOf(*entry) : nullptr};
+            }
             m_records = row.records;
             m_count = row.count;
             m_generation = generation;
+            m_bindings = bindings;
         }
-        return m_events.data();
+        return m_calls.data();
     }
 
 private:
     CObject* const* m_records = nullptr;
     int32_t m_count = -1;
-    uint64_t m_generation = 0;
-    std::vector<const CEvent*> m_events;
+    uint64_t m_generation = 0, m_bindings = 0;
+    std::vector<RowCall> m_calls;
 };
 
 // Null for a row no frame walks.
@@ -153,6 +163,13 @@ RowEvents* AlarmRowEvents(int32_t n) {
     return n >= 0 && n < INSTANCE_ALARM_COUNT ? &rows[n] : nullptr;
 }
 
+// The walks of a row ask each object for its instance count, and most rows hold many objects,
+// each on lines of its own: the list of an object a few ahead is asked for at each step.
+constexpr int32_t kRowPrefetchAhead = 4;
+inline void RowPrefetchObject(const EventRow& row, int32_t r) {
+    if (r + kRowPrefetchAhead < row.count) __builtin_prefetch(&row.records[r + kRowPrefetchAhead]->m_instances);
+}
+
 // The pass value of a phase: instances made while it runs carry a later stamp.
 int64_t EventTakePass() { return g_EventPassCounter++; }
 
@@ -163,12 +180,13 @@ int64_t EventTakePass() { return g_EventPassCounter++; }
 template <typename Visit>
 void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEvents, Visit&& visit) {
     const EventRow& row = Object_EventRow(type, subevent);
-    const CEvent* const* events = rowEvents && row.count > 0 ? rowEvents->Of(row, type, subevent) : nullptr;
+    const RowCall* calls = rowEvents && row.count > 0 ? rowEvents->Of(row, type, subevent) : nullptr;
     for (int32_t r = 0; r < row.count; ++r) {
+        RowPrefetchObject(row, r);
         CObject* object = row.records[r];
         // Most objects of a row have no instance in the room: their event is not looked up.
         if (object->m_instances.Count() == 0) continue;
-        const CEvent* event = events ? events[r] : object->FindEvent(type, subevent);
+        const CEvent* event = calls ? calls[r].event : object->FindEvent(type, subevent);
         // By index: events may append (new instances, passed over) while the walk runs.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t i = 0; i < instances.size(); ++i) {
@@ -379,7 +397,9 @@ void Object_BuildLists() {
 
 namespace {
 
-constexpr size_t kEventPrefetchAhead = 8;
+// Far enough ahead that the flags' line is there when the fixed-cell table is read from it half
+// way: nearer, a walk of short events waited on that read.
+constexpr size_t kEventPrefetchAhead = 16;
 
 // An instance of the Step row that the direct call does not fit (its object change waits, or the
 // object's event needs the general run): its own event, found again when it sits in another
@@ -432,19 +452,22 @@ void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass
 void EventStepRow(int64_t pass, int32_t subevent) {
     const EventRow& row = Object_EventRow(EVENT_STEP, subevent);
     if (row.count == 0 || !EventHasRoom()) return;
+    RowEvents unkept;  // a row no frame walks
     RowEvents* rowEvents = StepRowEvents(subevent);
-    const CEvent* const* events = rowEvents ? rowEvents->Of(row, EVENT_STEP, subevent) : nullptr;
-    const bool direct = s_eventDepth < EVENT_MAX_DEPTH;
+    const RowCall* calls = (rowEvents ? rowEvents : &unkept)->Of(row, EVENT_STEP, subevent);
+    const bool direct = s_eventDepth < EVENT_MAX_DEPTH && g_RunCode;
     PendingRoomView roomChange;
     EventGlobalsScope globals;
     // The level of the row's direct calls, held for the whole row.
     EventDepthScope depth;
     for (int32_t r = 0; r < row.count; ++r) {
+        RowPrefetchObject(row, r);
         CObject* object = row.records[r];
         // Most objects of a row have no instance in the room: their event is not looked up.
         if (object->m_instances.Count() == 0) continue;
-        const CEvent* event = events ? events[r] : object->FindEvent(EVENT_STEP, subevent);
-        const CompiledFunctionEntry* entry = direct ? EventDirectEntry(event) : nullptr;
+        const RowCall& call = calls[r];
+        const CEvent* event = call.event;
+        const CompiledFunctionEntry* entry = direct ? call.entry : nullptr;
         if (!entry) {
             const std::vector<CInstance*>& instances = object->m_instances.Items();
             for (size_t i = 0; i < instances.size(); ++i) {
@@ -459,7 +482,7 @@ void EventStepRow(int64_t pass, int32_t subevent) {
         g_CurrentEventType = EVENT_STEP;
         g_CurrentEventObject = event->objectIndex;
         g_CurrentEventNumber = subevent;
-        const EventBodyRunner run = EventRunnerOf(*entry);
+        const EventBodyRunner run = call.run;
         // A function with no body runner is called straight, not through the runner that calls it.
         if (run == &EventRunFunction) {
             const auto function = reinterpret_cast<EventFunction>(entry->function);
