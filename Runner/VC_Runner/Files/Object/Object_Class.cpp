@@ -16,6 +16,7 @@
 
 QBObjectBase* g_InstancePrototype = nullptr;
 int64_t g_EventPassCounter = 0;
+uint64_t g_InstanceDeletions = 0;
 int32_t g_InstanceLastId = 100000;
 
 TOLVANE_NEEDS_TABLE(InstanceServices, Instance_Services, "Instance service", INSTANCE_SERVICES)
@@ -84,6 +85,7 @@ static void Instance_LeaveLists(CInstance* instance) {
 }
 
 CInstance::~CInstance() {
+    ++g_InstanceDeletions;
     Instance_LeaveLists(this);
     if (m_physicsBody) Services().physicsRelease(this);
     m_physicsBody = nullptr;
