@@ -176,9 +176,10 @@ int64_t EventTakePass() { return g_EventPassCounter++; }
 // One row of the event table, object by object, each object's own instances in list order,
 // passing over inactive instances and those made after the pass began. The event is looked up
 // once per object; an instance waiting for an object change takes the full look-up.
-// rowEvents, when given, holds the events of the row's objects.
-template <typename Visit>
-void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEvents, Visit&& visit) {
+// rowEvents, when given, holds the events of the row's objects; ahead is told of the instance a
+// few ahead of each, whose lines the visit will read.
+template <typename Visit, typename Ahead>
+void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEvents, Visit&& visit, Ahead&& ahead) {
     const EventRow& row = Object_EventRow(type, subevent);
     const RowCall* calls = rowEvents && row.count > 0 ? rowEvents->Of(row, type, subevent) : nullptr;
     for (int32_t r = 0; r < row.count; ++r) {
@@ -190,6 +191,7 @@ void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEv
         // By index: events may append (new instances, passed over) while the walk runs.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t i = 0; i < instances.size(); ++i) {
+            if (i + size_t(kRowPrefetchAhead) < instances.size()) ahead(instances[i + size_t(kRowPrefetchAhead)]);
             CInstance* instance = instances[i];
             if (!instance->IsActive() || instance->m_creationPass > pass) continue;
             visit(instance, instance->m_object == object ? event : EventFind(instance->m_objectIndex, type, subevent));
@@ -518,20 +520,30 @@ void Event_DispatchAlarms() {
     EventTrace("Event_DispatchAlarms", 0, 0);
     const int64_t pass = EventTakePass();
     for (int32_t n = 0; n < INSTANCE_ALARM_COUNT; ++n)
-        EventWalkRow(pass, EVENT_ALARM, n, AlarmRowEvents(n), [n](CInstance* instance, const CEvent* event) {
-            int32_t alarm = instance->GetAlarm(n);
-            if (alarm < 0) return;
-            instance->SetAlarm(n, --alarm);
-            if (alarm == 0) EventRunOwn(instance, event, EVENT_ALARM, n);
-        });
+        EventWalkRow(
+            pass, EVENT_ALARM, n, AlarmRowEvents(n),
+            [n](CInstance* instance, const CEvent* event) {
+                int32_t alarm = instance->GetAlarm(n);
+                if (alarm < 0) return;
+                instance->SetAlarm(n, --alarm);
+                if (alarm == 0) EventRunOwn(instance, event, EVENT_ALARM, n);
+            },
+            // The flags and the alarms lie on lines of their own.
+            [n](const CInstance* instance) {
+                __builtin_prefetch(&instance->m_instFlags);
+                __builtin_prefetch(&instance->m_alarm[n]);
+            });
 }
 
 void Run_DispatchAsyncRow(int32_t subevent) {
     const bool async = (subevent >= 60 && subevent <= 64) || (subevent >= 66 && subevent <= 75) || subevent == 80;
     if (!async) return;
-    EventWalkRow(EventTakePass(), EVENT_OTHER, subevent, nullptr, [subevent](CInstance* instance, const CEvent* event) {
-        if (event) EventRunFound(event, instance, instance, EVENT_OTHER, subevent);
-    });
+    EventWalkRow(
+        EventTakePass(), EVENT_OTHER, subevent, nullptr,
+        [subevent](CInstance* instance, const CEvent* event) {
+            if (event) EventRunFound(event, instance, instance, EVENT_OTHER, subevent);
+        },
+        [](const CInstance*) {});
 }
 
 namespace {
