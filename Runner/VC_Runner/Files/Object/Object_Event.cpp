@@ -121,6 +121,10 @@ struct RowCall {
     const CompiledFunctionEntry* entry;
     EventBodyRunner run;
 };
+RowCall RowCallOf(const CEvent* event) {
+    const CompiledFunctionEntry* entry = EventCompiledEntry(event);
+    return RowCall{event, entry, entry ? EventRunnerOf(*entry) : nullptr};
+}
 
 // The calls of a row's objects, by row position, for the rows every frame walks (Step, Alarm):
 // found again only once the rows were rebuilt, an object's events changed or code was bound
@@ -133,11 +137,7 @@ public:
         const uint64_t bindings = Code_Bindings();
         if (row.records != m_records || row.count != m_count || generation != m_generation || bindings != m_bindings) {
             m_calls.resize(size_t(row.count));
-            for (int32_t r = 0; r < row.count; ++r) {
-                const CEvent* event = row.records[r]->FindEvent(type, subevent);
-                const CompiledFunctionEntry* entry = EventCompiledEntry(event);
-                m_calls[size_t(r)] = RowCall{event, entry, entry ? EventRunnerOf(*entry) : nullptr};
-            }
+            for (int32_t r = 0; r < row.count; ++r) m_calls[size_t(r)] = RowCallOf(row.records[r]->FindEvent(type, subevent));
             m_records = row.records;
             m_count = row.count;
             m_generation = generation;
@@ -187,27 +187,31 @@ void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEv
         CObject* object = row.records[r];
         // Most objects of a row have no instance in the room: their event is not looked up.
         if (object->m_instances.Count() == 0) continue;
-        const CEvent* event = calls ? calls[r].event : object->FindEvent(type, subevent);
+        const RowCall own = calls ? calls[r] : RowCallOf(object->FindEvent(type, subevent));
         // By index: events may append (new instances, passed over) while the walk runs.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t i = 0; i < instances.size(); ++i) {
             if (i + size_t(kRowPrefetchAhead) < instances.size()) ahead(instances[i + size_t(kRowPrefetchAhead)]);
             CInstance* instance = instances[i];
             if (!instance->IsActive() || instance->m_creationPass > pass) continue;
-            visit(instance, instance->m_object == object ? event : EventFind(instance->m_objectIndex, type, subevent));
+            visit(instance, instance->m_object == object ? own : RowCallOf(EventFind(instance->m_objectIndex, type, subevent)));
         }
     }
 }
 
-// The dispatch of one instance's own event, found already: admission, then the run; an
-// error that no script caught is reported as unhandled.
-void EventRunOwn(CInstance* self, const CEvent* event, int32_t type, int32_t subevent) {
-    if (!event || !EventHasRoom() || !EventAdmitted(self, type)) return;
+// The dispatch of one instance's own event, found already with its compiled row: admission,
+// then the run; an error that no script caught is reported as unhandled.
+void EventRunOwn(CInstance* self, const RowCall& call, int32_t type, int32_t subevent) {
+    if (!call.event || !EventHasRoom() || !EventAdmitted(self, type)) return;
     try {
-        EventRunFound(event, self, self, type, subevent);
+        EventGlobalsScope globals;
+        EventCallFound(call.event, call.entry, call.run, self, self, type, subevent);
     } catch (const QBTXLException& exception) {
         QBTXLException_ReportUnhandled(exception);
     }
+}
+void EventRunOwn(CInstance* self, const CEvent* event, int32_t type, int32_t subevent) {
+    if (event) EventRunOwn(self, RowCallOf(event), type, subevent);
 }
 
 }  // namespace
@@ -522,11 +526,11 @@ void Event_DispatchAlarms() {
     for (int32_t n = 0; n < INSTANCE_ALARM_COUNT; ++n)
         EventWalkRow(
             pass, EVENT_ALARM, n, AlarmRowEvents(n),
-            [n](CInstance* instance, const CEvent* event) {
+            [n](CInstance* instance, const RowCall& call) {
                 int32_t alarm = instance->GetAlarm(n);
                 if (alarm < 0) return;
                 instance->SetAlarm(n, --alarm);
-                if (alarm == 0) EventRunOwn(instance, event, EVENT_ALARM, n);
+                if (alarm == 0) EventRunOwn(instance, call, EVENT_ALARM, n);
             },
             // The flags and the alarms lie on lines of their own.
             [n](const CInstance* instance) {
@@ -540,8 +544,8 @@ void Run_DispatchAsyncRow(int32_t subevent) {
     if (!async) return;
     EventWalkRow(
         EventTakePass(), EVENT_OTHER, subevent, nullptr,
-        [subevent](CInstance* instance, const CEvent* event) {
-            if (event) EventRunFound(event, instance, instance, EVENT_OTHER, subevent);
+        [subevent](CInstance* instance, const RowCall& call) {
+            if (call.event) EventRunFound(call.event, instance, instance, EVENT_OTHER, subevent);
         },
         [](const CInstance*) {});
 }
