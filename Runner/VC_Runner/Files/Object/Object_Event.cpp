@@ -403,8 +403,6 @@ void Object_BuildLists() {
 
 namespace {
 
-// Far enough ahead that the flags' line is there when the fixed-cell table is read from it half
-// way: nearer, a walk of short events waited on that read.
 constexpr size_t kEventPrefetchAhead = 16;
 
 // An instance of the Step row that the direct call does not fit (its object change waits, or the
@@ -425,14 +423,12 @@ void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass
                         PendingRoomView& roomChange, Call call) {
     const std::vector<CInstance*>& instances = object->m_instances.Items();
     for (size_t i = 0; i < instances.size(); ++i) {
-        // The flags of an instance a few ahead are asked for now: the walk waits on memory,
-        // not on the checks. So does the event's first read of a user variable, through the
-        // instance's table of fixed cells, whose pointer shares the flags' cache line (the
-        // base object's last fields): the table is asked for once that line is near.
+        // The flags of an instance ahead are asked for now: the walk waits on memory, not on the
+        // checks. Its table of fixed cells is not: asked for ahead as well, it cost the level
+        // frames more than the events' first user-variable reads gained (the tables lie apart,
+        // a page each as often as not).
         if (i + kEventPrefetchAhead < instances.size())
             __builtin_prefetch(&instances[i + kEventPrefetchAhead]->m_instFlags);
-        if (i + kEventPrefetchAhead / 2 < instances.size())
-            if (RValue* const* cells = instances[i + kEventPrefetchAhead / 2]->m_fixedCells) __builtin_prefetch(cells);
         CInstance* instance = instances[i];
         const uint32_t flags = instance->m_instFlags;
         if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
