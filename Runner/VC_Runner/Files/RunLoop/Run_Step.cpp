@@ -270,11 +270,25 @@ void Run_InputPhase(void*) {
     DebugTimer_Pop();
 }
 
+namespace {
+// The room and the destroy marks as the last sweep of the frame left them: with neither moved,
+// no instance of the room is marked, and the sweep would pass over its lists for nothing.
+const CRoom* s_sweptRoom = nullptr;
+uint64_t s_sweptMarks = 0;
+
+void RemoveMarkedInstances(CRoom* room) {
+    if (room == s_sweptRoom && g_InstanceDestroyMarks == s_sweptMarks) return;
+    s_sweptMarks = g_InstanceDestroyMarks;
+    CRoom_RemoveMarkedInstances(room);
+    s_sweptRoom = room;
+}
+}  // namespace
+
 void Run_DrawAndScrollPhase(void*) {
     CRoom* room = Run_GetCurrentRoom();
     Run_TimerPush(0xff00ffff, "Draw");
     TextureLoadManager_Update();
-    if (room) CRoom_RemoveMarkedInstances(room);
+    if (room) RemoveMarkedInstances(room);
     if (Run_DrawEventEnabled()) {
         if (room) {
             Run_Trace("DrawRoom", room->index);
