@@ -26,11 +26,6 @@ constexpr char kInternalPrefix[] = "__QBInternalObject__";
 
 // Chained by index & 511, new objects at the tail of their bucket.
 std::vector<CObject*> s_objectBuckets[kObjectBuckets];
-// Of each index below the limit, the first object inserted with it, as the scan of its bucket
-// finds it: a look-up by index reads one slot, not each object of the bucket before it (objects
-// are freed all at once, and keep their index).
-constexpr int32_t kIndexedLimit = 1 << 16;
-std::vector<CObject*> s_objectsByIndex;
 int32_t s_objectCount = 0;
 std::string s_objectError;
 tagIConsole* s_objectLog = nullptr;
@@ -50,10 +45,6 @@ void ObjectInsert(CObject* object) {
     ++s_eventGeneration;
     const int32_t bucket = object->m_index & (kObjectBuckets - 1);
     s_objectBuckets[bucket].push_back(object);
-    if (const int32_t index = object->m_index; index >= 0 && index < kIndexedLimit) {
-        if (size_t(index) >= s_objectsByIndex.size()) s_objectsByIndex.resize(size_t(index) + 1, nullptr);
-        if (!s_objectsByIndex[size_t(index)]) s_objectsByIndex[size_t(index)] = object;
-    }
     if (!object->m_name) return;
     auto [it, added] = s_objectsByName.emplace(object->m_name, object->m_index);
     if (!added && bucket < (it->second & (kObjectBuckets - 1))) it->second = object->m_index;
@@ -426,7 +417,6 @@ uint64_t Object_EventGeneration() { return s_eventGeneration; }
 bool Object_Exists(int32_t index) { return Object_Find(index) != nullptr; }
 
 CObject* Object_Find(int32_t index) {
-    if (uint32_t(index) < s_objectsByIndex.size()) return s_objectsByIndex[uint32_t(index)];
     for (CObject* object : s_objectBuckets[index & (kObjectBuckets - 1)])
         if (object->m_index == index) return object;
     return nullptr;
@@ -486,7 +476,6 @@ void FreeObjects() {
         bucket.clear();
     }
     s_objectsByName.clear();
-    s_objectsByIndex.clear();
     s_block.Release();
     s_objectCount = 0;
     g_SomeObjectManaged = false;
