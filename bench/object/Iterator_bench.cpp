@@ -15,6 +15,7 @@ namespace {
 constexpr int kSleeping = 1000;
 std::vector<CInstance*> s_inactive;
 CInstance* (*s_programInactiveFirst)() = nullptr;  // the wiring's, given back when the room goes
+CInstance* const* (*s_programInactiveLaid)(size_t*) = nullptr;
 
 // The instances lie in the inactive list in creation order, as the room's list move left them.
 void IteratorBench_Setup() {
@@ -26,13 +27,20 @@ void IteratorBench_Setup() {
         s_inactive.push_back(instance);
     }
     s_programInactiveFirst = Instance_Services().roomInactiveFirst;
+    s_programInactiveLaid = Instance_Services().roomInactiveLaid;
     Instance_Services().roomInactiveFirst = [] { return s_inactive.front(); };
+    // The list the links were laid along, as the program's room gives it.
+    Instance_Services().roomInactiveLaid = [](size_t* count) -> CInstance* const* {
+        *count = s_inactive.size();
+        return s_inactive.data();
+    };
 }
 
 void IteratorBench_Clear() {
     for (CInstance* instance : s_inactive) Instance_Delete(instance);
     s_inactive.clear();
     Instance_Services().roomInactiveFirst = s_programInactiveFirst;
+    Instance_Services().roomInactiveLaid = s_programInactiveLaid;
 }
 
 template <typename FirstActive>

@@ -373,6 +373,56 @@ TEST_F(InstanceFunctions, ExistsAndFindAgreeWithTheWholeIteration) {
     }
 }
 
+// The walks over the room follow the links its lists lay when a walk starts: after each change of
+// the lists, whichever list is asked for first and however often, each walk meets its list as
+// it is now.
+TEST_F(InstanceFunctions, RoomWalksMeetTheirListsAsTheyAreAfterEachChange) {
+    const InstanceServices& services = Instance_Services();
+    const auto walk = [](CInstance* first) {
+        std::vector<CInstance*> met;
+        for (CInstance* at = first; at && met.size() <= 16; at = at->m_roomNext) met.push_back(at);
+        return met;
+    };
+    CInstance* a = Create(0);
+    CInstance* b = Create(1);
+    Create(2);
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"as made", [] {}},
+        {"one more made", [&] { Create(0); }},
+        {"the last moved to the inactive list", [&] {
+             room.inactive.push_back(room.active.back());
+             room.active.pop_back();
+         }},
+        {"one in both lists", [&] { room.inactive.push_back(a); }},
+        {"back in one", [&] { room.inactive.pop_back(); }},
+        {"two trade places", [&] { std::swap(room.active[0], room.active[1]); }},
+        {"one destroyed and swept, one made", [&] {
+             b->m_instFlags |= INSTANCE_DESTROYED;
+             CRoom_RemoveMarkedInstances(&room);
+             Create(1);
+         }},
+        {"both emptied", [&] {
+             for (CInstance* instance : room.active) instance->m_instFlags |= INSTANCE_DESTROYED;
+             for (CInstance* instance : room.inactive) instance->m_instFlags |= INSTANCE_DESTROYED;
+             CRoom_RemoveMarkedInstances(&room);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        for (bool activeFirst : {true, false, true}) {
+            const std::vector<CInstance*> first = walk(activeFirst ? services.roomActiveFirst() : services.roomInactiveFirst());
+            const std::vector<CInstance*> second = walk(activeFirst ? services.roomInactiveFirst() : services.roomActiveFirst());
+            EXPECT_EQ(first, activeFirst ? room.active : room.inactive);
+            EXPECT_EQ(second, activeFirst ? room.inactive : room.active);
+        }
+    }
+}
+
 TEST_F(InstanceFunctions, FindNearestAndFurthest) {
     CInstance* a = Create(0, 10, 0);
     CInstance* b = Create(1, -10, 0);

@@ -85,6 +85,28 @@ TEST_F(GameSave, BufferLoadWaitsForTheNextStepAndBringsBackScoreAndInstances) {
     Buffer_Free(buffer);
 }
 
+// A save taken in the step an instance was destroyed in holds it marked: once the load is
+// applied, that step's sweep takes it out as it took out the one destroyed then, also when no
+// instance was destroyed since.
+TEST_F(GameSave, AnInstanceSavedDestroyedIsTakenOutInTheStepItsLoadIsAppliedIn) {
+    CInstance* victim = Run_GetCurrentRoom()->active.front();
+    const int32_t id = victim->m_id;
+    Command_DestroyInstances(victim, victim, id, true, false);
+    const int32_t buffer = SaveToBuffer();
+    world.Step(2);
+    const auto held = [id] {
+        for (CInstance* instance : Run_GetCurrentRoom()->active)
+            if (instance->m_id == id) return true;
+        return false;
+    };
+    ASSERT_FALSE(held());
+    EXPECT_TRUE(Game_LoadFromBuffer(buffer));
+    world.Step(1);
+    EXPECT_FALSE(held());
+    EXPECT_EQ(Take().instances.size(), 1u);
+    Buffer_Free(buffer);
+}
+
 TEST_F(GameSave, FileSaveAndLoadInOneStepAndASecondLoadIsRefused) {
     const Snapshot saved = Take();
     Game_SaveToFile("slot1.sav");

@@ -50,7 +50,14 @@ CCode::CCode(int32_t index, int32_t kind) : m_kind(kind + 1) {
     ++g_CodeListCount;
 }
 
+namespace {
+uint64_t s_bindings = 0;
+}  // namespace
+
+uint64_t Code_Bindings() { return s_bindings; }
+
 void CCode::Bind() {
+    ++s_bindings;
     m_entry = nullptr;
     m_name = nullptr;
     m_isScript = 0;

@@ -58,6 +58,8 @@ public:
     // Takes the compiled function of its code index from the function table (none outside it).
     void Bind();
 };
+// Moves with every Bind: what was read of the records' compiled rows holds until it moves.
+uint64_t Code_Bindings();
 
 // Gives each new record its code's source text and line table from the debug information, when
 // loaded (the loader installs it; null: none).

@@ -117,6 +117,7 @@ void InstanceCmd_DestroyOne(CInstance* instance, bool runEvents, bool immediate)
     InstanceCmd_Event(instance, EVENT_CLEANUP);
     instance->m_instFlags |= INSTANCE_DESTROYED;
     ++g_InstanceDestroyedCount;
+    ++g_InstanceDestroyMarks;
 }
 
 // The instances a target selects, taken before any of them is acted on.
@@ -480,6 +481,7 @@ void CInstance_Destroy(QBObjectBase* object) {
     InstanceCmd_Event(instance, EVENT_CLEANUP);
     instance->m_instFlags |= INSTANCE_DESTROYED;
     ++g_InstanceDestroyedCount;
+    ++g_InstanceDestroyMarks;
     if (Instance_Services().instanceListsChanged) Instance_Services().instanceListsChanged();
 }
 

@@ -209,6 +209,13 @@ extern QBObjectBase* g_InstancePrototype;
 void Instance_ForgetPrototype();
 // The event-pass counter: a phase skips instances made after it started.
 extern int64_t g_EventPassCounter;
+// Moves with every instance deleted: a kept list of instances holds only while it stays, as a new
+// instance may take a deleted one's address.
+extern uint64_t g_InstanceDeletions;
+// Moves whenever an instance may have come to be marked destroyed: destroyed, or given the flags
+// of another (a copy, a saved record). While it stays, no instance has been marked since the
+// marked ones were last taken out of the room.
+extern uint64_t g_InstanceDestroyMarks;
 
 // What instances need from the areas around them. The program's wiring fills every need (the
 // boot checks it); tests that drive instances alone install stand-ins or recording ones.
@@ -225,6 +232,9 @@ extern int64_t g_EventPassCounter;
     /* m_roomNext), null without a room. */                                                    \
     NEED(CInstance*, roomActiveFirst, ())                                                      \
     NEED(CInstance*, roomInactiveFirst, ())                                                    \
+    /* The inactive list as roomInactiveFirst last linked it, while those links hold (null */  \
+    /* otherwise): a walk that has just asked for the first may read the rest by index. */    \
+    OBSERVER(CInstance* const*, roomInactiveLaid, (size_t* count))                             \
     /* Sprites: frame count of a sprite, -1 when the index names none. */                      \
     NEED(int32_t, spriteFrameCount, (int32_t sprite))                                          \
     /* Drawing: the current draw alpha. */                                                     \

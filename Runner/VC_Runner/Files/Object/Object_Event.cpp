@@ -65,11 +65,6 @@ const CompiledFunctionEntry* EventCompiledEntry(const CEvent* event) {
     return code->m_entry;
 }
 
-// The same, null too while code is switched off.
-const CompiledFunctionEntry* EventDirectEntry(const CEvent* event) {
-    return g_RunCode ? EventCompiledEntry(event) : nullptr;
-}
-
 void EventRunFunction(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObjectBase* other) {
     reinterpret_cast<EventFunction>(entry.function)(self, other);
 }
@@ -119,28 +114,43 @@ const CEvent* EventFind(int32_t objectIndex, int32_t type, int32_t subevent) {
     return object ? object->FindEvent(type, subevent) : nullptr;
 }
 
-// The events of a row's objects, by row position, for the rows every frame walks (Step, Alarm):
-// found again only once the rows were rebuilt or an object's events changed, not for each object
-// at each walk.
+// What a walk of a row needs of one object's event: the event and, when it is compiled, its
+// function's row (EventCompiledEntry) and the row's runner.
+struct RowCall {
+    const CEvent* event;
+    const CompiledFunctionEntry* entry;
+    EventBodyRunner run;
+};
+RowCall RowCallOf(const CEvent* event) {
+    const CompiledFunctionEntry* entry = EventCompiledEntry(event);
+    return RowCall{event, entry, entry ? EventRunnerOf(*entry) : nullptr};
+}
+
+// The calls of a row's objects, by row position, for the rows every frame walks (Step, Alarm):
+// found again only once the rows were rebuilt, an object's events changed or code was bound
+// anew, not for each object at each walk: the event, its code and its row each sit on a line
+// of their own, which a walk would otherwise wait for, object after object.
 class RowEvents {
 public:
-    const CEvent* const* Of(const EventRow& row, int32_t type, int32_t subevent) {
+    const RowCall* Of(const EventRow& row, int32_t type, int32_t subevent) {
         const uint64_t generation = Object_EventGeneration();
-        if (row.records != m_records || row.count != m_count || generation != m_generation) {
-            m_events.resize(size_t(row.count));
-            for (int32_t r = 0; r < row.count; ++r) m_events[size_t(r)] = row.records[r]->FindEvent(type, subevent);
+        const uint64_t bindings = Code_Bindings();
+        if (row.records != m_records || row.count != m_count || generation != m_generation || bindings != m_bindings) {
+            m_calls.resize(size_t(row.count));
+            for (int32_t r = 0; r < row.count; ++r) m_calls[size_t(r)] = RowCallOf(row.records[r]->FindEvent(type, subevent));
             m_records = row.records;
             m_count = row.count;
             m_generation = generation;
+            m_bindings = bindings;
         }
-        return m_events.data();
+        return m_calls.data();
     }
 
 private:
     CObject* const* m_records = nullptr;
     int32_t m_count = -1;
-    uint64_t m_generation = 0;
-    std::vector<const CEvent*> m_events;
+    uint64_t m_generation = 0, m_bindings = 0;
+    std::vector<RowCall> m_calls;
 };
 
 // Null for a row no frame walks.
@@ -153,41 +163,55 @@ RowEvents* AlarmRowEvents(int32_t n) {
     return n >= 0 && n < INSTANCE_ALARM_COUNT ? &rows[n] : nullptr;
 }
 
+// The walks of a row ask each object for its instance count, and most rows hold many objects,
+// each on lines of its own: the list of an object a few ahead is asked for at each step.
+constexpr int32_t kRowPrefetchAhead = 4;
+inline void RowPrefetchObject(const EventRow& row, int32_t r) {
+    if (r + kRowPrefetchAhead < row.count) __builtin_prefetch(&row.records[r + kRowPrefetchAhead]->m_instances);
+}
+
 // The pass value of a phase: instances made while it runs carry a later stamp.
 int64_t EventTakePass() { return g_EventPassCounter++; }
 
 // One row of the event table, object by object, each object's own instances in list order,
 // passing over inactive instances and those made after the pass began. The event is looked up
 // once per object; an instance waiting for an object change takes the full look-up.
-// rowEvents, when given, holds the events of the row's objects.
-template <typename Visit>
-void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEvents, Visit&& visit) {
+// rowEvents, when given, holds the events of the row's objects; ahead is told of the instance a
+// few ahead of each, whose lines the visit will read.
+template <typename Visit, typename Ahead>
+void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEvents, Visit&& visit, Ahead&& ahead) {
     const EventRow& row = Object_EventRow(type, subevent);
-    const CEvent* const* events = rowEvents && row.count > 0 ? rowEvents->Of(row, type, subevent) : nullptr;
+    const RowCall* calls = rowEvents && row.count > 0 ? rowEvents->Of(row, type, subevent) : nullptr;
     for (int32_t r = 0; r < row.count; ++r) {
+        RowPrefetchObject(row, r);
         CObject* object = row.records[r];
         // Most objects of a row have no instance in the room: their event is not looked up.
         if (object->m_instances.Count() == 0) continue;
-        const CEvent* event = events ? events[r] : object->FindEvent(type, subevent);
+        const RowCall own = calls ? calls[r] : RowCallOf(object->FindEvent(type, subevent));
         // By index: events may append (new instances, passed over) while the walk runs.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t i = 0; i < instances.size(); ++i) {
+            if (i + size_t(kRowPrefetchAhead) < instances.size()) ahead(instances[i + size_t(kRowPrefetchAhead)]);
             CInstance* instance = instances[i];
             if (!instance->IsActive() || instance->m_creationPass > pass) continue;
-            visit(instance, instance->m_object == object ? event : EventFind(instance->m_objectIndex, type, subevent));
+            visit(instance, instance->m_object == object ? own : RowCallOf(EventFind(instance->m_objectIndex, type, subevent)));
         }
     }
 }
 
-// The dispatch of one instance's own event, found already: admission, then the run; an
-// error that no script caught is reported as unhandled.
-void EventRunOwn(CInstance* self, const CEvent* event, int32_t type, int32_t subevent) {
-    if (!event || !EventHasRoom() || !EventAdmitted(self, type)) return;
+// The dispatch of one instance's own event, found already with its compiled row: admission,
+// then the run; an error that no script caught is reported as unhandled.
+void EventRunOwn(CInstance* self, const RowCall& call, int32_t type, int32_t subevent) {
+    if (!call.event || !EventHasRoom() || !EventAdmitted(self, type)) return;
     try {
-        EventRunFound(event, self, self, type, subevent);
+        EventGlobalsScope globals;
+        EventCallFound(call.event, call.entry, call.run, self, self, type, subevent);
     } catch (const QBTXLException& exception) {
         QBTXLException_ReportUnhandled(exception);
     }
+}
+void EventRunOwn(CInstance* self, const CEvent* event, int32_t type, int32_t subevent) {
+    if (event) EventRunOwn(self, RowCallOf(event), type, subevent);
 }
 
 }  // namespace
@@ -379,7 +403,7 @@ void Object_BuildLists() {
 
 namespace {
 
-constexpr size_t kEventPrefetchAhead = 8;
+constexpr size_t kEventPrefetchAhead = 16;
 
 // An instance of the Step row that the direct call does not fit (its object change waits, or the
 // object's event needs the general run): its own event, found again when it sits in another
@@ -399,14 +423,12 @@ void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass
                         PendingRoomView& roomChange, Call call) {
     const std::vector<CInstance*>& instances = object->m_instances.Items();
     for (size_t i = 0; i < instances.size(); ++i) {
-        // The flags of an instance a few ahead are asked for now: the walk waits on memory,
-        // not on the checks. So does the event's first read of a user variable, through the
-        // instance's table of fixed cells, whose pointer shares the flags' cache line (the
-        // base object's last fields): the table is asked for once that line is near.
+        // The flags of an instance ahead are asked for now: the walk waits on memory, not on the
+        // checks. Its table of fixed cells is not: asked for ahead as well, it cost the level
+        // frames more than the events' first user-variable reads gained (the tables lie apart,
+        // a page each as often as not).
         if (i + kEventPrefetchAhead < instances.size())
             __builtin_prefetch(&instances[i + kEventPrefetchAhead]->m_instFlags);
-        if (i + kEventPrefetchAhead / 2 < instances.size())
-            if (RValue* const* cells = instances[i + kEventPrefetchAhead / 2]->m_fixedCells) __builtin_prefetch(cells);
         CInstance* instance = instances[i];
         const uint32_t flags = instance->m_instFlags;
         if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
@@ -432,19 +454,22 @@ void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass
 void EventStepRow(int64_t pass, int32_t subevent) {
     const EventRow& row = Object_EventRow(EVENT_STEP, subevent);
     if (row.count == 0 || !EventHasRoom()) return;
+    RowEvents unkept;  // a row no frame walks
     RowEvents* rowEvents = StepRowEvents(subevent);
-    const CEvent* const* events = rowEvents ? rowEvents->Of(row, EVENT_STEP, subevent) : nullptr;
-    const bool direct = s_eventDepth < EVENT_MAX_DEPTH;
+    const RowCall* calls = (rowEvents ? rowEvents : &unkept)->Of(row, EVENT_STEP, subevent);
+    const bool direct = s_eventDepth < EVENT_MAX_DEPTH && g_RunCode;
     PendingRoomView roomChange;
     EventGlobalsScope globals;
     // The level of the row's direct calls, held for the whole row.
     EventDepthScope depth;
     for (int32_t r = 0; r < row.count; ++r) {
+        RowPrefetchObject(row, r);
         CObject* object = row.records[r];
         // Most objects of a row have no instance in the room: their event is not looked up.
         if (object->m_instances.Count() == 0) continue;
-        const CEvent* event = events ? events[r] : object->FindEvent(EVENT_STEP, subevent);
-        const CompiledFunctionEntry* entry = direct ? EventDirectEntry(event) : nullptr;
+        const RowCall& call = calls[r];
+        const CEvent* event = call.event;
+        const CompiledFunctionEntry* entry = direct ? call.entry : nullptr;
         if (!entry) {
             const std::vector<CInstance*>& instances = object->m_instances.Items();
             for (size_t i = 0; i < instances.size(); ++i) {
@@ -459,7 +484,7 @@ void EventStepRow(int64_t pass, int32_t subevent) {
         g_CurrentEventType = EVENT_STEP;
         g_CurrentEventObject = event->objectIndex;
         g_CurrentEventNumber = subevent;
-        const EventBodyRunner run = EventRunnerOf(*entry);
+        const EventBodyRunner run = call.run;
         // A function with no body runner is called straight, not through the runner that calls it.
         if (run == &EventRunFunction) {
             const auto function = reinterpret_cast<EventFunction>(entry->function);
@@ -495,20 +520,30 @@ void Event_DispatchAlarms() {
     EventTrace("Event_DispatchAlarms", 0, 0);
     const int64_t pass = EventTakePass();
     for (int32_t n = 0; n < INSTANCE_ALARM_COUNT; ++n)
-        EventWalkRow(pass, EVENT_ALARM, n, AlarmRowEvents(n), [n](CInstance* instance, const CEvent* event) {
-            int32_t alarm = instance->GetAlarm(n);
-            if (alarm < 0) return;
-            instance->SetAlarm(n, --alarm);
-            if (alarm == 0) EventRunOwn(instance, event, EVENT_ALARM, n);
-        });
+        EventWalkRow(
+            pass, EVENT_ALARM, n, AlarmRowEvents(n),
+            [n](CInstance* instance, const RowCall& call) {
+                int32_t alarm = instance->GetAlarm(n);
+                if (alarm < 0) return;
+                instance->SetAlarm(n, --alarm);
+                if (alarm == 0) EventRunOwn(instance, call, EVENT_ALARM, n);
+            },
+            // The flags and the alarms lie on lines of their own.
+            [n](const CInstance* instance) {
+                __builtin_prefetch(&instance->m_instFlags);
+                __builtin_prefetch(&instance->m_alarm[n]);
+            });
 }
 
 void Run_DispatchAsyncRow(int32_t subevent) {
     const bool async = (subevent >= 60 && subevent <= 64) || (subevent >= 66 && subevent <= 75) || subevent == 80;
     if (!async) return;
-    EventWalkRow(EventTakePass(), EVENT_OTHER, subevent, nullptr, [subevent](CInstance* instance, const CEvent* event) {
-        if (event) EventRunFound(event, instance, instance, EVENT_OTHER, subevent);
-    });
+    EventWalkRow(
+        EventTakePass(), EVENT_OTHER, subevent, nullptr,
+        [subevent](CInstance* instance, const RowCall& call) {
+            if (call.event) EventRunFound(call.event, instance, instance, EVENT_OTHER, subevent);
+        },
+        [](const CInstance*) {});
 }
 
 namespace {

@@ -184,6 +184,23 @@ void InstanceIterator::Collect(int phase) {
          &m_pending);
 }
 
+// The links were laid along the inactive list just now: the first match is looked for there by
+// index, with the flags of an instance a few ahead asked for, rather than by following the links
+// one instance's line after another (a walk that finds nothing passes the whole list).
+CInstance* InstanceIterator::FirstInactiveMatch() const {
+    const InstanceServices& services = Instance_Services();
+    CInstance* first = services.roomInactiveFirst();
+    size_t count = 0;
+    CInstance* const* laid = first && services.roomInactiveLaid ? services.roomInactiveLaid(&count) : nullptr;
+    if (!laid || count == 0 || laid[0] != first) return first;
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count) __builtin_prefetch(&laid[k + kAhead]->m_instFlags);
+        if (Counts(laid[k]) && Matches(laid[k])) return laid[k];
+    }
+    return nullptr;
+}
+
 QBObjectBase* InstanceIterator::Current() {
     if (m_target < 0 && m_target != TARGET_ALL) return m_single;
     if (m_target >= 100000) return m_single;
@@ -213,7 +230,7 @@ QBObjectBase* InstanceIterator::Current() {
                     Collect(2);
                 } else if (m_includeDeactivated) {
                     m_phase = 3;
-                    m_roomInstance = Instance_Services().roomInactiveFirst();
+                    m_roomInstance = FirstInactiveMatch();
                 } else {
                     m_phase = 4;
                 }

@@ -180,6 +180,8 @@ private:
     // Whether the walk yields the instance: always, or for InitActive while it is not inactive.
     bool Counts(const CInstance* instance) const;
     void Collect(int phase);
+    // The first instance of the inactive list that the walk yields, once its links are laid.
+    CInstance* FirstInactiveMatch() const;
 
     InstanceList::Node* m_node = nullptr;
     CInstance* m_roomInstance = nullptr;

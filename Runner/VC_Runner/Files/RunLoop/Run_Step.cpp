@@ -270,11 +270,25 @@ void Run_InputPhase(void*) {
     DebugTimer_Pop();
 }
 
+namespace {
+// The room and the destroy marks as the last sweep of the frame left them: with neither moved,
+// no instance of the room is marked, and the sweep would pass over its lists for nothing.
+const CRoom* s_sweptRoom = nullptr;
+uint64_t s_sweptMarks = 0;
+
+void RemoveMarkedInstances(CRoom* room) {
+    if (room == s_sweptRoom && g_InstanceDestroyMarks == s_sweptMarks) return;
+    s_sweptMarks = g_InstanceDestroyMarks;
+    CRoom_RemoveMarkedInstances(room);
+    s_sweptRoom = room;
+}
+}  // namespace
+
 void Run_DrawAndScrollPhase(void*) {
     CRoom* room = Run_GetCurrentRoom();
     Run_TimerPush(0xff00ffff, "Draw");
     TextureLoadManager_Update();
-    if (room) CRoom_RemoveMarkedInstances(room);
+    if (room) RemoveMarkedInstances(room);
     if (Run_DrawEventEnabled()) {
         if (room) {
             Run_Trace("DrawRoom", room->index);
@@ -322,6 +336,59 @@ void Run_SetStepCallback(RunStepCallback callback, void* context) {
 }
 void* Run_GetStepCallbackContext() { return s_stepContext; }
 
+namespace {
+
+// The stand-in room keeps its instances in vectors, while walks over a room follow m_roomNext:
+// the links are laid along the vector when a walk starts. Walks start many times a frame over
+// lists that did not change, and laying the links writes a line of every instance: the order
+// last laid is kept and the links are laid again only once the list differs from it. Nothing
+// else writes the links, so they hold while no instance was deleted (a new one may take its
+// address) and laying the other list took no instance of this one over (checked then).
+class RoomListLinks {
+public:
+    CInstance* First(const std::vector<CInstance*>& list, RoomListLinks& other) {
+        if (!Laid() || list != m_laid) {
+            Lay(list);
+            m_laid = list;
+            m_kept = true;
+            m_deletions = g_InstanceDeletions;
+            if (other.Laid() && !other.Intact()) other.m_kept = false;
+        }
+        return list.empty() ? nullptr : list.front();
+    }
+    // The order the links were last laid along, while they hold.
+    const std::vector<CInstance*>* Laid() const {
+        return m_kept && m_deletions == g_InstanceDeletions ? &m_laid : nullptr;
+    }
+
+private:
+    static void Lay(const std::vector<CInstance*>& list) {
+        CInstance* previous = nullptr;
+        for (CInstance* instance : list) {
+            instance->m_roomPrev = previous;
+            if (previous) previous->m_roomNext = instance;
+            previous = instance;
+        }
+        if (previous) previous->m_roomNext = nullptr;
+    }
+    bool Intact() const {
+        const CInstance* previous = nullptr;
+        for (const CInstance* instance : m_laid) {
+            if (instance->m_roomPrev != previous || (previous && previous->m_roomNext != instance)) return false;
+            previous = instance;
+        }
+        return !previous || !previous->m_roomNext;
+    }
+
+    std::vector<CInstance*> m_laid;
+    uint64_t m_deletions = 0;
+    bool m_kept = false;
+};
+
+RoomListLinks s_activeLinks, s_inactiveLinks;
+
+}  // namespace
+
 void Run_RemoveInstanceFromLists(CInstance* instance) {
     if (!g_RunPending.activation.empty()) {
         Remove(g_RunPending.activation, instance);
@@ -346,32 +413,20 @@ void VisitEach(const std::vector<CInstance*>& list, void (*visit)(CInstance*, vo
 }
 }  // namespace
 
-namespace {
-
-// The stand-in room keeps its instances in vectors, while walks over a room follow m_roomNext:
-// the links are laid along the vector when a walk starts.
-CInstance* LinkRoomList(std::vector<CInstance*>& list) {
-    CInstance* previous = nullptr;
-    for (CInstance* instance : list) {
-        instance->m_roomPrev = previous;
-        if (previous) previous->m_roomNext = instance;
-        previous = instance;
-    }
-    if (previous) previous->m_roomNext = nullptr;
-    return list.empty() ? nullptr : list.front();
-}
-
-}  // namespace
-
 void Run_InstallInstanceServices() {
     InstanceServices& services = Instance_Services();
     services.roomActiveFirst = [] {
         CRoom* room = Run_GetCurrentRoom();
-        return room ? LinkRoomList(room->active) : nullptr;
+        return room ? s_activeLinks.First(room->active, s_inactiveLinks) : nullptr;
     };
     services.roomInactiveFirst = [] {
         CRoom* room = Run_GetCurrentRoom();
-        return room ? LinkRoomList(room->inactive) : nullptr;
+        return room ? s_inactiveLinks.First(room->inactive, s_activeLinks) : nullptr;
+    };
+    services.roomInactiveLaid = [](size_t* count) -> CInstance* const* {
+        const std::vector<CInstance*>* laid = s_inactiveLinks.Laid();
+        *count = laid ? laid->size() : 0;
+        return laid ? laid->data() : nullptr;
     };
     services.removeFromRunLists = Run_RemoveInstanceFromLists;
     services.addPendingActivation = [](CInstance* instance) { AppendOnce(g_RunPending.activation, instance); };
