@@ -79,7 +79,7 @@ TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
 }
 
 // A struct's index grows only while it stays dense: a lone member whose slot took a late place
-// has a short index at that place, and an early member far from it is found through the table.
+// is found through the table, and the struct keeps no index for it, long or short.
 TEST(ObjectSlots, AStructsLoneLateMemberIsFoundWithoutALongIndex) {
     FixedSlots fixed(4000);
     QBObjectBase* earlier = NewIndexingObject();  // slots that take their places first
@@ -88,11 +88,11 @@ TEST(ObjectSlots, AStructsLoneLateMemberIsFoundWithoutALongIndex) {
     RValue* cell = object->GetOwnMemberSlot(kBase + 3000);
     RValue_InitReal(cell, 1);
     EXPECT_GT(QBObjectBase::FixedPlace(kBase + 3000), 100u);
-    EXPECT_EQ(object->FixedCell(kBase + 3000), cell);
+    EXPECT_EQ(object->FixedCell(kBase + 3000), nullptr);
     EXPECT_EQ(object->OwnCell(kBase + 3000), cell);
     EXPECT_EQ(object->FindMember(kBase + 3000), cell);
     EXPECT_EQ(object->GetOwnMemberSlot(kBase + 3000), cell);
-    EXPECT_LE(object->FixedLength(), 16u);
+    EXPECT_EQ(object->FixedLength(), 0u);
     RValue* early = object->GetOwnMemberSlot(kBase + 2);
     EXPECT_EQ(object->OwnCell(kBase + 2), early);
     EXPECT_EQ(object->FindMember(kBase + 2), early);

@@ -197,12 +197,13 @@ void QBObjectBase_SetFixedSlotCount(uint32_t count) {
 }
 uint32_t QBObjectBase_FixedSlotCount() { return s_fixedSlotCount; }
 
-// The index covers whole lines of 16 places, from the first line of a place the object holds to
-// the last: an object whose variables took their places together keeps a short index, however
-// late those places came. An instance's index may be sparse (it is read every step); a struct's
-// grows only while it stays dense, since structs are made in numbers and members far apart would
-// cost a long index. A cell left out is still found through the layout or the member table
-// (OwnCell looks there for a struct).
+// The index covers whole lines of 16 places. An instance's runs from the first line of a place it
+// holds to the last: one whose variables took their places together keeps a short index, however
+// late those places came, and it may be sparse (it is read every step). A struct's runs from place
+// 0 and grows only while it stays dense: structs are made in numbers, and an index of their own
+// for a member of a late place cost more to make than the layout's read of it (every level's
+// frame was slower with one). A cell left out is still found through the layout or the member
+// table (OwnCell looks there for a struct).
 void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
     const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
     if (slot >= s_fixedSlotCount) return;
@@ -213,7 +214,8 @@ void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
     const uint32_t place = g_FixedPlaces[slot];
     const uint32_t oldBase = FixedBase(), oldLength = FixedLength();
     if (place - oldBase >= oldLength) {
-        const uint32_t base = oldLength ? std::min(oldBase, place & ~15u) : place & ~15u;
+        const uint32_t first = m_kind == OBJECT_KIND_INSTANCE ? place & ~15u : 0;
+        const uint32_t base = oldLength ? std::min(oldBase, first) : first;
         // The last line stops short of kUnindexed, which no index may hold.
         const uint32_t end = std::min(uint32_t(kUnindexed), std::max(oldBase + oldLength, (place + 16) & ~15u));
         const uint32_t length = end - base;

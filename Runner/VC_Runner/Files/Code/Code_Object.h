@@ -62,9 +62,9 @@ struct CInstanceBase {
 // the order their first cells are made, not by id: the few variables an object's create event
 // makes together then share a line or two of its index, where their ids, in the order the
 // compiled code names them, would each take a line of its own. An index covers a window of
-// places, from the first line it holds to the last: an object whose variables took late places
-// keeps a short index all the same. A fixed slot no cell has been made for yet has place 0, which
-// no index holds a cell at. kUnindexed: an id past the fixed ones, never in an index. Places hold
+// places: an instance's from the first line it holds to the last, so that one whose variables took
+// late places keeps a short index all the same. A fixed slot no cell has been made for yet has
+// place 0, which no index holds a cell at. kUnindexed: an id past the fixed ones, never in an index. Places hold
 // for the whole process, whichever game is loaded.
 inline constexpr uint32_t kFixedPlaceCount = 1u << 16;
 inline constexpr uint16_t kUnindexed = 0xFFFF;
