@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -60,7 +62,7 @@ TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
     uint32_t latest = 0;
     for (const Case& c : cases)
         if (c.bySlot) latest = std::max(latest, QBObjectBase::FixedPlace(c.id));
-    EXPECT_LE(object->m_fixedLength, latest + 16);
+    EXPECT_LE(object->FixedBase() + object->FixedLength(), latest + 16);
 
     // A removed member is gone from both.
     object->RemoveMember(kBase + 17);
@@ -77,7 +79,7 @@ TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
 }
 
 // A struct's index grows only while it stays dense: a lone member whose slot took a late place
-// is found through the table, and the struct keeps no long index for it.
+// is found through the table, and the struct keeps no index for it, long or short.
 TEST(ObjectSlots, AStructsLoneLateMemberIsFoundWithoutALongIndex) {
     FixedSlots fixed(4000);
     QBObjectBase* earlier = NewIndexingObject();  // slots that take their places first
@@ -90,10 +92,12 @@ TEST(ObjectSlots, AStructsLoneLateMemberIsFoundWithoutALongIndex) {
     EXPECT_EQ(object->OwnCell(kBase + 3000), cell);
     EXPECT_EQ(object->FindMember(kBase + 3000), cell);
     EXPECT_EQ(object->GetOwnMemberSlot(kBase + 3000), cell);
-    EXPECT_EQ(object->m_fixedLength, 0u);
+    EXPECT_EQ(object->FixedLength(), 0u);
     RValue* early = object->GetOwnMemberSlot(kBase + 2);
     EXPECT_EQ(object->OwnCell(kBase + 2), early);
-    EXPECT_LE(object->m_fixedLength, 16u + 8u * 2u);
+    EXPECT_EQ(object->FindMember(kBase + 2), early);
+    EXPECT_EQ(object->OwnCell(kBase + 3000), cell);
+    EXPECT_LE(object->FixedLength(), 16u + 8u * 2u);
     object->RemoveMember(kBase + 3000);
     EXPECT_EQ(object->FindMember(kBase + 3000), nullptr);
     EXPECT_EQ(object->OwnCell(kBase + 3000), QBObjectBase::AbsentCell());
@@ -119,8 +123,9 @@ TEST(ObjectSlots, AStructsOwnCellIsFoundWhereverItsMemberLives) {
     EXPECT_EQ(object->OwnCell(kBase + 3299), reaching);
     EXPECT_EQ(object->OwnCell(kBase + 3300), late);
     // Once the index spans the late member's place, it holds it as well.
-    if (QBObjectBase::FixedPlace(kBase + 3300) < object->m_fixedLength) EXPECT_EQ(object->FixedCell(kBase + 3300), late);
-    EXPECT_LE(object->m_fixedLength, 16u + 8u * 14u);
+    if (QBObjectBase::FixedPlace(kBase + 3300) - object->FixedBase() < object->FixedLength())
+        EXPECT_EQ(object->FixedCell(kBase + 3300), late);
+    EXPECT_LE(object->FixedLength(), 16u + 8u * 14u);
     object->RemoveMember(kBase + 3300);
     EXPECT_EQ(object->OwnCell(kBase + 3300), QBObjectBase::AbsentCell());
     EXPECT_EQ(object->FindMember(kBase + 3300), nullptr);
@@ -137,7 +142,7 @@ TEST(ObjectSlots, VariablesMadeTogetherShareALineOfTheIndexWhateverTheirIds) {
     for (int32_t id : ids) RValue_InitReal(first->GetOwnMemberSlot(id), id);
     for (size_t i = 1; i < std::size(ids); ++i)
         EXPECT_EQ(QBObjectBase::FixedPlace(ids[i]), QBObjectBase::FixedPlace(ids[0]) + i) << ids[i];
-    EXPECT_LE(first->m_fixedLength, QBObjectBase::FixedPlace(ids[0]) + 20);
+    EXPECT_LE(first->FixedLength(), 32u);  // four places side by side span two lines at most
     QBObjectBase* second = NewIndexingObject();  // the same slots, the other way round
     for (size_t i = std::size(ids); i-- > 0;) RValue_InitReal(second->GetOwnMemberSlot(ids[i]), -ids[i]);
     for (int32_t id : ids) {
@@ -150,6 +155,50 @@ TEST(ObjectSlots, VariablesMadeTogetherShareALineOfTheIndexWhateverTheirIds) {
     }
     first->ReleaseMembers(false, nullptr);
     second->ReleaseMembers(false, nullptr);
+}
+
+// An instance's index covers the lines of its own places alone, however late those places came
+// (a drop made long after the game's first variables): it grows down as well as up as the
+// instance makes variables of earlier or later places, and holds every own cell all along, since
+// an instance's cells are never looked for in its table.
+TEST(ObjectSlots, AnInstancesIndexSpansOnlyTheLinesOfItsOwnPlaces) {
+    FixedSlots fixed(4000);
+    constexpr int32_t kFirst = kBase + 3850, kCount = 40;
+    QBObjectBase* filler = NewIndexingObject();  // the slots take side-by-side places, in order
+    for (int32_t i = 0; i < kCount; ++i) filler->GetOwnMemberSlot(kFirst + i);
+    struct Case {
+        const char* name;
+        std::vector<int32_t> order;  // which of the slots the instance makes, in turn
+    } cases[] = {{"one late variable", {39}}, {"late then early", {39, 0}}, {"early then late", {0, 39}},
+                 {"middle, late, early", {20, 39, 0}}, {"one line", {5, 6, 7}}, {"down line by line", {39, 22, 9, 1}}};
+    for (const Case& c : cases) {
+        QBObjectBase* instance = NewIndexingObject();
+        uint32_t lowest = UINT32_MAX, highest = 0;
+        for (int32_t i : c.order) {
+            RValue_InitReal(instance->GetOwnMemberSlot(kFirst + i), i);
+            lowest = std::min(lowest, QBObjectBase::FixedPlace(kFirst + i));
+            highest = std::max(highest, QBObjectBase::FixedPlace(kFirst + i));
+            EXPECT_LE(instance->FixedBase(), lowest) << c.name;
+            EXPECT_GT(instance->FixedBase() + instance->FixedLength(), highest) << c.name;
+            EXPECT_LE(instance->FixedLength(), (highest / 16 - lowest / 16 + 1) * 16) << c.name;
+            for (int32_t id = kFirst - 1; id <= kFirst + kCount; ++id) {
+                RValue** held = instance->m_members->Find(id);
+                EXPECT_EQ(instance->OwnCell(id), held ? *held : QBObjectBase::AbsentCell()) << c.name << " " << id;
+                EXPECT_EQ(instance->FixedCell(id), held ? *held : nullptr) << c.name << " " << id;
+            }
+        }
+        for (int32_t i : c.order) {
+            RValue out;
+            RValue_InitUndefined(&out);
+            EXPECT_TRUE(Variable_GetBySlot(instance, kFirst + i, &out)) << c.name;
+            EXPECT_EQ(out.real, i) << c.name;
+        }
+        instance->RemoveMember(kFirst + c.order.front());
+        EXPECT_EQ(instance->OwnCell(kFirst + c.order.front()), QBObjectBase::AbsentCell()) << c.name;
+        instance->ReleaseMembers(false, nullptr);
+        EXPECT_EQ(instance->FixedLength(), 0u) << c.name;
+    }
+    filler->ReleaseMembers(false, nullptr);
 }
 
 TEST(ObjectSlots, TheReadBySlotGivesWhatTheFullReadGives) {

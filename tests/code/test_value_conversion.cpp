@@ -86,6 +86,38 @@ TEST(ValueConversion, ToInt32) {
                 RValue_ToInt32);
 }
 
+// A number or bool carrying member attributes in its flags, or bits above the kind's own in the
+// kind word, converts as the bare value does: the kind is the masked one, whatever path it takes.
+TEST(ValueConversion, FlagsAndHighKindBitsLeaveTheIntAndBoolAsTheyAre) {
+    struct Flagged {
+        const char* what;
+        Val value;
+        int32_t asInt;
+        bool asBool;
+    };
+    const Flagged cases[] = {{"number", Num(2.75), 2, true},
+                             {"negative number", Num(-0.5), 0, false},
+                             {"just over one half", Num(0.5000001), 0, true},
+                             {"NaN", Num(kNaN), INT32_MIN, false},
+                             {"past int32", Num(-3e9), INT32_MIN, false},
+                             {"bool", Bool(true), 1, true},
+                             {"int32", I32(-9), -9, false},
+                             {"int64", I64(7), 7, true}};
+    for (const uint32_t flags : {0u, 7u, 0x80000000u})
+        for (const uint32_t high : {0u, 0x01000000u, 0xFF000000u})
+            for (const Flagged& c : cases) {
+                Val v = c.value;
+                v.v.flags = flags;
+                v.v.kind |= high;
+                int32_t asInt = 0;
+                bool asBool = false;
+                EXPECT_EQ(ReportOf([&] { asInt = RValue_ToInt32(&v.v); }), "") << c.what;
+                EXPECT_EQ(ReportOf([&] { asBool = RValue_ToBool(&v.v); }), "") << c.what;
+                EXPECT_EQ(asInt, c.asInt) << c.what << " flags " << flags << " high " << high;
+                EXPECT_EQ(asBool, c.asBool) << c.what << " flags " << flags << " high " << high;
+            }
+}
+
 TEST(ValueConversion, ToInt64) {
     CheckCases<int64_t>({{"NaN", [] { return Num(kNaN); }, 0},
                          {"1e300", [] { return Num(1e300); }, INT64_MIN},

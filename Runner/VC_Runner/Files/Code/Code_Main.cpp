@@ -211,7 +211,25 @@ double RValue_ToReal(const RValue* v) {
     }
 }
 
+namespace {
+int32_t OtherKindToInt32(const RValue* v);
+bool OtherKindToBool(const RValue* v);
+}  // namespace
+
+// A number, by far the most common argument, is converted without a frame, before the table
+// jump of the other kinds.
 int32_t RValue_ToInt32(const RValue* v) {
+    if (RValue_Kind(v) == KIND_NUMBER) [[likely]] return RealToInt32Saturated(v->real);
+    return OtherKindToInt32(v);
+}
+
+bool RValue_ToBool(const RValue* v) {
+    if (RValue_Kind(v) == KIND_NUMBER) [[likely]] return v->real > 0.5;
+    return OtherKindToBool(v);
+}
+
+namespace {
+[[gnu::noinline]] int32_t OtherKindToInt32(const RValue* v) {
     switch (RValue_Kind(v)) {
         case KIND_NUMBER:
         case KIND_BOOL:
@@ -246,6 +264,8 @@ int32_t RValue_ToInt32(const RValue* v) {
             return 0;
     }
 }
+
+}  // namespace
 
 int64_t RValue_ToInt64(const RValue* v) {
     switch (RValue_Kind(v)) {
@@ -288,7 +308,8 @@ int64_t RValue_ToInt64(const RValue* v) {
     }
 }
 
-bool RValue_ToBool(const RValue* v) {
+namespace {
+[[gnu::noinline]] bool OtherKindToBool(const RValue* v) {
     switch (RValue_Kind(v)) {
         case KIND_NUMBER:
         case KIND_BOOL:
@@ -322,6 +343,8 @@ bool RValue_ToBool(const RValue* v) {
             return false;
     }
 }
+
+}  // namespace
 
 intptr_t RValue_ToPtr(const RValue* v) {
     switch (RValue_Kind(v)) {

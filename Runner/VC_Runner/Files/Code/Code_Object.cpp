@@ -197,11 +197,13 @@ void QBObjectBase_SetFixedSlotCount(uint32_t count) {
 }
 uint32_t QBObjectBase_FixedSlotCount() { return s_fixedSlotCount; }
 
-// The index grows to the latest place the object holds (in steps of 16): an object whose
-// variables took their places together keeps a short index. An instance's index may be sparse
-// (it is read every step); a struct's grows only while it stays dense, since structs are made in
-// numbers and one member of a late place would cost a long index. A cell left out is still found
-// through the layout or the member table (OwnCell looks there for a struct).
+// The index covers whole lines of 16 places. An instance's runs from the first line of a place it
+// holds to the last: one whose variables took their places together keeps a short index, however
+// late those places came, and it may be sparse (it is read every step). A struct's runs from place
+// 0 and grows only while it stays dense: structs are made in numbers, and an index of their own
+// for a member of a late place cost more to make than the layout's read of it (every level's
+// frame was slower with one). A cell left out is still found through the layout or the member
+// table (OwnCell looks there for a struct).
 void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
     const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
     if (slot >= s_fixedSlotCount) return;
@@ -210,30 +212,35 @@ void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
         g_FixedPlaces[slot] = uint16_t(++s_placesTaken);
     }
     const uint32_t place = g_FixedPlaces[slot];
-    if (place >= m_fixedLength) {
-        uint32_t length = std::min(uint32_t(kUnindexed), (place + 16) & ~15u);
+    const uint32_t oldBase = FixedBase(), oldLength = FixedLength();
+    if (place - oldBase >= oldLength) {
+        const uint32_t first = m_kind == OBJECT_KIND_INSTANCE ? place & ~15u : 0;
+        const uint32_t base = oldLength ? std::min(oldBase, first) : first;
+        // The last line stops short of kUnindexed, which no index may hold.
+        const uint32_t end = std::min(uint32_t(kUnindexed), std::max(oldBase + oldLength, (place + 16) & ~15u));
+        const uint32_t length = end - base;
         if (m_kind != OBJECT_KIND_INSTANCE && length > 16 + 8 * m_members->Count()) return;
         auto* grown = static_cast<RValue**>(
             MemoryManager_Alloc(sizeof(RValue*) * length, __FILE__, __LINE__, false));
-        if (m_fixedCells) std::memcpy(grown, m_fixedCells, sizeof(RValue*) * m_fixedLength);
-        std::fill(grown + m_fixedLength, grown + length, AbsentCell());
-        // Members a shorter index left out take their places now: the index holds every own
+        std::fill(grown, grown + length, AbsentCell());
+        if (oldLength) std::memcpy(grown + (oldBase - base), m_fixedCells, sizeof(RValue*) * oldLength);
+        // Members the smaller window left out take their places now: the index holds every own
         // cell of its range, so a read of it needs no second look in the table.
         for (const auto& entry : *m_members) {
             const uint32_t held = FixedPlace(entry.k);
-            if (held >= m_fixedLength && held < length) grown[held] = entry.v;
+            if (held - base < length && held - oldBase >= oldLength) grown[held - base] = entry.v;
         }
         MemoryManager_Free(m_fixedCells);
         m_fixedCells = grown;
-        m_fixedLength = length;
+        m_fixedWindow = uint64_t(length) << 32 | base;
     }
-    m_fixedCells[place] = cell;
+    m_fixedCells[place - FixedBase()] = cell;
 }
 
 void QBObjectBase::ForgetFixedCells() {
     MemoryManager_Free(m_fixedCells);
     m_fixedCells = nullptr;
-    m_fixedLength = 0;
+    m_fixedWindow = 0;
 }
 
 void QBObjectBase::RemoveMember(int32_t id) {
@@ -242,7 +249,7 @@ void QBObjectBase::RemoveMember(int32_t id) {
     RValue_Free(cell);
     RValue_InitUndefined(cell);
     m_members->Delete(id);
-    if (const uint32_t place = FixedPlace(id); place < m_fixedLength) m_fixedCells[place] = AbsentCell();
+    if (const uint32_t at = FixedPlace(id) - FixedBase(); at < FixedLength()) m_fixedCells[at] = AbsentCell();
     // The places after it keep their cells: the struct finds its members in the table alone.
     m_layout = nullptr;
     if (!InBlock(cell)) MemberCell_Recycle(cell);

@@ -61,10 +61,11 @@ struct CInstanceBase {
 // Where each fixed slot's cell sits in the objects' indexes of fixed cells. Slots take places in
 // the order their first cells are made, not by id: the few variables an object's create event
 // makes together then share a line or two of its index, where their ids, in the order the
-// compiled code names them, would each take a line of its own. Place 0 of every index holds the
-// absent cell, and a fixed slot no cell has been made for yet has place 0: its read needs no test
-// of its own. kUnindexed: an id past the fixed ones, never in an index. Places hold for the whole
-// process, whichever game is loaded.
+// compiled code names them, would each take a line of its own. An index covers a window of
+// places: an instance's from the first line it holds to the last, so that one whose variables took
+// late places keeps a short index all the same. A fixed slot no cell has been made for yet has
+// place 0, which no index holds a cell at. kUnindexed: an id past the fixed ones, never in an index. Places hold
+// for the whole process, whichever game is loaded.
 inline constexpr uint32_t kFixedPlaceCount = 1u << 16;
 inline constexpr uint16_t kUnindexed = 0xFFFF;
 inline constexpr uint32_t kLastPlaceEntry = kFixedPlaceCount - 1;
@@ -95,15 +96,15 @@ struct QBObjectBase : CInstanceBase {
     // which is unset and must never be written. A read that takes only set cells needs no
     // test for a missing one. The member table stays the one owner of every own cell.
     RValue* FixedSlot(int32_t id) const {
-        const uint32_t place = FixedPlace(id);
-        return place < m_fixedLength ? m_fixedCells[place] : AbsentCell();
+        const uint32_t at = FixedPlace(id) - FixedBase();
+        return at < FixedLength() ? m_fixedCells[at] : AbsentCell();
     }
     // The same for the direct paths of variable access, which serve structs too: a struct
     // indexes only a dense run of its slots (see IndexFixedCell), and its other own cells are
     // found through its layout or its member table. An instance indexes every fixed slot it holds.
     RValue* OwnCell(int32_t id) const {
-        const uint32_t place = FixedPlace(id);
-        if (place < m_fixedLength) [[likely]] return m_fixedCells[place];
+        const uint32_t at = FixedPlace(id) - FixedBase();
+        if (at < FixedLength()) [[likely]] return m_fixedCells[at];
         return m_kind == OBJECT_KIND_INSTANCE ? AbsentCell() : LaidOutCell(id);
     }
     // Where a fixed slot's cell sits in every object's index (see g_FixedPlaces); past every
@@ -120,6 +121,9 @@ struct QBObjectBase : CInstanceBase {
         return cell == AbsentCell() ? nullptr : cell;
     }
     static RValue* AbsentCell() { return const_cast<RValue*>(&s_absentCell); }
+    // The index's window: its first place and how many it holds (none: no index).
+    uint32_t FixedBase() const { return uint32_t(m_fixedWindow); }
+    uint32_t FixedLength() const { return uint32_t(m_fixedWindow >> 32); }
     // Drops the own member of an id (its cell goes back to the pool).
     void RemoveMember(int32_t id);
     RValue* FindMemberInChain(int32_t id);  // own table, then the prototypes'; never creates
@@ -162,13 +166,13 @@ struct QBObjectBase : CInstanceBase {
     uint32_t m_slotCount;
     uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
     uint32_t m_slotCapacity;
-    uint32_t m_reserved0 = 0;
     uint32_t m_markStamp = 0;
     int32_t m_generation = 0;
     uint32_t m_creationStamp;
     int32_t m_registrySlot = -1;
     uint32_t m_defaultKind;
     uint32_t m_blockCapacity = 0;
+    RValue* m_block = nullptr;  // a struct's cells of its layout's first m_blockCapacity places
     // Last, so that they share a cache line with the first fields of a derived object: an
     // instance's per-frame passes read them with its position and state.
     MemberTable* m_members = nullptr;
@@ -177,9 +181,10 @@ struct QBObjectBase : CInstanceBase {
     // member table holds every cell all the same (it alone is walked: enumeration, marking,
     // freeing, copies); a struct that removes a member leaves its layout until it is empty again.
     MemberLayout* m_layout = nullptr;
-    RValue* m_block = nullptr;
-    RValue** m_fixedCells = nullptr;  // slot -> own cell or the absent cell, for the ids fixed at load
-    uint32_t m_fixedLength = 0;
+    // Place FixedBase() + i -> own cell or the absent cell at i, for the ids fixed at load. The
+    // window's base and length are one word: a read by slot takes both in one load.
+    RValue** m_fixedCells = nullptr;
+    uint64_t m_fixedWindow = 0;
     int32_t m_kind = OBJECT_KIND_STRUCT;
 
     // Registry slot, generation, creation stamp and flags of a newly made object.
