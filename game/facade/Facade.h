@@ -288,21 +288,21 @@ struct AlarmField {
 // variables are members of this union that all begin with that pointer, so `self.x` costs no
 // storage; only the pointer is ever written (the common initial sequence of the members).
 union Instance {
-    explicit Instance(QBObjectBase* object = nullptr) : handle{object} {}
-    Instance(const Instance& o) : handle{o.handle.object} {}
-    Instance& operator=(const Instance& o) {
+    TXL_INLINE explicit Instance(QBObjectBase* object = nullptr) : handle{object} {}
+    TXL_INLINE Instance(const Instance& o) : handle{o.handle.object} {}
+    TXL_INLINE Instance& operator=(const Instance& o) {
         handle.object = o.handle.object;
         return *this;
     }
-    Instance& operator=(QBObjectBase* object) {
+    TXL_INLINE Instance& operator=(QBObjectBase* object) {
         handle.object = object;
         return *this;
     }
 
-    QBObjectBase* Object() const { return handle.object; }
+    TXL_INLINE QBObjectBase* Object() const { return handle.object; }
     // The instance, or null for a struct, the global object or nothing.
     CInstance* AsInstance() const;
-    bool Valid() const { return handle.object != nullptr; }
+    TXL_INLINE bool Valid() const { return handle.object != nullptr; }
     Member operator[](const VariableName& name) const noexcept;
     // The instance as a value: its reference as script code sees it (-1 for a struct, -4 for nothing).
     operator Value() const;
@@ -376,7 +376,7 @@ public:
     WithScope& operator=(const WithScope&) = delete;
     QBObjectBase* Begin();
     QBObjectBase* Next();
-    QBObjectBase* Other() const { return m_other; }
+    TXL_INLINE QBObjectBase* Other() const { return m_other; }
 
 private:
     QBObjectBase* Enter(QBObjectBase* object);
@@ -393,7 +393,7 @@ class ScriptArguments {
 public:
     ScriptArguments(int argc, RValue** args) : m_argc(argc), m_args(args) {}
     Value operator[](int n) const;
-    int count() const { return m_argc; }
+    TXL_INLINE int count() const { return m_argc; }
 
 private:
     int m_argc;

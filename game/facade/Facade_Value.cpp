@@ -112,6 +112,11 @@ Value operator*(const Value& a, const Value& b) {
 }
 Value operator/(const Value& a, const Value& b) {
     Value r;
+    if (BothPlainNumbers(a, b)) {
+        *r.Raw() = *a.Raw();
+        r.Raw()->real /= b.Raw()->real;
+        return r;
+    }
     RValue_Free(r.Raw());
     RValue_CopyDiv(r.Raw(), a.Raw(), b.Raw());
     return r;

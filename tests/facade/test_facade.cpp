@@ -51,15 +51,15 @@ TEST(FacadeValue, OperatorsAreTheRuntimes) {
     EXPECT_THROW(Value("a") - 1, QBTXLException);
 }
 
-// Adding, subtracting and multiplying leave what the runtime's operators leave, bit for bit (kind,
-// flags and payload), whatever the operands hold: plain numbers of every sort, a number with flags,
-// and the other kinds.
+// Adding, subtracting, multiplying and dividing leave what the runtime's operators leave, bit for
+// bit (kind, flags and payload), whatever the operands hold: plain numbers of every sort (zeros of
+// both signs as divisors), a number with flags, and the other kinds.
 TEST(FacadeValue, ArithmeticLeavesWhatTheRuntimesOperatorsLeave) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     Value flagged(2.5);
     flagged.Raw()->flags = MEMBER_ENUMERABLE | MEMBER_WRITABLE;
-    const Value operands[] = {Value(7),  Value(-0.0), Value(0.1), Value(inf), Value(-inf), Value(nan),
-                              flagged,   Value(true), txl::Int64(5)};
+    const Value operands[] = {Value(7),  Value(-0.0), Value(0.0),  Value(0.1),   Value(inf), Value(-inf),
+                              Value(nan), flagged,    Value(true), txl::Int64(5)};
     using RuntimeOperator = RValue* (*)(RValue*, const RValue*, const RValue*);
     const struct {
         const char* name;
@@ -69,6 +69,7 @@ TEST(FacadeValue, ArithmeticLeavesWhatTheRuntimesOperatorsLeave) {
         {"+", [](const Value& a, const Value& b) { return a + b; }, RValue_CopyAdd},
         {"-", [](const Value& a, const Value& b) { return a - b; }, RValue_CopySub},
         {"*", [](const Value& a, const Value& b) { return a * b; }, RValue_CopyMul},
+        {"/", [](const Value& a, const Value& b) { return a / b; }, RValue_CopyDiv},
     };
     for (const auto& op : operators)
         for (size_t i = 0; i < std::size(operands); ++i)
