@@ -18,7 +18,6 @@
 
 #include <string>
 
-int32_t g_InstanceDestroyedCount = 0;
 int32_t g_InstanceDeferredDestroyCount = 0;
 
 TOLVANE_NEEDS_TABLE(InstanceCommandServices, InstanceCommand_Services, "Instance command service", INSTANCE_COMMAND_SERVICES)
@@ -117,7 +116,6 @@ void InstanceCmd_DestroyOne(CInstance* instance, bool runEvents, bool immediate)
     InstanceCmd_Event(instance, EVENT_CLEANUP);
     instance->m_instFlags |= INSTANCE_DESTROYED;
     ++g_InstanceDestroyedCount;
-    ++g_InstanceDestroyMarks;
 }
 
 // The instances a target selects, taken before any of them is acted on.
@@ -481,7 +479,6 @@ void CInstance_Destroy(QBObjectBase* object) {
     InstanceCmd_Event(instance, EVENT_CLEANUP);
     instance->m_instFlags |= INSTANCE_DESTROYED;
     ++g_InstanceDestroyedCount;
-    ++g_InstanceDestroyMarks;
     if (Instance_Services().instanceListsChanged) Instance_Services().instanceListsChanged();
 }
 

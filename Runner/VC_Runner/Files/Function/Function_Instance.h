@@ -27,8 +27,7 @@ struct InstanceCommandServices {
 };
 InstanceCommandServices& InstanceCommand_Services();
 
-// Raised by destruction; the room's removal pass reads them.
-extern int32_t g_InstanceDestroyedCount;
+// Raised by a deferred destroy.
 extern int32_t g_InstanceDeferredDestroyCount;
 
 // Creation: Pre-Create, the struct's members, Create, then the created flag. Null without a

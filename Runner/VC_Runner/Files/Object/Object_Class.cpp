@@ -17,7 +17,7 @@
 QBObjectBase* g_InstancePrototype = nullptr;
 int64_t g_EventPassCounter = 0;
 uint64_t g_InstanceDeletions = 0;
-uint64_t g_InstanceDestroyMarks = 0;
+int32_t g_InstanceDestroyedCount = 0;
 int32_t g_InstanceLastId = 100000;
 
 TOLVANE_NEEDS_TABLE(InstanceServices, Instance_Services, "Instance service", INSTANCE_SERVICES)
@@ -332,7 +332,7 @@ void CInstance::CopyFrom(const CInstance* source, bool addToLists) {
         }
     }
     m_instFlags = source->m_instFlags;
-    if (m_instFlags & INSTANCE_DESTROYED) ++g_InstanceDestroyMarks;
+    if (m_instFlags & INSTANCE_DESTROYED) ++g_InstanceDestroyedCount;
     if (const InstancePathTimeline* p = source->m_pathTimeline) {
         SetPathIndex(p->pathIndex);
         SetPathPosition(p->pathPosition);
@@ -536,7 +536,7 @@ bool CInstance::LoadFromBuffer(IBuffer* buffer, bool addToLists) {
 
     m_id = rec.id;
     m_instFlags = (rec.flags & ~INSTANCE_ON_LAYER) | (m_instFlags & INSTANCE_ON_LAYER);
-    if (m_instFlags & INSTANCE_DESTROYED) ++g_InstanceDestroyMarks;
+    if (m_instFlags & INSTANCE_DESTROYED) ++g_InstanceDestroyedCount;
     SetObjectIndex(rec.objectIndex, addToLists && !(rec.flags & INSTANCE_DEACTIVATED));
     m_lastFrameCount = -1.0f;
     m_spriteIndex = rec.spriteIndex;

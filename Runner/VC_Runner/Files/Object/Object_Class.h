@@ -212,10 +212,10 @@ extern int64_t g_EventPassCounter;
 // Moves with every instance deleted: a kept list of instances holds only while it stays, as a new
 // instance may take a deleted one's address.
 extern uint64_t g_InstanceDeletions;
-// Moves whenever an instance may have come to be marked destroyed: destroyed, or given the flags
-// of another (a copy, a saved record). While it stays, no instance has been marked since the
-// marked ones were last taken out of the room.
-extern uint64_t g_InstanceDestroyMarks;
+// The instances marked destroyed since the frame's removal pass last took the marked ones out:
+// destroyed, or given the flags of another (a copy, a saved record). While it is 0, that pass
+// would find none in the room it last swept.
+extern int32_t g_InstanceDestroyedCount;
 
 // What instances need from the areas around them. The program's wiring fills every need (the
 // boot checks it); tests that drive instances alone install stand-ins or recording ones.

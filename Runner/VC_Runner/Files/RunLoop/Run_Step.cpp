@@ -271,15 +271,14 @@ void Run_InputPhase(void*) {
 }
 
 namespace {
-// The room and the destroy marks as the last sweep of the frame left them: with neither moved,
-// no instance of the room is marked, and the sweep would pass over its lists for nothing.
+// The room the frame's sweep last passed over: with no instance marked since, the sweep of that
+// room would pass over its lists for nothing.
 const CRoom* s_sweptRoom = nullptr;
-uint64_t s_sweptMarks = 0;
 
 void RemoveMarkedInstances(CRoom* room) {
-    if (room == s_sweptRoom && g_InstanceDestroyMarks == s_sweptMarks) return;
-    s_sweptMarks = g_InstanceDestroyMarks;
+    if (room == s_sweptRoom && g_InstanceDestroyedCount == 0) return;
     CRoom_RemoveMarkedInstances(room);
+    g_InstanceDestroyedCount = 0;
     s_sweptRoom = room;
 }
 }  // namespace
