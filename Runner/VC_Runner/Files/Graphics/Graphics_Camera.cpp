@@ -1,7 +1,5 @@
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "Code_Error.h"
 #include "Code_GC.h"
@@ -12,6 +10,7 @@
 #include "IBuffer.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "RecentResults.h"
 #include "Room_Class.h"
 #include "Script_Main.h"
 
@@ -35,18 +34,11 @@ Matrix Identity() {
 // The last few inverses made, by the bits of the matrix inverted: surface targets set and reset
 // put the same cameras back again and again, and an inverse depends on those bits alone.
 Matrix Inverse(const Matrix& m) {
-    struct Made {
-        Matrix of, inverse;
-    };
-    static Made made[8];
-    static int count = 0, next = 0;
-    for (int i = 0; i < count; ++i)
-        if (std::memcmp(made[i].of.m, m.m, sizeof m.m) == 0) return made[i].inverse;
+    static RecentResults<Matrix, Matrix, 8> made;
+    if (const Matrix* kept = made.Find(m)) return *kept;
     Matrix inverse = m;
     if (!Matrix_Invert(inverse)) Matrix_Identity(inverse);  // a singular matrix has no inverse to keep
-    made[next] = {m, inverse};
-    next = (next + 1) % int(std::size(made));
-    count = std::min(count + 1, int(std::size(made)));
+    made.Keep(m, inverse);
     return inverse;
 }
 

@@ -1,6 +1,7 @@
 #include "Graphics_DisplayM.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "Clock.h"
 #include "Console.h"
 #include "Matrix.h"
+#include "RecentResults.h"
 #include "RecordingDevice.h"
 #include "RenderStateManager.h"
 #include "ShaderM.h"
@@ -734,18 +736,11 @@ void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const
     // reset asks for one of the last few again.
     const float* r0 = inverse.m;
     const float* u = inverse.m + 4;
-    struct Derived {
-        float read[8];
-        float area[5];
-    };
-    static Derived derived[4];
-    static int count = 0, next = 0;
-    const float read[8] = {r0[0], r0[1], r0[2], u[0], u[1], u[2], eye.m[12], eye.m[13]};
-    for (int i = 0; i < count; ++i)
-        if (std::memcmp(derived[i].read, read, sizeof read) == 0) {
-            const float* a = derived[i].area;
-            return Graphics_StoreViewArea(a[0], a[1], a[2], a[3], a[4]);
-        }
+    using Read = std::array<float, 8>;
+    using Area = std::array<float, 5>;
+    static RecentResults<Read, Area, 4> derived;
+    const Read read = {r0[0], r0[1], r0[2], u[0], u[1], u[2], eye.m[12], eye.m[13]};
+    if (const Area* a = derived.Find(read)) return Graphics_StoreViewArea((*a)[0], (*a)[1], (*a)[2], (*a)[3], (*a)[4]);
     const float halfW = std::sqrt(r0[0] * r0[0] + r0[1] * r0[1] + r0[2] * r0[2]);
     const float halfH = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
     const float w = 2 * halfW, h = 2 * halfH;
@@ -756,12 +751,8 @@ void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const
         if (u[0] / halfH < 0) a = pi2 - a;
         angle = float(360.0 * a / pi2);
     }
-    Derived& made = derived[next];
-    std::memcpy(made.read, read, sizeof read);
-    const float area[5] = {eye.m[12] - w / 2, eye.m[13] - h / 2, w, h, angle};
-    std::memcpy(made.area, area, sizeof area);
-    next = (next + 1) % 4;
-    count = std::min(count + 1, 4);
+    const Area area = {eye.m[12] - w / 2, eye.m[13] - h / 2, w, h, angle};
+    derived.Keep(read, area);
     Graphics_StoreViewArea(area[0], area[1], area[2], area[3], area[4]);
 }
 
