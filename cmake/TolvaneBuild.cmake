@@ -348,39 +348,31 @@ function(tolvane_bench name)
 endfunction()
 
 # The game's build type. Game code (every event and script written through the façade, the test
-# games and the compile benchmark's event file) is compiled at its own optimisation level, apart
-# from the engine and the façade library, which stay optimised: some 760 objects of events are
-# compiled, and optimising them costs several times the compile time while the work of each
-# façade operation is one call into the optimised façade library anyway (game/facade/README.md
-# has the figures). The level is kept with debug information; the compile benchmark reads it
-# from tolvane_game_options.txt in the build directory.
-# The sanitizer build keeps -O0 too: there the game's 1,010 units compile cold in 330 job-s at
-# -O0 and 760 at -O1, while the recorded runs of the game and its test worlds take no less CPU
-# at -O1 (the engine's checked work, not the game's statements, is their cost).
-set(TOLVANE_GAME_OPTIMIZATION "-O0" CACHE STRING "Optimisation level of game code (-O0, -Og, -O1, ...)")
+# games and the compile benchmark's event file) is compiled at its own level, kept with debug
+# information; the compile benchmark reads it from tolvane_game_options.txt in the build
+# directory. Optimised builds compile it at -O2: unoptimised, every small function of the façade's
+# headers an event calls (a value's release, a member reference's making) is an out-of-line call,
+# and a level's frame takes 2-10% more CPU; its units compile in 180 cpu-s at -O2 against 111 at
+# -O0 (game/facade/README.md has the figures). Sanitizer builds keep -O0: there the game's 1,010 units
+# compile cold in 330 job-s at -O0 and 760 at -O1, while the recorded runs of the game and its
+# test worlds take no less CPU at -O1 (the engine's checked work, not the game's statements, is
+# their cost).
+if(TOLVANE_SANITIZE OR TOLVANE_TSAN)
+  set(game_level "-O0")
+else()
+  set(game_level "-O2")
+endif()
+set(TOLVANE_GAME_OPTIMIZATION "${game_level}" CACHE STRING "Optimisation level of game code (-O0, -Og, -O1, ...)")
 set(TOLVANE_GAME_OPTIONS ${TOLVANE_GAME_OPTIMIZATION} ${TOLVANE_DEBUG_INFO})
 string(JOIN " " game_options ${TOLVANE_GAME_OPTIONS})
 file(WRITE ${CMAKE_BINARY_DIR}/tolvane_game_options.txt "${game_options}\n")
-# A hot library of game code (one whose scripts do a lot of work per call, like the rich-text
-# layout and the windblown particles) asks for this level instead: -O2, which costs its few units
-# about half again their compile. Sanitizer builds keep them at the game's level (empty), where
-# the compile time of the whole tree is what binds.
-if(TOLVANE_SANITIZE OR TOLVANE_TSAN)
-  set(hot_level "")
-else()
-  set(hot_level "-O2")
-endif()
-set(TOLVANE_GAME_HOT_OPTIMIZATION "${hot_level}" CACHE STRING "Optimisation level of hot game libraries (empty: the game's level)")
-# tolvane_game_sources(<target> [SOURCES ...] [OPTIMIZATION level]): compile the target's sources
-# (or only the listed ones) as game code, at the game's level or the one given. In a test program,
+# tolvane_game_sources(<target> [SOURCES ...]): compile the target's sources (or only the listed
+# ones) as game code, at the game's level. In a test program,
 # whose sources share one precompiled header, only the level is set: debug information the header
 # was built without would make it unusable.
 function(tolvane_game_sources target)
-  cmake_parse_arguments(G "" "OPTIMIZATION" "SOURCES" ${ARGN})
+  cmake_parse_arguments(G "" "" "SOURCES" ${ARGN})
   set(level ${TOLVANE_GAME_OPTIMIZATION})
-  if(G_OPTIMIZATION)
-    set(level ${G_OPTIMIZATION})
-  endif()
   set(options ${level} ${TOLVANE_DEBUG_INFO})
   get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   if(pch STREQUAL "bench_pch" AND G_SOURCES)
