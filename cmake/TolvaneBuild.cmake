@@ -42,6 +42,30 @@ if(TOLVANE_SANITIZE OR TOLVANE_TSAN)
   set(TOLVANE_AREA_OPTIONS ${TOLVANE_SANITIZE_OPTIMIZATION})
   set(TOLVANE_WRITER_OPTIONS -O2)
 endif()
+# Release builds (the shipped program's: tools/run.sh) optimise the program and the benchmark of
+# its levels whole at link time under gcc: a level's frame is made of small calls across the areas
+# (a member read from game code into the façade, into the runtime's variables), which only the
+# link can put in line; it takes a level's frame 5-12% less CPU. The areas and the game's code keep
+# their machine code beside the optimiser's (fat objects), so that every other program links them
+# as before, unoptimised across its units. The developers' build (RelWithDebInfo) does without:
+# each of the two links takes some 280 cpu-s.
+set(lto_default OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT (TOLVANE_SANITIZE OR TOLVANE_TSAN))
+  set(lto_default ON)
+endif()
+option(TOLVANE_LTO "Optimise the program and its level benchmark whole at link time (gcc)" ${lto_default})
+set(TOLVANE_LTO_OPTIONS)
+if(TOLVANE_LTO)
+  set(TOLVANE_LTO_OPTIONS -flto=auto -ffat-lto-objects)
+  list(APPEND TOLVANE_AREA_OPTIONS ${TOLVANE_LTO_OPTIONS})
+endif()
+# tolvane_whole_program(<target>): link the program with the link-time optimiser (TOLVANE_LTO).
+function(tolvane_whole_program target)
+  if(TOLVANE_LTO)
+    set_target_properties(${target} PROPERTIES TOLVANE_WHOLE_PROGRAM ON)
+    target_link_options(${target} PRIVATE -flto=auto)
+  endif()
+endfunction()
 # lld links a sanitizer test program several times faster than the default linker, and some
 # 150 programs are linked (tools/install-deps.sh installs it; without it the default is used).
 include(CheckLinkerFlag)
@@ -49,8 +73,11 @@ check_linker_flag(CXX -fuse-ld=lld TOLVANE_HAVE_LLD)
 # One thread each: its threads cost more CPU than they save wall time for a program of this size
 # (a sanitizer test program: about 1.4 CPU-s a link on all cores against 0.9 on one, in about the
 # same wall time), and the build links many programs side by side anyway.
+# A whole program (below) is linked by gcc's own linker instead, which runs its link-time
+# optimiser.
 if(TOLVANE_HAVE_LLD)
-  add_link_options(-fuse-ld=lld -Wl,--threads=1)
+  set(not_whole "$<NOT:$<BOOL:$<TARGET_PROPERTY:TOLVANE_WHOLE_PROGRAM>>>")
+  add_link_options("$<${not_whole}:-fuse-ld=lld>" "$<${not_whole}:-Wl,--threads=1>")
 endif()
 # A position-independent sanitizer program carries a relative relocation for every pointer in
 # its instrumented data (a quarter of its size), which each link writes and each start applies.
@@ -373,7 +400,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/tolvane_game_options.txt "${game_options}\n")
 function(tolvane_game_sources target)
   cmake_parse_arguments(G "" "" "SOURCES" ${ARGN})
   set(level ${TOLVANE_GAME_OPTIMIZATION})
-  set(options ${level} ${TOLVANE_DEBUG_INFO})
+  set(options ${level} ${TOLVANE_DEBUG_INFO} ${TOLVANE_LTO_OPTIONS})
   get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   if(pch STREQUAL "bench_pch" AND G_SOURCES)
     # A benchmark's header is precompiled at the benchmark's level, which game code may not share.
