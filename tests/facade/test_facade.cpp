@@ -87,6 +87,36 @@ TEST(FacadeValue, ArithmeticLeavesWhatTheRuntimesOperatorsLeave) {
             }
 }
 
+// A constant operand of the four operators leaves, bit for bit, what the value it makes leaves,
+// whatever the other operand holds.
+TEST(FacadeValue, ArithmeticWithAConstantLeavesWhatItsValueLeaves) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Value flagged(2.5);
+    flagged.Raw()->flags = MEMBER_ENUMERABLE | MEMBER_WRITABLE;
+    const Value operands[] = {Value(7), Value(-0.0), Value(0.1), Value(nan), flagged, Value(true), txl::Int64(5)};
+    const struct {
+        const char* name;
+        Value (*withConstant)(const Value&);
+        Value (*withValue)(const Value&);
+    } forms[] = {
+        {"+ 3", [](const Value& a) { return a + 3; }, [](const Value& a) { return a + Value(3); }},
+        {"- 0.5", [](const Value& a) { return a - 0.5; }, [](const Value& a) { return a - Value(0.5); }},
+        {"* -0.0", [](const Value& a) { return a * -0.0; }, [](const Value& a) { return a * Value(-0.0); }},
+        {"/ 0", [](const Value& a) { return a / 0; }, [](const Value& a) { return a / Value(0); }},
+        {"+ true", [](const Value& a) { return a + true; }, [](const Value& a) { return a + Value(true); }},
+        {"* false", [](const Value& a) { return a * false; }, [](const Value& a) { return a * Value(false); }},
+    };
+    for (const auto& form : forms)
+        for (size_t i = 0; i < std::size(operands); ++i) {
+            const Value got = form.withConstant(operands[i]);
+            const Value want = form.withValue(operands[i]);
+            const std::string what = std::to_string(i) + " " + form.name;
+            EXPECT_EQ(got.Raw()->kind, want.Raw()->kind) << what;
+            EXPECT_EQ(got.Raw()->flags, want.Raw()->flags) << what;
+            EXPECT_EQ(got.Raw()->i64, want.Raw()->i64) << what;
+        }
+}
+
 // A constant operand gives what the value it makes gives.
 TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
     const Value operands[] = {Value(7), Value(0.5), Value(true), Value(false), Value("7")};
