@@ -135,22 +135,32 @@ TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
     }
 }
 
-// A number constant compares as the number value it makes, at the math epsilon's edge and for
-// every kind the value may hold.
+// A number constant compares as the number value it makes, at the math epsilon's edge, for every
+// kind the value may hold and at every math epsilon (zero, below zero, NaN and infinite ones too).
 TEST(FacadeValue, NumberConstantsCompareAsTheirValues) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     const Value values[] = {Value(1.0),  Value(1.000001), Value(0.999), Value(-0.0), Value(inf), Value(-inf),
                             Value(nan),  Value(3.0),      Value(true),  Value(false), Value(),   txl::Int64(3),
-                            Value(0.0000001), Value("1")};
+                            Value(0.0000001), Value("1"), Value(1.25),  Value(0.75)};
     const double reals[] = {1.0, 1.0000001, 0.0, -3.0, 3.0, inf, nan};
     const int ints[] = {1, 0, 3, -3};
+    struct EpsilonRestore {
+        double saved = MathEpsilon;
+        ~EpsilonRestore() { MathEpsilon = saved; }
+    } restore;
     // Each comparison with the constant against the same comparison with the constant's value.
     auto compare = [](const Value& a, auto b, const std::string& what) { ExpectComparesAsValues(a, b, what); };
-    for (size_t i = 0; i < std::size(values); ++i) {
-        for (double b : reals) compare(values[i], b, "value " + std::to_string(i) + " against " + std::to_string(b));
-        for (int b : ints) compare(values[i], b, "value " + std::to_string(i) + " against int " + std::to_string(b));
-        for (bool b : {true, false}) compare(values[i], b, "value " + std::to_string(i) + " against bool " + std::to_string(b));
+    for (double epsilon : {restore.saved, 0.0, 0.25, -0.25, nan, inf}) {
+        MathEpsilon = epsilon;
+        const std::string at = " at epsilon " + std::to_string(epsilon);
+        for (size_t i = 0; i < std::size(values); ++i) {
+            const std::string what = "value " + std::to_string(i) + " against ";
+            for (double b : reals) compare(values[i], b, what + std::to_string(b) + at);
+            for (int b : ints) compare(values[i], b, what + "int " + std::to_string(b) + at);
+            for (bool b : {true, false}) compare(values[i], b, what + "bool " + std::to_string(b) + at);
+        }
     }
+    MathEpsilon = restore.saved;
     EXPECT_TRUE(Value(1.0000001) == 1);  // within the math epsilon
     EXPECT_FALSE(Value(1.0000001) > 1);
 }
