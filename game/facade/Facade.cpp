@@ -758,25 +758,17 @@ template <Order O>
     bool F<K>::operator OP(T b) const {                                                   \
         return Value(*this) OP b;                                                         \
     }
+#define TXL_FIELD_NUMBER_COMPARISONS_OF(F, T)                                             \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, ==, Equal, true)                                    \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, !=, Equal, false)                                   \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, <, Less, true)                                      \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, >, Greater, true)                                   \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, <=, Greater, false)                                 \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, >=, Less, false)
 #define TXL_FIELD_COMPARISONS_OF(F)                                                       \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, ==, Equal, true)                                  \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, !=, Equal, false)                                 \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, <, Less, true)                                    \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, >, Greater, true)                                 \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, <=, Greater, false)                               \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, >=, Less, false)                                  \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, ==, Equal, true)                               \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, !=, Equal, false)                              \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, <, Less, true)                                 \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, >, Greater, true)                              \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, <=, Greater, false)                            \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, >=, Less, false)                               \
-    TXL_FIELD_NUMBER_COMPARISON(F, bool, ==, Equal, true)                                 \
-    TXL_FIELD_NUMBER_COMPARISON(F, bool, !=, Equal, false)                                \
-    TXL_FIELD_NUMBER_COMPARISON(F, bool, <, Less, true)                                   \
-    TXL_FIELD_NUMBER_COMPARISON(F, bool, >, Greater, true)                                \
-    TXL_FIELD_NUMBER_COMPARISON(F, bool, <=, Greater, false)                              \
-    TXL_FIELD_NUMBER_COMPARISON(F, bool, >=, Less, false)                                 \
+    TXL_FIELD_NUMBER_COMPARISONS_OF(F, int)                                               \
+    TXL_FIELD_NUMBER_COMPARISONS_OF(F, double)                                            \
+    TXL_FIELD_NUMBER_COMPARISONS_OF(F, bool)                                              \
     TXL_FIELD_VALUE_COMPARISON(F, const char*, ==)                                        \
     TXL_FIELD_VALUE_COMPARISON(F, const char*, !=)                                        \
     TXL_FIELD_VALUE_COMPARISON(F, const char*, <)                                         \
@@ -786,6 +778,7 @@ template <Order O>
 TXL_FIELD_COMPARISONS_OF(Field)
 TXL_FIELD_COMPARISONS_OF(ReadOnlyField)
 #undef TXL_FIELD_COMPARISONS_OF
+#undef TXL_FIELD_NUMBER_COMPARISONS_OF
 #undef TXL_FIELD_VALUE_COMPARISON
 #undef TXL_FIELD_NUMBER_COMPARISON
 
