@@ -12,6 +12,7 @@
 #include "Console.h"
 #include "Variable_BuiltIn.h"
 #include "Facade_Cells.h"
+#include "Facade_Numbers.h"
 #include "Facade_Registry.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -228,11 +229,14 @@ const RValue* OwnReferenceCell(QBObjectBase* object, int32_t id) {
     return cell;
 }
 
-// The read's result: a copy of a cell it reached directly.
+// The read's result: a copy of a cell it reached directly (a bit copy without a counted reference).
 Value ReadOf(const RValue* cell) {
     Value v;
     g_IndexError.set = false;  // as every read leaves it
-    RValue_Assign(v.Raw(), cell);
+    if (RValue_HoldsRef(cell))
+        RValue_Assign(v.Raw(), cell);
+    else
+        *v.Raw() = *cell;
     return v;
 }
 
@@ -367,23 +371,39 @@ Member& Member::Set(double d) {
 Member& Member::operator=(bool b) { return *this = Value(b); }
 Member::operator Value() const { return ReadMember(m_object, m_id); }
 Member& Member::operator=(const Member& m) { return *this = m.Get(); }
-// Against a constant, the read's own copy goes straight to the value's comparison: a number or
-// bool cell is compared as a real where it is copied, with no value left for the caller to release.
-#define TXL_MEMBER_COMPARISON(T, OP) \
-    bool Member::operator OP(T b) const { return ReadMember(m_object, m_id) OP b; }
-#define TXL_MEMBER_COMPARISONS(T) \
-    TXL_MEMBER_COMPARISON(T, ==)  \
-    TXL_MEMBER_COMPARISON(T, !=)  \
-    TXL_MEMBER_COMPARISON(T, <)   \
-    TXL_MEMBER_COMPARISON(T, >)   \
-    TXL_MEMBER_COMPARISON(T, <=)  \
-    TXL_MEMBER_COMPARISON(T, >=)
-TXL_MEMBER_COMPARISONS(int)
-TXL_MEMBER_COMPARISONS(double)
-TXL_MEMBER_COMPARISONS(bool)
-TXL_MEMBER_COMPARISONS(const char*)
+// Against a number or bool constant, an own number or bool cell is compared as the two reals
+// where it lies, as the value's comparison would compare the read's copy; the read leaves its
+// state as it does. Any other cell, and a text constant, compares the read's value.
+namespace {
+template <class T, class Compare>
+[[gnu::noinline]] bool CompareRead(QBObjectBase* object, int32_t id, T b, Compare compare) {
+    return compare(ReadMember(object, id), b);
+}
+}  // namespace
+#define TXL_MEMBER_READ_COMPARISON(T, OP)                                                             \
+    bool Member::operator OP(T b) const {                                                             \
+        return CompareRead(m_object, m_id, b, [](const Value& a, T c) { return a OP c; });            \
+    }
+#define TXL_MEMBER_NUMBER_COMPARISON(T, OP)                                                           \
+    bool Member::operator OP(T b) const {                                                             \
+        if (const RValue* cell = PlainReadCell(m_object, m_id); cell && ComparesAsReal(cell))         \
+            return RValue_CompareNumbers(cell->real, double(b)) OP 0;                                 \
+        return CompareRead(m_object, m_id, b, [](const Value& a, T c) { return a OP c; });            \
+    }
+#define TXL_MEMBER_COMPARISONS(FORM, T) \
+    FORM(T, ==)                         \
+    FORM(T, !=)                         \
+    FORM(T, <)                          \
+    FORM(T, >)                          \
+    FORM(T, <=)                         \
+    FORM(T, >=)
+TXL_MEMBER_COMPARISONS(TXL_MEMBER_NUMBER_COMPARISON, int)
+TXL_MEMBER_COMPARISONS(TXL_MEMBER_NUMBER_COMPARISON, double)
+TXL_MEMBER_COMPARISONS(TXL_MEMBER_NUMBER_COMPARISON, bool)
+TXL_MEMBER_COMPARISONS(TXL_MEMBER_READ_COMPARISON, const char*)
 #undef TXL_MEMBER_COMPARISONS
-#undef TXL_MEMBER_COMPARISON
+#undef TXL_MEMBER_NUMBER_COMPARISON
+#undef TXL_MEMBER_READ_COMPARISON
 Member& Member::operator=(int n) { return Set(double(n)); }
 Member& Member::operator=(double d) { return Set(d); }
 Member& Member::operator=(const char* text) { return *this = Value(text); }
@@ -695,8 +715,8 @@ Field<K>& Field<K>::operator*=(const Member& m) { return Update(Compound::Mul, m
 template <field::Kind K>
 Field<K>& Field<K>::operator/=(const Member& m) { return Update(Compound::Div, m); }
 
-// An instance's field is a plain number: against a number constant the runtime compares the two
-// reals. Anything else compares the field's value as the value's own operators do.
+// An instance's field is a plain number: against a number or bool constant the runtime compares
+// the two reals. Anything else compares the field's value as the value's own operators do.
 namespace {
 template <class F, class T, class Compare>
 [[gnu::noinline]] bool CompareValueOf(const F& field, T b, Compare compare) {
@@ -738,25 +758,17 @@ template <Order O>
     bool F<K>::operator OP(T b) const {                                                   \
         return Value(*this) OP b;                                                         \
     }
+#define TXL_FIELD_NUMBER_COMPARISONS_OF(F, T)                                             \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, ==, Equal, true)                                    \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, !=, Equal, false)                                   \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, <, Less, true)                                      \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, >, Greater, true)                                   \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, <=, Greater, false)                                 \
+    TXL_FIELD_NUMBER_COMPARISON(F, T, >=, Less, false)
 #define TXL_FIELD_COMPARISONS_OF(F)                                                       \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, ==, Equal, true)                                  \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, !=, Equal, false)                                 \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, <, Less, true)                                    \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, >, Greater, true)                                 \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, <=, Greater, false)                               \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, >=, Less, false)                                  \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, ==, Equal, true)                               \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, !=, Equal, false)                              \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, <, Less, true)                                 \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, >, Greater, true)                              \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, <=, Greater, false)                            \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, >=, Less, false)                               \
-    TXL_FIELD_VALUE_COMPARISON(F, bool, ==)                                               \
-    TXL_FIELD_VALUE_COMPARISON(F, bool, !=)                                               \
-    TXL_FIELD_VALUE_COMPARISON(F, bool, <)                                                \
-    TXL_FIELD_VALUE_COMPARISON(F, bool, >)                                                \
-    TXL_FIELD_VALUE_COMPARISON(F, bool, <=)                                               \
-    TXL_FIELD_VALUE_COMPARISON(F, bool, >=)                                               \
+    TXL_FIELD_NUMBER_COMPARISONS_OF(F, int)                                               \
+    TXL_FIELD_NUMBER_COMPARISONS_OF(F, double)                                            \
+    TXL_FIELD_NUMBER_COMPARISONS_OF(F, bool)                                              \
     TXL_FIELD_VALUE_COMPARISON(F, const char*, ==)                                        \
     TXL_FIELD_VALUE_COMPARISON(F, const char*, !=)                                        \
     TXL_FIELD_VALUE_COMPARISON(F, const char*, <)                                         \
@@ -766,6 +778,7 @@ template <Order O>
 TXL_FIELD_COMPARISONS_OF(Field)
 TXL_FIELD_COMPARISONS_OF(ReadOnlyField)
 #undef TXL_FIELD_COMPARISONS_OF
+#undef TXL_FIELD_NUMBER_COMPARISONS_OF
 #undef TXL_FIELD_VALUE_COMPARISON
 #undef TXL_FIELD_NUMBER_COMPARISON
 

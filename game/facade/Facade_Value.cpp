@@ -1,5 +1,7 @@
 #include "Facade_Value.h"
 
+#include "Facade_Numbers.h"
+
 #include "Code_Operators.h"
 #include "Code_String.h"
 
@@ -29,7 +31,16 @@ Value::Value(Value&& o) noexcept {
     std::memcpy(&m_v, &o.m_v, sizeof m_v);
     o.Init();
 }
-Value::~Value() { RValue_Free(Raw()); }
+// Out of line for game code, but in line in the façade's own operations, which release a
+// temporary or a result on nearly every path: a call there costs more than the test it makes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"  // in line within this unit, emitted for game code
+#endif
+[[gnu::always_inline]] Value::~Value() { RValue_Free(Raw()); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 double Value::Real() const { return RValue_AsReal(Raw()); }
 int32_t Value::Int() const { return RValue_ToInt32(Raw()); }
@@ -75,52 +86,40 @@ namespace {
 [[gnu::always_inline]] inline bool BothPlainNumbers(const Value& a, const Value& b) {
     return RValue_IsPlainNumber(a.Raw()) && RValue_IsPlainNumber(b.Raw());
 }
+
+// The four operators share one body; a constant operand's value is made in line too, so a
+// number against a number constant is the arithmetic alone.
+template <class PlainOp>
+[[gnu::always_inline]] inline Value Arithmetic(const Value& a, const Value& b, PlainOp plain,
+                                                RValue* (*runtime)(RValue*, const RValue*, const RValue*)) {
+    Value r;
+    if (BothPlainNumbers(a, b)) {
+        *r.Raw() = *a.Raw();
+        r.Raw()->real = plain(r.Raw()->real, b.Raw()->real);
+        return r;
+    }
+    RValue_Free(r.Raw());
+    runtime(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+[[gnu::always_inline]] inline Value Add(const Value& a, const Value& b) {
+    return Arithmetic(a, b, [](double x, double y) { return x + y; }, RValue_CopyAdd);
+}
+[[gnu::always_inline]] inline Value Sub(const Value& a, const Value& b) {
+    return Arithmetic(a, b, [](double x, double y) { return x - y; }, RValue_CopySub);
+}
+[[gnu::always_inline]] inline Value Mul(const Value& a, const Value& b) {
+    return Arithmetic(a, b, [](double x, double y) { return x * y; }, RValue_CopyMul);
+}
+[[gnu::always_inline]] inline Value Div(const Value& a, const Value& b) {
+    return Arithmetic(a, b, [](double x, double y) { return x / y; }, RValue_CopyDiv);
+}
 }  // namespace
 
-Value operator+(const Value& a, const Value& b) {
-    Value r;
-    if (BothPlainNumbers(a, b)) {
-        *r.Raw() = *a.Raw();
-        r.Raw()->real += b.Raw()->real;
-        return r;
-    }
-    RValue_Free(r.Raw());
-    RValue_CopyAdd(r.Raw(), a.Raw(), b.Raw());
-    return r;
-}
-Value operator-(const Value& a, const Value& b) {
-    Value r;
-    if (BothPlainNumbers(a, b)) {
-        *r.Raw() = *a.Raw();
-        r.Raw()->real -= b.Raw()->real;
-        return r;
-    }
-    RValue_Free(r.Raw());
-    RValue_CopySub(r.Raw(), a.Raw(), b.Raw());
-    return r;
-}
-Value operator*(const Value& a, const Value& b) {
-    Value r;
-    if (BothPlainNumbers(a, b)) {
-        *r.Raw() = *a.Raw();
-        r.Raw()->real *= b.Raw()->real;
-        return r;
-    }
-    RValue_Free(r.Raw());
-    RValue_CopyMul(r.Raw(), a.Raw(), b.Raw());
-    return r;
-}
-Value operator/(const Value& a, const Value& b) {
-    Value r;
-    if (BothPlainNumbers(a, b)) {
-        *r.Raw() = *a.Raw();
-        r.Raw()->real /= b.Raw()->real;
-        return r;
-    }
-    RValue_Free(r.Raw());
-    RValue_CopyDiv(r.Raw(), a.Raw(), b.Raw());
-    return r;
-}
+Value operator+(const Value& a, const Value& b) { return Add(a, b); }
+Value operator-(const Value& a, const Value& b) { return Sub(a, b); }
+Value operator*(const Value& a, const Value& b) { return Mul(a, b); }
+Value operator/(const Value& a, const Value& b) { return Div(a, b); }
 Value operator%(const Value& a, const Value& b) {
     Value r;
     RValue_Free(r.Raw());
@@ -135,16 +134,13 @@ Value operator-(const Value& a) {
 }
 
 #define TXL_CONSTANT_ARITHMETIC(T)                                                  \
-    Value operator+(const Value& a, T b) { return a + Value(b); }                   \
-    Value operator-(const Value& a, T b) { return a - Value(b); }                   \
-    Value operator*(const Value& a, T b) { return a * Value(b); }                   \
-    Value operator/(const Value& a, T b) { return a / Value(b); }
+    Value operator+(const Value& a, T b) { return Add(a, Value(b)); }               \
+    Value operator-(const Value& a, T b) { return Sub(a, Value(b)); }               \
+    Value operator*(const Value& a, T b) { return Mul(a, Value(b)); }               \
+    Value operator/(const Value& a, T b) { return Div(a, Value(b)); }
 // A whole number, real or bool constant makes a value the runtime compares as a real (a bool
 // holds 1 or 0): against a number or a bool it compares the two reals, which is done here
 // without making the constant's value. `self[v::draw] == true` is common in draw events.
-namespace {
-[[gnu::always_inline]] inline bool ComparesAsReal(const RValue* v) { return v->kind == KIND_NUMBER || v->kind == KIND_BOOL; }
-}  // namespace
 #define TXL_NUMBER_CONSTANT_COMPARISON(T, OP, TEST)                                 \
     bool operator OP(const Value& a, T b) {                                         \
         if (ComparesAsReal(a.Raw())) return RValue_CompareNumbers(a.Raw()->real, double(b)) TEST; \

@@ -87,6 +87,36 @@ TEST(FacadeValue, ArithmeticLeavesWhatTheRuntimesOperatorsLeave) {
             }
 }
 
+// A constant operand of the four operators leaves, bit for bit, what the value it makes leaves,
+// whatever the other operand holds.
+TEST(FacadeValue, ArithmeticWithAConstantLeavesWhatItsValueLeaves) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Value flagged(2.5);
+    flagged.Raw()->flags = MEMBER_ENUMERABLE | MEMBER_WRITABLE;
+    const Value operands[] = {Value(7), Value(-0.0), Value(0.1), Value(nan), flagged, Value(true), txl::Int64(5)};
+    const struct {
+        const char* name;
+        Value (*withConstant)(const Value&);
+        Value (*withValue)(const Value&);
+    } forms[] = {
+        {"+ 3", [](const Value& a) { return a + 3; }, [](const Value& a) { return a + Value(3); }},
+        {"- 0.5", [](const Value& a) { return a - 0.5; }, [](const Value& a) { return a - Value(0.5); }},
+        {"* -0.0", [](const Value& a) { return a * -0.0; }, [](const Value& a) { return a * Value(-0.0); }},
+        {"/ 0", [](const Value& a) { return a / 0; }, [](const Value& a) { return a / Value(0); }},
+        {"+ true", [](const Value& a) { return a + true; }, [](const Value& a) { return a + Value(true); }},
+        {"* false", [](const Value& a) { return a * false; }, [](const Value& a) { return a * Value(false); }},
+    };
+    for (const auto& form : forms)
+        for (size_t i = 0; i < std::size(operands); ++i) {
+            const Value got = form.withConstant(operands[i]);
+            const Value want = form.withValue(operands[i]);
+            const std::string what = std::to_string(i) + " " + form.name;
+            EXPECT_EQ(got.Raw()->kind, want.Raw()->kind) << what;
+            EXPECT_EQ(got.Raw()->flags, want.Raw()->flags) << what;
+            EXPECT_EQ(got.Raw()->i64, want.Raw()->i64) << what;
+        }
+}
+
 // A constant operand gives what the value it makes gives.
 TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
     const Value operands[] = {Value(7), Value(0.5), Value(true), Value(false), Value("7")};
@@ -105,22 +135,32 @@ TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
     }
 }
 
-// A number constant compares as the number value it makes, at the math epsilon's edge and for
-// every kind the value may hold.
+// A number constant compares as the number value it makes, at the math epsilon's edge, for every
+// kind the value may hold and at every math epsilon (zero, below zero, NaN and infinite ones too).
 TEST(FacadeValue, NumberConstantsCompareAsTheirValues) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     const Value values[] = {Value(1.0),  Value(1.000001), Value(0.999), Value(-0.0), Value(inf), Value(-inf),
                             Value(nan),  Value(3.0),      Value(true),  Value(false), Value(),   txl::Int64(3),
-                            Value(0.0000001), Value("1")};
+                            Value(0.0000001), Value("1"), Value(1.25),  Value(0.75)};
     const double reals[] = {1.0, 1.0000001, 0.0, -3.0, 3.0, inf, nan};
     const int ints[] = {1, 0, 3, -3};
+    struct EpsilonRestore {
+        double saved = MathEpsilon;
+        ~EpsilonRestore() { MathEpsilon = saved; }
+    } restore;
     // Each comparison with the constant against the same comparison with the constant's value.
     auto compare = [](const Value& a, auto b, const std::string& what) { ExpectComparesAsValues(a, b, what); };
-    for (size_t i = 0; i < std::size(values); ++i) {
-        for (double b : reals) compare(values[i], b, "value " + std::to_string(i) + " against " + std::to_string(b));
-        for (int b : ints) compare(values[i], b, "value " + std::to_string(i) + " against int " + std::to_string(b));
-        for (bool b : {true, false}) compare(values[i], b, "value " + std::to_string(i) + " against bool " + std::to_string(b));
+    for (double epsilon : {restore.saved, 0.0, 0.25, -0.25, nan, inf}) {
+        MathEpsilon = epsilon;
+        const std::string at = " at epsilon " + std::to_string(epsilon);
+        for (size_t i = 0; i < std::size(values); ++i) {
+            const std::string what = "value " + std::to_string(i) + " against ";
+            for (double b : reals) compare(values[i], b, what + std::to_string(b) + at);
+            for (int b : ints) compare(values[i], b, what + "int " + std::to_string(b) + at);
+            for (bool b : {true, false}) compare(values[i], b, what + "bool " + std::to_string(b) + at);
+        }
     }
+    MathEpsilon = restore.saved;
     EXPECT_TRUE(Value(1.0000001) == 1);  // within the math epsilon
     EXPECT_FALSE(Value(1.0000001) > 1);
 }

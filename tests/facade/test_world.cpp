@@ -453,12 +453,15 @@ TEST(FacadeVariables, AComparisonWithAConstantIsTheComparisonOfTheVariablesValue
     };
     against(probe[v::gx], "an instance's variable it has no cell for");
     against(keyed[v::gx], "a struct's variable it has no member for");
+    const char* const holders[] = {"instance", "struct", "global object"};
     for (size_t n = 0; n < std::size(held); ++n) {
-        probe[v::gx] = held[n];
-        keyed[v::gx] = held[n];
-        against(probe[v::gx], "instance variable holding value " + std::to_string(n));
-        against(keyed[v::gx], "struct variable holding value " + std::to_string(n));
+        size_t h = 0;
+        for (const txl::Instance& holder : {probe, keyed, txl::Instance(g_GlobalObject)}) {
+            holder[v::gx] = held[n];
+            against(holder[v::gx], std::string(holders[h++]) + " variable holding value " + std::to_string(n));
+        }
     }
+    g_GlobalObject->RemoveMember(v::gx.id);
     probe[v::gx] = 1.0;
     EXPECT_TRUE(probe[v::gx] == true);  // a bool compares as its number
     EXPECT_TRUE(probe[v::gx] == 1.0000001);  // within the math epsilon
@@ -772,6 +775,39 @@ TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
         }
         holder->RemoveMember(id);
     }
+}
+
+// Cells the game's writes do not make (a number or bool with attribute flags, an array) compare
+// as their reads do too, and a comparison leaves the index error's state as the read leaves it.
+TEST(FacadeVariables, ACellAsTheRuntimeHoldsItComparesAsItsRead) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
+        for (Start start : {Start::NumberWithFlags, Start::Bool}) {
+            RValue cell = PutStart(holder, start);
+            const txl::Member m = txl::Instance(holder)[v::gx];
+            const std::string what = HolderName(holder, probe, object) + " start " + std::to_string(int(start));
+            for (double b : {2.5, 1.0, 0.0}) ExpectComparesAsValues(m, b, what + " against " + std::to_string(b));
+            for (int b : {2, 1}) ExpectComparesAsValues(m, b, what + " against int " + std::to_string(b));
+            ExpectComparesAsValues(m, true, what + " against true");
+            RValue_Free(&cell);
+        }
+        // An array equals no number (ordering one against a number is the runtime's error).
+        RValue cell = PutStart(holder, Start::Array);
+        const txl::Member m = txl::Instance(holder)[v::gx];
+        EXPECT_EQ(m == 1, Value(m) == Value(1)) << HolderName(holder, probe, object);
+        EXPECT_EQ(m != true, Value(m) != Value(true)) << HolderName(holder, probe, object);
+        EXPECT_EQ(m == 0.0, Value(m) == Value(0.0)) << HolderName(holder, probe, object);
+        RValue_Free(&cell);
+        holder->RemoveMember(v::gx.id);
+    }
+    txl::Instance self(probe);
+    self[v::gx] = 2.0;
+    g_IndexError.set = true;
+    EXPECT_TRUE(self[v::gx] > 1);
+    EXPECT_FALSE(g_IndexError.set);
 }
 
 namespace {
