@@ -515,14 +515,15 @@ void GC_QueueMark(QBObjectBase* object, bool root) {
     PushMark(object, root);
 }
 
-bool GC_MarkEnter(QBObjectBase* object) {
+bool GC_MarkBegin(QBObjectBase* object) {
     Collector& c = GC();
     if (!c.rootFlag && object->m_generation > c.oldestCollected) return false;
     c.rootFlag = false;
+    if (object->m_markStamp >= c.collectionNumber) return false;
+    object->m_markStamp = c.collectionNumber;
+    ++c.markedCount;
     return true;
 }
-
-void GC_CountMarked() { ++GC().markedCount; }
 
 void RValue_GCMarkReference(const RValue* value) {
     switch (RValue_Kind(value)) {

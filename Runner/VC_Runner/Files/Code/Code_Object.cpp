@@ -387,11 +387,7 @@ void QBObjectBase::SetPrototype(QBObjectBase* prototype) {
 // ---- Marking -----------------------------------------------------------------------------------
 
 bool QBObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
-    if (!GC_MarkEnter(this)) return false;
-    uint32_t collection = GC_GetCollectionNumber();
-    if (m_markStamp >= collection) return false;
-    m_markStamp = collection;
-    GC_CountMarked();
+    if (!GC_MarkBegin(this)) return false;
     m_flags &= ~OBJECT_FLAG_DISPOSED;
     SetBit(bitmap, bitCount, m_registrySlot);
     GC_QueueMark(m_prototype, false);
