@@ -60,6 +60,63 @@ TEST_F(GCTest, AYoungCollectionKeepsWhatOnlyRememberedEntriesReach) {
     }
 }
 
+// A collection of generations 0 and 1 frees what the young set named, leaving the set at the size
+// it had grown to; the young collections after it, in one step or over many, keep what its fewer
+// new entries reach and free the rest, step after step.
+TEST_F(GCTest, YoungCollectionsAfterTheYoungSetEmptiedKeepWhatItsNewEntriesReach) {
+    for (const bool stepped : {false, true}) {
+        GC_SetNewObjectGeneration(3);
+        QBObjectBase* holder = NewStruct();
+        Keep("holder", holder);
+        GC_SetNewObjectGeneration(0);
+        char name[16];
+        for (int i = 0; i < 400; ++i) {
+            std::snprintf(name, sizeof name, "m%d", i);
+            holder->AddObject(name, NewStruct());
+        }
+        ASSERT_EQ(GC_GetGenerationInfo(0).rememberedCount, 400u);
+        for (int i = 0; i < 400; ++i) {
+            std::snprintf(name, sizeof name, "m%d", i);
+            holder->AddReal(name, 0);
+        }
+        GC_Frame(1);
+        ASSERT_EQ(GC_GetStats().freed, 400);
+        ASSERT_EQ(GC_GetGenerationInfo(0).rememberedCount, 0u);
+        std::vector<Noted> kept;
+        for (int i = 0; i < 40; ++i) {
+            QBObjectBase* young = NewStruct();
+            QBObjectBase* child = NewStruct();
+            young->AddObject("child", child);
+            std::snprintf(name, sizeof name, "y%d", i);
+            holder->AddObject(name, young);
+            kept.push_back(Note(young));
+            kept.push_back(Note(child));
+        }
+        for (int step = 0; step < 3; ++step) {
+            std::vector<Noted> garbage;
+            for (int i = 0; i < 3; ++i) garbage.push_back(Note(NewStruct()));
+            if (stepped) {
+                GC_PlanGeneration(0);
+                GC_SetBudget(0);
+                GCClock::Step() = 1000;
+                GC_Frame(-1);
+                EXPECT_GT(StepUntilDone(), 0) << step;
+                GCClock::Step() = 0;
+                GC_SetBudget(100);
+            } else {
+                GC_Frame(0);
+            }
+            ASSERT_TRUE(GC_GetStats().stepDone) << stepped << " " << step;
+            EXPECT_EQ(GC_GetStats().marked, 80) << stepped << " " << step;
+            for (const Noted& n : kept) EXPECT_TRUE(n.Alive()) << stepped << " " << step;
+            for (const Noted& n : garbage) EXPECT_FALSE(n.Alive()) << stepped << " " << step;
+            EXPECT_EQ(GC_GetGenerationInfo(0).rememberedCount, 40u) << stepped << " " << step;
+        }
+        Drop("holder");
+        GC_Frame(4);
+    }
+}
+
 // An old array's young elements: the barrier remembers them, the array itself is not collected.
 TEST_F(GCTest, AYoungObjectInAnOldArraySurvivesYoungCollections) {
     GC_SetNewObjectGeneration(2);

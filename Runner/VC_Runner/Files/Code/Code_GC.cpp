@@ -515,14 +515,15 @@ void GC_QueueMark(QBObjectBase* object, bool root) {
     PushMark(object, root);
 }
 
-bool GC_MarkEnter(QBObjectBase* object) {
+bool GC_MarkBegin(QBObjectBase* object) {
     Collector& c = GC();
     if (!c.rootFlag && object->m_generation > c.oldestCollected) return false;
     c.rootFlag = false;
+    if (object->m_markStamp >= c.collectionNumber) return false;
+    object->m_markStamp = c.collectionNumber;
+    ++c.markedCount;
     return true;
 }
-
-void GC_CountMarked() { ++GC().markedCount; }
 
 void RValue_GCMarkReference(const RValue* value) {
     switch (RValue_Kind(value)) {
@@ -1259,6 +1260,13 @@ void GC_Frame(int32_t n) {
             RememberedSet* set = c.generations[k].remembered;
             if (set->Capacity() > 16 && set->Count() * 16 < set->Capacity()) set->Shrink(16);
         }
+        // The planned generation's set is walked whole, empty places and all, by the collection
+        // about to start. Its entries leave as their objects are swept by older collections, but
+        // it would keep the size it grew to as long as the plan stays on it (a level's young
+        // collections, every step): it is made to fit once far too large for its entries, wide
+        // of the size at which it grows again.
+        RememberedSet* walked = c.generations[c.plannedGeneration].remembered;
+        if (walked->Capacity() > 16 && walked->Count() * 8 < walked->Capacity()) walked->Shrink(16);
     }
     Collect(c.plannedGeneration, forced);
     if (GC_IsInProgress()) return;

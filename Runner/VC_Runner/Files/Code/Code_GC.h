@@ -75,11 +75,11 @@ auto GC_MakeOldestRoot(Make make) {
     return object;
 }
 
-// Marking. GC_MarkEnter is the collector's side of an object's Mark: false when the object
-// lies outside this collection (not a root and older than the collected generations);
-// otherwise it takes the root flag and answers true.
-bool GC_MarkEnter(QBObjectBase* object);
-void GC_CountMarked();
+// Marking. GC_MarkBegin is the collector's side of an object's Mark: false when the object
+// lies outside this collection (not a root and older than the collected generations) or this
+// collection marked it already; otherwise it takes the root flag, stamps the object with the
+// collection number and counts it marked.
+bool GC_MarkBegin(QBObjectBase* object);
 void GC_QueueMark(QBObjectBase* object, bool root);
 // Queues the holder of an array value, or the object of an object or accessor value. Most
 // values marked are numbers and strings: the kind is tested here, without a call.

@@ -387,11 +387,7 @@ void QBObjectBase::SetPrototype(QBObjectBase* prototype) {
 // ---- Marking -----------------------------------------------------------------------------------
 
 bool QBObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
-    if (!GC_MarkEnter(this)) return false;
-    uint32_t collection = GC_GetCollectionNumber();
-    if (m_markStamp >= collection) return false;
-    m_markStamp = collection;
-    GC_CountMarked();
+    if (!GC_MarkBegin(this)) return false;
     m_flags &= ~OBJECT_FLAG_DISPOSED;
     SetBit(bitmap, bitCount, m_registrySlot);
     GC_QueueMark(m_prototype, false);
@@ -644,7 +640,11 @@ GCArrayThing::~GCArrayThing() {
 
 bool GCArrayThing::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (!QBObjectBase::Mark(bitmap, bitCount)) return false;
-    for (int32_t i = 0; i < m_array->length; ++i) RValue_GCMark(&m_array->items[i]);
+    // Marking changes no array: the items and length are read once, not again after every queued
+    // reference.
+    const RValue* items = m_array->items;
+    const int32_t length = m_array->length;
+    for (int32_t i = 0; i < length; ++i) RValue_GCMark(&items[i]);
     return true;
 }
 
