@@ -753,6 +753,38 @@ TEST_F(CollisionWorld, ListQueriesHandACrowdOfHitsToTheListWhole) {
     Function_CallByIndex(nullptr, nullptr, none, 1, destroy, destroyArgs);
 }
 
+// A list's hits go in creation order whatever order the index finds them in: few or many,
+// made left to right, right to left or scattered, asked once or often enough for the index to
+// answer from its grid.
+TEST_F(CollisionWorld, ListHitsComeInCreationOrderWhateverTheirPlaces) {
+    struct Case {
+        const char* what;
+        int count;
+        int step;  // a target's place, by creation: (k * step) % count across the hitter
+    };
+    const Case cases[] = {
+        {"two, left to right", 2, 1},        {"two, right to left", 2, -1},
+        {"three, right to left", 3, -1},     {"seven, scattered", 7, 3},
+        {"sixteen, right to left", 16, -1},  {"seventeen, scattered", 17, 5},
+    };
+    float base = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CInstance* hitter = Block(base, 0, "obj_hitter");
+        std::vector<CInstance*> made;
+        for (int k = 0; k < c.count; ++k) {
+            const int place = ((k * c.step) % c.count + c.count) % c.count;
+            made.push_back(Block(base - 12 + 24.0f * float(place) / float(c.count), float(place % 3), "obj_target"));
+        }
+        for (int ask = 0; ask < 12; ++ask) {
+            CollisionHits hits;
+            Command_InstancePlace(hitter, base, 0, kTarget, &hits);
+            ASSERT_EQ(hits, made) << "question " << ask;
+        }
+        base += 100;
+    }
+}
+
 // instance_place_list as a game calls it, case after case: by object number or reference, into
 // a live list in creation order or nearest first, into a destroyed list (reported, the result
 // left unwritten), or with a handle of another kind (reported); a reported case leaves the next
