@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -415,6 +417,45 @@ TEST(MemoryManager, LibraryHelpers) {
     z = static_cast<uint32_t*>(MemoryManager_LibRealloc(z, 80));
     EXPECT_EQ(z[19], 0u);
     MemoryManager_LibFree(z);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TOLVANE_TEST_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TOLVANE_TEST_SANITIZER_HEAP 1
+#endif
+#endif
+
+// Whether any part of the process heap is marked for huge pages ("hg" in its flags).
+bool HeapAdvisedForHugePages() {
+    std::ifstream maps("/proc/self/smaps");
+    bool inHeap = false;
+    for (std::string line; std::getline(maps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+            line.find(':') == std::string::npos)
+            inHeap = false;
+        if (line.size() > 6 && line.compare(line.size() - 6, 6, "[heap]") == 0) inHeap = true;
+        if (inHeap && line.rfind("VmFlags:", 0) == 0 && line.find(" hg") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The heap asks for huge pages as it grows (the system hands them out only where asked).
+TEST(MemoryManager, AGrowingHeapIsAdvisedForHugePages) {
+#if defined(TOLVANE_TEST_SANITIZER_HEAP)
+    GTEST_SKIP() << "the sanitizer's heap is its own";
+#else
+    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    if (!std::getline(thp, modes) || modes.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "no huge pages on this system";
+    std::vector<void*> blocks;
+    for (int i = 0; i < 80; ++i) blocks.push_back(MemoryManager_Alloc(1 << 20, __FILE__, __LINE__, false));
+    const bool advised = HeapAdvisedForHugePages();
+    for (void* b : blocks) MemoryManager_Free(b);
+    EXPECT_TRUE(advised);
+#endif
 }
 
 }  // namespace

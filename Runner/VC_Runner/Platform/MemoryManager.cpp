@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 // Under a sanitizer (ThreadSanitizer too) the heap is the sanitizer's: the C library's heap
 // figures read zero, and only the sanitizer knows what is allocated.
 #if (defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE) || defined(__SANITIZE_THREAD__)
@@ -205,6 +206,41 @@ void ReportAllocationFailure(size_t size) {
     handler(message, 1);
 }
 
+// ---- the heap's pages ----------------------------------------------------------------------
+// The system gives huge pages only to memory that asks for them. A level's instances, variable
+// cells and size-class chunks lie over tens of megabytes of the heap, and a step's walks over them
+// missed the address translation cache on small pages. So the heap grows in large steps, each
+// growth is advised as it is seen (before most of it is touched), and the heap keeps what it grew
+// to rather than giving back its top, which would split its huge pages. Setting these fixes the
+// mapping threshold too (by the heap's rules): it is fixed where the heap's own rule lets it rise
+// to, so that large blocks freed and made again each frame stay in the heap.
+#if !defined(TOLVANE_MEMORY_OWN_PATHS) && !defined(TOLVANE_SANITIZER_HEAP)
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+constexpr int kHeapGrowth = 32 << 20;
+constexpr int kHeapKept = 256 << 20;
+constexpr int kMappedAbove = 32 << 20;
+std::atomic<uintptr_t> s_heapAdvisedTo{0};
+
+void AdviseHeapGrowth() {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    uintptr_t from = s_heapAdvisedTo.load(std::memory_order_relaxed);
+    if (end == from) return;
+    if (!s_heapAdvisedTo.compare_exchange_strong(from, end, std::memory_order_relaxed)) return;
+    if (from == 0) {
+        // The first time: what the heap holds already stays as it is.
+        mallopt(M_MMAP_THRESHOLD, kMappedAbove);
+        mallopt(M_TRIM_THRESHOLD, kHeapKept);
+        mallopt(M_TOP_PAD, kHeapGrowth);
+        return;
+    }
+    // A heap given back below what was advised grows again from there.
+    const uintptr_t start = (from + kHugePage - 1) & ~(kHugePage - 1);
+    if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+#else
+[[maybe_unused]] void AdviseHeapGrowth() {}
+#endif
+
 void* HeapAllocate(size_t bytes, bool clear) {
 #if defined(TOLVANE_MEMORY_OWN_PATHS)
     return MemoryOwnPaths_HeapAllocate(bytes, clear);
@@ -215,7 +251,9 @@ void* HeapAllocate(size_t bytes, bool clear) {
     if (clear) std::memset(block, 0, bytes);
     return block;
 #else
-    return clear ? std::calloc(1, bytes) : std::malloc(bytes);
+    void* block = clear ? std::calloc(1, bytes) : std::malloc(bytes);
+    AdviseHeapGrowth();
+    return block;
 #endif
 }
 
