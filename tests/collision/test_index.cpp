@@ -565,6 +565,7 @@ TEST(CollisionIndex, GridRecordsWhatTheSearchesRecord) {
     const FinderCase cases[] = {
         {"scattered", 2000, 4000, 4000, 24, 24, 100},
         {"crowded", 400, 300, 300, 40, 40, 60},
+        {"a few others each", 1200, 600, 600, 32, 32, 100},
         {"tall column", 600, 64, 6000, 64, 16, 100},
         {"long floor", 600, 8000, 64, 30, 64, 50},
         {"mixed sizes", 500, 2000, 2000, 600, 30, 30},

@@ -280,7 +280,7 @@ struct CollisionIndex::EntryGrid {
         marks.resize(n);
         copies.resize(n);
         cellOf.resize(n);
-        // The copies taken out of their cells are read with the rest.
+        // The copies taken out of their cells are read with the rest, and SortFound writes four.
         found.resize(n + kMostMoved);
     }
     // What a build measures of the entries as it takes them.
@@ -712,9 +712,33 @@ struct CollisionIndex::EntryGrid {
         }
         if (!inTreeOrder) return n;
         // A handful as a rule: sorted in place.
-        if (n > 16) {
-            std::sort(out, out + n);
-        } else {
+        if (n > 1) SortFound(out, n);
+        return n;
+    }
+
+    // The found in ascending order. A crowd's few each are sorted by a fixed network of exchanges
+    // in one register, padded with the largest index: which of them come first is as good as
+    // random, and an exchange waits on no branch. `out` has room for four at least (see Reserve),
+    // all written whatever n is.
+    [[gnu::always_inline]] static void SortFound(int32_t* out, size_t n) {
+#if defined(__SSE2__)
+        if (n <= 4) {
+            const __m128i taken = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(int32_t(n)));
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+            v = _mm_or_si128(_mm_and_si128(taken, v), _mm_andnot_si128(taken, _mm_set1_epi32(INT32_MAX)));
+            // Each lane against the lane `other` gives it, keeping the lesser where `high` is 0.
+            auto exchange = [&v](__m128i other, __m128i high) {
+                const __m128i take = _mm_xor_si128(_mm_cmpgt_epi32(v, other), high);
+                v = _mm_or_si128(_mm_and_si128(take, other), _mm_andnot_si128(take, v));
+            };
+            exchange(_mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)), _mm_setr_epi32(0, -1, 0, -1));  // 0-1, 2-3
+            exchange(_mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)), _mm_setr_epi32(0, 0, -1, -1));  // 0-2, 1-3
+            exchange(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 1, 2, 0)), _mm_setr_epi32(0, 0, -1, 0));   // 1-2
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            return;
+        }
+#endif
+        if (n <= 16) {
             // Each taken out and the larger ones before it moved up one: a write a step, not a swap.
             for (size_t a = 1; a < n; ++a) {
                 int32_t v = out[a];
@@ -722,8 +746,9 @@ struct CollisionIndex::EntryGrid {
                 for (; b > 0 && out[b - 1] > v; --b) out[b] = out[b - 1];
                 out[b] = v;
             }
+        } else {
+            std::sort(out, out + n);
         }
-        return n;
     }
 };
 
