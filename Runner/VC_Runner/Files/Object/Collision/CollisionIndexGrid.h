@@ -69,6 +69,14 @@ inline bool AtMost(Doubles a, Doubles b) { return _mm_movemask_pd(_mm_cmple_pd(a
 inline Doubles Greatest(Doubles old, Doubles a) { return {_mm_max_pd(a.v, old.v)}; }
 inline double First(Doubles a) { return _mm_cvtsd_f64(a.v); }
 inline double Second(Doubles a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
+// a where keep, else every lane infinite (or zero): chosen by masks, not by a branch.
+inline Floats OrInfinity(Floats a, bool keep) {
+    const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(-int32_t(keep)));
+    return {_mm_or_ps(_mm_and_ps(mask, a.v), _mm_andnot_ps(mask, _mm_set1_ps(INFINITY)))};
+}
+inline Doubles OrZero(Doubles a, bool keep) {
+    return {_mm_and_pd(_mm_castsi128_pd(_mm_set1_epi32(-int32_t(keep))), a.v)};
+}
 #else
 struct Floats {
     float v[4];
@@ -102,6 +110,8 @@ inline Doubles Greatest(Doubles old, Doubles a) {
 }
 inline double First(Doubles a) { return a.v[0]; }
 inline double Second(Doubles a) { return a.v[1]; }
+inline Floats OrInfinity(Floats a, bool keep) { return keep ? a : Make(INFINITY, INFINITY, INFINITY, INFINITY); }
+inline Doubles OrZero(Doubles a, bool keep) { return keep ? a : Pair(0, 0); }
 #endif
 }  // namespace GridLanes
 
@@ -335,6 +345,30 @@ struct CollisionIndex::EntryGrid {
         return sum;
     }
 
+    // The least corners, the sums of the widths and heights and the number of the entries whose
+    // extents are within caps, taken in their order. Out of line, and each entry added whether
+    // kept or not (as nothing): a level's few outliers made it wait on a branch, and the build's
+    // own registers made it keep its sums in memory.
+    [[gnu::noinline]] size_t MeasureKept(GridLanes::Doubles caps, GridLanes::Floats& least,
+                                         GridLanes::Doubles& sums) const {
+        using namespace GridLanes;
+        Floats keptLeast = Make(INFINITY, INFINITY, INFINITY, INFINITY);
+        Doubles keptSums = Pair(0, 0);
+        size_t kept = 0;
+        const CellEntry* copy = copies.data();
+        for (size_t i = 0; i < count; ++i) {
+            const Floats c = Load(copy[i].corners);
+            const Doubles extent = Extent(c);
+            const bool within = AtMost(extent, caps);
+            keptLeast = Least(keptLeast, OrInfinity(c, within));
+            keptSums = Add(keptSums, OrZero(extent, within));
+            kept += within;
+        }
+        least = keptLeast;
+        sums = keptSums;
+        return kept;
+    }
+
     // False (and no grid) when a stored rectangle is not a number. When `ranked`, the first
     // `colliders` orders are read from the pass marks (kOrderMark + order) and the current box of
     // each collider the tree holds goes to colliderRects[order] (the others' are left as they
@@ -427,17 +461,9 @@ struct CollisionIndex::EntryGrid {
             };
             const Doubles caps = Pair(cap(sumW), cap(sumH));
             if (!AtMost(measures.most, caps)) {
-                Floats keptLeast = Make(INFINITY, INFINITY, INFINITY, INFINITY);
-                Doubles keptSums = Pair(0, 0);
-                size_t kept = 0;
-                for (size_t i = 0; i < count; ++i) {
-                    Floats c = Load(copies[i].corners);
-                    Doubles extent = Extent(c);
-                    if (!AtMost(extent, caps)) continue;
-                    keptLeast = Least(keptLeast, c);
-                    keptSums = Add(keptSums, extent);
-                    ++kept;
-                }
+                Floats keptLeast;
+                Doubles keptSums;
+                const size_t kept = MeasureKept(caps, keptLeast, keptSums);
                 if (kept) {
                     Store(bounds, keptLeast);
                     sumW = First(keptSums);
