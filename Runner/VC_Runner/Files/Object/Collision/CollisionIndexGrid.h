@@ -200,6 +200,9 @@ struct CollisionIndex::EntryGrid {
     std::vector<int32_t> counts;         // entries of each cell while the grid is made, else zero
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
+    size_t placedEntries = 0;            // of cellEntries; the rest is room for a question's reads
+    // Entries a question reads past the end of a row's run (see CollectMeeting).
+    static constexpr size_t kRunSlack = 2;
     // The same cells without the colliders LayOutOthers was told to leave out, and how many were
     // left out before each entry of cellEntries (and its end).
     std::vector<CellEntry> otherEntries;
@@ -504,7 +507,8 @@ struct CollisionIndex::EntryGrid {
         // its start: tree order within the cell, without a second table of positions. The counts
         // are left zero for the next grid.
         cellStart.resize(counts.size());
-        cellEntries.resize(size_t(RunningSums(counts.data(), cellStart.data(), counts.size())));
+        placedEntries = size_t(RunningSums(counts.data(), cellStart.data(), counts.size()));
+        cellEntries.resize(placedEntries + kRunSlack);
         int32_t* starts = cellStart.data();
         const int32_t* cellOfEntry = cellOf.data();
         const CellEntry* copy = copies.data();
@@ -520,8 +524,8 @@ struct CollisionIndex::EntryGrid {
     // the entries left out before it, reckoned by the questions that read it (there are far more
     // cells than a crowd's questions read).
     void LayOutOthers(const uint8_t* leaveOut, int32_t colliders) {
-        const size_t placed = cellEntries.size();
-        otherEntries.resize(placed);
+        const size_t placed = placedEntries;
+        otherEntries.resize(placed + kRunSlack);
         leftBefore.resize(placed + 1);
         size_t kept = 0;
         for (size_t p = 0; p < placed; ++p) {
@@ -701,6 +705,14 @@ struct CollisionIndex::EntryGrid {
             n += meets;
             signs |= k.index;
         };
+        // The same for an entry read whether or not it is in the run: left out when not.
+        auto considerIf = [&](const CellEntry& k, bool in) {
+            size_t meets = Meets(k, limits) & size_t(in);
+            if constexpr (ranked) meets &= size_t(k.rank > after);
+            out[n] = k.index;
+            n += meets;
+            signs |= k.index & -int32_t(in);
+        };
         const size_t columns = size_t(ax.cells);
         const Cells span = SpanOf(box);
         const int32_t* starts = cellStart.data();
@@ -715,7 +727,12 @@ struct CollisionIndex::EntryGrid {
                 first -= left[first];
                 last -= left[last];
             }
-            for (const CellEntry *k = entries + first, *end = entries + last; k < end; ++k) consider(*k);
+            // A sparse row's run holds none, one or two, as good as at random: its first two are
+            // read without a branch on its length (the cells keep room past the last run).
+            const CellEntry* k = entries + first;
+            considerIf(k[0], first < last);
+            considerIf(k[1], first + 1 < last);
+            for (const CellEntry *at = k + 2, *end = entries + last; at < end; ++at) consider(*at);
             from += columns;
             to += columns;
         }
