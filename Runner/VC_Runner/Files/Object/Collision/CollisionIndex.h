@@ -307,7 +307,7 @@ private:
 template <class Client>
 void CollisionIndex::DispatchPairsWith(Client& client) {
     // The instances of a few pairs ahead are asked for before they are read (a hint only).
-    constexpr int kAhead = 4;
+    constexpr int kAhead = 8;
     for (int i = 0; i < m_pairCount && i < kAhead; ++i) {
         client.Prefetch(m_pairs[i].collider);
         client.Prefetch(m_pairs[i].other);
