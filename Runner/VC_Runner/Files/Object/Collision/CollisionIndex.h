@@ -9,6 +9,7 @@
 #include "Hash.h"
 
 #include <cstdint>
+#include <vector>
 
 class CollisionList;
 
@@ -302,6 +303,8 @@ private:
     bool m_earned = false, m_earnedBefore = false;
     uint64_t m_questionsChanges = 0, m_questionsVersion = 0;
     const RTree* m_questionsTree = nullptr;
+    // RecordPairs' colliders kept for the next pass, room kept from pass to pass.
+    std::vector<void*> m_kept;
 };
 
 template <class Client>

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "CollisionIndex.h"
-#include "List.h"
 
 #include <algorithm>
 #include <bit>
@@ -946,7 +945,8 @@ template <class Client>
 void CollisionIndex::RecordPairsWith(Client& client) {
     m_pairCount = 0;
     // Kept colliders (animated precise masks) wait here until the list is emptied.
-    List<void*> kept;
+    std::vector<void*>& kept = m_kept;
+    kept.clear();
     if (m_tree) {
         FlushDirty(client);
         bool grid = m_finder == PairFinder::Grid ||
@@ -958,7 +958,7 @@ void CollisionIndex::RecordPairsWith(Client& client) {
             // each link in turn.
             m_colliders.ClearKnown(m_grid->links.data(), m_grid->links.size());
             for (const GridScratch::Collider& c : m_grid->colliders) {
-                if (client.HasAnimatedPreciseMask(c.item)) kept.Add(c.item);
+                if (client.HasAnimatedPreciseMask(c.item)) kept.push_back(c.item);
                 client.PassOf(c.item) = m_pass;  // in place of the order the search left there
             }
         } else {
@@ -968,13 +968,13 @@ void CollisionIndex::RecordPairsWith(Client& client) {
             void* e = link->item;
             CollisionList::Unlink(link);
             if (!client.IsActive(e)) continue;
-            if (client.HasAnimatedPreciseMask(e)) kept.Add(e);
+            if (client.HasAnimatedPreciseMask(e)) kept.push_back(e);
             client.PassOf(e) = m_pass;  // in place of the order the grid's search left there
         }
     }
     ++m_pass;
     m_colliders.Clear();
-    for (uint32_t i = kept.Count(); i-- > 0;) m_colliders.PushFront(client.ColliderLink(kept[i]));
+    for (size_t i = kept.size(); i-- > 0;) m_colliders.PushFront(client.ColliderLink(kept[i]));
 }
 
 template <class Client>
