@@ -726,12 +726,16 @@ struct CollisionIndex::EntryGrid {
                 first -= left[first];
                 last -= left[last];
             }
-            // A sparse row's run holds none, one or two, as good as at random: its first two are
-            // read without a branch on its length (the cells keep room past the last run).
+            // A crowd's rows hold none, one or two of it each, as good as at random: the pair
+            // search reads the first two without a branch on the run's length (the cells keep
+            // room past the last run). A level's box questions read longer runs of its walls.
             const CellEntry* k = entries + first;
-            considerIf(k[0], first < last);
-            considerIf(k[1], first + 1 < last);
-            for (const CellEntry *at = k + 2, *end = entries + last; at < end; ++at) consider(*at);
+            if constexpr (ranked) {
+                considerIf(k[0], first < last);
+                considerIf(k[1], first + 1 < last);
+                k += 2;
+            }
+            for (const CellEntry* end = entries + last; k < end; ++k) consider(*k);
             from += columns;
             to += columns;
         }
