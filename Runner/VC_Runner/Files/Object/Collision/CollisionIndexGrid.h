@@ -212,6 +212,7 @@ struct CollisionIndex::EntryGrid {
         float corners[4];  // the least of each lane of its group's corners
     };
     std::vector<Cover> largeCovers;      // of each group of kLargeGroup large entries
+    std::vector<Cover> largeOuterCovers;  // of each kLargeGroup groups' covers
     std::vector<uint64_t> largeOrder;    // while the groups are made
     std::vector<CellEntry> largeSorted;
     std::vector<int32_t> found;          // one question's entries, room for them all
@@ -547,11 +548,13 @@ struct CollisionIndex::EntryGrid {
     }
     // A level's walls, floors and regions are many of them large, and every question read them
     // all: they are put in the order of their centres' cells along a curve that keeps neighbours
-    // close, and each group of kLargeGroup in that order gets its cover. An entry that meets a
-    // box lies inside its group's cover, which therefore meets the box too.
+    // close, and each group of kLargeGroup in that order gets its cover, each kLargeGroup groups
+    // a cover of theirs. An entry that meets a box lies inside its group's cover, and that inside
+    // its groups', which therefore meet the box too.
     void GroupLarge() {
         using namespace GridLanes;
         largeCovers.clear();
+        largeOuterCovers.clear();
         if (large.size() > kLargeGroup) {
             largeOrder.resize(large.size());
             for (size_t i = 0; i < large.size(); ++i) {
@@ -572,6 +575,14 @@ struct CollisionIndex::EntryGrid {
             Cover cover;
             Store(cover.corners, least);
             largeCovers.push_back(cover);
+        }
+        for (size_t at = 0; at < largeCovers.size(); at += kLargeGroup) {
+            Floats least = Load(largeCovers[at].corners);
+            for (size_t i = at + 1, end = std::min(largeCovers.size(), at + kLargeGroup); i < end; ++i)
+                least = Least(least, Load(largeCovers[i].corners));
+            Cover cover;
+            Store(cover.corners, least);
+            largeOuterCovers.push_back(cover);
         }
     }
 
@@ -741,9 +752,17 @@ struct CollisionIndex::EntryGrid {
         }
         const CellEntry* big = large.data();
         const Cover* covers = largeCovers.data();
-        for (size_t at = 0, group = 0, bigCount = large.size(); at < bigCount; at += kLargeGroup, ++group) {
-            if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
-            for (size_t i = at, end = std::min(bigCount, at + kLargeGroup); i < end; ++i) consider(big[i]);
+        const Cover* outer = largeOuterCovers.data();
+        const size_t bigCount = large.size(), groups = largeCovers.size();
+        // A crowd's small boxes mostly meet none of a level's walls: most of them pass over
+        // kLargeGroup groups a test.
+        for (size_t first = 0, o = 0; first < groups; first += kLargeGroup, ++o) {
+            if (!GridLanes::CountAtMost(GridLanes::Load(outer[o].corners), limits)) continue;
+            for (size_t group = first, last = std::min(groups, first + kLargeGroup); group < last; ++group) {
+                if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
+                for (size_t i = group * kLargeGroup, end = std::min(bigCount, i + kLargeGroup); i < end; ++i)
+                    consider(big[i]);
+            }
         }
         for (const CellEntry& k : moved) consider(k);
         // Those put to both tests are kept when their current box meets too (rarely any).
