@@ -568,21 +568,20 @@ struct CollisionIndex::EntryGrid {
             for (size_t i = 0; i < large.size(); ++i) largeSorted[i] = large[size_t(uint32_t(largeOrder[i]))];
             large.swap(largeSorted);
         }
-        for (size_t at = 0; at < large.size(); at += kLargeGroup) {
-            Floats least = Load(large[at].corners);
-            for (size_t i = at + 1, end = std::min(large.size(), at + kLargeGroup); i < end; ++i)
-                least = Least(least, Load(large[i].corners));
+        CoverGroups(large, largeCovers);
+        CoverGroups(largeCovers, largeOuterCovers);
+    }
+    // The cover of each kLargeGroup of `of` in turn (entries or covers), onto `covers`.
+    template <class Covered>
+    static void CoverGroups(const std::vector<Covered>& of, std::vector<Cover>& covers) {
+        using namespace GridLanes;
+        for (size_t at = 0; at < of.size(); at += kLargeGroup) {
+            Floats least = Load(of[at].corners);
+            for (size_t i = at + 1, end = std::min(of.size(), at + kLargeGroup); i < end; ++i)
+                least = Least(least, Load(of[i].corners));
             Cover cover;
             Store(cover.corners, least);
-            largeCovers.push_back(cover);
-        }
-        for (size_t at = 0; at < largeCovers.size(); at += kLargeGroup) {
-            Floats least = Load(largeCovers[at].corners);
-            for (size_t i = at + 1, end = std::min(largeCovers.size(), at + kLargeGroup); i < end; ++i)
-                least = Least(least, Load(largeCovers[i].corners));
-            Cover cover;
-            Store(cover.corners, least);
-            largeOuterCovers.push_back(cover);
+            covers.push_back(cover);
         }
     }
 
