@@ -729,6 +729,24 @@ TEST(CollisionIndex, GridLeavesBoxesThatAreNotNumbersToTheSearches) {
     }
 }
 
+// Colliders none of which the tree holds, nor anything else: the grid finds no pair, as the
+// searches find none.
+TEST(CollisionIndex, GridOfAnEmptyTreeRecordsNoPair) {
+    FinderWorld w;
+    w.index.EnsureTree();
+    for (int i = 0; i < 3; ++i) {
+        Box& b = w.boxes.emplace_back();
+        b.id = size_t(i);
+        b.collider.item = &b;
+        b.rect = {float(i), 0, float(i) + 10, 10};
+        w.index.Colliders().PushFront(&b.collider);
+    }
+    w.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+    w.index.RecordPairs(w);
+    EXPECT_EQ(w.index.PairCount(), 0);
+    for (const Box& b : w.boxes) EXPECT_EQ(b.pass, w.index.Pass() - 1);
+}
+
 namespace {
 
 // One box question of w: the entries whose stored and current boxes both meet the box, in the

@@ -286,8 +286,10 @@ struct CollisionIndex::EntryGrid {
         return GridLanes::CountAtMost(GridLanes::Load(k.corners), limits);
     }
 
+    // Room for n entries; the found have room past them from the first grid on, even of none
+    // (a question writes its candidates whether or not they are kept).
     void Reserve(size_t n) {
-        if (items.size() >= n) return;
+        if (items.size() >= n && !found.empty()) return;
         items.resize(n);
         rects.resize(n);
         marks.resize(n);
