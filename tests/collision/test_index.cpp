@@ -565,6 +565,7 @@ TEST(CollisionIndex, GridRecordsWhatTheSearchesRecord) {
     const FinderCase cases[] = {
         {"scattered", 2000, 4000, 4000, 24, 24, 100},
         {"crowded", 400, 300, 300, 40, 40, 60},
+        {"a few others each", 1200, 600, 600, 32, 32, 100},
         {"tall column", 600, 64, 6000, 64, 16, 100},
         {"long floor", 600, 8000, 64, 30, 64, 50},
         {"mixed sizes", 500, 2000, 2000, 600, 30, 30},
@@ -726,6 +727,24 @@ TEST(CollisionIndex, GridLeavesBoxesThatAreNotNumbersToTheSearches) {
     for (int i = 0; i < bySearch.index.PairCount(); ++i) {
         EXPECT_EQ(bySearch.Index(bySearch.index.PairAt(i).other), byGrid.Index(byGrid.index.PairAt(i).other));
     }
+}
+
+// Colliders none of which the tree holds, nor anything else: the grid finds no pair, as the
+// searches find none.
+TEST(CollisionIndex, GridOfAnEmptyTreeRecordsNoPair) {
+    FinderWorld w;
+    w.index.EnsureTree();
+    for (int i = 0; i < 3; ++i) {
+        Box& b = w.boxes.emplace_back();
+        b.id = size_t(i);
+        b.collider.item = &b;
+        b.rect = {float(i), 0, float(i) + 10, 10};
+        w.index.Colliders().PushFront(&b.collider);
+    }
+    w.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+    w.index.RecordPairs(w);
+    EXPECT_EQ(w.index.PairCount(), 0);
+    for (const Box& b : w.boxes) EXPECT_EQ(b.pass, w.index.Pass() - 1);
 }
 
 namespace {

@@ -380,6 +380,41 @@ bool BlockAndSmallSprites(int32_t sprite, CollisionSpriteInfo* out) {
     return BlockSprite(sprite, out);
 }
 
+// Sprite 0 the block; 1 and 3 precise boxes of two and three frames; 2 a precise box of one.
+bool PreciseSpritesOfFrames(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite < 1 || sprite > 3) return BlockSprite(sprite, out);
+    const int32_t frames[] = {0, 2, 1, 3};
+    *out = CollisionSpriteInfo{frames[sprite], 0, 0, 7, 7, 0, 0, COLLISION_KIND_PRECISE, false, {}};
+    return true;
+}
+
+// A collider whose collision sprite (its mask, else its sprite) is precise and animated stays on
+// the collider list for the next phase, whichever colliders of the same or other sprites came
+// before it; the others leave it.
+TEST_F(CollisionWorld, OnlyAnimatedPreciseCollidersStayListedForTheNextPhase) {
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{PreciseSpritesOfFrames};
+    struct Made {
+        int32_t sprite, mask;
+        bool stays;
+    };
+    const Made made[] = {{1, -1, true},  {1, -1, true},  {2, -1, false}, {2, -1, false}, {1, -1, true},
+                         {0, -1, false}, {3, -1, true},  {2, -1, false}, {3, -1, true},  {2, 1, true},
+                         {1, 2, false},  {1, -1, true},  {0, 3, true},   {3, 0, false}};
+    std::vector<CInstance*> hitters;
+    for (const Made& m : made) {
+        CInstance* i = world->Create(60.0f * float(hitters.size()), 0, "obj_hitter");
+        i->SetSpriteIndex(m.sprite);
+        if (m.mask >= 0) i->SetMaskIndex(m.mask);
+        hitters.push_back(i);
+    }
+    world->Step(1);
+    const CollisionList& colliders = Collision_Index().Colliders();
+    std::vector<void*> listed;
+    for (CollisionListLink* link = colliders.First(); link; link = colliders.Next(link)) listed.push_back(link->item);
+    for (size_t k = 0; k < hitters.size(); ++k)
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), hitters[k]), made[k].stays ? 1 : 0) << "collider " << k;
+}
+
 // Wherever a refreshed box goes (a little, inside the rectangle the index holds it under, or out
 // of it; mirrored; flattened to ends the wrong way round; to no number and back; with another
 // sprite or a mask), the box is its collision sprite's at the pose, the index holds the instance

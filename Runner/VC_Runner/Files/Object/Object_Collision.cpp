@@ -292,10 +292,19 @@ public:
     }
     // An instance with an object has that object's index: the pair answers go by the object.
     const void* KindOf(void* item) override { return I(item)->m_object; }
+    // Asked of every collider as the phase records its pairs, when no sprite changes: a crowd's
+    // run of one sprite is answered from the first one's info.
     bool HasAnimatedPreciseMask(void* item) override {
-        CollisionSpriteInfo sprite;
-        return (I(item)->m_instFlags & INSTANCE_PRECISE_MASK) && CollisionSprite(I(item), &sprite) &&
-               sprite.frameCount > 1;
+        const CInstance* i = I(item);
+        if (!(i->m_instFlags & INSTANCE_PRECISE_MASK)) return false;
+        const int32_t sprite = CInstance_CollisionSpriteIndex(i);
+        if (!m_animatedKnown || sprite != m_animatedSprite) {
+            CollisionSpriteInfo info;
+            m_animated = CollisionSprite(i, &info) && info.frameCount > 1;
+            m_animatedSprite = sprite;
+            m_animatedKnown = true;
+        }
+        return m_animated;
     }
     bool Collides(void* a, void* b, bool refreshBoxes) override {
         if (refreshBoxes) {
@@ -370,6 +379,8 @@ private:
     Answer m_answers[kSlots];
     PairQuestion m_last{};
     bool m_hasLast = false, m_lastWants = false;
+    int32_t m_animatedSprite = 0;
+    bool m_animatedKnown = false, m_animated = false;
     CollisionEventCalls m_events;
 };
 

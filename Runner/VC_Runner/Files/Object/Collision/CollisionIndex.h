@@ -9,6 +9,7 @@
 #include "Hash.h"
 
 #include <cstdint>
+#include <vector>
 
 class CollisionList;
 
@@ -302,12 +303,14 @@ private:
     bool m_earned = false, m_earnedBefore = false;
     uint64_t m_questionsChanges = 0, m_questionsVersion = 0;
     const RTree* m_questionsTree = nullptr;
+    // RecordPairs' colliders kept for the next pass, room kept from pass to pass.
+    std::vector<void*> m_kept;
 };
 
 template <class Client>
 void CollisionIndex::DispatchPairsWith(Client& client) {
     // The instances of a few pairs ahead are asked for before they are read (a hint only).
-    constexpr int kAhead = 4;
+    constexpr int kAhead = 8;
     for (int i = 0; i < m_pairCount && i < kAhead; ++i) {
         client.Prefetch(m_pairs[i].collider);
         client.Prefetch(m_pairs[i].other);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "CollisionIndex.h"
-#include "List.h"
 
 #include <algorithm>
 #include <bit>
@@ -69,6 +68,14 @@ inline bool AtMost(Doubles a, Doubles b) { return _mm_movemask_pd(_mm_cmple_pd(a
 inline Doubles Greatest(Doubles old, Doubles a) { return {_mm_max_pd(a.v, old.v)}; }
 inline double First(Doubles a) { return _mm_cvtsd_f64(a.v); }
 inline double Second(Doubles a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
+// a where keep, else every lane infinite (or zero): chosen by masks, not by a branch.
+inline Floats OrInfinity(Floats a, bool keep) {
+    const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(-int32_t(keep)));
+    return {_mm_or_ps(_mm_and_ps(mask, a.v), _mm_andnot_ps(mask, _mm_set1_ps(INFINITY)))};
+}
+inline Doubles OrZero(Doubles a, bool keep) {
+    return {_mm_and_pd(_mm_castsi128_pd(_mm_set1_epi32(-int32_t(keep))), a.v)};
+}
 #else
 struct Floats {
     float v[4];
@@ -102,6 +109,8 @@ inline Doubles Greatest(Doubles old, Doubles a) {
 }
 inline double First(Doubles a) { return a.v[0]; }
 inline double Second(Doubles a) { return a.v[1]; }
+inline Floats OrInfinity(Floats a, bool keep) { return keep ? a : Make(INFINITY, INFINITY, INFINITY, INFINITY); }
+inline Doubles OrZero(Doubles a, bool keep) { return keep ? a : Pair(0, 0); }
 #endif
 }  // namespace GridLanes
 
@@ -190,6 +199,9 @@ struct CollisionIndex::EntryGrid {
     std::vector<int32_t> counts;         // entries of each cell while the grid is made, else zero
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
+    size_t placedEntries = 0;            // of cellEntries; the rest is room for a question's reads
+    // Entries a question reads past the end of a row's run (see CollectMeeting).
+    static constexpr size_t kRunSlack = 2;
     // The same cells without the colliders LayOutOthers was told to leave out, and how many were
     // left out before each entry of cellEntries (and its end).
     std::vector<CellEntry> otherEntries;
@@ -200,6 +212,7 @@ struct CollisionIndex::EntryGrid {
         float corners[4];  // the least of each lane of its group's corners
     };
     std::vector<Cover> largeCovers;      // of each group of kLargeGroup large entries
+    std::vector<Cover> largeOuterCovers;  // of each kLargeGroup groups' covers
     std::vector<uint64_t> largeOrder;    // while the groups are made
     std::vector<CellEntry> largeSorted;
     std::vector<int32_t> found;          // one question's entries, room for them all
@@ -273,14 +286,16 @@ struct CollisionIndex::EntryGrid {
         return GridLanes::CountAtMost(GridLanes::Load(k.corners), limits);
     }
 
+    // Room for n entries; the found have room past them from the first grid on, even of none
+    // (a question writes its candidates whether or not they are kept).
     void Reserve(size_t n) {
-        if (items.size() >= n) return;
+        if (items.size() >= n && !found.empty()) return;
         items.resize(n);
         rects.resize(n);
         marks.resize(n);
         copies.resize(n);
         cellOf.resize(n);
-        // The copies taken out of their cells are read with the rest.
+        // The copies taken out of their cells are read with the rest, and SortFound writes four.
         found.resize(n + kMostMoved);
     }
     // What a build measures of the entries as it takes them.
@@ -333,6 +348,30 @@ struct CollisionIndex::EntryGrid {
             counts[c] = 0;
         }
         return sum;
+    }
+
+    // The least corners, the sums of the widths and heights and the number of the entries whose
+    // extents are within caps, taken in their order. Out of line, and each entry added whether
+    // kept or not (as nothing): a level's few outliers made it wait on a branch, and the build's
+    // own registers made it keep its sums in memory.
+    [[gnu::noinline]] size_t MeasureKept(GridLanes::Doubles caps, GridLanes::Floats& least,
+                                         GridLanes::Doubles& sums) const {
+        using namespace GridLanes;
+        Floats keptLeast = Make(INFINITY, INFINITY, INFINITY, INFINITY);
+        Doubles keptSums = Pair(0, 0);
+        size_t kept = 0;
+        const CellEntry* copy = copies.data();
+        for (size_t i = 0; i < count; ++i) {
+            const Floats c = Load(copy[i].corners);
+            const Doubles extent = Extent(c);
+            const bool within = AtMost(extent, caps);
+            keptLeast = Least(keptLeast, OrInfinity(c, within));
+            keptSums = Add(keptSums, OrZero(extent, within));
+            kept += within;
+        }
+        least = keptLeast;
+        sums = keptSums;
+        return kept;
     }
 
     // False (and no grid) when a stored rectangle is not a number. When `ranked`, the first
@@ -427,17 +466,9 @@ struct CollisionIndex::EntryGrid {
             };
             const Doubles caps = Pair(cap(sumW), cap(sumH));
             if (!AtMost(measures.most, caps)) {
-                Floats keptLeast = Make(INFINITY, INFINITY, INFINITY, INFINITY);
-                Doubles keptSums = Pair(0, 0);
-                size_t kept = 0;
-                for (size_t i = 0; i < count; ++i) {
-                    Floats c = Load(copies[i].corners);
-                    Doubles extent = Extent(c);
-                    if (!AtMost(extent, caps)) continue;
-                    keptLeast = Least(keptLeast, c);
-                    keptSums = Add(keptSums, extent);
-                    ++kept;
-                }
+                Floats keptLeast;
+                Doubles keptSums;
+                const size_t kept = MeasureKept(caps, keptLeast, keptSums);
                 if (kept) {
                     Store(bounds, keptLeast);
                     sumW = First(keptSums);
@@ -478,7 +509,8 @@ struct CollisionIndex::EntryGrid {
         // its start: tree order within the cell, without a second table of positions. The counts
         // are left zero for the next grid.
         cellStart.resize(counts.size());
-        cellEntries.resize(size_t(RunningSums(counts.data(), cellStart.data(), counts.size())));
+        placedEntries = size_t(RunningSums(counts.data(), cellStart.data(), counts.size()));
+        cellEntries.resize(placedEntries + kRunSlack);
         int32_t* starts = cellStart.data();
         const int32_t* cellOfEntry = cellOf.data();
         const CellEntry* copy = copies.data();
@@ -494,8 +526,8 @@ struct CollisionIndex::EntryGrid {
     // the entries left out before it, reckoned by the questions that read it (there are far more
     // cells than a crowd's questions read).
     void LayOutOthers(const uint8_t* leaveOut, int32_t colliders) {
-        const size_t placed = cellEntries.size();
-        otherEntries.resize(placed);
+        const size_t placed = placedEntries;
+        otherEntries.resize(placed + kRunSlack);
         leftBefore.resize(placed + 1);
         size_t kept = 0;
         for (size_t p = 0; p < placed; ++p) {
@@ -518,11 +550,13 @@ struct CollisionIndex::EntryGrid {
     }
     // A level's walls, floors and regions are many of them large, and every question read them
     // all: they are put in the order of their centres' cells along a curve that keeps neighbours
-    // close, and each group of kLargeGroup in that order gets its cover. An entry that meets a
-    // box lies inside its group's cover, which therefore meets the box too.
+    // close, and each group of kLargeGroup in that order gets its cover, each kLargeGroup groups
+    // a cover of theirs. An entry that meets a box lies inside its group's cover, and that inside
+    // its groups', which therefore meet the box too.
     void GroupLarge() {
         using namespace GridLanes;
         largeCovers.clear();
+        largeOuterCovers.clear();
         if (large.size() > kLargeGroup) {
             largeOrder.resize(large.size());
             for (size_t i = 0; i < large.size(); ++i) {
@@ -536,13 +570,20 @@ struct CollisionIndex::EntryGrid {
             for (size_t i = 0; i < large.size(); ++i) largeSorted[i] = large[size_t(uint32_t(largeOrder[i]))];
             large.swap(largeSorted);
         }
-        for (size_t at = 0; at < large.size(); at += kLargeGroup) {
-            Floats least = Load(large[at].corners);
-            for (size_t i = at + 1, end = std::min(large.size(), at + kLargeGroup); i < end; ++i)
-                least = Least(least, Load(large[i].corners));
+        CoverGroups(large, largeCovers);
+        CoverGroups(largeCovers, largeOuterCovers);
+    }
+    // The cover of each kLargeGroup of `of` in turn (entries or covers), onto `covers`.
+    template <class Covered>
+    static void CoverGroups(const std::vector<Covered>& of, std::vector<Cover>& covers) {
+        using namespace GridLanes;
+        for (size_t at = 0; at < of.size(); at += kLargeGroup) {
+            Floats least = Load(of[at].corners);
+            for (size_t i = at + 1, end = std::min(of.size(), at + kLargeGroup); i < end; ++i)
+                least = Least(least, Load(of[i].corners));
             Cover cover;
             Store(cover.corners, least);
-            largeCovers.push_back(cover);
+            covers.push_back(cover);
         }
     }
 
@@ -675,6 +716,14 @@ struct CollisionIndex::EntryGrid {
             n += meets;
             signs |= k.index;
         };
+        // The same for an entry read whether or not it is in the run: left out when not.
+        auto considerIf = [&](const CellEntry& k, bool in) {
+            size_t meets = Meets(k, limits) & size_t(in);
+            if constexpr (ranked) meets &= size_t(k.rank > after);
+            out[n] = k.index;
+            n += meets;
+            signs |= k.index & -int32_t(in);
+        };
         const size_t columns = size_t(ax.cells);
         const Cells span = SpanOf(box);
         const int32_t* starts = cellStart.data();
@@ -689,15 +738,32 @@ struct CollisionIndex::EntryGrid {
                 first -= left[first];
                 last -= left[last];
             }
-            for (const CellEntry *k = entries + first, *end = entries + last; k < end; ++k) consider(*k);
+            // A crowd's rows hold none, one or two of it each, as good as at random: the pair
+            // search reads the first two without a branch on the run's length (the cells keep
+            // room past the last run). A level's box questions read longer runs of its walls.
+            const CellEntry* k = entries + first;
+            if constexpr (ranked) {
+                considerIf(k[0], first < last);
+                considerIf(k[1], first + 1 < last);
+                k += 2;
+            }
+            for (const CellEntry* end = entries + last; k < end; ++k) consider(*k);
             from += columns;
             to += columns;
         }
         const CellEntry* big = large.data();
         const Cover* covers = largeCovers.data();
-        for (size_t at = 0, group = 0, bigCount = large.size(); at < bigCount; at += kLargeGroup, ++group) {
-            if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
-            for (size_t i = at, end = std::min(bigCount, at + kLargeGroup); i < end; ++i) consider(big[i]);
+        const Cover* outer = largeOuterCovers.data();
+        const size_t bigCount = large.size(), groups = largeCovers.size();
+        // A crowd's small boxes mostly meet none of a level's walls: most of them pass over
+        // kLargeGroup groups a test.
+        for (size_t first = 0, o = 0; first < groups; first += kLargeGroup, ++o) {
+            if (!GridLanes::CountAtMost(GridLanes::Load(outer[o].corners), limits)) continue;
+            for (size_t group = first, last = std::min(groups, first + kLargeGroup); group < last; ++group) {
+                if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
+                for (size_t i = group * kLargeGroup, end = std::min(bigCount, i + kLargeGroup); i < end; ++i)
+                    consider(big[i]);
+            }
         }
         for (const CellEntry& k : moved) consider(k);
         // Those put to both tests are kept when their current box meets too (rarely any).
@@ -712,9 +778,33 @@ struct CollisionIndex::EntryGrid {
         }
         if (!inTreeOrder) return n;
         // A handful as a rule: sorted in place.
-        if (n > 16) {
-            std::sort(out, out + n);
-        } else {
+        if (n > 1) SortFound(out, n);
+        return n;
+    }
+
+    // The found in ascending order. A crowd's few each are sorted by a fixed network of exchanges
+    // in one register, padded with the largest index: which of them come first is as good as
+    // random, and an exchange waits on no branch. `out` has room for four at least (see Reserve),
+    // all written whatever n is.
+    [[gnu::always_inline]] static void SortFound(int32_t* out, size_t n) {
+#if defined(__SSE2__)
+        if (n <= 4) {
+            const __m128i taken = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(int32_t(n)));
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+            v = _mm_or_si128(_mm_and_si128(taken, v), _mm_andnot_si128(taken, _mm_set1_epi32(INT32_MAX)));
+            // Each lane against the lane `other` gives it, keeping the lesser where `high` is 0.
+            auto exchange = [&v](__m128i other, __m128i high) {
+                const __m128i take = _mm_xor_si128(_mm_cmpgt_epi32(v, other), high);
+                v = _mm_or_si128(_mm_and_si128(take, other), _mm_andnot_si128(take, v));
+            };
+            exchange(_mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)), _mm_setr_epi32(0, -1, 0, -1));  // 0-1, 2-3
+            exchange(_mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)), _mm_setr_epi32(0, 0, -1, -1));  // 0-2, 1-3
+            exchange(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 1, 2, 0)), _mm_setr_epi32(0, 0, -1, 0));   // 1-2
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            return;
+        }
+#endif
+        if (n <= 16) {
             // Each taken out and the larger ones before it moved up one: a write a step, not a swap.
             for (size_t a = 1; a < n; ++a) {
                 int32_t v = out[a];
@@ -722,8 +812,9 @@ struct CollisionIndex::EntryGrid {
                 for (; b > 0 && out[b - 1] > v; --b) out[b] = out[b - 1];
                 out[b] = v;
             }
+        } else {
+            std::sort(out, out + n);
         }
-        return n;
     }
 };
 
@@ -878,7 +969,8 @@ template <class Client>
 void CollisionIndex::RecordPairsWith(Client& client) {
     m_pairCount = 0;
     // Kept colliders (animated precise masks) wait here until the list is emptied.
-    List<void*> kept;
+    std::vector<void*>& kept = m_kept;
+    kept.clear();
     if (m_tree) {
         FlushDirty(client);
         bool grid = m_finder == PairFinder::Grid ||
@@ -890,7 +982,7 @@ void CollisionIndex::RecordPairsWith(Client& client) {
             // each link in turn.
             m_colliders.ClearKnown(m_grid->links.data(), m_grid->links.size());
             for (const GridScratch::Collider& c : m_grid->colliders) {
-                if (client.HasAnimatedPreciseMask(c.item)) kept.Add(c.item);
+                if (client.HasAnimatedPreciseMask(c.item)) kept.push_back(c.item);
                 client.PassOf(c.item) = m_pass;  // in place of the order the search left there
             }
         } else {
@@ -900,13 +992,13 @@ void CollisionIndex::RecordPairsWith(Client& client) {
             void* e = link->item;
             CollisionList::Unlink(link);
             if (!client.IsActive(e)) continue;
-            if (client.HasAnimatedPreciseMask(e)) kept.Add(e);
+            if (client.HasAnimatedPreciseMask(e)) kept.push_back(e);
             client.PassOf(e) = m_pass;  // in place of the order the grid's search left there
         }
     }
     ++m_pass;
     m_colliders.Clear();
-    for (uint32_t i = kept.Count(); i-- > 0;) m_colliders.PushFront(client.ColliderLink(kept[i]));
+    for (size_t i = kept.size(); i-- > 0;) m_colliders.PushFront(client.ColliderLink(kept[i]));
 }
 
 template <class Client>
