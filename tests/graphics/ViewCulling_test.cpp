@@ -106,6 +106,33 @@ TEST_F(ViewCulling, TheFrustumIsRebuiltOnlyAfterTheViewChanges) {
     EXPECT_EQ(Graphics_FrustumBuilds(), builds + 1);
 }
 
+// All six planes met at once answer as each plane alone does, to the edge: points on, just
+// inside and just outside every side of plain, moved and turned views, and points that are not
+// numbers or not finite.
+TEST_F(ViewCulling, AllPlanesAtOnceAnswerAsEachPlaneAlone) {
+    const float inf = INFINITY, nan = NAN;
+    struct View {
+        float x, y, w, h, angle;
+    };
+    const View views[] = {{0, 0, 640, 480, 0}, {1680, 1840, 640, 480, 0}, {0, 0, 640, 480, 30}, {-50.5f, 7, 33, 1, 90}};
+    for (const View& v : views) {
+        Graphics_SetViewArea(v.x, v.y, v.w, v.h, v.angle);
+        const Frustum& planes = Graphics_GetFrustum();
+        const FrustumLanes& lanes = Graphics_GetFrustumLanes();
+        const float xs[] = {v.x - 8, v.x, std::nextafter(v.x, -inf), v.x + v.w / 2, v.x + v.w, std::nextafter(v.x + v.w, inf), inf, -inf, nan};
+        const float ys[] = {v.y - 8, v.y, std::nextafter(v.y, -inf), v.y + v.h / 2, v.y + v.h, v.y + v.h + 8, nan};
+        for (const float x : xs)
+            for (const float y : ys)
+                for (const float z : {0.0f, -16000.0f, 17000.0f, inf})
+                    for (const float slack : {0.0f, 8.0f, 0.25f, -1.0f, inf, nan}) {
+                        bool alone = false;
+                        for (const FrustumPlane& p : planes.planes) alone = alone || p.a * x + p.b * y + p.c * z + p.d < -slack;
+                        EXPECT_EQ(Frustum_PointOutside(lanes, x, y, z, slack), alone)
+                            << v.angle << ": " << x << ", " << y << ", " << z << " slack " << slack;
+                    }
+    }
+}
+
 // Cameras applied in turn, more of them than areas are kept, each give the area they gave the
 // first time, to the bit.
 TEST_F(ViewCulling, CamerasAppliedAgainGiveTheirOwnAreas) {

@@ -66,9 +66,7 @@ bool Sprite_IsInView(float x, float y, float z, float radius) {
         r = Graphics_WorldScale() * radius;
     }
     // The planes of the view and projection in use: a moved or rotated view culls as it shows.
-    for (const FrustumPlane& p : Graphics_GetFrustum().planes)
-        if (p.a * px + p.b * py + p.c * pz + p.d < -r) return false;
-    return true;
+    return !Frustum_PointOutside(Graphics_GetFrustumLanes(), px, py, pz, r);
 }
 
 void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
