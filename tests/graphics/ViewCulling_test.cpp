@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_DrawPass.h"
 #include "Graphics_Support.h"
 #include "Matrix.h"
 #include "Sprite_Main.h"
@@ -125,12 +126,70 @@ TEST_F(ViewCulling, AllPlanesAtOnceAnswerAsEachPlaneAlone) {
             for (const float y : ys)
                 for (const float z : {0.0f, -16000.0f, 17000.0f, inf})
                     for (const float slack : {0.0f, 8.0f, 0.25f, -1.0f, inf, nan}) {
-                        bool alone = false;
-                        for (const FrustumPlane& p : planes.planes) alone = alone || p.a * x + p.b * y + p.c * z + p.d < -slack;
-                        EXPECT_EQ(Frustum_PointOutside(lanes, x, y, z, slack), alone)
+                        uint32_t alone = 0;
+                        for (int i = 0; i < 6; ++i) {
+                            const FrustumPlane& p = planes.planes[i];
+                            if (p.a * x + p.b * y + p.c * z + p.d < -slack) alone |= 1u << i;
+                        }
+                        EXPECT_EQ(Frustum_PlanesOutside(lanes, x, y, z, slack), alone)
                             << v.angle << ": " << x << ", " << y << ", " << z << " slack " << slack;
                     }
     }
+}
+
+// A quad is hidden only when all four corners, placed under the world matrix, lie more than a
+// pixel outside one same plane: quads across an edge or a corner of the view, beside it, past a
+// corner (outside two planes but no one plane with all four), under a moved and a turned world.
+TEST_F(ViewCulling, AQuadIsHiddenOnlyWhenOnePlaneHasAllItsCorners) {
+    Graphics_SetViewArea(0, 0, 640, 480, 0);
+    struct Quad {
+        float x0, y0, x1, y1;
+        bool shows;
+    };
+    const Quad quads[] = {
+        {10, 10, 42, 42, true},        // inside
+        {-20, 100, 5, 120, true},      // across the left edge
+        {-20, -20, 0.5f, 0.5f, true},  // over the top-left corner
+        {-40, 100, -8, 120, false},    // beside the left edge
+        {-40, 100, -1, 120, true},     // within the pixel's slack
+        {-40, 100, -1.25f, 120, false},
+        {650, -40, 700, -10, false},   // past the top-right corner, wholly right of the view
+        {600, 490, 700, 500, false},   // below
+        {-100, -100, 800, 600, true},  // around the whole view
+    };
+    auto cornersOf = [](const Quad& q, float* xs, float* ys) {
+        const float x[4] = {q.x0, q.x1, q.x1, q.x0}, y[4] = {q.y0, q.y0, q.y1, q.y1};
+        std::memcpy(xs, x, sizeof x);
+        std::memcpy(ys, y, sizeof y);
+    };
+    for (const Quad& q : quads) {
+        float xs[4], ys[4];
+        cornersOf(q, xs, ys);
+        EXPECT_EQ(Draw_QuadMayShow(xs, ys), q.shows) << q.x0 << ", " << q.y0 << " - " << q.x1 << ", " << q.y1;
+    }
+    // A diamond off the top-left corner: each corner is outside the left or the top, and two of
+    // them outside both, but no one plane has all four; it is left to the device.
+    const float diamondX[4] = {-30, 10, -20, -40}, diamondY[4] = {10, -30, -40, -20};
+    EXPECT_TRUE(Draw_QuadMayShow(diamondX, diamondY));
+    // Moved by the world matrix: 700 to the left brings the quad right of the view into it.
+    Matrix world;
+    Matrix_Identity(world);
+    world.m[12] = -700;
+    Graphics_SetMatrix(MATRIX_WORLD, world);
+    const Quad moved{710, 10, 742, 42, true};
+    float xs[4], ys[4];
+    cornersOf(moved, xs, ys);
+    EXPECT_TRUE(Draw_QuadMayShow(xs, ys));
+    cornersOf({10, 10, 42, 42, true}, xs, ys);
+    EXPECT_FALSE(Draw_QuadMayShow(xs, ys));
+    // Turned a quarter round the origin: (x, y) lands at (-y, x).
+    Matrix_Identity(world);
+    world.m[0] = 0, world.m[1] = 1, world.m[4] = -1, world.m[5] = 0;
+    Graphics_SetMatrix(MATRIX_WORLD, world);
+    cornersOf({10, -300, 42, -200, true}, xs, ys);
+    EXPECT_TRUE(Draw_QuadMayShow(xs, ys));
+    cornersOf({10, 10, 42, 42, true}, xs, ys);
+    EXPECT_FALSE(Draw_QuadMayShow(xs, ys));
 }
 
 // Cameras applied in turn, more of them than areas are kept, each give the area they gave the

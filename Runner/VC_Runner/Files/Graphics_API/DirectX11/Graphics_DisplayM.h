@@ -148,22 +148,28 @@ struct FrustumLanes {
     alignas(16) float d[8];
 };
 const FrustumLanes& Graphics_GetFrustumLanes();
-// Whether the point lies more than `slack` outside some plane: a p.x + b p.y + c p.z + d < -slack,
-// summed in that order, so each plane gives the bits a test of it alone gives. NaN is never outside.
-inline bool Frustum_PointOutside(const FrustumLanes& f, float x, float y, float z, float slack) {
+// The planes (bit i for plane i) that the point lies more than `slack` outside of:
+// a p.x + b p.y + c p.z + d < -slack, summed in that order, so each plane gives the bits a test
+// of it alone gives. NaN is never outside.
+inline uint32_t Frustum_PlanesOutside(const FrustumLanes& f, float x, float y, float z, float slack) {
 #if defined(__SSE__)
     const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y), pz = _mm_set1_ps(z), limit = _mm_set1_ps(-slack);
     auto row = [&](int i) {
         const __m128 ax = _mm_mul_ps(_mm_load_ps(f.a + i), px), by = _mm_mul_ps(_mm_load_ps(f.b + i), py);
         const __m128 cz = _mm_mul_ps(_mm_load_ps(f.c + i), pz);
-        return _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(ax, by), cz), _mm_load_ps(f.d + i)), limit));
+        return uint32_t(
+            _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(ax, by), cz), _mm_load_ps(f.d + i)), limit)));
     };
-    return ((row(0) | row(4) << 4) & 0x3F) != 0;
+    return (row(0) | row(4) << 4) & 0x3Fu;
 #else
+    uint32_t outside = 0;
     for (int i = 0; i < 6; ++i)
-        if (f.a[i] * x + f.b[i] * y + f.c[i] * z + f.d[i] < -slack) return true;
-    return false;
+        if (f.a[i] * x + f.b[i] * y + f.c[i] * z + f.d[i] < -slack) outside |= 1u << i;
+    return outside;
 #endif
+}
+inline bool Frustum_PointOutside(const FrustumLanes& f, float x, float y, float z, float slack) {
+    return Frustum_PlanesOutside(f, x, y, z, slack) != 0;
 }
 int32_t Graphics_FrustumBuilds();  // builds so far, for tests
 // The multisample counts (2, 4, 8, 16 as bits) the device offers for the back buffer.
