@@ -27,14 +27,13 @@ bool s_haveVisibleRect = false;
 ViewBounds s_visibleRect{0, 0, 0, 0};
 
 RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
-bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
 
 void DrawInstance(CInstance* inst, OwnEventCalls& draws) {
     if (const CEvent* draw = draws.Find(inst)) {
         g_DrawingInstance = inst;
         draws.Perform(inst, draw);
         g_DrawingInstance = nullptr;
-    } else if (SpriteExists(inst->m_spriteIndex)) {
+    } else {
         Sprites().drawInstance(inst, (inst->m_instFlags & INSTANCE_SIMPLE_DRAW) != 0);
     }
 }
