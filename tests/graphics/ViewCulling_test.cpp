@@ -157,39 +157,28 @@ TEST_F(ViewCulling, AQuadIsHiddenOnlyWhenOnePlaneHasAllItsCorners) {
         {600, 490, 700, 500, false},   // below
         {-100, -100, 800, 600, true},  // around the whole view
     };
-    auto cornersOf = [](const Quad& q, float* xs, float* ys) {
-        const float x[4] = {q.x0, q.x1, q.x1, q.x0}, y[4] = {q.y0, q.y0, q.y1, q.y1};
-        std::memcpy(xs, x, sizeof x);
-        std::memcpy(ys, y, sizeof y);
+    auto expect = [](const Quad& q, const char* world) {
+        const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, q.y1, q.y1};
+        EXPECT_EQ(Draw_QuadMayShow(xs, ys), q.shows) << world << ": " << q.x0 << ", " << q.y0 << " - " << q.x1 << ", " << q.y1;
     };
-    for (const Quad& q : quads) {
-        float xs[4], ys[4];
-        cornersOf(q, xs, ys);
-        EXPECT_EQ(Draw_QuadMayShow(xs, ys), q.shows) << q.x0 << ", " << q.y0 << " - " << q.x1 << ", " << q.y1;
-    }
+    for (const Quad& q : quads) expect(q, "identity");
     // A diamond off the top-left corner: each corner is outside the left or the top, and two of
     // them outside both, but no one plane has all four; it is left to the device.
     const float diamondX[4] = {-30, 10, -20, -40}, diamondY[4] = {10, -30, -40, -20};
     EXPECT_TRUE(Draw_QuadMayShow(diamondX, diamondY));
-    // Moved by the world matrix: 700 to the left brings the quad right of the view into it.
+    // Moved by the world matrix: 700 to the left brings a quad right of the view into it.
     Matrix world;
     Matrix_Identity(world);
     world.m[12] = -700;
     Graphics_SetMatrix(MATRIX_WORLD, world);
-    const Quad moved{710, 10, 742, 42, true};
-    float xs[4], ys[4];
-    cornersOf(moved, xs, ys);
-    EXPECT_TRUE(Draw_QuadMayShow(xs, ys));
-    cornersOf({10, 10, 42, 42, true}, xs, ys);
-    EXPECT_FALSE(Draw_QuadMayShow(xs, ys));
+    expect({710, 10, 742, 42, true}, "moved");
+    expect({10, 10, 42, 42, false}, "moved");
     // Turned a quarter round the origin: (x, y) lands at (-y, x).
     Matrix_Identity(world);
     world.m[0] = 0, world.m[1] = 1, world.m[4] = -1, world.m[5] = 0;
     Graphics_SetMatrix(MATRIX_WORLD, world);
-    cornersOf({10, -300, 42, -200, true}, xs, ys);
-    EXPECT_TRUE(Draw_QuadMayShow(xs, ys));
-    cornersOf({10, 10, 42, 42, true}, xs, ys);
-    EXPECT_FALSE(Draw_QuadMayShow(xs, ys));
+    expect({10, -300, 42, -200, true}, "turned");
+    expect({10, 10, 42, 42, false}, "turned");
 }
 
 // Cameras applied in turn, more of them than areas are kept, each give the area they gave the
