@@ -1,5 +1,6 @@
-// The CPU side of drawing on the recording device: 10,000 page-entry draws, 10,000 sprite
-// quads (view test and frame choice included), and a 1080p view over a 500 x 500 tilemap.
+// The CPU side of drawing on the recording device: 10,000 page-entry draws, 10,000 part draws
+// mostly out of view, 10,000 sprite quads (view test and frame choice included), and a 1080p
+// view over a 500 x 500 tilemap.
 // Each has a plain baseline in the same program: the same vertices written straight into an
 // array, without the table lookups, colour rules and batch of the engine's path.
 #include <benchmark/benchmark.h>
@@ -53,6 +54,20 @@ void BM_PageEntryDraws(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PageEntryDraws)->Unit(benchmark::kMicrosecond);
+
+// Tile-sized parts over an area twice the view's width and height, as a room's tiles: three in
+// four lie wholly out of view and are culled before they are written.
+void BM_PageEntryPartDraws(benchmark::State& state) {
+    Device device;
+    Graphics_SetViewArea(0, 0, kViewW, kViewH, 0);
+    for (auto _ : state) {
+        for (int i = 0; i < kDraws; ++i)
+            GR_TPE_Draw_Part(&device.entry, 2, 2, 16, 16, float(i % 100) * 2 * kViewW / 100, float(i / 100) * 2 * kViewH / 100,
+                             1, 1, 0, 0xFFFFFF, 1);
+        device.NextFrame();
+    }
+}
+BENCHMARK(BM_PageEntryPartDraws)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainQuads(benchmark::State& state) {
     std::vector<TexVertex> vertices(size_t(kDraws) * 6);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_DrawPass.h"
 #include "Graphics_Support.h"
 #include "Matrix.h"
 #include "Sprite_Main.h"
@@ -104,6 +105,80 @@ TEST_F(ViewCulling, TheFrustumIsRebuiltOnlyAfterTheViewChanges) {
     Graphics_SetViewArea(100, 0, 640, 480, 0);
     Graphics_GetFrustum();
     EXPECT_EQ(Graphics_FrustumBuilds(), builds + 1);
+}
+
+// All six planes met at once answer as each plane alone does, to the edge: points on, just
+// inside and just outside every side of plain, moved and turned views, and points that are not
+// numbers or not finite.
+TEST_F(ViewCulling, AllPlanesAtOnceAnswerAsEachPlaneAlone) {
+    const float inf = INFINITY, nan = NAN;
+    struct View {
+        float x, y, w, h, angle;
+    };
+    const View views[] = {{0, 0, 640, 480, 0}, {1680, 1840, 640, 480, 0}, {0, 0, 640, 480, 30}, {-50.5f, 7, 33, 1, 90}};
+    for (const View& v : views) {
+        Graphics_SetViewArea(v.x, v.y, v.w, v.h, v.angle);
+        const Frustum& planes = Graphics_GetFrustum();
+        const FrustumLanes& lanes = Graphics_GetFrustumLanes();
+        const float xs[] = {v.x - 8, v.x, std::nextafter(v.x, -inf), v.x + v.w / 2, v.x + v.w, std::nextafter(v.x + v.w, inf), inf, -inf, nan};
+        const float ys[] = {v.y - 8, v.y, std::nextafter(v.y, -inf), v.y + v.h / 2, v.y + v.h, v.y + v.h + 8, nan};
+        for (const float x : xs)
+            for (const float y : ys)
+                for (const float z : {0.0f, -16000.0f, 17000.0f, inf})
+                    for (const float slack : {0.0f, 8.0f, 0.25f, -1.0f, inf, nan}) {
+                        uint32_t alone = 0;
+                        for (int i = 0; i < 6; ++i) {
+                            const FrustumPlane& p = planes.planes[i];
+                            if (p.a * x + p.b * y + p.c * z + p.d < -slack) alone |= 1u << i;
+                        }
+                        EXPECT_EQ(Frustum_PlanesOutside(lanes, x, y, z, slack), alone)
+                            << v.angle << ": " << x << ", " << y << ", " << z << " slack " << slack;
+                    }
+    }
+}
+
+// A quad is hidden only when all four corners, placed under the world matrix, lie more than a
+// pixel outside one same plane: quads across an edge or a corner of the view, beside it, past a
+// corner (outside two planes but no one plane with all four), under a moved and a turned world.
+TEST_F(ViewCulling, AQuadIsHiddenOnlyWhenOnePlaneHasAllItsCorners) {
+    Graphics_SetViewArea(0, 0, 640, 480, 0);
+    struct Quad {
+        float x0, y0, x1, y1;
+        bool shows;
+    };
+    const Quad quads[] = {
+        {10, 10, 42, 42, true},        // inside
+        {-20, 100, 5, 120, true},      // across the left edge
+        {-20, -20, 0.5f, 0.5f, true},  // over the top-left corner
+        {-40, 100, -8, 120, false},    // beside the left edge
+        {-40, 100, -1, 120, true},     // within the pixel's slack
+        {-40, 100, -1.25f, 120, false},
+        {650, -40, 700, -10, false},   // past the top-right corner, wholly right of the view
+        {600, 490, 700, 500, false},   // below
+        {-100, -100, 800, 600, true},  // around the whole view
+    };
+    auto expect = [](const Quad& q, const char* world) {
+        const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, q.y1, q.y1};
+        EXPECT_EQ(Draw_QuadMayShow(xs, ys), q.shows) << world << ": " << q.x0 << ", " << q.y0 << " - " << q.x1 << ", " << q.y1;
+    };
+    for (const Quad& q : quads) expect(q, "identity");
+    // A diamond off the top-left corner: each corner is outside the left or the top, and two of
+    // them outside both, but no one plane has all four; it is left to the device.
+    const float diamondX[4] = {-30, 10, -20, -40}, diamondY[4] = {10, -30, -40, -20};
+    EXPECT_TRUE(Draw_QuadMayShow(diamondX, diamondY));
+    // Moved by the world matrix: 700 to the left brings a quad right of the view into it.
+    Matrix world;
+    Matrix_Identity(world);
+    world.m[12] = -700;
+    Graphics_SetMatrix(MATRIX_WORLD, world);
+    expect({710, 10, 742, 42, true}, "moved");
+    expect({10, 10, 42, 42, false}, "moved");
+    // Turned a quarter round the origin: (x, y) lands at (-y, x).
+    Matrix_Identity(world);
+    world.m[0] = 0, world.m[1] = 1, world.m[4] = -1, world.m[5] = 0;
+    Graphics_SetMatrix(MATRIX_WORLD, world);
+    expect({10, -300, 42, -200, true}, "turned");
+    expect({10, 10, 42, 42, false}, "turned");
 }
 
 // Cameras applied in turn, more of them than areas are kept, each give the area they gave the

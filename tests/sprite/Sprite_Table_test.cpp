@@ -27,9 +27,14 @@ TEST(SpriteHash, EqualityAndWrapping) {
     EXPECT_FLOAT_EQ(Math_WrapFloat(7.5f, 3), 1.5f);
     EXPECT_FLOAT_EQ(Math_WrapFloat(-0.5f, 3), 2.5f);
     EXPECT_FLOAT_EQ(Math_WrapFloat(5, 0), 5);
-    EXPECT_EQ(Sprite_WrapFrame(-1, 4), 3);
-    EXPECT_EQ(Sprite_WrapFrame(9, 4), 1);
-    EXPECT_EQ(Sprite_WrapFrame(3, 0), 0);
+    // In range as it is, wrapped either way past the ends, 0 without frames (a negative count too).
+    struct Wrap {
+        int32_t frame, count, wrapped;
+    };
+    const Wrap wraps[] = {{0, 4, 0},  {3, 4, 3},  {4, 4, 0},        {-1, 4, 3},        {9, 4, 1},
+                          {-8, 4, 0}, {3, 0, 0},  {3, -5, 0},       {-3, -5, 0},       {0, 1, 0},
+                          {INT32_MAX, 4, 3}, {INT32_MIN, 3, 1}, {INT32_MIN, INT32_MAX, INT32_MAX - 1}};
+    for (const Wrap& w : wraps) EXPECT_EQ(Sprite_WrapFrame(w.frame, w.count), w.wrapped) << w.frame << " of " << w.count;
 }
 
 class SpriteTable : public ::testing::Test {

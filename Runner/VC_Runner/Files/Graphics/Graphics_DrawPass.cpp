@@ -27,14 +27,13 @@ bool s_haveVisibleRect = false;
 ViewBounds s_visibleRect{0, 0, 0, 0};
 
 RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
-bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
 
 void DrawInstance(CInstance* inst, OwnEventCalls& draws) {
     if (const CEvent* draw = draws.Find(inst)) {
         g_DrawingInstance = inst;
         draws.Perform(inst, draw);
         g_DrawingInstance = nullptr;
-    } else if (SpriteExists(inst->m_spriteIndex)) {
+    } else {
         Sprites().drawInstance(inst, (inst->m_instFlags & INSTANCE_SIMPLE_DRAW) != 0);
     }
 }
@@ -60,31 +59,22 @@ void Draw_ForgetVisibleRect() { s_haveVisibleRect = false; }
 bool Draw_QuadMayShow(const float* xs, const float* ys) {
     if (g_CullSuppressed || g_CurrentShader) return true;
     const Matrix& m = Graphics_MatrixBlock()[MATRIX_WORLD];
-    // Corners are placed under the world matrix as a plane first needs them: a quad in view
-    // passes every plane with its first corner. A NaN distance never counts as outside, so a
-    // NaN or infinite corner is left to the device.
-    float px[4], py[4], pz[4];
-    int placed = 0;
-    auto place = [&](int i) {
-        for (; placed <= i; ++placed) {
-            const float x = xs[placed], y = ys[placed];
-            px[placed] = x * m.m[0] + y * m.m[4] + GR_Depth * m.m[8] + m.m[12];
-            py[placed] = x * m.m[1] + y * m.m[5] + GR_Depth * m.m[9] + m.m[13];
-            pz[placed] = x * m.m[2] + y * m.m[6] + GR_Depth * m.m[10] + m.m[14];
-        }
-    };
+    const FrustumLanes& planes = Graphics_GetFrustumLanes();
     // A pixel's worth of slack (in room units) beyond each plane, for the device's own rounding
     // at the view's edge.
     constexpr float kSlack = 1.0f;
-    for (const FrustumPlane& p : Graphics_GetFrustum().planes) {
-        int i = 0;
-        for (; i < 4; ++i) {
-            place(i);
-            if (!(p.a * px[i] + p.b * py[i] + p.c * pz[i] + p.d < -kSlack)) break;
-        }
-        if (i == 4) return false;
+    // Hidden only when every corner, placed under the world matrix, is outside one same plane: a
+    // quad in view is done with its first corner. A NaN distance never counts as outside, so a
+    // NaN or infinite corner is left to the device.
+    uint32_t outsideAll = 0x3Fu;
+    for (int i = 0; i < 4 && outsideAll; ++i) {
+        const float x = xs[i], y = ys[i];
+        const float px = x * m.m[0] + y * m.m[4] + GR_Depth * m.m[8] + m.m[12];
+        const float py = x * m.m[1] + y * m.m[5] + GR_Depth * m.m[9] + m.m[13];
+        const float pz = x * m.m[2] + y * m.m[6] + GR_Depth * m.m[10] + m.m[14];
+        outsideAll &= Frustum_PlanesOutside(planes, px, py, pz, kSlack);
     }
-    return true;
+    return outsideAll == 0;
 }
 
 void Room_DrawInstance(CInstance* instance) {

@@ -15,7 +15,8 @@ class OwnEventCalls;
 // checks every one).
 #define ROOM_DRAW_SPRITE_SERVICES(NEED, OBSERVER)                                               \
     NEED(bool, exists, (int32_t sprite))                                                        \
-    /* An instance without a Draw event draws its sprite (simple: unscaled, unrotated form). */ \
+    /* An instance without a Draw event draws its sprite, if it has one (simple: unscaled,     \
+       unrotated form). */                                                                      \
     NEED(void, drawInstance, (CInstance* instance, bool simple))                                \
     /* subimg is floored; angle in degrees. */                                                  \
     NEED(void, draw, (int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha)) \

@@ -40,12 +40,6 @@ float Math_WrapFloat(float a, float n) {
     return std::fmod(std::fmod(a, n) + n, n);
 }
 
-int32_t Sprite_WrapFrame(int32_t f, int32_t n) {
-    if (n <= 0) return 0;
-    int32_t r = f % n;
-    return r < 0 ? r + n : r;
-}
-
 void Sprite_SetPageReader(SpritePageReader reader) { s_pageReader = reader; }
 
 CSprite::CSprite() = default;

@@ -21,8 +21,14 @@ uint32_t Hash_String(const char* text);
 bool String_Equal(const char* a, const char* b);
 // a wrapped into [0, n); a itself when n <= 0 or a already lies there.
 float Math_WrapFloat(float a, float n);
-// f modulo n with a non-negative result (so -1 is the last); 0 when n <= 0.
-int32_t Sprite_WrapFrame(int32_t f, int32_t n);
+// f modulo n with a non-negative result (so -1 is the last); 0 when n <= 0. Every draw asks it
+// (some twice) of a frame that mostly lies in range already: that one is answered without a division.
+inline int32_t Sprite_WrapFrame(int32_t f, int32_t n) {
+    if (f >= 0 && f < n) return f;
+    if (n <= 0) return 0;
+    const int32_t r = f % n;
+    return r < 0 ? r + n : r;
+}
 
 
 // A vertex of the nine-slice geometry: position relative to the frame's top-left at the target

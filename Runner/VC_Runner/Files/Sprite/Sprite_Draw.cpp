@@ -21,18 +21,14 @@ namespace {
 
 constexpr float kDegToRad = 3.1415927f / 180.0f;
 
-int32_t WrapFrame(int32_t f, int32_t n) {
-    int32_t r = f % n;
-    return r < 0 ? r + n : r;
-}
 int32_t FloorFrame(float subimg, int32_t n) {
     const double f = std::floor(double(subimg));
     if (!(std::fabs(f) < 2147483647.0)) return 0;
-    return WrapFrame(int32_t(f), n);
+    return Sprite_WrapFrame(int32_t(f), n);
 }
 int32_t TruncFrame(float subimg, int32_t n) {
     if (!(std::fabs(subimg) < 2147483647.0f)) return 0;
-    return WrapFrame(int32_t(subimg), n);
+    return Sprite_WrapFrame(int32_t(subimg), n);
 }
 
 void Fail(const char* code, const CSprite* s) {
@@ -66,9 +62,7 @@ bool Sprite_IsInView(float x, float y, float z, float radius) {
         r = Graphics_WorldScale() * radius;
     }
     // The planes of the view and projection in use: a moved or rotated view culls as it shows.
-    for (const FrustumPlane& p : Graphics_GetFrustum().planes)
-        if (p.a * px + p.b * py + p.c * pz + p.d < -r) return false;
-    return true;
+    return !Frustum_PointOutside(Graphics_GetFrustumLanes(), px, py, pz, r);
 }
 
 void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
@@ -181,7 +175,7 @@ void CSprite::DrawInstanceSimple(CInstance* inst) const {
 void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour,
                             float alpha) const {
     if (m_frameCount <= 0 || !(width > 0) || !(height > 0) || m_width <= 0 || m_height <= 0) return;
-    frame = WrapFrame(frame, m_frameCount);
+    frame = Sprite_WrapFrame(frame, m_frameCount);
     if (m_type == SPRITE_VECTOR) {
         Sprite_DrawVector(this, frame, 0, 0, x, y, width / float(m_width), height / float(m_height), 0, colour, alpha);
         return;
@@ -208,7 +202,7 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
         return;
     }
     if (m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
-    frame = WrapFrame(frame, m_frameCount);
+    frame = Sprite_WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Tiled(GetFrameEntry(frame), float(m_originX), float(m_originY), x, y, xscale, yscale, htiled,
                                vtiled, colour, alpha))
@@ -222,7 +216,7 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
 void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
                        float yscale, uint32_t colour, float alpha) const {
     if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
-    frame = WrapFrame(frame, m_frameCount);
+    frame = Sprite_WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Part(GetFrameEntry(frame), left, top, width, height, x, y, xscale, yscale, 0, colour, alpha))
             Fail("(12) ", this);
@@ -240,7 +234,7 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, flo
     const float cx = x + 0.5f * (e * std::cos(a) + f * std::sin(a)), cy = y + 0.5f * (f * std::cos(a) - e * std::sin(a));
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(cx, cy, GR_Depth, 0.5f * std::sqrt(e * e + f * f))) return;
     if (m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
-    frame = WrapFrame(frame, m_frameCount);
+    frame = Sprite_WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_General(GetFrameEntry(frame), left, top, width, height, x, y, xscale, yscale, a, c1, c2, c3,
                                  c4, alpha))
@@ -254,7 +248,7 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, flo
 void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                       uint32_t colour, float alpha) const {
     if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || !m_hasFrameEntries || RefuseNineSlice(this)) return;
-    frame = WrapFrame(frame, m_frameCount);
+    frame = Sprite_WrapFrame(frame, m_frameCount);
     if (!GR_TPE_Draw_Pos(GetFrameEntry(frame), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Fail("(5) ", this);
 }
 

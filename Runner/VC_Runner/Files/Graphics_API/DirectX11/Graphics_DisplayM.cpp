@@ -758,6 +758,7 @@ void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const
 
 namespace {
 Frustum s_frustum{};
+FrustumLanes s_frustumLanes{};
 int32_t s_frustumBuilds = 0;
 }  // namespace
 
@@ -780,10 +781,21 @@ const Frustum& Graphics_GetFrustum() {
         Matrix viewProjection;
         Matrix_Multiply(viewProjection, Graphics_MatrixBlock()[MATRIX_VIEW], Graphics_MatrixBlock()[MATRIX_PROJECTION]);
         s_frustum = Frustum_FromMatrix(viewProjection);
+        for (int i = 0; i < 6; ++i) {
+            const FrustumPlane& p = s_frustum.planes[i];
+            s_frustumLanes.a[i] = p.a;
+            s_frustumLanes.b[i] = p.b;
+            s_frustumLanes.c[i] = p.c;
+            s_frustumLanes.d[i] = p.d;
+        }
         ++s_frustumBuilds;
         g_ViewChanged = false;
     }
     return s_frustum;
+}
+const FrustumLanes& Graphics_GetFrustumLanes() {
+    Graphics_GetFrustum();
+    return s_frustumLanes;
 }
 int32_t Graphics_FrustumBuilds() { return s_frustumBuilds; }
 

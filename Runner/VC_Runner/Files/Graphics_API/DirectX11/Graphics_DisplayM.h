@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "HostGraphics.h"
 
 struct GRTexture;
@@ -135,6 +139,38 @@ struct Frustum { FrustumPlane planes[6]; };
 Frustum Frustum_FromMatrix(const Matrix& viewProjection);
 // Rebuilt only after the view or the projection changed.
 const Frustum& Graphics_GetFrustum();
+// The same planes by component, four planes to a row (the last two of the second row are 0 and
+// never asked), so that a point meets all six at once.
+struct FrustumLanes {
+    alignas(16) float a[8];
+    alignas(16) float b[8];
+    alignas(16) float c[8];
+    alignas(16) float d[8];
+};
+const FrustumLanes& Graphics_GetFrustumLanes();
+// The planes (bit i for plane i) that the point lies more than `slack` outside of:
+// a p.x + b p.y + c p.z + d < -slack, summed in that order, so each plane gives the bits a test
+// of it alone gives. NaN is never outside.
+inline uint32_t Frustum_PlanesOutside(const FrustumLanes& f, float x, float y, float z, float slack) {
+#if defined(__SSE__)
+    const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y), pz = _mm_set1_ps(z), limit = _mm_set1_ps(-slack);
+    auto row = [&](int i) {
+        const __m128 ax = _mm_mul_ps(_mm_load_ps(f.a + i), px), by = _mm_mul_ps(_mm_load_ps(f.b + i), py);
+        const __m128 cz = _mm_mul_ps(_mm_load_ps(f.c + i), pz);
+        return uint32_t(
+            _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(ax, by), cz), _mm_load_ps(f.d + i)), limit)));
+    };
+    return (row(0) | row(4) << 4) & 0x3Fu;
+#else
+    uint32_t outside = 0;
+    for (int i = 0; i < 6; ++i)
+        if (f.a[i] * x + f.b[i] * y + f.c[i] * z + f.d[i] < -slack) outside |= 1u << i;
+    return outside;
+#endif
+}
+inline bool Frustum_PointOutside(const FrustumLanes& f, float x, float y, float z, float slack) {
+    return Frustum_PlanesOutside(f, x, y, z, slack) != 0;
+}
 int32_t Graphics_FrustumBuilds();  // builds so far, for tests
 // The multisample counts (2, 4, 8, 16 as bits) the device offers for the back buffer.
 uint32_t GR_D3D_MultisampleMask();
