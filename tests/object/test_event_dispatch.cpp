@@ -128,6 +128,28 @@ TEST_F(EventWorld, ARoomWideEventRunsOnTheInstancesWhoseObjectsHaveIt) {
     TracedRequests().clear();
 }
 
+// The draw's walk keeps the event of the object last asked and, once it ran, how it is called:
+// a walk whose objects take turns runs each instance's own object's event, none for an object
+// without it, and a second walk with the same calls runs them all again.
+TEST_F(EventWorld, OwnEventCallsRunEachInstancesOwnEventWhateverTheOrderOfObjects) {
+    const char* const objects[] = {"obj_counter", "obj_leaf",    "obj_leaf",    "obj_counter",
+                                   "obj_alarm",   "obj_ticker",  "obj_counter", "obj_ticker"};
+    std::vector<CInstance*> made;
+    for (const char* object : objects) made.push_back(world.Create(0, 0, object));
+    OwnEventCalls calls(EVENT_STEP, 0);
+    for (int walk = 1; walk <= 2; ++walk) {
+        for (CInstance* instance : made)
+            if (const CEvent* event = calls.Find(instance)) calls.Perform(instance, event);
+        EXPECT_EQ(Events().tickerSteps, 2 * walk);
+        for (size_t i = 0; i < made.size(); ++i) {
+            const std::string object = objects[i];
+            if (object == "obj_counter") EXPECT_EQ(world.Get(made[i], v::steps).Real(), walk) << i;
+            if (object == "obj_leaf") EXPECT_EQ(world.Get(made[i], v::trail).Real(), walk == 1 ? 123 : 123123) << i;
+            if (object == "obj_alarm") EXPECT_EQ(calls.Find(made[i]), nullptr);
+        }
+    }
+}
+
 TEST_F(EventWorld, SelfPerformingEventStopsAfterThirtyTwoLevels) {
     CInstance* recurse = world.Create(0, 0, "obj_recurse");
     g_ErrorsTrapped = true;

@@ -300,6 +300,7 @@ const CEvent* OwnEventCalls::Find(const CInstance* self) {
     if (self->m_object != m_object) {
         m_object = self->m_object;
         m_event = m_object ? m_object->FindEvent(m_type, m_number) : nullptr;
+        m_callFound = false;
     }
     return m_event;
 }
@@ -312,7 +313,14 @@ void OwnEventCalls::Perform(CInstance* self, const CEvent* event) {
         EventPerformCaught(self, self, m_type, m_number);
         return;
     }
-    EventRunOwn(self, event, m_type, m_number);
+    if (event != m_event) return EventRunOwn(self, event, m_type, m_number);
+    if (!m_callFound) {
+        const RowCall call = RowCallOf(event);
+        m_entry = call.entry;
+        m_run = call.run;
+        m_callFound = true;
+    }
+    EventRunOwn(self, RowCall{event, m_entry, m_run}, m_type, m_number);
 }
 
 void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type,

@@ -123,7 +123,9 @@ private:
 };
 // One event, as Object_PerformEvent runs it on an instance as its own self and other, over a walk
 // of the draw (a layer's instances of one object mostly follow each other): the event of the
-// object last asked is kept.
+// object last asked is kept, and with it, once it has run, its function's row and the row's
+// runner, as the collision phase keeps its events' (objects, their events and their code do
+// not change while a walk runs).
 class OwnEventCalls {
 public:
     OwnEventCalls(int32_t type, int32_t number) : m_type(type), m_number(number) {}
@@ -136,6 +138,9 @@ private:
     int32_t m_type, m_number;
     const CObject* m_object = nullptr;
     const CEvent* m_event = nullptr;
+    bool m_callFound = false;  // m_entry and m_run hold m_event's
+    const CompiledFunctionEntry* m_entry = nullptr;
+    void (*m_run)(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObjectBase* other) = nullptr;
 };
 // The dispatch with the instance's own object; an error nothing caught is reported as unhandled.
 void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
