@@ -428,7 +428,7 @@ TEST(MemoryManager, LibraryHelpers) {
 #endif
 
 // Whether any part of the process heap is marked for huge pages ("hg" in its flags).
-bool HeapAdvisedForHugePages() {
+[[maybe_unused]] bool HeapAdvisedForHugePages() {
     std::ifstream maps("/proc/self/smaps");
     bool inHeap = false;
     for (std::string line; std::getline(maps, line);) {
