@@ -296,6 +296,36 @@ TEST_F(EventWorld, AnInstanceWaitingForItsObjectChangeRunsTheNewObjectsStep) {
     EXPECT_EQ(world.Get(changing, v::steps).Real(), 0);
 }
 
+// An instance waiting for its object change that the row would pass over anyway gets no Step of
+// either object: deactivated, destroyed or about to be, or made after the row began.
+TEST_F(EventWorld, AWaitingInstanceTheRowPassesOverRunsNoStep) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        bool madeLater;
+    };
+    const Case cases[] = {{"deactivated", INSTANCE_DEACTIVATED, false},
+                          {"destroyed", INSTANCE_DESTROYED, false},
+                          {"destroy pending", INSTANCE_DESTROY_PENDING, false},
+                          {"made after the row began", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Events() = EventLog{};
+        CInstance* changing = world.Create(0, 0, "obj_counter");
+        changing->ChangeObject(kRecurse);
+        changing->m_instFlags |= c.flags;
+        if (c.madeLater) changing->m_creationPass = g_EventPassCounter + 1;
+        CInstance* after = world.Create(0, 0, "obj_counter");
+        Run_DispatchStepEvent(0);
+        EXPECT_EQ(Events().stepEvents, 0);
+        EXPECT_EQ(world.Get(changing, v::steps).Real(), 0);
+        EXPECT_EQ(world.Get(after, v::steps).Real(), 1);  // the walk goes on past it
+        EXPECT_EQ(Event_Depth(), 0);
+        changing->m_instFlags |= INSTANCE_DEACTIVATED;  // out of the next case's row
+        after->m_instFlags |= INSTANCE_DEACTIVATED;
+    }
+}
+
 // Among instances whose Step runs straight, one waits for its change to the leaver: the leaver's
 // Step runs at the depth and with the globals of any Step, and its room change stops the
 // counters after it, whichever place it has in the list.

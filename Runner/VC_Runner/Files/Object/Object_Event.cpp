@@ -425,11 +425,14 @@ constexpr size_t kEventPrefetchAhead = 16;
 
 // One object's instances of the Step row, each run by call unless it takes the general run: the
 // flags, the room-change rule (an event may have asked for a change) and the call. The kind of
-// call is fixed for the whole loop, so that the loop holds nothing else of the event.
+// call is fixed for the whole loop, so that the loop holds nothing else of the event. The loop
+// keeps in a register the count at which the row's view last found no room change waiting: the
+// view's own answer and count, held across the calls, went through the stack at every instance.
 template <typename Call>
 void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass, int32_t subevent,
                         PendingRoomView& roomChange, Call call) {
     const std::vector<CInstance*>& instances = object->m_instances.Items();
+    uint64_t clearAt = ~s_pendingRoomMoves;  // none yet
     for (size_t i = 0; i < instances.size(); ++i) {
         // The flags of an instance ahead are asked for now: the walk waits on memory, not on the
         // checks. Its table of fixed cells is not: asked for ahead as well, it cost the level
@@ -439,14 +442,20 @@ void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass
             __builtin_prefetch(&instances[i + kEventPrefetchAhead]->m_instFlags);
         CInstance* instance = instances[i];
         const uint32_t flags = instance->m_instFlags;
-        if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
-        // An instance sits in another object's list only while its object change waits.
-        if (flags & INSTANCE_OBJECT_CHANGE_PENDING) [[unlikely]] {
-            EventStepGeneral(instance, object, event, subevent);
+        // One test for both: an instance sits in another object's list only while its object
+        // change waits.
+        if (flags & (INSTANCE_INACTIVE_MASK | INSTANCE_OBJECT_CHANGE_PENDING)) [[unlikely]] {
+            if (!(flags & INSTANCE_INACTIVE_MASK) && instance->m_creationPass <= pass)
+                EventStepGeneral(instance, object, event, subevent);
             continue;
         }
-        // Step is not among the events a pending room change lets through.
-        if (roomChange.Pending()) continue;
+        if (instance->m_creationPass > pass) continue;
+        // Step is not among the events a pending room change lets through. While the frame
+        // loop's count stays where the view last said no change waits, the answer stands.
+        if (s_pendingRoomMoves != clearAt) [[unlikely]] {
+            if (roomChange.Pending()) continue;
+            clearAt = s_pendingRoomMoves;
+        }
         g_ErrorPending = false;
         try {
             call(instance);
