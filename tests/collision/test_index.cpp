@@ -555,6 +555,15 @@ void ExpectSamePairs(FinderWorld& bySearch, FinderWorld& byGrid, const std::stri
         ASSERT_EQ(bySearch.boxes[i].collider.list != nullptr, byGrid.boxes[i].collider.list != nullptr)
             << where << " box " << i;
     }
+    // The kept colliders in the same order, the list's count with them.
+    const CollisionList& searchKept = bySearch.index.Colliders();
+    const CollisionList& gridKept = byGrid.index.Colliders();
+    ASSERT_EQ(searchKept.Count(), gridKept.Count()) << where;
+    const CollisionListLink* s = searchKept.First();
+    const CollisionListLink* g = gridKept.First();
+    for (int i = 0; s && g; ++i, s = searchKept.Next(s), g = gridKept.Next(g))
+        ASSERT_EQ(bySearch.Index(s->item), byGrid.Index(g->item)) << where << " kept " << i;
+    EXPECT_EQ(s == nullptr, g == nullptr) << where;
 }
 
 }  // namespace

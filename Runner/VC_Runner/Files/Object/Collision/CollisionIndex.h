@@ -41,6 +41,15 @@ public:
     void Clear();
     // Clear, given every link of the list (in any order): none is read, only written.
     void ClearKnown(CollisionListLink* const* links, size_t count);
+    // To the tail, for a link on no list (a cleared list refilled in order).
+    void PushBackUnlisted(CollisionListLink* link) {
+        link->next = &m_head;
+        link->prev = m_head.prev;
+        m_head.prev->next = link;
+        m_head.prev = link;
+        link->list = this;
+        ++m_count;
+    }
     bool Contains(const CollisionListLink* link) const { return link->list == this; }
     bool Empty() const { return m_head.next == &m_head; }
     CollisionListLink* First() const { return Empty() ? nullptr : m_head.next; }

@@ -979,15 +979,17 @@ void CollisionIndex::RecordPairsWith(Client& client) {
             // The grid's walk kept the list's links and its active colliders in list order, which
             // nothing has changed since: the list is emptied and the colliders given their pass
             // from those, the reads of a vector in place of a walk down the list, which waited on
-            // each link in turn.
+            // each link in turn. The kept ones go straight back on the emptied list in their
+            // order while their instances are at hand: the list the searches' way leaves.
             m_colliders.ClearKnown(m_grid->links.data(), m_grid->links.size());
             for (const GridScratch::Collider& c : m_grid->colliders) {
-                if (client.HasAnimatedPreciseMask(c.item)) kept.push_back(c.item);
+                if (client.HasAnimatedPreciseMask(c.item)) m_colliders.PushBackUnlisted(client.ColliderLink(c.item));
                 client.PassOf(c.item) = m_pass;  // in place of the order the search left there
             }
-        } else {
-            SearchPairsWith(client);
+            ++m_pass;
+            return;
         }
+        SearchPairsWith(client);
         while (CollisionListLink* link = m_colliders.First()) {
             void* e = link->item;
             CollisionList::Unlink(link);
