@@ -555,6 +555,15 @@ void ExpectSamePairs(FinderWorld& bySearch, FinderWorld& byGrid, const std::stri
         ASSERT_EQ(bySearch.boxes[i].collider.list != nullptr, byGrid.boxes[i].collider.list != nullptr)
             << where << " box " << i;
     }
+    // The kept colliders in the same order, the list's count with them.
+    const CollisionList& searchKept = bySearch.index.Colliders();
+    const CollisionList& gridKept = byGrid.index.Colliders();
+    ASSERT_EQ(searchKept.Count(), gridKept.Count()) << where;
+    const CollisionListLink* s = searchKept.First();
+    const CollisionListLink* g = gridKept.First();
+    for (int i = 0; s && g; ++i, s = searchKept.Next(s), g = gridKept.Next(g))
+        ASSERT_EQ(bySearch.Index(s->item), byGrid.Index(g->item)) << where << " kept " << i;
+    EXPECT_EQ(s == nullptr, g == nullptr) << where;
 }
 
 }  // namespace
@@ -654,21 +663,25 @@ TEST(CollisionIndex, GridMeetsTouchingAndFlatBoxesAsTheSearchesDo) {
     EXPECT_GT(bySearch.index.PairCount(), 300);
 }
 
-// One index asked pass after pass while its crowd moves a little, far, grows and thins out: the
-// grid kept from the pass before answers as the searches do whether its cells still fit or not.
+// One index asked pass after pass while its crowd moves a little, far, grows and thins out among
+// walls that mostly stand still: the grid kept from the pass before answers as the searches do
+// whether its cells, and the order and covers of its walls, still fit or not.
 TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
     struct Step {
         const char* name;
         float dx, dy, scale;
         bool thin;   // every third box leaves the tree
         bool wider;  // box 0 wider than any before, box 1 just meeting its right end
+        bool wallsTrade = false;  // each wall takes the next one's place (the same places, the same
+                                  // measures, other walls in them)
     };
     const Step steps[] = {
         {"first", 0, 0, 1, false, false},   {"again", 0, 0, 1, false, false},
-        {"a little", 3, -2, 1, false, false}, {"one wider", 0, 0, 1, false, true},
-        {"far", 9000, -4000, 1, false, false}, {"larger", 0, 0, 7, false, false},
-        {"fewer", -50, 20, 1, true, false},
+        {"a little", 3, -2, 1, false, false}, {"walls traded", 0, 0, 1, false, false, true},
+        {"one wider", 0, 0, 1, false, true}, {"far", 9000, -4000, 1, false, false},
+        {"larger", 0, 0, 7, false, false},  {"fewer", -50, 20, 1, true, false},
     };
+    constexpr size_t kBoxes = 600, kWalls = 40;
     struct Crowd {
         FinderWorld world;
         std::vector<RTreeRect> stored;
@@ -678,12 +691,14 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
     for (Crowd* c : {&bySearch, &byGrid}) {
         std::mt19937 rng(3);
         auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-        for (size_t i = 0; i < 600; ++i) {
+        for (size_t i = 0; i < kBoxes + kWalls; ++i) {
             Box& b = c->world.boxes.emplace_back();
             b.id = i;
             b.collider.item = &b;
             float x = real(0, 900), y = real(0, 600);
-            b.rect = {x, y, x + real(4, 20), y + real(4, 20)};
+            const bool floor = i % 2;
+            b.rect = i < kBoxes ? RTreeRect{x, y, x + real(4, 20), y + real(4, 20)}
+                                : RTreeRect{x, y, x + (floor ? real(100, 400) : 16), y + (floor ? 16 : real(100, 300))};
             c->stored.push_back(c->world.index.Move(&b, {}, false, b.rect));
             c->inTree.push_back(true);
         }
@@ -692,8 +707,16 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
     byGrid.world.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
     for (const Step& step : steps) {
         for (Crowd* c : {&bySearch, &byGrid}) {
+            std::vector<RTreeRect> places;
+            for (size_t w = 0; w < kWalls; ++w) places.push_back(c->world.boxes[kBoxes + w].rect);
             for (size_t i = 0; i < c->world.boxes.size(); ++i) {
                 Box& b = c->world.boxes[i];
+                if (i >= kBoxes) {
+                    if (!step.wallsTrade) continue;
+                    b.rect = places[(i - kBoxes + 1) % kWalls];
+                    c->stored[i] = c->world.index.Move(&b, c->stored[i], true, b.rect);
+                    continue;
+                }
                 if (!c->inTree[i]) continue;
                 if (step.thin && i % 3 == 0) {
                     ASSERT_TRUE(c->world.index.Remove(&b, c->stored[i]));

@@ -7,12 +7,7 @@
 
 void CollisionList::MoveToFront(CollisionListLink* link) {
     Unlink(link);
-    link->prev = &m_head;
-    link->next = m_head.next;
-    m_head.next->prev = link;
-    m_head.next = link;
-    link->list = this;
-    ++m_count;
+    LinkBetween(link, &m_head, m_head.next);
 }
 
 void CollisionList::Unlink(CollisionListLink* link) {

@@ -41,6 +41,8 @@ public:
     void Clear();
     // Clear, given every link of the list (in any order): none is read, only written.
     void ClearKnown(CollisionListLink* const* links, size_t count);
+    // To the tail, for a link on no list (a cleared list refilled in order).
+    void PushBackUnlisted(CollisionListLink* link) { LinkBetween(link, m_head.prev, &m_head); }
     bool Contains(const CollisionListLink* link) const { return link->list == this; }
     bool Empty() const { return m_head.next == &m_head; }
     CollisionListLink* First() const { return Empty() ? nullptr : m_head.next; }
@@ -51,6 +53,15 @@ public:
 
 private:
     void MoveToFront(CollisionListLink* link);
+    // A link on no list put between two neighbours on this one.
+    void LinkBetween(CollisionListLink* link, CollisionListLink* prev, CollisionListLink* next) {
+        link->prev = prev;
+        link->next = next;
+        prev->next = link;
+        next->prev = link;
+        link->list = this;
+        ++m_count;
+    }
 
     CollisionListLink m_head;
     int m_count = 0;

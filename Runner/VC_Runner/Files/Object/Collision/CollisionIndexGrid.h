@@ -213,7 +213,7 @@ struct CollisionIndex::EntryGrid {
     };
     std::vector<Cover> largeCovers;      // of each group of kLargeGroup large entries
     std::vector<Cover> largeOuterCovers;  // of each kLargeGroup groups' covers
-    std::vector<uint64_t> largeOrder;    // while the groups are made
+    std::vector<uint64_t> largeOrder;    // the groups' order, kept for a build that finds the same (see GroupLarge)
     std::vector<CellEntry> largeSorted;
     std::vector<int32_t> found;          // one question's entries, room for them all
     // Since the grid was made: the items moved (in the tree's order as it was), and the entries
@@ -553,25 +553,83 @@ struct CollisionIndex::EntryGrid {
     // close, and each group of kLargeGroup in that order gets its cover, each kLargeGroup groups
     // a cover of theirs. An entry that meets a box lies inside its group's cover, and that inside
     // its groups', which therefore meet the box too.
+    // The order and covers hang on the corners and the axes alone: a level's walls stand still, and
+    // a build that finds them as the last one grouped them takes that one's order and covers (the
+    // entries' indices and ranks may have changed with the tree around them, so they are taken
+    // anew).
     void GroupLarge() {
         using namespace GridLanes;
-        largeCovers.clear();
-        largeOuterCovers.clear();
         if (large.size() > kLargeGroup) {
-            largeOrder.resize(large.size());
-            for (size_t i = 0; i < large.size(); ++i) {
-                const float* c = large[i].corners;
-                // A centre that is not a number (both ends infinite) takes the first cell.
-                uint32_t x = uint32_t(ax.Cell((c[0] - c[2]) * 0.5f)), y = uint32_t(ay.Cell((c[1] - c[3]) * 0.5f));
-                largeOrder[i] = (Spread(x) | Spread(y) << 1) << 32 | i;
+            const bool same = SameAsGrouped();
+            if (!same) {
+                auto key = [&](size_t i) {
+                    const float* c = large[i].corners;
+                    // A centre that is not a number (both ends infinite) takes the first cell.
+                    uint32_t x = uint32_t(ax.Cell((c[0] - c[2]) * 0.5f)), y = uint32_t(ay.Cell((c[1] - c[3]) * 0.5f));
+                    return (Spread(x) | Spread(y) << 1) << 32 | i;
+                };
+                // The keys are all different, so any first order sorts to the same one: as many
+                // entries as the last time start in that time's order (mostly a mover or two
+                // among walls that stand), and are sorted from there.
+                if (largeOrder.size() == large.size()) {
+                    for (uint64_t& k : largeOrder) k = key(size_t(uint32_t(k)));
+                    SortNearlySorted(largeOrder);
+                } else {
+                    largeOrder.resize(large.size());
+                    for (size_t i = 0; i < large.size(); ++i) largeOrder[i] = key(i);
+                    std::sort(largeOrder.begin(), largeOrder.end());
+                }
+                NoteGrouped();
             }
-            std::sort(largeOrder.begin(), largeOrder.end());
             largeSorted.resize(large.size());
             for (size_t i = 0; i < large.size(); ++i) largeSorted[i] = large[size_t(uint32_t(largeOrder[i]))];
             large.swap(largeSorted);
+            if (same) return;
+        } else {
+            groupedCorners.clear();
         }
+        largeCovers.clear();
+        largeOuterCovers.clear();
         CoverGroups(large, largeCovers);
         CoverGroups(largeCovers, largeOuterCovers);
+    }
+    // By insertion while few entries are out of place, by std::sort once they are many.
+    static void SortNearlySorted(std::vector<uint64_t>& keys) {
+        size_t budget = 4 * keys.size();
+        for (size_t a = 1; a < keys.size(); ++a) {
+            const uint64_t v = keys[a];
+            size_t b = a;
+            for (; b > 0 && keys[b - 1] > v && budget > 0; --b, --budget) keys[b] = keys[b - 1];
+            keys[b] = v;
+            if (budget == 0) {
+                std::sort(keys.begin(), keys.end());
+                return;
+            }
+        }
+    }
+    // The large list's corners, in order, and the axes' cells as the last sort of them found them.
+    std::vector<Cover> groupedCorners;
+    float groupedAxes[6] = {};
+    void AxesOf(float* out) const {
+        const float axes[6] = {ax.lo, ax.perCell, ax.last, ay.lo, ay.perCell, ay.last};
+        std::memcpy(out, axes, sizeof axes);
+    }
+    // Bit for bit: equal inputs give equal orders and covers, whatever their values.
+    bool SameAsGrouped() const {
+        if (groupedCorners.size() != large.size()) return false;
+        float axes[6];
+        AxesOf(axes);
+        if (std::memcmp(axes, groupedAxes, sizeof axes) != 0) return false;
+        for (size_t i = 0; i < large.size(); ++i)
+            if (std::memcmp(groupedCorners[i].corners, large[i].corners, sizeof groupedCorners[i].corners) != 0)
+                return false;
+        return true;
+    }
+    void NoteGrouped() {
+        groupedCorners.resize(large.size());
+        for (size_t i = 0; i < large.size(); ++i)
+            std::memcpy(groupedCorners[i].corners, large[i].corners, sizeof groupedCorners[i].corners);
+        AxesOf(groupedAxes);
     }
     // The cover of each kLargeGroup of `of` in turn (entries or covers), onto `covers`.
     template <class Covered>
@@ -979,15 +1037,17 @@ void CollisionIndex::RecordPairsWith(Client& client) {
             // The grid's walk kept the list's links and its active colliders in list order, which
             // nothing has changed since: the list is emptied and the colliders given their pass
             // from those, the reads of a vector in place of a walk down the list, which waited on
-            // each link in turn.
+            // each link in turn. The kept ones go straight back on the emptied list in their
+            // order while their instances are at hand: the list the searches' way leaves.
             m_colliders.ClearKnown(m_grid->links.data(), m_grid->links.size());
             for (const GridScratch::Collider& c : m_grid->colliders) {
-                if (client.HasAnimatedPreciseMask(c.item)) kept.push_back(c.item);
+                if (client.HasAnimatedPreciseMask(c.item)) m_colliders.PushBackUnlisted(client.ColliderLink(c.item));
                 client.PassOf(c.item) = m_pass;  // in place of the order the search left there
             }
-        } else {
-            SearchPairsWith(client);
+            ++m_pass;
+            return;
         }
+        SearchPairsWith(client);
         while (CollisionListLink* link = m_colliders.First()) {
             void* e = link->item;
             CollisionList::Unlink(link);
