@@ -6,9 +6,7 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Object.h"
-#include "CollisionIndex.h"
 #include "Collision_Functions.h"
-#include "Collision_PlaceRows.h"
 #include "Collision_Tilemap.h"
 #include "Function_Instance.h"
 #include "Object_Class.h"
@@ -600,32 +598,9 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionH
     return Command_CollisionPoint(nullptr, x, y, target, true, false, hits);
 }
 
-namespace {
-
-// A place list of self where it stands, of a target object whose instances all show self's plain
-// box: a crowd asks it of each of its members in turn, and the state's rows answer it.
-bool FromPlaceRows(CInstance* self, float x, float y, int32_t target, CollisionHits& hits) {
-    // Boxes a pixel apart meet under the compatibility rule, which a search of the index passes over.
-    if (x != self->m_x || y != self->m_y || self->m_skeleton || (self->m_instFlags & INSTANCE_BBOX_DIRTY) ||
-        g_CollisionCompatibility)
-        return false;
-    CObject* object = nullptr;
-    if (CollisionTree_Select(target, &object) != COLLISION_TREE_SEARCH || !object || !Collision_Index().Tree())
-        return false;
-    Collision_RefreshIndex();
-    CollisionSpriteInfo sprite;
-    const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
-    if (!body.plain) return false;
-    static PlaceRows rows;
-    return rows.Find(self, object, body.spriteIndex, hits);
-}
-
-}  // namespace
-
 CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return nullptr;
-    if (hits && FromPlaceRows(instance, x, y, target, *hits)) return nullptr;
     return FindAtPlace(instance, x, y, target, true, hits, [&](CInstance* i, const CollisionQueryBody& body) {
         return Hit(i, CInstance_CollidesWithBody(body, i), hits);
     });

@@ -604,11 +604,6 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
     return true;
 }
 
-void Collision_RefreshIndex() {
-    CollisionIndex& index = Collision_Index();
-    if (!index.Dirty().Empty()) FlushMoved(index, QuestionsClient());
-}
-
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {
     CollisionIndex& index = Collision_Index();
     if (!index.Tree()) return false;

@@ -115,9 +115,6 @@ private:
 bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
                            void* context, bool inTreeOrder = true);
 
-// The boxes moved since the last question refreshed, as a search does first.
-void Collision_RefreshIndex();
-
 // The same along the segment: the stored instances whose boxes it can reach.
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context);
 

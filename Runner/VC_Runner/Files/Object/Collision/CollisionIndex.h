@@ -145,9 +145,6 @@ public:
     CollisionIndex& operator=(const CollisionIndex&) = delete;
 
     RTree* Tree() const { return m_tree; }
-    // Moves on with every change of the entries (see m_changes): with the tree and its version,
-    // the state answers taken from the entries hold for.
-    uint64_t Changes() const { return m_changes; }
     RTree& EnsureTree();
     // The items lend the trees to come the slots of their leaves (RTree::UseLeafSlots).
     void UseLeafSlots(RTree::LeafSlotOf slotOf) { m_slotOf = slotOf; }
