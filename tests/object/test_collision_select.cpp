@@ -197,6 +197,77 @@ TEST_F(CollisionSelect, RepeatedQuestionsSeeEachChangeMadeBetweenThem) {
     }
 }
 
+// A crowd whose members ask in turn, each from where it stands, which of their own object's
+// instances they meet (as a game's End Step fills a list): many such questions to one state of the
+// index, and a change made between two of them seen by every later one, in creation order, as the
+// linear walk sees it. Each change alters a later member's answer.
+TEST_F(CollisionSelect, ACrowdsOwnPlaceListsSeeEachChangeMadeBetweenThem) {
+    struct Change {
+        const char* name;
+        // The subject meets `later`, a member that asks after the change.
+        std::function<void(CInstance* subject, CInstance* later)> make;
+    };
+    const Change changes[] = {
+        {"moved away", [](CInstance* s, CInstance*) { s->SetPosition(s->m_x + 400, s->m_y); }},
+        {"moved onto another", [](CInstance* s, CInstance* l) { s->SetPosition(l->m_x + 40, l->m_y); }},
+        {"scaled", [](CInstance* s, CInstance* l) {
+             s->SetPosition(l->m_x - 40, l->m_y);  // met only once three times as wide
+             s->SetImageXScale(3);
+         }},
+        {"masked", [](CInstance* s, CInstance* l) {
+             s->SetMaskIndex(1);
+             s->SetPosition(l->m_x - 30, l->m_y + 20);
+         }},
+        {"without a sprite", [](CInstance* s, CInstance*) { s->SetSpriteIndex(-1); }},
+        {"destroyed", [](CInstance* s, CInstance*) { CInstance_Destroy(s); }},
+        {"joined by a new one", [this](CInstance*, CInstance* l) { all.push_back(Block(l->m_x + 5, l->m_y + 5, "obj_target")); }},
+    };
+    auto ask = [](CInstance* self) {
+        CollisionHits hits;
+        Command_InstancePlace(self, self->m_x, self->m_y, kTarget, &hits);
+        std::vector<int32_t> ids;
+        for (const CInstance* i : hits) ids.push_back(i->m_id);
+        return ids;
+    };
+    auto linear = [&](CInstance* self) {
+        return Linear(kTarget, [&](int32_t id) { return Command_InstancePlace(self, self->m_x, self->m_y, id) != nullptr; });
+    };
+    // A crowd of its own beside the scatter, close enough that most members meet others.
+    for (int n = 0; n < 48; ++n) all.push_back(Block(float(320 + (n * 7) % 100), float((n * 11) % 60), "obj_target"));
+    size_t turn = 0;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        std::vector<CInstance*> crowd;
+        for (CInstance* i : all)
+            if (i->m_objectIndex == kTarget) crowd.push_back(i);
+        // A round with nothing changed, then the change halfway through the next one.
+        std::vector<std::vector<int32_t>> before;
+        for (CInstance* self : crowd) before.push_back(ask(self));
+        const size_t half = crowd.size() / 2;
+        size_t later = half + (turn++ * 5) % (crowd.size() - half);
+        for (size_t tries = 0; before[later].empty() && tries < crowd.size(); ++tries)
+            later = later + 1 < crowd.size() ? later + 1 : half;
+        ASSERT_FALSE(before[later].empty()) << "no later member meets another";
+        CInstance* subject = nullptr;
+        for (CInstance* i : crowd)
+            if (i->m_id == before[later].front()) subject = i;
+        ASSERT_NE(subject, nullptr);
+        size_t changed = 0;
+        for (size_t k = 0; k < crowd.size(); ++k) {
+            if (k == half) {
+                change.make(subject, crowd[later]);
+                if (!subject->IsActive()) all.erase(std::find(all.begin(), all.end(), subject));
+            }
+            CInstance* self = crowd[k];
+            if (!self->IsActive()) continue;
+            const std::vector<int32_t> got = ask(self);
+            EXPECT_EQ(got, linear(self)) << "member " << k << (k < half ? " before" : " after") << " the change";
+            changed += size_t(k >= half && got != before[k]);
+        }
+        EXPECT_GT(changed, 0u) << "the change altered no later member's answer";
+    }
+}
+
 // The index entries of instances that left the room are taken by the next ones made: each new
 // one is found where it is, and nothing is found where the ones that left were.
 TEST_F(CollisionSelect, InstancesMadeAfterOthersLeftAreFoundWhereTheyAre) {
