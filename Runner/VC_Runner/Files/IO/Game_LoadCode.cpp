@@ -225,17 +225,18 @@ bool Game_LoadCode(const DataChunk& chunk, const DataFileView& file) {
         }
         if (!fields || !file.Contains(start, length))
             return Game_LoadError("Malformed CODE chunk: the byte code of entry %u lies outside the file\n", i);
+        // The current layout's byte code runs as written: only the legacy opcodes are translated,
+        // and walking the rest would read the whole chunk for nothing.
+        if (!legacy) continue;
         const size_t end = start + length;
         for (size_t pc = start; pc + 4 <= end;) {
             uint8_t* word = file.data + pc;
             uint32_t instruction = DataFile_U32At(word);
-            if (legacy) {
-                const uint32_t op = instruction >> 24;
-                const uint32_t opcode = kLegacyOpcodes[op & 0x1F];
-                instruction = (instruction & 0x00FFFFFF) | ((op & 0xE0) | opcode) << 24;
-                if (opcode == 21) instruction = (instruction & 0xFFFF00FF) | ((op - 16) & 0xFF) << 8;
-                DataFile_PutU32At(word, instruction);
-            }
+            const uint32_t op = instruction >> 24;
+            const uint32_t opcode = kLegacyOpcodes[op & 0x1F];
+            instruction = (instruction & 0x00FFFFFF) | ((op & 0xE0) | opcode) << 24;
+            if (opcode == 21) instruction = (instruction & 0xFFFF00FF) | ((op - 16) & 0xFF) << 8;
+            DataFile_PutU32At(word, instruction);
             pc += 4 + Code_OperandLength(instruction);
         }
     }
