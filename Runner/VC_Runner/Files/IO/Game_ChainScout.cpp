@@ -8,15 +8,13 @@ namespace {
 constexpr uint32_t kScoutPositions = 1u << 17;
 constexpr uint32_t kScoutEntries = 256;
 
-// A run of positions, [first, first + span]; none when empty.
+// A run of positions, [first, first + span]. The empty run lies so far below any position a
+// chain reaches that none is in it.
 struct PositionRun {
-    int64_t first = 0;
+    int64_t first = INT64_MIN / 2;
     uint64_t span = 0;
-    bool empty = true;
-    static PositionRun Of(int64_t first, int64_t last) {
-        return first <= last ? PositionRun{first, uint64_t(last - first), false} : PositionRun{};
-    }
-    bool Has(int64_t at) const { return !empty && uint64_t(at - first) <= span; }
+    static PositionRun Of(int64_t first, int64_t last) { return first <= last ? PositionRun{first, uint64_t(last - first)} : PositionRun{}; }
+    bool Has(int64_t at) const { return uint64_t(at - first) <= span; }
 };
 
 }  // namespace
@@ -78,22 +76,22 @@ void CodeChainScout::ScoutFrom(uint32_t first) {
     const PositionRun above = arriving ? PositionRun::Of(std::max(lowest, arrivingEnd - shape.reachFrom), last) : PositionRun{};
     // One step of every chain in turn, each next position prefetched as soon as it is known: the
     // reads of different chains do not wait for each other.
-    while (!walkers.empty()) {
-        for (size_t w = 0; w < walkers.size();) {
-            Walker& k = walkers[w];
-            const bool readable = below.Has(k.at) || above.Has(k.at);
-            if (readable) {
+    Walker* const walking = walkers.data();
+    for (size_t count = walkers.size(); count;) {
+        for (size_t w = 0; w < count;) {
+            Walker& k = walking[w];
+            if (below.Has(k.at) | above.Has(k.at)) {
                 *k.out++ = uint32_t(k.at);
                 k.at = CodeChainNext(shape, k.at, DataFile_U32At(data + k.at + shape.operand));
                 if (k.out != k.end) {
-                    if (k.at >= 0 && k.at < size) __builtin_prefetch(data + k.at);
+                    // A prefetch of an address outside the file is harmless: it reads nothing.
+                    __builtin_prefetch(reinterpret_cast<const void*>(block + uintptr_t(k.at)));
                     ++w;
                     continue;
                 }
             }
             m_slices[k.slice].length = uint32_t(k.out - (m_positions.data() + m_slices[k.slice].begin));
-            k = walkers.back();
-            walkers.pop_back();
+            k = walking[--count];
         }
     }
 }
