@@ -80,7 +80,7 @@ void CodeChainScout::ScoutFrom(uint32_t first) {
     for (size_t count = walkers.size(); count;) {
         for (size_t w = 0; w < count;) {
             Walker& k = walking[w];
-            if (below.Has(k.at) | above.Has(k.at)) {
+            if (below.Has(k.at) || above.Has(k.at)) {
                 *k.out++ = uint32_t(k.at);
                 k.at = CodeChainNext(shape, k.at, DataFile_U32At(data + k.at + shape.operand));
                 if (k.out != k.end) {
