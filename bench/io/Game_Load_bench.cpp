@@ -1,11 +1,13 @@
 // Loading a 100 MB game file whose byte code holds 1 M function and variable references,
 // against only reading the same file from disk. The loader reads the file once into one
-// block and patches every reference in place; no chunk payload is copied.
+// block and patches every reference in place; no chunk payload is copied. Each load starts
+// from the function table the program has before its load; making it again is not timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "Code_Function.h"
@@ -48,11 +50,22 @@ const std::string& GameFile() {
         std::string file = "/tmp/tolvane_loader_bench_" + std::to_string(getpid()) + ".win";
         std::string error;
         if (!w.write_file(file, &error)) std::fprintf(stderr, "%s\n", error.c_str());
-        for (int i = 0; i < kNames; ++i) Function_Add(::strdup(("fn_" + std::to_string(i)).c_str()), nullptr, 0, false);
         std::atexit([] { std::remove(GameFile().c_str()); });
         return file;
     }();
     return path;
+}
+
+// The function table as the program has it before its one load: the game's own names, then the
+// built-ins the first pass registers. A load after another would register them all again.
+void StartFunctionTable() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = 0; i < kNames; ++i) n.push_back("fn_" + std::to_string(i));
+        return n;
+    }();
+    Function_FreeTable();
+    for (const std::string& name : names) Function_Add(name.c_str(), nullptr, 0, false);
 }
 
 void BM_ReadFromDisk(benchmark::State& state) {
@@ -73,6 +86,9 @@ void BM_LoadGameFromDisk(benchmark::State& state) {
     Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = GameFile(); };
     Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
     for (auto _ : state) {
+        state.PauseTiming();
+        StartFunctionTable();
+        state.ResumeTiming();
         RunnerLoadGame();
         const size_t size = Game_FileSize();
         if (!Game_FirstPassLoad(Game_FileData(), size) || !LoadGameData()) state.SkipWithError("load failed");

@@ -1,6 +1,8 @@
 #include "LoaderTestSupport.h"
 #include "ReplacedNeed.h"
 
+#include <cstring>
+
 using namespace datafile;
 
 namespace {
@@ -131,3 +133,64 @@ TEST_F(LoaderTest, OperandLengthsByDataType) {
         EXPECT_EQ(Code_OperandLength(code_instruction(1, false, type)), 0u) << type;
     }
 }
+
+namespace {
+
+// Two chains of one chunk in one code entry: the first, "a", has references at words 1 and 5;
+// the second, "b", one at word 3 that the damage makes run on into a's second reference and
+// past it. The second reference of a is the last of its chain (distance 0) until a's walk
+// patches it to a's id or slot, 8; b, walked after a, reads that 8 as its next distance.
+struct CrossingCase {
+    const char* name;
+    bool function;
+};
+
+class CrossingChains : public LoaderTest, public testing::WithParamInterface<CrossingCase> {};
+
+}  // namespace
+
+TEST_P(CrossingChains, AChainRunningIntoAPatchedWordFollowsWhatItReadsThere) {
+    const bool function = GetParam().function;
+    for (int i = 0; i < 8; ++i) Function_Add(i % 2 ? "pad_odd" : "pad_even", nullptr, 0, false);
+    Function_Add("a", nullptr, 0, false);
+    Function_Add("b", nullptr, 0, false);
+    int a = -1, b = -1;
+    Function_Find("a", &a);
+    Function_Find("b", &b);
+    ASSERT_EQ(a, 8);
+    const NeedFault<Game_Services, &GameLoaderServices::variableFindOrAddInstance> slots{
+        [](const char* name, int32_t, int32_t) { return std::strcmp(name, "a") == 0 ? 8 : 9; }};
+
+    const uint32_t op = function ? kCall : kPushVariable;
+    CodeWriter code(true);
+    const uint32_t e = code.add_entry("e", {op, 0, op, 0, op, 0, op, 0xFFFFFF0});
+    for (uint32_t word : {1u, 5u, 3u}) {
+        const char* name = word == 3 ? "b" : "a";
+        if (function) code.function_ref(e, word, name);
+        else code.variable_ref(e, word, name, 0, 100000);
+    }
+    DataFileWriter w;
+    write_header(w, {});
+    code.write(w);
+    std::vector<uint8_t> file = w.finish();
+    // b: three references, the first running on 8 bytes to a's second.
+    const uint32_t chunk = mutate::find_chunk(file, function ? "FUNC" : "VARI");
+    const uint32_t bEntry = function ? chunk + 4 + 12 : chunk + 12 + 20;
+    mutate::set_u32(file, bEntry + (function ? 4 : 12), 3);
+    const uint32_t code0 = mutate::find_chunk(file, "CODE");
+    const uint32_t entry = mutate::get_u32(file, code0 + 4);
+    const uint32_t start = entry + 12 + mutate::get_u32(file, entry + 12);
+    mutate::set_u32(file, start + 12, 8);
+
+    ASSERT_TRUE(Load(file)) << Game_LastLoadError();
+    const std::vector<uint32_t> words = CodeWords(Loaded(), 0, true);
+    const uint32_t bValue = function ? uint32_t(b) : 9u;
+    EXPECT_EQ(words[1], function ? uint32_t(a) : 8u);
+    EXPECT_EQ(words[3], bValue);
+    EXPECT_EQ(words[5], bValue);  // b's second step overwrote a's patch
+    // b's third step, 8 bytes on: with the distance a's patch left, not the 0 written there.
+    EXPECT_EQ(words[7], function ? bValue : (0x0FFFFFF0u & 0xF8000000u) | bValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CrossingChains, testing::Values(CrossingCase{"Functions", true}, CrossingCase{"Variables", false}),
+                         [](const auto& info) { return std::string(info.param.name); });

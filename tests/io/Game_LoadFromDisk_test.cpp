@@ -92,6 +92,10 @@ WrittenGame WriteGame(const Layout& layout) {
         walker.name = "walker";
         walker.events = {{0, 0, -1}, {3, 0, -1}};
         write_objects(w, {walker, std::nullopt, walker});
+        // One variable read, patched to the slot it already holds: 0.
+        CodeWriter code(true);
+        code.variable_ref(code.add_entry("reads", {code_instruction(0x1C, true, 5), 0}), 1, "score", 0, 100000);
+        code.write(w);
     };
     if (layout.payloadFirst) payload();
     records();
@@ -327,6 +331,9 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
         {"object name", [](const std::vector<uint8_t>& f) { return mutate::get_u32(f, mutate::find_chunk(f, "OBJT") + 4); }},
         {"object event list",  // the first type's list, after the 21 fixed words and the type count
          [](const std::vector<uint8_t>& f) { return mutate::get_u32(f, mutate::find_chunk(f, "OBJT") + 4) + 88; }},
+        // The first position of the variable's chain (first pass), after the three counts and
+        // the entry's name, kind, id and occurrence count.
+        {"variable reference chain", [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "VARI") + 12 + 16; }},
     };
     struct Values : Outcome {
         std::string name, room;

@@ -1,14 +1,16 @@
 // The FUNC, VARI and CODE chunks and the debug-info file. Each name's references form a chain
 // through the byte code: every operand holds the distance to the next one until it is
-// overwritten with the resolved id. Every chain position is checked against the file and a
-// chain visits at most as many positions as the file has words, so a corrupt or cyclic chain
-// ends in a reported error, never a stray write or a hang.
+// overwritten with the resolved id. Every chain position is checked against the file (by the
+// scout, Game_ChainScout.h, for the positions it found ahead) and a chain visits at most as many
+// positions as the file has words, so a corrupt or cyclic chain ends in a reported error, never
+// a stray write or a hang.
 #include <cstring>
 #include <vector>
 
 #include "Code_Function.h"
 #include "Code_Record.h"
 #include "Console.h"
+#include "Game_ChainScout.h"
 #include "Game_Load.h"
 #include "MemoryManager.h"
 #include "VMBuffer.h"
@@ -31,38 +33,50 @@ bool CodeBadPosition(const char* chunk, const char* name, int64_t at) {
                           static_cast<long long>(at));
 }
 
+// A function chain's position is its operand (current layout, reading the u16 four bytes
+// before it too) or the instruction before it (legacy); a variable chain's is the instruction.
+constexpr CodeChainShape kFunctionChain{0, 4, -4, 4, 32};
+constexpr CodeChainShape kLegacyFunctionChain{4, 4, 4, 8, 32};
+// The low bits of the old operand are a signed distance of `bits` bits.
+constexpr CodeChainShape VariableChain(int bits) { return {4, 0, 4, 8, bits}; }
+
 // Current layout: the operand at each position holds the distance; a function pushed as a
 // value (u16 0xFFF5 four bytes before) gets the marker bits.
-bool CodePatchFunctionChain(const DataFileView& file, const char* name, uint32_t count, uint32_t first, int32_t id,
-                            bool legacy) {
-    int64_t at = first;
-    for (uint32_t k = 0; k < count; ++k) {
-        const int64_t operand = legacy ? at + 4 : at;
-        if (at < 4 || operand < 0 || !file.Contains(size_t(operand), 4)) return CodeBadPosition("FUNC", name, at);
-        if (!legacy) DataFile_Touch(file.data + at - 4, 2);
-        uint8_t* word = file.data + operand;
+bool CodePatchFunctionChain(const DataFileView& file, CodeChainScout& scout, uint32_t entry, const char* name,
+                            uint32_t count, uint32_t first, int32_t id, bool legacy) {
+    const DataFileView view = file;
+    const CodeChainShape shape = legacy ? kLegacyFunctionChain : kFunctionChain;
+    const auto check = [view, name, legacy, shape](int64_t at) {
+        const int64_t operand = at + shape.operand;
+        if (at < 4 || operand < 0 || !view.Contains(size_t(operand), 4)) return CodeBadPosition("FUNC", name, at);
+        if (!legacy) DataFile_Touch(view.data + at - 4, 2);
+        return true;
+    };
+    const auto patch = [view, id, legacy, shape](int64_t at) __attribute__((always_inline)) {
+        uint8_t* word = view.data + at + shape.operand;
         const uint32_t distance = DataFile_U32At(word);
         uint32_t value = uint32_t(id);
-        if (!legacy && (file.data[at - 4] | file.data[at - 3] << 8) == kFunctionValueMarker) value |= kFunctionValueBits;
+        if (!legacy && (view.data[at - 4] | view.data[at - 3] << 8) == kFunctionValueMarker) value |= kFunctionValueBits;
         DataFile_PutU32At(word, value);
-        at += distance;
-    }
-    return true;
+        return CodeChainNext(shape, at, distance);
+    };
+    return scout.Walk(entry, count, first, check, patch);
 }
 
-bool CodePatchVariableChain(const DataFileView& file, const char* name, uint32_t count, uint32_t first, int32_t slot,
-                            int bits) {
-    int64_t at = first;
-    for (uint32_t k = 0; k < count; ++k) {
-        if (at < 0 || !file.Contains(size_t(at) + 4, 4)) return CodeBadPosition("VARI", name, at);
-        uint8_t* word = file.data + at + 4;
+bool CodePatchVariableChain(const DataFileView& file, CodeChainScout& scout, uint32_t entry, const char* name,
+                            uint32_t count, uint32_t first, int32_t slot, int bits) {
+    const DataFileView view = file;
+    const CodeChainShape shape = VariableChain(bits);
+    const auto check = [view, name](int64_t at) {
+        return (at >= 0 && view.Contains(size_t(at) + 4, 4)) || CodeBadPosition("VARI", name, at);
+    };
+    const auto patch = [view, slot, shape](int64_t at) __attribute__((always_inline)) {
+        uint8_t* word = view.data + at + 4;
         const uint32_t old = DataFile_U32At(word);
-        // The low bits of the old operand are a signed distance.
-        const int32_t distance = int32_t(old << (32 - bits)) >> (32 - bits);
         DataFile_PutU32At(word, (old & 0xF8000000u) | (uint32_t(slot) & 0x07FFFFFFu));
-        at += distance;
-    }
-    return true;
+        return CodeChainNext(shape, at, old);
+    };
+    return scout.Walk(entry, count, first, check, patch);
 }
 
 int32_t CodeFindFunction(const char* name) {
@@ -127,6 +141,7 @@ bool Game_LoadFunctionRefs(const DataChunk& chunk, const DataFileView& file) {
     DataCursor c(file, chunk);
     const uint32_t count = legacy ? chunk.size / 12 : c.Count(12);
     if (!c.Ok()) return Game_LoadError("Malformed FUNC chunk: its count runs past the chunk\n");
+    CodeChainScout scout(file, legacy ? kLegacyFunctionChain : kFunctionChain, {c.Position(), c.End(), 12, 4, 8});
     for (uint32_t i = 0; i < count; ++i) {
         const char* name = c.String();
         const uint32_t occurrences = c.U32();
@@ -135,7 +150,7 @@ bool Game_LoadFunctionRefs(const DataChunk& chunk, const DataFileView& file) {
         const int32_t id = CodeFindFunction(name);
         if (id < 0) return Game_LoadError("Error on load\nUnable to find function %s\n", name);
         if (!CodeChainFits(file, occurrences, "FUNC", name) ||
-            !CodePatchFunctionChain(file, name, occurrences, first, id, legacy))
+            !CodePatchFunctionChain(file, scout, i, name, occurrences, first, id, legacy))
             return false;
     }
     if (!legacy && Game_Services().localsLoad) {
@@ -150,6 +165,7 @@ bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
     GameLoadTables& t = Game_EditTables();
     if (!g_GameHeader.currentCodeLayout) {
         DataCursor c(file, chunk);
+        CodeChainScout scout(file, VariableChain(29), {c.Position(), c.End(), 12, 4, 8});
         for (uint32_t i = 0; c.Left() >= 12; ++i) {
             const char* name = c.String();
             const uint32_t occurrences = c.U32();
@@ -158,7 +174,7 @@ bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
             const int32_t slot = services.variableFindOrAddGlobal(name);
             if (slot < 0) return Game_LoadError("Error on load\nUnable to find variable %s\n", name);
             if (!CodeChainFits(file, occurrences, "VARI", name) ||
-                !CodePatchVariableChain(file, name, occurrences, first, slot, 29))
+                !CodePatchVariableChain(file, scout, i, name, occurrences, first, slot, 29))
                 return false;
         }
         return true;
@@ -184,6 +200,7 @@ bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
         if (count < 0 || count > kMaxVariableCount)
             return Game_LoadError("Malformed VARI chunk: %d %s (at most %d)\n", count, what, kMaxVariableCount);
     services.variableInit(t.instanceVariableCount, int32_t((chunk.size + 7) / 20), t.maxLocals);
+    CodeChainScout scout(file, VariableChain(28), {c.Position(), c.End(), 20, 12, 16});
     for (uint32_t i = 0; c.Left() >= 20; ++i) {
         const size_t entry = c.Position();
         uint32_t nameOffset = 0;
@@ -198,7 +215,7 @@ bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
         const int32_t slot = services.variableFindOrAddInstance(name, id == -6 ? -6 : kind, id);
         if (slot < 0) return Game_LoadError("Error on load\nUnable to find variable %s\n", name);
         if (!CodeChainFits(file, occurrences, "VARI", name) ||
-            !CodePatchVariableChain(file, name, uint32_t(occurrences), first, slot, 28))
+            !CodePatchVariableChain(file, scout, i, name, uint32_t(occurrences), first, slot, 28))
             return false;
     }
     return true;
@@ -225,17 +242,18 @@ bool Game_LoadCode(const DataChunk& chunk, const DataFileView& file) {
         }
         if (!fields || !file.Contains(start, length))
             return Game_LoadError("Malformed CODE chunk: the byte code of entry %u lies outside the file\n", i);
+        // The current layout's byte code runs as written: only the legacy opcodes are translated,
+        // and walking the rest would read the whole chunk for nothing.
+        if (!legacy) continue;
         const size_t end = start + length;
         for (size_t pc = start; pc + 4 <= end;) {
             uint8_t* word = file.data + pc;
             uint32_t instruction = DataFile_U32At(word);
-            if (legacy) {
-                const uint32_t op = instruction >> 24;
-                const uint32_t opcode = kLegacyOpcodes[op & 0x1F];
-                instruction = (instruction & 0x00FFFFFF) | ((op & 0xE0) | opcode) << 24;
-                if (opcode == 21) instruction = (instruction & 0xFFFF00FF) | ((op - 16) & 0xFF) << 8;
-                DataFile_PutU32At(word, instruction);
-            }
+            const uint32_t op = instruction >> 24;
+            const uint32_t opcode = kLegacyOpcodes[op & 0x1F];
+            instruction = (instruction & 0x00FFFFFF) | ((op & 0xE0) | opcode) << 24;
+            if (opcode == 21) instruction = (instruction & 0xFFFF00FF) | ((op - 16) & 0xFF) << 8;
+            DataFile_PutU32At(word, instruction);
             pc += 4 + Code_OperandLength(instruction);
         }
     }
