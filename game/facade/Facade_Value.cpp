@@ -9,38 +9,13 @@
 
 namespace txl {
 
-void Value::Init() noexcept {
-    RValue_InitUndefined(Raw());
-    Raw()->flags = 0;
-}
-
-Value::Value() noexcept { Init(); }
-Value::Value(double d) noexcept { RValue_InitReal(Raw(), d), Raw()->flags = 0; }
-Value::Value(int d) noexcept : Value(double(d)) {}
-Value::Value(float d) noexcept : Value(double(d)) {}
-Value::Value(bool b) noexcept { RValue_InitBool(Raw(), b), Raw()->flags = 0; }
 Value::Value(const char* text) {
     Init();
     RValue_SetString(Raw(), text);
 }
 Value::Value(const RValue& v) { RValue_Copy(Raw(), &v); }
-Value::Value(const Value& o) { RValue_Copy(Raw(), o.Raw()); }
-// The bytes are taken as they are: a value built in place through Raw() is whole storage the
-// compiler cannot follow, and a member copy of it reads as uninitialised to its warnings.
-Value::Value(Value&& o) noexcept {
-    std::memcpy(&m_v, &o.m_v, sizeof m_v);
-    o.Init();
-}
-// Out of line for game code, but in line in the façade's own operations, which release a
-// temporary or a result on nearly every path: a call there costs more than the test it makes.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"  // in line within this unit, emitted for game code
-#endif
-[[gnu::always_inline]] Value::~Value() { RValue_Free(Raw()); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+void Value::CopyCounted(const Value& o) { RValue_Copy(Raw(), o.Raw()); }
+void Value::Release() noexcept { RValue_Free(Raw()); }
 
 double Value::Real() const { return RValue_AsReal(Raw()); }
 int32_t Value::Int() const { return RValue_ToInt32(Raw()); }

@@ -1,12 +1,12 @@
 // The value game code computes with: an RValue that owns its reference and frees it on every
 // way out. Each operator is one call of the compiled-code operators, so a line of game code
 // does what the runtime's operator does, errors and all.
-// Game code is compiled unoptimised (see README.md): every operation here is one call into the
-// optimised façade library, and only what is a plain field access stays in line, forced, since
-// an unoptimised caller would otherwise make a call of it too.
+// What every value of game code does (made, copied, released without a counted reference) is in
+// line; the operations and anything counted are calls into the façade library (see README.md).
 #pragma once
 
 #include "Facade_ABI.h"
+#include "Facade_Layout.h"
 
 #include <cstdint>
 
@@ -24,17 +24,35 @@ namespace txl {
 
 class Value {
 public:
-    Value() noexcept;
-    Value(double d) noexcept;
-    Value(int d) noexcept;
-    Value(float d) noexcept;
-    Value(bool b) noexcept;
+    Value() noexcept { Init(); }
+    Value(double d) noexcept { Set(abi::kKindNumber, d); }
+    Value(int d) noexcept : Value(double(d)) {}
+    Value(float d) noexcept : Value(double(d)) {}
+    Value(bool b) noexcept { Set(abi::kKindBool, b ? 1.0 : 0.0); }
     Value(const char* text);
     // A counted copy of a runtime value.
     explicit Value(const RValue& v);
-    Value(const Value& o);
-    Value(Value&& o) noexcept;
-    ~Value();
+    // A cell without a counted reference: its bits are the value.
+    struct Bits {
+        const abi::ValueWords* cell;
+    };
+    explicit Value(Bits bits) noexcept { __builtin_memcpy(m_v.bytes, bits.cell, sizeof m_v); }
+    Value(const Value& o) {
+        if (abi::HoldsCount(o.Words().kind))
+            CopyCounted(o);
+        else
+            __builtin_memcpy(m_v.bytes, o.m_v.bytes, sizeof m_v);
+    }
+    // The bytes are taken as they are: a value built in place through Raw() is whole storage the
+    // compiler cannot follow, and a member copy of it reads as uninitialised to its warnings.
+    Value(Value&& o) noexcept {
+        __builtin_memcpy(m_v.bytes, o.m_v.bytes, sizeof m_v);
+        o.Init();
+    }
+    // Only a counted reference has anything to release.
+    ~Value() {
+        if (abi::HoldsCount(Words().kind)) Release();
+    }
     Value& operator=(const Value& o);
     Value& operator=(Value&& o) noexcept;
 
@@ -59,7 +77,16 @@ public:
     Value& operator--();
 
 private:
-    void Init() noexcept;  // undefined, no flags
+    TXL_INLINE abi::ValueWords& Words() { return *reinterpret_cast<abi::ValueWords*>(m_v.bytes); }
+    TXL_INLINE const abi::ValueWords& Words() const { return *reinterpret_cast<const abi::ValueWords*>(m_v.bytes); }
+    TXL_INLINE void Set(uint32_t kind, double d) noexcept {
+        Words().real = d;
+        Words().flags = 0;
+        Words().kind = kind;
+    }
+    void Init() noexcept { Set(abi::kKindUndefined, 0.0); }  // undefined, no flags
+    void CopyCounted(const Value& o);
+    void Release() noexcept;
     abi::ValueCell m_v;
 };
 
