@@ -86,7 +86,7 @@ private:
     }
     void Init() noexcept { Set(abi::kKindUndefined, 0.0); }  // undefined, no flags
     void CopyCounted(const Value& o);
-    void Release() noexcept;
+    [[gnu::cold]] void Release() noexcept;  // off the hot path: most values hold no count
     abi::ValueCell m_v;
 };
 
