@@ -12,7 +12,6 @@
 #include "Console.h"
 #include "Variable_BuiltIn.h"
 #include "Facade_Cells.h"
-#include "Facade_Numbers.h"
 #include "Facade_Registry.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -372,23 +371,9 @@ Member& Member::operator=(bool b) { return *this = Value(b); }
 Member& Member::operator=(const Member& m) { return *this = m.Get(); }
 // Against a number or bool constant, any cell but an own number or bool cell of the index
 // (compared in line) compares the read's value. A text constant always does.
-namespace {
-template <class T>
-bool CompareValue(const Value& a, Comparison order, T b) {
-    switch (order) {
-        case Comparison::Eq: return a == b;
-        case Comparison::Ne: return a != b;
-        case Comparison::Lt: return a < b;
-        case Comparison::Gt: return a > b;
-        case Comparison::Le: return a <= b;
-        case Comparison::Ge: return a >= b;
-    }
-    return false;
-}
-}  // namespace
-bool Member::CompareRead(Comparison order, int b) const { return CompareValue(ReadMember(m_object, m_id), order, b); }
-bool Member::CompareRead(Comparison order, double b) const { return CompareValue(ReadMember(m_object, m_id), order, b); }
-bool Member::CompareRead(Comparison order, bool b) const { return CompareValue(ReadMember(m_object, m_id), order, b); }
+bool Member::CompareRead(Comparison order, int b) const { return CompareConstant(order, ReadMember(m_object, m_id), b); }
+bool Member::CompareRead(Comparison order, double b) const { return CompareConstant(order, ReadMember(m_object, m_id), b); }
+bool Member::CompareRead(Comparison order, bool b) const { return CompareConstant(order, ReadMember(m_object, m_id), b); }
 bool Member::operator==(const char* b) const { return ReadMember(m_object, m_id) == b; }
 bool Member::operator!=(const char* b) const { return ReadMember(m_object, m_id) != b; }
 bool Member::operator<(const char* b) const { return ReadMember(m_object, m_id) < b; }

@@ -113,8 +113,6 @@ private:
 
 // A user variable of one object by its slot: reads through the prototype chain, writes its own
 // cell, as the runtime's variable access does.
-// The compound assignments, each one call: value op= operand.
-enum class Compound : int32_t { Add, Sub, Mul, Div };
 
 // One element of an array variable: name[index]. A read out of range reports the runtime's
 // error; a write grows the array (new elements read 0) or makes the variable an array.
@@ -149,8 +147,6 @@ private:
     TXL_FIELD_COMPARISONS(bool)        \
     TXL_FIELD_COMPARISONS(const char*)
 
-// The six comparisons, for a comparison made in one place for all of them.
-enum class Comparison : int32_t { Eq, Ne, Lt, Gt, Le, Ge };
 #define TXL_MEMBER_NUMBER_COMPARISON(T, OP, ORDER) \
     bool operator OP(T b) const { return Compare(Comparison::ORDER, b); }
 #define TXL_MEMBER_NUMBER_COMPARISONS(T)           \
@@ -439,16 +435,7 @@ inline bool Member::Compare(Comparison order, T b) const {
     const abi::ValueWords* cell = IndexedPlainCell();
     if (!cell || (cell->kind != abi::kKindNumber && cell->kind != abi::kKindBool)) return CompareRead(order, b);
     abi::ClearIndexError();
-    const int32_t c = abi::CompareReals(cell->real, double(b));
-    switch (order) {
-        case Comparison::Eq: return c == 0;
-        case Comparison::Ne: return c != 0;
-        case Comparison::Lt: return c < 0;
-        case Comparison::Gt: return c > 0;
-        case Comparison::Le: return c <= 0;
-        case Comparison::Ge: return c >= 0;
-    }
-    return false;
+    return Holds(order, abi::CompareReals(cell->real, double(b)));
 }
 
 inline Member Instance::operator[](const VariableName& name) const noexcept { return Member(handle.object, name.id); }

@@ -9,6 +9,7 @@
 #include "Facade_Layout.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // In line even in unoptimised game code: trivial forwarding only.
 #define TXL_INLINE [[gnu::always_inline]] inline
@@ -21,6 +22,23 @@
 #endif
 
 namespace txl {
+
+// The four operations of the binary operators and the compound assignments.
+enum class Compound : int32_t { Add, Sub, Mul, Div };
+// The six comparisons, for a comparison made in one place for all of them.
+enum class Comparison : int32_t { Eq, Ne, Lt, Gt, Le, Ge };
+// Whether a three-way order (negative, zero, positive) satisfies the comparison.
+TXL_INLINE bool Holds(Comparison c, int32_t order) {
+    switch (c) {
+        case Comparison::Eq: return order == 0;
+        case Comparison::Ne: return order != 0;
+        case Comparison::Lt: return order < 0;
+        case Comparison::Gt: return order > 0;
+        case Comparison::Le: return order <= 0;
+        case Comparison::Ge: return order >= 0;
+    }
+    return false;
+}
 
 class Value {
 public:
@@ -59,11 +77,13 @@ public:
     // The runtime's value, for the calls that take one.
     TXL_INLINE RValue* Raw() { return TXL_LAUNDER(reinterpret_cast<RValue*>(m_v.bytes)); }
     TXL_INLINE const RValue* Raw() const { return TXL_LAUNDER(reinterpret_cast<const RValue*>(m_v.bytes)); }
-    double Real() const;
+    double Real() const { return PlainNumber() ? Words().real : RealOfOther(); }
     int32_t Int() const;
     int64_t Int64() const;
-    bool Truthy() const;
-    explicit operator bool() const;
+    bool Truthy() const { return PlainNumber() ? Words().real > 0.5 : TruthOfOther(); }
+    explicit operator bool() const { return Truthy(); }
+    // The value's words, for the façade's in-line paths.
+    TXL_INLINE const abi::ValueWords& Words() const { return *reinterpret_cast<const abi::ValueWords*>(m_v.bytes); }
     bool IsUndefined() const;
     // A number of any kind: a real, a whole number of either width or a bool.
     bool IsNumber() const;
@@ -78,7 +98,10 @@ public:
 
 private:
     TXL_INLINE abi::ValueWords& Words() { return *reinterpret_cast<abi::ValueWords*>(m_v.bytes); }
-    TXL_INLINE const abi::ValueWords& Words() const { return *reinterpret_cast<const abi::ValueWords*>(m_v.bytes); }
+    // A number of the number kind, whatever its flags.
+    TXL_INLINE bool PlainNumber() const { return (Words().kind & abi::kKindMask) == abi::kKindNumber; }
+    double RealOfOther() const;
+    bool TruthOfOther() const;
     TXL_INLINE void Set(uint32_t kind, double d) noexcept {
         Words().real = d;
         Words().flags = 0;
@@ -91,10 +114,34 @@ private:
 };
 
 // Binary operators: a fresh value from the first operand, then the operator in place.
-Value operator+(const Value& a, const Value& b);
-Value operator-(const Value& a, const Value& b);
-Value operator*(const Value& a, const Value& b);
-Value operator/(const Value& a, const Value& b);
+// Two plain numbers (the number kind, no higher bits) are worked out here: the first one's
+// bits with the operation's real, as the runtime's operator leaves them; anything else is the
+// runtime's operator (Compute), a constant as the value it makes.
+Value Compute(Compound op, const Value& a, const Value& b);
+Value ComputeWithNumber(Compound op, const Value& a, double b);
+TXL_INLINE Value PlainResult(const Value& a, double real) {
+    abi::ValueWords w = a.Words();
+    w.real = real;
+    return Value(Value::Bits{&w});
+}
+#define TXL_ARITHMETIC(OP, NAME)                                                                    \
+    inline Value operator OP(const Value& a, const Value& b) {                                      \
+        if (a.Words().kind == abi::kKindNumber && b.Words().kind == abi::kKindNumber)                \
+            return PlainResult(a, a.Words().real OP b.Words().real);                                \
+        return Compute(Compound::NAME, a, b);                                                       \
+    }                                                                                               \
+    inline Value operator OP(const Value& a, double b) {                                            \
+        if (a.Words().kind == abi::kKindNumber) return PlainResult(a, a.Words().real OP b);         \
+        return ComputeWithNumber(Compound::NAME, a, b);                                             \
+    }                                                                                               \
+    inline Value operator OP(const Value& a, int b) { return a OP double(b); }                      \
+    Value operator OP(const Value& a, bool b);                                                      \
+    Value operator OP(const Value& a, const char* b);
+TXL_ARITHMETIC(+, Add)
+TXL_ARITHMETIC(-, Sub)
+TXL_ARITHMETIC(*, Mul)
+TXL_ARITHMETIC(/, Div)
+#undef TXL_ARITHMETIC
 Value operator%(const Value& a, const Value& b);
 Value operator-(const Value& a);
 bool operator==(const Value& a, const Value& b);
@@ -103,24 +150,33 @@ bool operator<(const Value& a, const Value& b);
 bool operator>(const Value& a, const Value& b);
 bool operator<=(const Value& a, const Value& b);
 bool operator>=(const Value& a, const Value& b);
-// With a constant: the same operation on the value the constant makes, built out of line so
-// that a line of game code holds no temporary for its constants. Every constant type that has
-// a form of its own needs one: a text would otherwise take the bool form.
-#define TXL_CONSTANT_OPERATORS(T)                 \
-    Value operator+(const Value& a, T b);          \
-    Value operator-(const Value& a, T b);          \
-    Value operator*(const Value& a, T b);          \
-    Value operator/(const Value& a, T b);          \
-    bool operator==(const Value& a, T b);          \
-    bool operator!=(const Value& a, T b);          \
-    bool operator<(const Value& a, T b);           \
-    bool operator>(const Value& a, T b);           \
-    bool operator<=(const Value& a, T b);          \
-    bool operator>=(const Value& a, T b);
-TXL_CONSTANT_OPERATORS(int)
-TXL_CONSTANT_OPERATORS(double)
-TXL_CONSTANT_OPERATORS(bool)
-TXL_CONSTANT_OPERATORS(const char*)  // or a text would take the bool form
-#undef TXL_CONSTANT_OPERATORS
+// Against a number or bool constant a number or a bool compares as the two reals (a bool holds 1
+// or 0), here; anything else is the runtime's comparison with the constant's value. A text
+// constant has forms of its own, or it would take the bool form.
+bool CompareRuntime(Comparison c, const Value& a, double b);
+bool CompareRuntime(Comparison c, const Value& a, bool b);
+template <class T>
+inline bool CompareConstant(Comparison c, const Value& a, T b) {
+    const uint32_t kind = a.Words().kind;
+    if (kind != abi::kKindNumber && kind != abi::kKindBool) {
+        if constexpr (std::is_same_v<T, bool>)
+            return CompareRuntime(c, a, b);
+        else
+            return CompareRuntime(c, a, double(b));
+    }
+    return Holds(c, abi::CompareReals(a.Words().real, double(b)));
+}
+#define TXL_CONSTANT_COMPARISON(OP, NAME)                                                          \
+    inline bool operator OP(const Value& a, int b) { return CompareConstant(Comparison::NAME, a, b); }    \
+    inline bool operator OP(const Value& a, double b) { return CompareConstant(Comparison::NAME, a, b); } \
+    inline bool operator OP(const Value& a, bool b) { return CompareConstant(Comparison::NAME, a, b); }   \
+    bool operator OP(const Value& a, const char* b);
+TXL_CONSTANT_COMPARISON(==, Eq)
+TXL_CONSTANT_COMPARISON(!=, Ne)
+TXL_CONSTANT_COMPARISON(<, Lt)
+TXL_CONSTANT_COMPARISON(>, Gt)
+TXL_CONSTANT_COMPARISON(<=, Le)
+TXL_CONSTANT_COMPARISON(>=, Ge)
+#undef TXL_CONSTANT_COMPARISON
 
 }  // namespace txl

@@ -470,7 +470,7 @@ TEST(FacadeVariables, AComparisonWithAConstantIsTheComparisonOfTheVariablesValue
 // An instance's field against a number constant is decided as the runtime's three-way comparison
 // of the two numbers decides it, for every math epsilon: differences just inside and just past
 // it, on both sides, NaN and infinite ones, and an epsilon of zero, below zero or NaN.
-TEST(FacadeFields, AFieldAgainstANumberComparesAsTheRuntimesNumbersAtEveryEpsilon) {
+TEST(FacadeFields, AFieldAVariableAndAValueAgainstANumberCompareAsTheRuntimesNumbersAtEveryEpsilon) {
     TestWorld world(ScopeObjects());
     ASSERT_TRUE(world.Boot()) << world.Log();
     CInstance* probe = world.Create(0, 0, "obj_probe");
@@ -489,6 +489,8 @@ TEST(FacadeFields, AFieldAgainstANumberComparesAsTheRuntimesNumbersAtEveryEpsilo
         for (float x : places) {
             self.y = double(x);
             const double a = probe->m_y;
+            self[v::gx] = a;  // a user variable's own number cell and a value compare the same way
+            const Value held = a;
             auto check = [&](auto b) {
                 const int32_t order = Compare_Reals(a, double(b), epsilon);
                 const std::string what = "y " + std::to_string(a) + " against " + std::to_string(b) + ", epsilon " +
@@ -502,6 +504,12 @@ TEST(FacadeFields, AFieldAgainstANumberComparesAsTheRuntimesNumbersAtEveryEpsilo
                 EXPECT_EQ(self.bbox_top < b, Compare_Reals(self.bbox_top.Real(), double(b), epsilon) < 0) << what;
                 EXPECT_EQ(self.bbox_top >= b, Compare_Reals(self.bbox_top.Real(), double(b), epsilon) >= 0) << what;
                 ExpectComparesAsValues(self.y, b, what);
+                EXPECT_EQ(self[v::gx] == b, order == 0) << what;
+                EXPECT_EQ(self[v::gx] < b, order < 0) << what;
+                EXPECT_EQ(self[v::gx] >= b, order >= 0) << what;
+                EXPECT_EQ(held != b, order != 0) << what;
+                EXPECT_EQ(held > b, order > 0) << what;
+                EXPECT_EQ(held <= b, order <= 0) << what;
             };
             for (double b : reals) check(b);
             for (int b : ints) check(b);
