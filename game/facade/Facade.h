@@ -2,8 +2,7 @@
 // call frame, built-in instance variables, user variables and globals by resolved slot, `with`
 // as a scoped loop, built-ins by resolved index and direct script calls.
 // Every game file includes it, so it stays small: it sees no engine header, only the runtime's
-// binary contract as the façade states it (abi/Facade_ABI.h, and abi/Facade_Layout.h for the
-// common cases it works out in line); the rest lives in Facade.cpp.
+// contract as the façade states it (abi/, with what it works out in line); the rest is Facade.cpp.
 // See README.md beside this file. Include it last: it defines the macro L.
 #pragma once
 
