@@ -12,7 +12,6 @@
 #include "Console.h"
 #include "Variable_BuiltIn.h"
 #include "Facade_Cells.h"
-#include "Facade_Numbers.h"
 #include "Facade_Registry.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -263,7 +262,7 @@ const RValue* OwnArrayElement(QBObjectBase* object, int32_t id, int32_t index) {
 
 Value Member::Get() const { return ReadMember(m_object, m_id); }
 
-const RValue* Member::OwnPlainCell() const { return PlainReadCell(m_object, m_id); }
+const RValue* Member::LaidOutPlainCell() const { return PlainReadCell(m_object, m_id); }
 
 namespace {
 // The object's own cell of a user variable when it holds a plain number, to read or to update
@@ -275,7 +274,7 @@ namespace {
 }
 }  // namespace
 
-const double* Member::OwnNumber() const {
+const double* Member::LaidOutNumber() const {
     const double* number = NumberCell(m_object, m_id);
     if (number) g_IndexError.set = false;  // as the read leaves it
     return number;
@@ -360,7 +359,7 @@ Member& Member::operator-=(const Member& m) { return Update(Compound::Sub, m); }
 Member& Member::operator*=(const Member& m) { return Update(Compound::Mul, m); }
 Member& Member::operator/=(const Member& m) { return Update(Compound::Div, m); }
 // A number into a plain cell is the whole-value write's plain copy, made without the value.
-Member& Member::Set(double d) {
+Member& Member::SetGeneral(double d) {
     if (RValue* cell = PlainCell(m_object, m_id)) {
         RValue_InitReal(cell, d);
         cell->flags = 0;
@@ -369,41 +368,18 @@ Member& Member::Set(double d) {
     return *this = Value(d);
 }
 Member& Member::operator=(bool b) { return *this = Value(b); }
-Member::operator Value() const { return ReadMember(m_object, m_id); }
 Member& Member::operator=(const Member& m) { return *this = m.Get(); }
-// Against a number or bool constant, an own number or bool cell is compared as the two reals
-// where it lies, as the value's comparison would compare the read's copy; the read leaves its
-// state as it does. Any other cell, and a text constant, compares the read's value.
-namespace {
-template <class T, class Compare>
-[[gnu::noinline]] bool CompareRead(QBObjectBase* object, int32_t id, T b, Compare compare) {
-    return compare(ReadMember(object, id), b);
-}
-}  // namespace
-#define TXL_MEMBER_READ_COMPARISON(T, OP)                                                             \
-    bool Member::operator OP(T b) const {                                                             \
-        return CompareRead(m_object, m_id, b, [](const Value& a, T c) { return a OP c; });            \
-    }
-#define TXL_MEMBER_NUMBER_COMPARISON(T, OP)                                                           \
-    bool Member::operator OP(T b) const {                                                             \
-        if (const RValue* cell = PlainReadCell(m_object, m_id); cell && ComparesAsReal(cell))         \
-            return RValue_CompareNumbers(cell->real, double(b)) OP 0;                                 \
-        return CompareRead(m_object, m_id, b, [](const Value& a, T c) { return a OP c; });            \
-    }
-#define TXL_MEMBER_COMPARISONS(FORM, T) \
-    FORM(T, ==)                         \
-    FORM(T, !=)                         \
-    FORM(T, <)                          \
-    FORM(T, >)                          \
-    FORM(T, <=)                         \
-    FORM(T, >=)
-TXL_MEMBER_COMPARISONS(TXL_MEMBER_NUMBER_COMPARISON, int)
-TXL_MEMBER_COMPARISONS(TXL_MEMBER_NUMBER_COMPARISON, double)
-TXL_MEMBER_COMPARISONS(TXL_MEMBER_NUMBER_COMPARISON, bool)
-TXL_MEMBER_COMPARISONS(TXL_MEMBER_READ_COMPARISON, const char*)
-#undef TXL_MEMBER_COMPARISONS
-#undef TXL_MEMBER_NUMBER_COMPARISON
-#undef TXL_MEMBER_READ_COMPARISON
+// Against a number or bool constant, any cell but an own number or bool cell of the index
+// (compared in line) compares the read's value. A text constant always does.
+bool Member::CompareRead(Comparison order, int b) const { return CompareConstant(order, ReadMember(m_object, m_id), b); }
+bool Member::CompareRead(Comparison order, double b) const { return CompareConstant(order, ReadMember(m_object, m_id), b); }
+bool Member::CompareRead(Comparison order, bool b) const { return CompareConstant(order, ReadMember(m_object, m_id), b); }
+bool Member::operator==(const char* b) const { return ReadMember(m_object, m_id) == b; }
+bool Member::operator!=(const char* b) const { return ReadMember(m_object, m_id) != b; }
+bool Member::operator<(const char* b) const { return ReadMember(m_object, m_id) < b; }
+bool Member::operator>(const char* b) const { return ReadMember(m_object, m_id) > b; }
+bool Member::operator<=(const char* b) const { return ReadMember(m_object, m_id) <= b; }
+bool Member::operator>=(const char* b) const { return ReadMember(m_object, m_id) >= b; }
 Member& Member::operator=(int n) { return Set(double(n)); }
 Member& Member::operator=(double d) { return Set(d); }
 Member& Member::operator=(const char* text) { return *this = Value(text); }
@@ -459,7 +435,6 @@ Element& Element::operator=(const Value& v) {
     return *this;
 }
 
-Member Globals::operator[](const VariableName& name) const noexcept { return Member(g_GlobalObject, name.id); }
 
 namespace {
 
@@ -839,7 +814,6 @@ AlarmField::Cell& AlarmField::Cell::operator=(const Value& v) {
 }
 AlarmField::Cell& AlarmField::Cell::operator=(const Cell& c) { return *this = Value(c); }
 
-Member Instance::operator[](const VariableName& name) const noexcept { return Member(handle.object, name.id); }
 
 CInstance* Instance::AsInstance() const { return InstanceOf(handle.object); }
 

@@ -2,7 +2,7 @@
 // call frame, built-in instance variables, user variables and globals by resolved slot, `with`
 // as a scoped loop, built-ins by resolved index and direct script calls.
 // Every game file includes it, so it stays small: it sees no engine header, only the runtime's
-// binary contract as the façade states it (abi/Facade_ABI.h); the rest lives in Facade.cpp.
+// contract as the façade states it (abi/, with what it works out in line); the rest is Facade.cpp.
 // See README.md beside this file. Include it last: it defines the macro L.
 #pragma once
 
@@ -113,8 +113,6 @@ private:
 
 // A user variable of one object by its slot: reads through the prototype chain, writes its own
 // cell, as the runtime's variable access does.
-// The compound assignments, each one call: value op= operand.
-enum class Compound : int32_t { Add, Sub, Mul, Div };
 
 // One element of an array variable: name[index]. A read out of range reports the runtime's
 // error; a write grows the array (new elements read 0) or makes the variable an array.
@@ -149,9 +147,21 @@ private:
     TXL_FIELD_COMPARISONS(bool)        \
     TXL_FIELD_COMPARISONS(const char*)
 
+#define TXL_MEMBER_NUMBER_COMPARISON(T, OP, ORDER) \
+    bool operator OP(T b) const { return Compare(Comparison::ORDER, b); }
+#define TXL_MEMBER_NUMBER_COMPARISONS(T)           \
+    TXL_MEMBER_NUMBER_COMPARISON(T, ==, Eq)         \
+    TXL_MEMBER_NUMBER_COMPARISON(T, !=, Ne)         \
+    TXL_MEMBER_NUMBER_COMPARISON(T, <, Lt)          \
+    TXL_MEMBER_NUMBER_COMPARISON(T, >, Gt)          \
+    TXL_MEMBER_NUMBER_COMPARISON(T, <=, Le)         \
+    TXL_MEMBER_NUMBER_COMPARISON(T, >=, Ge)
+
 class Member {
 public:
     Member(QBObjectBase* object, int32_t id) : m_object(object), m_id(id) {}
+    // A cell of the object's index without a counted reference is copied here; any other read
+    // is Get().
     operator Value() const;
     Value Get() const;
     Member& operator=(const Value& v);
@@ -160,7 +170,7 @@ public:
     Member& operator=(double d);
     Member& operator=(bool b);
     Member& operator=(const char* text);
-    Member& Set(double d);
+    Member& Set(double d);  // a plain cell of the object's index is written here
     Member& operator+=(const Value& v);
     Member& operator-=(const Value& v);
     Member& operator*=(const Value& v);
@@ -177,7 +187,12 @@ public:
     Member& Update(Compound op, const Value& v);
     Member& Update(Compound op, double d);
     Member& Update(Compound op, const Member& m);
-    TXL_FIELD_CONSTANT_COMPARISONS
+    // Against a number or bool constant an own number or bool cell of the index is compared
+    // where it lies, as the value's comparison would compare the read's copy (below).
+    TXL_MEMBER_NUMBER_COMPARISONS(int)
+    TXL_MEMBER_NUMBER_COMPARISONS(double)
+    TXL_MEMBER_NUMBER_COMPARISONS(bool)
+    TXL_FIELD_COMPARISONS(const char*)
     // The object's own cell when it holds a plain number, read as the runtime's read would leave
     // it; null when the read needs the runtime's general path.
     const double* OwnNumber() const;
@@ -192,6 +207,18 @@ public:
     void ReadNumbers(int32_t first, int32_t count, double* out) const;
 
 private:
+    // The own cell a read copies as its bits, when the object's index holds it; null otherwise.
+    const abi::ValueWords* IndexedPlainCell() const;
+    // The in-line paths' general forms: a cell outside the index window, or one that is not plain.
+    const double* LaidOutNumber() const;
+    const RValue* LaidOutPlainCell() const;
+    Member& SetGeneral(double d);
+    template <class T>
+    bool Compare(Comparison order, T b) const;
+    // The comparison of the read's value with the constant.
+    bool CompareRead(Comparison order, int b) const;
+    bool CompareRead(Comparison order, double b) const;
+    bool CompareRead(Comparison order, bool b) const;
     QBObjectBase* m_object;
     int32_t m_id;
 };
@@ -266,6 +293,8 @@ struct Field {
 };
 #undef TXL_FIELD_CONSTANT_COMPARISONS
 #undef TXL_FIELD_COMPARISONS
+#undef TXL_MEMBER_NUMBER_COMPARISONS
+#undef TXL_MEMBER_NUMBER_COMPARISON
 
 // The twelve alarms: self.alarm[n].
 struct AlarmField {
@@ -346,9 +375,70 @@ static_assert(sizeof(Instance) == sizeof(void*));
 
 // The global object: G[v::name].
 struct Globals {
-    Member operator[](const VariableName& name) const noexcept;
+    Member operator[](const VariableName& name) const noexcept { return Member(::g_GlobalObject, name.id); }
 };
 inline constexpr Globals G{};
+
+// ---- In line: the common case of a user variable's read, write and comparison -------------------
+// An own cell in the object's index, as the runtime's read by slot finds it; what it holds
+// decides the rest here, and every other case is the library's call.
+
+inline const abi::ValueWords* Member::IndexedPlainCell() const {
+    if (!m_object) return nullptr;
+    const abi::ValueWords* cell = abi::IndexedCell(m_object, m_id);
+    return cell && !abi::HoldsCountOrUnset(cell->kind) ? cell : nullptr;
+}
+
+inline Member::operator Value() const {
+    if (const abi::ValueWords* cell = IndexedPlainCell()) {
+        abi::ClearIndexError();
+        return Value(Value::Bits{cell});
+    }
+    return Get();
+}
+
+inline const RValue* Member::OwnPlainCell() const {
+    if (!m_object) return nullptr;
+    const abi::ValueWords* cell = abi::IndexedCell(m_object, m_id);
+    if (!cell) return LaidOutPlainCell();
+    if (abi::HoldsCountOrUnset(cell->kind)) return nullptr;
+    abi::ClearIndexError();
+    return reinterpret_cast<const RValue*>(cell);
+}
+
+inline const double* Member::OwnNumber() const {
+    if (!m_object) return nullptr;
+    const abi::ValueWords* cell = abi::IndexedCell(m_object, m_id);
+    if (!cell) return LaidOutNumber();
+    if (cell->kind != abi::kKindNumber) return nullptr;
+    abi::ClearIndexError();
+    return &cell->real;
+}
+
+// A number over a set cell without a counted reference that is no accessor: the runtime's write
+// of a plain value is a plain copy over it.
+inline Member& Member::Set(double d) {
+    if (m_object) {
+        abi::ValueWords* cell = abi::IndexedCell(m_object, m_id);
+        if (cell && !abi::HoldsCountOrUnset(cell->kind) && (cell->kind & abi::kKindMask) != abi::kKindAccessor) {
+            cell->real = d;
+            cell->flags = 0;
+            cell->kind = abi::kKindNumber;
+            return *this;
+        }
+    }
+    return SetGeneral(d);
+}
+
+template <class T>
+inline bool Member::Compare(Comparison order, T b) const {
+    const abi::ValueWords* cell = IndexedPlainCell();
+    if (!cell || (cell->kind != abi::kKindNumber && cell->kind != abi::kKindBool)) return CompareRead(order, b);
+    abi::ClearIndexError();
+    return Holds(order, abi::CompareReals(cell->real, double(b)));
+}
+
+inline Member Instance::operator[](const VariableName& name) const noexcept { return Member(handle.object, name.id); }
 
 // A built-in variable of the runtime that script code names bare (room_width, view_current,
 // score, delta_time, ...), read and written as script code does; unlike G[...], which holds only

@@ -2,10 +2,14 @@
 // engine's own definitions: a change on either side that game code would not see stops the
 // build here.
 #include "Facade_ABI.h"
+#include "Facade_Layout.h"
 
+#include "Code_Array.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
+#include "Code_Object.h"
+#include "Code_Operators.h"
 #include "Facade.h"
 #include "Facade_Vertex.h"
 #include "Graphics_VertexBuffer.h"
@@ -31,6 +35,32 @@ static_assert(std::is_trivially_destructible_v<WithIterator>);
 static_assert(sizeof(VertexWriteHold) == sizeof(Cell<72, 8>));
 static_assert(alignof(VertexWriteHold) <= 8 && std::is_trivially_destructible_v<VertexWriteHold> &&
               std::is_trivially_copyable_v<VertexWriteHold>);
+
+// The value's words and kinds the in-line paths test.
+static_assert(offsetof(RValue, real) == offsetof(ValueWords, real) && offsetof(RValue, i64) == offsetof(ValueWords, i64) &&
+              offsetof(RValue, flags) == offsetof(ValueWords, flags) && offsetof(RValue, kind) == offsetof(ValueWords, kind) &&
+              sizeof(RValue) == sizeof(ValueWords));
+static_assert(std::is_same_v<decltype(RValue::flags), decltype(ValueWords::flags)> &&
+              std::is_same_v<decltype(RValue::kind), decltype(ValueWords::kind)>);
+static_assert(kKindNumber == KIND_NUMBER && kKindBool == KIND_BOOL && kKindUndefined == KIND_UNDEFINED &&
+              kKindAccessor == KIND_ACCESSOR && kKindMask == KIND_MASK);
+static_assert(kCountedKinds == KIND_REFERENCE_MASK && kCountedOrUnsetKinds == (KIND_REFERENCE_MASK | 1u << (KIND_UNSET & 31)));
+
+// An object's index of fixed cells, as QBObjectBase::OwnCell reads it.
+static_assert(kFirstFixedId == QBObjectBase::kFirstFixedId && kLastPlaceEntry == ::kLastPlaceEntry &&
+              sizeof(::g_FixedPlaces) / sizeof(::g_FixedPlaces[0]) == kFixedPlaceCount);
+static_assert(std::is_same_v<decltype(QBObjectBase::m_fixedCells), RValue**> &&
+              std::is_same_v<decltype(QBObjectBase::m_fixedWindow), uint64_t>);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // a polymorphic object: its layout is still fixed by this compiler
+static_assert(offsetof(QBObjectBase, m_fixedCells) == kFixedCellsOffset &&
+              offsetof(QBObjectBase, m_fixedWindow) == kFixedWindowOffset);
+#pragma GCC diagnostic pop
+
+// The element error's flag is its first member.
+static_assert(std::is_standard_layout_v<ArrayIndexError> && offsetof(ArrayIndexError, set) == 0 &&
+              std::is_same_v<decltype(ArrayIndexError::set), bool>);
+static_assert(std::is_same_v<decltype(::MathEpsilon), double>);
 
 // The name records the loader resolves.
 template <class R>

@@ -1,7 +1,5 @@
 #include "Facade_Value.h"
 
-#include "Facade_Numbers.h"
-
 #include "Code_Operators.h"
 #include "Code_String.h"
 
@@ -9,44 +7,18 @@
 
 namespace txl {
 
-void Value::Init() noexcept {
-    RValue_InitUndefined(Raw());
-    Raw()->flags = 0;
-}
-
-Value::Value() noexcept { Init(); }
-Value::Value(double d) noexcept { RValue_InitReal(Raw(), d), Raw()->flags = 0; }
-Value::Value(int d) noexcept : Value(double(d)) {}
-Value::Value(float d) noexcept : Value(double(d)) {}
-Value::Value(bool b) noexcept { RValue_InitBool(Raw(), b), Raw()->flags = 0; }
 Value::Value(const char* text) {
     Init();
     RValue_SetString(Raw(), text);
 }
 Value::Value(const RValue& v) { RValue_Copy(Raw(), &v); }
-Value::Value(const Value& o) { RValue_Copy(Raw(), o.Raw()); }
-// The bytes are taken as they are: a value built in place through Raw() is whole storage the
-// compiler cannot follow, and a member copy of it reads as uninitialised to its warnings.
-Value::Value(Value&& o) noexcept {
-    std::memcpy(&m_v, &o.m_v, sizeof m_v);
-    o.Init();
-}
-// Out of line for game code, but in line in the façade's own operations, which release a
-// temporary or a result on nearly every path: a call there costs more than the test it makes.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"  // in line within this unit, emitted for game code
-#endif
-[[gnu::always_inline]] Value::~Value() { RValue_Free(Raw()); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+void Value::CopyCounted(const Value& o) { RValue_Copy(Raw(), o.Raw()); }
+void Value::Release() noexcept { RValue_Free(Raw()); }
 
-double Value::Real() const { return RValue_AsReal(Raw()); }
+double Value::RealOfOther() const { return RValue_ToReal(Raw()); }
 int32_t Value::Int() const { return RValue_ToInt32(Raw()); }
 int64_t Value::Int64() const { return RValue_ToInt64(Raw()); }
-bool Value::Truthy() const { return RValue_ToBool(Raw()); }
-Value::operator bool() const { return RValue_ToBool(Raw()); }
+bool Value::TruthOfOther() const { return RValue_ToBool(Raw()); }
 bool Value::IsUndefined() const { return RValue_Kind(Raw()) == KIND_UNDEFINED || RValue_Kind(Raw()) == KIND_UNSET; }
 bool Value::IsNumber() const {
     const uint32_t kind = RValue_Kind(Raw());
@@ -116,10 +88,16 @@ template <class PlainOp>
 }
 }  // namespace
 
-Value operator+(const Value& a, const Value& b) { return Add(a, b); }
-Value operator-(const Value& a, const Value& b) { return Sub(a, b); }
-Value operator*(const Value& a, const Value& b) { return Mul(a, b); }
-Value operator/(const Value& a, const Value& b) { return Div(a, b); }
+Value Compute(Compound op, const Value& a, const Value& b) {
+    switch (op) {
+        case Compound::Add: return Add(a, b);
+        case Compound::Sub: return Sub(a, b);
+        case Compound::Mul: return Mul(a, b);
+        case Compound::Div: return Div(a, b);
+    }
+    return Value();
+}
+Value ComputeWithNumber(Compound op, const Value& a, double b) { return Compute(op, a, Value(b)); }
 Value operator%(const Value& a, const Value& b) {
     Value r;
     RValue_Free(r.Raw());
@@ -133,35 +111,27 @@ Value operator-(const Value& a) {
     return r;
 }
 
-#define TXL_CONSTANT_ARITHMETIC(T)                                                  \
-    Value operator+(const Value& a, T b) { return Add(a, Value(b)); }               \
-    Value operator-(const Value& a, T b) { return Sub(a, Value(b)); }               \
-    Value operator*(const Value& a, T b) { return Mul(a, Value(b)); }               \
-    Value operator/(const Value& a, T b) { return Div(a, Value(b)); }
-// A whole number, real or bool constant makes a value the runtime compares as a real (a bool
-// holds 1 or 0): against a number or a bool it compares the two reals, which is done here
-// without making the constant's value. `self[v::draw] == true` is common in draw events.
-#define TXL_NUMBER_CONSTANT_COMPARISON(T, OP, TEST)                                 \
-    bool operator OP(const Value& a, T b) {                                         \
-        if (ComparesAsReal(a.Raw())) return RValue_CompareNumbers(a.Raw()->real, double(b)) TEST; \
-        return a OP Value(b);                                                       \
+Value operator+(const Value& a, bool b) { return Add(a, Value(b)); }
+Value operator-(const Value& a, bool b) { return Sub(a, Value(b)); }
+Value operator*(const Value& a, bool b) { return Mul(a, Value(b)); }
+Value operator/(const Value& a, bool b) { return Div(a, Value(b)); }
+// A number or bool constant against anything but a number or a bool (compared in line): the
+// runtime's comparison with the value the constant makes.
+namespace {
+bool CompareValues(Comparison c, const Value& a, const Value& b) {
+    switch (c) {
+        case Comparison::Eq: return a == b;
+        case Comparison::Ne: return a != b;
+        case Comparison::Lt: return a < b;
+        case Comparison::Gt: return a > b;
+        case Comparison::Le: return a <= b;
+        case Comparison::Ge: return a >= b;
     }
-#define TXL_NUMBER_CONSTANT_COMPARISONS(T)                                          \
-    TXL_NUMBER_CONSTANT_COMPARISON(T, ==, == 0)                                     \
-    TXL_NUMBER_CONSTANT_COMPARISON(T, !=, != 0)                                     \
-    TXL_NUMBER_CONSTANT_COMPARISON(T, <, < 0)                                       \
-    TXL_NUMBER_CONSTANT_COMPARISON(T, >, > 0)                                       \
-    TXL_NUMBER_CONSTANT_COMPARISON(T, <=, <= 0)                                     \
-    TXL_NUMBER_CONSTANT_COMPARISON(T, >=, >= 0)
-TXL_CONSTANT_ARITHMETIC(int)
-TXL_CONSTANT_ARITHMETIC(double)
-TXL_CONSTANT_ARITHMETIC(bool)
-TXL_NUMBER_CONSTANT_COMPARISONS(int)
-TXL_NUMBER_CONSTANT_COMPARISONS(double)
-TXL_NUMBER_CONSTANT_COMPARISONS(bool)
-#undef TXL_NUMBER_CONSTANT_COMPARISONS
-#undef TXL_NUMBER_CONSTANT_COMPARISON
-#undef TXL_CONSTANT_ARITHMETIC
+    return false;
+}
+}  // namespace
+bool CompareRuntime(Comparison c, const Value& a, double b) { return CompareValues(c, a, Value(b)); }
+bool CompareRuntime(Comparison c, const Value& a, bool b) { return CompareValues(c, a, Value(b)); }
 
 // A text against a constant text is the byte comparison the runtime makes, done here without a
 // copy of the constant: `name == ""` is common in loops.

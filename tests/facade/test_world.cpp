@@ -470,7 +470,7 @@ TEST(FacadeVariables, AComparisonWithAConstantIsTheComparisonOfTheVariablesValue
 // An instance's field against a number constant is decided as the runtime's three-way comparison
 // of the two numbers decides it, for every math epsilon: differences just inside and just past
 // it, on both sides, NaN and infinite ones, and an epsilon of zero, below zero or NaN.
-TEST(FacadeFields, AFieldAgainstANumberComparesAsTheRuntimesNumbersAtEveryEpsilon) {
+TEST(FacadeFields, AFieldAVariableAndAValueAgainstANumberCompareAsTheRuntimesNumbersAtEveryEpsilon) {
     TestWorld world(ScopeObjects());
     ASSERT_TRUE(world.Boot()) << world.Log();
     CInstance* probe = world.Create(0, 0, "obj_probe");
@@ -489,6 +489,8 @@ TEST(FacadeFields, AFieldAgainstANumberComparesAsTheRuntimesNumbersAtEveryEpsilo
         for (float x : places) {
             self.y = double(x);
             const double a = probe->m_y;
+            self[v::gx] = a;  // a user variable's own number cell and a value compare the same way
+            const Value held = a;
             auto check = [&](auto b) {
                 const int32_t order = Compare_Reals(a, double(b), epsilon);
                 const std::string what = "y " + std::to_string(a) + " against " + std::to_string(b) + ", epsilon " +
@@ -502,6 +504,12 @@ TEST(FacadeFields, AFieldAgainstANumberComparesAsTheRuntimesNumbersAtEveryEpsilo
                 EXPECT_EQ(self.bbox_top < b, Compare_Reals(self.bbox_top.Real(), double(b), epsilon) < 0) << what;
                 EXPECT_EQ(self.bbox_top >= b, Compare_Reals(self.bbox_top.Real(), double(b), epsilon) >= 0) << what;
                 ExpectComparesAsValues(self.y, b, what);
+                EXPECT_EQ(self[v::gx] == b, order == 0) << what;
+                EXPECT_EQ(self[v::gx] < b, order < 0) << what;
+                EXPECT_EQ(self[v::gx] >= b, order >= 0) << what;
+                EXPECT_EQ(held != b, order != 0) << what;
+                EXPECT_EQ(held > b, order > 0) << what;
+                EXPECT_EQ(held <= b, order <= 0) << what;
             };
             for (double b : reals) check(b);
             for (int b : ints) check(b);
@@ -600,16 +608,17 @@ TEST(FacadeFields, AnElementReadPastTheEndIsTheRuntimesIndexError) {
 
 namespace {
 
-enum class MemberOp { Assign, AddNumber, AddValue, SubValue, MulValue, DivNumber, AddMember, DivMember, AddItself };
+enum class MemberOp { Assign, SetNumber, AddNumber, AddValue, SubValue, MulValue, DivNumber, AddMember, DivMember, AddItself };
 
 // What the runtime's own operators make of a start value and an operand.
 RValue RuntimeResult(const RValue& start, MemberOp op, const Value& operand) {
     RValue r;
     RValue_InitUndefined(&r);
     r.flags = 0;
-    RValue_Copy(&r, op == MemberOp::Assign ? operand.Raw() : &start);
+    RValue_Copy(&r, op == MemberOp::Assign || op == MemberOp::SetNumber ? operand.Raw() : &start);
     switch (op) {
-        case MemberOp::Assign: break;
+        case MemberOp::Assign:
+        case MemberOp::SetNumber: break;
         case MemberOp::AddNumber:
         case MemberOp::AddValue: RValue_AddValue(&r, operand.Raw()); break;
         case MemberOp::SubValue: RValue_SubValue(&r, operand.Raw()); break;
@@ -626,6 +635,7 @@ void ApplyThroughFacade(QBObjectBase* holder, MemberOp op, const Value& operand)
     txl::Member m = txl::Instance{holder}[v::gx];
     switch (op) {
         case MemberOp::Assign: m = operand; break;
+        case MemberOp::SetNumber: m = operand.Real(); break;
         case MemberOp::AddNumber: m += operand.Real(); break;
         case MemberOp::AddValue: m += operand; break;
         case MemberOp::SubValue: m -= operand; break;
@@ -709,6 +719,13 @@ TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
         {Start::None, MemberOp::Assign, 3.0},
         {Start::Undefined, MemberOp::Assign, true},
         {Start::NumberWithFlags, MemberOp::Assign, 9.0},
+        {Start::NumberWithFlags, MemberOp::SetNumber, 9.0},
+        {Start::Bool, MemberOp::SetNumber, 0.5},
+        {Start::Int64, MemberOp::SetNumber, -1.0},
+        {Start::Text, MemberOp::SetNumber, 3.0},
+        {Start::None, MemberOp::SetNumber, 3.0},
+        {Start::Undefined, MemberOp::SetNumber, 3.0},
+        {Start::Array, MemberOp::SetNumber, 4.0},
         {Start::Array, MemberOp::Assign, 4.0},
         {Start::Number, MemberOp::AddMember, 3.0},
         {Start::NumberWithFlags, MemberOp::AddMember, 0.5},
@@ -775,6 +792,49 @@ TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
         }
         holder->RemoveMember(id);
     }
+}
+
+// An instance reads a variable it gains only later (its index then grows to hold it) as the
+// runtime does: undefined before, the value after, and each instance its own cell. A reference
+// made before the instance is destroyed reads what the runtime's read gives then.
+TEST(FacadeMembers, AVariableGainedLaterAndAnInstanceDestroyedReadAsTheRuntimeReads) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    CInstance* second = world.Create(0, 0, "obj_probe");
+    const txl::Member order = txl::Instance(probe)[v::order];
+    auto expectRuntimesRead = [&](QBObjectBase* holder, const std::string& what) {
+        RValue expected;
+        RValue_InitUndefined(&expected);
+        if (!Variable_GetOnObject(holder, v::order.id, ARRAY_INDEX_NONE, &expected, false, false) ||
+            RValue_Kind(&expected) == KIND_UNSET) {
+            RValue_Free(&expected);
+            RValue_InitUndefined(&expected);
+        }
+        const txl::Member m = txl::Instance(holder)[v::order];
+        const Value got = m;
+        EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
+        if (RValue_Kind(&expected) != KIND_UNDEFINED) {
+            EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
+            EXPECT_EQ(got.Raw()->i64, expected.i64) << what;
+        }
+        EXPECT_EQ(m.OwnNumber() != nullptr, RValue_Kind(&expected) == KIND_NUMBER) << what;
+        for (double b : {4.5, 0.0}) ExpectComparesAsValues(m, b, what + " against " + std::to_string(b));
+        RValue_Free(&expected);
+    };
+    expectRuntimesRead(probe, "before the variable");
+    // Other variables first, so that the probe's index has grown before the variable joins it.
+    const txl::Instance self(probe), another(second);
+    self[v::seen] = 1;
+    self[v::gx] = "text";
+    self[v::order].Set(4.5);
+    expectRuntimesRead(probe, "after the variable");
+    expectRuntimesRead(second, "another instance");
+    EXPECT_TRUE(order == 4.5);
+    another[v::order] = true;
+    expectRuntimesRead(second, "another instance's own");
+    CInstance_Destroy(probe);
+    expectRuntimesRead(probe, "destroyed");
 }
 
 // Cells the game's writes do not make (a number or bool with attribute flags, an array) compare
