@@ -134,6 +134,8 @@ constexpr PassCase kCases[] = {
      false},
     {"TextureColour_Nearest", kTextureTimesColour, Blend::None, GL_NEAREST, kWidth, kHeight, Mips::None, GL_RGBA8,
      kWidth, kHeight, false},
+    {"Texture_Nearest_Blended", kTextureOnly, Blend::Alpha, GL_NEAREST, kWidth, kHeight, Mips::None, GL_RGBA8, kWidth,
+     kHeight, false},
     {"TextureColour_Linear", kTextureTimesColour, Blend::None, GL_LINEAR, kWidth, kHeight, Mips::None, GL_RGBA8, kWidth,
      kHeight, false},
     {"TextureColour_Nearest_Blended", kTextureTimesColour, Blend::Alpha, GL_NEAREST, kWidth, kHeight, Mips::None,

@@ -131,6 +131,60 @@ TEST_F(DeviceFrameTest, TheFogColoursOnlyWhileItIsOn) {
     }
 }
 
+// A textured batch whose vertices are all opaque white draws through the built-in form without
+// the vertex colour: its texels as they are. A batch with any other colour at a vertex, or any alpha
+// under opaque, still takes the colour (the texels over the cleared black, tinted or faded).
+TEST_F(DeviceFrameTest, ATexturedBatchTakesItsVertexColourUnlessAllOfItIsOpaqueWhite) {
+    constexpr int kSide = 4;
+    std::vector<uint8_t> texels(kSide * kSide * 4);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint8_t>(37 + i * 29);
+    for (size_t i = 3; i < texels.size(); i += 4) texels[i] = 0xFF;
+    GRTexture* page = GR_Texture_CreateRGBA(texels.data(), kSide, kSide);
+    ASSERT_NE(page, nullptr);
+    struct TexturedVertex {
+        float u, v;
+        uint32_t colour;
+        float x, y, z;
+    };
+    struct Case {
+        uint32_t corner, others;  // the first vertex's colour and the other three's
+        int scale;                // of each texel channel, over 255
+    };
+    const Case cases[] = {{0xFFFFFFFFu, 0xFFFFFFFFu, 255},
+                          {0xFF808080u, 0xFF808080u, 128},  // tinted grey throughout
+                          {0x80FFFFFFu, 0x80FFFFFFu, 128},  // half faded over black
+                          {0xFFFFFF00u, 0xFFFFFFFFu, -1}};  // one corner without red
+    for (const Case& c : cases) {
+        Start_Frame();
+        Draw_Clear(0xFF000000u);
+        auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, page, VF_TEXTURED, 4));
+        ASSERT_NE(v, nullptr);
+        const float side = kSide;
+        v[0] = {0, 0, c.corner, 0, 0, 0};
+        v[1] = {1, 0, c.others, side, 0, 0};
+        v[2] = {1, 1, c.others, side, side, 0};
+        v[3] = {0, 1, c.others, 0, side, 0};
+        VertexBuilder::Flush();
+        End_Frame(true);
+        std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
+        ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int texel = texels[(static_cast<size_t>(y) * kSide + x) * 4 + channel];
+                    const int shown = frame[(static_cast<size_t>(y) * kFrameWidth + x) * 4 + channel];
+                    if (c.scale == 255)
+                        EXPECT_EQ(shown, texel) << x << "," << y;
+                    else if (c.scale > 0)
+                        EXPECT_NEAR(shown, texel * c.scale / 255, 1) << std::hex << c.corner << " " << x << "," << y;
+                    else if (x == 0 && y == 0 && channel == 0)
+                        EXPECT_LT(shown, texel / 2);  // the pixel by that corner: most of its red gone
+                }
+    }
+    EXPECT_EQ(console.Text().find("failed"), std::string::npos) << console.Text();
+    GR_Texture_Free(page);
+}
+
 // A script shader with a selector draws each value's pixels through a form of its own (the value
 // written into its text) exactly as the whole shader draws them: the same shader with a comment
 // naming the uniform has no selector and always draws whole.

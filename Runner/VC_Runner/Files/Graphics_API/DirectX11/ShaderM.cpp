@@ -144,6 +144,10 @@ constexpr const char* kVertex[DEFAULT_SHADER_Count] = {
 
 constexpr const char* kUntexturedPixel[2][2] = TXL_PIXEL_FORMS(TXL_UNTEXTURED_PIXEL);
 constexpr const char* kTexturedPixel[2][2] = TXL_PIXEL_FORMS(TXL_TEXTURED_PIXEL);
+constexpr const char* kTexturedUncolouredPixel = TXL_PS_HEAD("", "", "")
+    "layout(location = 2) in vec2 v_uv;\n"
+    "layout(binding = 0) uniform sampler2D tex0;\n"
+    "void main() { o_colour = texture(tex0, v_uv); }\n";
 
 }  // namespace
 
@@ -155,6 +159,7 @@ const char* Shader_DefaultPixelSource(int shader, bool alphaTest, bool fog) {
     if (shader < 0 || shader >= DEFAULT_SHADER_Count) return nullptr;
     return (shader == DEFAULT_SHADER_UNTEXTURED ? kUntexturedPixel : kTexturedPixel)[alphaTest ? 1 : 0][fog ? 1 : 0];
 }
+const char* Shader_UncolouredTexturedPixelSource() { return kTexturedUncolouredPixel; }
 
 // ---- Built-in blobs --------------------------------------------------------------------------
 
@@ -204,6 +209,10 @@ const std::vector<uint8_t>& Blob(int shader, bool vertex, bool alphaTest, bool f
 const std::vector<uint8_t>& Shader_DefaultVertexBlob(int shader) { return Blob(shader, true, true, true); }
 const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader, bool alphaTest, bool fog) {
     return Blob(shader, false, alphaTest, fog);
+}
+const std::vector<uint8_t>& Shader_UncolouredTexturedPixelBlob() {
+    static const std::vector<uint8_t> blob = MakeBlob(kTexturedUncolouredPixel, false, DEFAULT_SHADER_TEXTURED);
+    return blob;
 }
 
 // ---- Programs ----------------------------------------------------------------------------------

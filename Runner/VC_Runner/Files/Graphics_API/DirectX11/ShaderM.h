@@ -52,10 +52,15 @@ enum DefaultShader : int {
 // (the fog's branch on its switch and its input, a third of a full-screen textured pass).
 const char* Shader_DefaultVertexSource(int shader);
 const char* Shader_DefaultPixelSource(int shader, bool alphaTest = true, bool fog = true);
+// The textured pixel shader without the vertex colour, the alpha test and the fog, for batches whose
+// vertices are all opaque white: the texel times white is the texel, and the software rasteriser
+// neither interpolates the colour nor multiplies by it (a sixth of a full-screen blended copy).
+const char* Shader_UncolouredTexturedPixelSource();
 
 // The built-in shaders in the blob format (ShaderBlob.h): byte code plus reflection tables.
 const std::vector<uint8_t>& Shader_DefaultVertexBlob(int shader);
 const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader, bool alphaTest = true, bool fog = true);
+const std::vector<uint8_t>& Shader_UncolouredTexturedPixelBlob();
 
 // ---- Programs: the device side of a shader asset --------------------------------------------
 

@@ -48,6 +48,8 @@ struct DefaultObjects {
     HostVertexShader* vertex[DEFAULT_SHADER_Count] = {};
     // Each pixel shader's forms by [alpha test][fog]; [1][1] has both.
     HostPixelShader* pixel[2][2][DEFAULT_SHADER_Count] = {};
+    // The textured one without the vertex colour (and without the alpha test and the fog).
+    HostPixelShader* uncoloured = nullptr;
     HostInputLayout* layout16 = nullptr;
     HostInputLayout* layout24 = nullptr;
     HostInputLayout* layout36 = nullptr;
@@ -118,6 +120,19 @@ void CloseBatch() {
     s_batch.noAppend = true;
 }
 
+// Whether every vertex of a textured batch has the colour opaque white.
+bool AllWhite(int32_t format, const uint8_t* vertices, int32_t count) {
+    if (format != VF_TEXTURED) return false;
+    constexpr size_t kColourOffset = 8;  // u, v, colour, x, y, z
+    const auto stride = static_cast<size_t>(VertexBuilder_Stride(format));
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t colour;
+        std::memcpy(&colour, vertices + static_cast<size_t>(i) * stride + kColourOffset, sizeof colour);
+        if (colour != 0xFFFFFFFFu) return false;
+    }
+    return true;
+}
+
 // Copies the open batch into a dynamic buffer and draws it.
 void SubmitBatch() {
     if (s_observer && s_batch.count > 0) s_observer(s_batch.prim, s_batch.format, s_batch.staging, s_batch.count);
@@ -157,7 +172,8 @@ void SubmitBatch() {
     }
     GR_D3D_Context->Unmap(target->buffer, 0);
     if (g_BaseTextureStage >= 0) GR_Texture_Set(g_BaseTextureStage, s_batch.texture);
-    VertexBuilder::DrawBuffer(prim, static_cast<int32_t>(n), target->offset, s_batch.format, target->buffer);
+    VertexBuilder::DrawBuffer(prim, static_cast<int32_t>(n), target->offset, s_batch.format, target->buffer,
+                              AllWhite(s_batch.format, s_batch.staging, s_batch.count));
     target->offset += bytes;
     ++s_batch.batches;
 }
@@ -259,7 +275,8 @@ void VertexBuilder::NewFrame() {
     s_batch.count = 0;
 }
 
-void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t format, HostBuffer* buffer) {
+void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t format, HostBuffer* buffer,
+                               bool allWhite) {
     const int32_t stride = VertexBuilder_Stride(format);
     HostInputLayout* layout = nullptr;
     HostVertexShader* vertex = nullptr;
@@ -276,6 +293,8 @@ void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t
         vertex = s_defaults.vertex[shader];
         const DeviceStateDesc& d = g_DeviceStateDesc;
         pixel = s_defaults.pixel[d.alphaTestEnable ? 1 : 0][d.fogEnable ? 1 : 0][shader];
+        if (allWhite && shader == DEFAULT_SHADER_TEXTURED && !d.alphaTestEnable && !d.fogEnable && s_defaults.uncoloured)
+            pixel = s_defaults.uncoloured;
         if (!pixel) pixel = s_defaults.pixel[1][1][shader];
     }
     if (!layout || !vertex) {
@@ -318,6 +337,10 @@ void VertexBuilder::CreateDefaultShaders() {
                     "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
             }
     }
+    if (ShaderStageData ps; ShaderBlob_Read(Shader_UncolouredTexturedPixelBlob().data(),
+                                            Shader_UncolouredTexturedPixelBlob().size(), ps, nullptr))
+        GR_D3D_CheckResult(GR_D3D_Device->CreatePixelShader(ps.code.data(), ps.code.size(), &s_defaults.uncoloured),
+                           "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
     auto builtin = [](int32_t format, int shader) {
         uint32_t count = 0;
         const HostInputElementDesc* elements = Shader_BuiltinLayout(format, &count);
@@ -336,6 +359,7 @@ void VertexBuilder::ReleaseAll() {
     }
     s_batch.current = nullptr;
     s_batch.ringSize = 0;
+    GR_Release(s_defaults.uncoloured);
     GR_Release(s_defaults.layout16);
     GR_Release(s_defaults.layout24);
     GR_Release(s_defaults.layout36);

@@ -33,7 +33,9 @@ struct VertexBuilder {
     // Default shaders and their layouts, made again on every device creation.
     static void CreateDefaultShaders();
     static void ReleaseAll();
-    static void DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t format, HostBuffer* buffer);
+    // allWhite: every vertex's colour is opaque white (the built-in textured shader may drop it).
+    static void DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t format, HostBuffer* buffer,
+                           bool allWhite = false);
 
     // Inspection for the debug overlay and tests.
     static int32_t BatchCount();  // draw calls issued since the last reset
