@@ -1029,10 +1029,10 @@ TEST(CollisionIndex, BoxQuestionsBetweenFewMovesMeetWhatTheTreeHolds) {
     }
 }
 
-// A grid in use while entries are entered, taken out and entered again between its questions
-// (their leaves patched while the tree keeps its shape, the grid made again after a split or an
-// underflow): its answers stay the tree's, in the tree's order. Pair searches between make the
-// grid of their own.
+// Entries entered, taken out and entered again between a grid's questions, one or many a round
+// (leaves splitting and underflowing), beside moves inside their stored boxes: the answers stay
+// the tree's, in the tree's order, the questions looking where the changes were. Pair searches
+// between make the grid of their own.
 TEST(CollisionIndex, BoxQuestionsBetweenEntriesEnteredAndTakenOutMeetWhatTheTreeHolds) {
     struct ChangeCase {
         const char* name;
