@@ -427,3 +427,58 @@ TEST(RTree, MoversStayInPlaceNearTheirLeavesAndSearchesStayExact) {
     EXPECT_EQ(Found(tree, far.rect).count(&far), 1u);
     EXPECT_TRUE(tree.Validate());
 }
+
+// The shape promises the leaves: while it stays, an insert or a removal leaves the same leaves in
+// the same order, and changes the entries of the one leaf it entered or left alone. Splits and
+// underflows move it on.
+TEST(RTree, AnEqualShapeKeepsTheLeavesAndChangesOneLeaf) {
+    using Leaf = std::pair<const RTreeBranch*, std::vector<void*>>;
+    auto leavesOf = [](const RTree& tree) {
+        std::vector<Leaf> leaves;
+        tree.ForEachLeaf([&](const RTreeBranch* branches, int count) {
+            std::vector<void*> items;
+            for (int i = 0; i < count; ++i) items.push_back(branches[i].ref);
+            leaves.emplace_back(branches, items);
+        });
+        return leaves;
+    };
+    std::mt19937 rng(5);
+    RTree tree;
+    static int items[400];
+    std::vector<RTreeRect> rects(400);
+    std::vector<size_t> present, absent;
+    for (size_t i = 0; i < 400; ++i) absent.push_back(i);
+    int kept = 0, changed = 0;
+    for (int op = 0; op < 3000; ++op) {
+        const std::vector<Leaf> before = leavesOf(tree);
+        const uint64_t shape = tree.Shape();
+        const RTreeNode* leaf = nullptr;
+        if (present.size() < 50 || (!absent.empty() && rng() % 2)) {
+            const size_t at = rng() % absent.size(), i = absent[at];
+            absent.erase(absent.begin() + std::ptrdiff_t(at));
+            rects[i] = RandomRect(rng, 1000, 40);
+            tree.Insert(rects[i], &items[i]);
+            present.push_back(i);
+            leaf = tree.LeafHolding(&items[i]);
+        } else {
+            const size_t at = rng() % present.size(), i = present[at];
+            present.erase(present.begin() + std::ptrdiff_t(at));
+            leaf = tree.LeafHolding(&items[i]);
+            ASSERT_TRUE(tree.RemoveAnywhere(rects[i], &items[i]));
+            absent.push_back(i);
+        }
+        const std::vector<Leaf> after = leavesOf(tree);
+        if (tree.Shape() != shape) {
+            ++changed;
+            continue;
+        }
+        ++kept;
+        ASSERT_EQ(after.size(), before.size()) << op;
+        for (size_t i = 0; i < after.size(); ++i) {
+            ASSERT_EQ(after[i].first, before[i].first) << op;
+            if (after[i].first != leaf->branch) ASSERT_EQ(after[i].second, before[i].second) << op;
+        }
+    }
+    EXPECT_GT(kept, 100);
+    EXPECT_GT(changed, 10);
+}
