@@ -196,8 +196,10 @@ void CollisionIndex::NoteLeaves(void* item, const RTreeNode* entered, const RTre
     }
     EntryGrid& g = m_grid->grid;
     // The item too: entered again where it was (the last of its leaf), its leaf's indices hold the
-    // same items, its box another.
+    // same items, its box another. One taken out for good may be gone by the next question: its
+    // earlier moves are forgotten.
     if (entered) g.pending.push_back(item);
+    else g.pending.erase(std::remove(g.pending.begin(), g.pending.end(), item), g.pending.end());
     if (entered) g.pendingLeaves.push_back(entered);
     if (left && left != entered) g.pendingLeaves.push_back(left);
     Patched();

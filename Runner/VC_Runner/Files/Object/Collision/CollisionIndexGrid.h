@@ -782,8 +782,7 @@ struct CollisionIndex::EntryGrid {
     bool Patch(const RTree& from, Client& client, void* item) {
         using namespace GridLanes;
         const RTreeNode* leaf = from.LeafHolding(item);
-        // Taken out since: its leaf's patch took its copy out with it.
-        if (!leaf) return true;
+        if (!leaf) return false;
         int slot = 0;
         while (slot < leaf->count && leaf->branch[slot].ref != item) ++slot;
         if (slot == leaf->count) return false;
