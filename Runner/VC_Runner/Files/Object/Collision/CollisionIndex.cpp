@@ -70,15 +70,6 @@ namespace {
 
 bool Contains(const RTreeRect& outer, const RTreeRect& inner) { return RTreeRect_Contains(outer, inner); }
 
-// The leaf that holds item, when the tree knows it (null otherwise).
-const RTreeNode* LeafWith(const RTree& tree, void* item) {
-    const RTreeNode* leaf = tree.LeafHolding(item);
-    if (!leaf) return nullptr;
-    for (int i = 0; i < leaf->count; ++i)
-        if (leaf->branch[i].ref == item) return leaf;
-    return nullptr;
-}
-
 }  // namespace
 
 namespace {
@@ -139,70 +130,28 @@ RTreeRect CollisionIndex::MoveOut(void* item, const RTreeRect& stored, bool wasI
         if (before == m_patchableAt) NotePatch(item, before, version);
         return fat;
     }
-    // The leaf it leaves, asked before it is gone (null when not known there).
-    const RTreeNode* left = wasInTree ? LeafWith(tree, item) : nullptr;
-    const bool removed = wasInTree && tree.RemoveAnywhere(stored, item);
+    if (wasInTree) tree.RemoveAnywhere(stored, item);
     tree.Insert(fat, item);
-    if (before == m_patchableAt) {
-        if (wasInTree && !(removed && left)) m_patchableAt = kNotPatchable;
-        else NoteLeaves(item, tree.LeafHolding(item), left, before, version);
-    }
     return fat;
 }
 
 bool CollisionIndex::Remove(void* item, const RTreeRect& rect) {
-    const uint64_t before = m_changes++;
-    if (!m_tree) return false;
-    const uint64_t version = m_tree->Version();
-    const RTreeNode* leaf = LeafWith(*m_tree, item);
-    const bool removed = m_tree->RemoveAnywhere(rect, item);
-    if (before == m_patchableAt) {
-        if (removed && leaf) NoteLeaves(item, nullptr, leaf, before, version);
-        else m_patchableAt = kNotPatchable;
-    }
-    return removed;
-}
-
-bool CollisionIndex::Patchable(uint64_t changesBefore, uint64_t versionBefore, size_t notes) {
-    // A patchable state has a grid.
-    const EntryGrid& g = m_grid->grid;
-    if (g.tree != m_tree || g.version != versionBefore || g.changes != changesBefore ||
-        g.pending.size() + g.pendingLeaves.size() + notes > EntryGrid::kMostPending) {
-        m_patchableAt = kNotPatchable;
-        return false;
-    }
-    return true;
-}
-
-void CollisionIndex::Patched() {
-    EntryGrid& g = m_grid->grid;
-    g.changes = m_changes;
-    g.version = m_tree->Version();
-    m_patchableAt = m_changes;
+    ++m_changes;
+    return m_tree && m_tree->RemoveAnywhere(rect, item);
 }
 
 void CollisionIndex::NotePatch(void* item, uint64_t changesBefore, uint64_t versionBefore) {
-    if (!Patchable(changesBefore, versionBefore, 1)) return;
-    m_grid->grid.pending.push_back(item);
-    Patched();
-}
-
-void CollisionIndex::NoteLeaves(void* item, const RTreeNode* entered, const RTreeNode* left, uint64_t changesBefore,
-                                uint64_t versionBefore) {
-    // Only while the tree has the leaves the grid was made with.
-    if (!Patchable(changesBefore, versionBefore, 3) || m_grid->grid.shape != m_tree->Shape()) {
+    // A patchable state has a grid.
+    EntryGrid& g = m_grid->grid;
+    if (g.tree != m_tree || g.version != versionBefore || g.changes != changesBefore ||
+        g.pending.size() >= EntryGrid::kMostPending) {
         m_patchableAt = kNotPatchable;
         return;
     }
-    EntryGrid& g = m_grid->grid;
-    // The item too: entered again where it was (the last of its leaf), its leaf's indices hold the
-    // same items, its box another. One taken out for good may be gone by the next question: its
-    // earlier moves are forgotten.
-    if (entered) g.pending.push_back(item);
-    else g.pending.erase(std::remove(g.pending.begin(), g.pending.end(), item), g.pending.end());
-    if (entered) g.pendingLeaves.push_back(entered);
-    if (left && left != entered) g.pendingLeaves.push_back(left);
-    Patched();
+    g.pending.push_back(item);
+    g.changes = m_changes;
+    g.version = m_tree->Version();
+    m_patchableAt = m_changes;
 }
 
 void CollisionIndex::GrowPairs() {

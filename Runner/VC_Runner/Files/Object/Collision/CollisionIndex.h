@@ -285,16 +285,6 @@ private:
     // at the next question. Too many such moves, or a grid made in another state, and the grid
     // goes out of date as before.
     void NotePatch(void* item, uint64_t changesBefore, uint64_t versionBefore);
-    // The same for an item's entry entered or taken out (or both) while the tree's shape stayed:
-    // the leaves it entered and left (either may be null) are taken into the grid at the next
-    // question.
-    void NoteLeaves(void* item, const RTreeNode* entered, const RTreeNode* left, uint64_t changesBefore,
-                    uint64_t versionBefore);
-    // Whether the grid is in the state before a change and has room for `notes` more; if not,
-    // it takes no more patches.
-    bool Patchable(uint64_t changesBefore, uint64_t versionBefore, size_t notes);
-    // The grid made current with the change noted.
-    void Patched();
     // A new tree, lent the items' slots.
     RTree* NewTree() const;
     // Move for a box that is not in the tree or has left its stored rectangle (or no tree yet).

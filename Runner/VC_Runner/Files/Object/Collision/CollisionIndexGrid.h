@@ -188,14 +188,7 @@ struct CollisionIndex::EntryGrid {
         }
     };
 
-    // Each leaf takes kLeafSpan indices, its entries' in slot order: the indices keep the tree's
-    // order, and an entry entered into a leaf or taken out of it (the shape the same) changes that
-    // leaf's indices alone (see PatchLeaf). The indices past a leaf's count are holes, which
-    // nothing reads: a build passes over them by the leaves' counts.
-    static constexpr size_t kLeafSpan = RTreeNode::kMaxBranches;
-    size_t count = 0;                    // indices, leaves' holes included
-    size_t entries = 0;                  // of them held by an entry when the grid was made
-    std::vector<uint8_t> filled;         // entries of each leaf, in tree order, as the grid holds them
+    size_t count = 0;                    // entries, in tree order
     std::vector<void*> items;            // of each entry (room kept for more, as below)
     std::vector<RTreeRect> rects;        // the current box of each entry
     std::vector<int32_t> marks;          // the pass mark of each entry while the grid is made
@@ -223,11 +216,9 @@ struct CollisionIndex::EntryGrid {
     std::vector<uint64_t> largeOrder;    // the groups' order, kept for a build that finds the same (see GroupLarge)
     std::vector<CellEntry> largeSorted;
     std::vector<int32_t> found;          // one question's entries, room for them all
-    // Since the grid was made: the items moved (in the tree's order as it was), the leaves whose
-    // entries were entered or taken out (at their branches), and the entries taken out of their
-    // cells, their copies there never meeting a box again.
+    // Since the grid was made: the items moved (in the tree's order as it was), and the entries
+    // taken out of their cells, their copies there never meeting a box again.
     std::vector<void*> pending;
-    std::vector<const RTreeNode*> pendingLeaves;
     std::vector<CellEntry> moved;
     // The address of each leaf's branches and its first entry, in tree order, as Build met them;
     // and the same in a table by address (empty slots zero), made at the first patch (see LeafFirst).
@@ -244,7 +235,7 @@ struct CollisionIndex::EntryGrid {
     alignas(16) float back4[4] = {};
     // The state the grid was made in (see GridIsCurrent).
     const RTree* tree = nullptr;
-    uint64_t version = 0, changes = 0, shape = 0;
+    uint64_t version = 0, changes = 0;
 
     // Within an eighth.
     static bool Near(double a, double b) { return std::abs(a - b) <= std::abs(b) / 8 || a == b; }
@@ -370,15 +361,14 @@ struct CollisionIndex::EntryGrid {
         Doubles keptSums = Pair(0, 0);
         size_t kept = 0;
         const CellEntry* copy = copies.data();
-        for (size_t leaf = 0; leaf < filled.size(); ++leaf)
-            for (size_t i = leaf * kLeafSpan; i < leaf * kLeafSpan + filled[leaf]; ++i) {
-                const Floats c = Load(copy[i].corners);
-                const Doubles extent = Extent(c);
-                const bool within = AtMost(extent, caps);
-                keptLeast = Least(keptLeast, OrInfinity(c, within));
-                keptSums = Add(keptSums, OrZero(extent, within));
-                kept += within;
-            }
+        for (size_t i = 0; i < count; ++i) {
+            const Floats c = Load(copy[i].corners);
+            const Doubles extent = Extent(c);
+            const bool within = AtMost(extent, caps);
+            keptLeast = Least(keptLeast, OrInfinity(c, within));
+            keptSums = Add(keptSums, OrZero(extent, within));
+            kept += within;
+        }
         least = keptLeast;
         sums = keptSums;
         return kept;
@@ -394,13 +384,10 @@ struct CollisionIndex::EntryGrid {
         tree = nullptr;
         large.clear();
         count = 0;
-        entries = 0;
         pending.clear();
-        pendingLeaves.clear();
         moved.clear();
         leaves.clear();
         leafTable.clear();
-        filled.clear();
         Reserve(size_t(std::max(from.Count(), 0)));
         // The grid's axes from before place the entries in the pass that measures them, and the
         // measures then tell whether those axes still suit the entries (a second pass if not):
@@ -417,13 +404,12 @@ struct CollisionIndex::EntryGrid {
         // A leaf's items are read in one call: the walk itself only takes the tree's side. Its
         // entries are taken while their boxes are at hand, the measures held in registers.
         from.ForEachLeaf([&, given](const RTreeBranch* branches, int n) {
-            if (items.size() < count + kLeafSpan) Reserve(std::max(count + kLeafSpan, 2 * items.size()));
+            if (items.size() < count + size_t(n)) Reserve(std::max(count + size_t(n), 2 * items.size()));
             client.ReadEntries(branches, n, rects.data() + count, marks.data() + count);
             // Read into locals: the stores below could otherwise be taken to change them.
             Measures m = measures;
             const size_t first = count;
             leaves.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(first)});
-            filled.push_back(uint8_t(n));
             void** itemOf = items.data() + first;
             const RTreeRect* boxes = rects.data() + first;
             const int32_t* markOf = marks.data() + first;
@@ -456,8 +442,7 @@ struct CollisionIndex::EntryGrid {
                 if (given.placing) Place(size_t(i), c, extent, given.limits, m.reach);
             }
             measures = m;
-            count += kLeafSpan;
-            entries += size_t(n);
+            count += size_t(n);
         });
         const bool numbers = measures.numbers;
         Doubles reach = measures.reach, sums = measures.sums;
@@ -470,8 +455,8 @@ struct CollisionIndex::EntryGrid {
         float bounds[4];  // minX, minY, -maxX, -maxY
         Store(bounds, least);
         double sumW = First(sums), sumH = Second(sums);
-        double measured = double(std::max<size_t>(entries, 1));  // the entries the sums are of
-        if (entries) {
+        double measured = double(std::max<size_t>(count, 1));  // the entries the sums are of
+        if (count) {
             // A few entries far larger than the rest (a region across the whole room) would make
             // the average box and the bounds theirs, and the cells as large: the grid is measured
             // by the others, and those go to the large list.
@@ -492,12 +477,12 @@ struct CollisionIndex::EntryGrid {
                 }
             }
         }
-        if (entries) {
+        if (count) {
             // Rows about the average box, about one cell per entry at most: more of them are mostly
             // empty and cost a question a step each. A question reads the cells of a row as one run
             // of entries, so columns a fraction of the average box cost it nothing but the entries
             // it no longer reads.
-            double n = double(entries);
+            double n = double(count);
             int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
             bestX.Set(bounds[0], -bounds[2], std::max(sumW / measured / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
             bestY.Set(bounds[1], -bounds[3], std::max(sumH / measured, 1e-3), most);
@@ -513,11 +498,10 @@ struct CollisionIndex::EntryGrid {
             large.clear();
             reach = Pair(0, 0);
             counts.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
-            for (size_t leaf = 0; leaf < filled.size(); ++leaf)
-                for (size_t i = leaf * kLeafSpan; i < leaf * kLeafSpan + filled[leaf]; ++i) {
-                    Floats c = Load(copies[i].corners);
-                    Place(i, c, Extent(c), Pair(limitX, limitY), reach);
-                }
+            for (size_t i = 0; i < count; ++i) {
+                Floats c = Load(copies[i].corners);
+                Place(i, c, Extent(c), Pair(limitX, limitY), reach);
+            }
         }
         back4[0] = Axis::Above(First(reach));
         back4[1] = Axis::Above(Second(reach));
@@ -531,9 +515,7 @@ struct CollisionIndex::EntryGrid {
         const int32_t* cellOfEntry = cellOf.data();
         const CellEntry* copy = copies.data();
         CellEntry* placed = cellEntries.data();
-        for (size_t leaf = filled.size(); leaf-- > 0;)
-            for (size_t i = leaf * kLeafSpan + filled[leaf]; i-- > leaf * kLeafSpan;)
-                placed[--starts[cellOfEntry[i]]] = copy[i];
+        for (size_t i = count; i-- > 0;) placed[--starts[cellOfEntry[i]]] = copy[i];
         GroupLarge();
         return true;
     }
@@ -676,16 +658,12 @@ struct CollisionIndex::EntryGrid {
     // taken out to the moved list. The tree's order is the one the grid was made in (the moves
     // kept it), so the entries keep their indices. False, the grid given up, when a move cannot be
     // taken so.
-    // The leaves first: an item moved and then entered elsewhere has its index there.
     template <class Client>
     bool ApplyPending(const RTree& from, Client& client) {
         if (leafTable.empty()) MakeLeafTable();
-        for (const RTreeNode* leaf : pendingLeaves)
-            if (!PatchLeaf(client, leaf)) return GiveUp();
         for (void* item : pending)
             if (!Patch(from, client, item)) return GiveUp();
         pending.clear();
-        pendingLeaves.clear();
         return true;
     }
     // The leaves' table by address: open, at least twice the leaves' number of slots, each leaf
@@ -714,69 +692,8 @@ struct CollisionIndex::EntryGrid {
     }
     bool GiveUp() {
         pending.clear();
-        pendingLeaves.clear();
         tree = nullptr;
         return false;
-    }
-    // Entry i as Build takes it, its current box read (its rank left as it was); false when its
-    // stored rectangle is not a number.
-    template <class Client>
-    bool Take(Client& client, int32_t i, void* item, const RTreeRect& stored) {
-        using namespace GridLanes;
-        const RTreeRect rect = client.Rect(item);
-        rects[size_t(i)] = rect;
-        Floats c = Corners(rect), s = Corners(stored);
-        const bool inside = AtMost(s, c);
-        if (!inside) {
-            if (!RTreeRect_IsNumber(stored)) return false;
-            c = s;
-        }
-        Store(copies[size_t(i)].corners, c);
-        copies[size_t(i)].index = inside ? i : -1 - i;
-        return true;
-    }
-    // The copy of entry i taken out of where it sits: never meeting a box in a cell or the large
-    // list, gone from the moved list. False when it is not found there.
-    bool TakeOut(int32_t i) {
-        const int32_t cell = cellOf[size_t(i)];
-        if (cell == kMovedCell) {
-            CellEntry* k = CopyIn(moved.data(), moved.data() + moved.size(), i);
-            if (!k) return false;
-            moved.erase(moved.begin() + (k - moved.data()));
-            return true;
-        }
-        CellEntry* old = size_t(cell) + 1 == counts.size()
-                             ? CopyIn(large.data(), large.data() + large.size(), i)
-                             : CopyIn(cellEntries.data() + cellStart[size_t(cell)],
-                                      cellEntries.data() + cellStart[size_t(cell) + 1], i);
-        if (!old) return false;
-        constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-        GridLanes::Store(old->corners, GridLanes::Make(kNaN, kNaN, kNaN, kNaN));
-        return true;
-    }
-    // A leaf whose entries were entered or taken out, the tree's shape the same: each of its
-    // indices that holds another item now has the old one's copy taken out and the new one's put
-    // in the moved list.
-    template <class Client>
-    bool PatchLeaf(Client& client, const RTreeNode* leaf) {
-        const int32_t first = LeafFirst(reinterpret_cast<uintptr_t>(leaf->branch));
-        if (first < 0) return false;
-        uint8_t& held = filled[size_t(first) / kLeafSpan];
-        for (int slot = 0; slot < int(kLeafSpan); ++slot) {
-            const int32_t i = first + slot;
-            void* now = slot < leaf->count ? leaf->branch[slot].ref : nullptr;
-            void* was = slot < held ? items[size_t(i)] : nullptr;
-            if (now == was) continue;
-            if (was && !TakeOut(i)) return false;
-            if (!now) continue;
-            items[size_t(i)] = now;
-            copies[size_t(i)].rank = INT32_MAX;
-            if (moved.size() >= kMostMoved || !Take(client, i, now, leaf->branch[slot].rect)) return false;
-            moved.push_back(copies[size_t(i)]);
-            cellOf[size_t(i)] = kMovedCell;
-        }
-        held = uint8_t(leaf->count);
-        return true;
     }
     template <class Client>
     bool Patch(const RTree& from, Client& client, void* item) {
@@ -789,10 +706,21 @@ struct CollisionIndex::EntryGrid {
         const int32_t first = LeafFirst(reinterpret_cast<uintptr_t>(leaf->branch));
         if (first < 0) return false;
         const int32_t i = first + slot;
-        if (size_t(i) >= count || slot >= filled[size_t(first) / kLeafSpan] || items[size_t(i)] != item) return false;
-        if (!Take(client, i, item, leaf->branch[slot].rect)) return false;
-        const CellEntry entry = copies[size_t(i)];
-        const Floats c = Load(entry.corners);
+        if (size_t(i) >= count || items[size_t(i)] != item) return false;
+        // As Build takes an entry.
+        const RTreeRect rect = client.Rect(item);
+        const RTreeRect& stored = leaf->branch[slot].rect;
+        rects[size_t(i)] = rect;
+        Floats c = Corners(rect), s = Corners(stored);
+        const bool inside = AtMost(s, c);
+        if (!inside) {
+            if (!RTreeRect_IsNumber(stored)) return false;
+            c = s;
+        }
+        CellEntry entry = copies[size_t(i)];
+        Store(entry.corners, c);
+        entry.index = inside ? i : -1 - i;
+        copies[size_t(i)] = entry;
         const int32_t cell = cellOf[size_t(i)];
         if (cell == kMovedCell) {
             CellEntry* k = CopyIn(moved.data(), moved.data() + moved.size(), i);
@@ -1060,7 +988,6 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     g.grid.tree = m_tree;
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
-    g.grid.shape = m_tree->Shape();
     m_patchableAt = m_changes;
     const bool crowd = FindCrowd(client, g);
     if (crowd) g.grid.LayOutOthers(g.ofCrowd.data(), int32_t(g.colliders.size()));
@@ -1169,14 +1096,12 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
         g.tree = m_tree;
         g.version = m_tree->Version();
         g.changes = m_changes;
-        g.shape = m_tree->Shape();
         m_patchableAt = m_changes;
         return true;
     };
-    // Moves, entries and removals since it was made that kept the tree's shape are taken into the
-    // grid here.
-    const bool current = GridIsCurrent() && ((m_grid->grid.pending.empty() && m_grid->grid.pendingLeaves.empty()) ||
-                                              m_grid->grid.ApplyPending(*m_tree, client));
+    // Moves since it was made that kept the tree's order are taken into the grid here.
+    const bool current =
+        GridIsCurrent() && (m_grid->grid.pending.empty() || m_grid->grid.ApplyPending(*m_tree, client));
     if (!current && !makeGrid()) {
         SearchTreeBox(client, box, callback, context);
         return;

@@ -125,7 +125,6 @@ RTree::RTree() : m_pool(new Pool), m_number(NewTreeNumber()) { m_root = NewNode(
 RTree::~RTree() { delete m_pool; }
 
 RTreeNode* RTree::NewNode(int level) {
-    ++m_shape;
     RTreeNode* n = m_pool->Take();
     n->count = 0;
     n->level = level;
@@ -133,10 +132,7 @@ RTreeNode* RTree::NewNode(int level) {
     return n;
 }
 
-void RTree::FreeNode(RTreeNode* node) {
-    ++m_shape;
-    m_pool->Give(node);
-}
+void RTree::FreeNode(RTreeNode* node) { m_pool->Give(node); }
 
 void RTree::FreeSubtree(RTreeNode* node) {
     if (node->level > 0)

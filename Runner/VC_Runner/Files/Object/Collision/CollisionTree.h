@@ -109,9 +109,6 @@ public:
     int Count() const { return m_count; }
     // Moves on with every entry entered or taken out: equal versions, equal entries.
     uint64_t Version() const { return m_version; }
-    // Moves on with every node made or freed (splits, underflows, a new root): equal shapes, the
-    // same leaves in the same order, so an entry entered or taken out changed only its own leaf.
-    uint64_t Shape() const { return m_shape; }
     void RemoveAll();
     // The leaf of each item is kept in a slot the item lends rather than in a table by item: a
     // move then finds its entry without a lookup. Only while the tree is empty.
@@ -161,5 +158,4 @@ private:
     uint64_t m_number;  // this tree's mark in the slots; a new one when emptied
     int m_count = 0;
     uint64_t m_version = 0;
-    uint64_t m_shape = 0;
 };
