@@ -1028,3 +1028,89 @@ TEST(CollisionIndex, BoxQuestionsBetweenFewMovesMeetWhatTheTreeHolds) {
         }
     }
 }
+
+// Entries entered, taken out and entered again between a grid's questions, one or many a round
+// (leaves splitting and underflowing), beside moves inside their stored boxes: the answers stay
+// the tree's, in the tree's order, the questions looking where the changes were. Pair searches
+// between make the grid of their own.
+TEST(CollisionIndex, BoxQuestionsBetweenEntriesEnteredAndTakenOutMeetWhatTheTreeHolds) {
+    struct ChangeCase {
+        const char* name;
+        int entered, takenOut, leaps;  // a round
+        float reach;                   // of a leap, either way
+        bool step;                     // one more a round moves inside its stored box
+    };
+    const ChangeCase cases[] = {
+        {"one entered", 1, 0, 0, 0, false},
+        {"one taken out", 0, 1, 0, 0, false},
+        {"one leaping", 0, 0, 1, 960, false},
+        {"stepping out of their stored boxes", 0, 0, 6, 30, false},
+        {"a few of each", 3, 2, 2, 60, true},
+        {"many entered (splits)", 14, 0, 0, 0, true},
+        {"many taken out (underflows)", 0, 9, 1, 960, false},
+    };
+    for (const ChangeCase& c : cases) {
+        FinderWorld w;
+        std::vector<RTreeRect> stored;
+        std::vector<size_t> present;
+        std::mt19937 rng(31);
+        auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto enter = [&] {
+            Box& b = w.boxes.emplace_back();
+            b.id = w.boxes.size() - 1;
+            b.collider.item = &b;
+            float x = real(0, 960), y = real(0, 480);
+            b.rect = {x, y, x + real(4, 24), y + real(4, 24)};
+            stored.push_back(w.index.Move(&b, {}, false, b.rect));
+            present.push_back(b.id);
+        };
+        auto pick = [&] { return size_t(rng() % present.size()); };
+        for (int i = 0; i < 600; ++i) enter();
+        for (int round = 0; round < 40; ++round) {
+            // Where this round's changes were, before and after: half the questions look there.
+            std::vector<RTreeRect> changed;
+            for (int k = 0; k < c.entered; ++k) {
+                enter();
+                changed.push_back(w.boxes.back().rect);
+            }
+            for (int k = 0; k < c.takenOut && present.size() > 1; ++k) {
+                const size_t at = pick(), i = present[at];
+                changed.push_back(w.boxes[i].rect);
+                ASSERT_TRUE(w.index.Remove(&w.boxes[i], stored[i]));
+                CollisionList::Unlink(&w.boxes[i].collider);
+                present.erase(present.begin() + std::ptrdiff_t(at));
+            }
+            for (int k = 0; k < c.leaps; ++k) {
+                Box& b = w.boxes[present[pick()]];
+                changed.push_back(b.rect);
+                const float dx = real(-c.reach, c.reach), dy = real(-c.reach, c.reach) / 2;
+                b.rect = {b.rect.minX + dx, b.rect.minY + dy, b.rect.maxX + dx, b.rect.maxY + dy};
+                stored[b.id] = w.index.Move(&b, stored[b.id], true, b.rect);
+                changed.push_back(b.rect);
+            }
+            if (c.step) {
+                Box& b = w.boxes[present[pick()]];
+                b.rect = {b.rect.minX + 0.5f, b.rect.minY, b.rect.maxX + 0.5f, b.rect.maxY};
+                stored[b.id] = w.index.Move(&b, stored[b.id], true, b.rect);
+            }
+            if (round % 10 == 5) {
+                for (int k = 0; k < 20; ++k) w.index.Colliders().PushFront(&w.boxes[present[pick()]].collider);
+                w.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+                w.index.RecordPairs(w);
+            }
+            for (int q = 0; q < 30; ++q) {
+                float x = real(-30, 980), y = real(-30, 500);
+                RTreeRect box{x, y, x + real(0, 80), y + real(0, 80)};
+                if (q % 2 && !changed.empty()) {
+                    const RTreeRect& at = changed[size_t(q / 2) % changed.size()];
+                    const float dx = real(-6, 6), dy = real(-6, 6);
+                    box = {at.minX + dx, at.minY + dy, at.maxX + dx, at.maxY + dy};
+                }
+                ExpectTheTreesAnswer(w, box, q % 4 == 0 ? size_t(2) : SIZE_MAX,
+                                     std::string(c.name) + ", round " + std::to_string(round) + ", question " +
+                                         std::to_string(q));
+            }
+        }
+        ASSERT_TRUE(w.index.Tree()->Validate()) << c.name;
+    }
+}
