@@ -18,18 +18,14 @@
 #include <vector>
 
 bool g_SomeObjectManaged = false;
-CObject* const* g_ObjectTable = nullptr;
-uint32_t g_ObjectTableSize = 0;
 
 namespace {
 
 constexpr int32_t kObjectBuckets = 512;
 constexpr char kInternalPrefix[] = "__QBInternalObject__";
 
-// Chained by index & 511, new objects at the tail of their bucket: the order of the visits.
+// Chained by index & 511, new objects at the tail of their bucket.
 std::vector<CObject*> s_objectBuckets[kObjectBuckets];
-// The lookup: by index, null where no object is.
-std::vector<CObject*> s_objectTable;
 int32_t s_objectCount = 0;
 std::string s_objectError;
 tagIConsole* s_objectLog = nullptr;
@@ -49,11 +45,6 @@ void ObjectInsert(CObject* object) {
     ++s_eventGeneration;
     const int32_t bucket = object->m_index & (kObjectBuckets - 1);
     s_objectBuckets[bucket].push_back(object);
-    const auto slot = size_t(uint32_t(object->m_index));
-    if (slot >= s_objectTable.size()) s_objectTable.resize(slot + 1, nullptr);
-    if (!s_objectTable[slot]) s_objectTable[slot] = object;  // of equal indices the first inserted answers
-    g_ObjectTable = s_objectTable.data();
-    g_ObjectTableSize = uint32_t(s_objectTable.size());
     if (!object->m_name) return;
     auto [it, added] = s_objectsByName.emplace(object->m_name, object->m_index);
     if (!added && bucket < (it->second & (kObjectBuckets - 1))) it->second = object->m_index;
@@ -425,6 +416,12 @@ uint64_t Object_EventGeneration() { return s_eventGeneration; }
 
 bool Object_Exists(int32_t index) { return Object_Find(index) != nullptr; }
 
+CObject* Object_Find(int32_t index) {
+    for (CObject* object : s_objectBuckets[index & (kObjectBuckets - 1)])
+        if (object->m_index == index) return object;
+    return nullptr;
+}
+
 const char* Object_GetName(int32_t index) {
     CObject* object = Object_Find(index);
     return object ? (object->m_name ? object->m_name : "") : "<undefined>";
@@ -478,9 +475,6 @@ void FreeObjects() {
         }
         bucket.clear();
     }
-    s_objectTable.clear();
-    g_ObjectTable = nullptr;
-    g_ObjectTableSize = 0;
     s_objectsByName.clear();
     s_block.Release();
     s_objectCount = 0;

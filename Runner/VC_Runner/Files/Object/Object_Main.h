@@ -128,13 +128,7 @@ void Object_SetLogConsole(tagIConsole* console);
 const char* Object_LastLoadError();
 void Object_LinkParents();
 bool Object_Exists(int32_t index);
-// Objects by index: the chunk numbers its entries 0..count-1 and the internal object takes
-// count, so a dense table answers every lookup with one load.
-extern CObject* const* g_ObjectTable;
-extern uint32_t g_ObjectTableSize;
-inline CObject* Object_Find(int32_t index) {
-    return uint32_t(index) < g_ObjectTableSize ? g_ObjectTable[index] : nullptr;
-}
+CObject* Object_Find(int32_t index);
 // "<undefined>" for an index without an object; the shell hands it to the runtime.
 const char* Object_GetName(int32_t index);
 int32_t Object_FindByName(const char* name);
