@@ -5,6 +5,7 @@
 #include "Object_Event.h"
 #include "ReplacedNeed.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,33 @@ TEST_F(ObjectWorld, ChunkWithAGapGivesObjectsAndTheInternalObject) {
     Object_CollectIndices(&ids);
     EXPECT_EQ(ids, (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(Object_Find(3)->m_events.Count(), 0u);
+}
+
+// The lookup by index answers only the objects of the current load: a later, smaller load leaves
+// none of the earlier's beyond its own, and indices outside the table find nothing.
+TEST_F(ObjectWorld, LookupByIndexAnswersTheCurrentLoadOnly) {
+    ASSERT_TRUE(Load({Obj("a"), Obj("b", 0), Obj("c", 1), std::nullopt, Obj("e", 2)}));
+    ASSERT_TRUE(Object_Find(4) && Object_Find(5));
+    EXPECT_TRUE(Object_Find(4)->IsDescendantOf(0));
+    ASSERT_TRUE(Load({Obj("x"), Obj("y", 0)}));
+    struct Case {
+        int32_t index;
+        const char* name;  // null: no object
+    };
+    for (Case c : {Case{0, "x"}, Case{1, "y"}, Case{2, "__QBInternalObject__2"}, Case{3, nullptr}, Case{4, nullptr},
+                   Case{5, nullptr}, Case{-1, nullptr}, Case{-512, nullptr}, Case{512, nullptr},
+                   Case{INT32_MIN, nullptr}, Case{INT32_MAX, nullptr}}) {
+        SCOPED_TRACE(c.index);
+        const CObject* object = Object_Find(c.index);
+        ASSERT_EQ(object != nullptr, c.name != nullptr);
+        if (!object) continue;
+        EXPECT_EQ(object->m_index, c.index);
+        EXPECT_STREQ(object->m_name, c.name);
+    }
+    EXPECT_TRUE(Object_Find(1)->IsDescendantOf(0));
+    EXPECT_FALSE(Object_Find(0)->IsDescendantOf(1));
+    Object_FreeAll();
+    EXPECT_EQ(Object_Find(0), nullptr);
 }
 
 // The shell names the console loads log to; a load keeps it, the end of the run forgets it (the
