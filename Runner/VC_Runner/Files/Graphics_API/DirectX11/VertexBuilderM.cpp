@@ -173,7 +173,7 @@ void SubmitBatch() {
     GR_D3D_Context->Unmap(target->buffer, 0);
     if (g_BaseTextureStage >= 0) GR_Texture_Set(g_BaseTextureStage, s_batch.texture);
     VertexBuilder::DrawBuffer(prim, static_cast<int32_t>(n), target->offset, s_batch.format, target->buffer,
-                              AllWhite(s_batch.format, s_batch.staging, s_batch.count));
+                              s_batch.staging, s_batch.count);
     target->offset += bytes;
     ++s_batch.batches;
 }
@@ -276,7 +276,7 @@ void VertexBuilder::NewFrame() {
 }
 
 void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t format, HostBuffer* buffer,
-                               bool allWhite) {
+                               const uint8_t* colours, int32_t colourCount) {
     const int32_t stride = VertexBuilder_Stride(format);
     HostInputLayout* layout = nullptr;
     HostVertexShader* vertex = nullptr;
@@ -293,7 +293,8 @@ void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t
         vertex = s_defaults.vertex[shader];
         const DeviceStateDesc& d = g_DeviceStateDesc;
         pixel = s_defaults.pixel[d.alphaTestEnable ? 1 : 0][d.fogEnable ? 1 : 0][shader];
-        if (allWhite && shader == DEFAULT_SHADER_TEXTURED && !d.alphaTestEnable && !d.fogEnable && s_defaults.uncoloured)
+        if (shader == DEFAULT_SHADER_TEXTURED && !d.alphaTestEnable && !d.fogEnable && s_defaults.uncoloured && colours &&
+            AllWhite(format, colours, colourCount))
             pixel = s_defaults.uncoloured;
         if (!pixel) pixel = s_defaults.pixel[1][1][shader];
     }

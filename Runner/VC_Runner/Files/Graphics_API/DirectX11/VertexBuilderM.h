@@ -33,9 +33,10 @@ struct VertexBuilder {
     // Default shaders and their layouts, made again on every device creation.
     static void CreateDefaultShaders();
     static void ReleaseAll();
-    // allWhite: every vertex's colour is opaque white (the built-in textured shader may drop it).
+    // colours: the batch's own vertices, when all may be looked at: if every one is opaque white,
+    // the built-in textured shader may drop the colour (asked only where that shader draws).
     static void DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t format, HostBuffer* buffer,
-                           bool allWhite = false);
+                           const uint8_t* colours = nullptr, int32_t colourCount = 0);
 
     // Inspection for the debug overlay and tests.
     static int32_t BatchCount();  // draw calls issued since the last reset
