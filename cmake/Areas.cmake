@@ -143,6 +143,9 @@ tolvane_area_rule(datafile_writer LAYER tools    FOLDERS tools/datafile  USES pn
 # The game's asset table and the program that writes the game's data file from it.
 tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS tolvane_gametable tolvane_gamedata_ogg tolvane-gamedata
   USES datafile_writer game facade)
+# The game's recorded paths, and the program that writes them out for the shipped build's training.
+tolvane_area_rule(recordings      LAYER tools    FOLDERS tools/recordings tools/training  TARGETS tolvane_recordings tolvane-training
+  USES io)
 tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support  TARGETS tolvane_testworld tolvane_test_standins
   USES facade win32 function_instance datafile_writer)
 # The game's data files booted by the test world, for the game's tests.

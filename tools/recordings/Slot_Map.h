@@ -1,6 +1,6 @@
 // A save slot as the game writes it: read back (its lines, and a line's map), and written (a new
 // game's slot, or one with values changed). Shared by the end-to-end tests that check what a
-// played path saved or continue from a slot.
+// played path saved or continue from a slot, and by the training run that continues one.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The first playable path as a recording: a table of keys held from a loop turn for some turns,
 // turned into the program's own raw input records (one a loop turn). Shared by the end-to-end
-// test and anything else that replays the path.
+// tests and the shipped build's training run (tools/training).
 #pragma once
 
 #include <cstdint>
