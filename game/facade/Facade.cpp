@@ -655,14 +655,6 @@ Field<K>& Field<K>::Update(Compound op, const Member& m) {
     if (const double* d = m.OwnNumber()) return Update(op, *d);
     return UpdateByValueOf(*this, op, m);
 }
-template <field::Kind K>
-Field<K>& Field<K>::operator+=(const Member& m) { return Update(Compound::Add, m); }
-template <field::Kind K>
-Field<K>& Field<K>::operator-=(const Member& m) { return Update(Compound::Sub, m); }
-template <field::Kind K>
-Field<K>& Field<K>::operator*=(const Member& m) { return Update(Compound::Mul, m); }
-template <field::Kind K>
-Field<K>& Field<K>::operator/=(const Member& m) { return Update(Compound::Div, m); }
 
 // An instance's field is a plain number: against a number or bool constant the runtime compares
 // the two reals. Anything else compares the field's value as the value's own operators do.

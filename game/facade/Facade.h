@@ -196,6 +196,8 @@ public:
     // The object's own cell when it holds a plain number, read as the runtime's read would leave
     // it; null when the read needs the runtime's general path.
     const double* OwnNumber() const;
+    // The same when the object's index holds the cell; null where OwnNumber would look further.
+    const double* IndexedNumberRead() const;
     // The object's own cell when the read is its bit copy (set, no counted reference), read as
     // the runtime's read would leave it; null when the read needs the runtime's general path.
     const RValue* OwnPlainCell() const;
@@ -465,12 +467,15 @@ inline Member& Member::UpdateInLine(Compound op, const Value& v) {
     return Update(op, v);
 }
 
+inline const double* Member::IndexedNumberRead() const {
+    const double* number = IndexedNumber();
+    if (number) abi::ClearIndexError();
+    return number;
+}
+
 // The operand is read first, leaving what its read leaves, as its value would be made first.
 inline Member& Member::UpdateInLine(Compound op, const Member& m) {
-    if (const double* d = m.IndexedNumber()) {
-        abi::ClearIndexError();
-        return UpdateInLine(op, *d);
-    }
+    if (const double* d = m.IndexedNumberRead()) return UpdateInLine(op, *d);
     return Update(op, m);
 }
 
@@ -483,6 +488,20 @@ TXL_MEMBER_COMPOUND(-=, Sub)
 TXL_MEMBER_COMPOUND(*=, Mul)
 TXL_MEMBER_COMPOUND(/=, Div)
 #undef TXL_MEMBER_COMPOUND
+
+// A field by a variable's number cell: the cell read here, the field's update by the number (its
+// setter) in the library; anything else is the update by the variable's value there.
+#define TXL_FIELD_COMPOUND_BY_MEMBER(OP, NAME)                                   \
+    template <field::Kind K>                                                     \
+    inline Field<K>& Field<K>::operator OP(const Member& m) {                    \
+        if (const double* d = m.IndexedNumberRead()) return Update(Compound::NAME, *d); \
+        return Update(Compound::NAME, m);                                        \
+    }
+TXL_FIELD_COMPOUND_BY_MEMBER(+=, Add)
+TXL_FIELD_COMPOUND_BY_MEMBER(-=, Sub)
+TXL_FIELD_COMPOUND_BY_MEMBER(*=, Mul)
+TXL_FIELD_COMPOUND_BY_MEMBER(/=, Div)
+#undef TXL_FIELD_COMPOUND_BY_MEMBER
 
 inline Member Instance::operator[](const VariableName& name) const noexcept { return Member(handle.object, name.id); }
 
