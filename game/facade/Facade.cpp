@@ -303,18 +303,7 @@ Member& Member::operator=(const Value& v) {
 }
 
 namespace {
-// A number field or member cell and a number: number op number is the plain arithmetic the
-// runtime's operators do for two numbers, without a value made for either.
-[[gnu::always_inline]] inline double Apply(double v, Compound op, double d) {
-    switch (op) {
-        case Compound::Add: return v + d;
-        case Compound::Sub: return v - d;
-        case Compound::Mul: return v * d;
-        case Compound::Div: return v / d;
-    }
-    return v;
-}
-
+// The runtime's operator on the variable's value, for everything but two numbers.
 Value Apply(Value value, Compound op, const Value& v) {
     switch (op) {
         case Compound::Add: value += v; break;
@@ -325,14 +314,6 @@ Value Apply(Value value, Compound op, const Value& v) {
     return value;
 }
 
-// A number cell updated by a number: found once and written in place. The operation is a
-// constant in each operator below, so the number case folds to one step.
-[[gnu::always_inline]] inline bool UpdateNumberCell(QBObjectBase* object, int32_t id, Compound op, double d) {
-    double* cell = NumberCell(object, id);
-    if (!cell) return false;
-    *cell = Apply(*cell, op, d);
-    return true;
-}
 // The general forms, apart from the number paths, which then need no frame of their own: the
 // runtime's read, operator and write of the variable, and an update by a variable's value.
 [[gnu::noinline]] Member& UpdateThroughValues(Member& m, Compound op, const Value& v) { return m = Apply(m.Get(), op, v); }
@@ -345,8 +326,13 @@ template <class F>
 }
 }  // namespace
 
+// The compound forms' path past their in-line case (Facade.h): a number cell the index does not
+// hold (a struct's laid-out member) is still updated in place.
 Member& Member::Update(Compound op, double d) {
-    if (UpdateNumberCell(m_object, m_id, op, d)) return *this;
+    if (double* cell = NumberCell(m_object, m_id)) {
+        *cell = ApplyNumber(op, *cell, d);
+        return *this;
+    }
     return UpdateThroughValues(*this, op, d);
 }
 // The operand is read before the update, as its value would be made before the call.
@@ -354,10 +340,6 @@ Member& Member::Update(Compound op, const Member& m) {
     if (const double* d = m.OwnNumber()) return Update(op, *d);
     return UpdateByValueOf(*this, op, m);
 }
-Member& Member::operator+=(const Member& m) { return Update(Compound::Add, m); }
-Member& Member::operator-=(const Member& m) { return Update(Compound::Sub, m); }
-Member& Member::operator*=(const Member& m) { return Update(Compound::Mul, m); }
-Member& Member::operator/=(const Member& m) { return Update(Compound::Div, m); }
 // A number into a plain cell is the whole-value write's plain copy, made without the value.
 Member& Member::SetGeneral(double d) {
     if (RValue* cell = PlainCell(m_object, m_id)) {
@@ -383,14 +365,6 @@ bool Member::operator>=(const char* b) const { return ReadMember(m_object, m_id)
 Member& Member::operator=(int n) { return Set(double(n)); }
 Member& Member::operator=(double d) { return Set(d); }
 Member& Member::operator=(const char* text) { return *this = Value(text); }
-Member& Member::operator+=(const Value& v) { return Update(Compound::Add, v); }
-Member& Member::operator-=(const Value& v) { return Update(Compound::Sub, v); }
-Member& Member::operator*=(const Value& v) { return Update(Compound::Mul, v); }
-Member& Member::operator/=(const Value& v) { return Update(Compound::Div, v); }
-Member& Member::operator+=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Add, d) ? *this : Update(Compound::Add, d); }
-Member& Member::operator-=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Sub, d) ? *this : Update(Compound::Sub, d); }
-Member& Member::operator*=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Mul, d) ? *this : Update(Compound::Mul, d); }
-Member& Member::operator/=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Div, d) ? *this : Update(Compound::Div, d); }
 
 Member& Member::Update(Compound op, const Value& v) {
     if (v.Raw()->kind == KIND_NUMBER) return Update(op, v.Raw()->real);
@@ -553,7 +527,7 @@ void Field_Set(QBObjectBase* object, field::Kind kind, const Value& v) {
 
 namespace {
 void UpdateInstanceField(CInstance* i, field::Kind kind, Compound op, double d) {
-    if (kFields[kind].Writable()) kFields[kind].Set(i, Apply(kFields[kind].get(i), op, d));
+    if (kFields[kind].Writable()) kFields[kind].Set(i, ApplyNumber(op, kFields[kind].get(i), d));
 }
 }  // namespace
 
@@ -671,7 +645,7 @@ Field<K>& Field<K>::Update(Compound op, const Value& v) {
 template <field::Kind K>
 Field<K>& Field<K>::Update(Compound op, double d) {
     if (CInstance* i = InstanceOf(object))
-        SetInstanceField<K>(i, Apply(GetInstanceField<K>(i), op, d));
+        SetInstanceField<K>(i, ApplyNumber(op, GetInstanceField<K>(i), d));
     else
         Field_UpdateNumber(object, K, op, d);
     return *this;
@@ -681,14 +655,6 @@ Field<K>& Field<K>::Update(Compound op, const Member& m) {
     if (const double* d = m.OwnNumber()) return Update(op, *d);
     return UpdateByValueOf(*this, op, m);
 }
-template <field::Kind K>
-Field<K>& Field<K>::operator+=(const Member& m) { return Update(Compound::Add, m); }
-template <field::Kind K>
-Field<K>& Field<K>::operator-=(const Member& m) { return Update(Compound::Sub, m); }
-template <field::Kind K>
-Field<K>& Field<K>::operator*=(const Member& m) { return Update(Compound::Mul, m); }
-template <field::Kind K>
-Field<K>& Field<K>::operator/=(const Member& m) { return Update(Compound::Div, m); }
 
 // An instance's field is a plain number: against a number or bool constant the runtime compares
 // the two reals. Anything else compares the field's value as the value's own operators do.

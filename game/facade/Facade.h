@@ -196,6 +196,8 @@ public:
     // The object's own cell when it holds a plain number, read as the runtime's read would leave
     // it; null when the read needs the runtime's general path.
     const double* OwnNumber() const;
+    // The same when the object's index holds the cell; null where OwnNumber would look further.
+    const double* IndexedNumberRead() const;
     // The object's own cell when the read is its bit copy (set, no counted reference), read as
     // the runtime's read would leave it; null when the read needs the runtime's general path.
     const RValue* OwnPlainCell() const;
@@ -213,6 +215,12 @@ private:
     const double* LaidOutNumber() const;
     const RValue* LaidOutPlainCell() const;
     Member& SetGeneral(double d);
+    // The own cell of the object's index when it holds a plain number; null for the library's path.
+    double* IndexedNumber() const;
+    // The compound forms: a number cell updated in place here, anything else by Update.
+    Member& UpdateInLine(Compound op, double d);
+    Member& UpdateInLine(Compound op, const Value& v);
+    Member& UpdateInLine(Compound op, const Member& m);
     template <class T>
     bool Compare(Comparison order, T b) const;
     // The comparison of the read's value with the constant.
@@ -379,7 +387,7 @@ struct Globals {
 };
 inline constexpr Globals G{};
 
-// ---- In line: the common case of a user variable's read, write and comparison -------------------
+// ---- In line: the common case of a user variable's read, write, update and comparison ----------
 // An own cell in the object's index, as the runtime's read by slot finds it; what it holds
 // decides the rest here, and every other case is the library's call.
 
@@ -437,6 +445,63 @@ inline bool Member::Compare(Comparison order, T b) const {
     abi::ClearIndexError();
     return Holds(order, abi::CompareReals(cell->real, double(b)));
 }
+
+// A number cell of the index updated by a number is the runtime's read, plain arithmetic and
+// write: the payload alone changes, kind and flags stay.
+inline double* Member::IndexedNumber() const {
+    if (!m_object) return nullptr;
+    abi::ValueWords* cell = abi::IndexedCell(m_object, m_id);
+    return cell && cell->kind == abi::kKindNumber ? &cell->real : nullptr;
+}
+
+inline Member& Member::UpdateInLine(Compound op, double d) {
+    if (double* number = IndexedNumber()) {
+        *number = ApplyNumber(op, *number, d);
+        return *this;
+    }
+    return Update(op, d);
+}
+
+inline Member& Member::UpdateInLine(Compound op, const Value& v) {
+    if (v.Words().kind == abi::kKindNumber) return UpdateInLine(op, v.Words().real);
+    return Update(op, v);
+}
+
+inline const double* Member::IndexedNumberRead() const {
+    const double* number = IndexedNumber();
+    if (number) abi::ClearIndexError();
+    return number;
+}
+
+// The operand is read first, leaving what its read leaves, as its value would be made first.
+inline Member& Member::UpdateInLine(Compound op, const Member& m) {
+    if (const double* d = m.IndexedNumberRead()) return UpdateInLine(op, *d);
+    return Update(op, m);
+}
+
+#define TXL_MEMBER_COMPOUND(OP, NAME)                                                              \
+    inline Member& Member::operator OP(double d) { return UpdateInLine(Compound::NAME, d); }        \
+    inline Member& Member::operator OP(const Value& v) { return UpdateInLine(Compound::NAME, v); }  \
+    inline Member& Member::operator OP(const Member& m) { return UpdateInLine(Compound::NAME, m); }
+TXL_MEMBER_COMPOUND(+=, Add)
+TXL_MEMBER_COMPOUND(-=, Sub)
+TXL_MEMBER_COMPOUND(*=, Mul)
+TXL_MEMBER_COMPOUND(/=, Div)
+#undef TXL_MEMBER_COMPOUND
+
+// A field by a variable's number cell: the cell read here, the field's update by the number (its
+// setter) in the library; anything else is the update by the variable's value there.
+#define TXL_FIELD_COMPOUND_BY_MEMBER(OP, NAME)                                   \
+    template <field::Kind K>                                                     \
+    inline Field<K>& Field<K>::operator OP(const Member& m) {                    \
+        if (const double* d = m.IndexedNumberRead()) return Update(Compound::NAME, *d); \
+        return Update(Compound::NAME, m);                                        \
+    }
+TXL_FIELD_COMPOUND_BY_MEMBER(+=, Add)
+TXL_FIELD_COMPOUND_BY_MEMBER(-=, Sub)
+TXL_FIELD_COMPOUND_BY_MEMBER(*=, Mul)
+TXL_FIELD_COMPOUND_BY_MEMBER(/=, Div)
+#undef TXL_FIELD_COMPOUND_BY_MEMBER
 
 inline Member Instance::operator[](const VariableName& name) const noexcept { return Member(handle.object, name.id); }
 

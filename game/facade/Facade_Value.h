@@ -40,6 +40,17 @@ TXL_INLINE bool Holds(Comparison c, int32_t order) {
     return false;
 }
 
+// A number operation of the compound forms, as the runtime's operators do it for two numbers.
+TXL_INLINE double ApplyNumber(Compound op, double a, double b) {
+    switch (op) {
+        case Compound::Add: return a + b;
+        case Compound::Sub: return a - b;
+        case Compound::Mul: return a * b;
+        case Compound::Div: return a / b;
+    }
+    return a;
+}
+
 class Value {
 public:
     Value() noexcept { Init(); }

@@ -25,6 +25,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -713,6 +714,10 @@ TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
         {Start::Number, MemberOp::DivNumber, 0.0},
         {Start::Bool, MemberOp::AddNumber, 1.0},
         {Start::Int64, MemberOp::AddValue, 1.0},
+        {Start::Int64, MemberOp::AddNumber, 1.0},
+        {Start::Bool, MemberOp::SubValue, 2.0},
+        {Start::NumberWithFlags, MemberOp::DivMember, 4.0},
+        {Start::Number, MemberOp::MulValue, txl::Int64(3)},
         {Start::Text, MemberOp::AddValue, "b"},
         {Start::Number, MemberOp::Assign, "text"},
         {Start::Text, MemberOp::Assign, 3.0},
@@ -835,6 +840,45 @@ TEST(FacadeMembers, AVariableGainedLaterAndAnInstanceDestroyedReadAsTheRuntimeRe
     expectRuntimesRead(second, "another instance's own");
     CInstance_Destroy(probe);
     expectRuntimesRead(probe, "destroyed");
+}
+
+// A compound update changes the cell of the instance it names alone, a variable the instance gained
+// after its index grew included, and an operand on another instance is read from that instance.
+TEST(FacadeMembers, ACompoundUpdateChangesOnlyTheCellOfTheInstanceItNames) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    CInstance* second = world.Create(0, 0, "obj_probe");
+    const txl::Instance self(probe), another(second);
+    // Other variables first, so that the probe's index has grown before the variable joins it.
+    self[v::seen] = 1;
+    self[v::gx] = "text";
+    self[v::order] = 1.5;
+    another[v::order] = 10;
+    struct Case {
+        const char* what;
+        void (*update)(txl::Instance self, txl::Instance another);
+        double self, another;
+    } cases[] = {
+        {"by a number", [](txl::Instance s, txl::Instance) { s[v::order] += 2.0; }, 3.5, 10},
+        {"by the other's variable", [](txl::Instance s, txl::Instance a) { s[v::order] *= a[v::order]; }, 35, 10},
+        {"the other's, by self's", [](txl::Instance s, txl::Instance a) { a[v::order] -= s[v::order]; }, 35, -25},
+        {"the other's, by a value", [](txl::Instance, txl::Instance a) { a[v::order] /= Value(5); }, 35, -5},
+        {"through the other's target", [](txl::Instance s, txl::Instance a) { txl::Of(a)[v::order] += s[v::order]; }, 35, 30},
+    };
+    for (const Case& c : cases) {
+        c.update(self, another);
+        for (auto [holder, expected] : {std::pair{probe, c.self}, std::pair{second, c.another}}) {
+            const RValue* cell = holder->FindMember(v::order.id);
+            ASSERT_NE(cell, nullptr) << c.what;
+            EXPECT_EQ(RValue_Kind(cell), KIND_NUMBER) << c.what;
+            EXPECT_EQ(cell->flags, 0u) << c.what;
+            EXPECT_EQ(cell->real, expected) << c.what;
+        }
+    }
+    EXPECT_STREQ(RValue_GetString(probe->FindMember(v::gx.id)), "text");
+    EXPECT_EQ(probe->FindMember(v::seen.id)->real, 1);
+    EXPECT_EQ(second->FindMember(v::gx.id), nullptr);
 }
 
 // Cells the game's writes do not make (a number or bool with attribute flags, an array) compare
