@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
 # The counts the shipped build is optimised for (tools/run.sh): builds the program instrumented in
 # DIR (build-profile by default), plays the game's recorded paths on it headless and unthrottled (a
-# new game through the story and the tutorial levels, and the first world's levels), and leaves
-# what the runs counted in DIR/counts. The paths are played again only when the instrumented
-# program has changed since. Usage: tools/profile.sh [DIR]
+# new game through the story and the tutorial levels, the first world's levels, the demo levels)
+# and leaves what the runs counted in DIR/counts. The paths are played again only when the
+# instrumented program or the paths have changed since. Usage: tools/profile.sh [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$PWD/${1:-build-profile}
 counts=$dir/counts
 bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_LTO=OFF -DTOLVANE_PROFILE=generate \
   "-DTOLVANE_PROFILE_DIR=$counts" -- Tolvane game_data tolvane-training
-program=$dir/Runner/VC_Runner/Program/Tolvane
-if [ -f "$counts/played" ] && [ "$counts/played" -nt "$program" ]; then exit 0; fi
-rm -rf "$counts" "$dir/training"
-"$dir/tools/training/tolvane-training" "$dir/training"
+program=$dir/Runner/VC_Runner/Program/Tolvane training=$dir/tools/training/tolvane-training
+if [ -f "$counts/played" ] && [ "$counts/played" -nt "$program" ] && [ "$counts/played" -nt "$training" ]; then exit 0; fi
+rm -rf "$dir/training"
+"$training" "$dir/training"
+rm -rf "$counts"  # what the build's own runs of the instrumented code counted
 echo "Playing the recorded paths on the instrumented program (the shipped build's profile)..."
-pids=()
-for path in story world1; do
-  run=$dir/training/$path home=$dir/training/$path/home
-  # Only what the run needs from the environment: no display, no settings of the caller's.
-  (cd "$home" && env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+# One path: played headless from its own home, with only what the run needs from the environment
+# (no display, no settings of the caller's).
+play() {
+  local run=$1 home=$1/home
+  cd "$home" && env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
     XDG_CACHE_HOME="$home/cache" TOLVANE_HOST=headless TOLVANE_AUDIO=null TOLVANE_UNTHROTTLED=1 \
     TOLVANE_FRAMES="$(cat "$run/turns")" "$program" -game "$dir/game/data.win" -playback "$run/input.rec" \
-    > "$run/output.txt" 2>&1) &
-  pids+=($!)
-done
-for pid in "${pids[@]}"; do
-  wait "$pid" || { echo "tools/profile.sh: a training run failed (see $dir/training/*/output.txt)" >&2; exit 1; }
-done
+    > "$run/output.txt" 2>&1 || { echo "tools/profile.sh: the training run in $run failed (see its output.txt)" >&2; exit 1; }
+}
+export -f play
+export program dir
+# As many at once as there are cores; the counts of runs side by side are merged as they end.
+find "$dir/training" -mindepth 1 -maxdepth 1 -type d -print0 | xargs -0 -n1 -P "$(nproc)" bash -c 'play "$1"' _
 touch "$counts/played"

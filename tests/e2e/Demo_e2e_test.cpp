@@ -3,9 +3,9 @@
 // level's node, the level is played to its goal (or Ruby Recesses' to its second secret exit) and
 // the map saves its clear, with the way the clear opens. The saved game is the slot the first
 // world's run saves at its end (World1_e2e_test.cpp), in which Topaz Terrains' node shows from the
-// start, with the other five demo nodes' entries added open (slots/demo_nodes_open.sav); each test
-// puts the map player on its node. Two runs side by side, on the recording device, must log the
-// same frames and save the same slot.
+// start, with the other five demo nodes' entries added open (tools/recordings/demo_nodes_open.sav);
+// each test puts the map player on its node. Two runs side by side, on the recording device, must
+// log the same frames and save the same slot.
 
 #include <algorithm>
 #include <chrono>

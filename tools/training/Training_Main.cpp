@@ -1,15 +1,18 @@
 // Writes the game's recorded paths for the shipped build's training run (tools/profile.sh). In the
 // given folder, a folder a path: its input records (input.rec), its length in loop turns (turns)
 // and the home it is played in, whose save area holds the player's settings (autosave on, as the
-// end-to-end runs play them) and, for a path that continues one, a new game's slot. The paths: a
-// new game through the story and the tutorial levels, and the first world's five levels from a
-// new game's slot.
+// end-to-end runs play them) and the slot the path continues, if any. The paths: a new game
+// through the story and the tutorial levels; the first world's five levels from a new game's
+// slot; and each of the first map's demo levels from the saved game with their nodes open, the
+// map player on the level's node.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Demo_Recordings.h"
 #include "Slot_Map.h"
 #include "World1_Recording.h"
 
@@ -17,13 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using path_recording::Press;
+// Writes the slot a path continues into a save area; false when it could not.
+using SlotWriter = std::function<bool(const fs::path& saves)>;
 
-bool WritePath(const fs::path& folder, const std::vector<Press>& presses, int turns, bool continuesNewGamesSlot) {
+bool WritePath(const fs::path& folder, const std::vector<Press>& presses, int turns, const SlotWriter& slot = {}) {
     const fs::path saves = folder / "home" / "data" / "Tolvane";
     std::error_code ec;
     fs::create_directories(saves, ec);
-    if (ec) return false;
-    if (continuesNewGamesSlot && !slot_map::WriteSlot(saves)) return false;
+    if (ec || (slot && !slot(saves))) return false;
     std::ofstream settings(saves / "config.dat");
     settings << "[File]\nautosave=\"1.000000\"\n";
     const std::string records = path_recording::Recording(presses, turns);
@@ -34,6 +38,36 @@ bool WritePath(const fs::path& folder, const std::vector<Press>& presses, int tu
     return bool(settings.flush()) && bool(input.flush()) && bool(length.flush());
 }
 
+// The saved game with the demo nodes open, the map player put on the level's node.
+SlotWriter OnTheNode(const std::vector<std::string>& savedGame, const demo_recordings::DemoRecording& level) {
+    return [&savedGame, &level](const fs::path& saves) {
+        std::vector<std::string> lines = savedGame;
+        lines[0] = slot_map::WithNumber(slot_map::WithNumber(lines[0], "playerx", level.nodeX), "playery", level.nodeY);
+        if (lines[0].empty()) return false;
+        std::ofstream slot(saves / "ZPLSave1.sav", std::ios::binary);
+        for (const std::string& line : lines) slot << line << "\n";
+        return bool(slot.flush());
+    };
+}
+
+bool WriteAll(const fs::path& folder) {
+    using namespace world1_recording;
+    using namespace demo_recordings;
+    if (!WritePath(folder / "story", NewGameThroughTheStory(), kNewGameThroughTheStoryTurns) ||
+        !WritePath(folder / "world1", FirstWorldPath(), kFirstWorldPathTurns,
+                   [](const fs::path& saves) { return slot_map::WriteSlot(saves); }))
+        return false;
+    const std::vector<std::string> savedGame = slot_map::ReadSlotLines(TOLVANE_DEMO_SLOT);
+    if (savedGame.empty()) return false;
+    const std::vector<const DemoRecording*> demos = {&TopazTerrains(),      &RubyRecesses(),     &AmethystAbyss(),
+                                                     &SapphireSnowscapes(), &TurquoiseTropics(), &DiamondDepot()};
+    for (size_t k = 0; k < demos.size(); ++k)
+        if (!WritePath(folder / ("demo" + std::to_string(k + 1)), demos[k]->presses, demos[k]->turns,
+                       OnTheNode(savedGame, *demos[k])))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,11 +75,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tolvane-training <folder>\n");
         return 2;
     }
-    const fs::path folder = argv[1];
-    using namespace world1_recording;
-    if (!WritePath(folder / "story", NewGameThroughTheStory(), kNewGameThroughTheStoryTurns, false) ||
-        !WritePath(folder / "world1", FirstWorldPath(), kFirstWorldPathTurns, true)) {
-        std::fprintf(stderr, "tolvane-training: could not write the recorded paths into %s\n", folder.c_str());
+    if (!WriteAll(argv[1])) {
+        std::fprintf(stderr, "tolvane-training: could not write the recorded paths into %s\n", argv[1]);
         return 1;
     }
     return 0;
