@@ -15,6 +15,7 @@
 #include "Object_Main.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -94,21 +95,30 @@ struct QueryArea {
 // The hits from first on (two or more) in creation order (by id, unique). Each id is read once,
 // all of them before any comparison: compared through their instances, a crowd's hits waited on
 // a cold line each in turn. A handful (as a rule) each go straight to their place, counted by the
-// ids below theirs without a branch, where the moves of a sort mispredicted at random.
+// ids below theirs over all the handful's slots at once (the empty ones hold the largest id, below
+// none), where the moves of a sort mispredicted at random. Two are one exchange.
 [[gnu::noinline]] void InCreationOrder(CollisionHits& hits, size_t first) {
     const size_t n = hits.size() - first;
     CInstance** at = hits.data() + first;
+    if (n == 2) {
+        CInstance* a = at[0];
+        CInstance* b = at[1];
+        const bool swap = b->m_id < a->m_id;
+        at[0] = swap ? b : a;
+        at[1] = swap ? a : b;
+        return;
+    }
     constexpr size_t kHandful = 16;
     if (n <= kHandful) {
         int32_t ids[kHandful];
         CInstance* items[kHandful];
+        for (size_t k = 0; k < kHandful; ++k) ids[k] = INT32_MAX;
+        for (size_t k = 0; k < n; ++k) ids[k] = at[k]->m_id;
+        for (size_t k = 0; k < n; ++k) items[k] = at[k];
         for (size_t k = 0; k < n; ++k) {
-            items[k] = at[k];
-            ids[k] = at[k]->m_id;
-        }
-        for (size_t k = 0; k < n; ++k) {
-            size_t below = 0;
-            for (size_t j = 0; j < n; ++j) below += size_t(ids[j] < ids[k]);
+            const int32_t id = ids[k];
+            int32_t below = 0;
+            for (size_t j = 0; j < kHandful; ++j) below += int32_t(ids[j] < id);
             at[below] = items[k];
         }
         return;
@@ -270,11 +280,20 @@ bool TilemapAtPlace(QBObjectBase* self, float x, float y, ITilemapSource& source
     return hit;
 }
 
+// The flags (precise, notme, ordered) as scripts pass them, a bool or a number, read in line; any
+// other kind is read as every argument is.
+bool FlagArg(const RValue* args, int n) {
+    const RValue& v = args[n];
+    if (RValue_Kind(&v) == KIND_BOOL) return !(v.real == 0.0);
+    if (RValue_Kind(&v) == KIND_NUMBER) return v.real > 0.5;
+    return Arg_ReadBool(&v, n);
+}
+
 void SetBool(RValue& result, bool value) { RValue_SetReal(&result, value ? 1 : 0); }
 
 void F_CollisionPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    bool precise = Arg_GetBool(args, 3), notme = Arg_GetBool(args, 4);
+    bool precise = FlagArg(args, 3), notme = FlagArg(args, 4);
     int64_t tilemap = 0;
     CInstance* found = QueryTargets(
         "collision_point", args, 2,
@@ -296,7 +315,7 @@ constexpr const char* ShapeName() {
 template <ShapeCommand command>
 void F_CollisionShape(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
-    bool precise = Arg_GetBool(args, 5), notme = Arg_GetBool(args, 6);
+    bool precise = FlagArg(args, 5), notme = FlagArg(args, 6);
     int64_t tilemap = 0;
     CInstance* found = QueryTargets(
         ShapeName<command>(), args, 4,
@@ -314,7 +333,7 @@ void F_CollisionShape(RValue& result, QBObjectBase* self, QBObjectBase*, int, RV
 
 void F_CollisionCircle(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
-    bool precise = Arg_GetBool(args, 4), notme = Arg_GetBool(args, 5);
+    bool precise = FlagArg(args, 4), notme = FlagArg(args, 5);
     int64_t tilemap = 0;
     CInstance* found = QueryTargets(
         "Collision test", args, 3,
@@ -423,14 +442,10 @@ private:
     CollisionHits m_own;
 };
 
-// The list and the order flag as scripts pass them, a list reference and a bool, read in line;
-// any other kind is read as every argument is.
+// The list as scripts pass it, a list reference, read in line; any other kind is read as every
+// argument is.
 int32_t ListIndexArg(const RValue* args, int n) {
     return RValue_Kind(&args[n]) == KIND_REF ? args[n].i32 : Arg_GetInt32(args, n);
-}
-bool OrderedArg(const RValue* args, int n) {
-    const RValue& v = args[n];
-    return RValue_Kind(&v) == KIND_BOOL ? !(v.real == 0.0) : Arg_GetBool(args, n);
 }
 
 // The list forms: the hits appended to the list from argument listArg, the count returned.
@@ -438,7 +453,7 @@ bool OrderedArg(const RValue* args, int n) {
 template <typename Query>
 void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Query query) {
     int32_t list = ListIndexArg(args, listArg);
-    bool ordered = OrderedArg(args, listArg + 1);
+    bool ordered = FlagArg(args, listArg + 1);
     if (!Collision_ListServices().listExists(list)) return;
     HitStorage storage;
     CollisionHits& hits = *storage.hits;
@@ -451,7 +466,7 @@ void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     ListQuery(result, args, 5, x, y, [&](CollisionHits* hits) {
         QueryTargets("collision_point_list", args, 2, [&](int32_t target) {
-            return Command_CollisionPoint(self, x, y, target, Arg_GetBool(args, 3), Arg_GetBool(args, 4), hits);
+            return Command_CollisionPoint(self, x, y, target, FlagArg(args, 3), FlagArg(args, 4), hits);
         });
     });
 }
@@ -463,7 +478,7 @@ void F_CollisionShapeList(RValue& result, QBObjectBase* self, QBObjectBase*, int
     float x = fromCentre ? (x1 + x2) * 0.5f : x1, y = fromCentre ? (y1 + y2) * 0.5f : y1;
     ListQuery(result, args, 7, x, y, [&](CollisionHits* hits) {
         QueryTargets(ShapeName<command>(), args, 4, [&](int32_t target) {
-            return command(self, x1, y1, x2, y2, target, Arg_GetBool(args, 5), Arg_GetBool(args, 6), hits);
+            return command(self, x1, y1, x2, y2, target, FlagArg(args, 5), FlagArg(args, 6), hits);
         });
     });
 }
@@ -472,8 +487,8 @@ void F_CollisionCircleList(RValue& result, QBObjectBase* self, QBObjectBase*, in
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
     ListQuery(result, args, 6, x, y, [&](CollisionHits* hits) {
         QueryTargets("Collision test", args, 3, [&](int32_t target) {
-            return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, Arg_GetBool(args, 4),
-                                            Arg_GetBool(args, 5), hits);
+            return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, FlagArg(args, 4),
+                                            FlagArg(args, 5), hits);
         });
     });
 }
