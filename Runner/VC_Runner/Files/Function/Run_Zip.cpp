@@ -96,8 +96,7 @@ uint8_t* ZipReadEntry(zip_t* archive, zip_uint64_t index, size_t size) {
 void ZipWriteName(char* names, size_t stride, int32_t index, int32_t maxNames, const char* text) {
     if (!names || stride == 0 || index >= maxNames) return;
     char* slot = names + size_t(index) * stride;
-    size_t n = std::strlen(text);
-    if (n >= stride) n = stride - 1;
+    const size_t n = strnlen(text, stride - 1);
     std::memcpy(slot, text, n);
     slot[n] = 0;
 }
