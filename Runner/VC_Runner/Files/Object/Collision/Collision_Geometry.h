@@ -178,7 +178,9 @@ inline bool Collision_CoversPixelCentre(float lo, float hi, float loBias) {
 inline bool Collision_BoxesApart(const CollisionBox& a, const CollisionBox& b, float e) {
     return b.left >= a.right + e || a.left >= b.right + e || b.top >= a.bottom + e || a.top >= b.bottom + e;
 }
-inline bool Collision_BoxesCoverPixelCentres(const CollisionBox& a, const CollisionBox& b) {
+// In line wherever it is asked, whatever a profile says of its callers: in a crowd it is the pair
+// test's second half.
+[[gnu::always_inline]] inline bool Collision_BoxesCoverPixelCentres(const CollisionBox& a, const CollisionBox& b) {
     return Collision_CoversPixelCentre(std::max(a.left, b.left), std::min(a.right, b.right), 0.49999f) &&
            Collision_CoversPixelCentre(std::max(a.top, b.top), std::min(a.bottom, b.bottom), 0.49999f);
 }
