@@ -141,11 +141,6 @@ private:
     bool operator>(T b) const;         \
     bool operator<=(T b) const;        \
     bool operator>=(T b) const;
-#define TXL_FIELD_CONSTANT_COMPARISONS \
-    TXL_FIELD_COMPARISONS(int)         \
-    TXL_FIELD_COMPARISONS(double)      \
-    TXL_FIELD_COMPARISONS(bool)        \
-    TXL_FIELD_COMPARISONS(const char*)
 
 #define TXL_MEMBER_NUMBER_COMPARISON(T, OP, ORDER) \
     bool operator OP(T b) const { return Compare(Comparison::ORDER, b); }
@@ -346,7 +341,6 @@ struct Field {
     TXL_FIELD_READS
 };
 #undef TXL_FIELD_READS
-#undef TXL_FIELD_CONSTANT_COMPARISONS
 #undef TXL_FIELD_COMPARISONS
 #undef TXL_MEMBER_NUMBER_COMPARISONS
 #undef TXL_MEMBER_NUMBER_COMPARISON
