@@ -10,5 +10,6 @@ Value BuiltinCallThreeArguments(const Value& a, const Value& b, const Value& c) 
 Value ScriptCall(const Value& a) { return scr::scr_bench_add(a); }
 Value UserVariableRead(txl::Instance self) { return self[v::hp]; }
 void FieldUpdate(txl::Instance self) { self.x += 1; }
+bool OutOfRoom(txl::Instance self) { return self.x < 0 || self.x > 320 - 16 || self.y < 0 || self.y > 240 - 16; }
 
 }  // namespace facade_bench

@@ -16,5 +16,6 @@ Value BuiltinCallThreeArguments(const Value& a, const Value& b, const Value& c);
 Value ScriptCall(const Value& a);                                         // scr::scr_bench_add(a)
 Value UserVariableRead(txl::Instance self);                               // self[v::hp]
 void FieldUpdate(txl::Instance self);                                     // self.x += 1
+bool OutOfRoom(txl::Instance self);  // self.x < 0 || self.x > 304 || self.y < 0 || self.y > 224
 
 }  // namespace facade_bench

@@ -1,7 +1,7 @@
 // What game code pays through the façade against the same operation made directly on the
 // runtime: a built-in and a script call (with heap allocations per call counted: none expected),
 // self[v::hp], whose runtime read by slot (against a plain struct field) is in bench/object
-// (event_bench), and self.x += 1 on an instance.
+// (event_bench), and self.x += 1 and a bounds test of self.x and self.y on an instance.
 // The façade side is one statement of game code, compiled as game code is (FacadeBenchGame.cpp);
 // the direct side is the same operation in an optimised function. Each side is one call from
 // the loop.
@@ -10,6 +10,7 @@
 #include "AllocationCounter.h"
 #include "BenchObjects.h"
 #include "Code_Object.h"
+#include "Code_Operators.h"
 #include "FacadeBenchGame.h"
 #include "Function_Math.h"
 #include "Object_Class.h"
@@ -179,5 +180,29 @@ void BM_DirectFieldUpdate(benchmark::State& state) {
     Instance_Delete(instance);
 }
 BENCHMARK(BM_DirectFieldUpdate);
+
+// The bounds test of a moving box on its fields, as game code writes it (each field against a
+// number constant at the math epsilon) and made on the instance directly.
+void BM_FacadeFieldComparisons(benchmark::State& state) {
+    BenchObjects_Load();
+    CInstance* instance = Instance_Create(100, 50, 0);
+    txl::Instance self(instance);
+    for (auto _ : state) benchmark::DoNotOptimize(facade_bench::OutOfRoom(self));
+    Instance_Delete(instance);
+}
+BENCHMARK(BM_FacadeFieldComparisons);
+
+[[gnu::noinline]] bool DirectOutOfRoom(const CInstance* i) {
+    return RValue_CompareNumbers(i->m_x, 0) < 0 || RValue_CompareNumbers(i->m_x, 320 - 16) > 0 ||
+           RValue_CompareNumbers(i->m_y, 0) < 0 || RValue_CompareNumbers(i->m_y, 240 - 16) > 0;
+}
+
+void BM_DirectFieldComparisons(benchmark::State& state) {
+    BenchObjects_Load();
+    CInstance* instance = Instance_Create(100, 50, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(DirectOutOfRoom(instance));
+    Instance_Delete(instance);
+}
+BENCHMARK(BM_DirectFieldComparisons);
 
 }  // namespace

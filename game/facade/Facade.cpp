@@ -20,7 +20,6 @@
 #include "Variable_BuiltIn.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -584,27 +583,48 @@ template <field::Kind K>
 }
 }  // namespace
 
-template <field::Kind K>
-ReadOnlyField<K>::operator Value() const {
-    if (const CInstance* i = InstanceOf(object)) return Value(GetInstanceField<K>(i));
-    return Field_Get(object, K);
-}
-template <field::Kind K>
-double ReadOnlyField<K>::Real() const {
-    if (const CInstance* i = InstanceOf(object)) return GetInstanceField<K>(i);
-    return Field_Get(object, K).Real();
-}
+// The reads game code does not do in line: a kind without a plain stored field, and any object
+// that is no instance. An instance's field is a plain number: against a number or bool constant
+// the runtime compares the two reals; anything else compares the field's value as the value's
+// own operators do.
+#define TXL_FIELD_COMPARE_READ(F, T)                                                         \
+    template <field::Kind K>                                                                 \
+    bool F<K>::CompareRead(Comparison order, T b) const {                                    \
+        if (const CInstance* i = InstanceOf(object))                                         \
+            return Holds(order, abi::CompareReals(GetInstanceField<K>(i), double(b)));       \
+        return CompareConstant(order, Value(*this), b);                                      \
+    }
+#define TXL_FIELD_VALUE_COMPARISON(F, OP)                                                    \
+    template <field::Kind K>                                                                 \
+    bool F<K>::operator OP(const char* b) const {                                            \
+        return Value(*this) OP b;                                                            \
+    }
+#define TXL_FIELD_LIBRARY_READS(F)                                                           \
+    template <field::Kind K>                                                                 \
+    Value F<K>::Read() const {                                                               \
+        if (const CInstance* i = InstanceOf(object)) return Value(GetInstanceField<K>(i));   \
+        return Field_Get(object, K);                                                         \
+    }                                                                                        \
+    template <field::Kind K>                                                                 \
+    double F<K>::ReadReal() const {                                                          \
+        if (const CInstance* i = InstanceOf(object)) return GetInstanceField<K>(i);          \
+        return Field_Get(object, K).Real();                                                  \
+    }                                                                                        \
+    TXL_FIELD_COMPARE_READ(F, int)                                                           \
+    TXL_FIELD_COMPARE_READ(F, double)                                                        \
+    TXL_FIELD_COMPARE_READ(F, bool)                                                          \
+    TXL_FIELD_VALUE_COMPARISON(F, ==)                                                        \
+    TXL_FIELD_VALUE_COMPARISON(F, !=)                                                        \
+    TXL_FIELD_VALUE_COMPARISON(F, <)                                                         \
+    TXL_FIELD_VALUE_COMPARISON(F, >)                                                         \
+    TXL_FIELD_VALUE_COMPARISON(F, <=)                                                        \
+    TXL_FIELD_VALUE_COMPARISON(F, >=)
+TXL_FIELD_LIBRARY_READS(Field)
+TXL_FIELD_LIBRARY_READS(ReadOnlyField)
+#undef TXL_FIELD_LIBRARY_READS
+#undef TXL_FIELD_VALUE_COMPARISON
+#undef TXL_FIELD_COMPARE_READ
 
-template <field::Kind K>
-Field<K>::operator Value() const {
-    if (const CInstance* i = InstanceOf(object)) return Value(GetInstanceField<K>(i));
-    return Field_Get(object, K);
-}
-template <field::Kind K>
-double Field<K>::Real() const {
-    if (const CInstance* i = InstanceOf(object)) return GetInstanceField<K>(i);
-    return Field_Get(object, K).Real();
-}
 template <field::Kind K>
 Field<K>& Field<K>::operator=(const Value& v) {
     Field_Set(object, K, v);
@@ -656,72 +676,6 @@ Field<K>& Field<K>::Update(Compound op, const Member& m) {
     return UpdateByValueOf(*this, op, m);
 }
 
-// An instance's field is a plain number: against a number or bool constant the runtime compares
-// the two reals. Anything else compares the field's value as the value's own operators do.
-namespace {
-template <class F, class T, class Compare>
-[[gnu::noinline]] bool CompareValueOf(const F& field, T b, Compare compare) {
-    return compare(Value(field), b);
-}
-
-// The three-way comparison of two numbers, asked one way: a difference beyond the epsilon
-// decides < and >, one within it ==, each in one test. The rest (a NaN difference, an epsilon
-// that is negative or NaN) takes the runtime's comparison, which answers it.
-enum class Order { Less, Greater, Equal };
-[[gnu::noinline]] int32_t CompareNumbersApart(double a, double b) { return RValue_CompareNumbers(a, b); }
-template <Order O>
-[[gnu::always_inline]] inline bool NumbersAre(double a, double b) {
-    const double d = a - b, epsilon = MathEpsilon;
-    if (epsilon >= 0) {
-        if constexpr (O == Order::Less) {
-            return -d > epsilon;  // a NaN d answers 0 or 1 here: never below
-        } else if constexpr (O == Order::Greater) {
-            if (d > epsilon) return true;
-            if (d <= epsilon) return false;
-        } else {
-            if (std::fabs(d) <= epsilon) return true;
-            if (std::fabs(d) > epsilon) return false;
-        }
-    }
-    const int32_t order = CompareNumbersApart(a, b);
-    return O == Order::Less ? order < 0 : O == Order::Greater ? order > 0 : order == 0;
-}
-}  // namespace
-#define TXL_FIELD_NUMBER_COMPARISON(F, T, OP, ORDER, TRUTH)                               \
-    template <field::Kind K>                                                              \
-    bool F<K>::operator OP(T b) const {                                                   \
-        if (const CInstance* i = InstanceOf(object))                                      \
-            return NumbersAre<Order::ORDER>(GetInstanceField<K>(i), double(b)) == TRUTH;  \
-        return CompareValueOf(*this, b, [](const Value& a, T c) { return a OP c; });      \
-    }
-#define TXL_FIELD_VALUE_COMPARISON(F, T, OP)                                              \
-    template <field::Kind K>                                                              \
-    bool F<K>::operator OP(T b) const {                                                   \
-        return Value(*this) OP b;                                                         \
-    }
-#define TXL_FIELD_NUMBER_COMPARISONS_OF(F, T)                                             \
-    TXL_FIELD_NUMBER_COMPARISON(F, T, ==, Equal, true)                                    \
-    TXL_FIELD_NUMBER_COMPARISON(F, T, !=, Equal, false)                                   \
-    TXL_FIELD_NUMBER_COMPARISON(F, T, <, Less, true)                                      \
-    TXL_FIELD_NUMBER_COMPARISON(F, T, >, Greater, true)                                   \
-    TXL_FIELD_NUMBER_COMPARISON(F, T, <=, Greater, false)                                 \
-    TXL_FIELD_NUMBER_COMPARISON(F, T, >=, Less, false)
-#define TXL_FIELD_COMPARISONS_OF(F)                                                       \
-    TXL_FIELD_NUMBER_COMPARISONS_OF(F, int)                                               \
-    TXL_FIELD_NUMBER_COMPARISONS_OF(F, double)                                            \
-    TXL_FIELD_NUMBER_COMPARISONS_OF(F, bool)                                              \
-    TXL_FIELD_VALUE_COMPARISON(F, const char*, ==)                                        \
-    TXL_FIELD_VALUE_COMPARISON(F, const char*, !=)                                        \
-    TXL_FIELD_VALUE_COMPARISON(F, const char*, <)                                         \
-    TXL_FIELD_VALUE_COMPARISON(F, const char*, >)                                         \
-    TXL_FIELD_VALUE_COMPARISON(F, const char*, <=)                                        \
-    TXL_FIELD_VALUE_COMPARISON(F, const char*, >=)
-TXL_FIELD_COMPARISONS_OF(Field)
-TXL_FIELD_COMPARISONS_OF(ReadOnlyField)
-#undef TXL_FIELD_COMPARISONS_OF
-#undef TXL_FIELD_NUMBER_COMPARISONS_OF
-#undef TXL_FIELD_VALUE_COMPARISON
-#undef TXL_FIELD_NUMBER_COMPARISON
 
 template <field::Kind K>
 Field<K>& Field<K>::operator+=(const Value& v) { return Update(Compound::Add, v); }

@@ -141,11 +141,6 @@ private:
     bool operator>(T b) const;         \
     bool operator<=(T b) const;        \
     bool operator>=(T b) const;
-#define TXL_FIELD_CONSTANT_COMPARISONS \
-    TXL_FIELD_COMPARISONS(int)         \
-    TXL_FIELD_COMPARISONS(double)      \
-    TXL_FIELD_COMPARISONS(bool)        \
-    TXL_FIELD_COMPARISONS(const char*)
 
 #define TXL_MEMBER_NUMBER_COMPARISON(T, OP, ORDER) \
     bool operator OP(T b) const { return Compare(Comparison::ORDER, b); }
@@ -240,6 +235,37 @@ enum Kind : int32_t {
     Id, ObjectIndex, BBoxLeft, BBoxTop, BBoxRight, BBoxBottom,
     Count
 };
+
+// The instance's field a kind reads where the read is the stored value alone, or none.
+constexpr abi::StoredField Stored(Kind kind) {
+    switch (kind) {
+        case X: return abi::kInstanceX;
+        case Y: return abi::kInstanceY;
+        case XStart: return abi::kInstanceXStart;
+        case YStart: return abi::kInstanceYStart;
+        case XPrevious: return abi::kInstanceXPrevious;
+        case YPrevious: return abi::kInstanceYPrevious;
+        case HSpeed: return abi::kInstanceHSpeed;
+        case VSpeed: return abi::kInstanceVSpeed;
+        case Speed: return abi::kInstanceSpeed;
+        case Direction: return abi::kInstanceDirection;
+        case Friction: return abi::kInstanceFriction;
+        case Gravity: return abi::kInstanceGravity;
+        case GravityDirection: return abi::kInstanceGravityDirection;
+        case ImageIndex: return abi::kInstanceImageIndex;
+        case ImageSpeed: return abi::kInstanceImageSpeed;
+        case ImageXScale: return abi::kInstanceImageXScale;
+        case ImageYScale: return abi::kInstanceImageYScale;
+        case ImageAngle: return abi::kInstanceImageAngle;
+        case ImageAlpha: return abi::kInstanceImageAlpha;
+        case Depth: return abi::kInstanceDepth;
+        case SpriteIndex: return abi::kInstanceSpriteIndex;
+        case MaskIndex: return abi::kInstanceMaskIndex;
+        case Id: return abi::kInstanceId;
+        case ObjectIndex: return abi::kInstanceObjectIndex;
+        default: return {0, abi::Stored::Nothing};
+    }
+}
 }  // namespace field
 
 // A built-in variable of an object. On an instance it is the typed field, written through the
@@ -259,23 +285,38 @@ struct Handle {
     QBObjectBase* object;
 };
 
+// A field's reads: an instance's stored field is read in line where its kind has one (below);
+// every other read, and the comparison with a text, is the library's.
+#define TXL_FIELD_READS                                   \
+    operator Value() const;                               \
+    double Real() const;                                  \
+    TXL_MEMBER_NUMBER_COMPARISONS(int)                    \
+    TXL_MEMBER_NUMBER_COMPARISONS(double)                 \
+    TXL_MEMBER_NUMBER_COMPARISONS(bool)                   \
+    TXL_FIELD_COMPARISONS(const char*)                    \
+                                                          \
+private:                                                  \
+    Value Read() const;                                   \
+    double ReadReal() const;                              \
+    template <class T>                                    \
+    bool Compare(Comparison order, T b) const;            \
+    bool CompareRead(Comparison order, int b) const;      \
+    bool CompareRead(Comparison order, double b) const;   \
+    bool CompareRead(Comparison order, bool b) const;
+
 // The field operations are defined, for every kind, in the façade library.
 template <field::Kind K>
 struct ReadOnlyField {
     QBObjectBase* object;
     ReadOnlyField(const ReadOnlyField&) = delete;
     ReadOnlyField& operator=(const ReadOnlyField&) = delete;  // a write is a mistake the compiler catches
-    operator Value() const;
-    double Real() const;
-    TXL_FIELD_CONSTANT_COMPARISONS
+    TXL_FIELD_READS
 };
 
 template <field::Kind K>
 struct Field {
     QBObjectBase* object;
     Field(const Field&) = delete;
-    operator Value() const;
-    double Real() const;
     Field& operator=(const Value& v);
     Field& operator=(const Field& f);
     Field& operator=(int n);
@@ -297,9 +338,9 @@ struct Field {
     Field& Update(Compound op, const Value& v);
     Field& Update(Compound op, double d);
     Field& Update(Compound op, const Member& m);
-    TXL_FIELD_CONSTANT_COMPARISONS
+    TXL_FIELD_READS
 };
-#undef TXL_FIELD_CONSTANT_COMPARISONS
+#undef TXL_FIELD_READS
 #undef TXL_FIELD_COMPARISONS
 #undef TXL_MEMBER_NUMBER_COMPARISONS
 #undef TXL_MEMBER_NUMBER_COMPARISON
@@ -504,6 +545,44 @@ TXL_FIELD_COMPOUND_BY_MEMBER(/=, Div)
 #undef TXL_FIELD_COMPOUND_BY_MEMBER
 
 inline Member Instance::operator[](const VariableName& name) const noexcept { return Member(handle.object, name.id); }
+
+// ---- In line: an instance's stored built-in field read ----------------------------------------
+// The stored value, widened as the instance's getter widens it, when the object is an instance and
+// the kind's read is its stored field alone; false for the library's read.
+template <field::Kind K>
+inline bool StoredFieldRead(const QBObjectBase* object, double& out) {
+    constexpr abi::StoredField stored = field::Stored(K);
+    if constexpr (stored.type == abi::Stored::Nothing) {
+        return false;
+    } else {
+        if (!abi::IsInstance(object)) return false;
+        out = abi::StoredNumber(object, stored);
+        return true;
+    }
+}
+
+#define TXL_FIELD_IN_LINE(F)                                                                      \
+    template <field::Kind K>                                                                      \
+    inline F<K>::operator Value() const {                                                         \
+        double d;                                                                                 \
+        if (StoredFieldRead<K>(object, d)) return Value(d);                                       \
+        return Read();                                                                            \
+    }                                                                                             \
+    template <field::Kind K>                                                                      \
+    inline double F<K>::Real() const {                                                            \
+        double d;                                                                                 \
+        return StoredFieldRead<K>(object, d) ? d : ReadReal();                                    \
+    }                                                                                             \
+    template <field::Kind K>                                                                      \
+    template <class T>                                                                            \
+    inline bool F<K>::Compare(Comparison order, T b) const {                                      \
+        double d;                                                                                 \
+        if (StoredFieldRead<K>(object, d)) return Holds(order, abi::CompareReals(d, double(b)));  \
+        return CompareRead(order, b);                                                             \
+    }
+TXL_FIELD_IN_LINE(Field)
+TXL_FIELD_IN_LINE(ReadOnlyField)
+#undef TXL_FIELD_IN_LINE
 
 // A built-in variable of the runtime that script code names bare (room_width, view_current,
 // score, delta_time, ...), read and written as script code does; unlike G[...], which holds only

@@ -13,6 +13,7 @@
 #include "Facade.h"
 #include "Facade_Vertex.h"
 #include "Graphics_VertexBuffer.h"
+#include "Object_Class.h"
 #include "Object_With.h"
 
 #include <cstddef>
@@ -55,6 +56,39 @@ static_assert(std::is_same_v<decltype(QBObjectBase::m_fixedCells), RValue**> &&
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"  // a polymorphic object: its layout is still fixed by this compiler
 static_assert(offsetof(QBObjectBase, m_fixedCells) == kFixedCellsOffset &&
               offsetof(QBObjectBase, m_fixedWindow) == kFixedWindowOffset);
+// An instance's kind, and the fields game code reads where they lie: each stored field's place
+// and type.
+static_assert(offsetof(QBObjectBase, m_kind) == kObjectKindOffset && kObjectKindInstance == OBJECT_KIND_INSTANCE &&
+              std::is_same_v<decltype(QBObjectBase::m_kind), int32_t>);
+template <class T>
+constexpr Stored kStoredAs = std::is_same_v<T, float> ? Stored::Float : std::is_same_v<T, int32_t> ? Stored::Int32 : Stored::Nothing;
+#define TXL_STORED_FIELD(stored, member) \
+    static_assert(offsetof(CInstance, member) == stored.offset && kStoredAs<decltype(CInstance::member)> == stored.type);
+TXL_STORED_FIELD(kInstanceX, m_x)
+TXL_STORED_FIELD(kInstanceY, m_y)
+TXL_STORED_FIELD(kInstanceXStart, m_xStart)
+TXL_STORED_FIELD(kInstanceYStart, m_yStart)
+TXL_STORED_FIELD(kInstanceXPrevious, m_xPrevious)
+TXL_STORED_FIELD(kInstanceYPrevious, m_yPrevious)
+TXL_STORED_FIELD(kInstanceHSpeed, m_hspeed)
+TXL_STORED_FIELD(kInstanceVSpeed, m_vspeed)
+TXL_STORED_FIELD(kInstanceSpeed, m_speed)
+TXL_STORED_FIELD(kInstanceDirection, m_direction)
+TXL_STORED_FIELD(kInstanceFriction, m_friction)
+TXL_STORED_FIELD(kInstanceGravity, m_gravity)
+TXL_STORED_FIELD(kInstanceGravityDirection, m_gravityDirection)
+TXL_STORED_FIELD(kInstanceImageIndex, m_imageIndex)
+TXL_STORED_FIELD(kInstanceImageSpeed, m_imageSpeed)
+TXL_STORED_FIELD(kInstanceImageXScale, m_imageXScale)
+TXL_STORED_FIELD(kInstanceImageYScale, m_imageYScale)
+TXL_STORED_FIELD(kInstanceImageAngle, m_imageAngle)
+TXL_STORED_FIELD(kInstanceImageAlpha, m_imageAlpha)
+TXL_STORED_FIELD(kInstanceDepth, m_depth)
+TXL_STORED_FIELD(kInstanceSpriteIndex, m_spriteIndex)
+TXL_STORED_FIELD(kInstanceMaskIndex, m_maskIndex)
+TXL_STORED_FIELD(kInstanceId, m_id)
+TXL_STORED_FIELD(kInstanceObjectIndex, m_objectIndex)
+#undef TXL_STORED_FIELD
 #pragma GCC diagnostic pop
 
 // The element error's flag is its first member.

@@ -20,11 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -515,6 +518,152 @@ TEST(FacadeFields, AFieldAVariableAndAValueAgainstANumberCompareAsTheRuntimesNum
             for (double b : reals) check(b);
             for (int b : ints) check(b);
         }
+    }
+}
+
+namespace {
+
+// One built-in field read every way game code reads it, beside the place the instance stores it.
+struct StoredCase {
+    const char* name;
+    txl::field::Kind kind;
+    Value (*read)(const txl::Instance& self);
+    double (*real)(const txl::Instance& self);
+    void (*compare)(const txl::Instance& self, double b, const std::string& what);
+    void (*store)(CInstance* instance, double d);  // the stored type's conversion
+    bool isFloat;
+};
+#define TXL_STORED_CASE(variable, Kind, member)                                                              \
+    StoredCase {                                                                                          \
+        #variable, txl::field::Kind, [](const txl::Instance& self) { return Value(self.variable); },            \
+            [](const txl::Instance& self) { return self.variable.Real(); },                                  \
+            [](const txl::Instance& self, double b, const std::string& what) {                            \
+                ExpectComparesAsValues(self.variable, b, what);                                              \
+                if (std::fabs(b) < 2147483647.0) ExpectComparesAsValues(self.variable, int(b), what + " (int)"); \
+                ExpectComparesAsValues(self.variable, b != 0, what + " (bool)");                             \
+            },                                                                                            \
+            [](CInstance* i, double d) { i->member = decltype(i->member)(d); },                           \
+            std::is_same_v<decltype(CInstance::member), float>                                            \
+    }
+const StoredCase kStoredCases[] = {
+    TXL_STORED_CASE(x, X, m_x),
+    TXL_STORED_CASE(y, Y, m_y),
+    TXL_STORED_CASE(xstart, XStart, m_xStart),
+    TXL_STORED_CASE(ystart, YStart, m_yStart),
+    TXL_STORED_CASE(xprevious, XPrevious, m_xPrevious),
+    TXL_STORED_CASE(yprevious, YPrevious, m_yPrevious),
+    TXL_STORED_CASE(hspeed, HSpeed, m_hspeed),
+    TXL_STORED_CASE(vspeed, VSpeed, m_vspeed),
+    TXL_STORED_CASE(speed, Speed, m_speed),
+    TXL_STORED_CASE(direction, Direction, m_direction),
+    TXL_STORED_CASE(friction, Friction, m_friction),
+    TXL_STORED_CASE(gravity, Gravity, m_gravity),
+    TXL_STORED_CASE(gravity_direction, GravityDirection, m_gravityDirection),
+    TXL_STORED_CASE(image_index, ImageIndex, m_imageIndex),
+    TXL_STORED_CASE(image_speed, ImageSpeed, m_imageSpeed),
+    TXL_STORED_CASE(image_xscale, ImageXScale, m_imageXScale),
+    TXL_STORED_CASE(image_yscale, ImageYScale, m_imageYScale),
+    TXL_STORED_CASE(image_angle, ImageAngle, m_imageAngle),
+    TXL_STORED_CASE(image_alpha, ImageAlpha, m_imageAlpha),
+    TXL_STORED_CASE(depth, Depth, m_depth),
+    TXL_STORED_CASE(sprite_index, SpriteIndex, m_spriteIndex),
+    TXL_STORED_CASE(mask_index, MaskIndex, m_maskIndex),
+    TXL_STORED_CASE(id, Id, m_id),
+    TXL_STORED_CASE(object_index, ObjectIndex, m_objectIndex),
+};
+#undef TXL_STORED_CASE
+
+std::string BitsOf(const Value& v) { return std::to_string(v.Raw()->kind) + ":" + std::to_string(v.Raw()->i64); }
+
+}  // namespace
+
+// An instance's stored field reads as the library's read of it gives it, the float widened as
+// it is stored (no double's digits beyond the float's, a denormal, a signed zero, a NaN); the same
+// read of a struct, the global object or nothing reads the built-in's member key there, a double
+// no float could hold, and never the bytes where an instance would store the field.
+TEST(FacadeFields, AStoredFieldReadsWhatTheLibrarysReadOfItGives) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    const txl::Instance self(probe);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double floats[] = {0.1, -0.0, 1e-40, 16777217.0, 3.3e38, -2.5, inf, nan};
+    const double ints[] = {-1, 0, 7, 2147483647.0, -2147483648.0};
+    for (const StoredCase& c : kStoredCases) {
+        const double held = c.real(self);  // put back after: the instance's id and indices matter to the runner
+        for (double d : c.isFloat ? std::span<const double>(floats) : std::span<const double>(ints)) {
+            c.store(probe, d);
+            const std::string what = std::string(c.name) + " stored from " + std::to_string(d);
+            const Value library = txl::Field_Get(probe, c.kind);
+            EXPECT_EQ(BitsOf(c.read(self)), BitsOf(library)) << what;
+            EXPECT_EQ(BitsOf(Value(c.real(self))), BitsOf(library)) << what;
+            EXPECT_EQ(BitsOf(library), BitsOf(Value(c.isFloat ? double(float(d)) : d))) << what;
+            for (double b : {d, double(float(d)), 0.0, 1.0}) c.compare(self, b, what + " against " + std::to_string(b));
+        }
+        c.store(probe, held);
+    }
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    for (QBObjectBase* holder : {object, g_GlobalObject}) {
+        const txl::Instance keyed(holder);
+        for (const StoredCase& c : kStoredCases) {
+            const std::string what = std::string(c.name) + (holder == object ? " of a struct" : " of the global object");
+            EXPECT_TRUE(c.read(keyed).IsUndefined()) << what;
+            txl::Field_Set(holder, c.kind, Value(0.1));
+            EXPECT_EQ(BitsOf(c.read(keyed)), BitsOf(Value(0.1))) << what;
+            EXPECT_EQ(c.real(keyed), 0.1) << what;
+            for (double b : {0.1, double(0.1f), 0.0}) c.compare(keyed, b, what + " against " + std::to_string(b));
+        }
+    }
+    const txl::Instance none;
+    for (const StoredCase& c : kStoredCases) {
+        EXPECT_TRUE(c.read(none).IsUndefined()) << c.name << " of nothing";
+        c.compare(none, 0.0, std::string(c.name) + " of nothing");
+    }
+    for (const StoredCase& c : kStoredCases) g_GlobalObject->RemoveMember(Variable_BuiltIn_Find(c.name));
+}
+
+// Game code reads its own fields around its own moves and the other's fields: an instance, or a
+// struct as other.
+TXL_EVENT(obj_probe, Other_11) {
+    L(1); self[v::seen] = self.x;
+    L(2); self.x += 0.1;
+    L(3); self[v::value] = self.x;
+    L(4); self.hspeed = 3;
+    L(5); self.vspeed = 4;
+    L(6); self[v::hp] = self.speed;
+    L(7); self[v::gx] = other.x + other.y;
+    L(8); self[v::order] = self.x < other.x;
+}
+
+// A read after the instance's own write sees the stored value the setter left (the float it
+// rounded to, a speed the setter derived); other is read as whatever object it is.
+TEST(FacadeFields, AFieldReadAfterAMoveInTheSameEventSeesWhatTheSetterStored) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(10.3f, 20, "obj_probe");
+    CInstance* second = world.Create(1.7f, 2.9f, "obj_probe");
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    txl::Field_Set(object, txl::field::X, Value(100.1));
+    txl::Field_Set(object, txl::field::Y, Value(0.2));
+    struct Case {
+        const char* what;
+        QBObjectBase* other;
+        double otherSum;
+        bool xBelowOthers;
+    } cases[] = {
+        {"another instance", second, double(1.7f) + double(2.9f), false},
+        {"a struct", object, 100.1 + 0.2, true},
+    };
+    const txl::Instance self(probe);
+    for (const Case& c : cases) {
+        probe->SetPosition(10.3f, 20);
+        const float moved = float(double(10.3f) + 0.1);
+        txl_Object_obj_probe_Other_11(probe, c.other);
+        EXPECT_EQ(Value(self[v::seen]).Real(), double(10.3f)) << c.what;
+        EXPECT_EQ(Value(self[v::value]).Real(), double(moved)) << c.what;
+        EXPECT_EQ(Value(self[v::hp]).Real(), 5) << c.what;
+        EXPECT_EQ(Value(self[v::gx]).Real(), c.otherSum) << c.what;
+        EXPECT_EQ(Value(self[v::order]).Truthy(), c.xBelowOthers) << c.what;
     }
 }
 

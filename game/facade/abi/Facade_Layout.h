@@ -1,8 +1,8 @@
 // What game code reads of the runtime's layout in line, where a hot operation's common case pays
-// for its test in optimised game code: a value's words and kinds, and an object's index of the
-// cells of the variables fixed at load. Only the façade's headers include it (the engine does
-// not, so a change here rebuilds game code alone); Facade_ABI.cpp checks each of these against
-// the runtime's own definitions.
+// for its test in optimised game code: a value's words and kinds, an object's index of the cells
+// of the variables fixed at load, and an instance's plain built-in fields. Only the façade's
+// headers include it (the engine does not, so a change here rebuilds game code alone);
+// Facade_ABI.cpp checks each of these against the runtime's own definitions.
 #pragma once
 
 #include "Facade_ABI.h"
@@ -64,6 +64,49 @@ inline constexpr std::size_t kFixedWindowOffset = 152;
     void* cell;
     __builtin_memcpy(&cell, static_cast<void**>(cells) + at, sizeof cell);
     return static_cast<ValueWords*>(cell);
+}
+
+// An object's kind word: the built-in fields below are an instance's alone (a struct or the
+// global object keys them as members).
+inline constexpr std::size_t kObjectKindOffset = 160;
+inline constexpr int32_t kObjectKindInstance = 1;
+[[gnu::always_inline]] inline bool IsInstance(const QBObjectBase* object) {
+    if (!object) return false;
+    int32_t kind;
+    __builtin_memcpy(&kind, reinterpret_cast<const unsigned char*>(object) + kObjectKindOffset, sizeof kind);
+    return kind == kObjectKindInstance;
+}
+
+// An instance's built-in fields whose read is the stored value alone, widened to a double as the
+// instance's getter does: where each lies and what it is stored as. A field whose getter does
+// more (the box, brought up to date first; the flag bits; the blend colour) is not here.
+enum class Stored : uint8_t { Nothing, Float, Int32 };
+struct StoredField {
+    uint16_t offset;
+    Stored type;
+};
+inline constexpr StoredField kInstanceX{188, Stored::Float}, kInstanceY{192, Stored::Float},
+    kInstanceXStart{336, Stored::Float}, kInstanceYStart{340, Stored::Float}, kInstanceXPrevious{272, Stored::Float},
+    kInstanceYPrevious{276, Stored::Float}, kInstanceHSpeed{288, Stored::Float}, kInstanceVSpeed{292, Stored::Float},
+    kInstanceSpeed{296, Stored::Float}, kInstanceDirection{312, Stored::Float}, kInstanceFriction{300, Stored::Float},
+    kInstanceGravity{304, Stored::Float}, kInstanceGravityDirection{308, Stored::Float},
+    kInstanceImageIndex{200, Stored::Float}, kInstanceImageSpeed{204, Stored::Float},
+    kInstanceImageXScale{240, Stored::Float}, kInstanceImageYScale{244, Stored::Float},
+    kInstanceImageAngle{248, Stored::Float}, kInstanceImageAlpha{316, Stored::Float}, kInstanceDepth{324, Stored::Float},
+    kInstanceSpriteIndex{196, Stored::Int32}, kInstanceMaskIndex{228, Stored::Int32}, kInstanceId{256, Stored::Int32},
+    kInstanceObjectIndex{252, Stored::Int32};
+
+// The stored field's value (an instance's).
+[[gnu::always_inline]] inline double StoredNumber(const QBObjectBase* instance, StoredField field) {
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(instance) + field.offset;
+    if (field.type == Stored::Float) {
+        float f;
+        __builtin_memcpy(&f, at, sizeof f);
+        return double(f);
+    }
+    int32_t n;
+    __builtin_memcpy(&n, at, sizeof n);
+    return double(n);
 }
 
 // The runtime's comparison of two numbers (Compare_Reals at MathEpsilon): equal within the
