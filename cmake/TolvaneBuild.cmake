@@ -62,7 +62,7 @@ endif()
 # Profile-guided optimisation of the shipped program (gcc; tools/run.sh and tools/profile.sh). A
 # tree configured with TOLVANE_PROFILE=generate counts, in every area and in game code, which
 # branches and calls its programs take, into TOLVANE_PROFILE_DIR; a tree with TOLVANE_PROFILE=use
-# reads those counts back and lays its code out for them (a level's frame takes 12-26% less CPU).
+# reads those counts back and lays its code out for them (a level's frame takes 13-28% less CPU).
 # The counts are named by the object's path inside its build tree, so that the two trees share
 # them. Code the counts don't cover (a unit changed since, one the run never reached) is optimised
 # as without them.
