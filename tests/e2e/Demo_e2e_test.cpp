@@ -97,15 +97,11 @@ protected:
 TEST_P(DemoE2e, FromASavedGameTheLevelIsPlayedToItsGoalAndTheMapSavesItsClearFrameForFrameAgain) {
     const DemoCase& c = GetParam();
     const DemoRecording& level = c.recording();
-    std::vector<std::string> slot = start_;
-    slot[0] = slot_map::WithNumber(slot_map::WithNumber(slot[0], "playerx", level.nodeX), "playery", level.nodeY);
+    const std::vector<std::string> slot = OnTheNode(start_, level);
     ASSERT_FALSE(slot[0].empty()) << "the saved game holds no map player's place";
 
     const fs::path start = folder_ / "start.sav";
-    {
-        std::ofstream out(start, std::ios::binary);
-        for (const std::string& line : slot) out << line << "\n";
-    }
+    slot_map::WriteSlotLines(start, slot);
     // Autosave on: the map writes the slot after the clear.
     const recorded_runs::Runs runs =
         recorded_runs::RunTwice(folder_, Recording(level.presses, level.turns), level.turns, kDemoRunTimeout, start);

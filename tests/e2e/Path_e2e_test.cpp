@@ -87,7 +87,7 @@ protected:
         const fs::path home = folder_ / name;
         fs::create_directories(home / "data" / "Tolvane");
         if (newGamesSlot_ && !slot_map::WriteSlot(home / "data" / "Tolvane")) return -1;
-        if (autosave) std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
+        if (autosave) slot_map::WriteAutosaveSettings(home / "data" / "Tolvane");
         const std::string log = (home / "frames.txt").string();
         std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log};
         env.push_back(pixels ? "TOLVANE_FRAME_DUMP=" + (home / "last.png").string() : program_child::kNoPixels);

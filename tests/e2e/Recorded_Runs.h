@@ -11,6 +11,7 @@
 
 #include "Frame_Log.h"
 #include "Program_Child.h"
+#include "Slot_Map.h"
 
 namespace recorded_runs {
 
@@ -32,7 +33,7 @@ inline Runs RunTwice(const std::filesystem::path& folder, const std::string& rec
     const auto start = [&](const std::string& name) {
         const fs::path home = folder / name, saves = home / "data" / "Tolvane";
         fs::create_directories(saves);
-        std::ofstream(saves / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
+        slot_map::WriteAutosaveSettings(saves);
         std::error_code ec;
         if (!slot.empty()) fs::copy_file(slot, saves / "ZPLSave1.sav", ec);
         return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "Path_Recording.h"
+#include "Slot_Map.h"
 
 namespace demo_recordings {
 
@@ -31,6 +33,14 @@ struct DemoRecording {
     int turns;
     std::vector<int> rooms;
 };
+
+// A saved game's slot lines with the map player put on the level's node; the first line is empty
+// when the saved game holds no map player's place.
+inline std::vector<std::string> OnTheNode(std::vector<std::string> savedGame, const DemoRecording& level) {
+    if (savedGame.empty()) return {std::string()};
+    savedGame[0] = slot_map::WithNumber(slot_map::WithNumber(savedGame[0], "playerx", level.nodeX), "playery", level.nodeY);
+    return savedGame;
+}
 
 // Topaz Terrains from the node right of Ruby Recesses' (the player free from about turn 1100): over
 // the first dune and its cacti, the pit and the hammer thrower, the mesa of cacti and the wrench

@@ -200,4 +200,20 @@ inline bool WriteSlot(const std::filesystem::path& area, const std::vector<Entry
     return bool(slot.flush());
 }
 
+// A slot file of the given lines, each ended as the game ends them. False when it could not be
+// written.
+inline bool WriteSlotLines(const std::filesystem::path& slot, const std::vector<std::string>& lines) {
+    std::ofstream out(slot, std::ios::binary);
+    for (const std::string& line : lines) out << line << "\n";
+    return bool(out.flush());
+}
+
+// The player's settings in a save area with autosave on: the map writes the slot after a clear,
+// as the recorded runs play. False when they could not be written.
+inline bool WriteAutosaveSettings(const std::filesystem::path& area) {
+    std::ofstream settings(area / "config.dat");
+    settings << "[File]\nautosave=\"1.000000\"\n";
+    return bool(settings.flush());
+}
+
 }  // namespace slot_map

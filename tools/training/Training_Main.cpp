@@ -27,27 +27,13 @@ bool WritePath(const fs::path& folder, const std::vector<Press>& presses, int tu
     const fs::path saves = folder / "home" / "data" / "Tolvane";
     std::error_code ec;
     fs::create_directories(saves, ec);
-    if (ec || (slot && !slot(saves))) return false;
-    std::ofstream settings(saves / "config.dat");
-    settings << "[File]\nautosave=\"1.000000\"\n";
+    if (ec || (slot && !slot(saves)) || !slot_map::WriteAutosaveSettings(saves)) return false;
     const std::string records = path_recording::Recording(presses, turns);
     std::ofstream input(folder / "input.rec", std::ios::binary);
     input.write(records.data(), std::streamsize(records.size()));
     std::ofstream length(folder / "turns");
     length << turns << "\n";
-    return bool(settings.flush()) && bool(input.flush()) && bool(length.flush());
-}
-
-// The saved game with the demo nodes open, the map player put on the level's node.
-SlotWriter OnTheNode(const std::vector<std::string>& savedGame, const demo_recordings::DemoRecording& level) {
-    return [&savedGame, &level](const fs::path& saves) {
-        std::vector<std::string> lines = savedGame;
-        lines[0] = slot_map::WithNumber(slot_map::WithNumber(lines[0], "playerx", level.nodeX), "playery", level.nodeY);
-        if (lines[0].empty()) return false;
-        std::ofstream slot(saves / "ZPLSave1.sav", std::ios::binary);
-        for (const std::string& line : lines) slot << line << "\n";
-        return bool(slot.flush());
-    };
+    return bool(input.flush()) && bool(length.flush());
 }
 
 bool WriteAll(const fs::path& folder) {
@@ -61,10 +47,15 @@ bool WriteAll(const fs::path& folder) {
     if (savedGame.empty()) return false;
     const std::vector<const DemoRecording*> demos = {&TopazTerrains(),      &RubyRecesses(),     &AmethystAbyss(),
                                                      &SapphireSnowscapes(), &TurquoiseTropics(), &DiamondDepot()};
-    for (size_t k = 0; k < demos.size(); ++k)
-        if (!WritePath(folder / ("demo" + std::to_string(k + 1)), demos[k]->presses, demos[k]->turns,
-                       OnTheNode(savedGame, *demos[k])))
+    for (size_t k = 0; k < demos.size(); ++k) {
+        // The saved game with the demo nodes open, the map player on the level's node.
+        const std::vector<std::string> slot = OnTheNode(savedGame, *demos[k]);
+        const auto onTheNode = [&slot](const fs::path& saves) {
+            return !slot[0].empty() && slot_map::WriteSlotLines(saves / "ZPLSave1.sav", slot);
+        };
+        if (!WritePath(folder / ("demo" + std::to_string(k + 1)), demos[k]->presses, demos[k]->turns, onTheNode))
             return false;
+    }
     return true;
 }
 
