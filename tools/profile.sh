@@ -17,16 +17,18 @@ rm -rf "$dir/training"
 rm -rf "$counts"  # what the build's own runs of the instrumented code counted
 echo "Playing the recorded paths on the instrumented program (the shipped build's profile)..."
 # One path: played headless from its own home, with only what the run needs from the environment
-# (no display, no settings of the caller's).
+# (no display, no settings of the caller's). A run that ends badly leaves no counts, and is said;
+# the profile is made of the others, as the counts only steer the optimiser.
 play() {
   local run=$1 home=$1/home
   cd "$home" && env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
     XDG_CACHE_HOME="$home/cache" TOLVANE_HOST=headless TOLVANE_AUDIO=null TOLVANE_UNTHROTTLED=1 \
     TOLVANE_FRAMES="$(cat "$run/turns")" "$program" -game "$dir/game/data.win" -playback "$run/input.rec" \
-    > "$run/output.txt" 2>&1 || { echo "tools/profile.sh: the training run in $run failed (see its output.txt)" >&2; exit 1; }
+    > "$run/output.txt" 2>&1 ||
+    echo "tools/profile.sh: the training run in $run ended badly (see its output.txt); the profile goes on without it" >&2
 }
 export -f play
 export program dir
 # As many at once as there are cores; the counts of runs side by side are merged as they end.
 find "$dir/training" -mindepth 1 -maxdepth 1 -type d -print0 | xargs -0 -n1 -P "$(nproc)" bash -c 'play "$1"' _
-touch "$counts/played"
+mkdir -p "$counts" && touch "$counts/played"
