@@ -428,9 +428,11 @@ constexpr size_t kEventPrefetchAhead = 16;
 // call is fixed for the whole loop, so that the loop holds nothing else of the event. The loop
 // keeps in a register the count at which the row's view last found no room change waiting: the
 // view's own answer and count, held across the calls, went through the stack at every instance.
+// Out of line, so that the loop's registers are its own: laid out in the row's walk for the
+// game's counts, the loop kept the instance itself on the stack (about a third more a call).
 template <typename Call>
-void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass, int32_t subevent,
-                        PendingRoomView& roomChange, Call call) {
+[[gnu::noinline]] void EventStepInstances(const CObject* object, const CEvent* event, int64_t pass,
+                                          int32_t subevent, PendingRoomView& roomChange, Call call) {
     const std::vector<CInstance*>& instances = object->m_instances.Items();
     uint64_t clearAt = ~s_pendingRoomMoves;  // none yet
     for (size_t i = 0; i < instances.size(); ++i) {
