@@ -1464,6 +1464,56 @@ TEST(FacadeColour, MergesAnswerAsTheBuiltInDoes) {
     bi::merge_colour.id = id;
 }
 
+// The façade's camera reads answer as the built-ins do: every element of a projection, of
+// cameras made orthographic, in perspective and out of date (the read rebuilds as the built-in's
+// does), and the built-ins' own answers for what names no camera; a room's view cameras for every
+// view of every room, and for what names no room or view.
+TEST(FacadeCamera, ReadsAnswerAsTheBuiltInsDo) {
+    TestWorld world(Objects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Value perspective = bi::camera_create();
+    bi::camera_set_proj_mat({perspective, bi::matrix_build_projection_perspective({1, -0.75, 1, 32000})});
+    bi::camera_set_view_size({perspective, 320, 240});
+    const Value view = bi::camera_create_view({0, 0, 320, 240});
+    const Value gone = bi::camera_create();
+    bi::camera_destroy(gone);
+    // Two twins out of date: one read through the façade, the other through the built-in.
+    const Value stale[2] = {bi::camera_create_view({0, 0, 320, 240}), bi::camera_create_view({0, 0, 320, 240})};
+    for (const Value& c : stale) bi::camera_set_view_size({c, 480, 200});
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(Outcome([&] { return Described(txl::CameraProjectionElement(bi::camera_get_proj_mat, bi::array_get, stale[0], i)); }),
+                  Outcome([&] { return Described(bi::array_get({bi::camera_get_proj_mat(stale[1]), i})); }))
+            << "out of date, element " << i;
+    }
+    for (const Value& c : {bi::camera_get_default(), perspective, view, gone, Value(-1), Value(0.5), Value("camera"), Value()})
+        for (const int i : {0, 5, 11, 15, 16, -1}) {
+            EXPECT_EQ(Outcome([&] { return Described(txl::CameraProjectionElement(bi::camera_get_proj_mat, bi::array_get, c, i)); }),
+                      Outcome([&] { return Described(bi::array_get({bi::camera_get_proj_mat(c), i})); }))
+                << Described(c) << " element " << i;
+        }
+    const int32_t id = bi::camera_get_proj_mat.id;
+    bi::camera_get_proj_mat.id = -1;
+    EXPECT_THROW(txl::CameraProjectionElement(bi::camera_get_proj_mat, bi::array_get, view, 11), QBTXLException);
+    bi::camera_get_proj_mat.id = id;
+
+    const Value room = [] {
+        Value r;
+        r.Raw()->kind = KIND_REF;
+        r.Raw()->i64 = Ref_Make(REF_ROOM, g_RunRoom.currentIndex);
+        return r;
+    }();
+    bi::room_set_camera({room, 3, view});
+    const double number = g_RunRoom.currentIndex;
+    for (const Value& r : {room, Value(number), Value(number + 0.5), Value(-1), Value(1e6), Value("room"), Value()})
+        for (const int i : {0, 3, 7, 8, -1}) {
+            EXPECT_EQ(Outcome([&] { return Described(txl::RoomCamera(bi::room_get_camera, r, i)); }),
+                      Outcome([&] { return Described(bi::room_get_camera({r, i})); }))
+                << Described(r) << " view " << i;
+        }
+    bi::room_set_camera({room, 3, -1});
+    for (const Value& c : {perspective, view, stale[0], stale[1]}) bi::camera_destroy(c);
+}
+
 namespace {
 std::vector<uint8_t> s_batch;
 void KeepBatch(int32_t, int32_t, const void* vertices, int32_t count) {
