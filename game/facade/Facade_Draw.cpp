@@ -7,6 +7,8 @@
 #include "Graphics_Primitive.h"
 #include "Graphics_Support.h"
 #include "Room_Main.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
 #include "Support_Colour.h"
 
 namespace txl {
@@ -41,15 +43,35 @@ Value CameraProjectionElement(const Builtin& projection, const Builtin& element,
     return element({projection(camera), index});
 }
 
-// As the built-in reads the room table: a room reference or a room's number, the room's view
-// record, -1 for a view outside its eight.
+namespace {
+// An asset's index as the built-ins read an argument naming one of a table of count entries: a
+// reference of its type or a whole number, inside the table; -1 for anything else, which the
+// built-in's call reads.
+int32_t PlainIndex(const RValue* r, uint32_t type, int32_t count) {
+    int64_t index = -1;
+    if (RValue_Kind(r) == KIND_REF && Ref_Type(r->i64) == type) index = Ref_Index(r->i64);
+    else if (RValue_Kind(r) == KIND_NUMBER && r->real >= 0 && r->real < count && r->real == std::trunc(r->real))
+        index = int64_t(r->real);
+    return index >= 0 && index < count ? int32_t(index) : -1;
+}
+
+// A sprite's width or height, as the getters read it.
+template <int32_t CSprite::*Size>
+Value SpriteSize(const Builtin& get, const Value& sprite) {
+    const int32_t index = PlainIndex(sprite.Raw(), REF_SPRITE, Sprite_Count());
+    if (get.id >= 0 && index >= 0 && Sprite_Exists(index))
+        if (const CSprite* s = Sprite_Get(index)) return Value(double(s->*Size));
+    return get(sprite);
+}
+}  // namespace
+
+Value SpriteWidth(const Builtin& get, const Value& sprite) { return SpriteSize<&CSprite::m_width>(get, sprite); }
+Value SpriteHeight(const Builtin& get, const Value& sprite) { return SpriteSize<&CSprite::m_height>(get, sprite); }
+
+// As the built-in reads the room table: the room's view record, -1 for a view outside its eight.
 Value RoomCamera(const Builtin& get, const Value& room, int view) {
-    const RValue* r = room.Raw();
-    int32_t index = -1;
-    if (RValue_Kind(r) == KIND_REF && Ref_Type(r->i64) == REF_ROOM) index = Ref_Index(r->i64);
-    else if (RValue_Kind(r) == KIND_NUMBER && r->real >= 0 && r->real < Room_Count() && r->real == std::trunc(r->real))
-        index = int32_t(r->real);
-    if (get.id >= 0 && index >= 0 && index < Room_Count() && Room_Exists(index)) {
+    const int32_t index = PlainIndex(room.Raw(), REF_ROOM, Room_Count());
+    if (get.id >= 0 && index >= 0 && Room_Exists(index)) {
         const RoomData& data = Room_Table()[size_t(index)];
         return Value(double(view >= 0 && view < ROOM_SLOT_COUNT ? data.views[view].camera : -1));
     }

@@ -3,8 +3,9 @@
 // And two built-ins the hot drawing loops call with plain numbers, a colour merge and a
 // primitive's vertex: a colour word the built-in's reader takes in line (a whole number from 0 up
 // to 2^32) goes straight to the engine, without a built-in call; anything else is the built-in's
-// own call, with its messages and results. And two reads of the cameras: a camera's projection
-// element, without the matrix array the built-in makes, and a room's view camera.
+// own call, with its messages and results. And reads of the asset tables the draw code asks every
+// frame: a sprite's size, a camera's projection element (without the matrix array the built-in
+// makes) and a room's view camera.
 #pragma once
 
 #include "Facade.h"
@@ -25,6 +26,10 @@ void DrawVertexColour(const Builtin& vertex, double x, double y, double colour, 
 // element its array_get: a camera named by a number is read directly, its matrices rebuilt first
 // when out of date as the built-in rebuilds them; anything else is the two calls.
 Value CameraProjectionElement(const Builtin& projection, const Builtin& element, const Value& camera, int index);
+// get(sprite), where get is the game's sprite_get_width or sprite_get_height: a sprite that exists,
+// named by its reference or its whole number, is read directly; anything else is the built-in's call.
+Value SpriteWidth(const Builtin& get, const Value& sprite);
+Value SpriteHeight(const Builtin& get, const Value& sprite);
 // get({room, view}), where get is the game's room_get_camera: a room of the table named by its
 // whole number is read directly; anything else is the built-in's call.
 Value RoomCamera(const Builtin& get, const Value& room, int view);

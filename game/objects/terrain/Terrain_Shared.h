@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Names.h"
+#include "Facade_Draw.h"
 #include "Facade.h"
 
 namespace terrain {
@@ -12,10 +13,10 @@ constexpr int kRunAction = 5;
 
 // The drawn size of the sprite, scale included (0 without one), as sprite_width and sprite_height.
 inline Value SpriteWidth(txl::Instance self) {
-    return self.sprite_index >= 0 ? bi::sprite_get_width(self.sprite_index) * self.image_xscale : Value(0);
+    return self.sprite_index >= 0 ? txl::SpriteWidth(bi::sprite_get_width, self.sprite_index) * self.image_xscale : Value(0);
 }
 inline Value SpriteHeight(txl::Instance self) {
-    return self.sprite_index >= 0 ? bi::sprite_get_height(self.sprite_index) * self.image_yscale : Value(0);
+    return self.sprite_index >= 0 ? txl::SpriteHeight(bi::sprite_get_height, self.sprite_index) * self.image_yscale : Value(0);
 }
 
 // Both, the sprite read once: the height only when the width is a pixel or more (else 0), as a
@@ -26,9 +27,9 @@ struct DrawnSize {
 inline DrawnSize SpriteSize(txl::Instance self) {
     if (!(self.sprite_index >= 0)) return {Value(0), Value(0)};
     const Value sprite = self.sprite_index;
-    Value width = bi::sprite_get_width(sprite) * self.image_xscale;
+    Value width = txl::SpriteWidth(bi::sprite_get_width, sprite) * self.image_xscale;
     if (!(width >= 1)) return {width, Value(0)};
-    return {width, bi::sprite_get_height(sprite) * self.image_yscale};
+    return {width, txl::SpriteHeight(bi::sprite_get_height, sprite) * self.image_yscale};
 }
 
 // The block's scorch surface, made when missing. A mirrored or flattened block has no size to
