@@ -6,6 +6,7 @@
 #include "Graphics_DrawPass.h"
 #include "Graphics_Primitive.h"
 #include "Graphics_Support.h"
+#include "Graphics_Surface.h"
 #include "Room_Main.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
@@ -67,6 +68,17 @@ Value SpriteSize(const Builtin& get, const Value& sprite) {
 
 Value SpriteWidth(const Builtin& get, const Value& sprite) { return SpriteSize<&CSprite::m_width>(get, sprite); }
 Value SpriteHeight(const Builtin& get, const Value& sprite) { return SpriteSize<&CSprite::m_height>(get, sprite); }
+
+// As surface_exists reads its argument: a surface's reference, or a number as the surface's id.
+bool SurfaceExists(const Builtin& exists, const Value& surface) {
+    const RValue* r = surface.Raw();
+    if (exists.id >= 0) {
+        if (RValue_Kind(r) == KIND_REF && Ref_Type(r->i64) == REF_SURFACE) return Surface_Exists(Ref_Index(r->i64));
+        if (RValue_Kind(r) == KIND_NUMBER && r->real >= -2147483648.0 && r->real <= 2147483647.0 && r->real == std::trunc(r->real))
+            return Surface_Exists(int32_t(r->real));
+    }
+    return exists(surface).Truthy();
+}
 
 // As the built-in reads the room table: the room's view record, -1 for a view outside its eight.
 Value RoomCamera(const Builtin& get, const Value& room, int view) {

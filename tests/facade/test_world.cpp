@@ -1466,7 +1466,8 @@ TEST(FacadeColour, MergesAnswerAsTheBuiltInDoes) {
 }
 
 // The façade's asset reads answer as the built-ins do: a sprite's width and height by its number
-// and its reference, and the getters' own answers (and messages) for what names no sprite; every
+// and its reference, and the getters' own answers (and messages) for what names no sprite; whether
+// a surface exists, live, freed or named by anything else; every
 // element of a camera's projection, of cameras made orthographic, in perspective and out of date
 // (the read rebuilds as the built-in's does), and the built-ins' own answers for what names no
 // camera; a room's view cameras for its views, and for what names no room or view.
@@ -1499,6 +1500,13 @@ TEST(FacadeAssets, ReadsAnswerAsTheBuiltInsDo) {
             << Described(sprite);
     }
     bi::sprite_delete(made);
+    const Value live = bi::surface_create({4, 4});
+    for (const Value& surface : {live, surface, Value(live.Real() + 0.5), Value(-1), Value(1e12), Value("surface"), Value(),
+                                 reference(REF_SURFACE, int32_t(live.Real())), reference(REF_SPRITE, int32_t(live.Real()))})
+        EXPECT_EQ(Outcome([&] { return std::to_string(txl::SurfaceExists(bi::surface_exists, surface)); }),
+                  Outcome([&] { return std::to_string(bi::surface_exists(surface).Truthy()); }))
+            << Described(surface);
+    bi::surface_free(live);
 
     const Value perspective = bi::camera_create();
     bi::camera_set_proj_mat({perspective, bi::matrix_build_projection_perspective({1, -0.75, 1, 32000})});

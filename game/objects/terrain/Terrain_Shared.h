@@ -37,7 +37,7 @@ inline DrawnSize SpriteSize(txl::Instance self) {
 // surface the engine refuses. A caller that has the drawn size already passes it (every block
 // asks each frame).
 inline void EnsureScorchSurface(txl::Instance self, const Value& width, const Value& height) {
-    if (bi::surface_exists(self[v::surf]).Truthy()) return;
+    if (txl::SurfaceExists(bi::surface_exists, self[v::surf])) return;
     if (width < 1 || height < 1) {
         bi::show_debug_message("A one-way platform with no width or height keeps no scorch surface");
         self[v::surf] = -1;
@@ -46,14 +46,14 @@ inline void EnsureScorchSurface(txl::Instance self, const Value& width, const Va
     self[v::surf] = bi::surface_create({width, height});
 }
 inline void EnsureScorchSurface(txl::Instance self) {
-    if (bi::surface_exists(self[v::surf]).Truthy()) return;
+    if (txl::SurfaceExists(bi::surface_exists, self[v::surf])) return;
     EnsureScorchSurface(self, SpriteWidth(self), SpriteHeight(self));
 }
 
 // The last picture of the scorches, over the block, once an explosion has reached it.
 inline void DrawBlock(txl::Instance self) {
     if (self[v::draw] == true) bi::draw_self();
-    if (self[v::blow] == true && bi::surface_exists(self[v::surf]).Truthy())
+    if (self[v::blow] == true && txl::SurfaceExists(bi::surface_exists, self[v::surf]))
         bi::draw_surface({self[v::surf], self.x, self.y});
 }
 
@@ -62,7 +62,7 @@ inline void DrawBlock(txl::Instance self) {
 // only awake instances, and a room often ends with its blocks asleep (a death stops them all).
 inline void FreeScorchSurface(txl::Instance self) {
     constexpr int kSelf = -1;
-    if (bi::variable_instance_exists({kSelf, "surf"}).Truthy() && bi::surface_exists(self[v::surf]).Truthy())
+    if (bi::variable_instance_exists({kSelf, "surf"}).Truthy() && txl::SurfaceExists(bi::surface_exists, self[v::surf]))
         bi::surface_free(self[v::surf]);
 }
 
