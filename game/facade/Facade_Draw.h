@@ -3,9 +3,9 @@
 // And two built-ins the hot drawing loops call with plain numbers, a colour merge and a
 // primitive's vertex: a colour word the built-in's reader takes in line (a whole number from 0 up
 // to 2^32) goes straight to the engine, without a built-in call; anything else is the built-in's
-// own call, with its messages and results. And reads of the asset tables the draw code asks every
-// frame: a sprite's size, whether a surface exists, a camera's projection element (without the matrix array the built-in
-// makes) and a room's view camera.
+// own call, with its messages and results. And reads of the tables the drawing code asks every
+// frame: a sprite's size, whether a surface exists, a camera's projection element (without the
+// matrix array the built-in makes) and a room's view camera.
 #pragma once
 
 #include "Facade.h"
@@ -34,7 +34,7 @@ Value SpriteHeight(const Builtin& get, const Value& sprite);
 // reference or its whole number is looked up directly; anything else is the built-in's call.
 bool SurfaceExists(const Builtin& exists, const Value& surface);
 // get({room, view}), where get is the game's room_get_camera: a room of the table named by its
-// whole number is read directly; anything else is the built-in's call.
+// reference or its whole number is read directly; anything else is the built-in's call.
 Value RoomCamera(const Builtin& get, const Value& room, int view);
 
 }  // namespace txl
