@@ -1,8 +1,15 @@
 #include "Facade_Draw.h"
 
+#include <cmath>
+
 #include "Code_Args.h"
 #include "Graphics_DrawPass.h"
 #include "Graphics_Primitive.h"
+#include "Graphics_Support.h"
+#include "Graphics_Surface.h"
+#include "Room_Main.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
 #include "Support_Colour.h"
 
 namespace txl {
@@ -23,6 +30,64 @@ double MergeColourReal(const Builtin& merge, double a, double b, double amount) 
 void DrawVertexColour(const Builtin& vertex, double x, double y, double colour, double alpha) {
     if (vertex.id >= 0 && Arg_IsUInt32Word(colour)) return Draw_VertexColour(float(x), float(y), uint32_t(colour), float(alpha));
     vertex({x, y, colour, alpha});
+}
+
+// As camera_get_proj_mat fills its array: the device's projection, each float widened.
+Value CameraProjectionElement(const Builtin& projection, const Builtin& element, const Value& camera, int index) {
+    constexpr int kElements = 16;
+    if (projection.id >= 0 && element.id >= 0 && RValue_Kind(camera.Raw()) == KIND_NUMBER && index >= 0 && index < kElements) {
+        if (CCamera* c = CameraManager().GetCamera(RValue_ToInt32(camera.Raw()))) {
+            if (c->dirty) c->Rebuild();
+            return Value(double(c->DeviceProjection().m[index]));
+        }
+    }
+    return element({projection(camera), index});
+}
+
+namespace {
+// An asset's index as the built-ins read an argument naming one of a table of count entries: a
+// reference of its type or a whole number, inside the table; -1 for anything else, which the
+// built-in's call reads.
+int32_t PlainIndex(const RValue* r, uint32_t type, int32_t count) {
+    int64_t index = -1;
+    if (RValue_Kind(r) == KIND_REF && Ref_Type(r->i64) == type) index = Ref_Index(r->i64);
+    else if (RValue_Kind(r) == KIND_NUMBER && r->real >= 0 && r->real < count && r->real == std::trunc(r->real))
+        index = int64_t(r->real);
+    return index >= 0 && index < count ? int32_t(index) : -1;
+}
+
+// A sprite's width or height, as the getters read it.
+template <int32_t CSprite::*Size>
+Value SpriteSize(const Builtin& get, const Value& sprite) {
+    const int32_t index = PlainIndex(sprite.Raw(), REF_SPRITE, Sprite_Count());
+    if (get.id >= 0 && index >= 0 && Sprite_Exists(index))
+        if (const CSprite* s = Sprite_Get(index)) return Value(double(s->*Size));
+    return get(sprite);
+}
+}  // namespace
+
+Value SpriteWidth(const Builtin& get, const Value& sprite) { return SpriteSize<&CSprite::m_width>(get, sprite); }
+Value SpriteHeight(const Builtin& get, const Value& sprite) { return SpriteSize<&CSprite::m_height>(get, sprite); }
+
+// As surface_exists reads its argument: a surface's reference, or a number as the surface's id.
+bool SurfaceExists(const Builtin& exists, const Value& surface) {
+    const RValue* r = surface.Raw();
+    if (exists.id >= 0) {
+        if (RValue_Kind(r) == KIND_REF && Ref_Type(r->i64) == REF_SURFACE) return Surface_Exists(Ref_Index(r->i64));
+        if (RValue_Kind(r) == KIND_NUMBER && r->real >= -2147483648.0 && r->real <= 2147483647.0 && r->real == std::trunc(r->real))
+            return Surface_Exists(int32_t(r->real));
+    }
+    return exists(surface).Truthy();
+}
+
+// As the built-in reads the room table: the room's view record, -1 for a view outside its eight.
+Value RoomCamera(const Builtin& get, const Value& room, int view) {
+    const int32_t index = PlainIndex(room.Raw(), REF_ROOM, Room_Count());
+    if (get.id >= 0 && index >= 0 && Room_Exists(index)) {
+        const RoomData& data = Room_Table()[size_t(index)];
+        return Value(double(view >= 0 && view < ROOM_SLOT_COUNT ? data.views[view].camera : -1));
+    }
+    return get({room, view});
 }
 
 }  // namespace txl

@@ -3,7 +3,9 @@
 // And two built-ins the hot drawing loops call with plain numbers, a colour merge and a
 // primitive's vertex: a colour word the built-in's reader takes in line (a whole number from 0 up
 // to 2^32) goes straight to the engine, without a built-in call; anything else is the built-in's
-// own call, with its messages and results.
+// own call, with its messages and results. And reads of the tables the drawing code asks every
+// frame: a sprite's size, whether a surface exists, a camera's projection element (without the
+// matrix array the built-in makes) and a room's view camera.
 #pragma once
 
 #include "Facade.h"
@@ -19,5 +21,20 @@ bool RectMayShow(double left, double top, double right, double bottom);
 double MergeColourReal(const Builtin& merge, double a, double b, double amount);
 // vertex({x, y, colour, alpha}), where vertex is the game's draw_vertex_colour.
 void DrawVertexColour(const Builtin& vertex, double x, double y, double colour, double alpha);
+
+// element({projection(camera), index}), where projection is the game's camera_get_proj_mat and
+// element its array_get: a camera named by a number is read directly, its matrices rebuilt first
+// when out of date as the built-in rebuilds them; anything else is the two calls.
+Value CameraProjectionElement(const Builtin& projection, const Builtin& element, const Value& camera, int index);
+// get(sprite), where get is the game's sprite_get_width or sprite_get_height: a sprite that exists,
+// named by its reference or its whole number, is read directly; anything else is the built-in's call.
+Value SpriteWidth(const Builtin& get, const Value& sprite);
+Value SpriteHeight(const Builtin& get, const Value& sprite);
+// exists(surface).Truthy(), where exists is the game's surface_exists: a surface named by its
+// reference or its whole number is looked up directly; anything else is the built-in's call.
+bool SurfaceExists(const Builtin& exists, const Value& surface);
+// get({room, view}), where get is the game's room_get_camera: a room of the table named by its
+// reference or its whole number is read directly; anything else is the built-in's call.
+Value RoomCamera(const Builtin& get, const Value& room, int view);
 
 }  // namespace txl

@@ -6,6 +6,7 @@
 #include "Function_Instance.h"
 #include "Room_Layers.h"
 #include "Run_State.h"
+#include "Sprite_Main.h"
 #include "Runner_Startup.h"
 #include "Code_Services.h"
 #include "DirectX11/VertexBuilderM.h"
@@ -1462,6 +1463,87 @@ TEST(FacadeColour, MergesAnswerAsTheBuiltInDoes) {
     bi::merge_colour.id = -1;
     EXPECT_THROW(txl::MergeColourReal(bi::merge_colour, 0, 0xFFFFFF, 0.5), QBTXLException);
     bi::merge_colour.id = id;
+}
+
+// The façade's asset reads answer as the built-ins do: a sprite's width and height by its number
+// and its reference, and the getters' own answers (and messages) for what names no sprite; whether
+// a surface exists, live, freed or named by anything else; every
+// element of a camera's projection, of cameras made orthographic, in perspective and out of date
+// (the read rebuilds as the built-in's does), and the built-ins' own answers for what names no
+// camera; a room's view cameras for its views, and for what names no room or view.
+TEST(FacadeAssets, ReadsAnswerAsTheBuiltInsDo) {
+    TestWorld world(Objects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const auto reference = [](uint32_t type, int32_t index) {
+        Value r;
+        r.Raw()->kind = KIND_REF;
+        r.Raw()->i64 = Ref_Make(type, index);
+        return r;
+    };
+    // A sprite wider than high, and one deleted.
+    const Value surface = bi::surface_create({24, 10});
+    const Value made = bi::sprite_create_from_surface({surface, 0, 0, 24, 10, false, false, 0, 0});
+    const Value deleted = bi::sprite_create_from_surface({surface, 0, 0, 8, 8, false, false, 0, 0});
+    bi::sprite_delete(deleted);
+    bi::surface_free(surface);
+    std::vector<Value> sprites = {made, deleted, Value(-1), Value(0.5), Value(1e9), Value("sprite"), Value(), reference(REF_ROOM, 0)};
+    for (int32_t i = 0; i <= Sprite_Count(); ++i) {
+        sprites.push_back(Value(i));
+        sprites.push_back(reference(REF_SPRITE, i));
+    }
+    for (const Value& sprite : sprites) {
+        EXPECT_EQ(Outcome([&] { return Described(txl::SpriteWidth(bi::sprite_get_width, sprite)); }),
+                  Outcome([&] { return Described(bi::sprite_get_width(sprite)); }))
+            << Described(sprite);
+        EXPECT_EQ(Outcome([&] { return Described(txl::SpriteHeight(bi::sprite_get_height, sprite)); }),
+                  Outcome([&] { return Described(bi::sprite_get_height(sprite)); }))
+            << Described(sprite);
+    }
+    bi::sprite_delete(made);
+    const Value live = bi::surface_create({4, 4});
+    for (const Value& surface : {live, surface, Value(live.Real() + 0.5), Value(-1), Value(1e12), Value("surface"), Value(),
+                                 reference(REF_SURFACE, int32_t(live.Real())), reference(REF_SPRITE, int32_t(live.Real()))})
+        EXPECT_EQ(Outcome([&] { return std::to_string(txl::SurfaceExists(bi::surface_exists, surface)); }),
+                  Outcome([&] { return std::to_string(bi::surface_exists(surface).Truthy()); }))
+            << Described(surface);
+    bi::surface_free(live);
+
+    const Value perspective = bi::camera_create();
+    bi::camera_set_proj_mat({perspective, bi::matrix_build_projection_perspective({1, -0.75, 1, 32000})});
+    bi::camera_set_view_size({perspective, 320, 240});
+    const Value view = bi::camera_create_view({0, 0, 320, 240});
+    const Value gone = bi::camera_create();
+    bi::camera_destroy(gone);
+    // Two twins out of date: one read through the façade, the other through the built-in.
+    const Value stale[2] = {bi::camera_create_view({0, 0, 320, 240}), bi::camera_create_view({0, 0, 320, 240})};
+    for (const Value& c : stale) bi::camera_set_view_size({c, 480, 200});
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(Outcome([&] { return Described(txl::CameraProjectionElement(bi::camera_get_proj_mat, bi::array_get, stale[0], i)); }),
+                  Outcome([&] { return Described(bi::array_get({bi::camera_get_proj_mat(stale[1]), i})); }))
+            << "out of date, element " << i;
+    }
+    for (const Value& c : {bi::camera_get_default(), perspective, view, gone, Value(-1), Value(0.5), Value("camera"), Value()})
+        for (const int i : {0, 5, 11, 15, 16, -1}) {
+            EXPECT_EQ(Outcome([&] { return Described(txl::CameraProjectionElement(bi::camera_get_proj_mat, bi::array_get, c, i)); }),
+                      Outcome([&] { return Described(bi::array_get({bi::camera_get_proj_mat(c), i})); }))
+                << Described(c) << " element " << i;
+        }
+    const int32_t id = bi::camera_get_proj_mat.id;
+    bi::camera_get_proj_mat.id = -1;
+    EXPECT_THROW(txl::CameraProjectionElement(bi::camera_get_proj_mat, bi::array_get, view, 11), QBTXLException);
+    bi::camera_get_proj_mat.id = id;
+
+    const Value room = reference(REF_ROOM, g_RunRoom.currentIndex);
+    bi::room_set_camera({room, 3, view});
+    const double number = g_RunRoom.currentIndex;
+    for (const Value& r : {room, Value(number), Value(number + 0.5), Value(-1), Value(1e6), Value("room"), Value()})
+        for (const int i : {0, 3, 7, 8, -1}) {
+            EXPECT_EQ(Outcome([&] { return Described(txl::RoomCamera(bi::room_get_camera, r, i)); }),
+                      Outcome([&] { return Described(bi::room_get_camera({r, i})); }))
+                << Described(r) << " view " << i;
+        }
+    bi::room_set_camera({room, 3, -1});
+    for (const Value& c : {perspective, view, stale[0], stale[1]}) bi::camera_destroy(c);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Names.h"
+#include "Facade_Draw.h"
 #include "Facade.h"
 
 namespace terrain {
@@ -12,10 +13,10 @@ constexpr int kRunAction = 5;
 
 // The drawn size of the sprite, scale included (0 without one), as sprite_width and sprite_height.
 inline Value SpriteWidth(txl::Instance self) {
-    return self.sprite_index >= 0 ? bi::sprite_get_width(self.sprite_index) * self.image_xscale : Value(0);
+    return self.sprite_index >= 0 ? txl::SpriteWidth(bi::sprite_get_width, self.sprite_index) * self.image_xscale : Value(0);
 }
 inline Value SpriteHeight(txl::Instance self) {
-    return self.sprite_index >= 0 ? bi::sprite_get_height(self.sprite_index) * self.image_yscale : Value(0);
+    return self.sprite_index >= 0 ? txl::SpriteHeight(bi::sprite_get_height, self.sprite_index) * self.image_yscale : Value(0);
 }
 
 // Both, the sprite read once: the height only when the width is a pixel or more (else 0), as a
@@ -26,9 +27,9 @@ struct DrawnSize {
 inline DrawnSize SpriteSize(txl::Instance self) {
     if (!(self.sprite_index >= 0)) return {Value(0), Value(0)};
     const Value sprite = self.sprite_index;
-    Value width = bi::sprite_get_width(sprite) * self.image_xscale;
+    Value width = txl::SpriteWidth(bi::sprite_get_width, sprite) * self.image_xscale;
     if (!(width >= 1)) return {width, Value(0)};
-    return {width, bi::sprite_get_height(sprite) * self.image_yscale};
+    return {width, txl::SpriteHeight(bi::sprite_get_height, sprite) * self.image_yscale};
 }
 
 // The block's scorch surface, made when missing. A mirrored or flattened block has no size to
@@ -36,7 +37,7 @@ inline DrawnSize SpriteSize(txl::Instance self) {
 // surface the engine refuses. A caller that has the drawn size already passes it (every block
 // asks each frame).
 inline void EnsureScorchSurface(txl::Instance self, const Value& width, const Value& height) {
-    if (bi::surface_exists(self[v::surf]).Truthy()) return;
+    if (txl::SurfaceExists(bi::surface_exists, self[v::surf])) return;
     if (width < 1 || height < 1) {
         bi::show_debug_message("A one-way platform with no width or height keeps no scorch surface");
         self[v::surf] = -1;
@@ -45,14 +46,14 @@ inline void EnsureScorchSurface(txl::Instance self, const Value& width, const Va
     self[v::surf] = bi::surface_create({width, height});
 }
 inline void EnsureScorchSurface(txl::Instance self) {
-    if (bi::surface_exists(self[v::surf]).Truthy()) return;
+    if (txl::SurfaceExists(bi::surface_exists, self[v::surf])) return;
     EnsureScorchSurface(self, SpriteWidth(self), SpriteHeight(self));
 }
 
 // The last picture of the scorches, over the block, once an explosion has reached it.
 inline void DrawBlock(txl::Instance self) {
     if (self[v::draw] == true) bi::draw_self();
-    if (self[v::blow] == true && bi::surface_exists(self[v::surf]).Truthy())
+    if (self[v::blow] == true && txl::SurfaceExists(bi::surface_exists, self[v::surf]))
         bi::draw_surface({self[v::surf], self.x, self.y});
 }
 
@@ -61,7 +62,7 @@ inline void DrawBlock(txl::Instance self) {
 // only awake instances, and a room often ends with its blocks asleep (a death stops them all).
 inline void FreeScorchSurface(txl::Instance self) {
     constexpr int kSelf = -1;
-    if (bi::variable_instance_exists({kSelf, "surf"}).Truthy() && bi::surface_exists(self[v::surf]).Truthy())
+    if (bi::variable_instance_exists({kSelf, "surf"}).Truthy() && txl::SurfaceExists(bi::surface_exists, self[v::surf]))
         bi::surface_free(self[v::surf]);
 }
 

@@ -20,7 +20,7 @@ TXL_EVENT(obj_solid, Draw_0) {
               L(2); EnsureScorchSurface(self, width, height);
               L(3); if (bi::place_meeting({self.x, self.y, obj::obj_explosion}).Truthy()) {
                         self[v::blow] = true;
-                        if (bi::surface_exists(self[v::surf]).Truthy()) {
+                        if (txl::SurfaceExists(bi::surface_exists, self[v::surf])) {
                             bi::surface_set_target(self[v::surf]);
                             bi::draw_clear_alpha({0, 0});
                             TXL_WITH(Value(obj::obj_explosion)) {

@@ -2,6 +2,7 @@
 // kept between calls; the cameras hold the result.
 #include "Names.h"
 #include "scripts/Script_Asset.h"
+#include "Facade_Draw.h"
 #include "Facade.h"
 
 #include <vector>
@@ -48,13 +49,13 @@ TXL_SCRIPT(d3d_set_perspective) {
           }
     L(4); for (Value room = txl::BuiltinGlobal(v::room_first); room != -1; room = bi::room_next(room)) {
               for (int view = 0; view < kViews; ++view) {
-                  Value camera = bi::room_get_camera({room, view});
+                  Value camera = txl::RoomCamera(bi::room_get_camera, room, view);
                   if (camera != -1) cameras.push_back(camera);
               }
           }
     L(5); for (const Value& camera : cameras) {
-              Value projection = bi::camera_get_proj_mat(camera);
-              const bool perspective = bi::array_get({projection, kPerspectiveElement}) != 0;
+              const bool perspective = txl::CameraProjectionElement(bi::camera_get_proj_mat, bi::array_get, camera,
+                                                                    kPerspectiveElement) != 0;
               if (Value(perspective) == wanted) continue;
               if (!(bi::camera_get_view_width(camera) > 0)) continue;
               Value w = bi::camera_get_view_width(camera);
