@@ -259,8 +259,10 @@ private:
 
     // The grid holds the entries as they stand now.
     bool GridIsCurrent() const;
-    // SearchBox by one search of the tree.
-    void SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
+    // SearchBox by one search of the tree; over the client's own class, whose box answer is then
+    // called directly for each entry the search meets (see CollisionIndexGrid.h).
+    template <class Client>
+    void SearchTreeBox(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
     // Inline: a crowd records thousands of pairs a pass, and the array mostly has room.
     void AddPair(void* e, void* v) {
         if (m_pairCount == m_pairCapacity) GrowPairs();

@@ -1062,6 +1062,25 @@ void CollisionIndex::RecordPairsWith(Client& client) {
 }
 
 template <class Client>
+void CollisionIndex::SearchTreeBox(Client& client, const RTreeRect& box, RTree::SearchCallback callback,
+                                   void* context) {
+    struct Question {
+        Client* client;
+        RTreeRect box;
+        RTree::SearchCallback callback;
+        void* context;
+    } q{&client, box, callback, context};
+    m_tree->Search(
+        box,
+        [](void* item, void* c) {
+            auto* q = static_cast<Question*>(c);
+            // The tree holds enlarged boxes: only the ones that meet count.
+            return !RTreeRect_Overlaps(q->client->Rect(item), q->box) || q->callback(item, q->context);
+        },
+        &q);
+}
+
+template <class Client>
 void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback,
                                    void* context, bool inTreeOrder) {
     if (!m_tree) return;
