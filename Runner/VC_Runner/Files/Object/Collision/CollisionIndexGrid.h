@@ -989,6 +989,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
     m_patchableAt = m_changes;
+    m_gridForQuestions = false;
     const bool crowd = FindCrowd(client, g);
     if (crowd) g.grid.LayOutOthers(g.ofCrowd.data(), int32_t(g.colliders.size()));
     const int32_t* found = g.grid.found.data();
@@ -1103,12 +1104,22 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
     // own questions decide for the state after it; once earned, they need no more counting.
     if (!m_earned) {
         if (m_questions < INT32_MAX) ++m_questions;
-        m_earned = m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count();
+        m_earned = QuestionsEarnGrid();
     }
     // Out of line: a crowd's questions mostly find the grid made, and the making would give
     // every one of them its frame.
     auto makeGrid = [&]() __attribute__((noinline)) {
         if (!(m_earned || m_earnedBefore)) return false;
+        // The last grids made for the questions tell whether the next one is likely to pay: those
+        // that answered too few for their making leave the next to its own state's questions.
+        // Halved at each grid, the sums weigh the last ones most.
+        if (m_gridForQuestions) {
+            m_answeredByGrids = m_answeredByGrids / 2 + m_answeredByGrid;
+            m_entriesOfGrids = m_entriesOfGrids / 2 + int64_t(m_questionsGridEntries);
+            m_gridsPay = m_answeredByGrids * kGridPaysShare >= m_entriesOfGrids;
+            m_gridForQuestions = false;  // out of date: weighed once
+        }
+        if (!m_gridsPay && !(m_earned = QuestionsEarnGrid())) return false;
         if (!m_grid) m_grid = new GridScratch;
         EntryGrid& g = m_grid->grid;
         if (!g.Build<false>(*m_tree, client, m_pass, 0, nullptr)) return false;
@@ -1116,15 +1127,26 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
         g.version = m_tree->Version();
         g.changes = m_changes;
         m_patchableAt = m_changes;
+        m_gridForQuestions = true;
+        m_answeredByGrid = 0;
+        m_questionsGridEntries = g.count;
         return true;
     };
     // Moves since it was made that kept the tree's order are taken into the grid here.
     const bool current =
         GridIsCurrent() && (m_grid->grid.pending.empty() || m_grid->grid.ApplyPending(*m_tree, client));
     if (!current && !makeGrid()) {
+        // Questions answered by searches while grids seemed not to pay: after as many as half the
+        // entries, the next grid is tried again (a grid kept current by patches for long pays
+        // with few questions in each state).
+        if (!m_gridsPay && ++m_searchedSinceDoubt * kRetryShare >= int64_t(m_tree->Count())) {
+            m_gridsPay = true;
+            m_searchedSinceDoubt = 0;
+        }
         SearchTreeBox(client, box, callback, context);
         return;
     }
+    if (m_gridForQuestions && m_answeredByGrid < INT32_MAX) ++m_answeredByGrid;
     EntryGrid& g = m_grid->grid;
     size_t n = g.CollectMeeting<false>(box, 0, false, inTreeOrder);
     // A lone candidate is read at once: there is nothing to fetch ahead of.
