@@ -137,7 +137,7 @@ struct CollisionIndex::EntryGrid {
     // Columns across the average box (see Build); 2 and 8 measured a little worse in a crowd.
     static constexpr int32_t kColumnsPerBox = 4;
     // Large entries a question passes over at once when their cover does not meet its box.
-    static constexpr size_t kLargeGroup = 8;
+    static constexpr size_t kLargeGroup = 4;
     // An entry this many times the average box is left out of the grid's measures (see Build).
     static constexpr double kOutlier = 16;
     // Moves the grid takes as patches before it is made again (see ApplyPending), and entries
