@@ -498,7 +498,7 @@ int RTree::Search(const RTreeRect& rect, SearchCallback callback, void* context)
     BoxSearch search{&m_version,
                      _mm_xor_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 0, 3, 2)),
                                 _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN))),
-                     callback, context};
+                     callback, context, false};
     return search.Node(m_root);
 #else
     bool stop = false;
