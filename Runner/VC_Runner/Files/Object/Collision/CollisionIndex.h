@@ -330,8 +330,8 @@ private:
     int m_answeredByGrid = 0;
     size_t m_questionsGridEntries = 0;
     int64_t m_answeredByGrids = 0, m_entriesOfGrids = 0;
-    static constexpr int64_t kRetryShare = 2;
-    int64_t m_searchedSinceDoubt = 0;
+    static constexpr int64_t kRetryShare = 2, kLongestRetryWait = 64;
+    int64_t m_searchedSinceDoubt = 0, m_retryWait = 1;
     uint64_t m_questionsChanges = 0, m_questionsVersion = 0;
     const RTree* m_questionsTree = nullptr;
     // RecordPairs' colliders kept for the next pass, room kept from pass to pass.

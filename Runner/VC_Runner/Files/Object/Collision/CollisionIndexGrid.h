@@ -1117,6 +1117,8 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
             m_answeredByGrids = m_answeredByGrids / 2 + m_answeredByGrid;
             m_entriesOfGrids = m_entriesOfGrids / 2 + int64_t(m_questionsGridEntries);
             m_gridsPay = m_answeredByGrids * kGridPaysShare >= m_entriesOfGrids;
+            // Each grid in a row that did not pay waits twice as long before the next try.
+            m_retryWait = m_gridsPay ? 1 : std::min(2 * m_retryWait, kLongestRetryWait);
             m_gridForQuestions = false;  // out of date: weighed once
         }
         if (!m_gridsPay && !(m_earned = QuestionsEarnGrid())) return false;
@@ -1137,9 +1139,9 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
         GridIsCurrent() && (m_grid->grid.pending.empty() || m_grid->grid.ApplyPending(*m_tree, client));
     if (!current && !makeGrid()) {
         // Questions answered by searches while grids seemed not to pay: after as many as half the
-        // entries, the next grid is tried again (a grid kept current by patches for long pays
-        // with few questions in each state).
-        if (!m_gridsPay && ++m_searchedSinceDoubt * kRetryShare >= int64_t(m_tree->Count())) {
+        // entries (times the wait), the next grid is tried again (a grid kept current by patches
+        // for long pays with few questions in each state).
+        if (!m_gridsPay && ++m_searchedSinceDoubt * kRetryShare >= int64_t(m_tree->Count()) * m_retryWait) {
             m_gridsPay = true;
             m_searchedSinceDoubt = 0;
         }
