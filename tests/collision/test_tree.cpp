@@ -427,3 +427,73 @@ TEST(RTree, MoversStayInPlaceNearTheirLeavesAndSearchesStayExact) {
     EXPECT_EQ(Found(tree, far.rect).count(&far), 1u);
     EXPECT_TRUE(tree.Validate());
 }
+
+// The box search against the plain descent (the filtered search with the same overlap test), the
+// order of the visits included: boxes that are not numbers, and visits that change the tree under
+// the search (a candidate's stale box refreshed into it, entries coming and going).
+TEST(RTree, BoxSearchVisitsAsThePlainDescentEvenWhenAVisitChangesTheTree) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Run {
+        RTree tree;
+        std::vector<Entry> entries = std::vector<Entry>(300);
+        std::vector<Entry> spare = std::vector<Entry>(40);
+        std::vector<void*> visits;
+        int changesLeft = 0;
+    };
+    struct Case {
+        RTreeRect query;
+        int changes;  // the first visits that each grow their entry and enter a new one
+    };
+    const Case cases[] = {
+        {{100, 100, 400, 400}, 0}, {{100, 100, 400, 400}, 6}, {{0, 0, 1000, 1000}, 40},
+        {{nan, 0, nan, 10}, 3},    {{-inf, 200, inf, 260}, 10}, {{500, 500, 500, 500}, 1},
+    };
+    for (const Case& c : cases) {
+        auto fill = [](Run& run) {
+            std::mt19937 rng(77);
+            for (Entry& e : run.entries) {
+                e.rect = RandomRect(rng, 1000, 60);
+                e.stored = true;
+                run.tree.Insert(e.rect, &e);
+            }
+            // A few that are not numbers sit among them.
+            run.entries[5].rect = {std::numeric_limits<float>::quiet_NaN(), 0, 10, 10};
+            run.tree.RemoveAnywhere(run.entries[5].rect, &run.entries[5]);
+            run.tree.Insert(run.entries[5].rect, &run.entries[5]);
+        };
+        auto visit = [](void* item, void* ctx) {
+            auto* run = static_cast<Run*>(ctx);
+            run->visits.push_back(item);
+            if (run->changesLeft > 0) {
+                // The same changes in both runs, taken from what was visited: its entry grown where
+                // it is when the tree allows, and a new one entered near it (splits on the way).
+                auto* e = static_cast<Entry*>(item);
+                const RTreeRect grown{e->rect.minX - 2, e->rect.minY - 2, e->rect.maxX + 2, e->rect.maxY + 2};
+                if (run->tree.ReplaceInPlace(e, grown)) e->rect = grown;
+                Entry& added = run->spare[size_t(--run->changesLeft)];
+                added.rect = {e->rect.minX + 30, e->rect.minY + 5, e->rect.minX + 50, e->rect.minY + 25};
+                run->tree.Insert(added.rect, &added);
+            }
+            return true;
+        };
+        Run box, plain;
+        fill(box);
+        fill(plain);
+        box.changesLeft = plain.changesLeft = c.changes;
+        const int boxHits = box.tree.Search(c.query, visit, &box);
+        const int plainHits = plain.tree.SearchFiltered(
+            [](const RTreeRect& r, const void* q) { return RTreeRect_Overlaps(r, *static_cast<const RTreeRect*>(q)); },
+            &c.query, visit, &plain);
+        EXPECT_EQ(boxHits, plainHits);
+        ASSERT_EQ(box.visits.size(), plain.visits.size()) << c.changes;
+        // Where each visited entry sits in its run: the spares after the entries.
+        auto place = [](const Run& run, void* item) {
+            auto* e = static_cast<const Entry*>(item);
+            const bool spare = e >= run.spare.data() && e < run.spare.data() + run.spare.size();
+            return spare ? 1000 + (e - run.spare.data()) : e - run.entries.data();
+        };
+        for (size_t i = 0; i < box.visits.size(); ++i)
+            EXPECT_EQ(place(box, box.visits[i]), place(plain, plain.visits[i]))
+                << "visit " << i << " with " << c.changes << " changes";
+    }
+}

@@ -166,24 +166,6 @@ CollisionIndex::~CollisionIndex() {
     MemoryManager_Free(m_pairs);
 }
 
-void CollisionIndex::SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback,
-                                   void* context) {
-    struct Question {
-        ICollisionClient* client;
-        RTreeRect box;
-        RTree::SearchCallback callback;
-        void* context;
-    } q{&client, box, callback, context};
-    m_tree->Search(
-        box,
-        [](void* item, void* c) {
-            auto* q = static_cast<Question*>(c);
-            // The tree holds enlarged boxes: only the ones that meet count.
-            return !RTreeRect_Overlaps(q->client->Rect(item), q->box) || q->callback(item, q->context);
-        },
-        &q);
-}
-
 void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback,
                                void* context) {
     SearchBoxWith(client, box, callback, context);

@@ -259,8 +259,10 @@ private:
 
     // The grid holds the entries as they stand now.
     bool GridIsCurrent() const;
-    // SearchBox by one search of the tree.
-    void SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
+    // SearchBox by one search of the tree; over the client's own class, whose box answer is then
+    // called directly for each entry the search meets (see CollisionIndexGrid.h).
+    template <class Client>
+    void SearchTreeBox(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
     // Inline: a crowd records thousands of pairs a pass, and the array mostly has room.
     void AddPair(void* e, void* v) {
         if (m_pairCount == m_pairCapacity) GrowPairs();
@@ -312,6 +314,24 @@ private:
     // they and those of the state before were enough for a grid.
     int m_questions = 0;
     bool m_earned = false, m_earnedBefore = false;
+    // A grid for the questions costs about as much as a search of the tree for each of an eighth
+    // of its entries. While the grids made have paid, one is earned by the questions of a state
+    // numbering a thirty-second of the entries, or by the state before; once one answered fewer
+    // than an eighth before it went out of date, only by an eighth, in the state itself.
+    static constexpr int64_t kEagerShare = 32, kGridPaysShare = 8;
+    bool QuestionsEarnGrid() const {
+        return m_questions >= 8 &&
+               int64_t(m_questions) * (m_gridsPay ? kEagerShare : kGridPaysShare) >= m_tree->Count();
+    }
+    bool m_gridsPay = true;
+    // The grid in use was made for the questions (not by the pair search); the questions it has
+    // answered, and its entries.
+    bool m_gridForQuestions = false;
+    int m_answeredByGrid = 0;
+    size_t m_questionsGridEntries = 0;
+    int64_t m_answeredByGrids = 0, m_entriesOfGrids = 0;
+    static constexpr int64_t kRetryShare = 2, kLongestRetryWait = 64;
+    int64_t m_searchedSinceDoubt = 0, m_retryWait = 1;
     uint64_t m_questionsChanges = 0, m_questionsVersion = 0;
     const RTree* m_questionsTree = nullptr;
     // RecordPairs' colliders kept for the next pass, room kept from pass to pass.

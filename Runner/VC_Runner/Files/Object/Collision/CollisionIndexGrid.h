@@ -137,7 +137,7 @@ struct CollisionIndex::EntryGrid {
     // Columns across the average box (see Build); 2 and 8 measured a little worse in a crowd.
     static constexpr int32_t kColumnsPerBox = 4;
     // Large entries a question passes over at once when their cover does not meet its box.
-    static constexpr size_t kLargeGroup = 8;
+    static constexpr size_t kLargeGroup = 4;
     // An entry this many times the average box is left out of the grid's measures (see Build).
     static constexpr double kOutlier = 16;
     // Moves the grid takes as patches before it is made again (see ApplyPending), and entries
@@ -989,6 +989,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
     m_patchableAt = m_changes;
+    m_gridForQuestions = false;
     const bool crowd = FindCrowd(client, g);
     if (crowd) g.grid.LayOutOthers(g.ofCrowd.data(), int32_t(g.colliders.size()));
     const int32_t* found = g.grid.found.data();
@@ -1062,6 +1063,25 @@ void CollisionIndex::RecordPairsWith(Client& client) {
 }
 
 template <class Client>
+void CollisionIndex::SearchTreeBox(Client& client, const RTreeRect& box, RTree::SearchCallback callback,
+                                   void* context) {
+    struct Question {
+        Client* client;
+        RTreeRect box;
+        RTree::SearchCallback callback;
+        void* context;
+    } q{&client, box, callback, context};
+    m_tree->Search(
+        box,
+        [](void* item, void* c) {
+            auto* q = static_cast<Question*>(c);
+            // The tree holds enlarged boxes: only the ones that meet count.
+            return !RTreeRect_Overlaps(q->client->Rect(item), q->box) || q->callback(item, q->context);
+        },
+        &q);
+}
+
+template <class Client>
 void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback,
                                    void* context, bool inTreeOrder) {
     if (!m_tree) return;
@@ -1084,12 +1104,24 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
     // own questions decide for the state after it; once earned, they need no more counting.
     if (!m_earned) {
         if (m_questions < INT32_MAX) ++m_questions;
-        m_earned = m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count();
+        m_earned = QuestionsEarnGrid();
     }
     // Out of line: a crowd's questions mostly find the grid made, and the making would give
     // every one of them its frame.
     auto makeGrid = [&]() __attribute__((noinline)) {
         if (!(m_earned || m_earnedBefore)) return false;
+        // The last grids made for the questions tell whether the next one is likely to pay: those
+        // that answered too few for their making leave the next to its own state's questions.
+        // Halved at each grid, the sums weigh the last ones most.
+        if (m_gridForQuestions) {
+            m_answeredByGrids = m_answeredByGrids / 2 + m_answeredByGrid;
+            m_entriesOfGrids = m_entriesOfGrids / 2 + int64_t(m_questionsGridEntries);
+            m_gridsPay = m_answeredByGrids * kGridPaysShare >= m_entriesOfGrids;
+            // Each grid in a row that did not pay waits twice as long before the next try.
+            m_retryWait = m_gridsPay ? 1 : std::min(2 * m_retryWait, kLongestRetryWait);
+            m_gridForQuestions = false;  // out of date: weighed once
+        }
+        if (!m_gridsPay && !(m_earned = QuestionsEarnGrid())) return false;
         if (!m_grid) m_grid = new GridScratch;
         EntryGrid& g = m_grid->grid;
         if (!g.Build<false>(*m_tree, client, m_pass, 0, nullptr)) return false;
@@ -1097,15 +1129,26 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
         g.version = m_tree->Version();
         g.changes = m_changes;
         m_patchableAt = m_changes;
+        m_gridForQuestions = true;
+        m_answeredByGrid = 0;
+        m_questionsGridEntries = g.count;
         return true;
     };
     // Moves since it was made that kept the tree's order are taken into the grid here.
     const bool current =
         GridIsCurrent() && (m_grid->grid.pending.empty() || m_grid->grid.ApplyPending(*m_tree, client));
     if (!current && !makeGrid()) {
+        // Questions answered by searches while grids seemed not to pay: after as many as half the
+        // entries (times the wait), the next grid is tried again (a grid kept current by patches
+        // for long pays with few questions in each state).
+        if (!m_gridsPay && ++m_searchedSinceDoubt * kRetryShare >= int64_t(m_tree->Count()) * m_retryWait) {
+            m_gridsPay = true;
+            m_searchedSinceDoubt = 0;
+        }
         SearchTreeBox(client, box, callback, context);
         return;
     }
+    if (m_gridForQuestions && m_answeredByGrid < INT32_MAX) ++m_answeredByGrid;
     EntryGrid& g = m_grid->grid;
     size_t n = g.CollectMeeting<false>(box, 0, false, inTreeOrder);
     // A lone candidate is read at once: there is nothing to fetch ahead of.

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -444,12 +447,64 @@ int SearchTree(const RTreeNode* node, const Filter& filter, RTree::SearchCallbac
     return hits;
 }
 
+#if defined(__SSE2__)
+// The box search's descent: each node's branches are put to the overlap test together, without a
+// branch on each outcome (which of a node's branches a question meets is as good as random), and
+// those that meet are then taken in slot order. A visit may change the tree (a candidate's stale
+// box refreshed into it): from then on the node's remaining branches are tested as the plain
+// descent tests them, one at a time as it reaches them.
+struct BoxSearch {
+    const uint64_t* version;  // the tree's
+    __m128 limits;            // (maxX, maxY, -minX, -minY) of the question
+    RTree::SearchCallback callback;
+    void* context;
+    bool stop = false;
+
+    // RTreeRect_Overlaps: none of r.minX > maxX, r.minY > maxY, minX > r.maxX, minY > r.maxY,
+    // the last two negated (exactly), so that a NaN meets as there.
+    bool Meets(const RTreeRect& r) const {
+        const __m128 corners =
+            _mm_xor_ps(_mm_loadu_ps(&r.minX), _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN)));
+        return _mm_movemask_ps(_mm_cmpgt_ps(corners, limits)) == 0;
+    }
+    int Visit(const RTreeNode* node, int i) {
+        if (node->level > 0) return Node(node->branch[i].Child());
+        if (!callback(node->branch[i].ref, context)) stop = true;
+        return 1;
+    }
+    int Node(const RTreeNode* node) {
+        unsigned meets = 0;
+        for (int i = 0; i < node->count; ++i) meets |= unsigned(Meets(node->branch[i].rect)) << i;
+        const uint64_t before = *version;
+        int hits = 0, i = 0;
+        for (; meets && !stop; meets &= meets - 1) {
+            i = __builtin_ctz(meets);
+            hits += Visit(node, i);
+            if (*version != before) break;
+        }
+        if (*version == before || stop) return hits;
+        for (++i; i < node->count && !stop; ++i)
+            if (Meets(node->branch[i].rect)) hits += Visit(node, i);
+        return hits;
+    }
+};
+#endif
+
 }  // namespace
 
 int RTree::Search(const RTreeRect& rect, SearchCallback callback, void* context) const {
+#if defined(__SSE2__)
+    const __m128 q = _mm_loadu_ps(&rect.minX);
+    BoxSearch search{&m_version,
+                     _mm_xor_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 0, 3, 2)),
+                                _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN))),
+                     callback, context, false};
+    return search.Node(m_root);
+#else
     bool stop = false;
     return SearchTree(
         m_root, [&rect](const RTreeRect& r) { return RTreeRect_Overlaps(r, rect); }, callback, context, &stop);
+#endif
 }
 
 int RTree::SearchLine(float x1, float y1, float x2, float y2, SearchCallback callback, void* context) const {
