@@ -112,9 +112,7 @@ protected:
         EXPECT_TRUE(GR_Surface_ReadPixels(GR_D3D_ScreenTarget(), 0, 0, kCopyWidth, kCopyHeight, frame));
         End_Frame(false);
         GR_Texture_Free(texture);
-        // The next frame starts from a device as new as this one's.
-        GR_D3D_Shutdown();
-        EXPECT_TRUE(GR_D3D_Init(nullptr, kCopyWidth, kCopyHeight, 0));
+        RestartHeadlessDevice(kCopyWidth, kCopyHeight);
         return frame;
     }
     ConsoleCapture console;
