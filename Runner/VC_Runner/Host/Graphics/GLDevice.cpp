@@ -20,6 +20,7 @@ constexpr GLenum kCompressedDxt1 = 0x83F1, kCompressedDxt3 = 0x83F2, kCompressed
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 constexpr int kMaxAttributes = 16;
 constexpr int kMaxVertexSlots = 16;
+// Texture units whose bindings are followed (a texture bound past them is never kept as a spare).
 constexpr uint32_t kTrackedUnits = 32;
 // Render-target textures let go are kept for the next one of their size and format, up to these:
 // a surface the game makes again every frame takes the storage it had instead of new pages.
@@ -1023,7 +1024,10 @@ public:
             auto* v = static_cast<GLViewObj*>(views[i]);
             if (v) GL_BackBufferToTexture(*state, v->tex.get());
             const GLuint name = v ? v->tex->name : 0;
-            if (slot + i < kTrackedUnits) state->units[slot + i] = name;
+            if (slot + i < kTrackedUnits)
+                state->units[slot + i] = name;
+            else if (v)
+                v->tex->spare = false;
             state->gl->glBindTextureUnit(slot + i, name);
         }
     }
