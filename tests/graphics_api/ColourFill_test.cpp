@@ -70,9 +70,7 @@ protected:
         End_Frame(true);
         std::vector<uint8_t> frame(kFillFrameWidth * kFillFrameHeight * 4);
         EXPECT_TRUE(GR_D3D_ReadPresented(frame.data(), kFillFrameWidth, kFillFrameHeight));
-        // The next frame starts from a device as new as this one's.
-        GR_D3D_Shutdown();
-        EXPECT_TRUE(GR_D3D_Init(nullptr, kFillFrameWidth, kFillFrameHeight, 0));
+        RestartHeadlessDevice(kFillFrameWidth, kFillFrameHeight);
         return frame;
     }
     ConsoleCapture console;

@@ -142,6 +142,29 @@ TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
     rasterizer->Release();
 }
 
+// A render target let go while it is drawn into, and one of its size made after it (which may
+// take its storage): the draws that follow before targets are set again reach neither, as with a
+// target that is gone; the new one is what its own clear and draws make it.
+TEST_F(GLDeviceTest, ATargetLetGoIsDrawnIntoNoMore) {
+    BindTriangle();
+    SetRasterizer(HostCull::None);
+    view->Release();
+    target->Release();
+    view = nullptr;
+    target = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                      nullptr, 0, &target),
+              S_OK);
+    ASSERT_EQ(device->CreateRenderTargetView(target, HostFormat::Unknown, &view), S_OK);
+    context->ClearRenderTargetView(view, kBlack);
+    context->Draw(3, 0);
+    for (uint32_t p : ReadBack()) ASSERT_EQ(p, kOpaqueBlack);
+    context->OMSetRenderTargets(1, &view, nullptr);
+    context->Draw(3, 0);
+    EXPECT_EQ(ReadBack()[0], kRed);
+}
+
 TEST_F(GLDeviceTest, ClockwiseTriangleOnScreenIsFrontFacingWithTheOriginUpperLeft) {
     BindTriangle();
     const struct { HostCull cull; bool drawn; } cases[] = {

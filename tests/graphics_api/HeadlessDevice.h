@@ -15,6 +15,12 @@ inline void StartHeadlessDevice(int32_t width, int32_t height) {
     if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
 }
 
+// A device as new as the first, for a case that compares frames each drawn from the start.
+inline void RestartHeadlessDevice(int32_t width, int32_t height) {
+    GR_D3D_Shutdown();
+    EXPECT_TRUE(GR_D3D_Init(nullptr, width, height, 0));
+}
+
 inline void StopHeadlessDevice() {
     GR_D3D_Shutdown();
     g_GraphicsBackend = HostBackend::Auto;

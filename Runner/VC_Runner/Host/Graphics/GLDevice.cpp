@@ -20,6 +20,12 @@ constexpr GLenum kCompressedDxt1 = 0x83F1, kCompressedDxt3 = 0x83F2, kCompressed
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 constexpr int kMaxAttributes = 16;
 constexpr int kMaxVertexSlots = 16;
+// Texture units whose bindings are followed (a texture bound past them is never kept as a spare).
+constexpr uint32_t kTrackedUnits = 32;
+// Render-target textures let go are kept for the next one of their size and format, up to these:
+// a surface the game makes again every frame takes the storage it had instead of new pages.
+constexpr size_t kMaxSpareTextures = 8;
+constexpr size_t kMaxSpareBytes = 16u << 20;
 
 struct GLFormat {
     GLenum internal, format, type;
@@ -121,6 +127,18 @@ struct GLDeviceState {
     uint8_t stencilWriteMask = 0xFF;
     uint32_t enabledAttributes = 0;
     GLint maxSamples = 1;
+    // What the draw framebuffer's colour attachments and depth attachment hold, and the texture
+    // units: a spare texture leaves them as a deleted one would.
+    GLuint drawAttached[9] = {};
+    GLuint units[kTrackedUnits] = {};
+    struct Spare {
+        GLuint name;
+        uint32_t width, height;
+        HostFormat format;
+        size_t bytes;
+    };
+    std::vector<Spare> spares;
+    size_t spareBytes = 0;
     // The viewport and scissor as the caller gave them (origin upper left); the window's own
     // framebuffer gets them flipped.
     GLint viewport[4] = {0, 0, 0, 0};
@@ -144,6 +162,7 @@ struct GLDeviceState {
         gl->glDeleteProgramPipelines(1, &pipeline);
         const GLuint fbos[3] = {drawFbo, clearFbo, readFbo};
         gl->glDeleteFramebuffers(3, fbos);
+        for (const Spare& spare : spares) gl->glDeleteTextures(1, &spare.name);
     }
 };
 using StatePtr = std::shared_ptr<GLDeviceState>;
@@ -199,17 +218,52 @@ void GL_BindWindowFramebuffer(GLDeviceState& s, bool window) {
     GL_ApplyDepthStencilTests(s);
 }
 
+// Keeps a render-target texture let go for the next of its kind, unbound from the draw
+// framebuffer and the texture units as a deleted one is; false when there is no room for it.
+bool GL_KeepSpare(GLDeviceState& s, GLuint name, const GLDeviceState::Spare& kind) {
+    if (s.spares.size() >= kMaxSpareTextures || s.spareBytes + kind.bytes > kMaxSpareBytes) return false;
+    for (GLuint i = 0; i < 9; ++i)
+        if (s.drawAttached[i] == name) {
+            s.gl->glNamedFramebufferTexture(s.drawFbo, i < 8 ? GL_COLOR_ATTACHMENT0 + i : GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+            s.drawAttached[i] = 0;
+        }
+    for (GLuint unit = 0; unit < kTrackedUnits; ++unit)
+        if (s.units[unit] == name) {
+            s.gl->glBindTextureUnit(unit, 0);
+            s.units[unit] = 0;
+        }
+    s.spares.push_back(kind);
+    s.spares.back().name = name;
+    s.spareBytes += kind.bytes;
+    return true;
+}
+
+// A spare texture of the kind, taken out of the spares; 0 when there is none.
+GLuint GL_TakeSpare(GLDeviceState& s, const GLDeviceState::Spare& kind) {
+    for (size_t i = 0; i < s.spares.size(); ++i) {
+        const GLDeviceState::Spare& spare = s.spares[i];
+        if (spare.width != kind.width || spare.height != kind.height || spare.format != kind.format) continue;
+        const GLuint name = spare.name;
+        s.spareBytes -= spare.bytes;
+        s.spares.erase(s.spares.begin() + static_cast<std::ptrdiff_t>(i));
+        return name;
+    }
+    return 0;
+}
+
 // A GL texture name shared by a texture and the aliases the swap chain hands out.
 struct GLTexName {
     StatePtr state;
     GLuint name = 0;
     GLenum target = GL_TEXTURE_2D;
+    bool spare = false;  // a render target of one level: kept for the next of its kind when let go
+    GLDeviceState::Spare kind{};
     ~GLTexName() {
         if (state->window.texture == this) {
             GL_BindWindowFramebuffer(*state, false);
             state->window = {};
         }
-        if (name) state->gl->glDeleteTextures(1, &name);
+        if (name && !(spare && GL_KeepSpare(*state, name, kind))) state->gl->glDeleteTextures(1, &name);
     }
 };
 
@@ -380,11 +434,13 @@ void GL_SetTargets(GLDeviceState& s, GLTexName* const colour[8], GLTexName* dept
     w.drawnAsTexture = backBuffer;
     GLenum buffers[8];
     for (GLuint i = 0; i < 8; ++i) {
-        gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0 + i, colour[i] ? colour[i]->name : 0, 0);
+        s.drawAttached[i] = colour[i] ? colour[i]->name : 0;
+        gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0 + i, s.drawAttached[i], 0);
         buffers[i] = colour[i] ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
     }
     gl.glNamedFramebufferDrawBuffers(s.drawFbo, 8, buffers);
-    gl.glNamedFramebufferTexture(s.drawFbo, GL_DEPTH_STENCIL_ATTACHMENT, depth ? depth->name : 0, 0);
+    s.drawAttached[8] = depth ? depth->name : 0;
+    gl.glNamedFramebufferTexture(s.drawFbo, GL_DEPTH_STENCIL_ATTACHMENT, s.drawAttached[8], 0);
     GL_BindWindowFramebuffer(s, false);
 }
 
@@ -631,16 +687,27 @@ public:
         t->tex->state = state;
         const bool multisample = desc.sampleCount > 1;
         t->tex->target = multisample ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-        gl.glCreateTextures(t->tex->target, 1, &t->tex->name);
-        if (multisample)
-            gl.glTextureStorage2DMultisample(t->tex->name, static_cast<GLsizei>(desc.sampleCount), f.internal,
-                                             static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), GL_TRUE);
-        else
-            gl.glTextureStorage2D(t->tex->name, static_cast<GLsizei>(levels), f.internal,
-                                  static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
-        if (gl.glGetError() != GL_NO_ERROR) {
-            t->Release();
-            return E_OUTOFMEMORY;
+        // A render target's pixels are the drawing's to set (a new one is cleared before use), so
+        // a spare one serves.
+        t->tex->spare = !multisample && levels == 1 && (desc.bindFlags & HOST_BIND_RENDER_TARGET) &&
+                        !(desc.bindFlags & HOST_BIND_DEPTH_STENCIL) && !HostFormat_IsCompressed(desc.format);
+        t->tex->kind = {0, desc.width, desc.height, desc.format,
+                        static_cast<size_t>(desc.width) * desc.height * HostFormat_Size(desc.format)};
+        if (t->tex->spare) t->tex->name = GL_TakeSpare(*state, t->tex->kind);
+        if (!t->tex->name) {
+            gl.glCreateTextures(t->tex->target, 1, &t->tex->name);
+            if (multisample)
+                gl.glTextureStorage2DMultisample(t->tex->name, static_cast<GLsizei>(desc.sampleCount), f.internal,
+                                                 static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height),
+                                                 GL_TRUE);
+            else
+                gl.glTextureStorage2D(t->tex->name, static_cast<GLsizei>(levels), f.internal,
+                                      static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
+            if (gl.glGetError() != GL_NO_ERROR) {
+                t->tex->spare = false;  // no storage to keep
+                t->Release();
+                return E_OUTOFMEMORY;
+            }
         }
         if (initialData && !multisample) {
             HostBox box{0, 0, 0, desc.width, desc.height, 1};
@@ -956,7 +1023,12 @@ public:
         for (uint32_t i = 0; i < count; ++i) {
             auto* v = static_cast<GLViewObj*>(views[i]);
             if (v) GL_BackBufferToTexture(*state, v->tex.get());
-            state->gl->glBindTextureUnit(slot + i, v ? v->tex->name : 0);
+            const GLuint name = v ? v->tex->name : 0;
+            if (slot + i < kTrackedUnits)
+                state->units[slot + i] = name;
+            else if (v)
+                v->tex->spare = false;
+            state->gl->glBindTextureUnit(slot + i, name);
         }
     }
     void PSSetSamplers(uint32_t slot, uint32_t count, HostSamplerState* const* samplers) override {

@@ -42,6 +42,7 @@ struct DeviceGlobals {
     bool lost = false;
     bool ready = false;
     bool unseenBackBuffer = false;  // the headless OpenGL device: no window shows the back buffer
+    bool rasterises = false;        // an OpenGL device: a copy costs less than a pass over the pixels
     bool backBufferRead = false;    // something read it: frames are presented whole
     bool vsync = false;
     uint32_t multisampleMask = 0;
@@ -220,6 +221,7 @@ bool GR_D3D_CreateDevice() {
         backend = HostBackend::OpenGLHeadless;
     }
     s_device.unseenBackBuffer = backend == HostBackend::OpenGLHeadless;
+    s_device.rasterises = backend != HostBackend::Recording;
     if (CreateDeviceOn(backend)) return true;
     // Never a run that goes on without a device: every draw would be wasted work.
     ShowMessage(("Graphics: the " + std::string(BackendName(backend)) +
@@ -694,6 +696,117 @@ bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertice
     float rgba[4];
     for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((v[0].colour >> (8 * c)) & 0xFF) / 255.0f;
     GR_D3D_Context->ClearRenderTargetView(view, rgba);
+    return true;
+}
+
+namespace {
+
+struct TexelVertex {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+
+// Where a vertex lands on a target of w x h (pixels from its upper left corner) and where its
+// texture coordinates fall on a texture of that size, as the built-in vertex shader places it.
+struct Landing {
+    float px, py, tx, ty;
+    float w;
+    bool clipped;
+};
+
+Landing Land(const TexelVertex& v, const Matrix& m, int32_t width, int32_t height) {
+    float clip[4];
+    for (int j = 0; j < 4; ++j) clip[j] = v.x * m.m[j] + v.y * m.m[4 + j] + v.z * m.m[8 + j] + m.m[12 + j];
+    Landing l{};
+    l.w = clip[3];
+    l.clipped = !(clip[3] > 0.0f) || !(clip[2] >= 0.0f && clip[2] <= clip[3]);
+    if (l.clipped) return l;
+    l.px = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(width);
+    l.py = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(height);
+    l.tx = v.u * static_cast<float>(width);
+    l.ty = v.v * static_cast<float>(height);
+    return l;
+}
+
+// The corner of the target a landing is at (bit 0 right, bit 1 bottom), or -1. A pixel centre
+// lies half a pixel inside the edges: a corner this near covers every one of them, and its
+// texture coordinate this near the same corner of the texture makes each centre sample the texel
+// under it however the rasteriser rounds.
+constexpr float kCornerSlack = 1.0f / 16.0f;
+int CornerOf(const Landing& l, int32_t width, int32_t height) {
+    auto near = [](float a, float b) { return std::fabs(a - b) <= kCornerSlack; };
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const bool left = near(l.px, 0.0f), right = near(l.px, w), top = near(l.py, 0.0f), bottom = near(l.py, h);
+    if ((!left && !right) || (!top && !bottom) || !near(l.tx, l.px) || !near(l.ty, l.py)) return -1;
+    return (right ? 1 : 0) | (bottom ? 2 : 0);
+}
+
+// Whether two triangles of corners tile the target: each has three different corners and they
+// share just the two ends of a diagonal.
+bool TileTarget(const int a[3], const int b[3]) {
+    auto mask = [](const int t[3]) {
+        const int m = (1 << t[0]) | (1 << t[1]) | (1 << t[2]);
+        return __builtin_popcount(static_cast<unsigned>(m)) == 3 ? m : 0;
+    };
+    const int ma = mask(a), mb = mask(b), shared = ma & mb;
+    return ma && mb && (shared == 0b1001 || shared == 0b0110);
+}
+
+// Whether the state writes the sampled texel as it is: untinted (the caller checks the colours),
+// nearest, no test, no fog, no blending (or one that keeps the source whole), every channel.
+bool CopiesTexelAsIs(const DeviceStateDesc& d) {
+    if (d.colourWriteMask != 15 || d.depthEnable || d.stencilEnable || d.fogEnable || d.alphaTestEnable ||
+        d.cullMode != 0 || d.fillMode == 1 || d.fillMode == 2 || g_BaseTextureStage != 0 || d.magFilter[0] == 1 ||
+        d.minFilter[0] == 1 || d.mipFilter[0] == 2)
+        return false;
+    if (!d.blendEnable) return true;
+    return GR_D3D_MapBlend(d.srcBlend) == uint32_t(HostBlend::One) && GR_D3D_MapBlend(d.destBlend) == uint32_t(HostBlend::Zero) &&
+           GR_D3D_MapBlendAlpha(d.srcBlendAlpha) == uint32_t(HostBlend::One) &&
+           GR_D3D_MapBlendAlpha(d.destBlendAlpha) == uint32_t(HostBlend::Zero);
+}
+
+}  // namespace
+
+bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
+                              int32_t count) {
+    const bool strip = prim == PRIM_TRIANGLESTRIP && count == 4, list = prim == PRIM_TRIANGLELIST && count == 6;
+    if (!s_device.rasterises || (!strip && !list) || format != VF_TEXTURED || !texture || !texture->texture ||
+        texture->mipLevels != 1 || !GR_D3D_Context)
+        return false;
+    const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
+    if ((scripted && scripted->vertex && scripted->pixel) || !CopiesTexelAsIs(g_DeviceStateDesc)) return false;
+    for (int slot = 1; slot < 4; ++slot)
+        if (GR_Surface_GetTarget(slot)) return false;
+    const GRTexture* surface = GR_Surface_GetTarget(0);
+    if (surface && !surface->target) surface = nullptr;
+    const GRTexture* target = surface ? surface : s_device.screenTarget;
+    if (!target || !target->texture || target == texture || target->texture == texture->texture) return false;
+    const HostTexture2DDesc& from = texture->texture->desc;
+    const HostTexture2DDesc& to = target->texture->desc;
+    if (from.width != to.width || from.height != to.height || from.format != to.format || to.mipLevels != 1 ||
+        from.sampleCount != 1 || to.sampleCount != 1)
+        return false;
+    const auto width = static_cast<int32_t>(to.width), height = static_cast<int32_t>(to.height);
+    const int32_t* a = s_device.applied;
+    if (a[0] != 0 || a[1] != 0 || a[2] != width || a[3] != height) return false;
+    TexelVertex v[6];
+    std::memcpy(v, vertices, sizeof(TexelVertex) * static_cast<size_t>(count));
+    const Matrix& wvp = Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION];
+    int corner[6];
+    float w = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        if (v[i].colour != 0xFFFFFFFFu) return false;
+        const Landing l = Land(v[i], wvp, width, height);
+        // One w for all: the coordinates are interpolated as they are in the target.
+        if (l.clipped || (i > 0 && l.w != w)) return false;
+        w = l.w;
+        corner[i] = CornerOf(l, width, height);
+        if (corner[i] < 0) return false;
+    }
+    const int* second = strip ? corner + 1 : corner + 3;
+    if (!TileTarget(corner, second)) return false;
+    GR_D3D_Context->CopySubresourceRegion(target->texture, 0, 0, 0, 0, texture->texture, 0, nullptr);
     return true;
 }
 

@@ -115,6 +115,12 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags)
 // view) is done as a clear of it: the same pixels without a pass over them. False, having done
 // nothing, for any other batch.
 bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertices, int32_t count);
+// A batch that draws a texture of the only target's size and format pixel for pixel over all of
+// it, sampled nearest, untinted and written as it is, is done as a copy of the texture: the same
+// pixels without a pass through the shader; on a device that rasterises only (the recording
+// device takes a draw for less than a copy). False, having done nothing, for any other batch.
+bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
+                              int32_t count);
 
 // The 2D view.
 struct ViewBounds { float left, top, right, bottom; };

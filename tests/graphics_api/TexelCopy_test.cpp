@@ -1,0 +1,209 @@
+// A texture drawn pixel for pixel over the whole of a target of its size (a surface copied into
+// another by drawing it) is done as a copy where that leaves the same pixels. Each case draws a
+// texture of every alpha over a frame of two colours as a strip or a list, and the same corners
+// as a fan, which is always drawn; the two frames must be the same, whether the draw became a
+// copy or not.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CaptureConsole.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/Graphics_FunctionsM.h"
+#include "DirectX11/StateManagerM.h"
+#include "DirectX11/TexturesM.h"
+#include "DirectX11/VertexBuilderM.h"
+#include "HeadlessDevice.h"
+#include "Matrix.h"
+#include "RenderStateManager.h"
+
+namespace {
+
+struct TexturedVertex {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+
+constexpr int32_t kCopyWidth = 32, kCopyHeight = 16;
+
+struct CopyCase {
+    const char* name;
+    std::function<void()> state;  // set after the background, before the draw
+    uint32_t colour = 0xFFFFFFFFu;
+    float shift = 0;           // of the corners, in pixels to the right
+    bool flipped = false;      // the texture upside down
+    int32_t textureWidth = kCopyWidth;
+    bool copies = false;       // the draw is done as a copy
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+// How the quad's two triangles are given.
+enum class Quad { Strip, List, OtherDiagonal, Fan };
+
+// The corners as the built-in shaders take them under identity matrices: clip space, the
+// texture's first row at the top.
+std::vector<TexturedVertex> Corners(const CopyCase& c, Quad quad) {
+    const float dx = 2.0f * c.shift / kCopyWidth;
+    const float top = c.flipped ? 1.0f : 0.0f, bottom = 1.0f - top;
+    const TexturedVertex tl{0, top, c.colour, -1 + dx, 1, 0}, tr{1, top, c.colour, 1 + dx, 1, 0};
+    const TexturedVertex bl{0, bottom, c.colour, -1 + dx, -1, 0}, br{1, bottom, c.colour, 1 + dx, -1, 0};
+    switch (quad) {
+        case Quad::Strip: return {tl, bl, tr, br};
+        case Quad::List: return {tl, tr, bl, tr, br, bl};
+        case Quad::OtherDiagonal: return {tl, tr, br, tl, br, bl};
+        case Quad::Fan: break;
+    }
+    return {tl, tr, br, bl};
+}
+
+int32_t Prim(Quad quad) {
+    switch (quad) {
+        case Quad::Strip: return PRIM_TRIANGLESTRIP;
+        case Quad::Fan: return PRIM_TRIANGLEFAN;
+        default: return PRIM_TRIANGLELIST;
+    }
+}
+
+// Every alpha from 0 up and colours that differ from pixel to pixel.
+std::vector<uint8_t> Picture(int32_t width) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * kCopyHeight * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 37 + (i >> 2) * 11);
+    return pixels;
+}
+
+class TexelCopyTest : public ::testing::TestWithParam<CopyCase> {
+protected:
+    void SetUp() override { StartHeadlessDevice(kCopyWidth, kCopyHeight); }
+    void TearDown() override { StopHeadlessDevice(); }
+
+    // Red with a green left half, then the case's texture drawn as `quad`; the frame's pixels
+    // as drawn, alpha included.
+    std::vector<uint8_t> Frame(const CopyCase& c, Quad quad) {
+        const std::vector<uint8_t> picture = Picture(c.textureWidth);
+        GRTexture* texture = GR_Texture_CreateRGBA(picture.data(), c.textureWidth, kCopyHeight);
+        EXPECT_NE(texture, nullptr);
+        Start_Frame();
+        Draw_Clear(0xFF0000FFu);
+        Matrix saved[3], identity;
+        Matrix_Identity(identity);
+        for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
+        Graphics_SetMatrices(&identity, &identity, &identity);
+        if (auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
+            struct ColourVertex { float x, y, z; uint32_t colour; };
+            auto* f = reinterpret_cast<ColourVertex*>(v);
+            f[0] = {-1, 1, 0, 0x8000FF00u}, f[1] = {0, 1, 0, 0x8000FF00u}, f[2] = {0, -1, 0, 0x8000FF00u};
+            f[3] = {-1, -1, 0, 0x8000FF00u};
+        }
+        VertexBuilder::Flush();
+        c.state();
+        const std::vector<TexturedVertex> corners = Corners(c, quad);
+        const auto count = static_cast<int32_t>(corners.size());
+        if (auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(Prim(quad), texture, VF_TEXTURED, count)))
+            for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
+        VertexBuilder::Flush();
+        Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
+        std::vector<uint8_t> frame;
+        EXPECT_TRUE(GR_Surface_ReadPixels(GR_D3D_ScreenTarget(), 0, 0, kCopyWidth, kCopyHeight, frame));
+        End_Frame(false);
+        GR_Texture_Free(texture);
+        RestartHeadlessDevice(kCopyWidth, kCopyHeight);
+        return frame;
+    }
+    ConsoleCapture console;
+};
+
+TEST_P(TexelCopyTest, LeavesThePixelsTheDrawLeaves) {
+    const CopyCase& c = GetParam();
+    const std::vector<uint8_t> drawn = Frame(c, Quad::Fan);
+    for (const Quad quad : {Quad::Strip, Quad::List, Quad::OtherDiagonal})
+        EXPECT_EQ(Frame(c, quad), drawn) << "quad " << static_cast<int>(quad);
+    EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
+}
+
+// Whether the draw is taken for a copy, asked with the case's state as the batch would have it;
+// a fan, or a list given as a strip, never is.
+TEST_P(TexelCopyTest, IsACopyOnlyWhenEachPixelGetsItsTexelAsItIs) {
+    const CopyCase& c = GetParam();
+    const std::vector<uint8_t> picture = Picture(c.textureWidth);
+    GRTexture* texture = GR_Texture_CreateRGBA(picture.data(), c.textureWidth, kCopyHeight);
+    ASSERT_NE(texture, nullptr);
+    Start_Frame();
+    Matrix identity;
+    Matrix_Identity(identity);
+    Graphics_SetMatrices(&identity, &identity, &identity);
+    c.state();
+    for (const Quad quad : {Quad::Strip, Quad::List, Quad::OtherDiagonal}) {
+        const std::vector<TexturedVertex> corners = Corners(c, quad);
+        EXPECT_EQ(GR_D3D_CopyInsteadOfDraw(Prim(quad), VF_TEXTURED, texture, corners.data(),
+                                           static_cast<int32_t>(corners.size())),
+                  c.copies)
+            << "quad " << static_cast<int>(quad);
+    }
+    const std::vector<TexturedVertex> fan = Corners(c, Quad::Fan), list = Corners(c, Quad::List);
+    EXPECT_FALSE(GR_D3D_CopyInsteadOfDraw(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
+    EXPECT_FALSE(GR_D3D_CopyInsteadOfDraw(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, list.data(), 4));
+    End_Frame(false);
+    GR_Texture_Free(texture);
+}
+
+void Blend(int src, int dest) {
+    GR_D3D_SetRenderState(RS_SrcBlend, src);
+    GR_D3D_SetRenderState(RS_DestBlend, dest);
+    GR_D3D_SetRenderState(RS_SrcBlendAlpha, src);
+    GR_D3D_SetRenderState(RS_DestBlendAlpha, dest);
+}
+void Unblended() { GR_D3D_SetRenderState(RS_BlendEnable, 0); }
+void Linear(int samplerState) {
+    Unblended();
+    GR_D3D_SetSamplerState(0, samplerState, 1);
+}
+
+const CopyCase kCopyCases[] = {
+    {.name = "Unblended", .state = Unblended, .copies = true},
+    {.name = "OneZero", .state = [] { Blend(2, 1); }, .copies = true},
+    {.name = "AlphaBlended", .state = [] { Blend(5, 6); }},
+    {.name = "Tinted", .state = Unblended, .colour = 0xFFFF8040u},
+    {.name = "Translucent", .state = Unblended, .colour = 0x80FFFFFFu},
+    {.name = "MagnifiedLinearly", .state = [] { Linear(0); }},
+    {.name = "MinifiedLinearly", .state = [] { Linear(1); }},
+    {.name = "AlphaTested",
+     .state =
+         [] {
+             Unblended();
+             GR_D3D_SetRenderState(RS_AlphaTestEnable, 1);
+             GR_D3D_SetRenderState(RS_AlphaTestRef, 128);
+         }},
+    {.name = "Fogged",
+     .state =
+         [] {
+             Unblended();
+             GR_D3D_SetRenderState(RS_FogEnable, 1);
+         }},
+    {.name = "RedWritesOnly",
+     .state =
+         [] {
+             Unblended();
+             GR_D3D_SetRenderState(RS_ColorWriteEnable, 1);
+         }},
+    {.name = "HalfAPixelOver", .state = Unblended, .shift = 0.5f},
+    {.name = "AThirtySecondOver", .state = Unblended, .shift = 1.0f / 32, .copies = true},
+    {.name = "UpsideDown", .state = Unblended, .flipped = true},
+    {.name = "NarrowerTexture", .state = Unblended, .textureWidth = kCopyWidth / 2},
+    {.name = "InPartOfTheTarget",
+     .state =
+         [] {
+             Unblended();
+             Graphics_SetViewport(0, 0, kCopyWidth / 2, kCopyHeight);
+         }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TexelCopyTest, ::testing::ValuesIn(kCopyCases),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
