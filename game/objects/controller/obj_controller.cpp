@@ -747,10 +747,16 @@ TXL_EVENT(obj_controller, Draw_64) {
           if (bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy())
               bi::draw_surface_stretched({txl::BuiltinGlobal(v::application_surface), 0, 0, gw, gh});
           bi::surface_reset_target();
-    L(5); Value backdrop = bi::surface_create({gw, gh * 2});
-          bi::surface_set_target(backdrop);
-          bi::draw_rectangle_color({0, gh / 2, gw, gh + gh / 2, kDarkGrey, kDarkGrey, kMidGrey, kMidGrey, false});
-          bi::surface_reset_target();
+    // Only a phone draws the backdrop, and nothing before its draw changes G.phone: elsewhere the
+    // surface and its pass are not made.
+    const bool phone = G[v::phone] == true;
+    L(5); Value backdrop;
+          if (phone) {
+              backdrop = bi::surface_create({gw, gh * 2});
+              bi::surface_set_target(backdrop);
+              bi::draw_rectangle_color({0, gh / 2, gw, gh + gh / 2, kDarkGrey, kDarkGrey, kMidGrey, kMidGrey, false});
+              bi::surface_reset_target();
+          }
     const Value k = self[v::filter] + 1;
     L(6); if (self[v::enable] == true) {
               scr::draw_enable_alphablend(false);
@@ -786,7 +792,7 @@ TXL_EVENT(obj_controller, Draw_64) {
               bi::draw_surface_stretched({image, 0, self[v::yport], gw * k, gh * k});
           }
     L(8); bi::surface_free(image);
-          bi::surface_free(backdrop);
+          if (phone) bi::surface_free(backdrop);
     L(9); scr::draw_enable_alphablend(true);
     L(10); if (self[v::fullscreen] == false) bi::display_set_gui_maximise({k, k});
            else bi::display_set_gui_maximise({1, 1});

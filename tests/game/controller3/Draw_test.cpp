@@ -1,5 +1,6 @@
 // The controller's drawing: the 30-frame fade to and from black, and the Draw GUI event's game
-// image (two surfaces made and freed every frame, seen on the recording device) and GUI size.
+// image (a surface made and freed every frame, and on a phone a second for its backdrop, seen on
+// the recording device) and GUI size.
 #include "Controller3Tools.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "RecordingDevice.h"
@@ -61,7 +62,7 @@ TEST(ControllerDraw, FadesLastThirtyFrames) {
     }
 }
 
-TEST(ControllerDraw, TheGameImageIsCopiedThroughTwoSurfacesEveryFrame) {
+TEST(ControllerDraw, TheGameImageIsCopiedThroughASurfaceEveryFrameAndAPhonesBackdropThroughAnother) {
     RecordingBackend recording;
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
@@ -71,17 +72,22 @@ TEST(ControllerDraw, TheGameImageIsCopiedThroughTwoSurfacesEveryFrame) {
     RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
     ASSERT_NE(log, nullptr);
     const int alive = SurfacesAlive();
-    for (const bool filter : {true, false}) {
-        txl::Instance{controller}[v::enable] = filter;
-        log->enabled = true;  // the recording device keeps its call log only when asked
-        log->calls.clear();
-        world->Step(3);
-        // The image at the view's size and the backdrop twice as high, made and freed each frame.
-        EXPECT_EQ(Calls(*log, "CreateTexture2D(320, 240,"), 3) << filter;
-        EXPECT_EQ(Calls(*log, "CreateTexture2D(320, 480,"), 3) << filter;
-        EXPECT_EQ(Calls(*log, "IDXGISwapChain::Present"), 3) << filter;
-        EXPECT_EQ(SurfacesAlive(), alive) << filter;
+    for (const bool phone : {false, true}) {
+        for (const bool filter : {true, false}) {
+            G[v::phone] = phone;
+            txl::Instance{controller}[v::enable] = filter;
+            log->enabled = true;  // the recording device keeps its call log only when asked
+            log->calls.clear();
+            world->Step(3);
+            // The image at the view's size, and on a phone the backdrop twice as high, made and
+            // freed each frame.
+            EXPECT_EQ(Calls(*log, "CreateTexture2D(320, 240,"), 3) << phone << filter;
+            EXPECT_EQ(Calls(*log, "CreateTexture2D(320, 480,"), phone ? 3 : 0) << phone << filter;
+            EXPECT_EQ(Calls(*log, "IDXGISwapChain::Present"), 3) << phone << filter;
+            EXPECT_EQ(SurfacesAlive(), alive) << phone << filter;
+        }
     }
+    G[v::phone] = false;
 }
 
 TEST(ControllerDraw, TheGuiLayerEndsEachFrameAtTheViewSize) {
