@@ -8,13 +8,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$PWD/${1:-build-profile}
 counts=$dir/counts
-bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_LTO=OFF -DTOLVANE_PROFILE=generate \
-  "-DTOLVANE_PROFILE_DIR=$counts" -- Tolvane game_data tolvane-training
+# What the build's own runs of instrumented code count (the data-file writer) goes to a folder of
+# its own: merged into the training's counts of an earlier build, it was refused as counts of
+# other code, and it is not the game's play.
+GCOV_PREFIX="$dir/build-runs" bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_LTO=OFF \
+  -DTOLVANE_PROFILE=generate "-DTOLVANE_PROFILE_DIR=$counts" -- Tolvane game_data tolvane-training
 program=$dir/Runner/VC_Runner/Program/Tolvane training=$dir/tools/training/tolvane-training
 if [ -f "$counts/played" ] && [ "$counts/played" -nt "$program" ] && [ "$counts/played" -nt "$training" ]; then exit 0; fi
 rm -rf "$dir/training"
 "$training" "$dir/training"
-rm -rf "$counts"  # what the build's own runs of the instrumented code counted
+rm -rf "$counts"  # an earlier training's
 echo "Playing the recorded paths on the instrumented program (the shipped build's profile)..."
 # One path: played headless from its own home, with only what the run needs from the environment
 # (no display, no settings of the caller's). A run that ends badly leaves no counts, and is said;
