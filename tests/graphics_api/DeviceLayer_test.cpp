@@ -100,6 +100,29 @@ TEST_F(DeviceLayerTest, SpritesOfOnePageAreOneDrawAnotherPageBetweenMakesThree) 
     EXPECT_EQ(Draws().size(), 3u);
 }
 
+// A texture freed between draws (a sprite deleted in a step, a page flushed) while the open batch
+// still draws with it: the batch is drawn as the texture goes, never later with a freed one.
+TEST_F(DeviceLayerTest, ATextureFreedWhileItsBatchIsOpenIsDrawnFirst) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    GRTexture* sprite = GR_Texture_CreateRGBA(white, 1, 1);
+    ASSERT_NE(sprite, nullptr);
+    Sprite(pageA);
+    Sprite(sprite);
+    GR_Texture_Free(sprite);
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"Draw(6, 0)", "Draw(6, 0)"}));
+    VertexBuilder::Flush();
+    EXPECT_EQ(Draws().size(), 2u);
+
+    // Another texture's open batch stays open and goes on growing.
+    GRTexture* other = GR_Texture_CreateRGBA(white, 1, 1);
+    ASSERT_NE(other, nullptr);
+    Sprite(pageA);
+    GR_Texture_Free(other);
+    Sprite(pageA);
+    VertexBuilder::Flush();
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"Draw(6, 0)", "Draw(6, 0)", "Draw(12, 0)"}));
+}
+
 TEST_F(DeviceLayerTest, StripsAndPendingStateChangesStartNewBatches) {
     for (int i = 0; i < 2; ++i) ASSERT_NE(VertexBuilder::AllocVerts(PRIM_TRIANGLESTRIP, pageA, VF_TEXTURED, 4), nullptr);
     Sprite(pageA);

@@ -194,6 +194,8 @@ GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height, int32_t format
 
 void GR_Texture_Free(GRTexture* texture) {
     if (!texture) return;
+    // A sprite, font or page freed between draws may still be the open batch's texture.
+    VertexBuilder::ForgetTexture(texture);
     g_RenderStateManager.ForgetTexture(texture);
     for (int stage = 0; stage < kDeviceStages; ++stage)
         if (s_deviceStage[stage] == texture) {

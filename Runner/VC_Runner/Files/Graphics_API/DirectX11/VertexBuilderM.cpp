@@ -273,6 +273,12 @@ void VertexBuilder::Flush() {
     g_RenderStateManager.Flush();
 }
 
+void VertexBuilder::ForgetTexture(const GRTexture* texture) {
+    if (s_batch.prim < 0 || s_batch.texture != texture) return;
+    SubmitBatch();
+    CloseBatch();
+}
+
 void VertexBuilder::NewFrame() {
     ++s_batch.frame;
     s_batch.prim = -1;

@@ -29,6 +29,9 @@ struct VertexBuilder {
     // Room for n vertices; null only for a request that is not positive or too large.
     static void* AllocVerts(int32_t prim, GRTexture* texture, int32_t format, int32_t n);
     static void Flush();
+    // Called before a texture is freed: an open batch drawn with it is submitted now, while the
+    // texture is still there to bind, and any other open batch is left as it is.
+    static void ForgetTexture(const GRTexture* texture);
     static void NewFrame();
     // Default shaders and their layouts, made again on every device creation.
     static void CreateDefaultShaders();
