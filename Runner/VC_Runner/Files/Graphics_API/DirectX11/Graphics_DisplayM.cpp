@@ -670,6 +670,22 @@ bool WritesOpaqueColourAsIs(const DeviceStateDesc& d) {
            whole(GR_D3D_MapBlendAlpha(d.srcBlendAlpha)) && none(GR_D3D_MapBlendAlpha(d.destBlendAlpha));
 }
 
+// The draw's one target, when no slot but the first has one: the surface set there (null when it
+// has no view of its own) or else the screen.
+bool OnlyTarget(const GRTexture** surface) {
+    for (int slot = 1; slot < 4; ++slot)
+        if (GR_Surface_GetTarget(slot)) return false;
+    const GRTexture* first = GR_Surface_GetTarget(0);
+    *surface = first && first->target ? first : nullptr;
+    return true;
+}
+
+// Whether the applied viewport is all of a target of width x height.
+bool ViewportIsWhole(int32_t width, int32_t height) {
+    const int32_t* a = s_device.applied;
+    return a[0] == 0 && a[1] == 0 && a[2] == width && a[3] == height;
+}
+
 }  // namespace
 
 bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertices, int32_t count) {
@@ -683,16 +699,13 @@ bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertice
         return false;
     // The one target, 8 bits a channel (where the clear's colour and the drawn one are the same
     // bytes), and all of it in the viewport.
-    for (int slot = 1; slot < 4; ++slot)
-        if (GR_Surface_GetTarget(slot)) return false;
-    const GRTexture* surface = GR_Surface_GetTarget(0);
-    if (surface && !surface->target) surface = nullptr;
+    const GRTexture* surface = nullptr;
+    if (!OnlyTarget(&surface)) return false;
     const GRTexture* target = surface ? surface : s_device.screenTarget;
     HostRenderTargetView* view = surface ? surface->target : GR_D3D_ScreenTargetView();
     if (!view || (target && target->format != 6)) return false;
     const int32_t width = target ? target->width : s_device.width, height = target ? target->height : s_device.height;
-    const int32_t* a = s_device.applied;
-    if (a[0] != 0 || a[1] != 0 || a[2] != width || a[3] != height) return false;
+    if (!ViewportIsWhole(width, height)) return false;
     float rgba[4];
     for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((v[0].colour >> (8 * c)) & 0xFF) / 255.0f;
     GR_D3D_Context->ClearRenderTargetView(view, rgba);
@@ -776,10 +789,8 @@ bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* tex
         return false;
     const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
     if ((scripted && scripted->vertex && scripted->pixel) || !CopiesTexelAsIs(g_DeviceStateDesc)) return false;
-    for (int slot = 1; slot < 4; ++slot)
-        if (GR_Surface_GetTarget(slot)) return false;
-    const GRTexture* surface = GR_Surface_GetTarget(0);
-    if (surface && !surface->target) surface = nullptr;
+    const GRTexture* surface = nullptr;
+    if (!OnlyTarget(&surface)) return false;
     const GRTexture* target = surface ? surface : s_device.screenTarget;
     if (!target || !target->texture || target == texture || target->texture == texture->texture) return false;
     const HostTexture2DDesc& from = texture->texture->desc;
@@ -788,8 +799,7 @@ bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* tex
         from.sampleCount != 1 || to.sampleCount != 1)
         return false;
     const auto width = static_cast<int32_t>(to.width), height = static_cast<int32_t>(to.height);
-    const int32_t* a = s_device.applied;
-    if (a[0] != 0 || a[1] != 0 || a[2] != width || a[3] != height) return false;
+    if (!ViewportIsWhole(width, height)) return false;
     TexelVertex v[6];
     std::memcpy(v, vertices, sizeof(TexelVertex) * static_cast<size_t>(count));
     const Matrix& wvp = Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION];
