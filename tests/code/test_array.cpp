@@ -451,6 +451,56 @@ TEST_F(Arrays, StoreOfCompiledCodeTable) {
     }
 }
 
+// The in-place store of compiled code over each plain element: the element takes the source's
+// payload, flags and kind alike, whether its flags and kind were already the source's or not.
+TEST_F(Arrays, StoreOfCompiledCodeOverEachPlainElementTakesTheWholeSource) {
+    Val flagged = Num(3);
+    flagged.v.flags = MEMBER_WRITABLE;
+    struct Case {
+        const char* name;
+        Val element;
+    };
+    const Case elements[] = {{"number", Num(2)}, {"number with flags", flagged}, {"int64", I64(7)},
+                             {"bool", Bool(true)}, {"undefined", Undef()},          {"pointer", Ptr(&selfB)}};
+    using Store = std::function<Val(RValue*)>;  // stores into element 1, gives what it stored
+    const std::pair<const char*, Store> stores[] = {
+        {"compiled number", [](RValue* array) { RValue_ArrayStoreReal(array, 1, 5); return Num(5); }},
+        {"compiled value, a number", [](RValue* array) { Val n = Num(6); RValue_ArrayStore(array, 1, &n.v); return n; }},
+        {"compiled value, an int64", [](RValue* array) { Val n = I64(8); RValue_ArrayStore(array, 1, &n.v); return n; }},
+        {"compiled value, with flags", [&](RValue* array) { RValue_ArrayStore(array, 1, &flagged.v); return flagged; }},
+    };
+    for (const auto& store : stores) {
+        for (const Case& c : elements) {
+            SCOPED_TRACE(std::string(store.first) + " over " + c.name);
+            Val array = Undef();
+            RValue_ArrayStore(&array.v, 1, &c.element.v);
+            RValueArray* before = array.v.arr;
+            const Val source = store.second(&array.v);
+            ASSERT_EQ(array.v.arr, before);  // in place
+            const RValue& element = array.v.arr->items[1];
+            EXPECT_EQ(element.kind, source.v.kind);
+            EXPECT_EQ(element.flags, source.v.flags);
+            EXPECT_EQ(element.i64, source.v.i64);
+        }
+    }
+}
+
+// An array value whose kind carries a mark in its high bits is written as an array all the same.
+TEST_F(Arrays, StoreIntoAnArrayValueWithAMarkedKind) {
+    Val array = Undef();
+    RValue_ArrayStoreReal(&array.v, 2, 1);
+    RValueArray* before = array.v.arr;
+    array.v.kind |= 0x1000000;
+    RValue_ArrayStoreReal(&array.v, 0, 4);
+    Val five = Num(5);
+    RValue_ArrayStore(&array.v, 3, &five.v);
+    ASSERT_EQ(array.v.arr, before);
+    EXPECT_EQ(before->length, 4);
+    EXPECT_EQ(At(array, 0), 4.0);
+    EXPECT_EQ(At(array, 3), 5.0);
+    array.v.kind = KIND_ARRAY;
+}
+
 TEST_F(Arrays, StoreOfCompiledCodeCopiesASharedArrayAndReportsANegativeIndex) {
     Val mine = Undef();
     RValue_ArrayStoreReal(&mine.v, 0, 1);
