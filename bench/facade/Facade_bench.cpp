@@ -100,6 +100,39 @@ void BM_DirectBuiltinCallThreeArguments(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectBuiltinCallThreeArguments);
 
+// A built-in's result as the next one's argument, as game code nests calls
+// (camera_get_view_y(view_get_camera(view_current))): the argument is read just after the
+// built-in has stored it.
+void BM_FacadeChainedBuiltinCall(benchmark::State& state) {
+    Setup();
+    Value a = -2.5;
+    for (auto _ : state) {
+        Value r = facade_bench::ChainedBuiltinCall(a);
+        benchmark::DoNotOptimize(r.Raw()->real);
+    }
+}
+BENCHMARK(BM_FacadeChainedBuiltinCall);
+
+[[gnu::noinline]] void DirectChainedBuiltinCall(RValue& result, RValue& inner, RValue** args) {
+    Function_CallByIndex(g_CurrentSelf, nullptr, inner, 1, bi::abs.id, args);
+    RValue* next[1] = {&inner};
+    Function_CallByIndex(g_CurrentSelf, nullptr, result, 1, bi::abs.id, next);
+}
+
+void BM_DirectChainedBuiltinCall(benchmark::State& state) {
+    Setup();
+    RValue a, inner, result;
+    RValue_InitReal(&a, -2.5);
+    RValue_InitUndefined(&inner);
+    RValue_InitUndefined(&result);
+    RValue* args[1] = {&a};
+    for (auto _ : state) {
+        DirectChainedBuiltinCall(result, inner, args);
+        benchmark::DoNotOptimize(result.real);
+    }
+}
+BENCHMARK(BM_DirectChainedBuiltinCall);
+
 void BM_FacadeScriptCall(benchmark::State& state) {
     Value a = 4;
     const uint64_t before = AllocationCount();
