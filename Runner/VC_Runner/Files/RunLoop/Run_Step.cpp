@@ -153,8 +153,8 @@ namespace {
 
 }  // namespace
 
-// One look at the sprite gives its speed, frame sequence and frame count; without one the image moves by
-// image_speed alone.
+// One look at the sprite gives its speed, frame sequence and frame count; without one the image
+// moves by image_speed alone.
 void Run_AnimateInstance(CInstance* instance) {
     const CSprite* sprite = g_GameHeader.modernRuntime ? Sprite_Get(instance->m_spriteIndex) : nullptr;
     if (sprite) return AnimateBySprite(instance, *sprite);
