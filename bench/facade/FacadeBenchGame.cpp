@@ -7,6 +7,8 @@ namespace facade_bench {
 
 Value BuiltinCall(const Value& a) { return bi::abs(a); }
 Value BuiltinCallThreeArguments(const Value& a, const Value& b, const Value& c) { return bi::max({a, b, c}); }
+Value ChainedBuiltinCall(const Value& a) { return bi::abs(bi::abs(a)); }
+Value BuiltinResultsSum(const Value& a, const Value& b) { return bi::abs(a) + bi::abs(b); }
 Value ScriptCall(const Value& a) { return scr::scr_bench_add(a); }
 Value UserVariableRead(txl::Instance self) { return self[v::hp]; }
 void FieldUpdate(txl::Instance self) { self.x += 1; }

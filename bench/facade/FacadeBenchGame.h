@@ -13,6 +13,8 @@ namespace facade_bench {
 
 Value BuiltinCall(const Value& a);                                        // bi::abs(a)
 Value BuiltinCallThreeArguments(const Value& a, const Value& b, const Value& c);  // bi::max({a, b, c})
+Value ChainedBuiltinCall(const Value& a);                                 // bi::abs(bi::abs(a))
+Value BuiltinResultsSum(const Value& a, const Value& b);                  // bi::abs(a) + bi::abs(b)
 Value ScriptCall(const Value& a);                                         // scr::scr_bench_add(a)
 Value UserVariableRead(txl::Instance self);                               // self[v::hp]
 void FieldUpdate(txl::Instance self);                                     // self.x += 1

@@ -100,6 +100,70 @@ void BM_DirectBuiltinCallThreeArguments(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectBuiltinCallThreeArguments);
 
+// A built-in's result as the next one's argument, as game code nests calls
+// (camera_get_view_y(view_get_camera(view_current))): the argument is read just after the
+// built-in has stored it.
+void BM_FacadeChainedBuiltinCall(benchmark::State& state) {
+    Setup();
+    Value a = -2.5;
+    for (auto _ : state) {
+        Value r = facade_bench::ChainedBuiltinCall(a);
+        benchmark::DoNotOptimize(r.Raw()->real);
+    }
+}
+BENCHMARK(BM_FacadeChainedBuiltinCall);
+
+[[gnu::noinline]] void DirectChainedBuiltinCall(RValue& result, RValue& inner, RValue** args) {
+    Function_CallByIndex(g_CurrentSelf, nullptr, inner, 1, bi::abs.id, args);
+    RValue* next[1] = {&inner};
+    Function_CallByIndex(g_CurrentSelf, nullptr, result, 1, bi::abs.id, next);
+}
+
+void BM_DirectChainedBuiltinCall(benchmark::State& state) {
+    Setup();
+    RValue a, inner, result;
+    RValue_InitReal(&a, -2.5);
+    RValue_InitUndefined(&inner);
+    RValue_InitUndefined(&result);
+    RValue* args[1] = {&a};
+    for (auto _ : state) {
+        DirectChainedBuiltinCall(result, inner, args);
+        benchmark::DoNotOptimize(result.real);
+    }
+}
+BENCHMARK(BM_DirectChainedBuiltinCall);
+
+// Two built-ins' results added, as game code sums what it reads (view_y + view_width): the
+// operands are read just after the built-ins have stored them. The direct side is the two calls
+// and the sum of their reals.
+void BM_FacadeBuiltinResultsSum(benchmark::State& state) {
+    Setup();
+    Value a = -2.5, b = 4;
+    for (auto _ : state) {
+        Value r = facade_bench::BuiltinResultsSum(a, b);
+        benchmark::DoNotOptimize(r.Raw()->real);
+    }
+}
+BENCHMARK(BM_FacadeBuiltinResultsSum);
+
+[[gnu::noinline]] double DirectBuiltinResultsSum(RValue& first, RValue& second, RValue** a, RValue** b) {
+    Function_CallByIndex(g_CurrentSelf, nullptr, first, 1, bi::abs.id, a);
+    Function_CallByIndex(g_CurrentSelf, nullptr, second, 1, bi::abs.id, b);
+    return first.real + second.real;
+}
+
+void BM_DirectBuiltinResultsSum(benchmark::State& state) {
+    Setup();
+    RValue a, b, first, second;
+    RValue_InitReal(&a, -2.5);
+    RValue_InitReal(&b, 4);
+    RValue_InitUndefined(&first);
+    RValue_InitUndefined(&second);
+    RValue* args[2] = {&a, &b};
+    for (auto _ : state) benchmark::DoNotOptimize(DirectBuiltinResultsSum(first, second, &args[0], &args[1]));
+}
+BENCHMARK(BM_DirectBuiltinResultsSum);
+
 void BM_FacadeScriptCall(benchmark::State& state) {
     Value a = 4;
     const uint64_t before = AllocationCount();

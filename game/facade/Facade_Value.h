@@ -130,9 +130,14 @@ private:
 // runtime's operator (Compute), a constant as the value it makes.
 Value Compute(Compound op, const Value& a, const Value& b);
 Value ComputeWithNumber(Compound op, const Value& a, double b);
+// Only a number of the number kind comes here. Its flags are read alone: one read of flags and
+// kind together could not be served, without a wait, from a built-in's fresh result, whose kind
+// was stored by itself after the two together.
 TXL_INLINE Value PlainResult(const Value& a, double real) {
-    abi::ValueWords w = a.Words();
+    abi::ValueWords w;
     w.real = real;
+    w.flags = a.Words().flags;
+    w.kind = abi::kKindNumber;
     return Value(Value::Bits{&w});
 }
 #define TXL_ARITHMETIC(OP, NAME)                                                                    \

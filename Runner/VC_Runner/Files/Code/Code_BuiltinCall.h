@@ -10,10 +10,15 @@
 constexpr int kBuiltinRowArguments = 8;
 
 // Field by field: the caller has usually just stored the value that way, and a load of the whole
-// 16 bytes could not be served from those smaller stores.
+// 16 bytes could not be served from those smaller stores. Nor could one load of flags and kind
+// together, which the compiler makes of the two copies when it may: a fresh result has its flags
+// and kind stored as one word and then its kind alone, so the flags are kept apart from it.
 [[gnu::always_inline]] inline void Builtin_CopyArgumentBits(RValue* to, const RValue* from) {
+    uint32_t flags = from->flags;
+    __asm__("" : "+r"(flags));
     to->i64 = from->i64;
-    to->flags = from->flags;
+    to->flags = flags;
+    __asm__("" : "+m"(to->flags));
     to->kind = from->kind;
 }
 

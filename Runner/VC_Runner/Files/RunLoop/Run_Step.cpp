@@ -114,11 +114,11 @@ void Run_TimerPush(uint32_t colour, const char* name) {
 
 namespace {
 
-// Past either end of its frames the image wraps and the animation ends. Out of line: every
-// instance's step comes here, most from the short path below without a sprite.
-[[gnu::noinline]] void WrapImage(CInstance* instance) {
+// Past either end of its `frames` frames the image wraps and the animation ends. Out of line:
+// every instance's step comes here, most from the short path below without a sprite.
+[[gnu::noinline]] void WrapImage(CInstance* instance, int32_t frames) {
     float& i = instance->m_imageIndex;
-    float n = float(instance->GetImageNumber());
+    float n = float(frames);
     if (n <= 0) return;
     if (i >= n) {
         i -= n;
@@ -148,18 +148,18 @@ namespace {
         double rate = g_GameSpeed.fps.load();
         if (rate != 0) i += float(instance->m_imageSpeed * speed / rate);
     }
-    WrapImage(instance);
+    WrapImage(instance, sprite.m_frameCount);
 }
 
 }  // namespace
 
-// One look at the sprite gives its speed and frame sequence; without one the image moves by
-// image_speed alone.
+// One look at the sprite gives its speed, frame sequence and frame count; without one the image
+// moves by image_speed alone.
 void Run_AnimateInstance(CInstance* instance) {
     const CSprite* sprite = g_GameHeader.modernRuntime ? Sprite_Get(instance->m_spriteIndex) : nullptr;
     if (sprite) return AnimateBySprite(instance, *sprite);
     instance->m_imageIndex += instance->m_imageSpeed;
-    WrapImage(instance);
+    WrapImage(instance, instance->GetImageNumber());
 }
 
 void Run_ApplyPendingChanges() {
