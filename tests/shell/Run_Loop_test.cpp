@@ -528,7 +528,6 @@ TEST_F(RunLoop, AnimationStepsBySpriteSpeedAndType) {
     };
     const GameHeaderInfo header = g_GameHeader;
     g_GameHeader.modernRuntime = true;
-    const NeedFault<Instance_Services, &InstanceServices::spriteFrameCount> spriteFrameCountFault{[](int32_t) { return 4; }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int32_t sprite = 7;  // past the table's end
@@ -536,6 +535,7 @@ TEST_F(RunLoop, AnimationStepsBySpriteSpeedAndType) {
             auto* s = new CSprite;
             s->m_playbackSpeed = c.playbackSpeed;
             s->m_speedType = c.speedType;
+            s->m_frameCount = 4;
             sprite = Sprite_Add(s, "spr_animated");
         }
         GameSpeed_SetFPS(g_GameSpeed, c.fps);
