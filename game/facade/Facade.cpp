@@ -1,4 +1,5 @@
 #include "Facade.h"
+#include "Facade_Struct.h"
 
 #include "Code_Array.h"
 #include "Code_BuiltinCall.h"
@@ -377,8 +378,11 @@ Value Element::Get() const {
     return ReadOnObject(m_object, m_id, m_index);
 }
 
-void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
-    RValue* cell = m_object && m_object->m_kind == OBJECT_KIND_STRUCT && count > 0 && m_id >= 0 ? m_object->OwnCell(m_id) : nullptr;
+namespace {
+// Elements of the array variable id whose own cell (as OwnCell finds it) is given: a struct's own
+// array is read straight out, anything else through the element read.
+void ReadElementNumbers(QBObjectBase* object, int32_t id, RValue* own, int32_t first, int32_t count, double* out) {
+    RValue* cell = object && object->m_kind == OBJECT_KIND_STRUCT && count > 0 && id >= 0 ? own : nullptr;
     RValueArray* array = cell && RValue_Kind(cell) == KIND_ARRAY ? cell->arr : nullptr;
     if (array && !array->owner) array->owner = g_CurrentSelf;  // as the element read leaves it
     for (int32_t i = 0; i < count; ++i) {
@@ -390,10 +394,19 @@ void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
             g_IndexError.set = false;
         } else {
             // Anything else, and an array the read may have replaced, takes the general read.
-            out[i] = ReadOnObject(m_object, m_id, index).Real();
+            out[i] = ReadOnObject(object, id, index).Real();
             array = nullptr;
         }
     }
+}
+}  // namespace
+
+void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
+    ReadElementNumbers(m_object, m_id, m_object && m_id >= 0 ? m_object->OwnCell(m_id) : nullptr, first, count, out);
+}
+
+void MemberCells::ReadNumbers(int k, int32_t first, int32_t count, double* out) const {
+    ReadElementNumbers(m_object, m_group->m_names[k]->id, reinterpret_cast<RValue*>(m_cells[k]), first, count, out);
 }
 Element::operator Value() const { return Get(); }
 // A plain value into a plain element of the object's own array, in place: the write the

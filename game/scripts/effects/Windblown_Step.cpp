@@ -120,45 +120,46 @@ struct Motion {
 // What a pass reads and writes of one particle.
 struct Particle {
     Instance p;
+    txl::MemberCells m;
     double posx, posy, velx, vely, rot, rotspeed;
     explicit Particle(Instance record)
-        : p(record), posx(windblown::NumberOf(record[v::posx])), posy(windblown::NumberOf(record[v::posy])),
-          velx(windblown::NumberOf(record[v::velx])), vely(windblown::NumberOf(record[v::vely])),
-          rot(windblown::NumberOf(record[v::rot])), rotspeed(windblown::NumberOf(record[v::rotspeed])) {}
+        : p(record), m(windblown::kParticleMembers.Of(record)), posx(m.Number(windblown::kPartPosX)),
+          posy(m.Number(windblown::kPartPosY)), velx(m.Number(windblown::kPartVelX)), vely(m.Number(windblown::kPartVelY)),
+          rot(m.Number(windblown::kPartRot)), rotspeed(m.Number(windblown::kPartRotSpeed)) {}
     // Moves on by the velocity: the last position is where it was.
     void Advance(double dt) {
-        p[v::lastposx].Set(posx);
-        p[v::lastposy].Set(posy);
+        m.Set(windblown::kPartLastPosX, posx);
+        m.Set(windblown::kPartLastPosY, posy);
         posx += velx * dt;
         posy += vely * dt;
-        p[v::posx].Set(posx);
-        p[v::posy].Set(posy);
+        m.Set(windblown::kPartPosX, posx);
+        m.Set(windblown::kPartPosY, posy);
     }
     void FeedTrailAndTurn(double dt) {
-        const Value trail = p[v::trail];
+        const Value trail = m.Get(windblown::kPartTrail);
         if (!trail.IsUndefined()) scr::_effect_windblown_particles_add_trail_segment({trail, posx, posy});
         rot += rotspeed * dt;
-        p[v::rot].Set(rot);
+        m.Set(windblown::kPartRot, rot);
     }
     // Forces, gravity and drag move it; true when it has then left the visible area moving away.
-    bool FullUpdate(const Motion& m) {
+    bool FullUpdate(const Motion& mo) {
         double fx, fy;
-        m.field.At(posx, posy, m.n, fx, fy);
-        const double mass = windblown::NumberOf(p[v::mass]);
-        double vx = velx + fx / mass * m.dt, vy = vely + fy / mass * m.dt;
-        vy += m.gravity;
-        double dx = m.k * mass * vx * vx, dy = m.k * mass * vy * vy;
-        if (m.n.Greater(vx, 0)) dx = -dx;
-        if (m.n.Greater(vy, 0)) dy = -dy;
-        velx = vx + dx / mass * m.dt;
-        vely = vy + dy / mass * m.dt;
-        p[v::velx].Set(velx);
-        p[v::vely].Set(vely);
-        Advance(m.dt);
-        const double rx = velx - m.vvx, ry = vely - m.vvy;
-        const windblown::Numbers& n = m.n;
-        return (n.Less(rx, 0) && n.Less(posx + m.radius, m.minx)) || (n.Greater(rx, 0) && n.Greater(posx - m.radius, m.maxx)) ||
-               (n.Less(ry, 0) && n.Less(posy + m.radius, m.miny)) || (n.Greater(ry, 0) && n.Greater(posy - m.radius, m.maxy));
+        mo.field.At(posx, posy, mo.n, fx, fy);
+        const double mass = m.Number(windblown::kPartMass);
+        double vx = velx + fx / mass * mo.dt, vy = vely + fy / mass * mo.dt;
+        vy += mo.gravity;
+        double dx = mo.k * mass * vx * vx, dy = mo.k * mass * vy * vy;
+        if (mo.n.Greater(vx, 0)) dx = -dx;
+        if (mo.n.Greater(vy, 0)) dy = -dy;
+        velx = vx + dx / mass * mo.dt;
+        vely = vy + dy / mass * mo.dt;
+        m.Set(windblown::kPartVelX, velx);
+        m.Set(windblown::kPartVelY, vely);
+        Advance(mo.dt);
+        const double rx = velx - mo.vvx, ry = vely - mo.vvy;
+        const windblown::Numbers& n = mo.n;
+        return (n.Less(rx, 0) && n.Less(posx + mo.radius, mo.minx)) || (n.Greater(rx, 0) && n.Greater(posx - mo.radius, mo.maxx)) ||
+               (n.Less(ry, 0) && n.Less(posy + mo.radius, mo.miny)) || (n.Greater(ry, 0) && n.Greater(posy - mo.radius, mo.maxy));
     }
 };
 
@@ -190,7 +191,7 @@ void ParticlePass(Instance self, Pass& s) {
           const double every = skip.Real();
     L(5); for (double i = 0; m.n.Less(i, windblown::NumberOf(self[v::num_particles]));) {
               Particle p(txl::AsInstance(self[v::particles][i]));
-              bool dead = m.n.Compare(windblown::NumberOf(p.p[v::spawnframe]) + windblown::NumberOf(p.p[v::lifetime]),
+              bool dead = m.n.Compare(p.m.Number(windblown::kPartSpawnFrame) + p.m.Number(windblown::kPartLifetime),
                                       m.frame) <= 0;
               if (!dead && !m.n.Equal(windblown::Mod(m.frame + i, every), 0)) {
                   p.Advance(m.dt);
