@@ -245,11 +245,9 @@ Value ReadOf(const RValue* cell) {
     return ReadOnObject(object, id, ARRAY_INDEX_NONE);
 }
 
-// Element index of the object's own array, when the runtime's element read would copy it out as
-// it stands: inside the array, set, and no property. The array is claimed as that read claims it.
-const RValue* OwnArrayElement(QBObjectBase* object, int32_t id, int32_t index) {
-    if (!object || id < 0) return nullptr;
-    const RValue* cell = object->OwnCell(id);
+// Element index of the array an own cell holds, when the runtime's element read would copy it out
+// as it stands: inside the array, set, and no property. The array is claimed as that read claims it.
+const RValue* OwnArrayElementIn(const RValue* cell, int32_t index) {
     RValueArray* array = RValue_Kind(cell) == KIND_ARRAY ? cell->arr : nullptr;
     if (!array || index < 0 || index >= array->length) return nullptr;
     const RValue* element = &array->items[index];
@@ -257,6 +255,11 @@ const RValue* OwnArrayElement(QBObjectBase* object, int32_t id, int32_t index) {
     if (!array->owner) array->owner = g_CurrentSelf;
     g_ArrayWriteHolder = nullptr;
     return element;
+}
+// The same of the object's own array variable id.
+const RValue* OwnArrayElement(QBObjectBase* object, int32_t id, int32_t index) {
+    if (!object || id < 0) return nullptr;
+    return OwnArrayElementIn(object->OwnCell(id), index);
 }
 }  // namespace
 
@@ -403,6 +406,13 @@ void ReadElementNumbers(QBObjectBase* object, int32_t id, RValue* own, int32_t f
 
 void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
     ReadElementNumbers(m_object, m_id, m_object && m_id >= 0 ? m_object->OwnCell(m_id) : nullptr, first, count, out);
+}
+
+Value MemberCells::ElementAt(int k, const Value& index) const {
+    const int32_t id = m_group->m_names[k]->id, at = RValue_ToInt32(index.Raw());
+    if (m_object && id >= 0)
+        if (const RValue* element = OwnArrayElementIn(reinterpret_cast<const RValue*>(m_cells[k]), at)) return ReadOf(element);
+    return ReadOnObject(m_object, id, at);
 }
 
 void MemberCells::ReadNumbers(int k, int32_t first, int32_t count, double* out) const {

@@ -53,6 +53,8 @@ public:
         abi::ClearIndexError();
         return Value(Value::Bits{cell});
     }
+    // Value(object[name][index]), its array's cell already found.
+    Value ElementAt(int k, const Value& index) const;
     // object[name].ReadNumbers(first, count, out), its array's cell already found.
     void ReadNumbers(int k, int32_t first, int32_t count, double* out) const;
     Member operator[](int k) const { return Member(m_object, m_group->m_names[k]->id); }

@@ -57,6 +57,9 @@ enum ParticleMember : int {
     kPartMass, kPartSpawnFrame, kPartLifetime, kPartTrail, kPartSubimage, kPartCols, kPartAlphas, kPartMembers
 };
 extern const txl::MemberGroup kParticleMembers;
+// The effect's lists its loops walk, with their counts: kListMembers, in this order.
+enum ListMember : int { kNumParticles, kParticles, kNumTrails, kTrails, kListCount };
+extern const txl::MemberGroup kListMembers;
 
 // The colour and alpha at age fraction a of a record's own stops (cols, alphas) along the
 // effect's stop positions and distances (the particle or the trail arrays).

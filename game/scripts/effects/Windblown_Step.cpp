@@ -189,8 +189,9 @@ void ParticlePass(Instance self, Pass& s) {
                          s.area.maxy.Real(), (self[v::param_grav_accel] * s.dt).Real(), k.Real(),
                          windblown::NumberOf(self[v::frame])};
           const double every = skip.Real();
-    L(5); for (double i = 0; m.n.Less(i, windblown::NumberOf(self[v::num_particles]));) {
-              Particle p(txl::AsInstance(self[v::particles][i]));
+    L(5); const txl::MemberCells lists = windblown::kListMembers.Of(self);
+          for (double i = 0; m.n.Less(i, lists.Number(windblown::kNumParticles));) {
+              Particle p(txl::AsInstance(lists.ElementAt(windblown::kParticles, i)));
               bool dead = m.n.Compare(p.m.Number(windblown::kPartSpawnFrame) + p.m.Number(windblown::kPartLifetime),
                                       m.frame) <= 0;
               if (!dead && !m.n.Equal(windblown::Mod(m.frame + i, every), 0)) {
