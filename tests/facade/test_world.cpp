@@ -1255,6 +1255,18 @@ TEST_F(FacadeArrayReads, AMemberGroupReadsAndWritesAsEachVariable) {
     EXPECT_TRUE(nothing.Get(0).IsUndefined());
     nothing.Set(0, 1);
     EXPECT_TRUE(nothing.Get(0).IsUndefined());
+
+    // An element through the group's cell is the element's read, and outside the array its error.
+    const txl::Instance holder{QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false)};
+    holder[v::gx][Value(0.0)] = 1.5;
+    holder[v::gx][Value(1.0)] = "a";
+    const txl::MemberCells cells = group.Of(holder);
+    for (const double index : {0.0, 1.0, 1.7, 2.0, -1.0}) {
+        std::string expected, got;
+        const std::string error = ErrorOf([&] { expected = bits(holder[v::gx][index]); });
+        EXPECT_EQ(ErrorOf([&] { got = bits(cells.ElementAt(0, index)); }), error) << index;
+        EXPECT_EQ(got, expected) << index;
+    }
 }
 
 // Writes with effects past the field go through the runtime's setters: a new depth moves the
