@@ -69,13 +69,6 @@ void Scroll(Instance self, const VariableName& offset, const VariableName& centr
     }
 }
 
-// Index of the x of display cell (gx, gy) in the ring.
-Value RingIndex(Instance self, const Value& gx, const Value& gy) {
-    const Value col = (gx + self[v::force_grid_offsetx]) % self[v::force_grid_sizex];
-    const Value row = (gy + self[v::force_grid_offsety]) % self[v::force_grid_sizey];
-    return 2 * (row * self[v::force_grid_sizex] + col);
-}
-
 // What the force grid takes of a blower, read once a step.
 struct Blower {
     double posx, posy, size, vecx, vecy;
@@ -225,7 +218,8 @@ ForceField::ForceField(Instance self, const ForceGrid& g)
       m_gleft(g.gleft.Real()), m_gtop(g.gtop.Real()), m_cellw(g.cellw.Real()), m_cellh(g.cellh.Real()) {
     const double length = bi::array_length(m_grid).Real();
     if (length > 0) m_cells.resize(size_t(length));
-    for (size_t i = 0; i < m_cells.size(); ++i) m_cells[i] = NumberAt(m_grid, int(i));
+    // The grid's own array, its cells read as numbers in one go.
+    self[v::force_grid].ReadNumbers(0, int32_t(m_cells.size()), m_cells.data());
 }
 
 // A cell the ring names is read from the numbers; an index outside them takes the built-in's
@@ -307,9 +301,15 @@ TXL_SCRIPT(_effect_windblown_particles_step) {
     L(6); const std::vector<Blower> blowers = BlowersOf(self);
           const Value windx = self[v::param_wind_vector_x], windy = self[v::param_wind_vector_y];
           const double gleft = g.gleft.Real(), gtop = g.gtop.Real(), cellw = g.cellw.Real(), cellh = g.cellh.Real();
-          for (Value gy = self[v::force_grid_sizey] - 1; gy >= 0; --gy)
-              for (Value gx = 0; gx < self[v::force_grid_sizex]; ++gx) {
-                  const double sx = gleft + gx.Real() * cellw, sy = gtop + gy.Real() * cellh;
+          // The ring's size and offsets are numbers this step has just written (the columns and rows,
+          // the scrolled offsets): the cells are walked and indexed in plain numbers.
+          const windblown::Numbers n = windblown::Numbers::Current();
+          const double sizex = windblown::NumberOf(self[v::force_grid_sizex]), sizey = windblown::NumberOf(self[v::force_grid_sizey]);
+          const double offx = windblown::NumberOf(self[v::force_grid_offsetx]), offy = windblown::NumberOf(self[v::force_grid_offsety]);
+          const txl::Member grid = self[v::force_grid];
+          for (double gy = sizey - 1; n.Compare(gy, 0) >= 0; --gy)
+              for (double gx = 0; n.Less(gx, sizex); ++gx) {
+                  const double sx = gleft + gx * cellw, sy = gtop + gy * cellh;
                   double fx = windx.Real(), fy = windy.Real();
                   bool reached = false;
                   for (const Blower& bl : blowers) {
@@ -323,9 +323,10 @@ TXL_SCRIPT(_effect_windblown_particles_step) {
                       }
                   }
                   // A cell no blower reaches holds the wind itself, as it was given.
-                  const Value at = RingIndex(self, gx, gy);
-                  self[v::force_grid][at] = reached ? Value(fx) : windx;
-                  self[v::force_grid][at + 1] = reached ? Value(fy) : windy;
+                  const double col = windblown::Mod(gx + offx, sizex), row = windblown::Mod(gy + offy, sizey);
+                  const double at = 2 * (row * sizex + col);
+                  grid[at] = reached ? Value(fx) : windx;
+                  grid[at + 1] = reached ? Value(fy) : windy;
               }
     L(7); self[v::trail_min_segment_length_sq] = self[v::param_trail_min_segment_length] * self[v::param_trail_min_segment_length];
           windblown::SpriteSize(self);
