@@ -415,6 +415,21 @@ Value MemberCells::ElementAt(int k, const Value& index) const {
     return ReadOnObject(m_object, id, at);
 }
 
+// An object element is read as the element read reads it, but for the copy it would make: a
+// value of it would take the barrier of a reference held by the running code, which a bare
+// object (kept by the array meanwhile) does not need.
+Instance MemberCells::ObjectAt(int k, const Value& index) const {
+    const int32_t id = m_group->m_names[k]->id;
+    if (m_object && id >= 0) {
+        const RValue* element = OwnArrayElementIn(reinterpret_cast<const RValue*>(m_cells[k]), RValue_ToInt32(index.Raw()));
+        if (element && RValue_Kind(element) == KIND_OBJECT) {
+            g_IndexError.set = false;  // as every read leaves it
+            return Instance(element->obj);
+        }
+    }
+    return AsInstance(ElementAt(k, index));
+}
+
 void MemberCells::ReadNumbers(int k, int32_t first, int32_t count, double* out) const {
     ReadElementNumbers(m_object, m_group->m_names[k]->id, reinterpret_cast<RValue*>(m_cells[k]), first, count, out);
 }

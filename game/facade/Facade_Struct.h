@@ -55,6 +55,9 @@ public:
     }
     // Value(object[name][index]), its array's cell already found.
     Value ElementAt(int k, const Value& index) const;
+    // txl::AsInstance(ElementAt(k, index)) for a loop over records it keeps no reference to: the
+    // struct or instance an element holds, without a value made of it.
+    Instance ObjectAt(int k, const Value& index) const;
     // object[name].ReadNumbers(first, count, out), its array's cell already found.
     void ReadNumbers(int k, int32_t first, int32_t count, double* out) const;
     Member operator[](int k) const { return Member(m_object, m_group->m_names[k]->id); }

@@ -1267,6 +1267,15 @@ TEST_F(FacadeArrayReads, AMemberGroupReadsAndWritesAsEachVariable) {
         EXPECT_EQ(ErrorOf([&] { got = bits(cells.ElementAt(0, index)); }), error) << index;
         EXPECT_EQ(got, expected) << index;
     }
+    // The object an element holds, and nothing for any other element, as the instance of its read.
+    holder[v::gx][Value(2.0)] = txl::ValueOf(txl::Instance{QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false)});
+    for (const double index : {0.0, 1.0, 2.0, 3.0}) {
+        QBObjectBase *expected = nullptr, *got = nullptr;
+        const std::string error = ErrorOf([&] { expected = txl::AsInstance(cells.ElementAt(0, index)).Object(); });
+        EXPECT_EQ(ErrorOf([&] { got = cells.ObjectAt(0, index).Object(); }), error) << index;
+        EXPECT_EQ(got, expected) << index;
+        if (index == 2.0) EXPECT_NE(got, nullptr);
+    }
 }
 
 // Writes with effects past the field go through the runtime's setters: a new depth moves the

@@ -160,7 +160,7 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
           const windblown::Numbers& n = d.n;
           const txl::MemberCells effect = windblown::kListMembers.Of(self);
           for (double i = 0; n.Less(i, effect.Number(windblown::kNumTrails)); ++i) {
-              Instance tr = txl::AsInstance(effect.ElementAt(windblown::kTrails, i));
+              Instance tr = effect.ObjectAt(windblown::kTrails, i);
               if (n.Less(windblown::NumberOf(tr[v::num_segs]), 2)) continue;
               const double segs = windblown::NumberOf(tr[v::total_num_segs]), head = windblown::NumberOf(tr[v::head_segment]);
               const double tail = windblown::NumberOf(tr[v::tail_segment]);
@@ -209,7 +209,7 @@ TXL_SCRIPT(_effect_windblown_particles_draw_particles) {
           const Value sprite = self[v::param_sprite];
           const txl::MemberCells lists = windblown::kListMembers.Of(self);
           for (double index = 0; n.Less(index, lists.Number(windblown::kNumParticles)); ++index) {
-              const txl::MemberCells p = windblown::kParticleMembers.Of(txl::AsInstance(lists.ElementAt(windblown::kParticles, index)));
+              const txl::MemberCells p = windblown::kParticleMembers.Of(lists.ObjectAt(windblown::kParticles, index));
               const double a = AgeFraction(d.frame, p.Number(windblown::kPartSpawnFrame), p.Number(windblown::kPartLifetime));
               const windblown::StopAt at = windblown::StopAtAge(d.stops, a, n);
               const Shade c = ShadeOf(Palette(p, at.i, at.i + 1), at);

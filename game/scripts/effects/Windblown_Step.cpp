@@ -184,7 +184,7 @@ void ParticlePass(Instance self, Pass& s) {
           const double every = skip.Real();
     L(5); const txl::MemberCells lists = windblown::kListMembers.Of(self);
           for (double i = 0; m.n.Less(i, lists.Number(windblown::kNumParticles));) {
-              Particle p(txl::AsInstance(lists.ElementAt(windblown::kParticles, i)));
+              Particle p(lists.ObjectAt(windblown::kParticles, i));
               bool dead = m.n.Compare(p.m.Number(windblown::kPartSpawnFrame) + p.m.Number(windblown::kPartLifetime),
                                       m.frame) <= 0;
               if (!dead && !m.n.Equal(windblown::Mod(m.frame + i, every), 0)) {
