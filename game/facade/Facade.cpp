@@ -1,4 +1,5 @@
 #include "Facade.h"
+#include "Facade_Struct.h"
 
 #include "Code_Array.h"
 #include "Code_BuiltinCall.h"
@@ -244,11 +245,9 @@ Value ReadOf(const RValue* cell) {
     return ReadOnObject(object, id, ARRAY_INDEX_NONE);
 }
 
-// Element index of the object's own array, when the runtime's element read would copy it out as
-// it stands: inside the array, set, and no property. The array is claimed as that read claims it.
-const RValue* OwnArrayElement(QBObjectBase* object, int32_t id, int32_t index) {
-    if (!object || id < 0) return nullptr;
-    const RValue* cell = object->OwnCell(id);
+// Element index of the array an own cell holds, when the runtime's element read would copy it out
+// as it stands: inside the array, set, and no property. The array is claimed as that read claims it.
+const RValue* OwnArrayElementIn(const RValue* cell, int32_t index) {
     RValueArray* array = RValue_Kind(cell) == KIND_ARRAY ? cell->arr : nullptr;
     if (!array || index < 0 || index >= array->length) return nullptr;
     const RValue* element = &array->items[index];
@@ -256,6 +255,11 @@ const RValue* OwnArrayElement(QBObjectBase* object, int32_t id, int32_t index) {
     if (!array->owner) array->owner = g_CurrentSelf;
     g_ArrayWriteHolder = nullptr;
     return element;
+}
+// The same of the object's own array variable id.
+const RValue* OwnArrayElement(QBObjectBase* object, int32_t id, int32_t index) {
+    if (!object || id < 0) return nullptr;
+    return OwnArrayElementIn(object->OwnCell(id), index);
 }
 }  // namespace
 
@@ -377,8 +381,11 @@ Value Element::Get() const {
     return ReadOnObject(m_object, m_id, m_index);
 }
 
-void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
-    RValue* cell = m_object && m_object->m_kind == OBJECT_KIND_STRUCT && count > 0 && m_id >= 0 ? m_object->OwnCell(m_id) : nullptr;
+namespace {
+// Elements of the array variable id whose own cell (as OwnCell finds it) is given: a struct's own
+// array is read straight out, anything else through the element read.
+void ReadElementNumbers(QBObjectBase* object, int32_t id, RValue* own, int32_t first, int32_t count, double* out) {
+    RValue* cell = object && object->m_kind == OBJECT_KIND_STRUCT && count > 0 && id >= 0 ? own : nullptr;
     RValueArray* array = cell && RValue_Kind(cell) == KIND_ARRAY ? cell->arr : nullptr;
     if (array && !array->owner) array->owner = g_CurrentSelf;  // as the element read leaves it
     for (int32_t i = 0; i < count; ++i) {
@@ -390,10 +397,41 @@ void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
             g_IndexError.set = false;
         } else {
             // Anything else, and an array the read may have replaced, takes the general read.
-            out[i] = ReadOnObject(m_object, m_id, index).Real();
+            out[i] = ReadOnObject(object, id, index).Real();
             array = nullptr;
         }
     }
+}
+}  // namespace
+
+void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
+    ReadElementNumbers(m_object, m_id, m_object && m_id >= 0 ? m_object->OwnCell(m_id) : nullptr, first, count, out);
+}
+
+Value MemberCells::ElementAt(int k, const Value& index) const {
+    const int32_t id = m_group->m_names[k]->id, at = RValue_ToInt32(index.Raw());
+    if (m_object && id >= 0)
+        if (const RValue* element = OwnArrayElementIn(reinterpret_cast<const RValue*>(m_cells[k]), at)) return ReadOf(element);
+    return ReadOnObject(m_object, id, at);
+}
+
+// An object element is read as the element read reads it, but for the copy it would make: a
+// value of it would take the barrier of a reference held by the running code, which a bare
+// object (kept by the array meanwhile) does not need.
+Instance MemberCells::ObjectAt(int k, const Value& index) const {
+    const int32_t id = m_group->m_names[k]->id;
+    if (m_object && id >= 0) {
+        const RValue* element = OwnArrayElementIn(reinterpret_cast<const RValue*>(m_cells[k]), RValue_ToInt32(index.Raw()));
+        if (element && RValue_Kind(element) == KIND_OBJECT) {
+            g_IndexError.set = false;  // as every read leaves it
+            return Instance(element->obj);
+        }
+    }
+    return AsInstance(ElementAt(k, index));
+}
+
+void MemberCells::ReadNumbers(int k, int32_t first, int32_t count, double* out) const {
+    ReadElementNumbers(m_object, m_group->m_names[k]->id, reinterpret_cast<RValue*>(m_cells[k]), first, count, out);
 }
 Element::operator Value() const { return Get(); }
 // A plain value into a plain element of the object's own array, in place: the write the

@@ -7,9 +7,55 @@
 #include "Code_String.h"
 #include "Script_Main.h"
 
+#include <cstdlib>
+
 namespace txl {
 
 Instance AsInstance(const Value& v) { return Instance(RValue_AsObject(v.Raw())); }
+
+MemberGroup::MemberGroup(std::initializer_list<const VariableName*> names) {
+    if (names.size() > size_t(kMost)) std::abort();  // a group is a fixed table of the code
+    for (const VariableName* name : names) m_names[m_count++] = name;
+}
+
+namespace {
+abi::ValueWords* WordsOf(RValue* cell) { return reinterpret_cast<abi::ValueWords*>(cell); }
+// The own cell OwnCell finds, or the shared absent cell for nothing.
+abi::ValueWords* OwnCellOf(QBObjectBase* object, int32_t id) {
+    return WordsOf(object ? object->OwnCell(id) : QBObjectBase::AbsentCell());
+}
+}  // namespace
+
+// A struct's own cells are where its layout places them, as OwnCell finds them there: in the
+// block below its capacity, past it in the member table; a name the layout lacks is no member.
+// (The struct's index, where it holds a name, holds the same cell.) Anything else is OwnCell's.
+MemberCells MemberGroup::Of(Instance target) const {
+    QBObjectBase* object = target.Object();
+    MemberCells cells(this, object);
+    const MemberLayout* layout = object && object->m_kind != OBJECT_KIND_INSTANCE ? object->m_layout : nullptr;
+    if (!layout) {
+        for (int32_t k = 0; k < m_count; ++k) cells.m_cells[k] = OwnCellOf(object, m_names[k]->id);
+        return cells;
+    }
+    if (layout != m_layout) {
+        for (int32_t k = 0; k < m_count; ++k) m_places[k] = layout->Place(m_names[k]->id);
+        m_layout = layout;
+    }
+    for (int32_t k = 0; k < m_count; ++k) {
+        const int32_t place = m_places[k];
+        cells.m_cells[k] = place < 0                                  ? WordsOf(QBObjectBase::AbsentCell())
+                           : uint32_t(place) < object->m_blockCapacity ? WordsOf(&object->m_block[place])
+                                                                       : OwnCellOf(object, m_names[k]->id);
+    }
+    return cells;
+}
+
+double MemberCells::NumberRead(int k) const { return (*this)[k].Get().Real(); }
+
+void MemberCells::SetWrite(int k, double d) {
+    (*this)[k].Set(d);
+    m_cells[k] = OwnCellOf(m_object, m_group->m_names[k]->id);
+}
 
 Value ValueOf(Instance object) {
     Value v;

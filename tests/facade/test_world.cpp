@@ -16,6 +16,7 @@
 #include "Facade_Asset.h"
 #include "Facade_Draw.h"
 #include "Facade_Grid.h"
+#include "Facade_Struct.h"
 #include "TestWorld.h"
 #include "WorldGame.h"
 
@@ -1199,6 +1200,81 @@ TEST_F(FacadeArrayReads, AnElementReadIsTheRuntimesElementRead) {
             RValue_Free(&expected);
             holder->RemoveMember(v::gx.id);
         }
+    }
+}
+
+// A group's reads and writes are each variable's own read and write, on structs made alike (one
+// layout, whose places the group keeps), in another order, with a member missing or holding
+// other kinds, on an instance and on nothing; a write that adds a member is read back after it.
+TEST_F(FacadeArrayReads, AMemberGroupReadsAndWritesAsEachVariable) {
+    static const txl::MemberGroup group{&v::gx, &v::hp, &v::value};
+    const txl::VariableName* const names[] = {&v::gx, &v::hp, &v::value};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Value>> members;  // name, value, in the order they are added
+    };
+    const Case cases[] = {
+        {"made in order", {{0, 1.5}, {1, 2}, {2, 3}}},
+        {"made alike", {{0, 4}, {1, -5}, {2, 6}}},
+        {"in another order", {{2, 7}, {0, 8}, {1, 9}}},
+        {"one missing", {{0, 1}, {2, 3}}},
+        {"a text, a bool and undefined", {{0, "a"}, {1, true}, {2, Value()}}},
+    };
+    auto bits = [](const Value& v) { return std::string(reinterpret_cast<const char*>(v.Raw()), sizeof(RValue)); };
+    auto make = [&](const Case& c, QBObjectBase* holder) {
+        for (const auto& [k, value] : c.members) txl::Instance{holder}[*names[k]] = value;
+    };
+    for (const bool onInstance : {false, true})
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + (onInstance ? " on an instance" : " on a struct");
+            QBObjectBase* mine = onInstance ? static_cast<QBObjectBase*>(world.Create(0, 0, "obj_probe"))
+                                            : QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+            QBObjectBase* twin = onInstance ? static_cast<QBObjectBase*>(world.Create(0, 0, "obj_probe"))
+                                            : QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+            make(c, mine);
+            make(c, twin);
+            txl::MemberCells cells = group.Of(txl::Instance(mine));
+            const txl::Instance other(twin);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(bits(cells.Get(k)), bits(other[*names[k]])) << what << " " << k;
+                double got = -99, expected = -99;
+                const std::string error = ErrorOf([&] { expected = Value(other[*names[k]]).Real(); });
+                EXPECT_EQ(ErrorOf([&] { got = cells.Number(k); }), error) << what << " " << k;
+                EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected))) << what << " " << k;
+            }
+            for (int k = 0; k < 3; ++k) {
+                cells.Set(k, 10 + k);
+                other[*names[k]].Set(10 + k);
+            }
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(bits(Value(txl::Instance{mine}[*names[k]])), bits(other[*names[k]])) << what << " " << k;
+                EXPECT_EQ(cells.Number(k), 10 + k) << what << " " << k;
+            }
+        }
+    txl::MemberCells nothing = group.Of(txl::Instance(nullptr));
+    EXPECT_TRUE(nothing.Get(0).IsUndefined());
+    nothing.Set(0, 1);
+    EXPECT_TRUE(nothing.Get(0).IsUndefined());
+
+    // An element through the group's cell is the element's read, and outside the array its error.
+    const txl::Instance holder{QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false)};
+    holder[v::gx][Value(0.0)] = 1.5;
+    holder[v::gx][Value(1.0)] = "a";
+    const txl::MemberCells cells = group.Of(holder);
+    for (const double index : {0.0, 1.0, 1.7, 2.0, -1.0}) {
+        std::string expected, got;
+        const std::string error = ErrorOf([&] { expected = bits(holder[v::gx][index]); });
+        EXPECT_EQ(ErrorOf([&] { got = bits(cells.ElementAt(0, index)); }), error) << index;
+        EXPECT_EQ(got, expected) << index;
+    }
+    // The object an element holds, and nothing for any other element, as the instance of its read.
+    holder[v::gx][Value(2.0)] = txl::ValueOf(txl::Instance{QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false)});
+    for (const double index : {0.0, 1.0, 2.0, 3.0}) {
+        QBObjectBase *expected = nullptr, *got = nullptr;
+        const std::string error = ErrorOf([&] { expected = txl::AsInstance(cells.ElementAt(0, index)).Object(); });
+        EXPECT_EQ(ErrorOf([&] { got = cells.ObjectAt(0, index).Object(); }), error) << index;
+        EXPECT_EQ(got, expected) << index;
+        if (index == 2.0) EXPECT_NE(got, nullptr);
     }
 }
 

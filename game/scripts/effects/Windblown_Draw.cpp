@@ -43,6 +43,11 @@ struct Palette {
         record[v::cols].ReadNumbers(from, to - from + 1, cols + from);
         record[v::alphas].ReadNumbers(from, to - from + 1, alphas + from);
     }
+    // A particle's, its members already found.
+    Palette(const txl::MemberCells& particle, int from, int to) {
+        particle.ReadNumbers(windblown::kPartCols, from, to - from + 1, cols + from);
+        particle.ReadNumbers(windblown::kPartAlphas, from, to - from + 1, alphas + from);
+    }
 };
 
 // The colour and alpha between two stops of a record's palette.
@@ -153,8 +158,9 @@ TXL_SCRIPT(_effect_windblown_particles_draw_trails) {
           const bool lists = self[v::trails_use_trilists].Get().Truthy();
           TrailPoints points;
           const windblown::Numbers& n = d.n;
-          for (double i = 0; n.Less(i, windblown::NumberOf(self[v::num_trails])); ++i) {
-              Instance tr = txl::AsInstance(self[v::trails][i]);
+          const txl::MemberCells effect = windblown::kListMembers.Of(self);
+          for (double i = 0; n.Less(i, effect.Number(windblown::kNumTrails)); ++i) {
+              Instance tr = effect.ObjectAt(windblown::kTrails, i);
               if (n.Less(windblown::NumberOf(tr[v::num_segs]), 2)) continue;
               const double segs = windblown::NumberOf(tr[v::total_num_segs]), head = windblown::NumberOf(tr[v::head_segment]);
               const double tail = windblown::NumberOf(tr[v::tail_segment]);
@@ -201,16 +207,17 @@ TXL_SCRIPT(_effect_windblown_particles_draw_particles) {
           const double startScale = windblown::NumberOf(self[v::param_particle_start_sprite_scale]);
           const double endScale = windblown::NumberOf(self[v::param_particle_end_sprite_scale]);
           const Value sprite = self[v::param_sprite];
-          for (double index = 0; n.Less(index, windblown::NumberOf(self[v::num_particles])); ++index) {
-              Instance p = txl::AsInstance(self[v::particles][index]);
-              const double a = AgeFraction(d.frame, windblown::NumberOf(p[v::spawnframe]), windblown::NumberOf(p[v::lifetime]));
+          const txl::MemberCells lists = windblown::kListMembers.Of(self);
+          for (double index = 0; n.Less(index, lists.Number(windblown::kNumParticles)); ++index) {
+              const txl::MemberCells p = windblown::kParticleMembers.Of(lists.ObjectAt(windblown::kParticles, index));
+              const double a = AgeFraction(d.frame, p.Number(windblown::kPartSpawnFrame), p.Number(windblown::kPartLifetime));
               const windblown::StopAt at = windblown::StopAtAge(d.stops, a, n);
               const Shade c = ShadeOf(Palette(p, at.i, at.i + 1), at);
-              const Value trail = p[v::trail];
+              const Value trail = p.Get(windblown::kPartTrail);
               if (!trail.IsUndefined()) txl::AsInstance(trail)[v::alphascale].Set(c.alpha);
               if (trailsOnly) continue;
-              const double posx = windblown::NumberOf(p[v::posx]), posy = windblown::NumberOf(p[v::posy]);
-              const double lastx = windblown::NumberOf(p[v::lastposx]), lasty = windblown::NumberOf(p[v::lastposy]);
+              const double posx = p.Number(windblown::kPartPosX), posy = p.Number(windblown::kPartPosY);
+              const double lastx = p.Number(windblown::kPartLastPosX), lasty = p.Number(windblown::kPartLastPosY);
               double angle = 0;
               if (align && !n.Equal(lastx, posx) && !n.Equal(lasty, posy)) {
                   const double dx = posx - lastx;
@@ -219,9 +226,9 @@ TXL_SCRIPT(_effect_windblown_particles_draw_particles) {
                   angle = n.Arccos(-dy) / windblown::kHalfTurn * 180;
                   if (n.Greater(dx, 0)) angle = -angle;
               }
-              const double s = windblown::NumberOf(p[v::mass]) * compensation * windblown::Lerp(startScale, endScale, a);
-              bi::draw_sprite_ext({sprite, p[v::subimage], posx, posy, s, s, windblown::NumberOf(p[v::rot]) + angle,
-                                   c.colour, c.alpha});
+              const double s = p.Number(windblown::kPartMass) * compensation * windblown::Lerp(startScale, endScale, a);
+              bi::draw_sprite_ext({sprite, p.Get(windblown::kPartSubimage), posx, posy, s, s,
+                                   p.Number(windblown::kPartRot) + angle, c.colour, c.alpha});
           }
     return Value();
 }

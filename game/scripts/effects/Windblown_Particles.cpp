@@ -117,6 +117,11 @@ struct Binding {
 
 namespace windblown {
 
+const txl::MemberGroup kParticleMembers{&v::posx,     &v::posy,     &v::velx, &v::vely,       &v::rot,
+                                         &v::rotspeed, &v::lastposx, &v::lastposy, &v::mass, &v::spawnframe,
+                                         &v::lifetime, &v::trail, &v::subimage, &v::cols, &v::alphas};
+const txl::MemberGroup kListMembers{&v::num_particles, &v::particles, &v::num_trails, &v::trails};
+
 Numbers Numbers::Current() { return {bi::math_get_epsilon().Real()}; }
 
 double Numbers::Arccos(double x) const {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "Facade_Struct.h"
 #include "Facade.h"
 
 namespace windblown {
@@ -48,6 +49,17 @@ double NumberOf(const txl::Member& m);
 double NumberAt(const txl::Value& array, int i);
 // array[index] of an array variable as a number, read as Value(array[index]).Real() reads it.
 double ElementOf(const txl::Member& array, double index);
+
+// The members of a particle record the passes read and write, found together for each particle
+// (every particle is made alike, so they share the places): kParticleMembers, in this order.
+enum ParticleMember : int {
+    kPartPosX, kPartPosY, kPartVelX, kPartVelY, kPartRot, kPartRotSpeed, kPartLastPosX, kPartLastPosY,
+    kPartMass, kPartSpawnFrame, kPartLifetime, kPartTrail, kPartSubimage, kPartCols, kPartAlphas, kPartMembers
+};
+extern const txl::MemberGroup kParticleMembers;
+// The effect's lists its loops walk, with their counts: kListMembers, in this order.
+enum ListMember : int { kNumParticles, kParticles, kNumTrails, kTrails, kListCount };
+extern const txl::MemberGroup kListMembers;
 
 // The colour and alpha at age fraction a of a record's own stops (cols, alphas) along the
 // effect's stop positions and distances (the particle or the trail arrays).

@@ -69,13 +69,6 @@ void Scroll(Instance self, const VariableName& offset, const VariableName& centr
     }
 }
 
-// Index of the x of display cell (gx, gy) in the ring.
-Value RingIndex(Instance self, const Value& gx, const Value& gy) {
-    const Value col = (gx + self[v::force_grid_offsetx]) % self[v::force_grid_sizex];
-    const Value row = (gy + self[v::force_grid_offsety]) % self[v::force_grid_sizey];
-    return 2 * (row * self[v::force_grid_sizex] + col);
-}
-
 // What the force grid takes of a blower, read once a step.
 struct Blower {
     double posx, posy, size, vecx, vecy;
@@ -120,45 +113,46 @@ struct Motion {
 // What a pass reads and writes of one particle.
 struct Particle {
     Instance p;
+    txl::MemberCells m;
     double posx, posy, velx, vely, rot, rotspeed;
     explicit Particle(Instance record)
-        : p(record), posx(windblown::NumberOf(record[v::posx])), posy(windblown::NumberOf(record[v::posy])),
-          velx(windblown::NumberOf(record[v::velx])), vely(windblown::NumberOf(record[v::vely])),
-          rot(windblown::NumberOf(record[v::rot])), rotspeed(windblown::NumberOf(record[v::rotspeed])) {}
+        : p(record), m(windblown::kParticleMembers.Of(record)), posx(m.Number(windblown::kPartPosX)),
+          posy(m.Number(windblown::kPartPosY)), velx(m.Number(windblown::kPartVelX)), vely(m.Number(windblown::kPartVelY)),
+          rot(m.Number(windblown::kPartRot)), rotspeed(m.Number(windblown::kPartRotSpeed)) {}
     // Moves on by the velocity: the last position is where it was.
     void Advance(double dt) {
-        p[v::lastposx].Set(posx);
-        p[v::lastposy].Set(posy);
+        m.Set(windblown::kPartLastPosX, posx);
+        m.Set(windblown::kPartLastPosY, posy);
         posx += velx * dt;
         posy += vely * dt;
-        p[v::posx].Set(posx);
-        p[v::posy].Set(posy);
+        m.Set(windblown::kPartPosX, posx);
+        m.Set(windblown::kPartPosY, posy);
     }
     void FeedTrailAndTurn(double dt) {
-        const Value trail = p[v::trail];
+        const Value trail = m.Get(windblown::kPartTrail);
         if (!trail.IsUndefined()) scr::_effect_windblown_particles_add_trail_segment({trail, posx, posy});
         rot += rotspeed * dt;
-        p[v::rot].Set(rot);
+        m.Set(windblown::kPartRot, rot);
     }
     // Forces, gravity and drag move it; true when it has then left the visible area moving away.
-    bool FullUpdate(const Motion& m) {
+    bool FullUpdate(const Motion& mo) {
         double fx, fy;
-        m.field.At(posx, posy, m.n, fx, fy);
-        const double mass = windblown::NumberOf(p[v::mass]);
-        double vx = velx + fx / mass * m.dt, vy = vely + fy / mass * m.dt;
-        vy += m.gravity;
-        double dx = m.k * mass * vx * vx, dy = m.k * mass * vy * vy;
-        if (m.n.Greater(vx, 0)) dx = -dx;
-        if (m.n.Greater(vy, 0)) dy = -dy;
-        velx = vx + dx / mass * m.dt;
-        vely = vy + dy / mass * m.dt;
-        p[v::velx].Set(velx);
-        p[v::vely].Set(vely);
-        Advance(m.dt);
-        const double rx = velx - m.vvx, ry = vely - m.vvy;
-        const windblown::Numbers& n = m.n;
-        return (n.Less(rx, 0) && n.Less(posx + m.radius, m.minx)) || (n.Greater(rx, 0) && n.Greater(posx - m.radius, m.maxx)) ||
-               (n.Less(ry, 0) && n.Less(posy + m.radius, m.miny)) || (n.Greater(ry, 0) && n.Greater(posy - m.radius, m.maxy));
+        mo.field.At(posx, posy, mo.n, fx, fy);
+        const double mass = m.Number(windblown::kPartMass);
+        double vx = velx + fx / mass * mo.dt, vy = vely + fy / mass * mo.dt;
+        vy += mo.gravity;
+        double dx = mo.k * mass * vx * vx, dy = mo.k * mass * vy * vy;
+        if (mo.n.Greater(vx, 0)) dx = -dx;
+        if (mo.n.Greater(vy, 0)) dy = -dy;
+        velx = vx + dx / mass * mo.dt;
+        vely = vy + dy / mass * mo.dt;
+        m.Set(windblown::kPartVelX, velx);
+        m.Set(windblown::kPartVelY, vely);
+        Advance(mo.dt);
+        const double rx = velx - mo.vvx, ry = vely - mo.vvy;
+        const windblown::Numbers& n = mo.n;
+        return (n.Less(rx, 0) && n.Less(posx + mo.radius, mo.minx)) || (n.Greater(rx, 0) && n.Greater(posx - mo.radius, mo.maxx)) ||
+               (n.Less(ry, 0) && n.Less(posy + mo.radius, mo.miny)) || (n.Greater(ry, 0) && n.Greater(posy - mo.radius, mo.maxy));
     }
 };
 
@@ -188,9 +182,10 @@ void ParticlePass(Instance self, Pass& s) {
                          s.area.maxy.Real(), (self[v::param_grav_accel] * s.dt).Real(), k.Real(),
                          windblown::NumberOf(self[v::frame])};
           const double every = skip.Real();
-    L(5); for (double i = 0; m.n.Less(i, windblown::NumberOf(self[v::num_particles]));) {
-              Particle p(txl::AsInstance(self[v::particles][i]));
-              bool dead = m.n.Compare(windblown::NumberOf(p.p[v::spawnframe]) + windblown::NumberOf(p.p[v::lifetime]),
+    L(5); const txl::MemberCells lists = windblown::kListMembers.Of(self);
+          for (double i = 0; m.n.Less(i, lists.Number(windblown::kNumParticles));) {
+              Particle p(lists.ObjectAt(windblown::kParticles, i));
+              bool dead = m.n.Compare(p.m.Number(windblown::kPartSpawnFrame) + p.m.Number(windblown::kPartLifetime),
                                       m.frame) <= 0;
               if (!dead && !m.n.Equal(windblown::Mod(m.frame + i, every), 0)) {
                   p.Advance(m.dt);
@@ -223,7 +218,8 @@ ForceField::ForceField(Instance self, const ForceGrid& g)
       m_gleft(g.gleft.Real()), m_gtop(g.gtop.Real()), m_cellw(g.cellw.Real()), m_cellh(g.cellh.Real()) {
     const double length = bi::array_length(m_grid).Real();
     if (length > 0) m_cells.resize(size_t(length));
-    for (size_t i = 0; i < m_cells.size(); ++i) m_cells[i] = NumberAt(m_grid, int(i));
+    // The grid's own array, its cells read as numbers in one go.
+    self[v::force_grid].ReadNumbers(0, int32_t(m_cells.size()), m_cells.data());
 }
 
 // A cell the ring names is read from the numbers; an index outside them takes the built-in's
@@ -305,9 +301,15 @@ TXL_SCRIPT(_effect_windblown_particles_step) {
     L(6); const std::vector<Blower> blowers = BlowersOf(self);
           const Value windx = self[v::param_wind_vector_x], windy = self[v::param_wind_vector_y];
           const double gleft = g.gleft.Real(), gtop = g.gtop.Real(), cellw = g.cellw.Real(), cellh = g.cellh.Real();
-          for (Value gy = self[v::force_grid_sizey] - 1; gy >= 0; --gy)
-              for (Value gx = 0; gx < self[v::force_grid_sizex]; ++gx) {
-                  const double sx = gleft + gx.Real() * cellw, sy = gtop + gy.Real() * cellh;
+          // The ring's size and offsets are numbers this step has just written (the columns and rows,
+          // the scrolled offsets): the cells are walked and indexed in plain numbers.
+          const windblown::Numbers n = windblown::Numbers::Current();
+          const double sizex = windblown::NumberOf(self[v::force_grid_sizex]), sizey = windblown::NumberOf(self[v::force_grid_sizey]);
+          const double offx = windblown::NumberOf(self[v::force_grid_offsetx]), offy = windblown::NumberOf(self[v::force_grid_offsety]);
+          const txl::Member grid = self[v::force_grid];
+          for (double gy = sizey - 1; n.Compare(gy, 0) >= 0; --gy)
+              for (double gx = 0; n.Less(gx, sizex); ++gx) {
+                  const double sx = gleft + gx * cellw, sy = gtop + gy * cellh;
                   double fx = windx.Real(), fy = windy.Real();
                   bool reached = false;
                   for (const Blower& bl : blowers) {
@@ -321,9 +323,10 @@ TXL_SCRIPT(_effect_windblown_particles_step) {
                       }
                   }
                   // A cell no blower reaches holds the wind itself, as it was given.
-                  const Value at = RingIndex(self, gx, gy);
-                  self[v::force_grid][at] = reached ? Value(fx) : windx;
-                  self[v::force_grid][at + 1] = reached ? Value(fy) : windy;
+                  const double col = windblown::Mod(gx + offx, sizex), row = windblown::Mod(gy + offy, sizey);
+                  const double at = 2 * (row * sizex + col);
+                  grid[at] = reached ? Value(fx) : windx;
+                  grid[at + 1] = reached ? Value(fy) : windy;
               }
     L(7); self[v::trail_min_segment_length_sq] = self[v::param_trail_min_segment_length] * self[v::param_trail_min_segment_length];
           windblown::SpriteSize(self);

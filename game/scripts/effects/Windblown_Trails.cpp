@@ -124,8 +124,9 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
 TXL_SCRIPT(_effect_windblown_particles_update_trails) {
     const windblown::Numbers num = windblown::Numbers::Current();
     const double frame = windblown::NumberOf(self[v::frame]);
-    L(1); for (double i = 0; num.Less(i, windblown::NumberOf(self[v::num_trails]));) {
-              Instance tr = txl::AsInstance(self[v::trails][i]);
+    L(1); const txl::MemberCells lists = windblown::kListMembers.Of(self);
+          for (double i = 0; num.Less(i, lists.Number(windblown::kNumTrails));) {
+              Instance tr = lists.ObjectAt(windblown::kTrails, i);
               const double cutoff = frame - windblown::NumberOf(tr[v::lifetime]);
               const double n = windblown::NumberOf(tr[v::total_num_segs]), head = windblown::NumberOf(tr[v::head_segment]);
               double t = windblown::NumberOf(tr[v::tail_segment]);
