@@ -54,11 +54,11 @@ double ElementOf(const txl::Member& array, double index);
 // (every particle is made alike, so they share the places): kParticleMembers, in this order.
 enum ParticleMember : int {
     kPartPosX, kPartPosY, kPartVelX, kPartVelY, kPartRot, kPartRotSpeed, kPartLastPosX, kPartLastPosY,
-    kPartMass, kPartSpawnFrame, kPartLifetime, kPartTrail, kPartSubimage, kPartCols, kPartAlphas, kPartMembers
+    kPartMass, kPartSpawnFrame, kPartLifetime, kPartTrail, kPartSubimage, kPartCols, kPartAlphas
 };
 extern const txl::MemberGroup kParticleMembers;
 // The effect's lists its loops walk, with their counts: kListMembers, in this order.
-enum ListMember : int { kNumParticles, kParticles, kNumTrails, kTrails, kListCount };
+enum ListMember : int { kNumParticles, kParticles, kNumTrails, kTrails };
 extern const txl::MemberGroup kListMembers;
 
 // The colour and alpha at age fraction a of a record's own stops (cols, alphas) along the
