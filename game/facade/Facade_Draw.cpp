@@ -90,4 +90,18 @@ Value RoomCamera(const Builtin& get, const Value& room, int view) {
     return get({room, view});
 }
 
+// view_get_camera answers a number always: the view's camera id, -1 between rooms.
+ViewArea ViewCameraArea(const Builtin& get, const Value& view) {
+    int32_t id;
+    if (get.id >= 0 && RValue_Kind(view.Raw()) == KIND_NUMBER) {
+        id = CameraManager_Room() ? CameraManager_View(RValue_ToInt32(view.Raw()))->camera : -1;
+    } else {
+        const Value camera = get(view);
+        id = RValue_ToInt32(camera.Raw());
+    }
+    const CCamera* c = CameraManager().GetCamera(id);
+    if (!c) return {-1, -1, -1, -1};
+    return {double(c->viewX), double(c->viewY), double(c->viewW), double(c->viewH)};
+}
+
 }  // namespace txl

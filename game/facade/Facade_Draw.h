@@ -5,7 +5,7 @@
 // to 2^32) goes straight to the engine, without a built-in call; anything else is the built-in's
 // own call, with its messages and results. And reads of the tables the drawing code asks every
 // frame: a sprite's size, whether a surface exists, a camera's projection element (without the
-// matrix array the built-in makes) and a room's view camera.
+// matrix array the built-in makes), a room's view camera and the area a view's camera shows.
 #pragma once
 
 #include "Facade.h"
@@ -36,5 +36,14 @@ bool SurfaceExists(const Builtin& exists, const Value& surface);
 // get({room, view}), where get is the game's room_get_camera: a room of the table named by its
 // reference or its whole number is read directly; anything else is the built-in's call.
 Value RoomCamera(const Builtin& get, const Value& room, int view);
+// The area the camera of a view shows, each side as the game's camera_get_view_x, camera_get_view_y,
+// camera_get_view_width and camera_get_view_height read it of get(view) (-1 each where no camera
+// is), where get is the game's view_get_camera: read in one call, for code that asks it of every
+// one of many instances. A view named by a number is read from the current room directly;
+// anything else takes the built-in's call.
+struct ViewArea {
+    double x, y, width, height;
+};
+ViewArea ViewCameraArea(const Builtin& get, const Value& view);
 
 }  // namespace txl

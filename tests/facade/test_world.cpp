@@ -1546,7 +1546,8 @@ TEST(FacadeColour, MergesAnswerAsTheBuiltInDoes) {
 // a surface exists, live, freed or named by anything else; every
 // element of a camera's projection, of cameras made orthographic, in perspective and out of date
 // (the read rebuilds as the built-in's does), and the built-ins' own answers for what names no
-// camera; a room's view cameras for its views, and for what names no room or view.
+// camera; a room's view cameras for its views, and for what names no room or view; the area a view's
+// camera shows, for the current room's views (a camera, one destroyed, none) and what names no view.
 TEST(FacadeAssets, ReadsAnswerAsTheBuiltInsDo) {
     TestWorld world(Objects());
     ASSERT_TRUE(world.Boot()) << world.Log();
@@ -1619,6 +1620,38 @@ TEST(FacadeAssets, ReadsAnswerAsTheBuiltInsDo) {
                 << Described(r) << " view " << i;
         }
     bi::room_set_camera({room, 3, -1});
+
+    // A view's camera off whole pixels, so that the float each side is kept in shows; another view
+    // holds a camera since destroyed, one none.
+    bi::camera_set_view_pos({view, 10.3, -7.9});
+    bi::camera_set_view_size({view, 333.3, 190.1});
+    Value held[3];
+    for (int i = 0; i < 3; ++i) held[i] = bi::view_get_camera(i + 3);
+    bi::view_set_camera({3, view});
+    bi::view_set_camera({4, gone});
+    bi::view_set_camera({5, -1});
+    const auto area = [](const txl::ViewArea& a) {
+        return Described(Value(a.x)) + " " + Described(Value(a.y)) + " " + Described(Value(a.width)) + " " +
+               Described(Value(a.height));
+    };
+    const auto areaByBuiltIns = [](const Value& v) {
+        const Value c = bi::view_get_camera(v);
+        return Described(bi::camera_get_view_x(c)) + " " + Described(bi::camera_get_view_y(c)) + " " +
+               Described(bi::camera_get_view_width(c)) + " " + Described(bi::camera_get_view_height(c));
+    };
+    for (const Value& v : {Value(0), Value(3), Value(3.7), Value(4), Value(5), Value(7), Value(8), Value(-1), Value(1e12),
+                           Value("view"), Value(), reference(REF_ROOM, 0)})
+        EXPECT_EQ(Outcome([&] { return area(txl::ViewCameraArea(bi::view_get_camera, v)); }),
+                  Outcome([&] { return areaByBuiltIns(v); }))
+            << "view " << Described(v);
+    // Read afresh: a camera moved between two reads is read where it is now.
+    bi::camera_set_view_pos({view, 44, 55});
+    EXPECT_EQ(txl::ViewCameraArea(bi::view_get_camera, 3).y, 55);
+    for (int i = 0; i < 3; ++i) bi::view_set_camera({i + 3, held[i]});
+    const int32_t viewCamera = bi::view_get_camera.id;
+    bi::view_get_camera.id = -1;
+    EXPECT_THROW(txl::ViewCameraArea(bi::view_get_camera, 3), QBTXLException);
+    bi::view_get_camera.id = viewCamera;
     for (const Value& c : {perspective, view, stale[0], stale[1]}) bi::camera_destroy(c);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Names.h"
 #include "Facade.h"
+#include "Facade_Draw.h"
 
 namespace effects {
 
@@ -24,18 +25,19 @@ inline void DrawScaled(txl::Instance self, const Value& colour) {
                          colour, 1});
 }
 
-// The camera of view_current, where its area is kept.
-inline Value CurrentCamera() { return bi::view_get_camera(txl::BuiltinGlobal(v::view_current)); }
+// The area of view_current's camera, where the view is kept: camera_get_view_x(view_get_camera(
+// view_current)) and the other three sides, in one call.
+inline txl::ViewArea CurrentViewArea() { return txl::ViewCameraArea(bi::view_get_camera, txl::BuiltinGlobal(v::view_current)); }
 
 // A value of view_current's area (kViewX to kViewH), read from its camera as __view_get reads it,
 // without a script call: weather and debris ask for it once or twice each a step.
 inline Value CurrentView(int what) {
-    const Value camera = CurrentCamera();
+    const txl::ViewArea view = CurrentViewArea();
     switch (what) {
-        case kViewX: return bi::camera_get_view_x(camera);
-        case kViewY: return bi::camera_get_view_y(camera);
-        case kViewW: return bi::camera_get_view_width(camera);
-        default: return bi::camera_get_view_height(camera);
+        case kViewX: return view.x;
+        case kViewY: return view.y;
+        case kViewW: return view.width;
+        default: return view.height;
     }
 }
 

@@ -8,20 +8,19 @@ namespace effects {
 
 // The view is read afresh for each particle; the depth is drawn after the particle's Create.
 inline Value SpawnAboveView(txl::Instance self, int object, double nearest, double farthest) {
-    const Value camera = CurrentCamera();
-    const Value vx = bi::camera_get_view_x(camera);
+    const txl::ViewArea view = CurrentViewArea();
+    const Value vx = view.x;
     const Value left = vx - G[v::gw];
-    const Value right = vx + bi::camera_get_view_width(camera) + G[v::gw];
-    const Value particle =
-        scr::instance_create({bi::random_range({left, right}), bi::camera_get_view_y(camera) - 5, object});
+    const Value right = vx + view.width + G[v::gw];
+    const Value particle = scr::instance_create({bi::random_range({left, right}), view.y - 5, object});
     TXL_WITH(particle) self.depth = bi::round(bi::random_range({nearest, farthest}));
     return particle;
 }
 
 // Below the view by more than its width (not its height): the particle has fallen out of play.
 inline bool FallenOutOfPlay(txl::Instance self) {
-    const Value camera = CurrentCamera();
-    return self.y > bi::camera_get_view_y(camera) + bi::camera_get_view_width(camera);
+    const txl::ViewArea view = CurrentViewArea();
+    return self.y > view.y + view.width;
 }
 
 }  // namespace effects

@@ -692,6 +692,10 @@ void CameraManager_KeepCamera(int32_t id, bool keep) {
 void CameraManager_DropUnkept() { CameraManager().RoomEnd(); }
 void CameraManager_RoomStart(CRoom* room) { CameraManager().RoomStart(room); }
 CRoom* CameraManager_Room() { return s_cameraRoom; }
+RoomView* CameraManager_View(int32_t index) {
+    if (!s_cameraRoom) return nullptr;
+    return &s_cameraRoom->views[index >= 0 && index < ROOM_SLOT_COUNT ? index : 0];
+}
 void CameraManager_ForgetRoom() {
     s_cameraRoom = nullptr;
     for (CCamera*& held : CameraManager().viewCameras) held = nullptr;

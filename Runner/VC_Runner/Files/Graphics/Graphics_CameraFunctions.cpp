@@ -205,10 +205,8 @@ void F_CameraGetViewTarget(RValue& result, QBObjectBase*, QBObjectBase*, int arg
 // ---- Views: the current room's view records, as the view_... variables read and write them ----
 
 RoomView* ViewArg(int argc, RValue* args) {
-    CRoom* room = CameraManager_Room();
-    if (!room) return nullptr;
-    int32_t index = argc > 0 ? RValue_ToInt32(&args[0]) : 0;
-    return &room->views[index >= 0 && index < ROOM_SLOT_COUNT ? index : 0];
+    if (!CameraManager_Room()) return nullptr;
+    return CameraManager_View(argc > 0 ? RValue_ToInt32(&args[0]) : 0);
 }
 // The nearest integer, saturated at the int32 range (NaN: 0).
 int32_t Nearest(const RValue* value) {

@@ -214,8 +214,7 @@ void SetScript(CLayer* layer, RValue* slot, const RValue* value, const char* bui
 
 void CLayer::SetBeginScript(const RValue* value) { SetScript(this, &beginScript, value, "layer_script_begin"); }
 void CLayer::SetEndScript(const RValue* value) { SetScript(this, &endScript, value, "layer_script_end"); }
-bool CLayer::HasBeginScript() const { return HoldsScript(&beginScript); }
-bool CLayer::HasEndScript() const { return HoldsScript(&endScript); }
+bool CLayer::IsOtherScript(const RValue* value) { return HoldsScript(value); }
 void Layer_SetFX(CLayer* layer, const RValue* value) {
     if (layer) StoreLayerValue(layer, &layer->effect, value);
 }

@@ -80,8 +80,12 @@ struct CLayer {
     // reported and (when errors are trapped) stored all the same.
     void SetBeginScript(const RValue* value);
     void SetEndScript(const RValue* value);
-    bool HasBeginScript() const;
-    bool HasEndScript() const;
+    bool HasBeginScript() const { return IsScript(beginScript); }
+    bool HasEndScript() const { return IsScript(endScript); }
+    // A number names a script by its index, none below 0 (the unset -1 is read here, in line: every
+    // draw pass asks each layer); any other value is asked whether it is a method or a script.
+    static bool IsScript(const RValue& v) { return RValue_Kind(&v) == KIND_NUMBER ? v.real >= 0 : IsOtherScript(&v); }
+    static bool IsOtherScript(const RValue* value);
     int32_t id = -1;
     int32_t depth = 0;
     float x = 0, y = 0;
