@@ -198,18 +198,14 @@ function(tolvane_share_area_pch)
   endforeach()
 endfunction()
 
-# tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...] [ALONE source...] [OWN_PROCESS Suite.Case...]
-#              [SHARDS n]):
+# tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...] [ALONE source...] [SHARDS n]):
 # one GoogleTest program, registered with ctest as one test that runs the whole program in one
 # process (starting a sanitizer build of a program costs more than most of its cases). A failure
 # is named by the program's own output. SHARDS splits a long program into n ctest entries,
 # `<name>.shard<i>`, each running every n-th case in one process, so that ctest -j spreads it;
 # with TOLVANE_TEST_SHARDS off (CI: two cores gain nothing from shards) it runs whole, started
-# first and given the shards' time.
-# OWN_PROCESS names the cases that by design need a fresh process (they check what the process
-# looks like before anything ran): each is its own ctest entry, `<name>.<Suite.Case>`, and the
-# whole run leaves them out. Its sources are compiled a few to a unity file; ALONE names those
-# whose file-local names clash with another's and are compiled on their own.
+# first and given the shards' time. Its sources are compiled a few to a unity file; ALONE names
+# those whose file-local names clash with another's and are compiled on their own.
 # The order is the program's own unless GTEST_SHUFFLE/GTEST_RANDOM_SEED are set, as
 # tools/test.sh does under CI; every program must pass whole in any order.
 # Test programs build fast rather than run fast: no optimisation in any configuration, and
@@ -259,7 +255,7 @@ function(tolvane_test_pch pch)
   endif()
 endfunction()
 function(tolvane_test name)
-  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LABELS;ALONE;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
   set(pch test_pch)
   if(tolvane_testworld IN_LIST T_LIBS OR tolvane_gameworld IN_LIST T_LIBS)
     set(pch test_world_pch)
@@ -321,10 +317,6 @@ function(tolvane_test name)
     endforeach()
   endif()
   set(whole $<TARGET_FILE:${name}>)
-  if(T_OWN_PROCESS)
-    string(JOIN ":" own ${T_OWN_PROCESS})
-    list(APPEND whole --gtest_filter=-${own})
-  endif()
   # Tests never open the machine's sound output: the audio engine mixes into its silent device,
   # which keeps the game's time (a sound lasts its frames however fast or slow the machine runs).
   # Nor do they wait out the frame pacing in real time: a test world steps hundreds of frames,
@@ -349,12 +341,6 @@ function(tolvane_test name)
     endif()
     list(APPEND entries ${name})
   endif()
-  foreach(case IN LISTS T_OWN_PROCESS)
-    add_test(NAME ${name}.${case} COMMAND ${name} --gtest_filter=${case})
-    set_tests_properties(${name}.${case} PROPERTIES ENVIRONMENT "${environment}"
-      FAIL_REGULAR_EXPRESSION "Running 0 tests from")  # a name that matches no case
-    list(APPEND entries ${name}.${case})
-  endforeach()
   set_tests_properties(${entries} PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 

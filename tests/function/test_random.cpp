@@ -1,6 +1,9 @@
 #include "BuiltinCalls.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -33,11 +36,28 @@ class RandomTest : public BuiltinTest {};
 
 }  // namespace
 
+// What the generator holds before anything seeded it is seen in a fresh process: the threadsafe
+// style runs the case again in a new copy of this program, whatever the cases before it seeded.
 TEST_F(RandomTest, StartsAsSeedZeroBeforeAnySeeding) {
-    // Run in a process of its own (OWN_PROCESS): nothing has seeded the generator here.
-    EXPECT_EQ(Number(Call("random_get_seed")), 0);
-    ReferenceWell512 reference(0);
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(Random_Next(), reference.Next()) << i;
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (Number(Call("random_get_seed")) != 0) {
+                std::fprintf(stderr, "seed %g before any seeding\n", Number(Call("random_get_seed")));
+                std::exit(1);
+            }
+            ReferenceWell512 reference(0);
+            for (int i = 0; i < 50; ++i) {
+                if (Random_Next() != reference.Next()) {
+                    std::fprintf(stderr, "draw %d differs from seed 0's\n", i);
+                    std::exit(1);
+                }
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(RandomTest, SequencesAreBitExactPerSeed) {
