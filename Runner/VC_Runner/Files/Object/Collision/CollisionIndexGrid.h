@@ -631,18 +631,23 @@ struct CollisionIndex::EntryGrid {
     // marked in leaveOut (of `colliders`).
     void LayOutOthers(const uint8_t* leaveOut, int32_t colliders) {
         std::vector<CellEntry>& list = othersCells.list;
-        list.clear();
-        // The cells' entries up to the last cell, which holds the large ones.
-        for (size_t p = 0, end = size_t(cellStart[counts.size() - 1]); p < end; ++p) {
+        // The cells' entries up to the last cell, which holds the large ones; each written, and
+        // kept or not without a branch (the crowd's lie among the others as good as at random).
+        const size_t end = size_t(cellStart[counts.size() - 1]);
+        list.resize(end + large.size());
+        size_t kept = 0;
+        for (size_t p = 0; p < end; ++p) {
             const CellEntry& k = cellEntries[p];
-            if (!(uint32_t(k.rank) < uint32_t(colliders) && leaveOut[k.rank])) list.push_back(k);
+            list[kept] = k;
+            kept += !(uint32_t(k.rank) < uint32_t(colliders) && leaveOut[k.rank]);
         }
-        list.insert(list.end(), large.begin(), large.end());
+        std::copy(large.begin(), large.end(), list.begin() + ptrdiff_t(kept));
+        list.resize(kept + large.size());
         othersCells.LayOut();
     }
     // CollectMeeting<true> for a question of the crowd: the same entries in tree order, in
     // othersCells.found.
-    size_t CollectOthersMeeting(const RTreeRect& box, int32_t after) {
+    [[gnu::always_inline]] size_t CollectOthersMeeting(const RTreeRect& box, int32_t after) {
         OthersCells& o = othersCells;
         int32_t* out = o.found.data();
         size_t n = 0;
@@ -1074,17 +1079,16 @@ bool CollisionIndex::FindCrowd(Client& client, GridScratch& g) {
         votes += c.kind == kind ? 1 : size_t(-1);
     }
     if (!kind) return false;
-    size_t of = 0;
-    void* one = nullptr;
-    for (const GridScratch::Collider& c : g.colliders)
-        if (c.kind == kind) {
-            ++of;
-            one = c.item;
-        }
-    if (2 * of <= n || client.WantsPair(one, one)) return false;
+    // Marked and counted in one pass; the marks are read only when the kind is a crowd.
     g.ofCrowd.resize(n);
-    for (size_t c = 0; c < n; ++c) g.ofCrowd[c] = g.colliders[c].kind == kind;
-    return true;
+    size_t of = 0, one = 0;
+    for (size_t c = 0; c < n; ++c) {
+        const bool ofKind = g.colliders[c].kind == kind;
+        g.ofCrowd[c] = ofKind;
+        of += ofKind;
+        one = ofKind ? c : one;
+    }
+    return 2 * of > n && !client.WantsPair(g.colliders[one].item, g.colliders[one].item);
 }
 
 // What the searches would find, without them. A search from collider e meets entry v when v's
