@@ -611,6 +611,8 @@ TEST(CollisionIndex, GridRecordsWhatTheSearchesRecordForCrowdsOfOneKind) {
     const KindCase cases[] = {
         {"a crowd among a few", {"", 900, 1500, 1500, 24, 24, 90}, {85, 10, 5}},
         {"a crowd among walls", {"", 700, 2000, 1500, 16, 24, 80, 40}, {80, 5, 15}},
+        // Walls across many of the crowd's cells, boxes over several of them and over many.
+        {"a crowd of large boxes among many walls", {"", 500, 800, 600, 60, 60, 90, 80}, {80, 10, 10}},
         {"nearly all of one kind", {"", 400, 400, 400, 30, 30, 100}, {95, 0, 5}},
         {"a crowd that meets itself", {"", 600, 900, 900, 24, 24, 90}, {10, 85, 5}},
         {"none above half", {"", 600, 900, 900, 24, 24, 90}, {45, 30, 25}},

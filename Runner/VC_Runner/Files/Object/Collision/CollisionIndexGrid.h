@@ -202,10 +202,6 @@ struct CollisionIndex::EntryGrid {
     size_t placedEntries = 0;            // of cellEntries; the rest is room for a question's reads
     // Entries a question reads past the end of a row's run (see CollectMeeting).
     static constexpr size_t kRunSlack = 2;
-    // The same cells without the colliders LayOutOthers was told to leave out, and how many were
-    // left out before each entry of cellEntries (and its end).
-    std::vector<CellEntry> otherEntries;
-    std::vector<int32_t> leftBefore;
     // Near ones together in groups (see GroupLarge): a question puts what it finds in tree order.
     std::vector<CellEntry> large;
     struct Cover {
@@ -354,13 +350,12 @@ struct CollisionIndex::EntryGrid {
     // extents are within caps, taken in their order. Out of line, and each entry added whether
     // kept or not (as nothing): a level's few outliers made it wait on a branch, and the build's
     // own registers made it keep its sums in memory.
-    [[gnu::noinline]] size_t MeasureKept(GridLanes::Doubles caps, GridLanes::Floats& least,
-                                         GridLanes::Doubles& sums) const {
+    [[gnu::noinline]] static size_t MeasureKept(const CellEntry* copy, size_t count, GridLanes::Doubles caps,
+                                                GridLanes::Floats& least, GridLanes::Doubles& sums) {
         using namespace GridLanes;
         Floats keptLeast = Make(INFINITY, INFINITY, INFINITY, INFINITY);
         Doubles keptSums = Pair(0, 0);
         size_t kept = 0;
-        const CellEntry* copy = copies.data();
         for (size_t i = 0; i < count; ++i) {
             const Floats c = Load(copy[i].corners);
             const Doubles extent = Extent(c);
@@ -372,6 +367,16 @@ struct CollisionIndex::EntryGrid {
         least = keptLeast;
         sums = keptSums;
         return kept;
+    }
+
+    // The extents beyond which an entry is left out of the measures of n entries whose widths and
+    // heights sum to sums.
+    static GridLanes::Doubles OutlierCaps(GridLanes::Doubles sums, double n) {
+        auto cap = [n](double sum) {
+            double c = kOutlier * sum / n;
+            return std::isfinite(c) ? c : std::numeric_limits<double>::max();
+        };
+        return GridLanes::Pair(cap(GridLanes::First(sums)), cap(GridLanes::Second(sums)));
     }
 
     // False (and no grid) when a stored rectangle is not a number. When `ranked`, the first
@@ -460,15 +465,11 @@ struct CollisionIndex::EntryGrid {
             // A few entries far larger than the rest (a region across the whole room) would make
             // the average box and the bounds theirs, and the cells as large: the grid is measured
             // by the others, and those go to the large list.
-            auto cap = [&](double sum) {
-                double c = kOutlier * sum / measured;
-                return std::isfinite(c) ? c : std::numeric_limits<double>::max();
-            };
-            const Doubles caps = Pair(cap(sumW), cap(sumH));
+            const Doubles caps = OutlierCaps(sums, measured);
             if (!AtMost(measures.most, caps)) {
                 Floats keptLeast;
                 Doubles keptSums;
-                const size_t kept = MeasureKept(caps, keptLeast, keptSums);
+                const size_t kept = MeasureKept(copies.data(), count, caps, keptLeast, keptSums);
                 if (kept) {
                     Store(bounds, keptLeast);
                     sumW = First(keptSums);
@@ -520,23 +521,162 @@ struct CollisionIndex::EntryGrid {
         return true;
     }
 
-    // After a ranked Build: the cells again in otherEntries, without the colliders whose orders
-    // are marked in leaveOut (of `colliders`); the large list stays as it is. Taken from the cells
-    // in one run, without a branch on what is left out: each cell starts there where it did less
-    // the entries left out before it, reckoned by the questions that read it (there are far more
-    // cells than a crowd's questions read).
+    // What a crowd's questions read: every entry but the crowd's own (the large ones whatever they
+    // are), laid out anew for them, each in every cell it covers: the crowd's small boxes then
+    // read a cell or two of the level's walls, which the cells sized by the crowd took for large
+    // ones that every question put to its groups' tests. A question over several cells can meet
+    // an entry in each, and keeps it once.
+    struct OthersCells {
+        // An entry covering more cells than this is read by every question instead.
+        static constexpr int64_t kMostCells = 16;
+        // A question over more cells than this reads the entries once each, in a row.
+        static constexpr int64_t kMostRead = 8;
+        Axis ax, ay;
+        // The axes as four lanes, (x, y, x, y), for CellsOf.
+        alignas(16) float lo4[4] = {}, per4[4] = {}, last4[4] = {};
+        std::vector<CellEntry> list;     // the entries, each once
+        std::vector<Cells> cellsOf;      // of each of the list's
+        std::vector<CellEntry> wide;     // those every question reads
+        std::vector<int32_t> counts;     // of each cell while they are laid out, else zero
+        std::vector<int32_t> starts;     // entries of cell i: entries[starts[i] .. starts[i + 1])
+        std::vector<CellEntry> entries;
+        std::vector<int32_t> found;      // one question's, room for each entry of the cells read
+        // Axis::Cell of (minX, minY, maxX, maxY), the four at once as EntryGrid::CellsOf.
+        Cells CellsOf(GridLanes::Floats v) const {
+#if defined(__SSE2__)
+            __m128 t = _mm_mul_ps(_mm_sub_ps(v.v, _mm_load_ps(lo4)), _mm_load_ps(per4));
+            t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_load_ps(last4));
+            Cells c;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&c), _mm_cvttps_epi32(t));
+            return c;
+#else
+            return {ax.Cell(v.v[0]), ay.Cell(v.v[1]), ax.Cell(v.v[2]), ay.Cell(v.v[3])};
+#endif
+        }
+        // Of an entry's corners (minX, minY, -maxX, -maxY).
+        Cells CellsOfCorners(const float* corners) const {
+            return CellsOf(GridLanes::Make(corners[0], corners[1], -corners[2], -corners[3]));
+        }
+        static int64_t Covered(const Cells& c) { return int64_t(c.x1 - c.x0 + 1) * int64_t(c.y1 - c.y0 + 1); }
+        // Cells about the size of the entries' average (of those that are not far larger), as many
+        // as about twice the entries at most.
+        void LayOut() {
+            using namespace GridLanes;
+            wide.clear();
+            // Measured as the grid's own cells are.
+            Floats least = Make(INFINITY, INFINITY, INFINITY, INFINITY);
+            Doubles sums = Pair(0, 0), most = Pair(0, 0);
+            for (const CellEntry& k : list) {
+                const Floats c = Load(k.corners);
+                const Doubles extent = Extent(c);
+                least = Least(least, c);
+                sums = Add(sums, extent);
+                most = Greatest(most, extent);
+            }
+            const double n = double(std::max<size_t>(list.size(), 1));
+            double measured = n;
+            if (const Doubles caps = OutlierCaps(sums, n); !AtMost(most, caps)) {
+                Floats keptLeast;
+                Doubles keptSums;
+                if (const size_t kept = MeasureKept(list.data(), list.size(), caps, keptLeast, keptSums)) {
+                    least = keptLeast;
+                    sums = keptSums;
+                    measured = double(kept);
+                }
+            }
+            const double width = First(sums) / measured, height = Second(sums) / measured;
+            float bounds[4];
+            Store(bounds, least);
+            const int32_t mostCells = int32_t(std::min(2048.0, std::sqrt(2 * n) + 1));
+            ax.Set(bounds[0], -bounds[2], std::max(width, 1e-3), mostCells);
+            ay.Set(bounds[1], -bounds[3], std::max(height, 1e-3), mostCells);
+            for (int lane = 0; lane < 4; ++lane) {
+                const Axis& a = lane % 2 ? ay : ax;
+                lo4[lane] = a.lo;
+                per4[lane] = a.perCell;
+                last4[lane] = a.last;
+            }
+            const size_t cells = size_t(ax.cells) * size_t(ay.cells);
+            counts.assign(cells + 1, 0);
+            size_t placed = 0;
+            const size_t columns = size_t(ax.cells);
+            cellsOf.resize(list.size());
+            for (size_t i = 0; i < list.size(); ++i) {
+                const Cells c = CellsOfCorners(list[i].corners);
+                const int64_t covered = Covered(c);
+                // A wide one is in no cell: its rows are left empty.
+                cellsOf[i] = covered > kMostCells ? Cells{0, 1, 0, 0} : c;
+                if (covered > kMostCells) {
+                    wide.push_back(list[i]);
+                    continue;
+                }
+                for (int32_t y = c.y0; y <= c.y1; ++y)
+                    for (int32_t x = c.x0; x <= c.x1; ++x) ++counts[size_t(y) * columns + size_t(x)];
+                placed += size_t(covered);
+            }
+            starts.resize(cells + 1);
+            RunningSums(counts.data(), starts.data(), cells + 1);
+            entries.resize(placed);
+            // Each cell's end counted down to its start; counts are left zero.
+            for (size_t i = 0; i < list.size(); ++i) {
+                const Cells c = cellsOf[i];
+                for (int32_t y = c.y0; y <= c.y1; ++y)
+                    for (int32_t x = c.x0; x <= c.x1; ++x) entries[size_t(--starts[size_t(y) * columns + size_t(x)])] = list[i];
+            }
+            found.resize(list.size() * size_t(std::min(kMostCells, kMostRead)) + wide.size() + 4);
+        }
+    };
+    OthersCells othersCells;
+    // After a ranked Build: the crowd's questions' cells, without the colliders whose orders are
+    // marked in leaveOut (of `colliders`).
     void LayOutOthers(const uint8_t* leaveOut, int32_t colliders) {
-        const size_t placed = placedEntries;
-        otherEntries.resize(placed + kRunSlack);
-        leftBefore.resize(placed + 1);
+        std::vector<CellEntry>& list = othersCells.list;
+        // The cells' entries up to the last cell, which holds the large ones; each written, and
+        // kept or not without a branch (the crowd's lie among the others as good as at random).
+        const size_t end = size_t(cellStart[counts.size() - 1]);
+        list.resize(end + large.size());
         size_t kept = 0;
-        for (size_t p = 0; p < placed; ++p) {
+        for (size_t p = 0; p < end; ++p) {
             const CellEntry& k = cellEntries[p];
-            leftBefore[p] = int32_t(p - kept);
-            otherEntries[kept] = k;
+            list[kept] = k;
             kept += !(uint32_t(k.rank) < uint32_t(colliders) && leaveOut[k.rank]);
         }
-        leftBefore[placed] = int32_t(placed - kept);
+        std::copy(large.begin(), large.end(), list.begin() + ptrdiff_t(kept));
+        list.resize(kept + large.size());
+        othersCells.LayOut();
+    }
+    // CollectMeeting<true> for a question of the crowd: the same entries in tree order, in
+    // othersCells.found.
+    [[gnu::always_inline]] size_t CollectOthersMeeting(const RTreeRect& box, int32_t after) {
+        OthersCells& o = othersCells;
+        int32_t* out = o.found.data();
+        size_t n = 0;
+        const GridLanes::Floats limits = GridLanes::Limits(box);
+        int32_t signs = 0;
+        auto consider = [&](const CellEntry& k) {
+            const size_t meets = Meets(k, limits) & size_t(k.rank > after);
+            out[n] = k.index;
+            n += meets;
+            signs |= k.index;
+        };
+        const Cells span = o.CellsOf(GridLanes::Load(&box.minX));
+        const int64_t covered = OthersCells::Covered(span);
+        if (covered > OthersCells::kMostRead) {
+            for (const CellEntry& k : o.list) consider(k);
+        } else {
+            const int32_t* starts = o.starts.data();
+            const CellEntry* entries = o.entries.data();
+            for (int32_t y = span.y0; y <= span.y1; ++y) {
+                const size_t row = size_t(y) * size_t(o.ax.cells);
+                for (int32_t k = starts[row + size_t(span.x0)], end = starts[row + size_t(span.x1) + 1]; k < end; ++k)
+                    consider(entries[k]);
+            }
+            for (const CellEntry& k : o.wide) consider(k);
+        }
+        if (signs < 0) n = KeepBothMeeting(out, n, box);
+        if (n > 1) SortFound(out, n);
+        if (covered > 1 && n > 1) n = size_t(std::unique(out, out + n) - out);
+        return n;
     }
 
     // Bits 0..15 of v spread to the even bits.
@@ -752,17 +892,28 @@ struct CollisionIndex::EntryGrid {
         return true;
     }
 
+    // Of the n found, those put to both tests (index -1 - i) kept when their current box meets
+    // too (rarely any), as their indices; returns how many are left.
+    size_t KeepBothMeeting(int32_t* out, size_t n, const RTreeRect& box) const {
+        size_t kept = 0;
+        for (size_t a = 0; a < n; ++a) {
+            int32_t i = out[a];
+            if (i < 0 && !RTreeRect_Overlaps(rects[size_t(-1 - i)], box)) continue;
+            out[kept++] = i < 0 ? -1 - i : i;
+        }
+        return kept;
+    }
+
     // The entries meeting box (a number) whose rank is above `after` (any rank when not `ranked`),
     // each once, in tree order: their indices written to `found`, which has room for every entry
     // (the callers read the items of these few only); returns their number. No branch waits on a
     // test's outcome, since which of the entries near a box meet it is as good as random.
     // Inlined into its callers' loops: a crowd's questions find one or two entries each, and the
     // call's own cost shows beside that.
-    // `others`: the cells as LayOutOthers left them. inTreeOrder false leaves the found in the
-    // order the cells gave them, for a caller that puts them in an order of its own.
+    // inTreeOrder false leaves the found in the order the cells gave them, for a caller that puts
+    // them in an order of its own.
     template <bool ranked>
-    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, bool others = false,
-                                                 bool inTreeOrder = true) {
+    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, bool inTreeOrder = true) {
         int32_t* out = found.data();
         size_t n = 0;
         const GridLanes::Floats limits = GridLanes::Limits(box);
@@ -785,17 +936,12 @@ struct CollisionIndex::EntryGrid {
         const size_t columns = size_t(ax.cells);
         const Cells span = SpanOf(box);
         const int32_t* starts = cellStart.data();
-        const int32_t* left = leftBefore.data();
-        const CellEntry* entries = others ? otherEntries.data() : cellEntries.data();
+        const CellEntry* entries = cellEntries.data();
         // A row's run: from the start of its cell x0 to the start of the cell after x1.
         const int32_t row = span.y0 * ax.cells;
         size_t from = size_t(row + span.x0), to = size_t(row + span.x1 + 1);
         for (int32_t y = span.y0; y <= span.y1; ++y) {
-            int32_t first = starts[from], last = starts[to];
-            if (others) {
-                first -= left[first];
-                last -= left[last];
-            }
+            const int32_t first = starts[from], last = starts[to];
             // A crowd's rows hold none, one or two of it each, as good as at random: the pair
             // search reads the first two without a branch on the run's length (the cells keep
             // room past the last run). A level's box questions read longer runs of its walls.
@@ -824,16 +970,7 @@ struct CollisionIndex::EntryGrid {
             }
         }
         for (const CellEntry& k : moved) consider(k);
-        // Those put to both tests are kept when their current box meets too (rarely any).
-        if (signs < 0) {
-            size_t kept = 0;
-            for (size_t a = 0; a < n; ++a) {
-                int32_t i = out[a];
-                if (i < 0 && !RTreeRect_Overlaps(rects[size_t(-1 - i)], box)) continue;
-                out[kept++] = i < 0 ? -1 - i : i;
-            }
-            n = kept;
-        }
+        if (signs < 0) n = KeepBothMeeting(out, n, box);
         if (!inTreeOrder) return n;
         // A handful as a rule: sorted in place.
         if (n > 1) SortFound(out, n);
@@ -942,17 +1079,16 @@ bool CollisionIndex::FindCrowd(Client& client, GridScratch& g) {
         votes += c.kind == kind ? 1 : size_t(-1);
     }
     if (!kind) return false;
-    size_t of = 0;
-    void* one = nullptr;
-    for (const GridScratch::Collider& c : g.colliders)
-        if (c.kind == kind) {
-            ++of;
-            one = c.item;
-        }
-    if (2 * of <= n || client.WantsPair(one, one)) return false;
+    // Marked and counted in one pass; the marks are read only when the kind is a crowd.
     g.ofCrowd.resize(n);
-    for (size_t c = 0; c < n; ++c) g.ofCrowd[c] = g.colliders[c].kind == kind;
-    return true;
+    size_t of = 0, one = 0;
+    for (size_t c = 0; c < n; ++c) {
+        const bool ofKind = g.colliders[c].kind == kind;
+        g.ofCrowd[c] = ofKind;
+        of += ofKind;
+        one = ofKind ? c : one;
+    }
+    return 2 * of > n && !client.WantsPair(g.colliders[one].item, g.colliders[one].item);
 }
 
 // What the searches would find, without them. A search from collider e meets entry v when v's
@@ -992,7 +1128,6 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     m_gridForQuestions = false;
     const bool crowd = FindCrowd(client, g);
     if (crowd) g.grid.LayOutOthers(g.ofCrowd.data(), int32_t(g.colliders.size()));
-    const int32_t* found = g.grid.found.data();
     const int pairsBefore = m_pairCount;
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         void* e = g.colliders[c].item;
@@ -1008,7 +1143,10 @@ bool CollisionIndex::GridPairsWith(Client& client) {
         }
         // Not e itself (rank c), not one handled before e. Each is recorded, and whether their
         // objects want the pair asked below.
-        size_t n = g.grid.CollectMeeting<true>(g.rects[c], int32_t(c), crowd && g.ofCrowd[c]);
+        const bool ofCrowd = crowd && g.ofCrowd[c];
+        const size_t n = ofCrowd ? g.grid.CollectOthersMeeting(g.rects[c], int32_t(c))
+                                 : g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
+        const int32_t* found = ofCrowd ? g.grid.othersCells.found.data() : g.grid.found.data();
         for (size_t k = 0; k < n; ++k) AddPair(e, g.grid.Item(size_t(found[k])));
     }
     // Asked of the pairs in their order once all are found, with the instances of a few pairs
@@ -1150,7 +1288,7 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
     }
     if (m_gridForQuestions && m_answeredByGrid < INT32_MAX) ++m_answeredByGrid;
     EntryGrid& g = m_grid->grid;
-    size_t n = g.CollectMeeting<false>(box, 0, false, inTreeOrder);
+    size_t n = g.CollectMeeting<false>(box, 0, inTreeOrder);
     // A lone candidate is read at once: there is nothing to fetch ahead of.
     if (n > 1)
         for (size_t k = 0; k < n; ++k) client.Prefetch(g.Item(size_t(g.found[k])));
