@@ -800,6 +800,7 @@ TEST_F(CollisionWorld, ListHitsComeInCreationOrderWhateverTheirPlaces) {
     const Case cases[] = {
         {"two, left to right", 2, 1},        {"two, right to left", 2, -1},
         {"three, right to left", 3, -1},     {"seven, scattered", 7, 3},
+        {"eight, scattered", 8, 3},          {"nine, scattered", 9, 4},
         {"sixteen, right to left", 16, -1},  {"seventeen, scattered", 17, 5},
     };
     float base = 0;
