@@ -564,21 +564,18 @@ namespace {
 
 // Collision_AppendResults for hits that are there, out of line: most questions find none.
 [[gnu::noinline]] void AppendHits(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
-    auto append = Collision_ListServices().append;
+    auto appendRefs = Collision_ListServices().appendRefs;
     CollisionHits sorted;
     if (ordered) sorted = ByDistance(hits, x, y);
-    // Instance references hold nothing to release: they go to the list a batch at a time.
+    // Hits are never noone: each goes as the reference Instance_ToValue makes, by its id, a batch
+    // at a time.
     constexpr size_t kBatch = 32;
-    RValue values[kBatch];
+    int32_t ids[kBatch];
     const CollisionHits& from = ordered ? sorted : hits;
     for (size_t at = 0; at < from.size(); at += kBatch) {
         const size_t n = std::min(kBatch, from.size() - at);
-        // Hits are never noone: each is the reference Instance_ToValue makes, made here in line.
-        for (size_t k = 0; k < n; ++k) {
-            values[k] = RValue{};
-            RValue_SetRef(&values[k], REF_INSTANCE, from[at + k]->m_id);
-        }
-        append(list, values, int32_t(n));
+        for (size_t k = 0; k < n; ++k) ids[k] = from[at + k]->m_id;
+        appendRefs(list, REF_INSTANCE, ids, int32_t(n));
     }
 }
 
