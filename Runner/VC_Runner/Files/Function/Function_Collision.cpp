@@ -562,16 +562,14 @@ namespace {
     return sorted;
 }
 
-// Collision_AppendResults for hits that are there, out of line: most questions find none.
-[[gnu::noinline]] void AppendHits(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
+// Collision_AppendResults for hits that are there, in their order, out of line: most questions
+// find none.
+[[gnu::noinline]] void AppendHits(const CollisionHits& from, int32_t list) {
     auto appendRefs = Collision_ListServices().appendRefs;
-    CollisionHits sorted;
-    if (ordered) sorted = ByDistance(hits, x, y);
     // Hits are never noone: each goes as the reference Instance_ToValue makes, by its id, a batch
     // at a time.
     constexpr size_t kBatch = 32;
     int32_t ids[kBatch];
-    const CollisionHits& from = ordered ? sorted : hits;
     for (size_t at = 0; at < from.size(); at += kBatch) {
         const size_t n = std::min(kBatch, from.size() - at);
         for (size_t k = 0; k < n; ++k) ids[k] = from[at + k]->m_id;
@@ -582,7 +580,9 @@ namespace {
 }  // namespace
 
 void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
-    if (!hits.empty()) AppendHits(hits, list, x, y, ordered);
+    if (hits.empty()) return;
+    if (ordered) return AppendHits(ByDistance(hits, x, y), list);
+    AppendHits(hits, list);
 }
 
 CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {

@@ -66,8 +66,10 @@ struct CDS_List : DsHolder {
     void GrowTo(int32_t newCapacity);
 
 private:
-    // Room for n more items, grown as for n Adds; false (reported) past the largest count.
-    bool MakeRoom(int32_t n);
+    // Room for n more items, grown as for n Adds; false (reported) past the largest count. The
+    // check in line: a list filled every frame mostly has the room.
+    bool MakeRoom(int32_t n) { return n <= capacity - count || Grow(n); }
+    bool Grow(int32_t n);
 };
 
 struct MapNode {

@@ -25,8 +25,7 @@ int64_t GrownCapacity(int64_t capacity) { return capacity < 128 ? capacity + 16 
 
 void CDS_List::Add(const RValue* value) { AddAll(value, 1); }
 
-bool CDS_List::MakeRoom(int32_t n) {
-    if (n <= capacity - count) return true;
+bool CDS_List::Grow(int32_t n) {
     const int64_t needed = int64_t(count) + n;
     if (needed > INT32_MAX) {
         Error_Report("ds_list: too many items (%lld)", static_cast<long long>(needed));
