@@ -61,7 +61,7 @@ std::unique_ptr<TestWorld> BootBalls(int count) {
     world->BeforeStart([] {
         Collision_SpriteServices().spriteInfo = BallSprite;
         Collision_ListServices().listExists = [](int32_t list) { return list == kHitList; };
-        Collision_ListServices().append = [](int32_t, const RValue*, int32_t) {};
+        Collision_ListServices().appendRefs = [](int32_t, uint32_t, const int32_t*, int32_t) {};
     });
     if (!world->Boot()) return nullptr;
     return world;

@@ -266,17 +266,64 @@ TEST_F(DsTest, AddingManyValuesAtOnceMatchesAddingThemOneByOne) {
     }
 }
 
-// A list that cannot take the values without passing the largest count says so and stays as it was.
+// References added by their indices leave a list as the same references added one by one as
+// values do: the same items in the same order, the same storage size.
+TEST_F(DsTest, AddingReferencesByIndexMatchesAddingThemAsValues) {
+    struct Case {
+        int before;  // numbers the list holds first
+        int added;
+    } cases[] = {{0, 1}, {0, 17}, {15, 3}, {16, 40}, {120, 20}};
+    for (const Case& c : cases) {
+        std::vector<int32_t> ids;
+        for (int i = 0; i < c.added; ++i) ids.push_back(100000 + 7 * i % 11 + i);
+        Val byIndex = Call("ds_list_create"), asValues = Call("ds_list_create");
+        for (const Val& list : {byIndex, asValues})
+            for (int i = 0; i < c.before; ++i) Call("ds_list_add", {list, Num(-i)});
+        CDS_List* a = g_DsLists.slots[IndexOf(byIndex)];
+        CDS_List* b = g_DsLists.slots[IndexOf(asValues)];
+        a->AddRefs(REF_INSTANCE, ids.data(), int32_t(ids.size()));
+        for (int32_t id : ids) {
+            RValue v{};
+            RValue_SetRef(&v, REF_INSTANCE, id);
+            b->Add(&v);
+        }
+
+        ASSERT_EQ(a->count, c.before + c.added) << c.before << "+" << c.added;
+        EXPECT_EQ(a->count, b->count) << c.before << "+" << c.added;
+        EXPECT_EQ(a->capacity, b->capacity) << c.before << "+" << c.added;
+        for (int32_t i = 0; i < a->count; ++i) {
+            EXPECT_EQ(a->items[i].kind, b->items[i].kind) << c.before << "+" << c.added << " at " << i;
+            EXPECT_EQ(a->items[i].flags, b->items[i].flags) << c.before << "+" << c.added << " at " << i;
+            EXPECT_EQ(a->items[i].i64, b->items[i].i64) << c.before << "+" << c.added << " at " << i;
+        }
+        Call("ds_list_destroy", {byIndex});
+        Call("ds_list_destroy", {asValues});
+    }
+}
+
+// A list that cannot take the values without passing the largest count says so and stays as it
+// was, whether they come as values or as references by index.
 TEST_F(DsTest, AddingPastTheLargestCountIsReportedAndAddsNothing) {
-    CDS_List list;
-    list.count = list.capacity = INT32_MAX - 2;  // counts alone: the items are never reached
     RValue values[4];
     for (RValue& v : values) RValue_InitReal(&v, 1);
-    EXPECT_EQ(ReportOf([&] { list.AddAll(values, 4); }), "ds_list: too many items (2147483649)");
-    EXPECT_EQ(list.count, INT32_MAX - 2);
-    EXPECT_EQ(list.capacity, INT32_MAX - 2);
-    EXPECT_EQ(list.items, nullptr);
-    list.count = list.capacity = 0;
+    const int32_t ids[4] = {100001, 100002, 100003, 100004};
+    struct Way {
+        const char* what;
+        void (*add)(CDS_List& list, const RValue* values, const int32_t* ids);
+    } ways[] = {
+        {"values", [](CDS_List& list, const RValue* values, const int32_t*) { list.AddAll(values, 4); }},
+        {"references", [](CDS_List& list, const RValue*, const int32_t* ids) { list.AddRefs(REF_INSTANCE, ids, 4); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        CDS_List list;
+        list.count = list.capacity = INT32_MAX - 2;  // counts alone: the items are never reached
+        EXPECT_EQ(ReportOf([&] { way.add(list, values, ids); }), "ds_list: too many items (2147483649)");
+        EXPECT_EQ(list.count, INT32_MAX - 2);
+        EXPECT_EQ(list.capacity, INT32_MAX - 2);
+        EXPECT_EQ(list.items, nullptr);
+        list.count = list.capacity = 0;
+    }
 }
 
 // A list lets go of a value when the value leaves it, not when its slot is filled again: after

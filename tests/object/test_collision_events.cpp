@@ -713,14 +713,11 @@ TEST_F(CollisionWorld, ListQueriesCollectEveryHitAndOrderThemByDistance) {
 
     ListIds().clear();
     const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExistsFault{[](int32_t list) { return list == 1; }};
-    const NeedObserver<Collision_ListServices, &CollisionListServices::append> appendObserver{[](int32_t, const RValue* values, int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            EXPECT_EQ(values[i].kind, uint32_t(KIND_REF));
-            EXPECT_EQ(values[i].flags, 0u);
-            EXPECT_EQ(Ref_Type(values[i].i64), uint32_t(REF_INSTANCE));
-            ListIds().push_back(int32_t(Ref_Index(values[i].i64)));
-        }
-    }};
+    const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appendObserver{
+        [](int32_t, uint32_t type, const int32_t* indices, int32_t count) {
+            EXPECT_EQ(type, uint32_t(REF_INSTANCE));
+            ListIds().insert(ListIds().end(), indices, indices + count);
+        }};
     Collision_AppendResults(hits, 1, 0, 0, true);
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id}));
     Collision_AppendResults(hits, 1, 0, 0, false);  // appended, not cleared
@@ -800,6 +797,7 @@ TEST_F(CollisionWorld, ListHitsComeInCreationOrderWhateverTheirPlaces) {
     const Case cases[] = {
         {"two, left to right", 2, 1},        {"two, right to left", 2, -1},
         {"three, right to left", 3, -1},     {"seven, scattered", 7, 3},
+        {"eight, scattered", 8, 3},          {"nine, scattered", 9, 4},
         {"sixteen, right to left", 16, -1},  {"seventeen, scattered", 17, 5},
     };
     float base = 0;

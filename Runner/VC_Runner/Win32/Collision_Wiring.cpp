@@ -109,8 +109,8 @@ void Runner_InstallCollisionListServices() {
         if (found) __builtin_prefetch(found, 1);
         return found != nullptr;
     };
-    s.append = [](int32_t list, const RValue* values, int32_t count) {
-        if (CDS_List* into = g_DsLists.Get(list)) into->AddAll(values, count);
+    s.appendRefs = [](int32_t list, uint32_t type, const int32_t* indices, int32_t count) {
+        if (CDS_List* into = g_DsLists.Get(list)) into->AddRefs(type, indices, count);
     };
     static RoomTilemaps tilemaps;
     Collision_TilemapServices().source = [] { return static_cast<ITilemapSource*>(&tilemaps); };

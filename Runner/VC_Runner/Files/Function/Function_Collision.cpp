@@ -92,11 +92,33 @@ struct QueryArea {
     bool line = false;
 };
 
+// A handful of hits (n at most slots) each straight to its place, counted by the ids below its
+// own over all the slots at once (the empty ones hold the largest id, below none): the moves of a
+// sort mispredicted at random. Eight slots are half the counts of sixteen, and a crowd's hits are
+// mostly fewer. The hits are held apart, two words each: copied in a row, they became a string
+// move, whose start-up cost more than the handful.
+template <size_t slots>
+void PlaceByRank(CInstance** at, size_t n) {
+    int32_t ids[slots];
+    struct alignas(16) Held {
+        CInstance* item;
+    } held[slots];
+    for (size_t k = 0; k < slots; ++k) ids[k] = INT32_MAX;
+    for (size_t k = 0; k < n; ++k) {
+        held[k].item = at[k];
+        ids[k] = at[k]->m_id;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t id = ids[k];
+        int32_t below = 0;
+        for (size_t j = 0; j < slots; ++j) below += int32_t(ids[j] < id);
+        at[below] = held[k].item;
+    }
+}
+
 // The hits from first on (two or more) in creation order (by id, unique). Each id is read once,
 // all of them before any comparison: compared through their instances, a crowd's hits waited on
-// a cold line each in turn. A handful (as a rule) each go straight to their place, counted by the
-// ids below theirs over all the handful's slots at once (the empty ones hold the largest id, below
-// none), where the moves of a sort mispredicted at random. Two are one exchange.
+// a cold line each in turn. Two are one exchange.
 [[gnu::noinline]] void InCreationOrder(CollisionHits& hits, size_t first) {
     const size_t n = hits.size() - first;
     CInstance** at = hits.data() + first;
@@ -108,21 +130,8 @@ struct QueryArea {
         at[1] = swap ? a : b;
         return;
     }
-    constexpr size_t kHandful = 16;
-    if (n <= kHandful) {
-        int32_t ids[kHandful];
-        CInstance* items[kHandful];
-        for (size_t k = 0; k < kHandful; ++k) ids[k] = INT32_MAX;
-        for (size_t k = 0; k < n; ++k) ids[k] = at[k]->m_id;
-        for (size_t k = 0; k < n; ++k) items[k] = at[k];
-        for (size_t k = 0; k < n; ++k) {
-            const int32_t id = ids[k];
-            int32_t below = 0;
-            for (size_t j = 0; j < kHandful; ++j) below += int32_t(ids[j] < id);
-            at[below] = items[k];
-        }
-        return;
-    }
+    if (n <= 8) return PlaceByRank<8>(at, n);
+    if (n <= 16) return PlaceByRank<16>(at, n);
     // The id's order as unsigned (its sign bit flipped) above the hit's place.
     std::vector<uint64_t> keys(n);
     std::vector<CInstance*> items(at, at + n);
@@ -553,30 +562,27 @@ namespace {
     return sorted;
 }
 
-// Collision_AppendResults for hits that are there, out of line: most questions find none.
-[[gnu::noinline]] void AppendHits(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
-    auto append = Collision_ListServices().append;
-    CollisionHits sorted;
-    if (ordered) sorted = ByDistance(hits, x, y);
-    // Instance references hold nothing to release: they go to the list a batch at a time.
+// Collision_AppendResults for hits that are there, in their order, out of line: most questions
+// find none.
+[[gnu::noinline]] void AppendHits(const CollisionHits& from, int32_t list) {
+    auto appendRefs = Collision_ListServices().appendRefs;
+    // Hits are never noone: each goes as the reference Instance_ToValue makes, by its id, a batch
+    // at a time.
     constexpr size_t kBatch = 32;
-    RValue values[kBatch];
-    const CollisionHits& from = ordered ? sorted : hits;
+    int32_t ids[kBatch];
     for (size_t at = 0; at < from.size(); at += kBatch) {
         const size_t n = std::min(kBatch, from.size() - at);
-        // Hits are never noone: each is the reference Instance_ToValue makes, made here in line.
-        for (size_t k = 0; k < n; ++k) {
-            values[k] = RValue{};
-            RValue_SetRef(&values[k], REF_INSTANCE, from[at + k]->m_id);
-        }
-        append(list, values, int32_t(n));
+        for (size_t k = 0; k < n; ++k) ids[k] = from[at + k]->m_id;
+        appendRefs(list, REF_INSTANCE, ids, int32_t(n));
     }
 }
 
 }  // namespace
 
 void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
-    if (!hits.empty()) AppendHits(hits, list, x, y, ordered);
+    if (hits.empty()) return;
+    if (ordered) return AppendHits(ByDistance(hits, x, y), list);
+    AppendHits(hits, list);
 }
 
 CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {

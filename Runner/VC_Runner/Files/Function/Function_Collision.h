@@ -25,10 +25,11 @@ CollisionTilemapServices& Collision_TilemapServices();
 
 // The list built-ins fill a ds_list of the data structures.
 // listExists reports a missing list itself; the query comes between it and the appends, time for
-// the list to be fetched from memory. append takes values in order.
+// the list to be fetched from memory. appendRefs takes references of one type by their indices,
+// in order.
 #define COLLISION_LIST_SERVICES(NEED, OBSERVER) \
     NEED(bool, listExists, (int32_t list))      \
-    NEED(void, append, (int32_t list, const RValue* values, int32_t count))
+    NEED(void, appendRefs, (int32_t list, uint32_t type, const int32_t* indices, int32_t count))
 struct CollisionListServices {
     COLLISION_LIST_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };

@@ -58,9 +58,18 @@ struct CDS_List : DsHolder {
     // Appends n values (held outside the list) in order, as n Adds would: the same items, the same
     // capacity, one growth. Past the largest count it reports and adds nothing.
     void AddAll(const RValue* values, int32_t n);
+    // Appends n references of one type (which hold nothing to release), by their indices in order,
+    // as AddAll of those references would.
+    void AddRefs(uint32_t type, const int32_t* indices, int32_t n);
     RValue* GetItem(int32_t pos) { return pos >= 0 && pos < count ? &items[pos] : nullptr; }
     int32_t GetCount() const { return count; }
     void GrowTo(int32_t newCapacity);
+
+private:
+    // Room for n more items, grown as for n Adds; false (reported) past the largest count. The
+    // check in line: a list filled every frame mostly has the room.
+    bool MakeRoom(int32_t n) { return n <= capacity - count || Grow(n); }
+    bool Grow(int32_t n);
 };
 
 struct MapNode {

@@ -28,10 +28,12 @@ inline bool DS_IsCollected(const RValue* v) {
 template <typename T>
 T* DS_Resolve(DsTable<T>& table, uint32_t typeId, int argc, RValue* args, int n) {
     RValue missing[2];
-    RValue_InitUndefined(&missing[0]);
-    RValue_InitUndefined(&missing[1]);
-    RValue* from = n < argc ? args : missing;
-    int32_t index = Arg_GetRefIndex(from, n, typeId, table.count, reinterpret_cast<void* const*>(table.slots), false, false);
+    if (n >= argc) {
+        RValue_InitUndefined(&missing[0]);
+        RValue_InitUndefined(&missing[1]);
+        args = missing;
+    }
+    int32_t index = Arg_GetRefIndex(args, n, typeId, table.count, reinterpret_cast<void* const*>(table.slots), false, false);
     return table.Get(index);
 }
 

@@ -25,18 +25,20 @@ int64_t GrownCapacity(int64_t capacity) { return capacity < 128 ? capacity + 16 
 
 void CDS_List::Add(const RValue* value) { AddAll(value, 1); }
 
-void CDS_List::AddAll(const RValue* values, int32_t n) {
-    if (n <= 0) return;
-    if (n > capacity - count) {
-        const int64_t needed = int64_t(count) + n;
-        if (needed > INT32_MAX) {
-            Error_Report("ds_list: too many items (%lld)", static_cast<long long>(needed));
-            return;
-        }
-        int64_t grown = capacity;
-        while (grown < needed) grown = GrownCapacity(grown);
-        GrowTo(int32_t(std::min<int64_t>(grown, INT32_MAX)));
+bool CDS_List::Grow(int32_t n) {
+    const int64_t needed = int64_t(count) + n;
+    if (needed > INT32_MAX) {
+        Error_Report("ds_list: too many items (%lld)", static_cast<long long>(needed));
+        return false;
     }
+    int64_t grown = capacity;
+    while (grown < needed) grown = GrownCapacity(grown);
+    GrowTo(int32_t(std::min<int64_t>(grown, INT32_MAX)));
+    return true;
+}
+
+void CDS_List::AddAll(const RValue* values, int32_t n) {
+    if (n <= 0 || !MakeRoom(n)) return;
     // A slot past the count holds nothing to release (grown zeroed, emptied by a clear or a
     // delete): a value is made there without a read of the old one, which would wait on memory.
     RValue* at = items + count;
@@ -48,6 +50,18 @@ void CDS_List::AddAll(const RValue* values, int32_t n) {
         } else {
             StoreNew(DS_TYPE_LIST, &at[i], &values[i]);
         }
+    }
+    count += n;
+}
+
+// Made in place, as AddAll's plain values are copied there: no value is put together first.
+void CDS_List::AddRefs(uint32_t type, const int32_t* indices, int32_t n) {
+    if (n <= 0 || !MakeRoom(n)) return;
+    RValue* at = items + count;
+    for (int32_t i = 0; i < n; ++i) {
+        at[i].i64 = Ref_Make(type, indices[i]);
+        at[i].flags = 0;
+        at[i].kind = KIND_REF;
     }
     count += n;
 }

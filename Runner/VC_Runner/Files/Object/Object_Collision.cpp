@@ -579,11 +579,10 @@ struct IndexVisit {
 };
 
 // A box question asks the client only what each instance says of itself, never the pair answers
-// it keeps: one client serves every question, nested ones too, and none is made for each.
-InstanceCollisionClient& QuestionsClient() {
-    static InstanceCollisionClient client;
-    return client;
-}
+// it keeps: one client serves every question, nested ones too, and none is made for each. Made
+// with the program, so that no question checks whether it is made yet.
+InstanceCollisionClient s_questionsClient;
+InstanceCollisionClient& QuestionsClient() { return s_questionsClient; }
 
 // The boxes moved since the last question refreshed, out of line: the questions after it find
 // none, and need no room for the refresh.
