@@ -8,6 +8,7 @@
 #include "Function_DS.h"
 #include "Function_Library.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <string>
@@ -25,6 +26,17 @@ std::vector<double> Row(const Val& grid, int32_t y, int32_t width) {
     std::vector<double> row;
     for (int32_t x = 0; x < width; ++x) row.push_back(Number(Call("ds_grid_get", {grid, Num(x), Num(y)})));
     return row;
+}
+
+// Lists a and b hold the same items (kind, flags, payload) in the same storage size.
+void ExpectSameItems(const CDS_List* a, const CDS_List* b, const std::string& label) {
+    EXPECT_EQ(a->count, b->count) << label;
+    EXPECT_EQ(a->capacity, b->capacity) << label;
+    for (int32_t i = 0; i < std::min(a->count, b->count); ++i) {
+        EXPECT_EQ(a->items[i].kind, b->items[i].kind) << label << " at " << i;
+        EXPECT_EQ(a->items[i].flags, b->items[i].flags) << label << " at " << i;
+        EXPECT_EQ(a->items[i].i64, b->items[i].i64) << label << " at " << i;
+    }
 }
 
 }  // namespace
@@ -250,13 +262,7 @@ TEST_F(DsTest, AddingManyValuesAtOnceMatchesAddingThemOneByOne) {
         for (const Val& v : values) b->Add(&v.v);
 
         ASSERT_EQ(a->count, c.before + c.added) << c.before << "+" << c.added;
-        EXPECT_EQ(a->count, b->count) << c.before << "+" << c.added;
-        EXPECT_EQ(a->capacity, b->capacity) << c.before << "+" << c.added;
-        for (int32_t i = 0; i < a->count; ++i) {
-            EXPECT_EQ(a->items[i].kind, b->items[i].kind) << c.before << "+" << c.added << " at " << i;
-            EXPECT_EQ(a->items[i].flags, b->items[i].flags) << c.before << "+" << c.added << " at " << i;
-            EXPECT_EQ(a->items[i].i64, b->items[i].i64) << c.before << "+" << c.added << " at " << i;
-        }
+        ExpectSameItems(a, b, std::to_string(c.before) + "+" + std::to_string(c.added));
         const int texts = (c.added + 2) / 4;  // ours, then one each in values and both lists
         EXPECT_EQ(text.v.str->refCount, 1 + 3 * texts) << c.before << "+" << c.added;
         Call("ds_list_destroy", {once});
@@ -289,13 +295,7 @@ TEST_F(DsTest, AddingReferencesByIndexMatchesAddingThemAsValues) {
         }
 
         ASSERT_EQ(a->count, c.before + c.added) << c.before << "+" << c.added;
-        EXPECT_EQ(a->count, b->count) << c.before << "+" << c.added;
-        EXPECT_EQ(a->capacity, b->capacity) << c.before << "+" << c.added;
-        for (int32_t i = 0; i < a->count; ++i) {
-            EXPECT_EQ(a->items[i].kind, b->items[i].kind) << c.before << "+" << c.added << " at " << i;
-            EXPECT_EQ(a->items[i].flags, b->items[i].flags) << c.before << "+" << c.added << " at " << i;
-            EXPECT_EQ(a->items[i].i64, b->items[i].i64) << c.before << "+" << c.added << " at " << i;
-        }
+        ExpectSameItems(a, b, std::to_string(c.before) + "+" + std::to_string(c.added));
         Call("ds_list_destroy", {byIndex});
         Call("ds_list_destroy", {asValues});
     }

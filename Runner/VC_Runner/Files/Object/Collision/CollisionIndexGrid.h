@@ -187,6 +187,18 @@ struct CollisionIndex::EntryGrid {
             return double(f) < d ? std::nextafter(f, INFINITY) : f;
         }
     };
+    // Two axes as four lanes, (x, y, x, y), for CellsOf.
+    struct Lanes {
+        alignas(16) float lo[4] = {}, per[4] = {}, last[4] = {};
+        void Set(const Axis& x, const Axis& y) {
+            for (int lane = 0; lane < 4; ++lane) {
+                const Axis& a = lane % 2 ? y : x;
+                lo[lane] = a.lo;
+                per[lane] = a.perCell;
+                last[lane] = a.last;
+            }
+        }
+    };
 
     size_t count = 0;                    // entries, in tree order
     std::vector<void*> items;            // of each entry (room kept for more, as below)
@@ -222,10 +234,9 @@ struct CollisionIndex::EntryGrid {
     std::vector<std::pair<uintptr_t, int32_t>> leafTable;
     int leafShift = 64;
     Axis ax, ay;
+    Lanes lanes;
     bool hasAxes = false;                    // set by a first Build
     double limitX = INFINITY, limitY = INFINITY;  // the largest entry a cell takes
-    // The axes as four lanes, (x, y, x, y), for CellsOf.
-    alignas(16) float lo4[4] = {}, per4[4] = {}, last4[4] = {};
     // How far a question looks back: not below the widest and tallest placed entry in a cell,
     // then two zeros (see SpanOf).
     alignas(16) float back4[4] = {};
@@ -239,29 +250,27 @@ struct CollisionIndex::EntryGrid {
     void SetAxes(const Axis& x, const Axis& y) {
         ax = x;
         ay = y;
-        for (int lane = 0; lane < 4; ++lane) {
-            const Axis& a = lane % 2 ? ay : ax;
-            lo4[lane] = a.lo;
-            per4[lane] = a.perCell;
-            last4[lane] = a.last;
-        }
+        lanes.Set(ax, ay);
     }
     struct Cells {
         int32_t x0, y0, x1, y1;
     };
-    // Axis::Cell of (x0, y0, x1, y1) by their axes, the four at once.
-    Cells CellsOf(GridLanes::Floats v) const {
+    // Axis::Cell of (x0, y0, x1, y1) by axes x and y (as lanes), the four at once.
+    static Cells CellsOf(const Axis& x, const Axis& y, const Lanes& lanes, GridLanes::Floats v) {
 #if defined(__SSE2__)
-        __m128 t = _mm_mul_ps(_mm_sub_ps(v.v, _mm_load_ps(lo4)), _mm_load_ps(per4));
+        (void)x, (void)y;
+        __m128 t = _mm_mul_ps(_mm_sub_ps(v.v, _mm_load_ps(lanes.lo)), _mm_load_ps(lanes.per));
         // A NaN goes to the first cell, as in Axis::Cell.
-        t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_load_ps(last4));
+        t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_load_ps(lanes.last));
         Cells c;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&c), _mm_cvttps_epi32(t));
         return c;
 #else
-        return {ax.Cell(v.v[0]), ay.Cell(v.v[1]), ax.Cell(v.v[2]), ay.Cell(v.v[3])};
+        (void)lanes;
+        return {x.Cell(v.v[0]), y.Cell(v.v[1]), x.Cell(v.v[2]), y.Cell(v.v[3])};
 #endif
     }
+    Cells CellsOf(GridLanes::Floats v) const { return CellsOf(ax, ay, lanes, v); }
     // The cells a question about box reads: from the first that can hold the top left corner of
     // an entry reaching box's, to box's bottom right.
     Cells SpanOf(const RTreeRect& box) const {
@@ -532,8 +541,7 @@ struct CollisionIndex::EntryGrid {
         // A question over more cells than this reads the entries once each, in a row.
         static constexpr int64_t kMostRead = 8;
         Axis ax, ay;
-        // The axes as four lanes, (x, y, x, y), for CellsOf.
-        alignas(16) float lo4[4] = {}, per4[4] = {}, last4[4] = {};
+        Lanes lanes;
         std::vector<CellEntry> list;     // the entries, each once
         std::vector<Cells> cellsOf;      // of each of the list's
         std::vector<CellEntry> wide;     // those every question reads
@@ -541,18 +549,7 @@ struct CollisionIndex::EntryGrid {
         std::vector<int32_t> starts;     // entries of cell i: entries[starts[i] .. starts[i + 1])
         std::vector<CellEntry> entries;
         std::vector<int32_t> found;      // one question's, room for each entry of the cells read
-        // Axis::Cell of (minX, minY, maxX, maxY), the four at once as EntryGrid::CellsOf.
-        Cells CellsOf(GridLanes::Floats v) const {
-#if defined(__SSE2__)
-            __m128 t = _mm_mul_ps(_mm_sub_ps(v.v, _mm_load_ps(lo4)), _mm_load_ps(per4));
-            t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_load_ps(last4));
-            Cells c;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(&c), _mm_cvttps_epi32(t));
-            return c;
-#else
-            return {ax.Cell(v.v[0]), ay.Cell(v.v[1]), ax.Cell(v.v[2]), ay.Cell(v.v[3])};
-#endif
-        }
+        Cells CellsOf(GridLanes::Floats v) const { return EntryGrid::CellsOf(ax, ay, lanes, v); }
         // Of an entry's corners (minX, minY, -maxX, -maxY).
         Cells CellsOfCorners(const float* corners) const {
             return CellsOf(GridLanes::Make(corners[0], corners[1], -corners[2], -corners[3]));
@@ -590,12 +587,7 @@ struct CollisionIndex::EntryGrid {
             const int32_t mostCells = int32_t(std::min(2048.0, std::sqrt(2 * n) + 1));
             ax.Set(bounds[0], -bounds[2], std::max(width, 1e-3), mostCells);
             ay.Set(bounds[1], -bounds[3], std::max(height, 1e-3), mostCells);
-            for (int lane = 0; lane < 4; ++lane) {
-                const Axis& a = lane % 2 ? ay : ax;
-                lo4[lane] = a.lo;
-                per4[lane] = a.perCell;
-                last4[lane] = a.last;
-            }
+            lanes.Set(ax, ay);
             const size_t cells = size_t(ax.cells) * size_t(ay.cells);
             counts.assign(cells + 1, 0);
             size_t placed = 0;
