@@ -48,7 +48,9 @@ tsan_built=$done_at
 tsan_built_cpu=$done_cpu
 if [ "${CI:-}" = "true" ]; then
   # Every benchmark once to its end (its set-up checked under the sanitizers, no timing kept).
-  ctest --test-dir "$dir" -L bench -j"$(nproc)" --output-on-failure --timeout 300 || status=1
+  # The two frame-pacing benchmarks (shell_bench, run_bench) sleep most of their 30 and 20 s and
+  # are started first: two more slots than cores keep the cores busy with the others meanwhile.
+  ctest --test-dir "$dir" -L bench -j"$(( $(nproc) + 2 ))" --output-on-failure --timeout 300 || status=1
   benched=$(date +%s)
   times > "$cpu_file"
   benched_cpu=$(cpu_seconds)
