@@ -344,9 +344,11 @@ function(tolvane_test name)
   set_tests_properties(${entries} PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
-# tolvane_bench(<name> SOURCES ... LIBS ...): one Google Benchmark program. With TOLVANE_BENCH_RUN
-# (CI) ctest runs each benchmark once to its end (label bench), which checks the set-ups, not
-# the timings.
+# tolvane_bench(<name> SOURCES ... LIBS ... [CHECK_COST s]): one Google Benchmark program. With
+# TOLVANE_BENCH_RUN (CI) ctest runs each benchmark once to its end (label bench), which checks the
+# set-ups, not the timings. CHECK_COST is about how many seconds that run takes under the
+# sanitizers, given for the long ones so that ctest starts them first (a clean clone has no
+# times of an earlier run).
 if(NOT TARGET bench)
   add_custom_target(bench)
 endif()
@@ -357,7 +359,7 @@ endif()
 # _REENTRANT as in the test programs, so that the one header fits the programs that link the host.
 set(TOLVANE_BENCH_OPTIONS -D_REENTRANT ${TOLVANE_CHECK_FILE_OPTIONS})
 function(tolvane_bench name)
-  cmake_parse_arguments(B "WIRED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "WIRED" "CHECK_COST" "SOURCES;LIBS" ${ARGN})
   if(B_WIRED)
     list(APPEND B_SOURCES ${TOLVANE_ROOT}/bench/support/Wired.cpp)
     list(APPEND B_LIBS tolvane_win32)
@@ -381,6 +383,9 @@ function(tolvane_bench name)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "TOLVANE_AUDIO=null;TOLVANE_BENCH_CHECK=1" LABELS bench
       FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+    if(B_CHECK_COST)
+      set_tests_properties(${name} PROPERTIES COST ${B_CHECK_COST})
+    endif()
   endif()
 endfunction()
 

@@ -18,6 +18,11 @@ start_cpu=$(cpu_seconds)
 start=$(date +%s)
 if [ "${CI:-}" = "true" ]; then
   dir=build-ci
+  # The thread-sanitizer tree (below) is configured now, beside this build's own configure: each
+  # takes some 12 s of one core, which would leave the other idle.
+  tsan_options=(-DCMAKE_BUILD_TYPE=Debug -DTOLVANE_TSAN=ON -DTOLVANE_SANITIZE_OPTIMIZATION=-O0)
+  cmake -S . -B build-tsan -G Ninja "${tsan_options[@]}" >/dev/null &
+  tsan_configure=$!
   # clang compiles the test programs at -O0 about twice as fast as gcc; the other builds stay on
   # the default compiler, so gcc is still built in CI.
   CC=clang CXX=clang++ bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON \
@@ -48,7 +53,9 @@ tsan_built=$done_at
 tsan_built_cpu=$done_cpu
 if [ "${CI:-}" = "true" ]; then
   # Every benchmark once to its end (its set-up checked under the sanitizers, no timing kept).
-  ctest --test-dir "$dir" -L bench -j"$(nproc)" --output-on-failure --timeout 300 || status=1
+  # The two frame-pacing benchmarks (shell_bench, run_bench) sleep most of their 30 and 20 s and
+  # are started first: two more slots than cores keep the cores busy with the others meanwhile.
+  ctest --test-dir "$dir" -L bench -j"$(( $(nproc) + 2 ))" --output-on-failure --timeout 300 || status=1
   benched=$(date +%s)
   times > "$cpu_file"
   benched_cpu=$(cpu_seconds)
@@ -56,7 +63,8 @@ if [ "${CI:-}" = "true" ]; then
   # capture and sync groups, the debugger link, the game file read): only the programs labelled tsan,
   # with the sanitizer builds' line tables (TOLVANE_SANITIZE_DEBUG) and the engine unoptimised: its
   # compile is most of this phase, and at -O0 the phase takes an eighth less on two cores.
-  bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_TSAN=ON -DTOLVANE_SANITIZE_OPTIMIZATION=-O0 -- gc_tests texture_group_test \
+  wait "$tsan_configure"
+  cmake --build build-tsan --target gc_tests texture_group_test \
     sprite_async_tests skeleton_async_tests sound_thread_tests debug_link_tests audio_release_tests debug_audio_tests \
     game_file_read_tests memory_paths_test
   tsan_built=$(date +%s)
