@@ -94,7 +94,8 @@ Value RoomCamera(const Builtin& get, const Value& room, int view) {
 ViewArea ViewCameraArea(const Builtin& get, const Value& view) {
     int32_t id;
     if (get.id >= 0 && RValue_Kind(view.Raw()) == KIND_NUMBER) {
-        id = CameraManager_Room() ? CameraManager_View(RValue_ToInt32(view.Raw()))->camera : -1;
+        const RoomView* record = CameraManager_View(RValue_ToInt32(view.Raw()));
+        id = record ? record->camera : -1;
     } else {
         const Value camera = get(view);
         id = RValue_ToInt32(camera.Raw());

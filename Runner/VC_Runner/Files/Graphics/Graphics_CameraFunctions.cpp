@@ -204,10 +204,7 @@ void F_CameraGetViewTarget(RValue& result, QBObjectBase*, QBObjectBase*, int arg
 
 // ---- Views: the current room's view records, as the view_... variables read and write them ----
 
-RoomView* ViewArg(int argc, RValue* args) {
-    if (!CameraManager_Room()) return nullptr;
-    return CameraManager_View(argc > 0 ? RValue_ToInt32(&args[0]) : 0);
-}
+RoomView* ViewArg(int argc, RValue* args) { return CameraManager_View(argc > 0 ? RValue_ToInt32(&args[0]) : 0); }
 // The nearest integer, saturated at the int32 range (NaN: 0).
 int32_t Nearest(const RValue* value) {
     double d = std::nearbyint(RValue_ToReal(value));
