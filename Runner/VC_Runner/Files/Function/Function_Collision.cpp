@@ -270,9 +270,11 @@ struct NoTilemapTest {
 
 // One target value: object and instance references by their index; a tilemap reference goes to
 // the tilemap test alone, its hit recorded in tilemapHit; another reference kind is reported,
-// then taken as a number.
+// then taken as a number. In line in each built-in: a crowd's list queries pass their one target
+// through here, every member in every step.
 template <typename Query, typename TilemapTest>
-CInstance* QueryOneTarget(const char* name, const RValue* value, Query& query, int64_t* tilemapHit, TilemapTest& tilemap) {
+[[gnu::always_inline]] inline CInstance* QueryOneTarget(const char* name, const RValue* value, Query& query,
+                                                        int64_t* tilemapHit, TilemapTest& tilemap) {
     if (RValue_Kind(value) == KIND_REF) {
         uint32_t type = Ref_Type(value->i64);
         if (type == REF_OBJECT || type == REF_INSTANCE) return query(Ref_Index(value->i64));
