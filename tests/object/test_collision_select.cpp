@@ -381,6 +381,44 @@ TEST(CollisionSelectParents, AParentFindsItsChildrenThroughTheIndex) {
     }
 }
 
+// A place list answered by the index keeps what the walk by ids keeps, in creation order: of the
+// target's instances (a parent's children, the object's own, anyone's) never self, a deactivated
+// instance or one destroyed; the first questions answered by the tree, the later ones by a grid
+// of the entries.
+TEST(CollisionSelectParents, APlaceListThroughTheIndexKeepsWhatTheWalkKeeps) {
+    ParentWorld w(false);
+    ASSERT_TRUE(w.booted) << w.world->Log();
+    // A cluster of zones and other probes, away from the scatter and the probe.
+    std::vector<CInstance*> cluster;
+    for (int n = 0; n < 12; ++n) {
+        cluster.push_back(w.world->Create(400 + float(n % 4) * 6, 400 + float(n / 4) * 5, n % 3 ? "obj_zone" : "obj_probe"));
+        cluster.back()->SetSpriteIndex(0);
+    }
+    cluster[4]->Deactivate();
+    CInstance_Destroy(cluster[7]);
+    const int32_t area = Object_Find(1)->m_index, zone = Object_Find(2)->m_index;
+    size_t kept = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (CInstance* self : {w.probe, cluster[5]}) {
+            for (int32_t target : {area, zone, int32_t(TARGET_ALL)}) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " self " << self->m_id << " target " << target);
+                CollisionHits hits;
+                EXPECT_EQ(Command_InstancePlace(self, 405, 405, target, &hits), nullptr);
+                std::vector<int32_t> got, walked;
+                for (const CInstance* i : hits) got.push_back(i->m_id);
+                for (const CInstance* i : cluster)
+                    if ((target == TARGET_ALL || i->m_objectIndex == zone) && Command_InstancePlace(self, 405, 405, i->m_id))
+                        walked.push_back(i->m_id);
+                EXPECT_EQ(got, walked);
+                kept += got.size();
+            }
+        }
+    }
+    // Of the twelve (eight zones): not the deactivated zone, the destroyed one or self.
+    EXPECT_EQ(kept, 40u * (2 * (6 + 5) + (10 + 9)));
+    EXPECT_EQ(w.probe->m_x, -200);
+}
+
 // The first question of every object, asked by a place test, puts self in the index where it is,
 // not where the test stood it.
 TEST(CollisionSelectParents, APlaceTestThatAdmitsEveryObjectEntersSelfWhereItIs) {

@@ -90,10 +90,10 @@ inline constexpr StoredField kInstanceX{188, Stored::Float}, kInstanceY{192, Sto
     kInstanceYPrevious{276, Stored::Float}, kInstanceHSpeed{288, Stored::Float}, kInstanceVSpeed{292, Stored::Float},
     kInstanceSpeed{296, Stored::Float}, kInstanceDirection{312, Stored::Float}, kInstanceFriction{300, Stored::Float},
     kInstanceGravity{304, Stored::Float}, kInstanceGravityDirection{308, Stored::Float},
-    kInstanceImageIndex{200, Stored::Float}, kInstanceImageSpeed{204, Stored::Float},
+    kInstanceImageIndex{200, Stored::Float}, kInstanceImageSpeed{256, Stored::Float},
     kInstanceImageXScale{240, Stored::Float}, kInstanceImageYScale{244, Stored::Float},
     kInstanceImageAngle{248, Stored::Float}, kInstanceImageAlpha{316, Stored::Float}, kInstanceDepth{324, Stored::Float},
-    kInstanceSpriteIndex{196, Stored::Int32}, kInstanceMaskIndex{228, Stored::Int32}, kInstanceId{256, Stored::Int32},
+    kInstanceSpriteIndex{196, Stored::Int32}, kInstanceMaskIndex{228, Stored::Int32}, kInstanceId{204, Stored::Int32},
     kInstanceObjectIndex{252, Stored::Int32};
 
 // The stored field's value (an instance's).

@@ -60,6 +60,13 @@ CInstance* WalkTarget(int32_t target, const CInstance* skip, Visit visit) {
     return nullptr;
 }
 
+// An active candidate from the index is the instance an id target names, or of the object target
+// (or a descendant); any for all.
+bool OfTarget(const CInstance* i, int32_t target, const CObject* object) {
+    if (target >= 100000 && i->m_id != target) return false;
+    return !object || i->m_object == object || (i->m_object && i->m_object->IsDescendantOf(object->m_index));
+}
+
 // The candidates of a target the index stores under a box (or along a segment when line is set)
 // in the index's order, filtered as the linear walk filters them. Falls back to the walk when the
 // target is not worth a search or there is no index.
@@ -78,10 +85,7 @@ struct IndexSearch {
         return s->Consider(i);
     }
     [[gnu::noinline]] bool Consider(CInstance* i) {
-        if (target >= 100000 && i->m_id != target) return true;
-        if (object && i->m_object != object && !(i->m_object && i->m_object->IsDescendantOf(object->m_index)))
-            return true;
-        if (!(*visit)(i)) return true;
+        if (!OfTarget(i, target, object) || !(*visit)(i)) return true;
         found = i;
         return false;
     }
@@ -90,6 +94,11 @@ struct IndexSearch {
 struct QueryArea {
     float x1, y1, x2, y2;
     bool line = false;
+    // The corners a box question asks by.
+    float Left() const { return std::min(x1, x2); }
+    float Top() const { return std::min(y1, y2); }
+    float Right() const { return std::max(x1, x2); }
+    float Bottom() const { return std::max(y1, y2); }
 };
 
 // A handful of hits (n at most slots) each straight to its place, counted by the ids below its
@@ -151,8 +160,7 @@ CInstance* WalkChosen(int32_t choice, const CObject* object, int32_t target, con
     if (choice == COLLISION_TREE_SEARCH) {
         IndexSearch<Visit> search{target, object, skip, &visit};
         bool searched = area.line ? Collision_SearchIndexLine(area.x1, area.y1, area.x2, area.y2, IndexSearch<Visit>::Take, &search)
-                                  : Collision_SearchIndex(std::min(area.x1, area.x2), std::min(area.y1, area.y2),
-                                                          std::max(area.x1, area.x2), std::max(area.y1, area.y2),
+                                  : Collision_SearchIndex(area.Left(), area.Top(), area.Right(), area.Bottom(),
                                                           IndexSearch<Visit>::Take, &search, !hits);
         if (searched) {
             if (hits && hits->size() - firstHit > 1) InCreationOrder(*hits, firstHit);
@@ -199,10 +207,33 @@ CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, Collision
 
 ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 
-// Self stands at (x, y) while test runs, with self's body there, taken once; its index entry
-// stays at its own place.
-template <typename Test>
-CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Test test) {
+// A list query's candidates from the index taken all at once into hits, then the ones that meet
+// kept in place and put in creation order: a crowd's candidates each went through the index's
+// call back and the filters' calls in turn. False, hits as they were, without an index.
+template <typename Meets>
+bool CollectFromIndex(const QueryArea& area, int32_t target, const CObject* object, const CInstance* skip,
+                      CollisionHits& hits, Meets meets) {
+    const size_t first = hits.size();
+    if (!Collision_CollectIndex(area.Left(), area.Top(), area.Right(), area.Bottom(), hits)) return false;
+    // Read once: nothing a test does touches the hits.
+    CInstance** const at = hits.data();
+    const size_t end = hits.size();
+    size_t kept = first;
+    for (size_t k = first; k < end; ++k) {
+        CInstance* i = at[k];
+        if (!i->IsActive() || i == skip || !OfTarget(i, target, object) || !meets(i)) continue;
+        at[kept++] = i;
+    }
+    hits.resize(kept);
+    if (kept - first > 1) InCreationOrder(hits, first);
+    return true;
+}
+
+// Self stands at (x, y) while meets runs, with self's body there, taken once; its index entry
+// stays at its own place. The first instance meets accepts is returned, or with hits every one is
+// recorded there.
+template <typename Meets>
+CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Meets meets) {
     CollisionProbe probe(self, x, y);
     // Chosen before self's body is taken, which the choice does not change: a target without
     // instances (every block asking after an explosion, every frame) needs none.
@@ -212,7 +243,10 @@ CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool u
     CollisionSpriteInfo sprite;
     const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
-    auto visit = [&](CInstance* i) { return test(i, body); };
+    if (hits && choice == COLLISION_TREE_SEARCH &&
+        CollectFromIndex(area, target, object, self, *hits, [&](CInstance* i) { return meets(i, body); }))
+        return nullptr;
+    auto visit = [&](CInstance* i) { return Hit(i, meets(i, body), hits); };
     return useIndex ? WalkChosen(choice, object, target, self, area, hits, visit) : WalkTarget(target, self, visit);
 }
 
@@ -236,9 +270,11 @@ struct NoTilemapTest {
 
 // One target value: object and instance references by their index; a tilemap reference goes to
 // the tilemap test alone, its hit recorded in tilemapHit; another reference kind is reported,
-// then taken as a number.
+// then taken as a number. In line in each built-in: a crowd's list queries pass their one target
+// through here, every member in every step.
 template <typename Query, typename TilemapTest>
-CInstance* QueryOneTarget(const char* name, const RValue* value, Query& query, int64_t* tilemapHit, TilemapTest& tilemap) {
+[[gnu::always_inline]] inline CInstance* QueryOneTarget(const char* name, const RValue* value, Query& query,
+                                                        int64_t* tilemapHit, TilemapTest& tilemap) {
     if (RValue_Kind(value) == KIND_REF) {
         uint32_t type = Ref_Type(value->i64);
         if (type == REF_OBJECT || type == REF_INSTANCE) return query(Ref_Index(value->i64));
@@ -622,9 +658,8 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionH
 CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return nullptr;
-    return FindAtPlace(instance, x, y, target, true, hits, [&](CInstance* i, const CollisionQueryBody& body) {
-        return Hit(i, CInstance_CollidesWithBody(body, i), hits);
-    });
+    return FindAtPlace(instance, x, y, target, true, hits,
+                       [](CInstance* i, const CollisionQueryBody& body) { return CInstance_CollidesWithBody(body, i); });
 }
 
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {

@@ -152,7 +152,8 @@ struct CInstance : QBDeletedWhenFreed {
     float m_y;
     int32_t m_spriteIndex = -1;
     float m_imageIndex = 0;
-    float m_imageSpeed = 1.0f;
+    // A list query reads the id of each instance it finds, beside its box: on the box's line.
+    int32_t m_id;
     // The box refresh, the collision index and a collision test: box, mask, pose, entry.
     float m_bboxLeft = 0, m_bboxTop = 0, m_bboxRight = 0, m_bboxBottom = 0;
     int32_t m_collisionPass = -1;
@@ -162,7 +163,7 @@ struct CInstance : QBDeletedWhenFreed {
     float m_imageXScale = 1.0f, m_imageYScale = 1.0f;
     float m_imageAngle = 0;
     int32_t m_objectIndex = 0;
-    int32_t m_id;
+    float m_imageSpeed = 1.0f;  // read by the frame's update, with m_xPrevious beside it
     void* m_skeleton = nullptr;
     // Motion and the rest of the draw.
     float m_xPrevious, m_yPrevious;

@@ -568,16 +568,6 @@ bool CInstance_CollidesWithOtherBody(const CollisionQueryBody& query, CInstance*
 
 namespace {
 
-// A query's visit, called back by the index.
-struct IndexVisit {
-    bool (*visit)(CInstance*, void*);
-    void* context;
-    static bool Take(void* item, void* c) {
-        auto* s = static_cast<IndexVisit*>(c);
-        return s->visit(static_cast<CInstance*>(item), s->context);
-    }
-};
-
 // A box question asks the client only what each instance says of itself, never the pair answers
 // it keeps: one client serves every question, nested ones too, and none is made for each. Made
 // with the program, so that no question checks whether it is made yet.
@@ -590,17 +580,33 @@ InstanceCollisionClient& QuestionsClient() { return s_questionsClient; }
 
 }  // namespace
 
-bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
-                           void* context, bool inTreeOrder) {
+namespace {
+
+// The box question of both forms below, visit(item) taking each found item.
+template <typename Visit>
+bool SearchIndexVisiting(float left, float top, float right, float bottom, bool inTreeOrder, Visit&& visit) {
     CollisionIndex& index = Collision_Index();
     if (!index.Tree()) return false;
     // Only the first question after a move finds boxes to refresh.
     InstanceCollisionClient& client = QuestionsClient();
     if (!index.Dirty().Empty()) FlushMoved(index, client);
-    IndexVisit search{visit, context};
-    index.SearchBoxWith(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search,
-                        inTreeOrder);
+    index.SearchBoxVisiting(client, RTreeRect_FromCorners(left, top, right, bottom), visit, inTreeOrder);
     return true;
+}
+
+}  // namespace
+
+bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
+                           void* context, bool inTreeOrder) {
+    return SearchIndexVisiting(left, top, right, bottom, inTreeOrder,
+                               [visit, context](void* item) { return visit(static_cast<CInstance*>(item), context); });
+}
+
+bool Collision_CollectIndex(float left, float top, float right, float bottom, std::vector<CInstance*>& out) {
+    return SearchIndexVisiting(left, top, right, bottom, false, [&out](void* item) {
+        out.push_back(static_cast<CInstance*>(item));
+        return true;
+    });
 }
 
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {

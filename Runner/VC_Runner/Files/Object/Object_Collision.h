@@ -8,6 +8,7 @@
 #include "Object_Class.h"
 
 #include <cstdint>
+#include <vector>
 
 struct CInstance;
 struct CObject;
@@ -60,8 +61,9 @@ inline bool CInstance_PlainCandidateCollides(const CollisionQueryBody& a, const 
 // A candidate of another sprite than a plain query's, or of a query that is not a plain box.
 bool CInstance_CollidesWithOtherBody(const CollisionQueryBody& a, CInstance* b);
 // A query's body against a candidate. Inline where both show one plain sprite, as a crowd's
-// candidates mostly do: the hook's answer for self's sprite is self's.
-inline bool CInstance_CollidesWithBody(const CollisionQueryBody& a, CInstance* b) {
+// candidates mostly do: the hook's answer for self's sprite is self's. Whole in every caller's
+// loop: left to itself the compiler kept the self test there and called out for the rest.
+[[gnu::always_inline]] inline bool CInstance_CollidesWithBody(const CollisionQueryBody& a, CInstance* b) {
     if (a.self == b) return false;
     CInstance_UpdateBoundingBox(b);
     if (a.plain && CInstance_CollisionSpriteIndex(b) == a.spriteIndex) return CInstance_PlainCandidateCollides(a, b);
@@ -114,6 +116,9 @@ private:
 // false: the same instances in any order, for a caller that orders what it keeps itself.
 bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
                            void* context, bool inTreeOrder = true);
+
+// The same instances appended to out, in any order, for a caller that tests and orders them itself.
+bool Collision_CollectIndex(float left, float top, float right, float bottom, std::vector<CInstance*>& out);
 
 // The same along the segment: the stored instances whose boxes it can reach.
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context);

@@ -208,6 +208,9 @@ public:
     template <class Client>
     void SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context,
                        bool inTreeOrder = true);
+    // The same with visit(item) called in line: a caller that takes every item as it comes.
+    template <class Client, class Visit>
+    void SearchBoxVisiting(Client& client, const RTreeRect& box, Visit&& visit, bool inTreeOrder);
 
     // Recomputes the boxes of the active members of the dirty list and empties it. Inline, over
     // the client's own class: every box question asks it first, and mostly finds the list empty.

@@ -1214,10 +1214,19 @@ void CollisionIndex::SearchTreeBox(Client& client, const RTreeRect& box, RTree::
 template <class Client>
 void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback,
                                    void* context, bool inTreeOrder) {
+    SearchBoxVisiting(client, box, [callback, context](void* item) { return callback(item, context); }, inTreeOrder);
+}
+
+template <class Client, class Visit>
+void CollisionIndex::SearchBoxVisiting(Client& client, const RTreeRect& box, Visit&& visit, bool inTreeOrder) {
     if (!m_tree) return;
+    using V = std::remove_reference_t<Visit>;
+    auto searchTree = [&] {
+        SearchTreeBox(client, box, [](void* item, void* v) { return (*static_cast<V*>(v))(item); }, &visit);
+    };
     // A box that is not a number meets everything; the tree's search says so.
     if (!RTreeRect_IsNumber(box)) {
-        SearchTreeBox(client, box, callback, context);
+        searchTree();
         return;
     }
     if (m_questionsTree != m_tree || m_questionsVersion != m_tree->Version() || m_questionsChanges != m_changes) {
@@ -1275,7 +1284,7 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
             m_gridsPay = true;
             m_searchedSinceDoubt = 0;
         }
-        SearchTreeBox(client, box, callback, context);
+        searchTree();
         return;
     }
     if (m_gridForQuestions && m_answeredByGrid < INT32_MAX) ++m_answeredByGrid;
@@ -1286,5 +1295,5 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
         for (size_t k = 0; k < n; ++k) client.Prefetch(g.Item(size_t(g.found[k])));
     // Read again after each visit, which may ask questions of its own.
     for (size_t k = 0; k < n; ++k)
-        if (!callback(g.Item(size_t(g.found[k])), context)) return;
+        if (!visit(g.Item(size_t(g.found[k])))) return;
 }
