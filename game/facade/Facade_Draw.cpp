@@ -7,6 +7,7 @@
 #include "Graphics_Primitive.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
+#include "Room_Layers.h"
 #include "Room_Main.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
@@ -90,19 +91,30 @@ Value RoomCamera(const Builtin& get, const Value& room, int view) {
     return get({room, view});
 }
 
-// view_get_camera answers a number always: the view's camera id, -1 between rooms.
-ViewArea ViewCameraArea(const Builtin& get, const Value& view) {
-    int32_t id;
-    if (get.id >= 0 && RValue_Kind(view.Raw()) == KIND_NUMBER) {
-        const RoomView* record = CameraManager_View(RValue_ToInt32(view.Raw()));
-        id = record ? record->camera : -1;
-    } else {
-        const Value camera = get(view);
-        id = RValue_ToInt32(camera.Raw());
-    }
+namespace {
+ViewArea CameraArea(int32_t id) {
     const CCamera* c = CameraManager().GetCamera(id);
     if (!c) return {-1, -1, -1, -1};
     return {double(c->viewX), double(c->viewY), double(c->viewW), double(c->viewH)};
+}
+// view_get_camera answers a number always: the view's camera id, -1 between rooms.
+ViewArea AreaOfView(int32_t view) {
+    const RoomView* record = CameraManager_View(view);
+    return CameraArea(record ? record->camera : -1);
+}
+}  // namespace
+
+ViewArea ViewCameraArea(const Builtin& get, const Value& view) {
+    if (get.id >= 0 && RValue_Kind(view.Raw()) == KIND_NUMBER) return AreaOfView(RValue_ToInt32(view.Raw()));
+    const Value camera = get(view);
+    return CameraArea(RValue_ToInt32(camera.Raw()));
+}
+
+// view_current as the built-in variable reads it: the view being drawn, -1 between rooms.
+ViewArea CurrentViewCameraArea(const Builtin& get) {
+    const int32_t view = Layer_Services().currentRoom() ? g_ViewCurrent : -1;
+    if (get.id < 0) return ViewCameraArea(get, Value(view));
+    return AreaOfView(view);
 }
 
 }  // namespace txl

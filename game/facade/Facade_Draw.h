@@ -45,5 +45,8 @@ struct ViewArea {
     double x, y, width, height;
 };
 ViewArea ViewCameraArea(const Builtin& get, const Value& view);
+// ViewCameraArea(get, view_current), without the built-in variable's read: for code that asks it
+// of every one of many instances each step.
+ViewArea CurrentViewCameraArea(const Builtin& get);
 
 }  // namespace txl

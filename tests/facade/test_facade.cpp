@@ -219,5 +219,5 @@ TEST(FacadeNames, CheckNamesListsTheUnresolved) {
     EXPECT_FALSE(txl::CheckNames());
     g_ErrorConsole = saved;
     EXPECT_EQ(log.text, "Unresolved variable name taken\n");
-    EXPECT_EQ(txl::VariableRecords().size(), 7u);
+    EXPECT_EQ(txl::VariableRecords().size(), 8u);
 }

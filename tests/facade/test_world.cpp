@@ -10,6 +10,7 @@
 #include "Runner_Startup.h"
 #include "Code_Services.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Graphics_Support.h"
 #include "Graphics_Texture.h"
 #include "CaptureConsole.h"
 #include "Comparisons.h"
@@ -1547,7 +1548,8 @@ TEST(FacadeColour, MergesAnswerAsTheBuiltInDoes) {
 // element of a camera's projection, of cameras made orthographic, in perspective and out of date
 // (the read rebuilds as the built-in's does), and the built-ins' own answers for what names no
 // camera; a room's view cameras for its views, and for what names no room or view; the area a view's
-// camera shows, for the current room's views (a camera, one destroyed, none) and what names no view.
+// camera shows, for the current room's views (a camera, one destroyed, none) and what names no view,
+// and that of view_current's camera, in a room and between rooms.
 TEST(FacadeAssets, ReadsAnswerAsTheBuiltInsDo) {
     TestWorld world(Objects());
     ASSERT_TRUE(world.Boot()) << world.Log();
@@ -1644,13 +1646,30 @@ TEST(FacadeAssets, ReadsAnswerAsTheBuiltInsDo) {
         EXPECT_EQ(Outcome([&] { return area(txl::ViewCameraArea(bi::view_get_camera, v)); }),
                   Outcome([&] { return areaByBuiltIns(v); }))
             << "view " << Described(v);
+    // view_current's camera, while each of these views is drawn and between rooms, where the
+    // variable reads -1 whatever view was drawn last.
+    const int32_t drawn = g_ViewCurrent;
+    CRoom* const current = g_RunRoom.current;
+    for (const bool inRoom : {true, false})
+        for (const int32_t i : {0, 3, 4, 5, 7}) {
+            g_ViewCurrent = i;
+            g_RunRoom.current = inRoom ? current : nullptr;
+            const std::string byVariable = area(txl::ViewCameraArea(bi::view_get_camera, txl::BuiltinGlobal(v::view_current)));
+            EXPECT_EQ(area(txl::CurrentViewCameraArea(bi::view_get_camera)), byVariable) << "view " << i << " in room " << inRoom;
+        }
+    g_ViewCurrent = drawn;
+    g_RunRoom.current = current;
     // Read afresh: a camera moved between two reads is read where it is now.
     bi::camera_set_view_pos({view, 44, 55});
     EXPECT_EQ(txl::ViewCameraArea(bi::view_get_camera, 3).y, 55);
+    g_ViewCurrent = 3;
+    EXPECT_EQ(txl::CurrentViewCameraArea(bi::view_get_camera).y, 55);
+    g_ViewCurrent = drawn;
     for (int i = 0; i < 3; ++i) bi::view_set_camera({i + 3, held[i]});
     const int32_t viewCamera = bi::view_get_camera.id;
     bi::view_get_camera.id = -1;
     EXPECT_THROW(txl::ViewCameraArea(bi::view_get_camera, 3), QBTXLException);
+    EXPECT_THROW(txl::CurrentViewCameraArea(bi::view_get_camera), QBTXLException);
     bi::view_get_camera.id = viewCamera;
     for (const Value& c : {perspective, view, stale[0], stale[1]}) bi::camera_destroy(c);
 }

@@ -493,8 +493,8 @@ TEST_F(InstanceFunctions, IndexedWalkFollowsTheRoomsActiveList) {
 }
 
 // The draw's removal pass takes the destroyed instances out of their objects' lists together:
-// whichever of them go, from either end, the middle or a parent's whole list, the rest keep the
-// order they joined in, and one made afterwards joins at the end.
+// whichever of them go, from either end, the middle, side by side or a parent's whole list, the
+// rest keep the order they joined in, and one made afterwards joins at the end.
 TEST_F(InstanceFunctions, TheRemovalPassKeepsTheOrderOfWhatStays) {
     struct Case {
         const char* what;
@@ -507,6 +507,7 @@ TEST_F(InstanceFunctions, TheRemovalPassKeepsTheOrderOfWhatStays) {
         {"a middle one", {3}},
         {"both ends", {0, 6}},
         {"every derived", {1, 3, 5}},
+        {"two pairs side by side", {1, 2, 4, 5}},
         {"all but the middle", {0, 1, 2, 4, 5, 6}},
         {"all", {6, 5, 4, 3, 2, 1, 0}},
     };

@@ -27,7 +27,7 @@ inline void DrawScaled(txl::Instance self, const Value& colour) {
 
 // The area of view_current's camera, where the view is kept: camera_get_view_x(view_get_camera(
 // view_current)) and the other three sides, in one call.
-inline txl::ViewArea CurrentViewArea() { return txl::ViewCameraArea(bi::view_get_camera, txl::BuiltinGlobal(v::view_current)); }
+inline txl::ViewArea CurrentViewArea() { return txl::CurrentViewCameraArea(bi::view_get_camera); }
 
 // A value of view_current's area (kViewX to kViewH), read from its camera as __view_get reads it,
 // without a script call: weather and debris ask for it once or twice each a step.

@@ -11,6 +11,7 @@
 #include "Function_Object.h"
 #include "Game_Load.h"
 #include "Graphics_RoomDraw.h"
+#include "Graphics_Support.h"
 #include "LoadSave.h"
 #include "Object_Class.h"
 #include "Object_Event.h"

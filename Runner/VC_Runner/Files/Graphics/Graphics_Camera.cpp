@@ -15,6 +15,7 @@
 #include "Script_Main.h"
 
 int32_t g_DefaultCameraId = -1;
+int32_t g_ViewCurrent = 0;
 
 namespace {
 

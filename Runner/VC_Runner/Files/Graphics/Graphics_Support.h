@@ -138,6 +138,10 @@ void Camera_SetFrameCount(int64_t frame);
 float Camera_Follow(float view, float size, float border, float speed, float target, float roomSize, bool haveRoom);
 CInstance* Camera_FollowTarget(int32_t target);
 
+// The view being drawn; 0 outside the draw. The room draw sets it; view_current reads it (-1
+// between rooms).
+extern int32_t g_ViewCurrent;
+
 // The frame loop's calls.
 void CameraManager_Create();  // the table cleared and the default camera made
 void CameraManager_InstallRoomServices();  // the cameras of the rooms' views

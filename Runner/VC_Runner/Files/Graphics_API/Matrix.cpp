@@ -11,17 +11,13 @@
 #include "DirectX11/VertexBuilderM.h"
 
 bool g_ViewChanged = false;
+WorldFacts g_WorldFacts;
 
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
 Matrix s_block[MATRIX_Count];
-// The world matrix's largest axis scale and whether it is the identity, made again on the first
-// read after the matrix changes.
-float s_worldScale = 0;
-bool s_worldIdentity = false;
-bool s_worldScaleStale = true;
 
 void Vec3_Normalise(float v[3]) {
     const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -191,7 +187,7 @@ void Graphics_SetMatrix(int index, const Matrix& matrix) {
     if (!GR_D3D_Device || index < MATRIX_VIEW || index > MATRIX_WORLD) return;
     VertexBuilder::Flush();
     s_block[index] = matrix;
-    if (index == MATRIX_WORLD) s_worldScaleStale = true;
+    if (index == MATRIX_WORLD) g_WorldFacts.stale = true;
     // A new projection leaves the world-view product as it was.
     if (index != MATRIX_PROJECTION) Matrix_Multiply(s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_WORLD], s_block[MATRIX_VIEW]);
     Matrix_Multiply(s_block[MATRIX_WORLD_VIEW_PROJECTION], s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_PROJECTION]);
@@ -209,7 +205,7 @@ void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix*
     VertexBuilder::Flush();
     if (world) {
         s_block[MATRIX_WORLD] = *world;
-        s_worldScaleStale = true;
+        g_WorldFacts.stale = true;
     }
     if (view) s_block[MATRIX_VIEW] = *view;
     if (projection) s_block[MATRIX_PROJECTION] = *projection;
@@ -222,26 +218,13 @@ void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix*
 
 const Matrix* Graphics_MatrixBlock() { return s_block; }
 
-namespace {
-void RefreshWorldFacts() {
-    if (!s_worldScaleStale) return;
+void Graphics_RefreshWorldFacts() {
     const float* m = s_block[MATRIX_WORLD].m;
     float s = 0;
     for (int c = 0; c < 3; ++c) s = std::max(s, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
-    s_worldScale = s;
+    g_WorldFacts.scale = s;
     Matrix identity;
     Matrix_Identity(identity);
-    s_worldIdentity = std::memcmp(m, identity.m, sizeof identity.m) == 0;
-    s_worldScaleStale = false;
-}
-}  // namespace
-
-float Graphics_WorldScale() {
-    RefreshWorldFacts();
-    return s_worldScale;
-}
-
-bool Graphics_WorldIsIdentity() {
-    RefreshWorldFacts();
-    return s_worldIdentity;
+    g_WorldFacts.identity = std::memcmp(m, identity.m, sizeof identity.m) == 0;
+    g_WorldFacts.stale = false;
 }

@@ -30,10 +30,25 @@ void Graphics_SetMatrix(int index, const Matrix& matrix);
 void Graphics_GetMatrix(int index, Matrix& out);
 void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection);
 const Matrix* Graphics_MatrixBlock();  // all five, in slot order
+// The world matrix's largest axis scale and whether it is the identity, made again on the first
+// read after the matrix changes: read in line, as every sprite's view test asks.
+struct WorldFacts {
+    float scale = 0;
+    bool identity = false;
+    bool stale = true;
+};
+extern WorldFacts g_WorldFacts;
+void Graphics_RefreshWorldFacts();
 // The largest length of the world matrix's x, y and z axes: how much it can grow a radius.
-float Graphics_WorldScale();
+inline float Graphics_WorldScale() {
+    if (g_WorldFacts.stale) Graphics_RefreshWorldFacts();
+    return g_WorldFacts.scale;
+}
 // Whether the world matrix is exactly the identity (every bit; -0 is not 0 here).
-bool Graphics_WorldIsIdentity();
+inline bool Graphics_WorldIsIdentity() {
+    if (g_WorldFacts.stale) Graphics_RefreshWorldFacts();
+    return g_WorldFacts.identity;
+}
 
 // Set when the view or projection changes; read and cleared by the view-area code.
 extern bool g_ViewChanged;

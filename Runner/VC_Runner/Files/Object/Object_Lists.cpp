@@ -6,6 +6,7 @@
 #include "Object_Main.h"
 
 #include <algorithm>
+#include <cstring>
 
 // ---- Object instance lists --------------------------------------------------------------------
 
@@ -109,13 +110,21 @@ void InstanceList::LeaveAll(const std::vector<CInstance*>& instances) {
     for (InstanceList* list : gapped) list->CloseGaps();
 }
 
+// The items between two gaps move down as one run: a step takes a few of a long list's items,
+// mostly not next to each other.
 void InstanceList::CloseGaps() {
+    CInstance** const items = m_items.data();
+    uint64_t* const joined = m_joined.data();
+    const size_t size = m_items.size();
     size_t kept = m_firstGap;
-    for (size_t at = m_firstGap; at < m_items.size(); ++at) {
-        if (!m_items[at]) continue;
-        m_items[kept] = m_items[at];
-        m_joined[kept] = m_joined[at];
-        ++kept;
+    for (size_t at = m_firstGap; at < size;) {
+        while (at < size && !items[at]) ++at;
+        size_t end = at;
+        while (end < size && items[end]) ++end;
+        std::memmove(items + kept, items + at, (end - at) * sizeof *items);
+        std::memmove(joined + kept, joined + at, (end - at) * sizeof *joined);
+        kept += end - at;
+        at = end;
     }
     m_items.resize(kept);
     m_joined.resize(kept);

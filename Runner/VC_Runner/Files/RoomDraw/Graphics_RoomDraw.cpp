@@ -40,7 +40,6 @@
 #include "Win32_WindowM.h"
 #include "Win32_Mapping.h"
 
-int32_t g_ViewCurrent = 0;
 
 namespace {
 

@@ -14,9 +14,6 @@ struct CLayer;
 struct CLayerTilemapElement;
 struct CBackground;
 
-// The view being drawn; 0 outside the draw.
-extern int32_t g_ViewCurrent;
-
 // The engine clock and the shader calls of the room draw; the shell installs them (the boot
 // checks every one).
 #define ROOM_DRAW_HOOKS(NEED, OBSERVER)                                   \

@@ -879,9 +879,10 @@ void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const
     Graphics_StoreViewArea(area[0], area[1], area[2], area[3], area[4]);
 }
 
+FrustumLanes g_FrustumLanes{};
+
 namespace {
 Frustum s_frustum{};
-FrustumLanes s_frustumLanes{};
 int32_t s_frustumBuilds = 0;
 }  // namespace
 
@@ -906,19 +907,15 @@ const Frustum& Graphics_GetFrustum() {
         s_frustum = Frustum_FromMatrix(viewProjection);
         for (int i = 0; i < 6; ++i) {
             const FrustumPlane& p = s_frustum.planes[i];
-            s_frustumLanes.a[i] = p.a;
-            s_frustumLanes.b[i] = p.b;
-            s_frustumLanes.c[i] = p.c;
-            s_frustumLanes.d[i] = p.d;
+            g_FrustumLanes.a[i] = p.a;
+            g_FrustumLanes.b[i] = p.b;
+            g_FrustumLanes.c[i] = p.c;
+            g_FrustumLanes.d[i] = p.d;
         }
         ++s_frustumBuilds;
         g_ViewChanged = false;
     }
     return s_frustum;
-}
-const FrustumLanes& Graphics_GetFrustumLanes() {
-    Graphics_GetFrustum();
-    return s_frustumLanes;
 }
 int32_t Graphics_FrustumBuilds() { return s_frustumBuilds; }
 

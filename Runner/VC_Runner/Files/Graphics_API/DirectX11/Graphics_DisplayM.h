@@ -153,7 +153,13 @@ struct FrustumLanes {
     alignas(16) float c[8];
     alignas(16) float d[8];
 };
-const FrustumLanes& Graphics_GetFrustumLanes();
+// Kept with the frustum; read in line, as every sprite's view test asks.
+extern FrustumLanes g_FrustumLanes;
+extern bool g_ViewChanged;  // Matrix.h
+inline const FrustumLanes& Graphics_GetFrustumLanes() {
+    if (g_ViewChanged) Graphics_GetFrustum();
+    return g_FrustumLanes;
+}
 // The planes (bit i for plane i) that the point lies more than `slack` outside of:
 // a p.x + b p.y + c p.z + d < -slack, summed in that order, so each plane gives the bits a test
 // of it alone gives. NaN is never outside.
