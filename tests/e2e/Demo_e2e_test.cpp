@@ -21,6 +21,7 @@
 #include "Demo_Recordings.h"
 #include "Frame_Log.h"
 #include "Recorded_Runs.h"
+#include "Same_Frames.h"
 #include "Slot_Map.h"
 #include "Temp_Folder.h"
 
@@ -120,7 +121,7 @@ TEST_P(DemoE2e, FromASavedGameTheLevelIsPlayedToItsGoalAndTheMapSavesItsClearFra
     rooms.push_back(46);
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), level.turns) << firstOutput;
     EXPECT_EQ(frame_log::RoomSequence(first), rooms) << firstOutput;
-    EXPECT_TRUE(first == second) << "the replay logged other frames";
+    EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
 
     const fs::path saved = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
     EXPECT_EQ(frame_log::ReadFile(folder_ / "first" / saved), frame_log::ReadFile(folder_ / "second" / saved));

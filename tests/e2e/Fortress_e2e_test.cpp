@@ -18,6 +18,7 @@
 #include "Frame_Log.h"
 #include "Path_Recording.h"
 #include "Recorded_Runs.h"
+#include "Same_Frames.h"
 #include "Slot_Map.h"
 #include "Temp_Folder.h"
 
@@ -122,7 +123,7 @@ TEST_F(FortressE2e, TheSavedGameBeatsTheFortressAndTheCreditsRollToTheTitleFrame
 
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), kFortressPathTurns) << runs.first.output;
     EXPECT_EQ(frame_log::RoomSequence(first), kFortressPathRooms) << runs.first.output;
-    EXPECT_TRUE(first == second) << "the replay logged other frames";
+    EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
     // The roll ran on through the key pressed in it and ended on the key after its end.
     long long lastCreditsTurn = -1, turn = 0;
     std::istringstream log(first);

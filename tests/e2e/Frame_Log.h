@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,28 @@ inline std::vector<int> RoomSequence(const std::string& log) {
     while (in >> turn >> room >> hash)
         if (rooms.empty() || rooms.back() != room) rooms.push_back(room);
     return rooms;
+}
+
+// Where two logs part: the first line that is not alike in both, and that line of each (empty
+// past the end of the shorter log).
+struct Parting {
+    size_t line = 0;  // counted from 0
+    std::string first, second;
+};
+
+// Nothing when the logs are alike.
+inline std::optional<Parting> FirstParting(const std::string& first, const std::string& second) {
+    if (first == second) return std::nullopt;
+    std::istringstream a(first), b(second);
+    Parting parting;
+    for (;; ++parting.line) {
+        const bool inFirst = bool(std::getline(a, parting.first));
+        const bool inSecond = bool(std::getline(b, parting.second));
+        if (!inFirst) parting.first.clear();
+        if (!inSecond) parting.second.clear();
+        // Alike up to their ends but for a last line's newline: that line is where they part.
+        if (!inFirst || !inSecond || parting.first != parting.second || a.eof() != b.eof()) return parting;
+    }
 }
 
 }  // namespace frame_log

@@ -23,6 +23,7 @@
 #include "GoldenImage.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
+#include "Same_Frames.h"
 #include "Slot_Map.h"
 #include "Temp_Folder.h"
 
@@ -181,7 +182,7 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
     ExpectTheClearSaved("first", firstOutput);
 
     ASSERT_FALSE(second.empty()) << secondOutput;
-    EXPECT_TRUE(first == second) << "the replay drew other frames";
+    EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
 }
 
 // A new game with no slot opens with the story: the real program reads its scenes page by page,
@@ -210,7 +211,7 @@ TEST_F(PathE2e, ANewGamePlaysTheStoryAndTheTutorialToTheMapFrameForFrameAgain) {
     constexpr int kStreetAfterTheShow = 22, kMagiciansRoom = 26;
     EXPECT_EQ(entered(kStreetAfterTheShow), 3977);
     EXPECT_EQ(entered(kMagiciansRoom), 8413);
-    EXPECT_TRUE(first == second) << "the replay drew other frames";
+    EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
     const fs::path slot = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
     EXPECT_EQ(fs::exists(folder_ / "first" / slot), fs::exists(folder_ / "second" / slot));
     EXPECT_TRUE(ReadFile(folder_ / "first" / slot) == ReadFile(folder_ / "second" / slot)) << "the replay saved another slot";

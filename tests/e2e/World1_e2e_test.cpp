@@ -16,6 +16,7 @@
 
 #include "Frame_Log.h"
 #include "Recorded_Runs.h"
+#include "Same_Frames.h"
 #include "Slot_Map.h"
 #include "Temp_Folder.h"
 #include "World1_Recording.h"
@@ -66,7 +67,7 @@ TEST_F(World1E2e, ANewPlayerClearsTheFirstWorldsLevelsAndTheMapSavesEachClearFra
 
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), kFirstWorldPathTurns) << firstOutput;
     EXPECT_EQ(frame_log::RoomSequence(first), FirstWorldPathRooms()) << firstOutput;
-    EXPECT_TRUE(first == second) << "the replay logged other frames";
+    EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
 
     // The slot: every level beaten once, and every way their clears opened saved open; the replay
     // saved it alike.
