@@ -24,9 +24,20 @@ constexpr int kSplitMaxGroup = kSplitTotal - RTreeNode::kMinBranches;
 }
 
 RTreeRect NodeCover(const RTreeNode* node) {
+#if defined(__SSE2__)
+    // RectUnion in one instruction a branch: the maxima negated (exactly) are minima, and
+    // std::min(r, b) is b < r ? b : r, as minps(b, r), NaNs and signed zeros included.
+    const __m128 flip = _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN));
+    __m128 r = _mm_xor_ps(_mm_loadu_ps(&node->branch[0].rect.minX), flip);
+    for (int i = 1; i < node->count; ++i) r = _mm_min_ps(_mm_xor_ps(_mm_loadu_ps(&node->branch[i].rect.minX), flip), r);
+    RTreeRect cover;
+    _mm_storeu_ps(&cover.minX, _mm_xor_ps(r, flip));
+    return cover;
+#else
     RTreeRect r = node->branch[0].rect;
     for (int i = 1; i < node->count; ++i) r = RectUnion(r, node->branch[i].rect);
     return r;
+#endif
 }
 
 // Moves the last branch into slot i.
