@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <set>
@@ -148,6 +150,73 @@ TEST(RTree, SplitSeparatesTwoClusters) {
     RTreeRect bounds = tree.Bounds();
     EXPECT_FLOAT_EQ(bounds.minX, 0);
     EXPECT_FLOAT_EQ(bounds.maxX, 1010);
+}
+
+// An entry goes to the branch whose cover it grows least; when two grow alike (or when its box
+// is not a number, which grows none by a number), to the first of them in slot order.
+TEST(RTree, AnEntryGoesWhereItGrowsACoverLeastTiesToTheFirst) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        RTreeRect cluster0, cluster1, entered;
+        int leaf;  // in slot order, as the leaf walk meets them
+    };
+    const Case cases[] = {
+        {{0, 0, 5, 5}, {1000, 1000, 1005, 1005}, {990, 990, 995, 995}, -1},  // nearer the far cluster
+        {{0, 0, 5, 5}, {1000, 1000, 1005, 1005}, {2, 2, 3, 3}, -1},          // inside the near one
+        // Leaves of the same cover: every box grows both alike.
+        {{0, 0, 5, 5}, {0, 0, 5, 5}, {50, 50, 60, 60}, 0},
+        {{0, 0, 5, 5}, {0, 0, 5, 5}, {-0.0f, -0.0f, 0.0f, 0.0f}, 0},
+        {{0, 0, 5, 5}, {0, 0, 5, 5}, {nan, nan, nan, nan}, 0},
+        {{0, 0, 5, 5}, {1000, 1000, 1005, 1005}, {nan, 0, 4, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        RTree tree;
+        int items[8];
+        // Alternating, so that the split sorts them into one leaf each.
+        for (int i = 0; i < 7; ++i) tree.Insert(i % 2 ? c.cluster1 : c.cluster0, &items[i]);
+        ASSERT_EQ(tree.Height(), 1);
+        std::vector<const RTreeBranch*> leaves;
+        tree.ForEachLeaf([&](const RTreeBranch* branches, int) { leaves.push_back(branches); });
+        ASSERT_EQ(leaves.size(), 2u);
+        tree.Insert(c.entered, &items[7]);
+        ASSERT_TRUE(tree.Validate());
+        int expected = c.leaf;
+        if (expected < 0) {
+            // The leaf of the cluster the box is nearer: the one holding the first item of it.
+            const bool far = c.entered.minX > 500;
+            expected = tree.LeafHolding(&items[far ? 1 : 0])->branch == leaves[0] ? 0 : 1;
+        }
+        EXPECT_EQ(tree.LeafHolding(&items[7])->branch, leaves[size_t(expected)])
+            << c.entered.minX << ", " << c.entered.minY;
+    }
+}
+
+// A cover takes each entry's edge only where it lies strictly outside: between equal zeros and
+// beside a side that is not a number, the first entry's stays.
+TEST(RTree, CoversKeepTheFirstEdgeUnlessAnotherLiesOutside) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        RTreeRect first, second, bounds;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 10}, {-5, 2, 20, 8}, {-5, 0, 20, 10}},
+        {{0.0f, 0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.0f, -0.0f}},
+        {{-0.0f, -0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, 0.0f, 0.0f}},
+        {{nan, 0, nan, 10}, {-5, -5, 20, 20}, {nan, -5, nan, 20}},
+        {{-5, -5, 20, 20}, {nan, 0, nan, 10}, {-5, -5, 20, 20}},
+    };
+    auto bits = [](const RTreeRect& r) {
+        uint32_t out[4];
+        std::memcpy(out, &r, sizeof out);
+        return std::vector<uint32_t>(out, out + 4);
+    };
+    for (const Case& c : cases) {
+        RTree tree;
+        int items[2];
+        tree.Insert(c.first, &items[0]);
+        tree.Insert(c.second, &items[1]);
+        EXPECT_EQ(bits(tree.Bounds()), bits(c.bounds)) << c.second.minX << ", " << c.second.maxX;
+    }
 }
 
 TEST(RTree, LineSearchMatchesTheNodeTest) {

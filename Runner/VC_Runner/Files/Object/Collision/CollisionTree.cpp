@@ -24,9 +24,20 @@ constexpr int kSplitMaxGroup = kSplitTotal - RTreeNode::kMinBranches;
 }
 
 RTreeRect NodeCover(const RTreeNode* node) {
+#if defined(__SSE2__)
+    // RectUnion in one instruction a branch: the maxima negated (exactly) are minima, and
+    // std::min(r, b) is b < r ? b : r, as minps(b, r), NaNs and signed zeros included.
+    const __m128 flip = _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN));
+    __m128 r = _mm_xor_ps(_mm_loadu_ps(&node->branch[0].rect.minX), flip);
+    for (int i = 1; i < node->count; ++i) r = _mm_min_ps(_mm_xor_ps(_mm_loadu_ps(&node->branch[i].rect.minX), flip), r);
+    RTreeRect cover;
+    _mm_storeu_ps(&cover.minX, _mm_xor_ps(r, flip));
+    return cover;
+#else
     RTreeRect r = node->branch[0].rect;
     for (int i = 1; i < node->count; ++i) r = RectUnion(r, node->branch[i].rect);
     return r;
+#endif
 }
 
 // Moves the last branch into slot i.
@@ -232,6 +243,75 @@ bool RTree::AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** sp
     return true;
 }
 
+namespace {
+
+// The split's questions of its seven rectangles, asked of all of them at once: each is the same
+// arithmetic as the scalar RectArea and RectUnion, lane by lane (std::min(a, b) is b < a ? b : a,
+// as minps(b, a); std::max likewise), so the same values.
+struct SplitLanes {
+#if defined(__SSE2__)
+    // The rectangles as lanes of minX, minY, maxX and maxY, four at a time; the eighth lane
+    // repeats the seventh.
+    __m128 minX[2], minY[2], maxX[2], maxY[2], area[2];
+    explicit SplitLanes(const RTreeBranch* all) {
+        for (int half = 0; half < 2; ++half) {
+            auto load = [&](int i) { return _mm_loadu_ps(&all[std::min(i, kSplitTotal - 1)].rect.minX); };
+            const int first = 4 * half;
+            __m128 a = load(first), b = load(first + 1), c = load(first + 2), d = load(first + 3);
+            _MM_TRANSPOSE4_PS(a, b, c, d);
+            minX[half] = a;
+            minY[half] = b;
+            maxX[half] = c;
+            maxY[half] = d;
+            area[half] = _mm_mul_ps(_mm_sub_ps(c, a), _mm_sub_ps(d, b));
+        }
+    }
+    // RectArea(RectUnion(r, each)), or of RectUnion(each, r) when eachFirst.
+    template <bool eachFirst>
+    __m128 JoinedArea(const RTreeRect& r, int half) const {
+        const __m128 rMinX = _mm_set1_ps(r.minX), rMinY = _mm_set1_ps(r.minY), rMaxX = _mm_set1_ps(r.maxX),
+                     rMaxY = _mm_set1_ps(r.maxY);
+        auto least = [](__m128 first, __m128 second) { return _mm_min_ps(second, first); };
+        auto most = [](__m128 first, __m128 second) { return _mm_max_ps(second, first); };
+        const __m128 lx = eachFirst ? least(minX[half], rMinX) : least(rMinX, minX[half]);
+        const __m128 ly = eachFirst ? least(minY[half], rMinY) : least(rMinY, minY[half]);
+        const __m128 mx = eachFirst ? most(maxX[half], rMaxX) : most(rMaxX, maxX[half]);
+        const __m128 my = eachFirst ? most(maxY[half], rMaxY) : most(rMaxY, maxY[half]);
+        return _mm_mul_ps(_mm_sub_ps(mx, lx), _mm_sub_ps(my, ly));
+    }
+    // RectArea(RectUnion(r, all[j])) - area[i] - area[j] for every j, r being all[i].
+    void Wastes(const RTreeRect& r, const float* areas, int i, float* out) const {
+        for (int half = 0; half < 2; ++half)
+            _mm_storeu_ps(out + 4 * half,
+                          _mm_sub_ps(_mm_sub_ps(JoinedArea<false>(r, half), _mm_set1_ps(areas[i])), area[half]));
+    }
+    // g1 - g0 for every rectangle, gk = RectArea(RectUnion(all[i], cover[k])) - RectArea(cover[k]).
+    void GrowthDifferences(const RTreeRect* cover, float* out) const {
+        const __m128 area0 = _mm_set1_ps(RectArea(cover[0])), area1 = _mm_set1_ps(RectArea(cover[1]));
+        for (int half = 0; half < 2; ++half) {
+            const __m128 g0 = _mm_sub_ps(JoinedArea<true>(cover[0], half), area0);
+            const __m128 g1 = _mm_sub_ps(JoinedArea<true>(cover[1], half), area1);
+            _mm_storeu_ps(out + 4 * half, _mm_sub_ps(g1, g0));
+        }
+    }
+#else
+    const RTreeBranch* all;
+    explicit SplitLanes(const RTreeBranch* branches) : all(branches) {}
+    void Wastes(const RTreeRect& r, const float* areas, int i, float* out) const {
+        for (int j = 0; j < kSplitTotal; ++j) out[j] = RectArea(RectUnion(r, all[j].rect)) - areas[i] - areas[j];
+    }
+    void GrowthDifferences(const RTreeRect* cover, float* out) const {
+        for (int i = 0; i < kSplitTotal; ++i) {
+            const float g0 = RectArea(RectUnion(all[i].rect, cover[0])) - RectArea(cover[0]);
+            const float g1 = RectArea(RectUnion(all[i].rect, cover[1])) - RectArea(cover[1]);
+            out[i] = g1 - g0;
+        }
+    }
+#endif
+};
+
+}  // namespace
+
 void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** split) {
     RTreeBranch all[kSplitTotal];
     std::memcpy(all, node->branch, sizeof(node->branch));
@@ -244,9 +324,12 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** spl
     int seed0 = 0, seed1 = 1;
     float worst = 0;
     bool first = true;
-    for (int i = 0; i < kSplitTotal - 1; ++i)
+    const SplitLanes lanes(all);
+    for (int i = 0; i < kSplitTotal - 1; ++i) {
+        float wastes[8];
+        lanes.Wastes(all[i].rect, area, i, wastes);
         for (int j = i + 1; j < kSplitTotal; ++j) {
-            float waste = RectArea(RectUnion(all[i].rect, all[j].rect)) - area[i] - area[j];
+            const float waste = wastes[j];
             if (first || waste > worst) {
                 worst = waste;
                 seed0 = i;
@@ -254,6 +337,7 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** spl
                 first = false;
             }
         }
+    }
     int count[2] = {1, 1};
     RTreeRect cover[2] = {all[seed0].rect, all[seed1].rect};
     group[seed0] = 0;
@@ -262,11 +346,11 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** spl
     while (count[0] + count[1] < kSplitTotal && count[0] < kSplitMaxGroup && count[1] < kSplitMaxGroup) {
         int chosen = -1, chosenGroup = 0;
         float bestDiff = -1;
+        float ds[8];
+        lanes.GrowthDifferences(cover, ds);
         for (int i = 0; i < kSplitTotal; ++i) {
             if (group[i] >= 0) continue;
-            float g0 = RectArea(RectUnion(all[i].rect, cover[0])) - RectArea(cover[0]);
-            float g1 = RectArea(RectUnion(all[i].rect, cover[1])) - RectArea(cover[1]);
-            float d = g1 - g0;
+            const float d = ds[i];
             int preferred = d >= 0 ? 0 : 1;
             float diff = std::fabs(d);
             // The first candidate is always taken: a box that is not a number has no difference
