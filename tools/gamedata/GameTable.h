@@ -184,9 +184,9 @@ struct WriteOptions {
     // Where a shader row's vertex= and pixel= stage files are.
     std::string shader_dir;
     // False: the file holds no font (its FONT chunk lists none), for a world whose tests draw no
-    // text: the start-up's rich-text library then registers none, which was a fifth of such a
-    // world's boot. The art is drawn with the fonts still, so every sprite lies where it lies in
-    // the file with them.
+    // text: the start-up's rich-text library then registers none (registering them was a sixth
+    // of the enemies' program under the sanitizers). The art is drawn with the fonts still, so
+    // every sprite lies where it lies in the file with them.
     bool fonts = true;
     // Shared by the files of one run (none: each file draws its own).
     std::shared_ptr<WriteCache> cache;
