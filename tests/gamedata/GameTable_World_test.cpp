@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "DataFileWriter.h"
+#include "GameChunks.h"
 #include "GameTable.h"
 
 // Named, not anonymous: the unity build puts the overlay tests' helpers beside these.
@@ -77,6 +79,36 @@ TEST(GameTableWorld, TheWorldWritesWithItsObjectsAtTheirIndices) {
     EXPECT_TRUE(gamedata::WriteGame(table, {}, writer, &pending, &error)) << error;
 }
 
+// A world without fonts lists none, and its art is the art drawn with them: its texture page
+// entries and pages, up to the font chunk, are byte for byte the file's with the fonts (the
+// chunks before them name strings at the file's end, which moves).
+TEST(GameTableWorld, AWorldWithoutFontsListsNoneAndKeepsItsArt) {
+    Texts texts = kWorldGame;
+    texts["fonts"] = "0 fnt_a file=DejaVuSans.ttf size=12 range=65,70\n2 fnt_b file=DejaVuSans.ttf size=8 range=65,66\n";
+    const auto write = [&](bool fonts) {
+        gamedata::Table table;
+        std::string error;
+        EXPECT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+        gamedata::WriteOptions options;
+        options.font_dir = TOLVANE_FONT_DIR;
+        options.fonts = fonts;
+        datafile::DataFileWriter writer;
+        std::vector<std::string> pending;
+        EXPECT_TRUE(gamedata::WriteGame(table, {}, writer, &pending, &error, options)) << error;
+        return writer.finish();
+    };
+    const std::vector<uint8_t> with = write(true), without = write(false);
+    const uint32_t at = datafile::mutate::find_chunk(with, "FONT");
+    ASSERT_NE(at, 0u);
+    ASSERT_EQ(datafile::mutate::find_chunk(without, "FONT"), at);
+    EXPECT_EQ(datafile::mutate::get_u32(with, at), 3u);  // two fonts and the gap between them
+    EXPECT_EQ(datafile::mutate::get_u32(without, at), 0u);
+    const uint32_t pages = datafile::mutate::find_chunk(with, "TPAG");
+    ASSERT_NE(pages, 0u);
+    ASSERT_EQ(datafile::mutate::find_chunk(without, "TPAG"), pages);
+    EXPECT_TRUE(std::equal(with.begin() + pages - 8, with.begin() + at - 8, without.begin() + pages - 8));
+}
+
 // The worlds of one run share what their files draw: each file is the one written alone, and a
 // table whose sprites or sounds differ from the last draws its own.
 TEST(GameTableWorld, WorldsSharingTheirArtWriteTheFilesTheyWriteAlone) {
@@ -134,10 +166,11 @@ TEST(GameTableWorld, AWorldListGivesEachLinesWorld) {
     ASSERT_TRUE(gamedata::ParseWorldList("a/data.win\tobj_lone,obj_cloud\tobj_base\n"
                                          "\n"
                                          "b/data.win\t\t\r\n"
-                                         "c/data.win\t\tobj_enemy",
+                                         "c/data.win\t\tobj_enemy\n"
+                                         "d/data.win\tobj_lone\t\tfonts\n",
                                          &worlds, &error))
         << error;
-    ASSERT_EQ(worlds.size(), 3u);
+    ASSERT_EQ(worlds.size(), 4u);
     EXPECT_EQ(worlds[0].out, "a/data.win");
     EXPECT_EQ(worlds[0].objects, (std::vector<std::string>{"obj_lone", "obj_cloud"}));
     EXPECT_EQ(worlds[0].families, (std::vector<std::string>{"obj_base"}));
@@ -145,6 +178,11 @@ TEST(GameTableWorld, AWorldListGivesEachLinesWorld) {
     EXPECT_TRUE(worlds[1].objects.empty() && worlds[1].families.empty());
     EXPECT_TRUE(worlds[2].objects.empty());
     EXPECT_EQ(worlds[2].families, (std::vector<std::string>{"obj_enemy"}));
+    EXPECT_EQ(worlds[3].objects, (std::vector<std::string>{"obj_lone"}));
+    EXPECT_TRUE(worlds[3].families.empty());
+    // Only the world that says so goes without its fonts.
+    EXPECT_TRUE(worlds[0].fonts && worlds[1].fonts && worlds[2].fonts);
+    EXPECT_FALSE(worlds[3].fonts);
 }
 
 // A faulty line is refused by its number, and the list as a whole with it: a run writes every world
@@ -156,7 +194,8 @@ TEST(GameTableWorld, AFaultyWorldListLineIsRefusedByNumber) {
     } cases[] = {
         {"a/data.win\tobj_lone\n", "line 1: not OUT<tab>OBJECTS<tab>FAMILIES"},
         {"a/data.win obj_lone obj_base\n", "line 1: not OUT<tab>OBJECTS<tab>FAMILIES"},
-        {"a/data.win\t\t\n\ta\tb\tc\n", "line 2: not OUT<tab>OBJECTS<tab>FAMILIES"},
+        {"a/data.win\t\t\n\ta\tb\tfonts\td\n", "line 2: not OUT<tab>OBJECTS<tab>FAMILIES[<tab>WITHOUT]"},
+        {"a/data.win\t\t\tfonts,sprites\n", "line 1: a WITHOUT of other than fonts"},
         {"a/data.win\t\t\n\tobj_lone\t\n", "line 2: no OUT"},
         {"a/data.win\tobj_lone\t\nb/data.win\t\t\na/data.win\t\tobj_base\n", "line 3: an OUT given twice"},
     };

@@ -89,14 +89,21 @@ bool ParseWorldList(const std::string& text, std::vector<WorldOrder>* worlds, st
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         const size_t first = line.find('\t');
         const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        const size_t third = second == std::string::npos ? second : line.find('\t', second + 1);
         const auto fault = [&](const char* reason) { faults += "line " + std::to_string(number) + ": " + reason + "\n"; };
-        if (second == std::string::npos || line.find('\t', second + 1) != std::string::npos) {
-            fault("not OUT<tab>OBJECTS<tab>FAMILIES");
+        if (second == std::string::npos || (third != std::string::npos && line.find('\t', third + 1) != std::string::npos)) {
+            fault("not OUT<tab>OBJECTS<tab>FAMILIES[<tab>WITHOUT]");
             continue;
         }
         WorldOrder world{line.substr(0, first), SplitNames(line.substr(first + 1, second - first - 1)),
-                        SplitNames(line.substr(second + 1))};
-        if (world.out.empty()) fault("no OUT");
+                         SplitNames(line.substr(second + 1, third == std::string::npos ? third : third - second - 1))};
+        bool known = true;
+        for (const std::string& kind : SplitNames(third == std::string::npos ? "" : line.substr(third + 1))) {
+            if (kind == "fonts") world.fonts = false;
+            else known = false;
+        }
+        if (!known) fault("a WITHOUT of other than fonts");
+        else if (world.out.empty()) fault("no OUT");
         else if (!outs.insert(world.out).second) fault("an OUT given twice");
         else worlds->push_back(std::move(world));
     }

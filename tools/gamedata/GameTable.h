@@ -74,12 +74,15 @@ bool KeepObjects(Table* table, const std::vector<std::string>& objects, const st
 // "a,b,c" as its names (empty ones skipped).
 std::vector<std::string> SplitNames(const std::string& list);
 // The worlds one run of the writer cuts from one reading of the table (the test programs'): a
-// line each, "OUT<tab>OBJECTS<tab>FAMILIES", the lists as SplitNames reads them, either or both
-// empty (both: a world of no objects); blank lines are skipped. False with "line N: reason" in
-// *error for a line without its three fields, an empty OUT, or an OUT given twice.
+// line each, "OUT<tab>OBJECTS<tab>FAMILIES[<tab>WITHOUT]", the lists as SplitNames reads them,
+// either or both empty (both: a world of no objects); WITHOUT names what the world leaves out
+// ("fonts": WriteOptions::fonts). Blank lines are skipped. False with "line N: reason" in *error
+// for a line without its three or four fields, an empty OUT, an OUT given twice, or a WITHOUT of
+// anything but fonts.
 struct WorldOrder {
     std::string out;
     std::vector<std::string> objects, families;
+    bool fonts = true;
 };
 bool ParseWorldList(const std::string& text, std::vector<WorldOrder>* worlds, std::string* error);
 
@@ -180,6 +183,11 @@ struct WriteOptions {
     std::string font_dir = "/usr/share/fonts/truetype/dejavu";
     // Where a shader row's vertex= and pixel= stage files are.
     std::string shader_dir;
+    // False: the file holds no font (its FONT chunk lists none), for a world whose tests draw no
+    // text: the start-up's rich-text library then registers none (registering them was a sixth
+    // of the enemies' program under the sanitizers). The art is drawn with the fonts still, so
+    // every sprite lies where it lies in the file with them.
+    bool fonts = true;
     // Shared by the files of one run (none: each file draws its own).
     std::shared_ptr<WriteCache> cache;
 };

@@ -494,12 +494,13 @@ const DrawnArt* ArtOf(const Table& t, const std::string& font_dir, WriteCache* c
     return &cache->art->art;
 }
 
-void WriteArt(const Table& t, datafile::DataFileWriter& w, const DrawnArt& art, int32_t version) {
+void WriteArt(const Table& t, datafile::DataFileWriter& w, const DrawnArt& art, int32_t version, bool fonts) {
     datafile::write_sprites(w, art.sprites, true);
     datafile::Chunk& pages = datafile::write_texture_pages(w, {art.whole});
     datafile::write_textures(w, art.textures);
     // In the header's layout: the loader reads the records by the header's version.
-    datafile::write_fonts(w, art.fonts, &pages, 1, version, Gaps(t.rows("fonts")));
+    if (fonts) datafile::write_fonts(w, art.fonts, &pages, 1, version, Gaps(t.rows("fonts")));
+    else datafile::write_fonts(w, {}, &pages, 1, version, {});
 }
 
 constexpr uint32_t kSoundRate = 22050;
@@ -1012,7 +1013,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     DrawnArt own;
     const DrawnArt* art = ArtOf(table, options.font_dir, options.cache.get(), &own, error);
     if (!art) return false;
-    WriteArt(table, w, *art, header.version);
+    WriteArt(table, w, *art, header.version, options.fonts);
     WriteSounds(table, w, options.sounds_as_wav ? OggEncoder{} : options.encode_ogg, options.cache.get());
     WriteObjects(table, index, w, header.version, pending);
     WriteRooms(table, index, w, pending);

@@ -106,7 +106,9 @@ bool WriteWorld(const gamedata::Table& whole, const gamedata::WorldOrder& world,
         std::fprintf(stderr, "%s: %s", world.out.c_str(), error.c_str());
         return false;
     }
-    return WriteFile(table, world.out, true, run);
+    Run own = run;
+    own.options.fonts = world.fonts;
+    return WriteFile(table, world.out, true, own);
 }
 
 }  // namespace
