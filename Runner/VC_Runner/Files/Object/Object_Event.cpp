@@ -245,10 +245,11 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
         Error_Report("Attempt to dispatch event on non-instance object");
         return;
     }
-    if (!EventHasRoom()) return;
-    if (!EventAdmitted(static_cast<CInstance*>(self), type)) return;
+    // The event first: most requests (an image's wrap each frame, above all) name one the object
+    // lacks, and the room and admission checks it skips ask nothing of their own.
     const CEvent* event = EventFind(objectIndex, type, subevent);
-    if (event) EventRunFound(event, self, other, type, subevent);
+    if (!event || !EventHasRoom() || !EventAdmitted(static_cast<CInstance*>(self), type)) return;
+    EventRunFound(event, self, other, type, subevent);
 }
 
 const CollisionEventCalls::Found& CollisionEventCalls::Find(uint64_t key, uint32_t slot) {
