@@ -148,10 +148,10 @@ void CameraManager_InstallRoomServices();  // the cameras of the rooms' views
 void CameraManager_KeepCamera(int32_t camera, bool keep);
 void CameraManager_DropUnkept();  // room end
 void CameraManager_RoomStart(CRoom* room);
-CRoom* CameraManager_Room();
+CRoom* CameraManager_Room();  // the room whose views the view calls reach; null between rooms
 // The current room's view record at index, as the view_... built-ins take it (view 0 for an index
 // outside its slots); null between rooms.
 RoomView* CameraManager_View(int32_t index);
-void CameraManager_ForgetRoom();  // the rooms are freed: no views to reach  // the room whose views the view calls reach; null between rooms
+void CameraManager_ForgetRoom();  // the rooms are freed: no views to reach
 
 void InitFunctions_Camera();

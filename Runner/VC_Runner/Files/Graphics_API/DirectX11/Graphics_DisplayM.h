@@ -2,6 +2,7 @@
 // clear, frame begin and present, device loss and shut-down.
 #pragma once
 
+#include "Matrix.h"
 #include "Needs.h"
 
 #include <cstdint>
@@ -155,7 +156,6 @@ struct FrustumLanes {
 };
 // Kept with the frustum; read in line, as every sprite's view test asks.
 extern FrustumLanes g_FrustumLanes;
-extern bool g_ViewChanged;  // Matrix.h
 inline const FrustumLanes& Graphics_GetFrustumLanes() {
     if (g_ViewChanged) Graphics_GetFrustum();
     return g_FrustumLanes;
