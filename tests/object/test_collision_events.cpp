@@ -972,6 +972,39 @@ TEST_F(CollisionWorld, ACrowdsListsHoldEveryMeetingInstanceInCreationOrder) {
     }
 }
 
+// A crowd member's list at the place it stands, as a crowd asks in each step: after a move the
+// index learns of, with its box refreshed before the question or left to it, the list holds every
+// target whose whole body meets its own, in creation order; many boxes hold the member alone.
+TEST_F(CollisionWorld, ACrowdMembersListAtItsOwnPlaceHoldsWhatMeetsItThereAfterAMove) {
+    std::vector<CInstance*> crowd;
+    for (int i = 0; i < 300; ++i)
+        crowd.push_back(Block(float((i * 37) % 200), float((i * 53) % 150), i % 3 ? "obj_target" : "obj_hitter"));
+    world->Step(1);
+    size_t found = 0, alone = 0;
+    for (size_t q = 0; q < crowd.size(); q += 3) {
+        SCOPED_TRACE(testing::Message() << "member " << q);
+        CInstance* self = crowd[q];
+        self->SetPosition(self->m_x + 3, self->m_y + 1);
+        if (q % 2) CInstance_UpdateBoundingBox(self);
+        CollisionHits hits;
+        Command_InstancePlace(self, self->m_x, self->m_y, kTarget, &hits);
+        CollisionHits want;
+        CollisionSpriteInfo a;
+        const CollisionBody body = CInstance_Body(self, &a);
+        for (CInstance* i : crowd) {
+            CollisionSpriteInfo b;
+            if (i->m_objectIndex == kTarget &&
+                Collision_BodiesCollide(body, CInstance_Body(i, &b), Collision_SpriteServices().masks))
+                want.push_back(i);
+        }
+        EXPECT_EQ(hits, want);
+        found += want.size();
+        alone += want.empty();
+    }
+    EXPECT_GT(found, 0u);
+    EXPECT_GT(alone, 0u);
+}
+
 // A point walks the target's instances in their order and tests only those whose box may hold
 // it: in both rounding modes, at the boxes' edges and a hair either side of them, the answer is
 // the first whole body holding the point, each box it comes to refreshed (one waits every time).

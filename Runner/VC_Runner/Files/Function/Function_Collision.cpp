@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -241,11 +242,20 @@ CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool u
     const int32_t choice = useIndex ? CollisionTree_Select(target, &object) : COLLISION_TREE_LINEAR;
     if (choice == COLLISION_TREE_NOTHING) return nullptr;
     CollisionSpriteInfo sprite;
+    if (hits && choice == COLLISION_TREE_SEARCH) {
+        // Self's body is taken at the first candidate besides self: most of a crowd's list
+        // queries find self alone under their box.
+        CInstance_UpdateBoundingBox(self);
+        const QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
+        std::optional<CollisionQueryBody> body;
+        auto meetsBody = [&](CInstance* i) {
+            if (!body) body = CInstance_QueryBody(self, &sprite);
+            return meets(i, *body);
+        };
+        if (CollectFromIndex(area, target, object, self, *hits, meetsBody)) return nullptr;
+    }
     const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
-    if (hits && choice == COLLISION_TREE_SEARCH &&
-        CollectFromIndex(area, target, object, self, *hits, [&](CInstance* i) { return meets(i, body); }))
-        return nullptr;
     auto visit = [&](CInstance* i) { return Hit(i, meets(i, body), hits); };
     return useIndex ? WalkChosen(choice, object, target, self, area, hits, visit) : WalkTarget(target, self, visit);
 }

@@ -38,15 +38,22 @@ std::atomic<int> s_dsLock{0};
 // How deep the thread is in the lock: only its outermost lock and unlock touch the word.
 thread_local int t_dsDepth = 0;
 
-void AcquireDsLock() {
-    int expected = 0;
-    if (s_dsLock.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
+// The waits and the wake out of line: in line, their frame (registers saved for the wait) was
+// set up for every lock and unlock, which mostly find the word free and no one waiting.
+[[gnu::noinline]] void WaitForDsLock() {
     // Marked as waited for before sleeping, so that the holder's unlock wakes a sleeper.
     while (s_dsLock.exchange(2, std::memory_order_acquire) != 0) s_dsLock.wait(2, std::memory_order_relaxed);
 }
 
-void ReleaseDsLock() {
-    if (s_dsLock.exchange(0, std::memory_order_release) == 2) s_dsLock.notify_one();
+[[gnu::noinline]] void WakeDsWaiter() { s_dsLock.notify_one(); }
+
+inline void AcquireDsLock() {
+    int expected = 0;
+    if (!s_dsLock.compare_exchange_strong(expected, 1, std::memory_order_acquire)) WaitForDsLock();
+}
+
+inline void ReleaseDsLock() {
+    if (s_dsLock.exchange(0, std::memory_order_release) == 2) WakeDsWaiter();
 }
 
 }  // namespace

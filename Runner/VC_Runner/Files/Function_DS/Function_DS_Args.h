@@ -26,7 +26,7 @@ inline bool DS_IsCollected(const RValue* v) {
 // The structure argument n names (an index or a handle of typeId), or null after the
 // runtime's reference message. A call too short to hold argument n reads it as undefined.
 template <typename T>
-T* DS_Resolve(DsTable<T>& table, uint32_t typeId, int argc, RValue* args, int n) {
+[[gnu::noinline]] T* DS_ResolveRead(DsTable<T>& table, uint32_t typeId, int argc, RValue* args, int n) {
     RValue missing[2];
     if (n >= argc) {
         RValue_InitUndefined(&missing[0]);
@@ -35,6 +35,14 @@ T* DS_Resolve(DsTable<T>& table, uint32_t typeId, int argc, RValue* args, int n)
     }
     int32_t index = Arg_GetRefIndex(args, n, typeId, table.count, reinterpret_cast<void* const*>(table.slots), false, false);
     return table.Get(index);
+}
+// A handle of the kind to a live structure, as scripts mostly pass one, is taken in line; any
+// other argument is read as above.
+template <typename T>
+inline T* DS_Resolve(DsTable<T>& table, uint32_t typeId, int argc, RValue* args, int n) {
+    if (n < argc && RValue_Kind(&args[n]) == KIND_REF && Ref_Type(args[n].i64) == typeId)
+        if (T* found = table.Get(Ref_Index(args[n].i64))) return found;
+    return DS_ResolveRead(table, typeId, argc, args, n);
 }
 
 inline int32_t DS_Compare(const RValue* a, const RValue* b) { return RValue_Compare(a, b, DsPrecision, false); }
