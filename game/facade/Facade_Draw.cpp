@@ -52,8 +52,8 @@ namespace {
 int32_t PlainIndex(const RValue* r, uint32_t type, int32_t count) {
     int64_t index = -1;
     if (RValue_Kind(r) == KIND_REF && Ref_Type(r->i64) == type) index = Ref_Index(r->i64);
-    else if (RValue_Kind(r) == KIND_NUMBER && r->real >= 0 && r->real < count && r->real == std::trunc(r->real))
-        index = int64_t(r->real);
+    else if (RValue_Kind(r) == KIND_NUMBER && r->real >= 0 && r->real < count && r->real == double(int64_t(r->real)))
+        index = int64_t(r->real);  // whole: inside the table, the conversion is exact
     return index >= 0 && index < count ? int32_t(index) : -1;
 }
 
@@ -69,6 +69,16 @@ Value SpriteSize(const Builtin& get, const Value& sprite) {
 
 Value SpriteWidth(const Builtin& get, const Value& sprite) { return SpriteSize<&CSprite::m_width>(get, sprite); }
 Value SpriteHeight(const Builtin& get, const Value& sprite) { return SpriteSize<&CSprite::m_height>(get, sprite); }
+
+bool SpriteSizeOf(const Builtin& width, const Builtin& height, const Value& sprite, double* w, double* h) {
+    if (width.id < 0 || height.id < 0) return false;
+    const int32_t index = PlainIndex(sprite.Raw(), REF_SPRITE, Sprite_Count());
+    const CSprite* s = index >= 0 ? Sprite_Get(index) : nullptr;
+    if (!s) return false;
+    *w = double(s->m_width);
+    *h = double(s->m_height);
+    return true;
+}
 
 // As surface_exists reads its argument: a surface's reference, or a number as the surface's id.
 bool SurfaceExists(const Builtin& exists, const Value& surface) {

@@ -30,6 +30,11 @@ Value CameraProjectionElement(const Builtin& projection, const Builtin& element,
 // named by its reference or its whole number, is read directly; anything else is the built-in's call.
 Value SpriteWidth(const Builtin& get, const Value& sprite);
 Value SpriteHeight(const Builtin& get, const Value& sprite);
+// Both sizes in one look-up, as width(sprite) and height(sprite) answer them (width and height the
+// game's sprite_get_width and sprite_get_height): true with *w and *h set for a sprite that
+// exists, named by its reference or its whole number; false, and nothing read, for anything else,
+// which the caller asks the getters themselves.
+bool SpriteSizeOf(const Builtin& width, const Builtin& height, const Value& sprite, double* w, double* h);
 // exists(surface).Truthy(), where exists is the game's surface_exists: a surface named by its
 // reference or its whole number is looked up directly; anything else is the built-in's call.
 bool SurfaceExists(const Builtin& exists, const Value& surface);

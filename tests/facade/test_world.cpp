@@ -1578,6 +1578,27 @@ TEST(FacadeAssets, ReadsAnswerAsTheBuiltInsDo) {
                   Outcome([&] { return Described(bi::sprite_get_height(sprite)); }))
             << Described(sprite);
     }
+    // Both sizes in one read, for a sprite of the table alone: anything else, or a getter that is
+    // not resolved, is left to the getters.
+    std::vector<std::pair<Value, bool>> sized = {{made, true},         {deleted, false},    {Value(-1), false},
+                                                 {Value(0.5), false},  {Value(1e9), false}, {Value("sprite"), false},
+                                                 {Value(), false},     {reference(REF_ROOM, 0), false}};
+    for (int32_t i = 0; i <= Sprite_Count(); ++i) {
+        sized.push_back({Value(i), Sprite_Exists(i)});
+        sized.push_back({reference(REF_SPRITE, i), Sprite_Exists(i)});
+    }
+    for (const auto& [sprite, inTable] : sized) {
+        double w = -7, h = -7;
+        EXPECT_EQ(txl::SpriteSizeOf(bi::sprite_get_width, bi::sprite_get_height, sprite, &w, &h), inTable) << Described(sprite);
+        if (!inTable) continue;
+        EXPECT_EQ(Described(Value(w)), Described(bi::sprite_get_width(sprite))) << Described(sprite);
+        EXPECT_EQ(Described(Value(h)), Described(bi::sprite_get_height(sprite))) << Described(sprite);
+    }
+    const int32_t heightId = bi::sprite_get_height.id;
+    bi::sprite_get_height.id = -1;
+    double w = 0, h = 0;
+    EXPECT_FALSE(txl::SpriteSizeOf(bi::sprite_get_width, bi::sprite_get_height, made, &w, &h));
+    bi::sprite_get_height.id = heightId;
     bi::sprite_delete(made);
     const Value live = bi::surface_create({4, 4});
     for (const Value& surface : {live, surface, Value(live.Real() + 0.5), Value(-1), Value(1e12), Value("surface"), Value(),

@@ -32,6 +32,7 @@ TXL_EVENT(obj_mid, Step_0) {
     L(1); bi::event_inherited();
     L(2); self[v::trail] = self[v::trail] * 10 + 2;
 }
+TXL_EVENT(obj_mid, Other_7) { Events().animationEnds.push_back(int32_t(self.id.Real())); }
 TXL_EVENT(obj_leaf, Create_0) { L(1); self[v::trail] = 0; }
 TXL_EVENT(obj_leaf, Step_0) {
     L(1); bi::event_inherited();

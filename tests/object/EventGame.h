@@ -1,5 +1,5 @@
 // The game of the event tests: counters stepped by the frame loop, a three-level chain of
-// inherited Step events, alarms, an event that performs itself, and a spawner.
+// inherited Step events (the middle one with an Animation End), alarms, an event that performs itself, and a spawner.
 #pragma once
 
 #include "Facade.h"
@@ -29,6 +29,7 @@ struct EventLog {
     int32_t stepEvents = 0;
     int32_t asyncEvents = 0;
     int32_t visitedByAll = 0;  // instances a with (all) block saw
+    std::vector<int32_t> animationEnds;  // the ids whose Animation End ran (obj_mid's), in order
     int32_t typeSeen = -1, numberSeen = -1, objectSeen = -1;  // current-event globals in the leaf
     int32_t leaverSteps = 0;
     int32_t leaverType = -1, leaverNumber = -1, leaverObject = -1, leaverDepth = -1;  // in the leaver's Step

@@ -1,6 +1,8 @@
 // The queries answered through the collision index find what the linear walk finds.
 #include "CollisionGame.h"
 #include "CollisionIndex.h"
+#include "Code_Function.h"
+#include "Code_Main.h"
 #include "Function_Collision.h"
 #include "Function_Instance.h"
 #include "Object_Collision.h"
@@ -31,7 +33,9 @@ protected:
         m_spriteInfo.Replace(SelectBlockSprite);
         WorldObject wall{"obj_wall"};
         wall.solid = true;
-        world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall});
+        // obj_absent never has an instance.
+        world = std::make_unique<TestWorld>(
+            std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall, WorldObject{"obj_absent"}});
         ASSERT_TRUE(world->Boot()) << world->Log();
         hitter = Block(-200, -200, "obj_hitter");
         // A scatter of targets and walls, some overlapping, some touching.
@@ -73,6 +77,32 @@ protected:
 struct Shape {
     float x1, y1, x2, y2;
 };
+
+// place_meeting({x, y, target}) as scripts call it, with self; its answer as a number.
+double PlaceMeeting(CInstance* self, float x, float y, const RValue& target) {
+    int function;
+    EXPECT_TRUE(Function_Find("place_meeting", &function));
+    RValue args[3];
+    RValue_SetReal(&args[0], x);
+    RValue_SetReal(&args[1], y);
+    args[2] = target;
+    RValue* pointers[3] = {&args[0], &args[1], &args[2]};
+    RValue result{};
+    RValue_SetReal(&result, -1);
+    Function_CallByIndex(self, nullptr, result, 3, function, pointers);
+    return RValue_Kind(&result) == KIND_NUMBER ? RValue_AsReal(&result) : -1;
+}
+RValue Number(double d) {
+    RValue v{};
+    RValue_SetReal(&v, d);
+    return v;
+}
+RValue ObjectRef(int32_t index) {
+    RValue v{};
+    v.kind = KIND_REF;
+    v.i64 = Ref_Make(REF_OBJECT, index);
+    return v;
+}
 
 TEST_F(CollisionSelect, IndexAndLinearWalkFindTheSameInstances) {
     const Shape shapes[] = {
@@ -140,6 +170,44 @@ TEST_F(CollisionSelect, PlaceQueriesLeaveSelfAndItsIndexEntryWhereTheyWere) {
         EXPECT_EQ(Collision_Index().Colliders().Count() > 0, p.marks) << p.x;
     }
     EXPECT_GT(storedNear(400, 400), 0);
+}
+
+// place_meeting with an object that has no instance, by its number or its reference, answers no,
+// where self stands and anywhere else; away from self's place self is still stood there for the
+// test and marked for the collision phase, as any probe away from it marks it. The other targets
+// answer as the query does.
+TEST_F(CollisionSelect, PlaceMeetingWithAnObjectWithoutInstancesAnswersNoAndProbesAsEver) {
+    CInstance* self = all[1];  // an obj_target, which takes part in collisions
+    ASSERT_EQ(self->m_objectIndex, kTarget);
+    const int32_t absent = 3;
+    ASSERT_EQ(Object_Find(absent)->m_allInstances.Count(), 0);
+    const float x = self->m_x, y = self->m_y;
+    const double wallThere = Command_InstancePlace(self, x, y, kWall) != nullptr;
+    const double targetThere = Command_InstancePlace(self, x, y, kTarget) != nullptr;
+    struct Case {
+        float x, y;
+        RValue target;
+        double meets;
+        bool marks;
+    };
+    const Case cases[] = {
+        {x, y, Number(absent), 0, false},       {x, y, ObjectRef(absent), 0, false},
+        {x, y, Number(absent + 0.5), 0, false}, {1000, 1000, Number(absent), 0, true},
+        {40, 40, ObjectRef(absent), 0, true},   {x, y, Number(kWall), wallThere, false},
+        {x, y, ObjectRef(kTarget), targetThere, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " target " << RValue_Kind(&c.target));
+        Collision_Index().Colliders().Clear();
+        EXPECT_EQ(PlaceMeeting(self, c.x, c.y, c.target), c.meets);
+        EXPECT_EQ(Collision_Index().Colliders().Count() > 0, c.marks);
+        EXPECT_EQ(self->m_x, x);
+        EXPECT_EQ(self->m_y, y);
+    }
+    // Once it has an instance, it is met there.
+    CInstance* made = Block(x, y, "obj_absent");
+    EXPECT_EQ(PlaceMeeting(self, x, y, Number(absent)), 1);
+    CInstance_Destroy(made);
 }
 
 // Repeated questions with nothing changed between them are answered from a grid of the index's
@@ -379,6 +447,20 @@ TEST(CollisionSelectParents, AParentFindsItsChildrenThroughTheIndex) {
         EXPECT_NE(Command_CollisionRectangle(w.probe, 4, 4, 8, 8, area, false, true), nullptr) << everyObjectIndexed;
         EXPECT_EQ(Command_CollisionRectangle(w.probe, -40, -40, -30, -30, area, false, true), nullptr);
     }
+}
+
+// place_meeting with a parent none of whose instances are its own finds its children's, where
+// self stands as elsewhere.
+TEST(CollisionSelectParents, PlaceMeetingWithAParentOfChildrenOnlyFindsThem) {
+    ParentWorld w(false);
+    ASSERT_TRUE(w.booted) << w.world->Log();
+    const CObject* area = Object_Find(1);
+    ASSERT_EQ(area->m_instances.Count(), 0);
+    const CInstance* zone = area->m_allInstances.Items()[0];
+    w.probe->SetPosition(zone->m_x, zone->m_y);
+    EXPECT_EQ(PlaceMeeting(w.probe, zone->m_x, zone->m_y, Number(area->m_index)), 1);
+    EXPECT_EQ(PlaceMeeting(w.probe, zone->m_x, zone->m_y, ObjectRef(area->m_index)), 1);
+    EXPECT_EQ(PlaceMeeting(w.probe, -1000, -1000, Number(area->m_index)), 0);
 }
 
 // A place list answered by the index keeps what the walk by ids keeps, in creation order: of the

@@ -128,6 +128,38 @@ TEST_F(EventWorld, ARoomWideEventRunsOnTheInstancesWhoseObjectsHaveIt) {
     TracedRequests().clear();
 }
 
+// An image's wrap asks its instance for Animation End: where the object has it, own or inherited,
+// it runs, elsewhere nothing does; an instance changed into another object is answered by that
+// object from then on; and every request is traced, event or none.
+TEST_F(EventWorld, AnimationEndRunsWhereTheObjectHasItAndEveryRequestIsTraced) {
+    const char* const objects[] = {"obj_counter", "obj_mid", "obj_leaf", "obj_base", "obj_counter"};
+    std::vector<CInstance*> made;
+    for (const char* object : objects) made.push_back(world.Create(0, 0, object));
+    TracedRequests().clear();
+    Run_SetTraceHook([](const char* what, int64_t a, int64_t b) {
+        if (std::string(what) == "Object_PerformEvent" && a == EVENT_OTHER * 1000 + 7) TracedRequests().push_back(b);
+    });
+    std::vector<int64_t> asked;
+    std::vector<int32_t> ran;
+    auto wrapAll = [&] {
+        for (CInstance* i : made) {
+            Object_PerformAnimationEnd(i);
+            asked.push_back(i->m_id);
+            if (i->m_objectIndex == kMid || i->m_objectIndex == kLeaf) ran.push_back(i->m_id);
+        }
+    };
+    wrapAll();
+    wrapAll();  // the objects' answers remembered
+    made[0]->ChangeObject(kLeaf);
+    made[1]->ChangeObject(kCounter);
+    wrapAll();
+    Run_SetTraceHook(nullptr);
+    EXPECT_EQ(TracedRequests(), asked);
+    EXPECT_EQ(Events().animationEnds, ran);
+    EXPECT_EQ(ran.size(), 6u);
+    TracedRequests().clear();
+}
+
 // The draw's walk keeps the event of the object last asked and, once it ran, how it is called:
 // a walk whose objects take turns runs each instance's own object's event, none for an object
 // without it, and a second walk with the same calls runs them all again.

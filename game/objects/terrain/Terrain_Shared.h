@@ -20,13 +20,19 @@ inline Value SpriteHeight(txl::Instance self) {
 }
 
 // Both, the sprite read once: the height only when the width is a pixel or more (else 0), as a
-// block's draw asks for them every frame.
+// block's draw asks for them every frame. A sprite of the table gives both sizes in one look-up,
+// each scaled in plain numbers (a number by a number is the operator's product).
 struct DrawnSize {
     Value width, height;
 };
 inline DrawnSize SpriteSize(txl::Instance self) {
     if (!(self.sprite_index >= 0)) return {Value(0), Value(0)};
     const Value sprite = self.sprite_index;
+    if (double w, h; txl::SpriteSizeOf(bi::sprite_get_width, bi::sprite_get_height, sprite, &w, &h)) {
+        const Value width(w * self.image_xscale.Real());
+        if (!(width >= 1)) return {width, Value(0)};
+        return {width, Value(h * self.image_yscale.Real())};
+    }
     Value width = txl::SpriteWidth(bi::sprite_get_width, sprite) * self.image_xscale;
     if (!(width >= 1)) return {width, Value(0)};
     return {width, txl::SpriteHeight(bi::sprite_get_height, sprite) * self.image_yscale};

@@ -435,8 +435,27 @@ void F_PlaceEmpty(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, R
     SetBool(result, !found && !tilemap);
 }
 
+// Whether a target value names, by its number or its reference, an object without a single
+// instance, own or a descendant's: nothing of it can be met anywhere.
+bool NamesEmptyObject(const RValue* value) {
+    int32_t target;
+    if (RValue_Kind(value) == KIND_NUMBER && value->real > -2147483649.0 && value->real < 2147483648.0)
+        target = int32_t(value->real);  // as the target's reader takes it
+    else if (RValue_Kind(value) == KIND_REF && Ref_Type(value->i64) == REF_OBJECT)
+        target = Ref_Index(value->i64);
+    else
+        return false;
+    const CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
+    return object && object->m_allInstances.Count() == 0;
+}
+
 void F_PlaceMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    // Every solid block asks after explosions where it stands, each frame, and mostly there are
+    // none: no instance to meet, and self is neither moved nor its box brought up to date.
+    if (const CInstance* instance = SelfInstance(self);
+        instance && CollisionProbe::InPlace(instance, x, y) && NamesEmptyObject(&args[2]))
+        return SetBool(result, false);
     int64_t tilemap = 0;
     CInstance* found = QueryTargets(
         "Collision test", args, 2,

@@ -79,9 +79,11 @@ public:
     // nothing to stand elsewhere and nothing to put back, as a query changes neither its place
     // nor its box: that case is the test here.
     CollisionProbe(CInstance* instance, float x, float y) : m_instance(instance) {
-        if (x != instance->m_x || y != instance->m_y || instance->m_skeleton ||
-            (instance->m_instFlags & INSTANCE_BBOX_DIRTY))
-            Stand(x, y);
+        if (!InPlace(instance, x, y)) Stand(x, y);
+    }
+    static bool InPlace(const CInstance* instance, float x, float y) {
+        return x == instance->m_x && y == instance->m_y && !instance->m_skeleton &&
+               !(instance->m_instFlags & INSTANCE_BBOX_DIRTY);
     }
     ~CollisionProbe() {
         if (m_saved) PutBack();

@@ -297,6 +297,19 @@ void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_
     EventPerformCaught(self, other, type, number);
 }
 
+void Object_PerformAnimationEnd(CInstance* self) {
+    constexpr int32_t kAnimationEnd = 7;
+    // The run looks the event up by the instance's object index: only an object that index
+    // names answers for it.
+    const CObject* object = self->m_object;
+    if (object && object->m_index == self->m_objectIndex && self->m_kind == OBJECT_KIND_INSTANCE &&
+        !object->HasAnimationEnd()) {
+        EventTrace("Object_PerformEvent", EVENT_OTHER * 1000 + kAnimationEnd, self->m_id);
+        return;
+    }
+    Object_PerformEvent(self, self, EVENT_OTHER, kAnimationEnd);
+}
+
 const CEvent* OwnEventCalls::Find(const CInstance* self) {
     if (self->m_object != m_object) {
         m_object = self->m_object;

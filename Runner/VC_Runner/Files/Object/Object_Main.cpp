@@ -254,6 +254,14 @@ CEvent* CObject::FindEvent(int32_t type, int32_t subevent) const {
     return found ? *found : nullptr;
 }
 
+bool CObject::HasAnimationEnd() const {
+    if (m_animationEndGeneration != s_eventGeneration) {
+        m_hasAnimationEnd = HasEvent(EVENT_OTHER, 7);
+        m_animationEndGeneration = s_eventGeneration;
+    }
+    return m_hasAnimationEnd;
+}
+
 void CObject::InheritEvents() {
     for (CObject* ancestor = ObjectInheritsFrom(this); ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
         for (const auto& event : ancestor->m_events)

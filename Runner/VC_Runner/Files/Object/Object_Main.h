@@ -77,6 +77,9 @@ struct CObject {
 
     CEvent* FindEvent(int32_t type, int32_t subevent) const;
     bool HasEvent(int32_t type, int32_t subevent) const { return FindEvent(type, subevent) != nullptr; }
+    // HasEvent(EVENT_OTHER, 7), Animation End, own or inherited: every image's wrap asks, and
+    // most objects have none. Remembered until the objects or their events change.
+    bool HasAnimationEnd() const;
     bool IsDescendantOf(int32_t index) const;
     void AddInstance(CInstance* instance);
     void RemoveInstance(CInstance* instance);
@@ -91,6 +94,8 @@ struct CObject {
     ObjectPoint* m_shapePoints = nullptr;  // owned
     bool m_hasCollisionEvents = false;  // m_events holds a collision event (kept by the loader's passes)
     bool m_eventsInherited = false;  // InheritEvents has run: m_events holds every ancestor's too
+    mutable bool m_hasAnimationEnd = false;  // HasAnimationEnd's answer while the generation below holds
+    mutable uint64_t m_animationEndGeneration = UINT64_MAX;
     bool m_usesPhysics = false;
     bool m_sensor = false;
     bool m_awake = true;

@@ -122,10 +122,10 @@ namespace {
     if (n <= 0) return;
     if (i >= n) {
         i -= n;
-        Object_PerformEvent(instance, instance, 7, 7);
+        Object_PerformAnimationEnd(instance);
     } else if (i < 0) {
         i += n;
-        Object_PerformEvent(instance, instance, 7, 7);
+        Object_PerformAnimationEnd(instance);
     }
 }
 
@@ -139,7 +139,7 @@ namespace {
                                                                                     speed, type,
                                                                                     g_GameSpeed.fps.load(), &ended)) {
         // The frame sequence's head moved instead; its wrap is the animation's end.
-        if (ended) Object_PerformEvent(instance, instance, 7, 7);
+        if (ended) Object_PerformAnimationEnd(instance);
         return;
     }
     if (type == kSpriteSpeedPerGameFrame) {
