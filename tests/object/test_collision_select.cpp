@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -22,6 +23,13 @@ bool SelectBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
     if (sprite != 0 && sprite != 1) return false;
     *out = sprite == 0 ? CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}}
                        : CollisionSpriteInfo{1, 0, 0, 39, 5, 0, 0, 0, false, {}};
+    return true;
+}
+
+// The same with sprite 0 grown to 20 x 20, as a game may change a sprite's box between questions.
+bool SelectGrownBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite != 0) return SelectBlockSprite(sprite, out);
+    *out = CollisionSpriteInfo{1, 0, 0, 19, 19, 0, 0, 0, false, {}};
     return true;
 }
 
@@ -223,6 +231,50 @@ TEST_F(CollisionSelect, AGridMadeDuringAPlaceTestHoldsSelfWhereItIs) {
     Command_CollisionRectangle(hitter, 500, 500, 505, 505, kTarget, false, true, &hits);
     EXPECT_EQ(hits, CollisionHits{at});
     EXPECT_FALSE(Command_PlaceEmpty(hitter, 495, 495, kTarget));
+}
+
+// A question first refreshes the boxes moved since the one before, all in one run: instances of
+// either sprite, masked or without a sprite, in any order in that run, each get their own box,
+// and a sprite's box changed before the next run is the one that run gives.
+TEST_F(CollisionSelect, BoxesRefreshedInOneRunEachTakeTheirOwnSprite) {
+    for (size_t n = 0; n < all.size(); ++n) {
+        if (n % 4 == 1) all[n]->SetSpriteIndex(1);
+        if (n % 4 == 2) all[n]->SetMaskIndex(1);
+        if (n % 7 == 3) all[n]->SetSpriteIndex(-1);
+    }
+    Command_PlaceEmpty(hitter, 0, 0, TARGET_ALL);
+    // The instances moved, then one question; the widths its run gave them.
+    auto moveAndAsk = [&](const std::vector<CInstance*>& moved) {
+        for (CInstance* i : moved) i->SetPosition(i->m_x + 3, i->m_y + 1);
+        CollisionHits hits;
+        Command_CollisionRectangle(hitter, 0, 0, 320, 240, TARGET_ALL, false, true, &hits);
+        EXPECT_EQ(Ids(hits), Linear(TARGET_ALL, [&](int32_t id) {
+                      return Command_CollisionRectangle(hitter, 0, 0, 320, 240, id, false, true) != nullptr;
+                  }));
+        std::set<float> widths;
+        for (CInstance* i : moved) {
+            SCOPED_TRACE(testing::Message() << "instance " << i->m_id);
+            EXPECT_FALSE(i->m_instFlags & INSTANCE_BBOX_DIRTY);
+            const float box[4] = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
+            widths.insert(box[2] - box[0]);
+            CInstance_ComputeBBox(i, false);
+            EXPECT_EQ(box[0], i->m_bboxLeft);
+            EXPECT_EQ(box[1], i->m_bboxTop);
+            EXPECT_EQ(box[2], i->m_bboxRight);
+            EXPECT_EQ(box[3], i->m_bboxBottom);
+        }
+        return widths;
+    };
+    EXPECT_EQ(moveAndAsk(all).size(), 3u);  // the block's, the bar's and none
+    // A block alone, before and after its sprite grows.
+    CInstance* block = all[0];
+    const std::set<float> before = moveAndAsk({block});
+    m_spriteInfo.Replace(SelectGrownBlockSprite);
+    const std::set<float> after = moveAndAsk({block});
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(*after.begin(), *before.begin() + 4);
+    EXPECT_EQ(moveAndAsk(all).size(), 3u);
 }
 
 // Questions repeated with nothing changed between them are answered from a grid of the index's

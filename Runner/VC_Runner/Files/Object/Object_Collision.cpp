@@ -207,6 +207,10 @@ void RemoveFromTree(CInstance* i) {
 
 void ComputeBBoxHook(CInstance* i) { CInstance_ComputeBBox(i, true); }
 
+// CInstance_ComputeBBox with its collision sprite's info given (null: none). Inline in both
+// refreshes: the box stays in registers.
+[[gnu::always_inline]] inline void ComputeBBoxWith(CInstance* i, const CollisionSpriteInfo* info, bool updateIndex);
+
 // The body of an instance whose box is up to date, sprite its collision sprite's info or null.
 CollisionBody BodyOf(CInstance* i, const CollisionSpriteInfo* sprite) {
     CollisionBody body{};
@@ -254,8 +258,19 @@ public:
     bool IsActive(void* item) override { return I(item)->IsActive(); }
     bool IsDeactivated(void* item) override { return I(item)->m_instFlags & INSTANCE_DEACTIVATED; }
     void RefreshBox(void* item) override { CInstance_ComputeBBox(I(item), true); }
+    void BeginRefreshes() override { m_refreshSpriteKnown = false; }
+    // Nothing runs between a flush's refreshes that could change a sprite: a crowd's run of one
+    // sprite is refreshed from the first one's info. A skeleton's box hook is asked each time.
     void RefreshIfActive(void* item) override {
-        if (I(item)->IsActive()) CInstance_ComputeBBox(I(item), true);
+        CInstance* i = I(item);
+        if (!i->IsActive()) return;
+        const int32_t sprite = CInstance_CollisionSpriteIndex(i);
+        if (!m_refreshSpriteKnown || sprite != m_refreshSprite) {
+            m_refreshHasInfo = CollisionSprite(i, &m_refreshInfo);
+            m_refreshSprite = sprite;
+            m_refreshSpriteKnown = !(m_refreshHasInfo && m_refreshInfo.kind == COLLISION_KIND_SKELETON);
+        }
+        ComputeBBoxWith(i, m_refreshHasInfo ? &m_refreshInfo : nullptr, true);
     }
     // A probed instance's box is the one it has outside the probe: a grid of the entries made
     // during a probe holds what later questions see.
@@ -381,6 +396,10 @@ private:
     bool m_hasLast = false, m_lastWants = false;
     int32_t m_animatedSprite = 0;
     bool m_animatedKnown = false, m_animated = false;
+    // The sprite info of the flush's last refresh (see RefreshIfActive), unset until known.
+    CollisionSpriteInfo m_refreshInfo;
+    int32_t m_refreshSprite = 0;
+    bool m_refreshSpriteKnown = false, m_refreshHasInfo = false;
     CollisionEventCalls m_events;
 };
 
@@ -466,16 +485,14 @@ namespace {
     StoreBox(i, box, sprite.kind, updateIndex);
 }
 
-}  // namespace
-
-void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
-    CollisionSpriteInfo sprite;
-    if (!CollisionSprite(i, &sprite)) {
+[[gnu::always_inline]] inline void ComputeBBoxWith(CInstance* i, const CollisionSpriteInfo* info, bool updateIndex) {
+    if (!info) {
         i->m_bboxLeft = i->m_bboxRight = i->m_x;
         i->m_bboxTop = i->m_bboxBottom = i->m_y;
         i->m_instFlags &= ~(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK);
         return;
     }
+    const CollisionSpriteInfo& sprite = *info;
     // A skeleton's box comes from its hook when there is one, else from the sprite as any other.
     const bool skeleton = sprite.kind == COLLISION_KIND_SKELETON && Collision_SpriteServices().skeletonBox;
     if (skeleton || i->m_imageAngle != 0.0f || sprite.nineSlice) return StoreOtherBox(i, sprite, skeleton, updateIndex);
@@ -483,6 +500,13 @@ void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
              Collision_UnrotatedBox(sprite, {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, 0.0f},
                                     g_CollisionCompatibility),
              sprite.kind, updateIndex);
+}
+
+}  // namespace
+
+void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
+    CollisionSpriteInfo sprite;
+    ComputeBBoxWith(i, CollisionSprite(i, &sprite) ? &sprite : nullptr, updateIndex);
 }
 
 void CollisionProbe::Stand(float x, float y) {

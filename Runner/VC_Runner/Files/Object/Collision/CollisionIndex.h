@@ -86,6 +86,9 @@ public:
     virtual void RefreshIfActive(void* item) {
         if (IsActive(item)) RefreshBox(item);
     }
+    // Before the RefreshIfActive calls of one flush of the dirty list, between which nothing else
+    // runs.
+    virtual void BeginRefreshes() {}
     // The current box, normalised.
     virtual RTreeRect Rect(void* item) = 0;
     virtual CollisionListLink* ColliderLink(void* item) = 0;
@@ -216,6 +219,8 @@ public:
     // the client's own class: every box question asks it first, and mostly finds the list empty.
     template <class Client>
     void FlushDirty(Client& client) {
+        if (m_dirty.Empty()) return;
+        client.BeginRefreshes();
         while (!m_dirty.Empty()) {
             CollisionListLink* link = m_dirty.First();
             // A crowd's moved items lie apart: the next one comes in while this one is refreshed.
