@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "DeviceTestShaders.h"
@@ -281,6 +284,49 @@ TEST(GLDeviceCreation, HardwareDriverIsNeverTheSoftwareRasteriser) {
     }
     const std::string renderer = GLDevice_Renderer(device);
     EXPECT_EQ(renderer.find("llvmpipe"), std::string::npos);
+    context->Release();
+    device->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The names of this process's threads.
+std::vector<std::string> ThreadNames() {
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name)) names.push_back(name);
+    }
+    return names;
+}
+
+// The software rasteriser runs no threads of its own: they signal each finished scene's fence
+// while the drawing thread may already be freeing it. Its threads start with the first display
+// of the process, so none may be there whichever device came first.
+TEST(GLDeviceCreation, SoftwareRasteriserDrawsOnTheCallingThreadOnly) {
+    IHostDevice* device = nullptr;
+    IHostContext* context = nullptr;
+    const HRESULT hr = HostGraphics_CreateDevice(HostBackend::OpenGLHeadless, HostDriverType::Warp, 0, kLevels, 2,
+                                                 nullptr, &device, nullptr, &context);
+    if (FAILED(hr)) GTEST_SKIP() << "no EGL device could be created";
+    HostTexture2D* target = nullptr;
+    HostRenderTargetView* view = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                       HOST_BIND_RENDER_TARGET, 0, 0},
+                                      nullptr, 0, &target),
+              S_OK);
+    ASSERT_EQ(device->CreateRenderTargetView(target, HostFormat::Unknown, &view), S_OK);
+    const float colour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (int frame = 0; frame < 3; ++frame) {
+        context->ClearRenderTargetView(view, colour);
+        context->Flush();
+    }
+    for (const std::string& name : ThreadNames()) EXPECT_EQ(name.rfind("llvmpipe", 0), std::string::npos) << name;
+    view->Release();
+    target->Release();
     context->Release();
     device->Release();
 }

@@ -13,9 +13,17 @@ namespace {
 void* HostGL_EglLookup(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 void* HostGL_SdlLookup(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-// Mesa reads this when its driver loads; an explicit setting in the environment wins.
-void HostGL_RequestSoftware(bool software) {
+// Mesa reads these when its driver loads; an explicit setting in the environment wins.
+void HostGL_ConfigureDriver(bool software) {
     if (software) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // The software rasteriser draws on the thread that submits the work, with no threads of its
+    // own. Its threads each signal the fence of a finished scene, and the submitting thread may
+    // free that fence while the last of them is still inside the signal (its test for "done"
+    // reads the count without the fence's lock): writes into freed memory, which a loaded
+    // machine makes likely enough to corrupt the heap. Set for the hardware request too: a machine
+    // without a GPU answers it with the software rasteriser, whose threads start with the first
+    // display.
+    setenv("LP_NUM_THREADS", "0", 0);
 }
 
 void HostGL_Fail(const char* what, const std::string& detail) {
@@ -114,7 +122,7 @@ private:
 }  // namespace
 
 std::unique_ptr<HostGLContext> HostGL_CreateHeadless(bool software) {
-    HostGL_RequestSoftware(software);
+    HostGL_ConfigureDriver(software);
     auto context = std::make_unique<EglContext>();
     if (!context->Create()) return nullptr;
     return context;
@@ -125,7 +133,7 @@ std::unique_ptr<HostGLContext> HostGL_CreateForWindow(HostWindowHandle window, b
         HostGL_Fail("there is no window to draw into", "");
         return nullptr;
     }
-    HostGL_RequestSoftware(software);
+    HostGL_ConfigureDriver(software);
     auto context = std::make_unique<SdlContext>(static_cast<SDL_Window*>(window));
     if (!context->Create()) return nullptr;
     return context;
