@@ -102,16 +102,13 @@ Value RoomCamera(const Builtin& get, const Value& room, int view) {
 }
 
 namespace {
-ViewArea CameraArea(int32_t id) {
-    const CCamera* c = CameraManager().GetCamera(id);
+ViewArea AreaOf(const CCamera* c) {
     if (!c) return {-1, -1, -1, -1};
     return {double(c->viewX), double(c->viewY), double(c->viewW), double(c->viewH)};
 }
+ViewArea CameraArea(int32_t id) { return AreaOf(CameraManager().GetCamera(id)); }
 // view_get_camera answers a number always: the view's camera id, -1 between rooms.
-ViewArea AreaOfView(int32_t view) {
-    const RoomView* record = CameraManager_View(view);
-    return CameraArea(record ? record->camera : -1);
-}
+ViewArea AreaOfView(int32_t view) { return AreaOf(CameraManager_ViewCamera(view)); }
 }  // namespace
 
 ViewArea ViewCameraArea(const Builtin& get, const Value& view) {

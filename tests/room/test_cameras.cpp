@@ -480,4 +480,29 @@ TEST_F(Cameras, RoomCamerasAreClonedAndDroppedUnlessKept) {
     EXPECT_EQ(m.CloneCamera(12345), nullptr);
 }
 
+// A view's camera is the one its record names, whichever camera was found last: none between
+// rooms, none for a view without one or whose camera is gone, view 0 for a view outside the slots.
+TEST_F(Cameras, ViewCameraIsTheCameraTheViewRecordNames) {
+    CCameraManager& m = CameraManager();
+    CCamera* a = m.CreateCamera();
+    CCamera* b = m.CreateCamera();
+    CameraManager_ForgetRoom();
+    EXPECT_EQ(CameraManager_ViewCamera(0), nullptr);
+    CameraManager_RoomStart(&room);
+    room.views[0].camera = a->id;
+    room.views[2].camera = b->id;
+    room.views[3].camera = -1;
+    ASSERT_EQ(m.GetCamera(b->id), b);  // b found last
+    EXPECT_EQ(CameraManager_ViewCamera(0), a);
+    EXPECT_EQ(CameraManager_ViewCamera(0), a);  // a found last
+    EXPECT_EQ(CameraManager_ViewCamera(2), b);
+    EXPECT_EQ(CameraManager_ViewCamera(9), a);
+    EXPECT_EQ(CameraManager_ViewCamera(3), nullptr);
+    const int32_t gone = a->id;
+    m.DestroyCamera(gone);
+    EXPECT_EQ(CameraManager_ViewCamera(0), nullptr);
+    EXPECT_EQ(m.GetCamera(gone), nullptr);
+    CameraManager_ForgetRoom();
+}
+
 }  // namespace

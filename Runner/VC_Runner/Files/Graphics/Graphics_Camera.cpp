@@ -350,9 +350,19 @@ void CCameraManager::AddCamera(CCamera* camera, int32_t slot) {
     lastFound = slot;
 }
 
+namespace {
+// The camera last found when it is the one asked for, as most asks are: a view's own camera, again
+// and again; else null.
+[[gnu::always_inline]] inline CCamera* LastFoundCamera(const CCameraManager& m, int32_t id) {
+    const int32_t last = m.lastFound;
+    if (last < 0 || last >= m.Capacity()) return nullptr;
+    CCamera* camera = m.table[size_t(last)];
+    return camera && camera->id == id ? camera : nullptr;
+}
+}  // namespace
+
 CCamera* CCameraManager::GetCamera(int32_t id) {
-    if (lastFound >= 0 && lastFound < Capacity() && table[size_t(lastFound)] && table[size_t(lastFound)]->id == id)
-        return table[size_t(lastFound)];
+    if (CCamera* camera = LastFoundCamera(*this, id)) return camera;
     for (CCamera* camera : viewCameras)
         if (camera && camera->id == id) return camera;
     if (id == -1) return nullptr;
@@ -696,6 +706,13 @@ CRoom* CameraManager_Room() { return s_cameraRoom; }
 RoomView* CameraManager_View(int32_t index) {
     if (!s_cameraRoom) return nullptr;
     return &s_cameraRoom->views[index >= 0 && index < ROOM_SLOT_COUNT ? index : 0];
+}
+CCamera* CameraManager_ViewCamera(int32_t index) {
+    const RoomView* record = CameraManager_View(index);
+    const int32_t id = record ? record->camera : -1;
+    CCameraManager& manager = CameraManager();
+    if (CCamera* camera = LastFoundCamera(manager, id)) return camera;
+    return manager.GetCamera(id);
 }
 void CameraManager_ForgetRoom() {
     s_cameraRoom = nullptr;
