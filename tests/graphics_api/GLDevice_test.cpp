@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -305,30 +307,45 @@ std::vector<std::string> ThreadNames() {
 
 // The software rasteriser runs no threads of its own: they signal each finished scene's fence
 // while the drawing thread may already be freeing it. Its threads start with the first display
-// of the process, so none may be there whichever device came first.
+// of the process, which another test's window may have opened already: the device is made in a
+// process of its own.
 TEST(GLDeviceCreation, SoftwareRasteriserDrawsOnTheCallingThreadOnly) {
-    IHostDevice* device = nullptr;
-    IHostContext* context = nullptr;
-    const HRESULT hr = HostGraphics_CreateDevice(HostBackend::OpenGLHeadless, HostDriverType::Warp, 0, kLevels, 2,
-                                                 nullptr, &device, nullptr, &context);
-    if (FAILED(hr)) GTEST_SKIP() << "no EGL device could be created";
-    HostTexture2D* target = nullptr;
-    HostRenderTargetView* view = nullptr;
-    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
-                                       HOST_BIND_RENDER_TARGET, 0, 0},
-                                      nullptr, 0, &target),
-              S_OK);
-    ASSERT_EQ(device->CreateRenderTargetView(target, HostFormat::Unknown, &view), S_OK);
-    const float colour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    for (int frame = 0; frame < 3; ++frame) {
-        context->ClearRenderTargetView(view, colour);
-        context->Flush();
-    }
-    for (const std::string& name : ThreadNames()) EXPECT_EQ(name.rfind("llvmpipe", 0), std::string::npos) << name;
-    view->Release();
-    target->Release();
-    context->Release();
-    device->Release();
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto drawAndCountThreads = [] {
+        IHostDevice* device = nullptr;
+        IHostContext* context = nullptr;
+        if (FAILED(HostGraphics_CreateDevice(HostBackend::OpenGLHeadless, HostDriverType::Warp, 0, kLevels, 2,
+                                             nullptr, &device, nullptr, &context))) {
+            std::fprintf(stderr, "no EGL device could be created\n");
+            std::_Exit(0);
+        }
+        HostTexture2D* target = nullptr;
+        HostRenderTargetView* view = nullptr;
+        if (device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                     HOST_BIND_RENDER_TARGET, 0, 0},
+                                    nullptr, 0, &target) != S_OK ||
+            device->CreateRenderTargetView(target, HostFormat::Unknown, &view) != S_OK)
+            std::_Exit(3);
+        const float colour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        for (int frame = 0; frame < 3; ++frame) {
+            context->ClearRenderTargetView(view, colour);
+            context->Flush();
+        }
+        int rasteriserThreads = 0;
+        for (const std::string& name : ThreadNames())
+            if (name.rfind("llvmpipe", 0) == 0) {
+                std::fprintf(stderr, "rasteriser thread %s\n", name.c_str());
+                ++rasteriserThreads;
+            }
+        view->Release();
+        target->Release();
+        context->Release();
+        device->Release();
+        std::_Exit(rasteriserThreads == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(drawAndCountThreads(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

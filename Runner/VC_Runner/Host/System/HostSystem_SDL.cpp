@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -89,6 +90,10 @@ bool HostSystem_SDL::Start(std::string* error) {
     // The close button arrives once, as the window's close event; the runner decides whether
     // it ends the game (a game may keep the window open), so no second quit event behind it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The software rasteriser without threads of its own, as the graphics context asks for
+    // (GLContext.cpp says why): set here because an OpenGL window starts the driver before the
+    // context is made. An explicit setting in the environment wins.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         if (error) *error = SDL_GetError();
         return false;
