@@ -660,7 +660,6 @@ constexpr float kPointSearchReach = 4194304.0f;  // 2^22: half a unit apart at m
 struct PointSearch {
     float x, y;
     bool precise;
-    int32_t target;
     const CObject* object;
     const CInstance* skip;
     CInstance* found = nullptr;
@@ -668,15 +667,16 @@ struct PointSearch {
 
     static bool Visit(CInstance* i, void* context) {
         auto* s = static_cast<PointSearch*>(context);
-        if (i->IsActive() && i != s->skip && OfTarget(i, s->target, s->object)) s->Consider(i);
+        if (i->IsActive() && i != s->skip) s->Consider(i);
         return true;
     }
     void Consider(CInstance* i) {
         CInstance_UpdateBoundingBox(i);
         if (!Collision_BoxMayHoldPoint(CollisionBox{i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom}, x, y))
             return;
-        // Only one earlier in the object's list than the one held can change the answer; the walk
-        // never meets one outside it.
+        // The walk's candidates are the list's, an instance whose change of object is still
+        // pending among its old object's; only one earlier in it than the one held can change
+        // the answer.
         const uint64_t join = object->m_allInstances.JoinOf(i);
         if (join == 0 || (found && join > foundJoin)) return;
         CollisionSpriteInfo sprite;
@@ -695,7 +695,7 @@ bool PointFromIndex(QBObjectBase* self, float x, float y, int32_t target, bool p
     if (!object || !(std::fabs(x) < kPointSearchReach && std::fabs(y) < kPointSearchReach) ||
         !CollisionTree_HoldsObject(object))
         return false;
-    PointSearch search{x, y, precise, target, object, notme ? SelfInstance(self) : nullptr};
+    PointSearch search{x, y, precise, object, notme ? SelfInstance(self) : nullptr};
     if (!Collision_SearchIndex(x - 2.0f, y - 2.0f, x, y, PointSearch::Visit, &search, false)) return false;
     *found = search.found;
     return true;
