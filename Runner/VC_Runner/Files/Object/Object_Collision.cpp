@@ -671,8 +671,9 @@ namespace {
 bool CollisionTree_HoldsObject(const CObject* object) {
     const uint32_t flags = object->m_flags;
     if ((flags & OBJECT_MANAGED) && Collision_RollbackServices().gameSetUp()) return false;
-    const RTree* tree = Collision_Index().Tree();
-    if (!tree || object->m_allInstances.Count() < tree->Height()) return false;
+    CollisionIndex& index = Collision_Index();
+    const RTree* tree = index.Tree();
+    if (!tree || !index.Dirty().Empty() || object->m_allInstances.Count() < tree->Height()) return false;
     return (flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)) ||
            Instance_Services().allObjectsInCollisionIndex;
 }
