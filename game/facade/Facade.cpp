@@ -408,6 +408,19 @@ void Member::ReadNumbers(int32_t first, int32_t count, double* out) const {
     ReadElementNumbers(m_object, m_id, m_object && m_id >= 0 ? m_object->OwnCell(m_id) : nullptr, first, count, out);
 }
 
+void Member::WriteElements(int32_t first, std::initializer_list<Value> values) const {
+    if (!m_object) return;
+    RValue* cell = m_id >= 0 ? m_object->OwnCell(m_id) : nullptr;
+    int32_t index = first;
+    for (const Value& v : values) {
+        if (!(cell && RValue_Kind(cell) == KIND_ARRAY && RValue_SetIndexedPlain(cell, v.Raw(), index))) {
+            Variable_SetOnObject(m_object, m_id, index, v.Raw());
+            cell = m_id >= 0 ? m_object->OwnCell(m_id) : nullptr;  // the general write may have made the cell
+        }
+        ++index;
+    }
+}
+
 Value MemberCells::ElementAt(int k, const Value& index) const {
     const int32_t id = m_group->m_names[k]->id, at = RValue_ToInt32(index.Raw());
     if (m_object && id >= 0)

@@ -202,6 +202,10 @@ public:
     // errors and all. A struct's own array is found once for all of them and its number elements
     // copied straight out: for loops over whole arrays.
     void ReadNumbers(int32_t first, int32_t count, double* out) const;
+    // name[first + k] = values[k] for each k in order, each as the element write writes it. The
+    // object's own array is found once for the plain writes into it: for a record's run of
+    // elements written together.
+    void WriteElements(int32_t first, std::initializer_list<Value> values) const;
 
 private:
     // The own cell a read copies as its bits, when the object's index holds it; null otherwise.

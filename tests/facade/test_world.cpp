@@ -1132,6 +1132,71 @@ TEST_F(FacadeArrayReads, AnArrayReadIsEachElementsRead) {
     }
 }
 
+// What gx holds, element by element: each one's kind and its number or text.
+std::string ArrayShape(QBObjectBase* holder) {
+    const RValue* cell = holder->OwnCell(v::gx.id);
+    if (RValue_Kind(cell) != KIND_ARRAY) return std::string("not an array: ") + RValue_KindName(cell);
+    std::string shape;
+    for (int32_t i = 0; i < RValueArray_Length(cell->arr); ++i) {
+        const RValue* element = RValueArray_Item(cell->arr, i);
+        shape += std::string(RValue_KindName(element)) + " ";
+        if (RValue_Kind(element) == KIND_STRING) shape += RValue_GetString(element);
+        else if (RValue_Kind(element) != KIND_UNDEFINED) shape += std::to_string(element->real);
+        shape += "; ";
+    }
+    return shape;
+}
+
+// A run write leaves the array as the element writes leave it, one after the other, and where a
+// write fails, the same error after the same writes: plain numbers into numbers (the direct way),
+// text into a number and a number over text (the general write), past the end, before the start,
+// onto a variable that holds no array; on a struct and on an instance.
+TEST_F(FacadeArrayReads, ARunWriteIsEachElementsWrite) {
+    struct Case {
+        const char* name;
+        std::vector<Value> elements;  // empty: gx is the number 5, no array
+        int first;
+        std::vector<Value> values;
+    };
+    const Case cases[] = {
+        {"numbers", {1.5, -2, 0.1, 4}, 1, {7, 8.5}},
+        {"a bool and a whole number", {1, 2, 3}, 0, {true, txl::Int64(6), 3}},
+        {"text among the numbers", {1, 2, 3}, 0, {9, "a", 10}},
+        {"numbers over text", {1, "b", 3}, 0, {4, 5, 6}},
+        {"past the end", {1, 2}, 1, {3, 4, 5}},
+        {"before the start", {1, 2}, -1, {3, 4}},
+        {"no array", {}, 0, {1, 2}},
+    };
+    for (QBObjectBase* holder : {object, static_cast<QBObjectBase*>(probe)}) {
+        txl::Instance self(holder);
+        auto setUp = [&](const Case& c) {
+            holder->RemoveMember(v::gx.id);
+            if (c.elements.empty()) self[v::gx] = 5;
+            for (size_t k = 0; k < c.elements.size(); ++k) self[v::gx][Value(double(k))] = c.elements[k];
+        };
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + (holder == object ? " on a struct" : " on an instance");
+            setUp(c);
+            const std::string error = ErrorOf([&] {
+                for (size_t k = 0; k < c.values.size(); ++k) self[v::gx][Value(double(c.first + int(k)))] = c.values[k];
+            });
+            const std::string expected = ArrayShape(holder);
+            setUp(c);
+            const std::vector<Value>& values = c.values;
+            EXPECT_EQ(ErrorOf([&] {
+                          switch (values.size()) {
+                              case 2: return self[v::gx].WriteElements(c.first, {values[0], values[1]});
+                              default: return self[v::gx].WriteElements(c.first, {values[0], values[1], values[2]});
+                          }
+                      }),
+                      error)
+                << what;
+            EXPECT_EQ(ArrayShape(holder), expected) << what;
+            holder->RemoveMember(v::gx.id);
+        }
+    }
+}
+
 // An element read gives what the runtime's element read gives: kind, flags and payload, a counted
 // reference taken once, the array claimed for the reading self as that read claims it, and the
 // same error for an index outside the array; on a struct, an instance and the global object.

@@ -1043,6 +1043,68 @@ TEST_F(CollisionWorld, APointMeetsTheFirstBodyHoldingItAtEveryEdgeOfTheRefreshed
     }
 }
 
+// A crowd's point questions answered through the index give the walk's answer: the first of the
+// object's list whose whole body holds the point, where the list's order is neither the ids' nor
+// the index's (instances changed into the object join it last; one whose change is pending is
+// still its old object's), deactivated ones and self under notme left out, in both rounding modes
+// and at the boxes' edges.
+TEST_F(CollisionWorld, ACrowdsPointQuestionsFindTheFirstOfTheListHoldingThePoint) {
+    struct ModeGuard {
+        bool saved = g_CollisionCompatibility;
+        ~ModeGuard() { g_CollisionCompatibility = saved; }
+    } mode;
+    std::vector<CInstance*> crowd;
+    for (int i = 0; i < 200; ++i)
+        crowd.push_back(Block(float((i * 37) % 120), float((i * 53) % 90), i % 3 ? "obj_target" : "obj_hitter"));
+    for (size_t i = 0; i < crowd.size(); i += 9) {
+        crowd[i]->ChangeObject(kTarget);
+        crowd[i]->ApplyObjectChange();
+        crowd[i]->SetSpriteIndex(kBlockSprite);  // the object's settings took it
+    }
+    for (size_t i = 5; i < crowd.size(); i += 11) crowd[i]->m_instFlags |= INSTANCE_DEACTIVATED;
+    world->Step(1);
+    crowd[4]->ChangeObject(kHitter);  // pending: still in the target's list
+    crowd[4]->SetSpriteIndex(kBlockSprite);
+    for (size_t i = 1; i < crowd.size(); i += 4) crowd[i]->SetPosition(crowd[i]->m_x + 3, crowd[i]->m_y + 1);
+    const CObject* target = Object_Find(kTarget);
+    Command_CollisionRectangle(nullptr, 0, 0, 1, 1, kTarget, false, false);  // the index holds the target now
+    ASSERT_TRUE(CollisionTree_HoldsObject(target));
+    auto walkAnswer = [&](float px, float py, const CInstance* skip) -> CInstance* {
+        for (CInstance* i : target->m_allInstances.Items()) {
+            CollisionSpriteInfo sprite;
+            if (i->IsActive() && i != skip &&
+                Collision_BodyContainsPoint(CInstance_Body(i, &sprite), px, py, true, Collision_SpriteServices().masks))
+                return i;
+        }
+        return nullptr;
+    };
+    const float hair = 0.0001f;
+    size_t found = 0, notFirstMade = 0;
+    for (bool compat : {false, true}) {
+        g_CollisionCompatibility = compat;
+        for (int q = 0; q < 120; ++q) {
+            CInstance* self = crowd[size_t(q) % crowd.size()];
+            const float edges[] = {0, 16, 17, -hair, 16 - hair, 16 + hair};
+            const float px = self->m_x + edges[q % 6], py = self->m_y + edges[(q / 6) % 6];
+            const bool notme = q % 2;
+            SCOPED_TRACE(testing::Message() << "compatibility " << compat << " at " << px << ", " << py << " notme " << notme);
+            CInstance* want = walkAnswer(px, py, notme ? self : nullptr);
+            EXPECT_EQ(Command_CollisionPoint(self, px, py, kTarget, true, notme), want);
+            found += want != nullptr;
+            CInstance* firstMade = nullptr;
+            for (CInstance* i : crowd) {
+                CollisionSpriteInfo sprite;
+                if (!firstMade && i->IsActive() && i->m_objectIndex == kTarget && (!notme || i != self) &&
+                    Collision_BodyContainsPoint(CInstance_Body(i, &sprite), px, py, true, Collision_SpriteServices().masks))
+                    firstMade = i;
+            }
+            notFirstMade += want != firstMade;
+        }
+    }
+    EXPECT_GT(found, 100u);
+    EXPECT_GT(notFirstMade, 0u) << "no question told the list's order from the ids'";
+}
+
 TEST_F(CollisionWorld, TargetsMayBeObjectReferencesOrArraysTriedInOrder) {
     Block(0, 0, "obj_hitter");
     CInstance* target = Block(40, 0, "obj_target");

@@ -16,6 +16,8 @@
 #include "Graphics_Texture.h"
 #include "Image_Decode.h"
 #include "ImageTestEncoders.h"
+#include "PNG_Write.h"
+#include "PngEncode.h"
 #include "Sprite_Main.h"
 #include "Sprite_Runtime.h"
 #include "SpriteFileTestSupport.h"
@@ -342,6 +344,37 @@ TEST_F(SpriteRuntime, MergeSaveAndStrips) {
     EXPECT_EQ(h, 16);
     EXPECT_FALSE(Sprite_SaveFrame(&fromData, 0, (root + "/none.png").c_str()));
     EXPECT_EQ(console.Text(), "sprite_save() failed - no bitmap data available\n");
+}
+
+// A picture the game saves and loads at once holds the pixels it saved, and so does every later
+// load of the file; a file another copy of the game wrote over it since holds that one's pixels.
+TEST_F(SpriteRuntime, AFileLoadedAsItWasSavedHoldsThePixelsSaved) {
+    auto pixelsOf = [](int32_t sprite) {
+        const CBitmap32& frame = *Sprite_Get(sprite)->m_frameBitmaps[0];
+        int bytes = 0;
+        const auto* data = reinterpret_cast<const uint8_t*>(frame.GetData(&bytes));
+        return Bytes(data, data + bytes);
+    };
+    Bytes saved = Strips(48, 16), other = Strips(48, 16);
+    for (size_t k = 0; k < saved.size(); k += 7) saved[k] = uint8_t(k / 7);  // alpha and colours of all kinds
+    other[5] ^= 0x40;
+    const std::string path = GameDir() + "cover.png";
+    ASSERT_TRUE(write_png_file(path.c_str(), saved.data(), 48, 16));
+    const int32_t first = Sprite_AddFile("cover.png", 1, false, false, false, 0, 0);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(Sprite_Get(first)->m_width, 48);
+    EXPECT_EQ(Sprite_Get(first)->m_height, 16);
+    EXPECT_EQ(pixelsOf(first), saved);
+    const int32_t again = Sprite_AddFile("cover.png", 1, false, false, false, 0, 0);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(pixelsOf(again), saved);
+
+    ASSERT_TRUE(write_png_file(path.c_str(), saved.data(), 48, 16));
+    Write("cover.png", PNG_Encode(other.data(), 48, 16, PngPacking::Small));  // another copy's picture
+    const int32_t overwritten = Sprite_AddFile("cover.png", 1, false, false, false, 0, 0);
+    ASSERT_GE(overwritten, 0);
+    EXPECT_EQ(pixelsOf(overwritten), other);
+    EXPECT_EQ(console.Text(), "");
 }
 
 TEST_F(SpriteRuntime, AlphaFromAnotherSpriteAndBoxes) {

@@ -162,6 +162,14 @@ double ElementOf(const txl::Member& array, double index) {
     return number;
 }
 
+// A run the runtime takes as whole indexes goes as one write; any other slot element by element.
+void WriteSlot(const txl::Member& points, double s, int k, std::initializer_list<txl::Value> values) {
+    const double first = PointIndex(s, k);
+    if (first >= 0 && first + double(values.size()) <= 2147483647.0 && first == std::trunc(first))
+        return points.WriteElements(int32_t(first), values);
+    for (const txl::Value& v : values) points[PointIndex(s, k++)] = v;
+}
+
 // sprwidth and sprheight: the particle sprite's size, -1 each for a sprite that is none (the
 // height's built-in would stop the game with an error over it).
 void SpriteSize(txl::Instance self) {

@@ -73,6 +73,8 @@ GradientColour GradientAt(const txl::Value& pos, const txl::Value& dist, const t
 enum TrailValue : int { kPosX, kPosY, kPt1X, kPt1Y, kPt2X, kPt2Y, kStamp, kPointValues };
 // The index of value k of slot s in a trail's points.
 inline double PointIndex(double s, int k) { return s * int(kPointValues) + k; }
+// points[PointIndex(s, k)], points[PointIndex(s, k + 1)] ... = values, in order.
+void WriteSlot(const txl::Member& points, double s, int k, std::initializer_list<txl::Value> values);
 
 // The stop positions and distances of a gradient, read once for a whole draw.
 struct Stops {

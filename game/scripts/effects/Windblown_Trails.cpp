@@ -18,10 +18,7 @@ using windblown::PointIndex;
 // Slot s gets centre (x, y), the edge points given and the effect's frame as its stamp.
 void WritePoint(Instance self, Instance tr, double s, const Value& x, const Value& y, const Value& x1,
                 const Value& y1, const Value& x2, const Value& y2) {
-    const txl::Member points = tr[v::points];
-    const Value* values[] = {&x, &y, &x1, &y1, &x2, &y2};
-    for (int k = windblown::kPosX; k < windblown::kStamp; ++k) points[PointIndex(s, k)] = *values[k];
-    points[PointIndex(s, windblown::kStamp)] = self[v::frame].Get();
+    windblown::WriteSlot(tr[v::points], s, windblown::kPosX, {x, y, x1, y1, x2, y2, self[v::frame].Get()});
 }
 
 // The trail at index i leaves the list: the last live one takes its place.
@@ -83,9 +80,6 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
           const double segs = n.Real(), px = x.Real(), py = y.Real(), head = windblown::NumberOf(tr[v::head_segment]);
           const txl::Member points = tr[v::points];
           const double h = windblown::Mod(head + segs - 1, segs);
-          points[PointIndex(h, windblown::kPosX)] = x;
-          points[PointIndex(h, windblown::kPosY)] = y;
-          points[PointIndex(h, windblown::kStamp)] = self[v::frame].Get();
           const double p = windblown::Mod(h + segs - 1, segs);
           const double lastx = windblown::ElementOf(points, PointIndex(p, windblown::kPosX));
           const double lasty = windblown::ElementOf(points, PointIndex(p, windblown::kPosY));
@@ -98,17 +92,11 @@ TXL_SCRIPT(_effect_windblown_particles_add_trail_segment) {
               nx = -(dy / length) * halfwidth;
               ny = (dx / length) * halfwidth;
           }
-          points[PointIndex(h, windblown::kPt1X)] = px - nx;
-          points[PointIndex(h, windblown::kPt1Y)] = py - ny;
-          points[PointIndex(h, windblown::kPt2X)] = px + nx;
-          points[PointIndex(h, windblown::kPt2Y)] = py + ny;
+          // The live head: the particle's place, its edge points across the last step, its stamp.
+          WritePoint(self, tr, h, x, y, px - nx, py - ny, px + nx, py + ny);
           const double count = windblown::NumberOf(tr[v::num_segs]);
-          if (num.Equal(count, 2)) {  // the first fixed point still takes the head's direction
-              points[PointIndex(p, windblown::kPt1X)] = lastx - nx;
-              points[PointIndex(p, windblown::kPt1Y)] = lasty - ny;
-              points[PointIndex(p, windblown::kPt2X)] = lastx + nx;
-              points[PointIndex(p, windblown::kPt2Y)] = lasty + ny;
-          }
+          if (num.Equal(count, 2))  // the first fixed point still takes the head's direction
+              windblown::WriteSlot(points, p, windblown::kPt1X, {lastx - nx, lasty - ny, lastx + nx, lasty + ny});
           if (num.Compare(squared, windblown::NumberOf(self[v::trail_min_segment_length_sq])) >= 0) {
               WritePoint(self, tr, head, x, y, px - nx, py - ny, px + nx, py + ny);
               const double next = windblown::Mod(head + 1, segs), tail = windblown::NumberOf(tr[v::tail_segment]);

@@ -650,7 +650,61 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
     AppendHits(hits, list);
 }
 
+namespace {
+
+// The box the index is asked under for a point: every box that may hold (x, y) overlaps it, the
+// compatibility rules' pixel of slack past the right and bottom edges and rounding included. Far
+// out (or not a number) the slack is no longer sure: the walk answers there.
+constexpr float kPointSearchReach = 4194304.0f;  // 2^22: half a unit apart at most
+
+struct PointSearch {
+    float x, y;
+    bool precise;
+    const CObject* object;
+    const CInstance* skip;
+    CInstance* found = nullptr;
+    uint64_t foundJoin = 0;
+
+    static bool Visit(CInstance* i, void* context) {
+        auto* s = static_cast<PointSearch*>(context);
+        if (i->IsActive() && i != s->skip) s->Consider(i);
+        return true;
+    }
+    void Consider(CInstance* i) {
+        CInstance_UpdateBoundingBox(i);
+        if (!Collision_BoxMayHoldPoint(CollisionBox{i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom}, x, y))
+            return;
+        // The walk's candidates are the list's, an instance whose change of object is still
+        // pending among its old object's; only one earlier in it than the one held can change
+        // the answer.
+        const uint64_t join = object->m_allInstances.JoinOf(i);
+        if (join == 0 || (found && join > foundJoin)) return;
+        CollisionSpriteInfo sprite;
+        if (!Collision_BodyContainsPoint(CInstance_Body(i, &sprite), x, y, precise, Masks())) return;
+        found = i;
+        foundJoin = join;
+    }
+};
+
+// collision_point's answer for an object the index holds: of the instances stored under the
+// point, the one that holds it and comes first in the object's list, as the walk over the list
+// finds it; a level's walls are hundreds, and a point lies under a few. False when the index does
+// not answer for the target.
+bool PointFromIndex(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CInstance** found) {
+    const CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
+    if (!object || !(std::fabs(x) < kPointSearchReach && std::fabs(y) < kPointSearchReach) ||
+        !CollisionTree_HoldsObject(object))
+        return false;
+    PointSearch search{x, y, precise, object, notme ? SelfInstance(self) : nullptr};
+    if (!Collision_SearchIndex(x - 2.0f, y - 2.0f, x, y, PointSearch::Visit, &search, false)) return false;
+    *found = search.found;
+    return true;
+}
+
+}  // namespace
+
 CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {
+    if (CInstance* found; !hits && PointFromIndex(self, x, y, target, precise, notme, &found)) return found;
     return FindMeeting(
         self, target, notme, hits, nullptr,
         [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); },

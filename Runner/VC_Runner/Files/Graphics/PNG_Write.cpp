@@ -1,6 +1,8 @@
 #include "PNG_Write.h"
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Console.h"
@@ -17,6 +19,13 @@ bool UseNameAsGiven(char* out, int outSize, const char* fileName) {
 }
 PngSavePathResolver s_resolveSavePath = UseNameAsGiven;
 
+// The last file written: its bytes and the pixels they hold.
+struct WrittenPng {
+    std::vector<uint8_t> bytes, pixels;
+    int width = 0, height = 0;
+};
+WrittenPng s_written;
+
 }  // namespace
 
 void PNG_SetSavePathResolver(PngSavePathResolver resolver) { s_resolveSavePath = resolver ? resolver : UseNameAsGiven; }
@@ -31,10 +40,23 @@ bool write_png_file(const char* fileName, const unsigned char* pixels, int width
     if (!s_resolveSavePath(path, kSavePathMax, fileName)) return false;
 
     // Encoded in memory first so that a failed encode never truncates an existing file.
-    const std::vector<uint8_t> bytes = PNG_Encode(pixels, width, height, PngPacking::Small);
+    std::vector<uint8_t> bytes = PNG_Encode(pixels, width, height, PngPacking::Small);
     if (bytes.empty()) {
         g_DebugConsole->Output("[write_png_file] Error during writing bytes");
         return false;
     }
-    return LoadSave_WriteWhole(path, bytes.data(), bytes.size()) == FileWriteStatus::Ok;
+    s_written = {};
+    if (LoadSave_WriteWhole(path, bytes.data(), bytes.size()) != FileWriteStatus::Ok) return false;
+    s_written = {std::move(bytes), std::vector<uint8_t>(pixels, pixels + size_t(width) * size_t(height) * 4), width, height};
+    return true;
+}
+
+std::vector<uint8_t> PNG_TakeWrittenPixels(const uint8_t* data, size_t size, int* width, int* height) {
+    if (s_written.pixels.empty() || size != s_written.bytes.size() || std::memcmp(data, s_written.bytes.data(), size) != 0)
+        return {};
+    *width = s_written.width;
+    *height = s_written.height;
+    std::vector<uint8_t> pixels = std::move(s_written.pixels);
+    s_written = {};
+    return pixels;
 }

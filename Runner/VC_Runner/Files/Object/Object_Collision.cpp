@@ -692,6 +692,16 @@ namespace {
 
 }  // namespace
 
+bool CollisionTree_HoldsObject(const CObject* object) {
+    const uint32_t flags = object->m_flags;
+    if ((flags & OBJECT_MANAGED) && Collision_RollbackServices().gameSetUp()) return false;
+    CollisionIndex& index = Collision_Index();
+    const RTree* tree = index.Tree();
+    if (!tree || !index.Dirty().Empty() || object->m_allInstances.Count() < tree->Height()) return false;
+    return (flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)) ||
+           Instance_Services().allObjectsInCollisionIndex;
+}
+
 int32_t CollisionTree_Select(int32_t target, CObject** objectOut) {
     CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
     if (objectOut) *objectOut = object;

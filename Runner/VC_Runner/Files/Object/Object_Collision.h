@@ -134,6 +134,11 @@ enum CollisionTreeChoice : int32_t {
 // Chooses for a query target, putting the target's instances into the index on its first query;
 // the target's object (null for all and for ids) goes to objectOut.
 int32_t CollisionTree_Select(int32_t target, CObject** objectOut);
+// Whether CollisionTree_Select would search the index for the object now, without its first
+// query's admission: the index holds every active instance of it already, and no moved box waits
+// for its refresh. A search then leaves the index as it is: the order of the refreshes shapes the
+// tree, in whose order other questions answer.
+bool CollisionTree_HoldsObject(const CObject* object);
 // What the rollback layer tells the collision code: whether its game is set up.
 #define COLLISION_ROLLBACK_SERVICES(NEED, OBSERVER) \
     NEED(bool, gameSetUp, ())

@@ -58,6 +58,12 @@ bool InstanceList::Remove(CInstance* instance) {
     return true;
 }
 
+uint64_t InstanceList::JoinOf(const CInstance* instance) const {
+    const InstanceListNode* n = instance->m_listNodes;
+    while (n && n->owner != this) n = n->sibling;
+    return n ? n->joined : 0;
+}
+
 void InstanceList::LeaveAll(CInstance* instance) {
     while (Node* n = instance->m_listNodes) {
         instance->m_listNodes = n->sibling;

@@ -48,6 +48,9 @@ public:
     const std::vector<CInstance*>& Items() const { return m_items; }
     Node* Last() const { return m_last; }
     int Count() const { return m_count; }
+    // The join of the instance's node here, which orders the list: an earlier one comes first.
+    // Joins count from 1: 0 when the instance is not in the list.
+    uint64_t JoinOf(const CInstance* instance) const;
 
 private:
     static constexpr size_t kNoGap = SIZE_MAX;

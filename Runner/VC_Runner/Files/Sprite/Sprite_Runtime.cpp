@@ -116,7 +116,8 @@ ImageKind SpriteImageKind(const uint8_t* d, size_t n) {
 }
 
 // Decoded RGBA of a JPEG, GIF or PNG file; null when the first bytes name none of them or it
-// does not decode. *known: the first bytes named a format.
+// does not decode. *known: the first bytes named a format. The PNG the game has just saved is
+// the pixels it saved.
 std::vector<uint8_t> Decode(const uint8_t* d, size_t n, int* w, int* h, bool* known) {
     std::vector<uint8_t> out;
     const ImageKind kind = SpriteImageKind(d, n);
@@ -129,6 +130,8 @@ std::vector<uint8_t> Decode(const uint8_t* d, size_t n, int* w, int* h, bool* kn
         px = ReadGIF(d, int(n), w, h, false);
         if (px) out.assign(px, px + size_t(*w) * size_t(*h) * 4), ReadGIF_Free(px);
     } else if (kind == ImageKind::PNG) {
+        out = PNG_TakeWrittenPixels(d, n, w, h);
+        if (!out.empty()) return out;
         px = ReadPNG(d, int(n), w, h, false);
         if (px) out.assign(px, px + size_t(*w) * size_t(*h) * 4);
         ReadPNG_Release();
