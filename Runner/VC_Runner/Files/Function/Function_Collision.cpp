@@ -445,7 +445,7 @@ bool NamesEmptyObject(const RValue* value) {
         target = Ref_Index(value->i64);
     else
         return false;
-    const CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
+    const CObject* object = Object_OfTarget(target);
     return object && object->m_allInstances.Count() == 0;
 }
 
@@ -691,7 +691,7 @@ struct PointSearch {
 // finds it; a level's walls are hundreds, and a point lies under a few. False when the index does
 // not answer for the target.
 bool PointFromIndex(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CInstance** found) {
-    const CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
+    const CObject* object = Object_OfTarget(target);
     if (!object || !(std::fabs(x) < kPointSearchReach && std::fabs(y) < kPointSearchReach) ||
         !CollisionTree_HoldsObject(object))
         return false;

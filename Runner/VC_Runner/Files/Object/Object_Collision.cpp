@@ -703,7 +703,7 @@ bool CollisionTree_HoldsObject(const CObject* object) {
 }
 
 int32_t CollisionTree_Select(int32_t target, CObject** objectOut) {
-    CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
+    CObject* object = Object_OfTarget(target);
     if (objectOut) *objectOut = object;
     if (object) {
         const uint32_t flags = object->m_flags;

@@ -298,16 +298,15 @@ void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_
 }
 
 void Object_PerformAnimationEnd(CInstance* self) {
-    constexpr int32_t kAnimationEnd = 7;
     // The run looks the event up by the instance's object index: only an object that index
     // names answers for it.
     const CObject* object = self->m_object;
     if (object && object->m_index == self->m_objectIndex && self->m_kind == OBJECT_KIND_INSTANCE &&
         !object->HasAnimationEnd()) {
-        EventTrace("Object_PerformEvent", EVENT_OTHER * 1000 + kAnimationEnd, self->m_id);
+        EventTrace("Object_PerformEvent", EVENT_OTHER * 1000 + EVENT_OTHER_ANIMATION_END, self->m_id);
         return;
     }
-    Object_PerformEvent(self, self, EVENT_OTHER, kAnimationEnd);
+    Object_PerformEvent(self, self, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
 }
 
 const CEvent* OwnEventCalls::Find(const CInstance* self) {

@@ -144,7 +144,7 @@ private:
 };
 // The dispatch with the instance's own object; an error nothing caught is reported as unhandled.
 void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
-// Object_PerformEvent(self, self, EVENT_OTHER, 7), an image's wrap: traced as every request, and
+// Object_PerformEvent(self, self, EVENT_OTHER, EVENT_OTHER_ANIMATION_END), an image's wrap: traced as every request, and
 // nothing more for an instance whose object has no Animation End.
 void Object_PerformAnimationEnd(CInstance* self);
 // The lookup and nesting limit only: no instance check, no room-change rule (asynchronous rows).

@@ -256,7 +256,7 @@ CEvent* CObject::FindEvent(int32_t type, int32_t subevent) const {
 
 bool CObject::HasAnimationEnd() const {
     if (m_animationEndGeneration != s_eventGeneration) {
-        m_hasAnimationEnd = HasEvent(EVENT_OTHER, 7);
+        m_hasAnimationEnd = HasEvent(EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
         m_animationEndGeneration = s_eventGeneration;
     }
     return m_hasAnimationEnd;

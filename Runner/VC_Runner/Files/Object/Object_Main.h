@@ -33,6 +33,7 @@ enum EventType : int32_t {
 };
 constexpr int32_t EVENT_TYPE_COUNT = 15;
 constexpr int32_t EVENT_SUBEVENT_COUNT = 256;
+constexpr int32_t EVENT_OTHER_ANIMATION_END = 7;  // Other's subevent for an image's wrap
 
 enum ObjectSettingFlags : uint32_t {
     OBJECT_SOLID = 0x1,
@@ -77,7 +78,7 @@ struct CObject {
 
     CEvent* FindEvent(int32_t type, int32_t subevent) const;
     bool HasEvent(int32_t type, int32_t subevent) const { return FindEvent(type, subevent) != nullptr; }
-    // HasEvent(EVENT_OTHER, 7), Animation End, own or inherited: every image's wrap asks, and
+    // HasEvent(EVENT_OTHER, EVENT_OTHER_ANIMATION_END), Animation End, own or inherited: every image's wrap asks, and
     // most objects have none. Remembered until the objects or their events change.
     bool HasAnimationEnd() const;
     bool IsDescendantOf(int32_t index) const;
@@ -134,6 +135,8 @@ const char* Object_LastLoadError();
 void Object_LinkParents();
 bool Object_Exists(int32_t index);
 CObject* Object_Find(int32_t index);
+// The object a target number names: null for all, self, other, noone and instance ids (100000 up).
+inline CObject* Object_OfTarget(int32_t target) { return target >= 0 && target < 100000 ? Object_Find(target) : nullptr; }
 // "<undefined>" for an index without an object; the shell hands it to the runtime.
 const char* Object_GetName(int32_t index);
 int32_t Object_FindByName(const char* name);

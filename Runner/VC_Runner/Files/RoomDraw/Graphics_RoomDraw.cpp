@@ -40,7 +40,6 @@
 #include "Win32_WindowM.h"
 #include "Win32_Mapping.h"
 
-
 namespace {
 
 constexpr int32_t kDrawEvent = 8;
