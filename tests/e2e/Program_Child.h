@@ -31,7 +31,8 @@ inline const std::string kNoPixels = "TOLVANE_GRAPHICS=recording";
 inline pid_t Start(const std::filesystem::path& home, const std::vector<std::string>& args,
                    const std::vector<std::string>& env) {
     std::vector<std::string> all;
-    static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_", "LSAN_OPTIONS="};
+    static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_", "LSAN_OPTIONS=",
+                                     "TMPDIR="};
     for (char** e = environ; *e; ++e) {
         bool dropped = false;
         for (const char* d : kDropped) dropped = dropped || std::strncmp(*e, d, std::strlen(d)) == 0;
@@ -44,7 +45,10 @@ inline pid_t Start(const std::filesystem::path& home, const std::vector<std::str
             if (e.compare(0, name.size(), name) == 0) return true;
         return false;
     };
-    for (const std::string& s : {"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string() + "/data",
+    // The program's temporary folder goes in the home too: a child killed on purpose leaves it
+    // behind, and the home is removed with the test.
+    for (const std::string& s : {"HOME=" + home.string(), "TMPDIR=" + home.string(),
+                                 "XDG_DATA_HOME=" + home.string() + "/data",
                                  "XDG_CONFIG_HOME=" + home.string() + "/config",
                                  "XDG_CACHE_HOME=" + home.string() + "/cache", std::string("TOLVANE_AUDIO=null"),
                                  std::string("TOLVANE_UNTHROTTLED=1"),

@@ -27,7 +27,11 @@ protected:
         for (const auto& entry : fs::directory_iterator(TOLVANE_FACADE_DIR))
             if (entry.path().extension() == ".h") fs::copy_file(entry.path(), root / "game" / "facade" / entry.path().filename());
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        fs::remove_all(root);
+        std::error_code notEmpty;  // another test's folder may still be in it
+        fs::remove(root.parent_path(), notEmpty);
+    }
 
     fs::path Write(const std::string& relative, const std::string& text) const {
         const fs::path path = root / relative;
