@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Names.h"
+#include "Facade_Collision.h"
 #include "Facade.h"
 
 namespace blocks {
@@ -90,7 +91,7 @@ inline void EnsureBlastSurface(txl::Instance self) {
 // explosion overlapped the block.
 inline void DrawBlock(txl::Instance self, const Value& picture, const Value& x, const Value& y) {
     EnsureBlastSurface(self);
-    if (bi::place_meeting({self.x, self.y, obj::obj_explosion}).Truthy()) {
+    if (txl::PlaceMeeting(bi::place_meeting, self.x, self.y, obj::obj_explosion)) {
         self[v::blow] = true;
         if (bi::surface_exists(self[v::surf]).Truthy()) {
             bi::surface_set_target(self[v::surf]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Names.h"
+#include "Facade_Collision.h"
 #include "Facade_Draw.h"
 #include "Facade.h"
 

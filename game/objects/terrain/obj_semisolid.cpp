@@ -16,7 +16,7 @@ TXL_EVENT(obj_semisolid, Create_0) {
 // Every frame of overlap adds a black, 0.85-alpha stamp at the touching explosion.
 TXL_EVENT(obj_semisolid, Draw_0) {
     L(1); EnsureScorchSurface(self);
-    L(2); if (bi::place_meeting({self.x, self.y, obj::obj_explosion}).Truthy() &&
+    L(2); if (txl::PlaceMeeting(bi::place_meeting, self.x, self.y, obj::obj_explosion) &&
               bi::surface_exists(self[v::surf]).Truthy()) {
               L(3); bi::surface_set_target(self[v::surf]);
               L(4); if (self[v::blow] == false) {

@@ -18,7 +18,7 @@ TXL_EVENT(obj_solid, Draw_0) {
     L(1); const auto [width, height] = SpriteSize(self);
           if (width >= 1 && height >= 1) {
               L(2); EnsureScorchSurface(self, width, height);
-              L(3); if (bi::place_meeting({self.x, self.y, obj::obj_explosion}).Truthy()) {
+              L(3); if (txl::PlaceMeeting(bi::place_meeting, self.x, self.y, obj::obj_explosion)) {
                         self[v::blow] = true;
                         if (txl::SurfaceExists(bi::surface_exists, self[v::surf])) {
                             bi::surface_set_target(self[v::surf]);

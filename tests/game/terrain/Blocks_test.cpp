@@ -2,6 +2,7 @@
 // explosion while one overlaps it, a one-way platform adds a black stamp a frame and never clears
 // again; blocks of no size keep no surface; a block's surface goes with it; a belt's end pieces and
 // tiled middle.
+#include "Facade_Collision.h"
 #include "TerrainWorld.h"
 
 #include <cstdint>
@@ -125,6 +126,50 @@ TEST_F(Drawing, ASolidBlockOfNoSizeDrawsNothing) {
         bi::instance_destroy(Id(b));
         bi::instance_destroy(Id(e));
     }
+}
+
+// The blocks' question of explosions where they stand answers as place_meeting does, asked of a
+// block: with no explosion at all (at its place, a pixel away, and with its box out of date), with
+// one that overlaps it and one that does not, and of the one-way platforms, whose one instance is
+// the block's own kind (a descendant) overlapping; asked with no instance as self, the built-in's error; and with
+// place_meeting unresolved, which is the call's error.
+TEST_F(Drawing, TheExplosionQuestionAnswersAsPlaceMeeting) {
+    CInstance* b = Block("obj_solid");
+    CInstance* other = Block("obj_solid");
+    world.Step(1);
+    const auto both = [&](const char* what, double dx, int32_t object, bool expected) {
+        bool fast = !expected, call = !expected;
+        txl::Instance self{nullptr};
+        TXL_WITH(Id(b)) {
+            fast = txl::PlaceMeeting(bi::place_meeting, self.x + dx, self.y, object);
+            call = bi::place_meeting({self.x + dx, self.y, object}).Truthy();
+        }
+        EXPECT_EQ(fast, expected) << what;
+        EXPECT_EQ(call, expected) << what;
+    };
+    both("no explosion, at its place", 0, obj::obj_explosion, false);
+    both("no explosion, a pixel away", 1, obj::obj_explosion, false);
+    At(b).image_xscale = 3;  // its box is brought up to date by the query
+    both("no explosion, its box out of date", 0, obj::obj_explosion, false);
+    both("its own kind, as a descendant", 0, obj::obj_semisolid, true);
+    bi::instance_destroy(Id(other));
+    both("nothing of its own kind", 0, obj::obj_semisolid, false);
+    CInstance* far = world.Create(400, 400, "obj_explosion");
+    both("an explosion elsewhere", 0, obj::obj_explosion, false);
+    CInstance* near = world.Create(120, 120, "obj_explosion");
+    both("an explosion over it", 0, obj::obj_explosion, true);
+    bi::instance_destroy(Id(near));
+    bi::instance_destroy(Id(far));
+    {
+        txl::Frame none("test", nullptr, nullptr);
+        EXPECT_THROW(bi::place_meeting({100, 100, obj::obj_explosion}), txl::abi::ScriptError);
+        EXPECT_THROW(txl::PlaceMeeting(bi::place_meeting, 100, 100, obj::obj_explosion), txl::abi::ScriptError);
+    }
+    const int32_t id = bi::place_meeting.id;
+    bi::place_meeting.id = -1;
+    txl::Instance self{nullptr};
+    TXL_WITH(Id(b)) { EXPECT_THROW(txl::PlaceMeeting(bi::place_meeting, self.x, self.y, obj::obj_explosion), txl::abi::ScriptError); }
+    bi::place_meeting.id = id;
 }
 
 // A mirrored one-way platform asks for a surface it cannot have every frame: it keeps -1, says so,

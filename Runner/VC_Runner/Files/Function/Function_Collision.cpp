@@ -13,6 +13,7 @@
 #include "Object_Collision.h"
 #include "Object_Event.h"
 #include "Object_Main.h"
+#include "Object_Standing.h"
 
 #include <algorithm>
 #include <climits>
@@ -445,8 +446,7 @@ bool NamesEmptyObject(const RValue* value) {
         target = Ref_Index(value->i64);
     else
         return false;
-    const CObject* object = Object_OfTarget(target);
-    return object && object->m_allInstances.Count() == 0;
+    return Object_OfTargetIsEmpty(target);
 }
 
 void F_PlaceMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {

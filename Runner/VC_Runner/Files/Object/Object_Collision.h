@@ -6,6 +6,7 @@
 
 #include "Collision_Geometry.h"
 #include "Object_Class.h"
+#include "Object_Standing.h"
 
 #include <cstdint>
 #include <vector>
@@ -81,10 +82,7 @@ public:
     CollisionProbe(CInstance* instance, float x, float y) : m_instance(instance) {
         if (!InPlace(instance, x, y)) Stand(x, y);
     }
-    static bool InPlace(const CInstance* instance, float x, float y) {
-        return x == instance->m_x && y == instance->m_y && !instance->m_skeleton &&
-               !(instance->m_instFlags & INSTANCE_BBOX_DIRTY);
-    }
+    static bool InPlace(const CInstance* instance, float x, float y) { return CInstance_StandsAt(instance, x, y); }
     ~CollisionProbe() {
         if (m_saved) PutBack();
     }

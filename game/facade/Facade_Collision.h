@@ -1,0 +1,14 @@
+// A collision question the hot event code asks of every one of many instances each frame, answered
+// without the built-in's call where the answer needs no search.
+#pragma once
+
+#include "Facade.h"
+
+namespace txl {
+
+// place({x, y, object}).Truthy(), where place is the game's place_meeting: self standing at (x, y)
+// with its box up to date, asking after an object with no instance at all (own or a descendant's),
+// meets nothing, and no call is made; anything else is the built-in's call, with its messages.
+bool PlaceMeeting(const Builtin& place, const Value& x, const Value& y, int object);
+
+}  // namespace txl
