@@ -345,18 +345,20 @@ void GrowForNewSlots(bool reserved) {
     if (reserved) c.reservedHeadroom += c.capacity - old;
 }
 
-// The bytes equal to kEmptySlot among a run of generation bytes, eight at a time.
+// The bytes equal to kEmptySlot among a run of generation bytes, sixteen at a time: each compare
+// counts into a byte of its lane, and the lanes are added up before any of them could overflow.
 int32_t CountEmpty(const uint8_t* bytes, int32_t from, int32_t to) {
     int32_t empty = 0;
     int32_t s = from;
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    for (; s + 8 <= to; s += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + s, sizeof(word));
-        const uint64_t t = ~word;  // an empty slot's byte becomes zero
-        // The high bit of each byte of t that is zero, exactly (no carries between bytes).
-        const uint64_t zero = ~(((t & kLow7) + kLow7) | t | kLow7);
-        empty += __builtin_popcountll(zero);
+    const __m128i emptyByte = _mm_set1_epi8(static_cast<char>(kEmptySlot));
+    while (s + 16 <= to) {
+        __m128i counts = _mm_setzero_si128();
+        for (int32_t rows = 0; rows < 255 && s + 16 <= to; ++rows, s += 16) {
+            const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + s));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(run, emptyByte));  // a match is -1
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        empty += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
     for (; s < to; ++s) empty += bytes[s] == kEmptySlot;
     return empty;
