@@ -98,7 +98,9 @@ void MoveInstances(CRoom* room, bool pathsFollowed) {
         }
         CInstance* instance = room->active[i];
         if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) continue;
-        CInstance_ApplyFrictionGravity(instance);
+        // Most instances have neither friction nor gravity: the call that would change nothing is
+        // not made.
+        if (instance->m_friction != 0 || instance->m_gravity != 0) CInstance_ApplyFrictionGravity(instance);
         if (FollowsPath(instance) && CInstance_StepPath(instance) && instance->m_creationPass < pass)
             Object_PerformEvent(instance, instance, 7, 8);
         instance->SetPosition(instance->m_x + instance->m_hspeed, instance->m_y + instance->m_vspeed);
