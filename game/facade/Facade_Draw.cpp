@@ -117,11 +117,20 @@ ViewArea ViewCameraArea(const Builtin& get, const Value& view) {
     return CameraArea(RValue_ToInt32(camera.Raw()));
 }
 
+namespace {
 // view_current as the built-in variable reads it: the view being drawn, -1 between rooms.
+int32_t CurrentView() { return Layer_Services().currentRoom() ? g_ViewCurrent : -1; }
+
+// The area through the built-in's call, for a game without it. Out of line, so that the read of
+// every other game carries no frame for the value this one makes.
+[[gnu::noinline]] ViewArea CurrentViewCameraAreaByCall(const Builtin& get) {
+    return ViewCameraArea(get, Value(CurrentView()));
+}
+}  // namespace
+
 ViewArea CurrentViewCameraArea(const Builtin& get) {
-    const int32_t view = Layer_Services().currentRoom() ? g_ViewCurrent : -1;
-    if (get.id < 0) return ViewCameraArea(get, Value(view));
-    return AreaOfView(view);
+    if (get.id < 0) return CurrentViewCameraAreaByCall(get);
+    return AreaOfView(CurrentView());
 }
 
 }  // namespace txl

@@ -6,13 +6,22 @@
 #include "Facade.h"
 
 namespace {
-// The keyboard term plus the pads that answer; the device count and the binding are read again
-// on every pass.
+// The keyboard term plus the pads that answer. Nothing a pad's test does changes the device count,
+// the binding or the counter, so the count and the binding are read once, the binding only when
+// there is a pad to ask (an unbound action is the script's error then, the counter at 0), and the
+// counter is left where the loop over it would leave it.
 Value Count(txl::Instance self, const Value& action, txl::Builtin& keyTest, txl::Builtin& padTest) {
     L(1); Value held = keyTest(Value(G[v::key][action])).Truthy() ? 1 : 0;
     L(2); Value pads = 0;
-          for (self[v::i] = 0; self[v::i] < bi::gamepad_get_device_count(); self[v::i] += 1)
-              if (padTest({self[v::i], G[v::button][action]}).Truthy()) pads += 1;
+          const double slots = bi::gamepad_get_device_count().Real();
+          double slot = 0;
+          if (slot < slots) {
+              self[v::i] = slot;
+              const Value button = G[v::button][action];
+              for (; slot < slots; ++slot)
+                  if (padTest({slot, button}).Truthy()) pads += 1;
+          }
+          self[v::i] = slot;
     L(3); return held + pads;
 }
 }  // namespace

@@ -8,6 +8,8 @@
 #include "Console.h"
 #include "MemoryManager.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -343,18 +345,20 @@ void GrowForNewSlots(bool reserved) {
     if (reserved) c.reservedHeadroom += c.capacity - old;
 }
 
-// The bytes equal to kEmptySlot among a run of generation bytes, eight at a time.
+// The bytes equal to kEmptySlot among a run of generation bytes, sixteen at a time: each compare
+// counts into a byte of its lane, and the lanes are added up before any of them could overflow.
 int32_t CountEmpty(const uint8_t* bytes, int32_t from, int32_t to) {
     int32_t empty = 0;
     int32_t s = from;
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    for (; s + 8 <= to; s += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + s, sizeof(word));
-        const uint64_t t = ~word;  // an empty slot's byte becomes zero
-        // The high bit of each byte of t that is zero, exactly (no carries between bytes).
-        const uint64_t zero = ~(((t & kLow7) + kLow7) | t | kLow7);
-        empty += __builtin_popcountll(zero);
+    const __m128i emptyByte = _mm_set1_epi8(static_cast<char>(kEmptySlot));
+    while (s + 16 <= to) {
+        __m128i counts = _mm_setzero_si128();
+        for (int32_t rows = 0; rows < 255 && s + 16 <= to; ++rows, s += 16) {
+            const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + s));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(run, emptyByte));  // a match is -1
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        empty += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
     for (; s < to; ++s) empty += bytes[s] == kEmptySlot;
     return empty;
@@ -802,16 +806,17 @@ void Abandon() {
 
 bool BitSet(int32_t slot) { return (GC().bitmap[slot >> 5] >> (slot & 31)) & 1u; }
 
-// The slots of eight from `at` whose generation bytes are 0 to g, as the low eight bits.
-uint32_t CollectedOfEight(const uint8_t* at, int32_t g) {
-    uint64_t word;
-    std::memcpy(&word, at, sizeof(word));
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
-    // Each byte's high bit ends up set exactly when the byte is above g (g below 0x7F: no carries
-    // between bytes); the clear ones are gathered into the top byte, byte i's as bit i.
-    const uint64_t above = ((word & kLow7) + kOnes * static_cast<uint64_t>(0x7F - g)) | word;
-    const uint64_t collected = (~above & kHigh) >> 7;
-    return static_cast<uint32_t>((collected * 0x0102040810204080ull) >> 56);
+// The slots of 32 from `at` whose generation bytes are 0 to g, as bits, slot i's as bit i: a byte
+// is at most g exactly when it is its minimum with g. None for a negative g.
+uint32_t CollectedOfThirtyTwo(const uint8_t* at, int32_t g) {
+    if (g < 0) return 0;
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(std::min(g, 0xFF)));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+    const auto atMost = [&limit](__m128i bytes) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, limit), bytes)));
+    };
+    return atMost(low) | atMost(high) << 16;
 }
 
 // The slots from `from` to `end` within from's mark word whose objects are of generations 0 to g
@@ -823,7 +828,7 @@ uint32_t UnmarkedCollectedBits(int32_t from, int32_t end, int32_t g) {
     const int32_t base = from & ~31;
     uint32_t bits = 0;
     if (base + 32 <= c.capacity) {
-        for (int32_t i = 0; i < 4; ++i) bits |= CollectedOfEight(c.slotGeneration + base + 8 * i, g) << (8 * i);
+        bits = CollectedOfThirtyTwo(c.slotGeneration + base, g);
     } else {
         for (int32_t s = from; s < std::min(base + 32, end); ++s)
             if (c.slotGeneration[s] <= g) bits |= 1u << (s - base);

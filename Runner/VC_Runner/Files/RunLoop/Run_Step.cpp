@@ -98,7 +98,9 @@ void MoveInstances(CRoom* room, bool pathsFollowed) {
         }
         CInstance* instance = room->active[i];
         if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) continue;
-        CInstance_ApplyFrictionGravity(instance);
+        // Most instances have neither friction nor gravity: the call that would change nothing is
+        // not made.
+        if (instance->m_friction != 0 || instance->m_gravity != 0) CInstance_ApplyFrictionGravity(instance);
         if (FollowsPath(instance) && CInstance_StepPath(instance) && instance->m_creationPass < pass)
             Object_PerformEvent(instance, instance, 7, 8);
         instance->SetPosition(instance->m_x + instance->m_hspeed, instance->m_y + instance->m_vspeed);
@@ -115,7 +117,7 @@ void Run_TimerPush(uint32_t colour, const char* name) {
 namespace {
 
 // Past either end of its `frames` frames the image wraps and the animation ends. Out of line:
-// every instance's step comes here, most from the short path below without a sprite.
+// every instance's step comes here, and most images stay within their frames (WrapsImage).
 [[gnu::noinline]] void WrapImage(CInstance* instance, int32_t frames) {
     float& i = instance->m_imageIndex;
     float n = float(frames);
@@ -129,26 +131,36 @@ namespace {
     }
 }
 
-// The sprite's speed and type scale the step, unless a frame sequence moves the image instead:
-// most sprites have none, and go without the sequence's call.
-[[gnu::noinline]] void AnimateBySprite(CInstance* instance, const CSprite& sprite) {
+// Whether WrapImage would do anything: false for an image within its frames.
+inline bool WrapsImage(const CInstance* instance, int32_t frames) {
+    const float i = instance->m_imageIndex;
+    return !(i >= 0 && i < float(frames));
+}
+
+// The frame sequence's head moves instead of the image, when the sprite has a sequence that
+// takes the step; its wrap is the animation's end. Out of line, with the frame the call needs:
+// most sprites have no sequence, and their step then saves no registers.
+[[gnu::noinline]] bool AnimateBySequence(CInstance* instance, const CSprite& sprite) {
+    bool ended = false;
+    if (!SpriteSequence_AnimateInstance(Run_GetCurrentRoom(), instance, double(sprite.m_playbackSpeed),
+                                        sprite.m_speedType, g_GameSpeed.fps.load(), &ended))
+        return false;
+    if (ended) Object_PerformAnimationEnd(instance);
+    return true;
+}
+
+// The sprite's speed and type scale the step, unless a frame sequence moves the image instead.
+void AnimateBySprite(CInstance* instance, const CSprite& sprite) {
+    if (sprite.m_frameSequence && AnimateBySequence(instance, sprite)) return;
     float& i = instance->m_imageIndex;
     const double speed = double(sprite.m_playbackSpeed);
-    const int32_t type = sprite.m_speedType;
-    if (bool ended = false; sprite.m_frameSequence && SpriteSequence_AnimateInstance(Run_GetCurrentRoom(), instance,
-                                                                                    speed, type,
-                                                                                    g_GameSpeed.fps.load(), &ended)) {
-        // The frame sequence's head moved instead; its wrap is the animation's end.
-        if (ended) Object_PerformAnimationEnd(instance);
-        return;
-    }
-    if (type == kSpriteSpeedPerGameFrame) {
+    if (sprite.m_speedType == kSpriteSpeedPerGameFrame) {
         i += float(instance->m_imageSpeed * speed);
     } else {
         double rate = g_GameSpeed.fps.load();
         if (rate != 0) i += float(instance->m_imageSpeed * speed / rate);
     }
-    WrapImage(instance, sprite.m_frameCount);
+    if (WrapsImage(instance, sprite.m_frameCount)) WrapImage(instance, sprite.m_frameCount);
 }
 
 }  // namespace
