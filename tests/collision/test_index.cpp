@@ -614,6 +614,8 @@ TEST(CollisionIndex, GridRecordsWhatTheSearchesRecordForCrowdsOfOneKind) {
         // Walls across many of the crowd's cells, boxes over several of them and over many.
         {"a crowd of large boxes among many walls", {"", 500, 800, 600, 60, 60, 90, 80}, {80, 10, 10}},
         {"nearly all of one kind", {"", 400, 400, 400, 30, 30, 100}, {95, 0, 5}},
+        // So few outside the crowd that they search the tree rather than the crowd's cells.
+        {"a crowd with a rare other among walls", {"", 900, 1500, 1500, 24, 24, 90, 30}, {99, 1, 0}},
         {"a crowd that meets itself", {"", 600, 900, 900, 24, 24, 90}, {10, 85, 5}},
         {"none above half", {"", 600, 900, 900, 24, 24, 90}, {45, 30, 25}},
         {"too few to be a crowd", {"", 40, 100, 100, 24, 24, 100}, {90, 10, 0}},
