@@ -634,15 +634,19 @@ struct CollisionIndex::EntryGrid {
         }
     };
     OthersCells othersCells;
+    // What the tree holds of a collider (see BuildOthers).
+    static constexpr uint8_t kNoEntry = 0, kOneInside = 1, kOtherEntries = 2;
     // In place of a ranked Build when most colliders are a crowd (leaveOut marks theirs, by
-    // order): the crowd's questions read only the others, and the few colliders outside it ask
-    // the tree, so the entries are taken as Build takes them but only the others are laid out
-    // (othersCells), with no grid of every entry. The items and boxes by tree order and the
-    // colliders' boxes are as Build leaves them; the grid is not current after. False when a
-    // stored rectangle is not a number.
+    // order): the crowd's questions read only the others, and the few colliders outside it are
+    // answered without a grid of every entry (see GridPairsWith), so the entries are taken as
+    // Build takes them but only the others are laid out (othersCells). The items, marks and boxes
+    // by tree order and the colliders' boxes are as Build leaves them; the grid is not current
+    // after. What the tree holds of each collider goes to entriesOf (kNoEntry to start with): a
+    // single entry placed by its box (kOneInside, its index in entryOf), or other entries. False
+    // when a stored rectangle is not a number.
     template <class Client>
     bool BuildOthers(const RTree& from, Client& client, int32_t pass, int32_t colliders, RTreeRect* colliderRects,
-                     const uint8_t* leaveOut) {
+                     const uint8_t* leaveOut, uint8_t* entriesOf, int32_t* entryOf) {
         tree = nullptr;
         count = 0;
         Reserve(size_t(std::max(from.Count(), 0)));
@@ -660,9 +664,13 @@ struct CollisionIndex::EntryGrid {
                 items[first + size_t(k)] = branches[k].ref;
                 const int32_t i = int32_t(first) + k, rank = RankOf(markOf[k], pass, colliders);
                 const bool ofCollider = uint32_t(rank) < uint32_t(colliders);
-                if (ofCollider) colliderRects[rank] = boxes[k];
                 GridLanes::Floats c;
                 const bool inside = PlacedBy(boxes[k], branches[k].rect, c, numbers);
+                if (ofCollider) {
+                    colliderRects[rank] = boxes[k];
+                    entriesOf[rank] = entriesOf[rank] == kNoEntry && inside ? kOneInside : kOtherEntries;
+                    entryOf[rank] = i;
+                }
                 // Each written, and kept or not without a branch (the crowd's lie among the others
                 // as good as at random).
                 CellEntry& entry = others[kept];
@@ -1056,6 +1064,19 @@ struct CollisionIndex::GridScratch {
     // Of each collider by order: of the kind whose colliders are left out of each other's
     // questions (see FindCrowd).
     std::vector<uint8_t> ofCrowd;
+    // Of each collider by order, in a crowd's pass: its entries in the tree (see BuildOthers).
+    std::vector<uint8_t> entriesOf;
+    std::vector<int32_t> entryOf;
+    // A crowd's pass: the colliders outside the crowd answered from the crowd's questions, each
+    // with the place of its pairs among the others'; the crowd's entries met by their boxes, as
+    // (order << 32 | index); the pairs recorded before theirs are put in.
+    struct Outside {
+        int32_t order;
+        int at;
+    };
+    std::vector<Outside> outside;
+    std::vector<uint64_t> met;
+    std::vector<CollisionPair> held;
     EntryGrid grid;
     std::vector<Collider> colliders;
     std::vector<RTreeRect> rects;         // the colliders' boxes, by order
@@ -1127,13 +1148,16 @@ bool CollisionIndex::FindCrowd(Client& client, GridScratch& g) {
 // What the searches would find, without them. A search from collider e meets entry v when v's
 // stored box overlaps e's box (the tree's covers hold the stored boxes), and records it when v's
 // current box overlaps too, v is not e and v was not a collider of this pass before e. Each
-// collider, in list order, asks the grid of the entries; its others are put in tree order.
+// collider, in list order, asks the grid of the entries (or, in a crowd's pass, the others'
+// cells); its others are put in tree order.
 template <class Client>
 bool CollisionIndex::GridPairsWith(Client& client) {
     if (!m_grid) m_grid = new GridScratch;
     GridScratch& g = *m_grid;
     g.colliders.clear();
     g.links.clear();
+    g.outside.clear();
+    g.met.clear();
     // Each collider's order goes in its pass mark while the grid is made, which reads the marks
     // anyway (no table by item), and the grid hands back the boxes of the colliders it holds:
     // a crowd's instances are read once here, once by the grid and once by RecordPairs, which
@@ -1155,11 +1179,23 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
     const int32_t colliders = int32_t(g.colliders.size());
     const bool crowd = FindCrowd(client, g);
+    // In a crowd's pass, a collider outside the crowd with a single entry placed by its box meets
+    // an entry of the crowd placed by its box exactly when that entry's collider meets it: the two
+    // boxes' test is the same either way round. The crowd's questions then find it among the
+    // others, and those of the later colliders give it its pairs with the crowd. Should any of the
+    // crowd have other entries, or it have other than one, it searches the tree.
+    bool meetBack = false;
     if (crowd) {
         // No grid of every entry: it would serve only the few colliders outside the crowd.
         m_patchableAt = kNotPatchable;
-        if (!g.grid.BuildOthers(*m_tree, client, m_pass, colliders, g.rects.data(), g.ofCrowd.data()))
+        g.entriesOf.assign(g.colliders.size(), EntryGrid::kNoEntry);
+        g.entryOf.resize(g.colliders.size());
+        if (!g.grid.BuildOthers(*m_tree, client, m_pass, colliders, g.rects.data(), g.ofCrowd.data(),
+                                g.entriesOf.data(), g.entryOf.data()))
             return giveBack();
+        meetBack = true;
+        for (size_t c = 0; c < g.colliders.size(); ++c)
+            meetBack = meetBack && !(g.ofCrowd[c] && g.entriesOf[c] == EntryGrid::kOtherEntries);
     } else {
         if (!g.grid.Build<true>(*m_tree, client, m_pass, colliders, g.rects.data())) return giveBack();
         g.grid.tree = m_tree;
@@ -1184,7 +1220,25 @@ bool CollisionIndex::GridPairsWith(Client& client) {
         // Not e itself (rank c), not one handled before e. Each is recorded, and whether their
         // objects want the pair asked below.
         if (crowd && !g.ofCrowd[c]) {
-            SearchColliderWith(client, e, g.rects[c], int32_t(c), colliders);
+            if (meetBack && g.entriesOf[c] == EntryGrid::kOneInside)
+                g.outside.push_back({int32_t(c), m_pairCount});
+            else
+                SearchColliderWith(client, e, g.rects[c], int32_t(c), colliders);
+            continue;
+        }
+        if (crowd && meetBack) {
+            // Every other met, whatever its rank: the ones before e may be colliders outside the
+            // crowd that it meets back.
+            const size_t n = g.grid.CollectOthersMeeting(g.rects[c], -2);
+            const int32_t* found = g.grid.othersCells.found.data();
+            for (size_t k = 0; k < n; ++k) {
+                const int32_t i = found[k], rank = EntryGrid::RankOf(g.grid.marks[size_t(i)], m_pass, colliders);
+                if (rank > int32_t(c))
+                    AddPair(e, g.grid.Item(size_t(i)));
+                else if (rank >= 0 && g.entriesOf[size_t(rank)] == EntryGrid::kOneInside &&
+                         g.entriesOf[c] == EntryGrid::kOneInside)
+                    g.met.push_back(uint64_t(rank) << 32 | uint32_t(g.entryOf[c]));
+            }
             continue;
         }
         const size_t n = crowd ? g.grid.CollectOthersMeeting(g.rects[c], int32_t(c))
@@ -1192,6 +1246,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
         const int32_t* found = crowd ? g.grid.othersCells.found.data() : g.grid.found.data();
         for (size_t k = 0; k < n; ++k) AddPair(e, g.grid.Item(size_t(found[k])));
     }
+    if (!g.outside.empty()) PutOutsidePairs(pairsBefore);
     // Asked of the pairs in their order once all are found, with the instances of a few pairs
     // ahead asked for meanwhile: asked as each was found, a crowd's every question waited on the
     // instances it had just found. Nothing runs between, so the answers are those of the search.
@@ -1203,6 +1258,31 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     }
     m_pairCount = kept;
     return true;
+}
+
+inline void CollisionIndex::PutOutsidePairs(int pairsBefore) {
+    GridScratch& g = *m_grid;
+    EntryGrid& grid = g.grid;
+    std::sort(g.met.begin(), g.met.end());
+    g.held.assign(m_pairs + pairsBefore, m_pairs + m_pairCount);
+    m_pairCount = pairsBefore;
+    size_t held = 0, met = 0;
+    for (const GridScratch::Outside& u : g.outside) {
+        for (; held < size_t(u.at - pairsBefore); ++held) AddPair(g.held[held].collider, g.held[held].other);
+        void* e = g.colliders[size_t(u.order)].item;
+        // Its others, then the crowd's entries it meets, each in tree order: the two merged.
+        const size_t n = grid.CollectOthersMeeting(g.rects[size_t(u.order)], u.order);
+        const int32_t* found = grid.othersCells.found.data();
+        const uint64_t ofU = uint64_t(u.order) << 32;
+        size_t k = 0;
+        for (; met < g.met.size() && (g.met[met] & ~uint64_t(UINT32_MAX)) == ofU; ++met) {
+            const int32_t i = int32_t(uint32_t(g.met[met]));
+            for (; k < n && found[k] < i; ++k) AddPair(e, grid.Item(size_t(found[k])));
+            AddPair(e, grid.Item(size_t(i)));
+        }
+        for (; k < n; ++k) AddPair(e, grid.Item(size_t(found[k])));
+    }
+    for (; held < g.held.size(); ++held) AddPair(g.held[held].collider, g.held[held].other);
 }
 
 template <class Client>
