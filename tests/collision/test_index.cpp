@@ -495,6 +495,9 @@ struct FinderCase {
     // Then this many far larger boxes, floors and walls of up to half the room, as a level has:
     // the grid keeps them apart from its cells.
     int walls = 0;
+    // Each box in the tree at most once, under its enlarged box, as the index leaves it after
+    // its moves.
+    bool settled = false;
 };
 
 // The same world, seeded alike, for each finder.
@@ -515,6 +518,7 @@ void Fill(FinderWorld& w, const FinderCase& c, unsigned seed) {
         int tree = percent();
         if (tree < 80) {
             RTreeRect stored = CollisionIndex::Enlarge(b.rect, nullptr);
+            if (c.settled) tree = 12;
             if (tree < 8) stored = {stored.minX + 6, stored.minY, stored.maxX + 6, stored.maxY};  // stale
             if (tree >= 8 && tree < 12) {
                 // Left behind: the box reaches out of its stored rectangle, which meets other boxes.
@@ -614,6 +618,9 @@ TEST(CollisionIndex, GridRecordsWhatTheSearchesRecordForCrowdsOfOneKind) {
         // Walls across many of the crowd's cells, boxes over several of them and over many.
         {"a crowd of large boxes among many walls", {"", 500, 800, 600, 60, 60, 90, 80}, {80, 10, 10}},
         {"nearly all of one kind", {"", 400, 400, 400, 30, 30, 100}, {95, 0, 5}},
+        // Those outside the crowd are met back by its questions.
+        {"a settled crowd among walls", {"", 700, 2000, 1500, 16, 24, 80, 40, true}, {80, 5, 15}},
+        {"a settled crowd of large boxes among many walls", {"", 500, 800, 600, 60, 60, 90, 80, true}, {80, 10, 10}},
         {"a crowd that meets itself", {"", 600, 900, 900, 24, 24, 90}, {10, 85, 5}},
         {"none above half", {"", 600, 900, 900, 24, 24, 90}, {45, 30, 25}},
         {"too few to be a crowd", {"", 40, 100, 100, 24, 24, 100}, {90, 10, 0}},
@@ -676,64 +683,74 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
         bool wider;  // box 0 wider than any before, box 1 just meeting its right end
         bool wallsTrade = false;  // each wall takes the next one's place (the same places, the same
                                   // measures, other walls in them)
+        bool crowdGone = false;   // by kinds: the boxes' objects want pairs with each other from now on
     };
     const Step steps[] = {
         {"first", 0, 0, 1, false, false},   {"again", 0, 0, 1, false, false},
         {"a little", 3, -2, 1, false, false}, {"walls traded", 0, 0, 1, false, false, true},
         {"one wider", 0, 0, 1, false, true}, {"far", 9000, -4000, 1, false, false},
         {"larger", 0, 0, 7, false, false},  {"fewer", -50, 20, 1, true, false},
+        {"a crowd no more", 0, 0, 1, false, false, false, true},
     };
     constexpr size_t kBoxes = 600, kWalls = 40;
-    struct Crowd {
-        FinderWorld world;
-        std::vector<RTreeRect> stored;
-        std::vector<bool> inTree;
-    };
-    Crowd bySearch, byGrid;
-    for (Crowd* c : {&bySearch, &byGrid}) {
-        std::mt19937 rng(3);
-        auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-        for (size_t i = 0; i < kBoxes + kWalls; ++i) {
-            Box& b = c->world.boxes.emplace_back();
-            b.id = i;
-            b.collider.item = &b;
-            float x = real(0, 900), y = real(0, 600);
-            const bool floor = i % 2;
-            b.rect = i < kBoxes ? RTreeRect{x, y, x + real(4, 20), y + real(4, 20)}
-                                : RTreeRect{x, y, x + (floor ? real(100, 400) : 16), y + (floor ? 16 : real(100, 300))};
-            c->stored.push_back(c->world.index.Move(&b, {}, false, b.rect));
-            c->inTree.push_back(true);
-        }
-    }
-    bySearch.world.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
-    byGrid.world.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
-    for (const Step& step : steps) {
+    // By kinds, the boxes are a crowd whose pairs are only with the walls, which collide too.
+    for (const bool kinds : {false, true}) {
+        SCOPED_TRACE(kinds ? "by kinds" : "each pair for itself");
+        struct Crowd {
+            FinderWorld world;
+            std::vector<RTreeRect> stored;
+            std::vector<bool> inTree;
+        };
+        Crowd bySearch, byGrid;
         for (Crowd* c : {&bySearch, &byGrid}) {
-            std::vector<RTreeRect> places;
-            for (size_t w = 0; w < kWalls; ++w) places.push_back(c->world.boxes[kBoxes + w].rect);
-            for (size_t i = 0; i < c->world.boxes.size(); ++i) {
-                Box& b = c->world.boxes[i];
-                if (i >= kBoxes) {
-                    if (!step.wallsTrade) continue;
-                    b.rect = places[(i - kBoxes + 1) % kWalls];
-                    c->stored[i] = c->world.index.Move(&b, c->stored[i], true, b.rect);
-                    continue;
-                }
-                if (!c->inTree[i]) continue;
-                if (step.thin && i % 3 == 0) {
-                    ASSERT_TRUE(c->world.index.Remove(&b, c->stored[i]));
-                    c->inTree[i] = false;
-                    continue;
-                }
-                float w = (b.rect.maxX - b.rect.minX) * step.scale, h = (b.rect.maxY - b.rect.minY) * step.scale;
-                b.rect = {b.rect.minX + step.dx, b.rect.minY + step.dy, b.rect.minX + step.dx + w, b.rect.minY + step.dy + h};
-                if (step.wider && i < 2) b.rect = i == 0 ? RTreeRect{100, 100, 123, 110} : RTreeRect{122, 100, 130, 110};
-                c->stored[i] = c->world.index.Move(&b, c->stored[i], true, b.rect);
-                c->world.index.Colliders().PushFront(&b.collider);
+            std::mt19937 rng(3);
+            auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+            for (size_t i = 0; i < kBoxes + kWalls; ++i) {
+                Box& b = c->world.boxes.emplace_back();
+                b.id = i;
+                b.collider.item = &b;
+                float x = real(0, 900), y = real(0, 600);
+                const bool floor = i % 2;
+                b.rect = i < kBoxes ? RTreeRect{x, y, x + real(4, 20), y + real(4, 20)}
+                                    : RTreeRect{x, y, x + (floor ? real(100, 400) : 16), y + (floor ? 16 : real(100, 300))};
+                c->stored.push_back(c->world.index.Move(&b, {}, false, b.rect));
+                c->inTree.push_back(true);
+                b.kind = i < kBoxes ? 0 : 1;
             }
+            c->world.byKind = kinds;
         }
-        ExpectSamePairs(bySearch.world, byGrid.world, step.name);
-        EXPECT_GT(bySearch.world.index.PairCount(), 0) << step.name;
+        bySearch.world.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
+        byGrid.world.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+        for (const Step& step : steps) {
+            for (Crowd* c : {&bySearch, &byGrid}) {
+                std::vector<RTreeRect> places;
+                for (size_t w = 0; w < kWalls; ++w) places.push_back(c->world.boxes[kBoxes + w].rect);
+                for (size_t i = 0; i < c->world.boxes.size(); ++i) {
+                    Box& b = c->world.boxes[i];
+                    if (step.crowdGone) b.kind = 1;
+                    if (i >= kBoxes) {
+                        if (kinds) c->world.index.Colliders().PushFront(&b.collider);
+                        if (!step.wallsTrade) continue;
+                        b.rect = places[(i - kBoxes + 1) % kWalls];
+                        c->stored[i] = c->world.index.Move(&b, c->stored[i], true, b.rect);
+                        continue;
+                    }
+                    if (!c->inTree[i]) continue;
+                    if (step.thin && i % 3 == 0) {
+                        ASSERT_TRUE(c->world.index.Remove(&b, c->stored[i]));
+                        c->inTree[i] = false;
+                        continue;
+                    }
+                    float w = (b.rect.maxX - b.rect.minX) * step.scale, h = (b.rect.maxY - b.rect.minY) * step.scale;
+                    b.rect = {b.rect.minX + step.dx, b.rect.minY + step.dy, b.rect.minX + step.dx + w, b.rect.minY + step.dy + h};
+                    if (step.wider && i < 2) b.rect = i == 0 ? RTreeRect{100, 100, 123, 110} : RTreeRect{122, 100, 130, 110};
+                    c->stored[i] = c->world.index.Move(&b, c->stored[i], true, b.rect);
+                    c->world.index.Colliders().PushFront(&b.collider);
+                }
+            }
+            ExpectSamePairs(bySearch.world, byGrid.world, step.name);
+            EXPECT_GT(bySearch.world.index.PairCount(), 0) << step.name;
+        }
     }
 }
 

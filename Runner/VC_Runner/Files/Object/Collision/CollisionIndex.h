@@ -289,6 +289,13 @@ private:
     static constexpr size_t kCrowd = 32;
     template <class Client>
     bool FindCrowd(Client& client, GridScratch& g);
+    // A collider's question in a pass that the grid answers, asked of the tree instead: the pairs
+    // of collider (of the given order among `colliders`) recorded as the grid records them.
+    template <class Client>
+    void SearchColliderWith(Client& client, void* collider, const RTreeRect& box, int32_t order, int32_t colliders);
+    // The pairs of the colliders outside a crowd that its questions met back put among those
+    // recorded since pairsBefore, each collider's where its turn came (see GridPairsWith).
+    void PutOutsidePairs(int pairsBefore);
 
     // A move that kept the tree's order (the entry where it was, its stored rectangle the same or
     // replaced in place) while the grid was current: the grid stays current, the entry's box read

@@ -388,6 +388,28 @@ struct CollisionIndex::EntryGrid {
         return GridLanes::Pair(cap(GridLanes::First(sums)), cap(GridLanes::Second(sums)));
     }
 
+    // An entry's rank from its pass mark while the pair search's grid is made: -1 when handled
+    // before the pass, its order when one of the first `colliders`, else INT32_MAX.
+    static int32_t RankOf(int32_t mark, int32_t pass, int32_t colliders) {
+        const uint32_t order = uint32_t(mark) - uint32_t(kOrderMark);
+        return mark == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
+    }
+    // The corners an entry is placed by: its box's when its stored rectangle contains it, else the
+    // stored rectangle's (put to both tests). The containment is false for a box that is not a
+    // number, or in one; so only the others' stored rectangles are checked for numbers.
+    [[gnu::always_inline]] static bool PlacedBy(const RTreeRect& rect, const RTreeRect& stored, GridLanes::Floats& c,
+                                                bool& numbers) {
+        using namespace GridLanes;
+        c = Corners(rect);
+        const Floats s = Corners(stored);
+        const bool inside = AtMost(s, c);
+        if (!inside) {
+            numbers = numbers & RTreeRect_IsNumber(stored);
+            c = s;
+        }
+        return inside;
+    }
+
     // False (and no grid) when a stored rectangle is not a number. When `ranked`, the first
     // `colliders` orders are read from the pass marks (kOrderMark + order) and the current box of
     // each collider the tree holds goes to colliderRects[order] (the others' are left as they
@@ -434,18 +456,11 @@ struct CollisionIndex::EntryGrid {
                 const int32_t i = int32_t(first) + k;
                 int32_t rank = INT32_MAX;
                 if constexpr (ranked) {
-                    uint32_t order = uint32_t(markOf[k]) - uint32_t(kOrderMark);
-                    rank = markOf[k] == given.pass ? -1 : order < uint32_t(given.colliders) ? int32_t(order) : INT32_MAX;
+                    rank = RankOf(markOf[k], given.pass, given.colliders);
                     if (uint32_t(rank) < uint32_t(given.colliders)) given.colliderRects[rank] = rect;
                 }
-                // Its stored rectangle contains its box: false for a box that is not a number, or
-                // in one; so only the others' stored rectangles need the test.
-                Floats c = Corners(rect), s = Corners(branches[k].rect);
-                bool inside = AtMost(s, c);
-                if (!inside) {
-                    m.numbers = m.numbers & RTreeRect_IsNumber(branches[k].rect);
-                    c = s;
-                }
+                Floats c;
+                const bool inside = PlacedBy(rect, branches[k].rect, c, m.numbers);
                 m.least = Least(m.least, c);
                 Doubles extent = Extent(c);
                 m.sums = Add(m.sums, extent);
@@ -619,23 +634,57 @@ struct CollisionIndex::EntryGrid {
         }
     };
     OthersCells othersCells;
-    // After a ranked Build: the crowd's questions' cells, without the colliders whose orders are
-    // marked in leaveOut (of `colliders`).
-    void LayOutOthers(const uint8_t* leaveOut, int32_t colliders) {
-        std::vector<CellEntry>& list = othersCells.list;
-        // The cells' entries up to the last cell, which holds the large ones; each written, and
-        // kept or not without a branch (the crowd's lie among the others as good as at random).
-        const size_t end = size_t(cellStart[counts.size() - 1]);
-        list.resize(end + large.size());
+    // What the tree holds of a collider (see BuildOthers).
+    static constexpr uint8_t kNoEntry = 0, kOneInside = 1, kOtherEntries = 2;
+    // In place of a ranked Build when most colliders are a crowd (leaveOut marks theirs, by
+    // order): the crowd's questions read only the others, and the few colliders outside it are
+    // answered without a grid of every entry (see GridPairsWith), so the entries are taken as
+    // Build takes them but only the others are laid out (othersCells). The items, marks and boxes
+    // by tree order and the colliders' boxes are as Build leaves them; the grid is not current
+    // after. What the tree holds of each collider goes to entriesOf (kNoEntry to start with): a
+    // single entry placed by its box (kOneInside, its index in entryOf), or other entries. False
+    // when a stored rectangle is not a number.
+    template <class Client>
+    bool BuildOthers(const RTree& from, Client& client, int32_t pass, int32_t colliders, RTreeRect* colliderRects,
+                     const uint8_t* leaveOut, uint8_t* entriesOf, int32_t* entryOf) {
+        tree = nullptr;
+        count = 0;
+        Reserve(size_t(std::max(from.Count(), 0)));
+        // The others gathered in copies (room for every entry), then taken into the list.
         size_t kept = 0;
-        for (size_t p = 0; p < end; ++p) {
-            const CellEntry& k = cellEntries[p];
-            list[kept] = k;
-            kept += !(uint32_t(k.rank) < uint32_t(colliders) && leaveOut[k.rank]);
-        }
-        std::copy(large.begin(), large.end(), list.begin() + ptrdiff_t(kept));
-        list.resize(kept + large.size());
+        bool numbers = true;
+        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
+            if (items.size() < count + size_t(n)) Reserve(std::max(count + size_t(n), 2 * items.size()));
+            client.ReadEntries(branches, n, rects.data() + count, marks.data() + count);
+            const size_t first = count;
+            const RTreeRect* boxes = rects.data() + first;
+            const int32_t* markOf = marks.data() + first;
+            CellEntry* others = copies.data();
+            for (int k = 0; k < n; ++k) {
+                items[first + size_t(k)] = branches[k].ref;
+                const int32_t i = int32_t(first) + k, rank = RankOf(markOf[k], pass, colliders);
+                const bool ofCollider = uint32_t(rank) < uint32_t(colliders);
+                GridLanes::Floats c;
+                const bool inside = PlacedBy(boxes[k], branches[k].rect, c, numbers);
+                if (ofCollider) {
+                    colliderRects[rank] = boxes[k];
+                    entriesOf[rank] = entriesOf[rank] == kNoEntry && inside ? kOneInside : kOtherEntries;
+                    entryOf[rank] = i;
+                }
+                // Each written, and kept or not without a branch (the crowd's lie among the others
+                // as good as at random).
+                CellEntry& entry = others[kept];
+                GridLanes::Store(entry.corners, c);
+                entry.index = inside ? i : -1 - i;
+                entry.rank = rank;
+                kept += !(ofCollider && leaveOut[rank]);
+            }
+            count += size_t(n);
+        });
+        if (!numbers) return false;
+        othersCells.list.assign(copies.begin(), copies.begin() + ptrdiff_t(kept));
         othersCells.LayOut();
+        return true;
     }
     // CollectMeeting<true> for a question of the crowd: the same entries in tree order, in
     // othersCells.found.
@@ -1015,6 +1064,19 @@ struct CollisionIndex::GridScratch {
     // Of each collider by order: of the kind whose colliders are left out of each other's
     // questions (see FindCrowd).
     std::vector<uint8_t> ofCrowd;
+    // Of each collider by order, in a crowd's pass: its entries in the tree (see BuildOthers).
+    std::vector<uint8_t> entriesOf;
+    std::vector<int32_t> entryOf;
+    // A crowd's pass: the colliders outside the crowd answered from the crowd's questions, each
+    // with the place of its pairs among the others'; the crowd's entries met by their boxes, as
+    // (order << 32 | index); the pairs recorded before theirs are put in.
+    struct Outside {
+        int32_t order;
+        int at;
+    };
+    std::vector<Outside> outside;
+    std::vector<uint64_t> met;
+    std::vector<CollisionPair> held;
     EntryGrid grid;
     std::vector<Collider> colliders;
     std::vector<RTreeRect> rects;         // the colliders' boxes, by order
@@ -1086,13 +1148,16 @@ bool CollisionIndex::FindCrowd(Client& client, GridScratch& g) {
 // What the searches would find, without them. A search from collider e meets entry v when v's
 // stored box overlaps e's box (the tree's covers hold the stored boxes), and records it when v's
 // current box overlaps too, v is not e and v was not a collider of this pass before e. Each
-// collider, in list order, asks the grid of the entries; its others are put in tree order.
+// collider, in list order, asks the grid of the entries (or, in a crowd's pass, the others'
+// cells); its others are put in tree order.
 template <class Client>
 bool CollisionIndex::GridPairsWith(Client& client) {
     if (!m_grid) m_grid = new GridScratch;
     GridScratch& g = *m_grid;
     g.colliders.clear();
     g.links.clear();
+    g.outside.clear();
+    g.met.clear();
     // Each collider's order goes in its pass mark while the grid is made, which reads the marks
     // anyway (no table by item), and the grid hands back the boxes of the colliders it holds:
     // a crowd's instances are read once here, once by the grid and once by RecordPairs, which
@@ -1112,14 +1177,33 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     }
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
-    if (!g.grid.Build<true>(*m_tree, client, m_pass, int32_t(g.colliders.size()), g.rects.data())) return giveBack();
-    g.grid.tree = m_tree;
-    g.grid.version = m_tree->Version();
-    g.grid.changes = m_changes;
-    m_patchableAt = m_changes;
-    m_gridForQuestions = false;
+    const int32_t colliders = int32_t(g.colliders.size());
     const bool crowd = FindCrowd(client, g);
-    if (crowd) g.grid.LayOutOthers(g.ofCrowd.data(), int32_t(g.colliders.size()));
+    // In a crowd's pass, a collider outside the crowd with a single entry placed by its box meets
+    // an entry of the crowd placed by its box exactly when that entry's collider meets it: the two
+    // boxes' test is the same either way round. The crowd's questions then find it among the
+    // others, and those of the later colliders give it its pairs with the crowd. Should any of the
+    // crowd have other entries, or it have other than one, it searches the tree.
+    bool meetBack = false;
+    if (crowd) {
+        // No grid of every entry: it would serve only the few colliders outside the crowd.
+        m_patchableAt = kNotPatchable;
+        g.entriesOf.assign(g.colliders.size(), EntryGrid::kNoEntry);
+        g.entryOf.resize(g.colliders.size());
+        if (!g.grid.BuildOthers(*m_tree, client, m_pass, colliders, g.rects.data(), g.ofCrowd.data(),
+                                g.entriesOf.data(), g.entryOf.data()))
+            return giveBack();
+        meetBack = true;
+        for (size_t c = 0; c < g.colliders.size(); ++c)
+            meetBack = meetBack && !(g.ofCrowd[c] && g.entriesOf[c] == EntryGrid::kOtherEntries);
+    } else {
+        if (!g.grid.Build<true>(*m_tree, client, m_pass, colliders, g.rects.data())) return giveBack();
+        g.grid.tree = m_tree;
+        g.grid.version = m_tree->Version();
+        g.grid.changes = m_changes;
+        m_patchableAt = m_changes;
+    }
+    m_gridForQuestions = false;
     const int pairsBefore = m_pairCount;
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         void* e = g.colliders[c].item;
@@ -1135,12 +1219,34 @@ bool CollisionIndex::GridPairsWith(Client& client) {
         }
         // Not e itself (rank c), not one handled before e. Each is recorded, and whether their
         // objects want the pair asked below.
-        const bool ofCrowd = crowd && g.ofCrowd[c];
-        const size_t n = ofCrowd ? g.grid.CollectOthersMeeting(g.rects[c], int32_t(c))
-                                 : g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
-        const int32_t* found = ofCrowd ? g.grid.othersCells.found.data() : g.grid.found.data();
+        if (crowd && !g.ofCrowd[c]) {
+            if (meetBack && g.entriesOf[c] == EntryGrid::kOneInside)
+                g.outside.push_back({int32_t(c), m_pairCount});
+            else
+                SearchColliderWith(client, e, g.rects[c], int32_t(c), colliders);
+            continue;
+        }
+        if (crowd && meetBack) {
+            // Every other met, whatever its rank: the ones before e may be colliders outside the
+            // crowd that it meets back.
+            const size_t n = g.grid.CollectOthersMeeting(g.rects[c], -2);
+            const int32_t* found = g.grid.othersCells.found.data();
+            for (size_t k = 0; k < n; ++k) {
+                const int32_t i = found[k], rank = EntryGrid::RankOf(g.grid.marks[size_t(i)], m_pass, colliders);
+                if (rank > int32_t(c))
+                    AddPair(e, g.grid.Item(size_t(i)));
+                else if (rank >= 0 && g.entriesOf[size_t(rank)] == EntryGrid::kOneInside &&
+                         g.entriesOf[c] == EntryGrid::kOneInside)
+                    g.met.push_back(uint64_t(rank) << 32 | uint32_t(g.entryOf[c]));
+            }
+            continue;
+        }
+        const size_t n = crowd ? g.grid.CollectOthersMeeting(g.rects[c], int32_t(c))
+                               : g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
+        const int32_t* found = crowd ? g.grid.othersCells.found.data() : g.grid.found.data();
         for (size_t k = 0; k < n; ++k) AddPair(e, g.grid.Item(size_t(found[k])));
     }
+    if (!g.outside.empty()) PutOutsidePairs(pairsBefore);
     // Asked of the pairs in their order once all are found, with the instances of a few pairs
     // ahead asked for meanwhile: asked as each was found, a crowd's every question waited on the
     // instances it had just found. Nothing runs between, so the answers are those of the search.
@@ -1152,6 +1258,54 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     }
     m_pairCount = kept;
     return true;
+}
+
+inline void CollisionIndex::PutOutsidePairs(int pairsBefore) {
+    GridScratch& g = *m_grid;
+    EntryGrid& grid = g.grid;
+    std::sort(g.met.begin(), g.met.end());
+    g.held.assign(m_pairs + pairsBefore, m_pairs + m_pairCount);
+    m_pairCount = pairsBefore;
+    size_t held = 0, met = 0;
+    for (const GridScratch::Outside& u : g.outside) {
+        for (; held < size_t(u.at - pairsBefore); ++held) AddPair(g.held[held].collider, g.held[held].other);
+        void* e = g.colliders[size_t(u.order)].item;
+        // Its others, then the crowd's entries it meets, each in tree order: the two merged.
+        const size_t n = grid.CollectOthersMeeting(g.rects[size_t(u.order)], u.order);
+        const int32_t* found = grid.othersCells.found.data();
+        const uint64_t ofU = uint64_t(u.order) << 32;
+        size_t k = 0;
+        for (; met < g.met.size() && (g.met[met] & ~uint64_t(UINT32_MAX)) == ofU; ++met) {
+            const int32_t i = int32_t(uint32_t(g.met[met]));
+            for (; k < n && found[k] < i; ++k) AddPair(e, grid.Item(size_t(found[k])));
+            AddPair(e, grid.Item(size_t(i)));
+        }
+        for (; k < n; ++k) AddPair(e, grid.Item(size_t(found[k])));
+    }
+    for (; held < g.held.size(); ++held) AddPair(g.held[held].collider, g.held[held].other);
+}
+
+template <class Client>
+void CollisionIndex::SearchColliderWith(Client& client, void* collider, const RTreeRect& box, int32_t order,
+                                        int32_t colliders) {
+    struct Question {
+        CollisionIndex* index;
+        Client* client;
+        void* collider;
+        RTreeRect box;
+        int32_t pass, order, colliders;
+    } q{this, &client, collider, box, m_pass, order, colliders};
+    m_tree->Search(
+        box,
+        [](void* v, void* context) {
+            auto* q = static_cast<Question*>(context);
+            // The tree holds enlarged boxes: only the ones that meet count.
+            if (EntryGrid::RankOf(q->client->PassOf(v), q->pass, q->colliders) > q->order &&
+                RTreeRect_Overlaps(q->client->Rect(v), q->box))
+                q->index->AddPair(q->collider, v);
+            return true;
+        },
+        &q);
 }
 
 template <class Client>
