@@ -482,6 +482,37 @@ TEST_F(Instances, EveryInstanceStartsOnACacheLine) {
     EXPECT_EQ(Instance_Count(), 0);
 }
 
+// Instances come and go in a crowd: one made where a deleted one was holds nothing of it, and
+// saves as one made before it did.
+TEST_F(Instances, AnInstanceMadeAfterADeletionStartsAsNew) {
+    constexpr int32_t kId = 300001;
+    CInstance* first = Instance_Create(4, 5, 0, kId);
+    IBuffer before(16, BUFFER_GROW, 1);
+    first->SaveToBuffer(&before);
+    Instance_Delete(first);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CInstance* used = Instance_Create(40, 50, 2);
+        used->SetAlarm(2, 7);
+        used->SetPathSpeed(3);
+        used->SetImageXScale(2);
+        used->m_imageBlend = 0x654321;
+        used->Deactivate();
+        RValue_SetString(used->GetOwnMemberSlot(100006), "left behind");
+        Instance_Delete(used);
+        CInstance* made = Instance_Create(4, 5, 0, kId);
+        EXPECT_EQ(made->m_members, nullptr);
+        EXPECT_EQ(made->m_pathTimeline, nullptr);
+        EXPECT_EQ(made->m_collisionEntry, nullptr);
+        EXPECT_EQ(ListOrder(Object_Find(0)->m_instances), std::vector<CInstance*>{made});
+        EXPECT_EQ(ListOrder(Object_Find(2)->m_instances), std::vector<CInstance*>{});
+        IBuffer after(16, BUFFER_GROW, 1);
+        made->SaveToBuffer(&after);
+        EXPECT_EQ(BytesOf(after), BytesOf(before));
+        Instance_Delete(made);
+    }
+}
+
 TEST_F(Instances, ClearingTheIdTableDeletesEveryInstance) {
     for (int k = 0; k < 600; ++k) Instance_Create(0, 0, k % 3);
     EXPECT_EQ(Instance_Count(), 600);
