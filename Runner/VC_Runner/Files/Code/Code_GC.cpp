@@ -354,7 +354,9 @@ int32_t CountEmpty(const uint8_t* bytes, int32_t from, int32_t to) {
         const uint64_t t = ~word;  // an empty slot's byte becomes zero
         // The high bit of each byte of t that is zero, exactly (no carries between bytes).
         const uint64_t zero = ~(((t & kLow7) + kLow7) | t | kLow7);
-        empty += __builtin_popcountll(zero);
+        // At most one bit a byte: the bytes' ones summed into the top byte, without the
+        // library's call for a count of bits where the processor has no instruction for it.
+        empty += int32_t(((zero >> 7) * 0x0101010101010101ull) >> 56);
     }
     for (; s < to; ++s) empty += bytes[s] == kEmptySlot;
     return empty;
