@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 QBObjectBase* g_InstancePrototype = nullptr;
@@ -78,11 +79,16 @@ constexpr int32_t kKeptBlocks = 4096;
 #endif
 void* s_keptBlocks = nullptr;
 int32_t s_keptCount = 0;
+// Only the thread that made the first instance keeps blocks: the collector's thread deletes the
+// instances it sweeps.
+std::thread::id s_keeper;
 }  // namespace
 
 // Zero-filled, as every object made with new.
 void* CInstance::operator new(size_t size) {
-    if (void* p = s_keptBlocks; p && size == sizeof(CInstance)) {
+    const std::thread::id self = std::this_thread::get_id();
+    if (s_keeper == std::thread::id()) s_keeper = self;
+    if (void* p = s_keptBlocks; p && size == sizeof(CInstance) && self == s_keeper) {
         std::memcpy(&s_keptBlocks, p, sizeof p);
         --s_keptCount;
         std::memset(p, 0, size);
@@ -96,7 +102,8 @@ void* CInstance::operator new(size_t size) {
 
 void CInstance::operator delete(void* p, size_t size) {
     if (!p) return;
-    if (size != sizeof(CInstance) || s_keptCount >= kKeptBlocks) return MemoryManager_Free(p);
+    if (std::this_thread::get_id() != s_keeper || size != sizeof(CInstance) || s_keptCount >= kKeptBlocks)
+        return MemoryManager_Free(p);
     std::memcpy(p, &s_keptBlocks, sizeof p);
     s_keptBlocks = p;
     ++s_keptCount;
