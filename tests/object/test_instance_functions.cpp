@@ -207,6 +207,23 @@ TEST_F(InstanceFunctions, DestroyVariants) {
               "not an instance");
 }
 
+// Other, or an id, names one instance: only it goes, and only while it is there and active.
+TEST_F(InstanceFunctions, DestroyOfOtherOrAnIdTakesThatOneOnly) {
+    CInstance* a = Create(0);
+    CInstance* b = Create(0);
+    CInstance* c = Create(0);
+    c->Deactivate();
+    s_events.clear();
+    Call("instance_destroy", {Num(TARGET_OTHER)}, a, b);
+    Call("instance_destroy", {Num(g_InstanceLastId + 1)}, a, b);
+    Call("instance_destroy", {Ref(c)}, a, b);
+    Call("instance_destroy", {Num(TARGET_NOONE)}, a, b);
+    EXPECT_EQ(s_events, (std::vector<EventSeen>{{b->m_id, 1}, {b->m_id, 12}}));
+    EXPECT_FALSE(a->m_instFlags & INSTANCE_DESTROYED);
+    EXPECT_TRUE(b->m_instFlags & INSTANCE_DESTROYED);
+    EXPECT_FALSE(c->m_instFlags & INSTANCE_DESTROYED);
+}
+
 TEST_F(InstanceFunctions, ChangeVariants) {
     CInstance* a = Create(0);
     s_events.clear();

@@ -193,6 +193,39 @@ TEST_F(Instances, AListTakesAnInstanceOutOnceFromAnyPlace) {
     EXPECT_FALSE(empty.Remove(one));
 }
 
+// Many instances leaving at once, named in any order (a room's order need not be a list's): the
+// rest keep their order in the wall's whole list and in each object's own.
+TEST_F(Instances, ManyLeavingAtOnceInAnyOrderKeepTheRestInOrder) {
+    const std::vector<int> cases[] = {{4, 1}, {5, 0, 3}, {3, 2}, {0, 1}, {5, 4, 3, 2, 1, 0}, {1, 5, 2}, {}};
+    CObject* wall = Object_Find(0);
+    CObject* child = Object_Find(2);
+    for (const std::vector<int>& leaving : cases) {
+        SCOPED_TRACE(::testing::PrintToString(leaving));
+        // wall, child, wall, child, wall, child
+        std::vector<CInstance*> made;
+        for (int k = 0; k < 6; ++k) made.push_back(Instance_Create(float(k), 0, k % 2 ? 2 : 0));
+        std::vector<CInstance*> going;
+        for (int k : leaving) going.push_back(made[size_t(k)]);
+        InstanceList::LeaveAll(going);
+        std::vector<CInstance*> all, walls, children;
+        for (size_t k = 0; k < made.size(); ++k) {
+            if (std::find(leaving.begin(), leaving.end(), int(k)) != leaving.end()) continue;
+            all.push_back(made[k]);
+            (k % 2 ? children : walls).push_back(made[k]);
+        }
+        EXPECT_EQ(ListOrder(wall->m_allInstances), all);
+        EXPECT_EQ(ListOrder(wall->m_instances), walls);
+        EXPECT_EQ(ListOrder(child->m_instances), children);
+        for (CInstance* i : going) EXPECT_EQ(i->m_listNodes, nullptr);
+        // A later removal of many finds each list whole again.
+        InstanceList::LeaveAll(std::vector<CInstance*>{made[1]});
+        if (std::find(leaving.begin(), leaving.end(), 1) == leaving.end())
+            all.erase(std::find(all.begin(), all.end(), made[1]));
+        EXPECT_EQ(ListOrder(wall->m_allInstances), all);
+        Instance_ClearIdTable();
+    }
+}
+
 // An instance whose object change waits sits in its previous object's lists: deleted then, it
 // leaves those; once the change is made, it has left them for the new object's.
 TEST_F(Instances, AnInstanceLeavesThePreviousObjectsListsOfAWaitingChange) {
@@ -447,6 +480,37 @@ TEST_F(Instances, EveryInstanceStartsOnACacheLine) {
     for (CInstance* i : made) Instance_Delete(i);
     for (void* p : between) MemoryManager_Free(p);
     EXPECT_EQ(Instance_Count(), 0);
+}
+
+// Instances come and go in a crowd: one made where a deleted one was holds nothing of it, and
+// saves as one made before it did.
+TEST_F(Instances, AnInstanceMadeAfterADeletionStartsAsNew) {
+    constexpr int32_t kId = 300001;
+    CInstance* first = Instance_Create(4, 5, 0, kId);
+    IBuffer before(16, BUFFER_GROW, 1);
+    first->SaveToBuffer(&before);
+    Instance_Delete(first);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CInstance* used = Instance_Create(40, 50, 2);
+        used->SetAlarm(2, 7);
+        used->SetPathSpeed(3);
+        used->SetImageXScale(2);
+        used->m_imageBlend = 0x654321;
+        used->Deactivate();
+        RValue_SetString(used->GetOwnMemberSlot(100006), "left behind");
+        Instance_Delete(used);
+        CInstance* made = Instance_Create(4, 5, 0, kId);
+        EXPECT_EQ(made->m_members, nullptr);
+        EXPECT_EQ(made->m_pathTimeline, nullptr);
+        EXPECT_EQ(made->m_collisionEntry, nullptr);
+        EXPECT_EQ(ListOrder(Object_Find(0)->m_instances), std::vector<CInstance*>{made});
+        EXPECT_EQ(ListOrder(Object_Find(2)->m_instances), std::vector<CInstance*>{});
+        IBuffer after(16, BUFFER_GROW, 1);
+        made->SaveToBuffer(&after);
+        EXPECT_EQ(BytesOf(after), BytesOf(before));
+        Instance_Delete(made);
+    }
 }
 
 TEST_F(Instances, ClearingTheIdTableDeletesEveryInstance) {

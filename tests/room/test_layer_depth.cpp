@@ -112,6 +112,50 @@ TEST_F(LayerDepth, ALargeStepMovesTheInstanceAndDropsItsEmptiedDynamicLayer) {
     EXPECT_EQ(b->m_layer, before);
 }
 
+// A moved instance's element is a new one of its new layer, as if taken out and put there: a
+// new id (the old one names nothing), at the layer's front, or its end for an instance of the
+// inactive list, found under the instance's id.
+TEST_F(LayerDepth, AMovedInstanceHasANewElementWhereItWentAndNoneWhereItWas) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        bool atEnd;
+    };
+    const Case cases[] = {{"active", 0, false}, {"of the inactive list", INSTANCE_IN_INACTIVE_LIST, true}};
+    int32_t id = 9030;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLayer* from = Layer_Create(&room, 0, "from");
+        CLayer* to = Layer_CreateDynamic(&room, 200);
+        CInstance* stays = Put(from, ++id);
+        CInstance* moving = Put(from, ++id, c.flags);
+        CInstance* there = Put(to, ++id);
+        const int32_t sprite = AddSprite(to);
+        const int32_t old = ElementOf(moving);
+        const int32_t pool = LayerPool_AllocatedCount();
+        moving->m_depth = 200.0f;
+        Room_ReplaceForDepth(&room, moving);
+        const int32_t now = ElementOf(moving);
+        EXPECT_GT(now, sprite);
+        EXPECT_EQ(LayerElement_FindById(&room, old, nullptr), nullptr);
+        CLayer* found = nullptr;
+        CLayerElement* element = LayerElement_FindById(&room, now, &found);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(found, to);
+        EXPECT_EQ(static_cast<CLayerInstanceElement*>(element)->instance, moving);
+        EXPECT_EQ(ElementOrder(from), std::vector<int32_t>{ElementOf(stays)});
+        EXPECT_EQ(ElementOrder(to), c.atEnd ? (std::vector<int32_t>{ElementOf(there), sprite, now})
+                                            : (std::vector<int32_t>{now, ElementOf(there), sprite}));
+        EXPECT_EQ(from->elementCount, 1);
+        EXPECT_EQ(to->elementCount, 3);
+        EXPECT_EQ(to->instanceElementCount, 2);
+        EXPECT_EQ(moving->m_layer, to->id);
+        EXPECT_TRUE(moving->m_instFlags & INSTANCE_ON_LAYER);
+        EXPECT_EQ(LayerPool_AllocatedCount(), pool);
+        Room_FreeLayers(&room, false);
+    }
+}
+
 TEST_F(LayerDepth, SetDepthPlacesRaisedLayersAfterAndLoweredBeforeTheirNewDepth) {
     CLayer* a = Layer_Create(&room, 10, "a");
     CLayer* b = Layer_Create(&room, 20, "b");

@@ -464,6 +464,13 @@ void Instance_ApplyCreateStruct(CInstance* instance, QBObjectBase* createStruct)
 // ---- Destruction and change ------------------------------------------------------------------
 
 void Command_DestroyInstances(QBObjectBase* self, QBObjectBase* other, int32_t target, bool runEvents, bool immediate) {
+    // Self, other and an id name one instance at most, whatever its state: no selection is made
+    // for it (most destroys are of self).
+    if (target == TARGET_SELF || target == TARGET_OTHER || target >= 100000) {
+        QBObjectBase* named = target == TARGET_SELF ? self : target == TARGET_OTHER ? other : Instance_Find(target);
+        if (CInstance* instance = AsInstance(named)) InstanceCmd_DestroyOne(instance, runEvents, immediate);
+        return;
+    }
     for (CInstance* instance : InstanceCmd_Select(self, other, target)) InstanceCmd_DestroyOne(instance, runEvents, immediate);
 }
 

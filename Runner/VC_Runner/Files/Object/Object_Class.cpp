@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 QBObjectBase* g_InstancePrototype = nullptr;
@@ -66,15 +67,47 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
     SetPrototype(InstancePrototype());
 }
 
+namespace {
+// The blocks of deleted instances, linked through their first word, for the next instances:
+// drops and debris come and go every step, and a block of the heap costs more to take and to
+// give back than this. Up to a room's crowd is kept; none under the address sanitizer, which
+// then still catches a use of a deleted instance.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int32_t kKeptBlocks = 0;
+#else
+constexpr int32_t kKeptBlocks = 4096;
+#endif
+void* s_keptBlocks = nullptr;
+int32_t s_keptCount = 0;
+// Only the thread that made the first instance keeps blocks: the collector's thread deletes the
+// instances it sweeps.
+std::thread::id s_keeper;
+}  // namespace
+
 // Zero-filled, as every object made with new.
 void* CInstance::operator new(size_t size) {
+    const std::thread::id self = std::this_thread::get_id();
+    if (s_keeper == std::thread::id()) s_keeper = self;
+    if (void* p = s_keptBlocks; p && size == sizeof(CInstance) && self == s_keeper) {
+        std::memcpy(&s_keptBlocks, p, sizeof p);
+        --s_keptCount;
+        std::memset(p, 0, size);
+        return p;
+    }
     constexpr size_t kCacheLine = 64;
     void* p = MemoryManager_AllocAligned(size, kCacheLine, __FILE__, __LINE__, true);
     if (!p) throw std::bad_alloc();
     return p;
 }
 
-void CInstance::operator delete(void* p) { MemoryManager_Free(p); }
+void CInstance::operator delete(void* p, size_t size) {
+    if (!p) return;
+    if (std::this_thread::get_id() != s_keeper || size != sizeof(CInstance) || s_keptCount >= kKeptBlocks)
+        return MemoryManager_Free(p);
+    std::memcpy(p, &s_keptBlocks, sizeof p);
+    s_keptBlocks = p;
+    ++s_keptCount;
+}
 
 // Leaves everything that refers to the instance by pointer; an instance with an object change
 // pending still sits in the previous object's lists, which it leaves as well.

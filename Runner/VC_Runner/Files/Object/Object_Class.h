@@ -74,9 +74,10 @@ struct CInstance : QBDeletedWhenFreed {
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists);
     ~CInstance() override;
     void FreeResources() override;
-    // On a cache line of its own start, so the fields read together above share lines.
+    // On a cache line of its own start, so the fields read together above share lines. A
+    // deleted instance's block is kept for the next one.
     static void* operator new(size_t size);
-    static void operator delete(void* p);
+    static void operator delete(void* p, size_t size);
 
     void SetObjectIndex(int32_t index, bool addToLists);
     void ChangeObject(int32_t index);

@@ -109,32 +109,30 @@ void InstanceList::LeaveAll(const std::vector<CInstance*>& instances) {
             InstanceList* list = n->owner;
             const size_t at = list->Detach(n);
             list->m_items[at] = nullptr;
-            if (list->m_firstGap == kNoGap) gapped.push_back(list);
-            if (at < list->m_firstGap) list->m_firstGap = at;
+            if (list->m_gaps.empty()) gapped.push_back(list);
+            list->m_gaps.push_back(at);
         }
     }
     for (InstanceList* list : gapped) list->CloseGaps();
 }
 
 // The items between two gaps move down as one run: a step takes a few of a long list's items,
-// mostly not next to each other.
+// mostly not next to each other. The gaps are known, so the items are not looked at.
 void InstanceList::CloseGaps() {
+    std::sort(m_gaps.begin(), m_gaps.end());
     CInstance** const items = m_items.data();
     uint64_t* const joined = m_joined.data();
-    const size_t size = m_items.size();
-    size_t kept = m_firstGap;
-    for (size_t at = m_firstGap; at < size;) {
-        while (at < size && !items[at]) ++at;
-        size_t end = at;
-        while (end < size && items[end]) ++end;
-        std::memmove(items + kept, items + at, (end - at) * sizeof *items);
-        std::memmove(joined + kept, joined + at, (end - at) * sizeof *joined);
-        kept += end - at;
-        at = end;
+    const size_t size = m_items.size(), gaps = m_gaps.size();
+    size_t kept = m_gaps[0];
+    for (size_t g = 0; g < gaps; ++g) {
+        const size_t from = m_gaps[g] + 1, end = g + 1 < gaps ? m_gaps[g + 1] : size;
+        std::memmove(items + kept, items + from, (end - from) * sizeof *items);
+        std::memmove(joined + kept, joined + from, (end - from) * sizeof *joined);
+        kept += end - from;
     }
     m_items.resize(kept);
     m_joined.resize(kept);
-    m_firstGap = kNoGap;
+    m_gaps.clear();
 }
 
 void CObject::AddInstance(CInstance* instance) {

@@ -53,8 +53,6 @@ public:
     uint64_t JoinOf(const CInstance* instance) const;
 
 private:
-    static constexpr size_t kNoGap = SIZE_MAX;
-
     size_t Detach(Node* n);
     void Unlink(Node* n);
     void CloseGaps();
@@ -64,5 +62,5 @@ private:
     int m_count = 0;
     std::vector<CInstance*> m_items;
     std::vector<uint64_t> m_joined;  // each item's node's join, ascending
-    size_t m_firstGap = kNoGap;      // the first slot of m_items a LeaveAll of many emptied
+    std::vector<size_t> m_gaps;      // the slots of m_items a LeaveAll of many emptied
 };

@@ -411,7 +411,10 @@ CLayerElement* LayerElement_New(uint32_t kind) {
 CLayerElement* LayerElement_NewParticleSystem() { return LayerElement_New(LAYER_ELEMENT_PARTICLE_SYSTEM); }
 CLayerElement* LayerElement_NewSequence() { return LayerElement_New(LAYER_ELEMENT_SEQUENCE); }
 
-void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
+namespace {
+// Layer_LinkElement but for the entry under the instance's id, which an instance's element
+// keeps while it moves between layers.
+void LinkElementOnly(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
     ++layer->elementCount;
     if (element->kind == LAYER_ELEMENT_INSTANCE) ++layer->instanceElementCount;
     if (appendAtEnd) {
@@ -425,6 +428,11 @@ void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool 
     }
     element->layer = layer;
     room->elementMap.Insert(element->id, element);
+}
+}  // namespace
+
+void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
+    LinkElementOnly(room, layer, element, appendAtEnd);
     if (element->kind == LAYER_ELEMENT_INSTANCE)
         room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(element)->instanceId, element);
 }
@@ -693,6 +701,13 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool mergeDynamic
     }
 }
 
+namespace {
+CLayer* LayerAtDepth(CRoom* room, int32_t depth) {
+    CLayer* layer = Layer_FindAtDepth(room, depth, true);
+    return layer ? layer : Layer_CreateDynamic(room, depth);
+}
+}  // namespace
+
 void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
     if (!room || !instance || !(instance->m_instFlags & INSTANCE_ON_LAYER)) return;
     CLayer* layer = Layer_FindById(room, instance->m_layer);
@@ -706,10 +721,32 @@ void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
         if (found && *found == layer->elementsFirst) Layer_SetDepth(room, layer, depth, true);
         return;
     }
-    Room_RemoveInstanceFromLayer(room, instance);
-    CLayer* target = Layer_FindAtDepth(room, depth, true);
-    if (!target) target = Layer_CreateDynamic(room, depth);
-    Room_AddInstanceToLayer(room, instance, target);
+    CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
+    auto* element = found ? static_cast<CLayerInstanceElement*>(*found) : nullptr;
+    CLayer* from = element ? element->layer : nullptr;
+    if (!element || element->instance != instance || element->instanceId != instance->m_id || !from) {
+        Room_RemoveInstanceFromLayer(room, instance);
+        Room_AddInstanceToLayer(room, instance, LayerAtDepth(room, depth));
+        return;
+    }
+    // The element goes and comes back as Room_RemoveInstanceFromLayer and Room_AddInstanceToLayer
+    // would have it (a new element id, the new layer's front or, for an instance of the inactive
+    // list, its end), the record kept rather than given back and taken again: most changes of
+    // depth are of instances just made (drops drawn at random depths), every step.
+    room->elementMap.Delete(element->id);
+    if (room->lastElement == element) room->lastElement = nullptr;
+    UnlinkElement(from, element);
+    instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
+    instance->m_layer = -1;
+    if (from->dynamic && from->elementCount == 0 && Layer_FindById(room, from->id) == from) Layer_Destroy(room, from->id);
+    CLayer* target = LayerAtDepth(room, depth);
+    *element = CLayerInstanceElement();
+    element->kind = LAYER_ELEMENT_INSTANCE;
+    element->instanceId = instance->m_id;
+    element->instance = instance;
+    element->id = s_nextElementId++;
+    LinkElementOnly(room, target, element, (instance->m_instFlags & INSTANCE_IN_INACTIVE_LIST) != 0);
+    TakeLayer(instance, target);
 }
 
 void Room_ReplaceForDepth(CRoom* room, CInstance* instance) { Layer_ApplyInstanceDepthChange(room, instance); }
