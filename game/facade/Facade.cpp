@@ -239,9 +239,29 @@ Value ReadOf(const RValue* cell) {
     return v;
 }
 
+// A struct's member that it lacks and a prototype holds (a class's method or static): the cell of
+// the first struct up the chain that has one, as the runtime's read finds it, when that read would
+// copy it out as it stands (set and no property). The array it may hold is claimed as that read
+// claims it. Null for anything else, which takes the runtime's read.
+const RValue* InheritedCell(QBObjectBase* object, int32_t id) {
+    if (!object || id < 0 || object->m_kind == OBJECT_KIND_INSTANCE) return nullptr;
+    if (object->OwnCell(id) != QBObjectBase::AbsentCell()) return nullptr;
+    for (QBObjectBase* holder = object->m_prototype; holder; holder = holder->m_prototype) {
+        if (holder->m_kind == OBJECT_KIND_INSTANCE) return nullptr;  // its own cells are not all indexed
+        RValue* cell = holder->OwnCell(id);
+        if (cell == QBObjectBase::AbsentCell()) continue;
+        if (RValue_Kind(cell) == KIND_UNSET || RValue_IsPropertyObject(cell)) return nullptr;
+        if (g_ArrayCopyOnWrite && RValue_Kind(cell) == KIND_ARRAY && cell->arr && !cell->arr->owner)
+            cell->arr->owner = g_CurrentSelf;
+        return cell;
+    }
+    return nullptr;
+}
+
 [[gnu::always_inline]] inline Value ReadMember(QBObjectBase* object, int32_t id) {
     if (const RValue* cell = PlainReadCell(object, id)) return CopyOf(cell);
     if (const RValue* cell = OwnReferenceCell(object, id)) return ReadOf(cell);
+    if (const RValue* cell = InheritedCell(object, id)) return ReadOf(cell);
     return ReadOnObject(object, id, ARRAY_INDEX_NONE);
 }
 

@@ -951,6 +951,49 @@ TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
     }
 }
 
+// A struct reads a member it lacks from its prototype chain as the runtime does: the nearest
+// holder's value (a prototype's own one shadowing its prototype's, the struct's own one shadowing
+// both, set or not), whatever that cell holds, and undefined when no one up the chain has it.
+TEST(FacadeMembers, AMemberOnlyAPrototypeHoldsReadsAsTheRuntimeReadsIt) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    QBObjectBase* near = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    QBObjectBase* far = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    object->SetPrototype(near);
+    near->SetPrototype(far);
+    const int32_t id = v::gx.id;
+    const Start starts[] = {Start::None, Start::Number, Start::NumberWithFlags, Start::Bool,
+                            Start::Int64, Start::Text,   Start::Undefined,       Start::Array};
+    for (QBObjectBase* holder : {far, near, object}) {
+        for (Start start : starts) {
+            for (Start farStart : {Start::None, Start::Text}) {
+                const std::string what = std::string(holder == far ? "far" : holder == near ? "near" : "own") +
+                                         " start " + std::to_string(int(start)) + " far " + std::to_string(int(farStart));
+                RValue farCell = holder == far ? RValue{} : PutStart(far, farStart);
+                RValue cell = PutStart(holder, start);
+                RValue expected;
+                RValue_InitUndefined(&expected);
+                if (!Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, &expected, false, false) ||
+                    RValue_Kind(&expected) == KIND_UNSET) {
+                    RValue_Free(&expected);
+                    RValue_InitUndefined(&expected);
+                }
+                const Value got = txl::Instance{object}[v::gx];
+                EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
+                if (RValue_Kind(&expected) != KIND_UNDEFINED) {
+                    EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
+                    EXPECT_EQ(got.Raw()->i64, expected.i64) << what;  // the same payload, a reference included
+                }
+                RValue_Free(&expected);
+                RValue_Free(&cell);
+                if (holder != far) RValue_Free(&farCell);
+                for (QBObjectBase* each : {far, near, object}) each->RemoveMember(id);
+            }
+        }
+    }
+}
+
 // An instance reads a variable it gains only later (its index then grows to hold it) as the
 // runtime does: undefined before, the value after, and each instance its own cell. A reference
 // made before the instance is destroyed reads what the runtime's read gives then.

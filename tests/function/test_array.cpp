@@ -150,6 +150,27 @@ TEST_F(ArrayTest, CopyIntoItselfIsOverlapSafe) {
     EXPECT_EQ(Numbers(b), (V{2, 3, 4, 4}));
 }
 
+// Between two arrays: numbers over numbers (the destination grown, a reversed range), numbers over
+// a text, and a text over numbers, each element as it was in the source.
+TEST_F(ArrayTest, CopyBetweenArrays) {
+    Val grown = Array({9, 9});
+    Call("array_copy", {grown, Num(1), Array({1, 2, 3}), Num(0), Num(3)});
+    EXPECT_EQ(Numbers(grown), (V{9, 1, 2, 3}));
+    Val reversed = Array({0, 0, 0, 0});
+    Call("array_copy", {reversed, Num(1), Array({1, 2, 3}), Num(2), Num(-3)});
+    EXPECT_EQ(Numbers(reversed), (V{0, 3, 2, 1}));
+    Val overText = Array({1});
+    Call("array_push", {overText, Str("x")});
+    Call("array_copy", {overText, Num(0), Array({7, 8}), Num(0), Num(2)});
+    EXPECT_EQ(TakeTexts(overText), (std::vector<std::string>{"7", "8"}));
+    Val text = Array({5});
+    Call("array_push", {text, Str("y")});
+    Val overNumbers = Array({1, 2, 3});
+    Call("array_copy", {overNumbers, Num(1), text, Num(0), Num(2)});
+    EXPECT_EQ(TakeTexts(overNumbers), (std::vector<std::string>{"1", "5", "y"}));
+    EXPECT_EQ(TakeTexts(text), (std::vector<std::string>{"5", "y"}));
+}
+
 TEST_F(ArrayTest, SearchAndEquality) {
     EXPECT_FALSE(Number(Call("array_contains_ext", {Array({1, 1}), Array({1, 2}), Bool(true)})));
     EXPECT_TRUE(Number(Call("array_contains_ext", {Array({1, 2, 3}), Array({2, 1}), Bool(true)})));

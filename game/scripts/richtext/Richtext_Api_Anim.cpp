@@ -13,6 +13,19 @@ namespace {
 const double kAnimDefaults[21] = {4,   50,  0.2,  2,   0.4, 0.5, 0.01, 40,  0.15, 0.4, 0.1,
                                   1,   0.5, 0.2,  0.5, 180, 255, 0.7,  1.2, 0.4,  0.25};
 
+// The defaults as an array of their own, kept beside the property array and made once a game: a
+// reset copies them over in one call rather than writing 21 elements one by one.
+Value AnimDefaults() {
+    Instance statics = rt::Statics(&txl_Script___zuduraze_get_anim_properties);
+    Value defaults = statics[v::_anim_defaults];
+    if (defaults.IsUndefined()) {
+        defaults = bi::array_create(21);
+        for (int i = 0; i < 21; ++i) bi::array_set({defaults, i, kAnimDefaults[i]});
+        statics[v::_anim_defaults] = defaults;
+    }
+    return defaults;
+}
+
 // A group's slots take the arguments only when one of them differs beyond the runtime's
 // tolerance; then every slot of the group is written and both shader kinds are told to upload.
 Value SetGroup(const txl::ScriptArguments& argument, int first, int count) {
@@ -63,8 +76,7 @@ TXL_SCRIPT(zuduraze_anim_reset) {
                            (Value(state[v::__msdf_anim_desync]).Truthy() &&
                             !Value(state[v::__msdf_anim_desync_to_default]).Truthy());
     L(2); if (standardStale || msdfStale) {
-        Value properties = scr::__zuduraze_get_anim_properties();
-        for (int i = 0; i < 21; ++i) bi::array_set({properties, i, kAnimDefaults[i]});
+        bi::array_copy({scr::__zuduraze_get_anim_properties(), 0, AnimDefaults(), 0, 21});
     }
     L(3); if (!(state[v::__blink_on_duration] == 50 && state[v::__blink_off_duration] == 50 && state[v::__blink_time_offset] == 0)) {
         state[v::__blink_on_duration] = 50;

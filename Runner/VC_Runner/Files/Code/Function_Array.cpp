@@ -410,6 +410,19 @@ void F_ArrayDelete(RValue&, QBObjectBase*, QBObjectBase*, int argc, Args args) {
 }
 
 // Overlap-safe: the range is read into its own list before dest is written.
+// array_copy of plain values (no references) over plain elements of another array: each element
+// a bit copy, with nothing to count, record or release, so the source needs no snapshot. False,
+// having changed nothing, when any value or element in the range holds a reference.
+bool CopyPlain(RValueArray* dest, int32_t at, const RValueArray* src, const ArrayRange& r) {
+    for (int32_t k = 0; k < r.count; ++k)
+        if (RValue_HoldsRef(&src->items[r.At(k)])) return false;
+    for (int32_t i = at, end = std::min(at + r.count, dest->length); i < end; ++i)
+        if (RValue_HoldsRef(&dest->items[i])) return false;
+    if (dest->length < at + r.count) Array_SetLength(dest, at + r.count);
+    for (int32_t k = 0; k < r.count; ++k) dest->items[at + k] = src->items[r.At(k)];
+    return true;
+}
+
 void F_ArrayCopy(RValue&, QBObjectBase*, QBObjectBase*, int argc, Args args) {
     if (argc != 5) {
         Error_Report("array_copy :: takes 5 arguments");
@@ -420,11 +433,12 @@ void F_ArrayCopy(RValue&, QBObjectBase*, QBObjectBase*, int argc, Args args) {
     RValueArray* src = ArrayArg(args, 2, false);
     if (!src) return;
     ArrayRange r = ArrayRange_Resolve(src->length, Arg_GetReal(args, 3), Arg_GetReal(args, 4));
-    ValueList values;
-    for (int32_t k = 0; k < r.count; ++k) values.Push(&src->items[r.At(k)]);
     int32_t at = DestIndex(Arg_GetInt32(args, 1), dest->length);
     if (r.count <= 0) return;
     if (static_cast<int64_t>(at) + r.count > INT32_MAX) return;
+    if (src != dest && CopyPlain(dest, at, src, r)) return;
+    ValueList values;
+    for (int32_t k = 0; k < r.count; ++k) values.Push(&src->items[r.At(k)]);
     if (dest->length < at + r.count) Array_SetLength(dest, at + r.count);
     for (int32_t k = r.count - 1; k >= 0; --k) Array_PutCopy(dest, at + k, values.At(k));
 }
