@@ -249,6 +249,35 @@ TEST(RTree, LineSearchMatchesTheNodeTest) {
     EXPECT_FALSE(RTreeRect_TouchesLine(box, 0, 15, 15, 40));
     EXPECT_FALSE(RTreeRect_TouchesLine(box, 21, 0, 40, 40));  // starts right of right + 1
     EXPECT_TRUE(RTreeRect_TouchesLine(box, 20.5f, 15, 40, 15));
+    // Level and upright segments by their ranges, the pixel of slack past the right and bottom
+    // edges included; one not a number meets nothing.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        Line l;
+        bool touches;
+    } axis[] = {
+        {{21, 15, 40, 15}, false},       {{40, 15, 20.99f, 15}, true},  {{0, 15, 9.99f, 15}, false},
+        {{0, 15, 10, 15}, true},         {{0, 21, 40, 21}, false},      {{0, 20.99f, 40, 20.99f}, true},
+        {{15, 0, 15, 9.99f}, false},     {{15, 40, 15, 10}, true},      {{20.99f, 0, 20.99f, 40}, true},
+        {{21, 0, 21, 40}, false},        {{15, 21, 15, 30}, false},     {{9.99f, 0, 9.99f, 40}, false},
+        {{15, 15, 15, 15}, true},        {{nan, 15, 15, 15}, false},    {{15, nan, 15, 15}, false},
+        {{-std::numeric_limits<float>::infinity(), 15, 15, 15}, true},
+    };
+    RTree one;
+    one.Insert(box, &box);
+    for (const auto& [l, touches] : axis) {
+        SCOPED_TRACE(testing::Message() << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2);
+        EXPECT_EQ(RTreeRect_TouchesLine(box, l.x1, l.y1, l.x2, l.y2), touches);
+        int found = 0;
+        one.SearchLine(
+            l.x1, l.y1, l.x2, l.y2,
+            [](void*, void* c) {
+                ++*static_cast<int*>(c);
+                return true;
+            },
+            &found);
+        EXPECT_EQ(found, int(touches));
+    }
 }
 
 // Removal starting from the item's leaf must leave the very tree a removal by search leaves:

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -140,6 +141,38 @@ TEST_F(CollisionSelect, IndexAndLinearWalkFindTheSameInstances) {
         }
     }
     EXPECT_GT(found, 100u);  // the table does find instances
+}
+
+// Level and upright lines are put to the index by their ranges alone: ends on a box's edges, in
+// the pixel of slack past its right and bottom edges and just beyond it, in either order, find
+// in the index what each candidate asked by its id finds.
+TEST_F(CollisionSelect, LevelAndUprightLinesAtTheEdgesFindWhatTheWalkFinds) {
+    // Two blocks side by side, 1000..1015 and 1016..1031 across, 1000..1015 down, and one below.
+    for (const auto& [x, y] : {std::pair{1000.0f, 1000.0f}, {1016.0f, 1000.0f}, {1000.0f, 1016.0f}})
+        all.push_back(Block(x, y, "obj_target"));
+    const Shape lines[] = {
+        {1015.5f, 1008, 1015.9f, 1008}, {1016.5f, 1008, 1040, 1008}, {1032, 1008, 1040, 1008},
+        {1031.5f, 1008, 1040, 1008},    {1040, 1008, 1031.5f, 1008}, {980, 1008, 999.5f, 1008},
+        {980, 1008, 1000, 1008},        {990, 1015.5f, 1010, 1015.5f}, {990, 1031.5f, 1010, 1031.5f},
+        {990, 1032, 1010, 1032},        {1008, 980, 1008, 999.5f},    {1008, 980, 1008, 1000},
+        {1031.5f, 990, 1031.5f, 1040},  {1032.25f, 990, 1032.25f, 1040}, {1008, 1040, 1008, 1031.75f},
+        {1008, 1031, 1008, 1031},       {1015.5f, 1015.5f, 1015.5f, 1015.5f}, {999, 1032, 999, 1032},
+    };
+    size_t found = 0;
+    for (const Shape& s : lines) {
+        SCOPED_TRACE(testing::Message() << "line " << s.x1 << "," << s.y1 << " " << s.x2 << "," << s.y2);
+        CollisionHits hits;
+        Command_CollisionLine(hitter, s.x1, s.y1, s.x2, s.y2, kTarget, false, true, &hits);
+        const std::vector<int32_t> want = Linear(kTarget, [&](int32_t id) {
+            return Command_CollisionLine(hitter, s.x1, s.y1, s.x2, s.y2, id, false, true) != nullptr;
+        });
+        EXPECT_EQ(Ids(hits), want);
+        CInstance* first = Command_CollisionLine(hitter, s.x1, s.y1, s.x2, s.y2, kTarget, false, true);
+        EXPECT_EQ(first != nullptr, !want.empty());
+        if (first) EXPECT_TRUE(std::count(want.begin(), want.end(), first->m_id));
+        found += hits.size();
+    }
+    EXPECT_GT(found, 8u);  // the table does meet the blocks
 }
 
 // A place query stands self at the place for its test alone: its box comes back as it was, its

@@ -73,6 +73,9 @@ bool RTreeRect_TouchesLine(const RTreeRect& box, float x1, float y1, float x2, f
     float right = box.maxX + 1.0f, bottom = box.maxY + 1.0f;
     if (!(x1 < right) || !(x2 >= box.minX)) return false;
     if (!(std::min(y1, y2) < bottom) || std::max(y1, y2) < box.minY) return false;
+    // A level or upright segment is in the box's range once its own range is: the heights where
+    // it enters and leaves are its ends' (or not a number), which refuse nothing more.
+    if (x1 == x2 || y1 == y2) return true;
     // The segment's y where it enters and leaves the box's x range.
     float dx = x2 - x1, dy = y2 - y1;
     float enterY = y1, leaveY = y2;
@@ -591,8 +594,42 @@ int RTree::Search(const RTreeRect& rect, SearchCallback callback, void* context)
 #endif
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// RTreeRect_TouchesLine for a level or upright segment, its ends in its order (x1 <= x2 unless
+// one is not a number): the four range tests at once, and nothing else to decide. The walls a
+// walker's ground and head lines meet on their way down the tree are many.
+struct AxisSegment {
+    __m128 ends;  // (x2, the higher y, x1, the lower y)
+
+    bool Touches(const RTreeRect& r) const {
+        // (minX, minY, maxX + 1, maxY + 1), the sums as the scalar test makes them.
+        const __m128 reach = _mm_add_ps(_mm_loadu_ps(&r.minX), _mm_setr_ps(0.0f, 0.0f, 1.0f, 1.0f));
+        // Wanted: x2 >= minX, not (higher y < minY), x1 < maxX + 1, lower y < maxY + 1; a NaN
+        // fails the first, third and fourth and passes the second, as there.
+        const int below = _mm_movemask_ps(_mm_cmplt_ps(ends, reach)) & 0xE;
+        const int atOrAbove = _mm_movemask_ps(_mm_cmpge_ps(ends, reach)) & 0x1;
+        return (below | atOrAbove) == 0xD;
+    }
+};
+
+}  // namespace
+#endif
+
 int RTree::SearchLine(float x1, float y1, float x2, float y2, SearchCallback callback, void* context) const {
     bool stop = false;
+#if defined(__SSE2__)
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (x1 == x2 || y1 == y2) {
+        const AxisSegment segment{_mm_setr_ps(x2, std::max(y1, y2), x1, std::min(y1, y2))};
+        return SearchTree(
+            m_root, [&segment](const RTreeRect& r) { return segment.Touches(r); }, callback, context, &stop);
+    }
+#endif
     return SearchTree(
         m_root, [=](const RTreeRect& r) { return RTreeRect_TouchesLine(r, x1, y1, x2, y2); }, callback, context,
         &stop);
