@@ -843,6 +843,25 @@ RValue PutStart(QBObjectBase* holder, Start start) {
     return cell;
 }
 
+// The façade's read of v::gx on `reader` gives what the runtime's read gives: the same kind,
+// attribute flags and payload, or undefined where the runtime finds nothing set.
+void ExpectGxReadsAsTheRuntime(QBObjectBase* reader, const std::string& what) {
+    RValue expected;
+    RValue_InitUndefined(&expected);
+    if (!Variable_GetOnObject(reader, v::gx.id, ARRAY_INDEX_NONE, &expected, false, false) ||
+        RValue_Kind(&expected) == KIND_UNSET) {
+        RValue_Free(&expected);
+        RValue_InitUndefined(&expected);
+    }
+    const Value got = txl::Instance{reader}[v::gx];
+    EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
+    if (RValue_Kind(&expected) != KIND_UNDEFINED) {
+        EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
+        EXPECT_EQ(got.Raw()->i64, expected.i64) << what;  // the same payload, a reference included
+    }
+    RValue_Free(&expected);
+}
+
 }  // namespace
 
 // A user variable written or updated through the façade holds what the runtime's read, operator
@@ -931,20 +950,7 @@ TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
         for (Start start : starts) {
             const std::string what = HolderName(holder, probe, object) + " start " + std::to_string(int(start));
             RValue cell = PutStart(holder, start);
-            RValue expected;
-            RValue_InitUndefined(&expected);
-            if (!Variable_GetOnObject(holder, id, ARRAY_INDEX_NONE, &expected, false, false) ||
-                RValue_Kind(&expected) == KIND_UNSET) {
-                RValue_Free(&expected);
-                RValue_InitUndefined(&expected);
-            }
-            const Value got = txl::Instance{holder}[v::gx];
-            EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
-            if (RValue_Kind(&expected) != KIND_UNDEFINED) {
-                EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
-                EXPECT_EQ(got.Raw()->i64, expected.i64) << what;  // the same payload, a reference included
-            }
-            RValue_Free(&expected);
+            ExpectGxReadsAsTheRuntime(holder, what);
             RValue_Free(&cell);
         }
         holder->RemoveMember(id);
@@ -972,20 +978,7 @@ TEST(FacadeMembers, AMemberOnlyAPrototypeHoldsReadsAsTheRuntimeReadsIt) {
                                          " start " + std::to_string(int(start)) + " far " + std::to_string(int(farStart));
                 RValue farCell = holder == far ? RValue{} : PutStart(far, farStart);
                 RValue cell = PutStart(holder, start);
-                RValue expected;
-                RValue_InitUndefined(&expected);
-                if (!Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, &expected, false, false) ||
-                    RValue_Kind(&expected) == KIND_UNSET) {
-                    RValue_Free(&expected);
-                    RValue_InitUndefined(&expected);
-                }
-                const Value got = txl::Instance{object}[v::gx];
-                EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
-                if (RValue_Kind(&expected) != KIND_UNDEFINED) {
-                    EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
-                    EXPECT_EQ(got.Raw()->i64, expected.i64) << what;  // the same payload, a reference included
-                }
-                RValue_Free(&expected);
+                ExpectGxReadsAsTheRuntime(object, what);
                 RValue_Free(&cell);
                 if (holder != far) RValue_Free(&farCell);
                 for (QBObjectBase* each : {far, near, object}) each->RemoveMember(id);
