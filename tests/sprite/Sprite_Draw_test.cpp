@@ -16,6 +16,7 @@
 #include "Graphics_DrawPass.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
+#include "Object_Class.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "RenderStateManager.h"
@@ -162,6 +163,48 @@ TEST_F(SpriteDrawTest, PartsWhollyOutsideTheViewReachNoBatch) {
     // A part across the edge is drawn whole: its pixels inside the view are there.
     const std::vector<uint32_t> frame = DrawnFrame([&] { s->DrawPart(1, 0, 0, 4, 4, kSize - 2, 10, 1, 1, 0xFFFFFF, 1); });
     EXPECT_EQ(frame[size_t(11) * kSize + kSize - 1], kFrames[1]);
+    EXPECT_EQ(console.Text(), "");
+}
+
+// An instance's own draw is tested against the view with the sprite's reach grown by the
+// instance's larger scale; the simple form (drawn unscaled) with the reach alone. Only what the
+// test keeps reaches the batch, and what it keeps is drawn as before.
+TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
+    Graphics_SetViewArea(0, 0, kSize, kSize, 0);
+    Draw_ForgetVisibleRect();
+    const CSprite* s = Sprite_Get(sprite_);  // reach 3
+    const struct {
+        const char* what;
+        float x, y, xscale, yscale;
+        bool simple, batched;
+    } cases[] = {
+        {"inside", 10, 10, 1, 1, false, true},
+        {"reach 3 short of the left edge", -2.5f, 10, 1, 1, false, true},
+        {"past the left edge by more than the reach", -3.5f, 10, 1, 1, false, false},
+        {"tripled across: reach 9", -8.5f, 10, 3, 1, false, true},
+        {"tripled down, mirrored: reach 9", 10, kSize + 8.5f, 1, -3, false, true},
+        {"past the reach of 9", 10, kSize + 9.5f, 1, -3, false, false},
+        {"simple: the scale does not count", -8.5f, 10, 3, 1, true, false},
+        {"simple: within the reach", -2.5f, 10, 3, 1, true, true},
+        {"simple: below the view", 10, kSize + 3.5f, 1, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        CInstance inst(c.x, c.y, 100001, -1, false);
+        inst.m_spriteIndex = sprite_;
+        inst.m_imageXScale = c.xscale;
+        inst.m_imageYScale = c.yscale;
+        VertexBuilder::Flush();
+        VertexBuilder::ResetBatchCount();
+        c.simple ? s->DrawInstanceSimple(&inst) : s->DrawInstance(&inst);
+        VertexBuilder::Flush();
+        EXPECT_EQ(VertexBuilder::BatchCount() > 0, c.batched) << c.what;
+    }
+    // What is kept is the instance's frame where the instance stands.
+    CInstance inst(8, 8, 100001, -1, false);
+    inst.m_spriteIndex = sprite_;
+    inst.m_imageIndex = 6;  // wraps to frame 2
+    EXPECT_EQ(DrawnColour([&] { s->DrawInstance(&inst); }), kFrames[2]);
+    EXPECT_EQ(DrawnColour([&] { s->DrawInstanceSimple(&inst); }), kFrames[2]);
     EXPECT_EQ(console.Text(), "");
 }
 

@@ -29,7 +29,7 @@ ViewBounds s_visibleRect{0, 0, 0, 0};
 RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
 
 void DrawInstance(CInstance* inst, OwnEventCalls& draws) {
-    if (const CEvent* draw = draws.Find(inst)) {
+    if (const CEvent* draw = draws.FindOf(inst->m_object)) {
         g_DrawingInstance = inst;
         draws.Perform(inst, draw);
         g_DrawingInstance = nullptr;

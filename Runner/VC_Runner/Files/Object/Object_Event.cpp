@@ -309,13 +309,12 @@ void Object_PerformAnimationEnd(CInstance* self) {
     Object_PerformEvent(self, self, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
 }
 
-const CEvent* OwnEventCalls::Find(const CInstance* self) {
-    if (self->m_object != m_object) {
-        m_object = self->m_object;
-        m_event = m_object ? m_object->FindEvent(m_type, m_number) : nullptr;
-        m_callFound = false;
-    }
-    return m_event;
+const CEvent* OwnEventCalls::Find(const CInstance* self) { return FindOf(self->m_object); }
+
+void OwnEventCalls::Refind(const CObject* object) {
+    m_object = object;
+    m_event = object ? object->FindEvent(m_type, m_number) : nullptr;
+    m_callFound = false;
 }
 
 void OwnEventCalls::Perform(CInstance* self, const CEvent* event) {

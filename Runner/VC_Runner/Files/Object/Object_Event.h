@@ -131,10 +131,17 @@ public:
     OwnEventCalls(int32_t type, int32_t number) : m_type(type), m_number(number) {}
     // The event of the instance's object (m_object), null when it has none.
     const CEvent* Find(const CInstance* self);
+    // The same given that object, in line: a walk's instances mostly share the last one's.
+    const CEvent* FindOf(const CObject* object) {
+        if (object != m_object) [[unlikely]] Refind(object);
+        return m_event;
+    }
     // Object_PerformEvent(self, self, type, number), with the event that Find gave for self.
     void Perform(CInstance* self, const CEvent* event);
 
 private:
+    [[gnu::noinline]] void Refind(const CObject* object);
+
     int32_t m_type, m_number;
     const CObject* m_object = nullptr;
     const CEvent* m_event = nullptr;

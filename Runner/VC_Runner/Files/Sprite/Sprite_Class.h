@@ -233,4 +233,9 @@ public:
     bool m_preload = true;
     bool m_separateMasks = true;
     bool m_skeletonComplete = false;
+
+private:
+    // The instance draws past their view test, kept out of line so that a culled draw stays short.
+    [[gnu::noinline]] void DrawInstanceShown(CInstance* instance) const;
+    [[gnu::noinline]] void DrawInstanceSimpleShown(CInstance* instance) const;
 };

@@ -47,14 +47,16 @@ bool RefuseNineSlice(const CSprite* s) {
 
 }  // namespace
 
+namespace {
+
 // The sphere may be visible: tested against the room area the current pass shows, under the
-// world matrix.
-bool Sprite_IsInView(float x, float y, float z, float radius) {
+// world matrix. In line in the instance draws, most of which a room of weather culls.
+[[gnu::always_inline]] inline bool SphereMayShow(float x, float y, float z, float radius) {
     if (g_CullSuppressed) return true;
     float px = x, py = y, pz = z, r = radius;
     // Under the identity a finite point stays itself (but for a zero's sign, which no comparison
     // below sees) and the radius keeps its length; anything else is placed.
-    if (!Graphics_WorldIsIdentity() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+    if (!Graphics_WorldIsIdentity() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) [[unlikely]] {
         const Matrix& m = Graphics_MatrixBlock()[MATRIX_WORLD];
         px = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
         py = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];
@@ -64,6 +66,10 @@ bool Sprite_IsInView(float x, float y, float z, float radius) {
     // The planes of the view and projection in use: a moved or rotated view culls as it shows.
     return !Frustum_PointOutside(Graphics_GetFrustumLanes(), px, py, pz, r);
 }
+
+}  // namespace
+
+bool Sprite_IsInView(float x, float y, float z, float radius) { return SphereMayShow(x, y, z, radius); }
 
 void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha) const {
@@ -115,11 +121,17 @@ void CSprite::DrawSimple(float subimg, float x, float y) const {
     }
 }
 
+// The view test ahead of the instance draws' bodies: a culled draw, the most common kind in a
+// room of weather, costs only the test.
 void CSprite::DrawInstance(CInstance* inst) const {
     if (m_frameCount <= 0 || !inst) return;
     const float radius = std::max(std::fabs(float(m_cullRadius) * inst->m_imageXScale),
                                   std::fabs(float(m_cullRadius) * inst->m_imageYScale));
-    if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, radius)) return;
+    if (m_type != SPRITE_SKELETON && !SphereMayShow(inst->m_x, inst->m_y, GR_Depth, radius)) return;
+    DrawInstanceShown(inst);
+}
+
+void CSprite::DrawInstanceShown(CInstance* inst) const {
     if (m_type == SPRITE_SKELETON)
         return Sprite_DrawSkeletonFrame(this, inst, inst->GetImageIndex(), inst->m_x, inst->m_y, inst->m_imageXScale,
                                         inst->m_imageYScale, inst->m_imageAngle, inst->m_imageBlend, inst->GetImageAlpha());
@@ -150,7 +162,11 @@ void CSprite::DrawInstance(CInstance* inst) const {
 
 void CSprite::DrawInstanceSimple(CInstance* inst) const {
     if (m_frameCount <= 0 || !inst) return;
-    if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, float(m_cullRadius))) return;
+    if (m_type != SPRITE_SKELETON && !SphereMayShow(inst->m_x, inst->m_y, GR_Depth, float(m_cullRadius))) return;
+    DrawInstanceSimpleShown(inst);
+}
+
+void CSprite::DrawInstanceSimpleShown(CInstance* inst) const {
     if (m_type == SPRITE_SKELETON)
         return Sprite_DrawSkeletonFrame(this, inst, inst->GetImageIndex(), inst->m_x, inst->m_y, 1, 1, 0, 0xFFFFFF, 1);
     const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
