@@ -163,8 +163,15 @@ RowEvents* AlarmRowEvents(int32_t n) {
     return n >= 0 && n < INSTANCE_ALARM_COUNT ? &rows[n] : nullptr;
 }
 
-// How far ahead in an object's list the walks ask for an instance's lines.
+// How far ahead the walks ask for an object's list, and in an object's list for an instance's
+// lines.
 constexpr int32_t kRowPrefetchAhead = 4;
+// Where a row's objects mostly have instances, each object's list is on a line of its own: the
+// list of a marked object a few places ahead is asked for at each step.
+inline void RowPrefetchObject(const EventRow& row, int32_t r) {
+    const int32_t ahead = r + kRowPrefetchAhead;
+    if (ahead < row.count && row.Occupied(ahead)) __builtin_prefetch(&row.records[ahead]->m_instances);
+}
 
 // The pass value of a phase: instances made while it runs carry a later stamp.
 int64_t EventTakePass() { return g_EventPassCounter++; }
@@ -181,6 +188,7 @@ void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEv
     // Only the objects with instances of their own: most of a row's have none in the room. Asked
     // again after each object, whose events may have made or ended instances of later ones.
     for (int32_t r = row.NextOccupied(0); r < row.count; r = row.NextOccupied(r + 1)) {
+        RowPrefetchObject(row, r);
         CObject* object = row.records[r];
         const RowCall own = calls ? calls[r] : RowCallOf(object->FindEvent(type, subevent));
         // By index: events may append (new instances, passed over) while the walk runs.
@@ -492,6 +500,7 @@ void EventStepRow(int64_t pass, int32_t subevent) {
     // Only the objects with instances of their own: most of a row's have none in the room. Asked
     // again after each object, whose events may have made or ended instances of later ones.
     for (int32_t r = row.NextOccupied(0); r < row.count; r = row.NextOccupied(r + 1)) {
+        RowPrefetchObject(row, r);
         CObject* object = row.records[r];
         const RowCall& call = calls[r];
         const CEvent* event = call.event;

@@ -170,6 +170,7 @@ struct EventRow {
     // a row have none, and a walk would otherwise read each one's list to learn it.
     uint64_t* occupied = nullptr;
 
+    bool Occupied(int32_t r) const { return occupied[r >> 6] >> (r & 63) & 1u; }
     // The first position from r on whose object has instances of its own; count when none.
     int32_t NextOccupied(int32_t r) const {
         if (r >= count) return count;
