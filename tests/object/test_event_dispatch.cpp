@@ -5,6 +5,7 @@
 #include "Code_Record.h"
 #include "EventGame.h"
 #include "Function_Math.h"
+#include "Function_Instance.h"
 #include "Function_Misc.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
@@ -326,6 +327,26 @@ TEST_F(EventWorld, AnInstanceWaitingForItsObjectChangeRunsTheNewObjectsStep) {
     Run_DispatchStepEvent(0);
     EXPECT_EQ(Events().stepEvents, 1);
     EXPECT_EQ(world.Get(changing, v::steps).Real(), 0);
+}
+
+// An object's instances come and go as a game has them: destroyed at a frame's end, made again,
+// changed into another object. Each frame's Step row runs exactly the objects that have
+// instances then.
+TEST_F(EventWorld, TheStepRowFollowsTheObjectsWhoseInstancesComeAndGo) {
+    CInstance* first = world.Create(0, 0, "obj_counter");
+    world.Step(1);
+    EXPECT_EQ(world.Get(first, v::steps).Real(), 1);
+    CInstance_Destroy(first);
+    world.Step(1);  // removed at the frame's end, the counter has no instance left
+    ASSERT_EQ(Object_Find(kCounter)->m_instances.Count(), 0);
+    CInstance* second = world.Create(0, 0, "obj_counter");
+    world.Step(1);
+    EXPECT_EQ(world.Get(second, v::steps).Real(), 1);
+    second->ChangeObject(kTicker);
+    world.Step(2);  // the ticker's Step, first from the counter's list while the change waits
+    EXPECT_EQ(Events().tickerSteps, 2);
+    EXPECT_EQ(world.Get(second, v::steps).Real(), 1);
+    EXPECT_EQ(Object_Find(kCounter)->m_instances.Count(), 0);
 }
 
 // An instance waiting for its object change that the row would pass over anyway gets no Step of

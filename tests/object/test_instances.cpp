@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using datafile::ObjectEntry;
@@ -520,4 +521,96 @@ TEST_F(Instances, ClearingTheIdTableDeletesEveryInstance) {
     EXPECT_EQ(Instance_Count(), 0);
     EXPECT_EQ(Object_Find(0)->m_allInstances.Count(), 0);
     EXPECT_EQ(Instance_Find(g_InstanceLastId), nullptr);
+}
+
+namespace {
+
+// The objects a row's walk visits: those the row marks as having instances of their own.
+std::vector<int32_t> MarkedIn(int32_t type, int32_t sub) {
+    const EventRow& row = Object_EventRow(type, sub);
+    std::vector<int32_t> marked;
+    for (int32_t r = row.NextOccupied(0); r < row.count; r = row.NextOccupied(r + 1)) marked.push_back(row.objects[r]);
+    return marked;
+}
+
+}  // namespace
+
+// However an instance joins or leaves its object, each row the object sits in marks it exactly
+// while it has instances of its own: a child's instance marks the child's place in the step row
+// it inherits, not its parent's.
+TEST_F(ObjectWorld, EventRowsMarkTheObjectsWithInstancesOfTheirOwn) {
+    // wall: step 0 and a codeless alarm; ghost: step 0; child of wall: inherits both, adds step 1.
+    ASSERT_TRUE(Load({Obj("wall", -1, {{3, 0, 1}, {2, 0, -1}}), Obj("ghost", -1, {{3, 0, 2}}), Obj("child", 0, {{3, 1, 3}})}));
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int32_t> step, alarm, step1;
+    };
+    const Case cases[] = {
+        {"none", [] {}, {}, {}, {}},
+        {"a wall", [] { Instance_Create(0, 0, 0); }, {0}, {0}, {}},
+        {"a child alone", [] { Instance_Create(0, 0, 2); }, {2}, {2}, {2}},
+        {"made before the rows were built",
+         [] {
+             Instance_Create(0, 0, 1);
+             Object_BuildEventRows();
+         },
+         {1}, {}, {}},
+        {"the only wall deleted", [] { Instance_Delete(Instance_Create(0, 0, 0)); }, {}, {}, {}},
+        {"one of two walls deleted",
+         [] {
+             Instance_Create(0, 0, 0);
+             Instance_Delete(Instance_Create(0, 0, 0));
+         },
+         {0}, {0}, {}},
+        {"a wall's change waiting", [] { Instance_Create(0, 0, 0)->ChangeObject(1); }, {0}, {0}, {}},
+        {"a wall changed to a ghost",
+         [] {
+             CInstance* i = Instance_Create(0, 0, 0);
+             i->ChangeObject(1);
+             i->ApplyObjectChange();
+         },
+         {1}, {}, {}},
+        {"a ghost taken out alone", [] { InstanceList::LeaveAll(Instance_Create(0, 0, 1)); }, {}, {}, {}},
+        {"a room's end taking out many",
+         [] {
+             CInstance* wall = Instance_Create(0, 0, 0);
+             std::vector<CInstance*> going{Instance_Create(0, 0, 2), wall, Instance_Create(0, 0, 2)};
+             Instance_Create(0, 0, 1);
+             InstanceList::LeaveAll(going);
+         },
+         {1}, {}, {}},
+        {"every list cleared",
+         [] {
+             Instance_Create(0, 0, 0);
+             Instance_Create(0, 0, 2);
+             Object_ClearAllInstanceLists();
+         },
+         {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object_BuildEventRows();
+        c.act();
+        EXPECT_EQ(MarkedIn(EVENT_STEP, 0), c.step);
+        EXPECT_EQ(MarkedIn(EVENT_ALARM, 0), c.alarm);
+        EXPECT_EQ(MarkedIn(EVENT_STEP, 1), c.step1);
+        Instance_ClearIdTable();
+        EXPECT_TRUE(MarkedIn(EVENT_STEP, 0).empty());
+    }
+}
+
+// A row longer than one word of marks: the walk finds marked objects on both sides of a word's
+// end and at the row's last place.
+TEST_F(ObjectWorld, EventRowsMarkAcrossTheirLength) {
+    std::vector<std::optional<ObjectEntry>> objects;
+    for (int32_t k = 0; k < 70; ++k) objects.push_back(Obj("o", -1, {{3, 0, 1}}));
+    ASSERT_TRUE(Load(objects));
+    Object_BuildEventRows();
+    for (int32_t object : {0, 62, 63, 64, 69}) Instance_Create(0, 0, object);
+    EXPECT_EQ(MarkedIn(EVENT_STEP, 0), (std::vector<int32_t>{0, 62, 63, 64, 69}));
+    Instance_Delete(Object_Find(63)->m_instances.Items()[0]);
+    Instance_Delete(Object_Find(0)->m_instances.Items()[0]);
+    EXPECT_EQ(MarkedIn(EVENT_STEP, 0), (std::vector<int32_t>{62, 64, 69}));
+    Instance_ClearIdTable();
 }

@@ -41,9 +41,8 @@ template <typename Visit>
 void BoundaryWalkRow(int32_t subevent, Visit&& visit) {
     int64_t pass = g_EventPassCounter++;
     const EventRow& row = Object_EventRow(7, subevent);
-    for (int32_t r = 0; r < row.count; ++r) {
-        CObject* object = Object_Find(row.objects[r]);
-        if (!object) continue;
+    for (int32_t r = row.NextOccupied(0); r < row.count; r = row.NextOccupied(r + 1)) {
+        CObject* object = row.records[r];
         for (InstanceList::Node* node = object->m_instances.First(); node; node = node->next) {
             CInstance* instance = node->item;
             if (!instance->IsActive() || instance->m_creationPass > pass) continue;

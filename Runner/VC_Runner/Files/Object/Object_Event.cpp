@@ -163,11 +163,14 @@ RowEvents* AlarmRowEvents(int32_t n) {
     return n >= 0 && n < INSTANCE_ALARM_COUNT ? &rows[n] : nullptr;
 }
 
-// The walks of a row ask each object for its instance count, and most rows hold many objects,
-// each on lines of its own: the list of an object a few ahead is asked for at each step.
+// How far ahead the walks ask for an object's list, and in an object's list for an instance's
+// lines.
 constexpr int32_t kRowPrefetchAhead = 4;
+// Where a row's objects mostly have instances, each object's list is on a line of its own: the
+// list of a marked object a few places ahead is asked for at each step.
 inline void RowPrefetchObject(const EventRow& row, int32_t r) {
-    if (r + kRowPrefetchAhead < row.count) __builtin_prefetch(&row.records[r + kRowPrefetchAhead]->m_instances);
+    const int32_t ahead = r + kRowPrefetchAhead;
+    if (ahead < row.count && row.Occupied(ahead)) __builtin_prefetch(&row.records[ahead]->m_instances);
 }
 
 // The pass value of a phase: instances made while it runs carry a later stamp.
@@ -182,11 +185,11 @@ template <typename Visit, typename Ahead>
 void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, RowEvents* rowEvents, Visit&& visit, Ahead&& ahead) {
     const EventRow& row = Object_EventRow(type, subevent);
     const RowCall* calls = rowEvents && row.count > 0 ? rowEvents->Of(row, type, subevent) : nullptr;
-    for (int32_t r = 0; r < row.count; ++r) {
+    // Only the objects with instances of their own: most of a row's have none in the room. Asked
+    // again after each object, whose events may have made or ended instances of later ones.
+    for (int32_t r = row.NextOccupied(0); r < row.count; r = row.NextOccupied(r + 1)) {
         RowPrefetchObject(row, r);
         CObject* object = row.records[r];
-        // Most objects of a row have no instance in the room: their event is not looked up.
-        if (object->m_instances.Count() == 0) continue;
         const RowCall own = calls ? calls[r] : RowCallOf(object->FindEvent(type, subevent));
         // By index: events may append (new instances, passed over) while the walk runs.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
@@ -404,7 +407,7 @@ void Run_PerformEventAll(int32_t type, int32_t number) {
 
 void Object_PerformEventOnRow(int32_t type, int32_t number, int64_t pass) {
     const EventRow& row = Object_EventRow(type, number);
-    for (int32_t r = 0; r < row.count; ++r) {
+    for (int32_t r = row.NextOccupied(0); r < row.count; r = row.NextOccupied(r + 1)) {
         CObject* object = row.records[r];
         // By index: events may make instances, which are passed over.
         const std::vector<CInstance*>& instances = object->m_instances.Items();
@@ -493,11 +496,11 @@ void EventStepRow(int64_t pass, int32_t subevent) {
     EventGlobalsScope globals;
     // The level of the row's direct calls, held for the whole row.
     EventDepthScope depth;
-    for (int32_t r = 0; r < row.count; ++r) {
+    // Only the objects with instances of their own: most of a row's have none in the room. Asked
+    // again after each object, whose events may have made or ended instances of later ones.
+    for (int32_t r = row.NextOccupied(0); r < row.count; r = row.NextOccupied(r + 1)) {
         RowPrefetchObject(row, r);
         CObject* object = row.records[r];
-        // Most objects of a row have no instance in the room: their event is not looked up.
-        if (object->m_instances.Count() == 0) continue;
         const RowCall& call = calls[r];
         const CEvent* event = call.event;
         const CompiledFunctionEntry* entry = direct ? call.entry : nullptr;

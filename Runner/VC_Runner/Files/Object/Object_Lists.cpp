@@ -43,7 +43,7 @@ void InstanceList::Add(CInstance* instance) {
     if (m_last) m_last->next = node;
     else m_first = node;
     m_last = node;
-    ++m_count;
+    if (m_count++ == 0) Occupied(true);
     m_items.push_back(instance);
     m_joined.push_back(node->joined);
 }
@@ -72,6 +72,7 @@ void InstanceList::LeaveAll(CInstance* instance) {
 }
 
 void InstanceList::Clear() {
+    if (m_count > 0) Occupied(false);
     for (Node* n = m_first; n;) {
         Node* next = n->next;
         LeaveChain(n);
@@ -89,10 +90,14 @@ void InstanceList::Clear() {
 size_t InstanceList::Detach(Node* n) {
     (n->prev ? n->prev->next : m_first) = n->next;
     (n->next ? n->next->prev : m_last) = n->prev;
-    --m_count;
+    if (--m_count == 0) Occupied(false);
     const uint64_t joined = n->joined;
     GiveBack(n);
     return size_t(std::lower_bound(m_joined.begin(), m_joined.end(), joined) - m_joined.begin());
+}
+
+void InstanceList::Occupied(bool occupied) {
+    if (m_object) Object_MarkOccupied(m_object, occupied);
 }
 
 void InstanceList::Unlink(Node* n) {

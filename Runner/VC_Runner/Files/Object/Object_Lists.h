@@ -12,6 +12,7 @@
 #include <vector>
 
 struct CInstance;
+struct CObject;
 class InstanceList;
 
 struct InstanceListNode {
@@ -28,6 +29,9 @@ public:
     using Node = InstanceListNode;
 
     InstanceList() = default;
+    // An object's own list: the object is marked in its event rows as the list turns empty or
+    // stops being empty.
+    explicit InstanceList(CObject* owner) : m_object(owner) {}
     ~InstanceList() { Clear(); }
     InstanceList(const InstanceList&) = delete;
     InstanceList& operator=(const InstanceList&) = delete;
@@ -56,7 +60,9 @@ private:
     size_t Detach(Node* n);
     void Unlink(Node* n);
     void CloseGaps();
+    void Occupied(bool occupied);
 
+    CObject* m_object = nullptr;
     Node* m_first = nullptr;
     Node* m_last = nullptr;
     int m_count = 0;

@@ -243,6 +243,7 @@ const char* Object_LastLoadError() { return s_objectError.c_str(); }
 CObject::CObject(int32_t index) : m_index(index) {}
 
 CObject::~CObject() {
+    m_rowSeats.clear();  // the own list, emptied after this body, marks no row
     for (CEvent& event : m_ownEvents)
         if (event.code) event.code->~CCode();  // made in the load's code blocks
     if (!s_block.HoldsName(m_name)) MemoryManager_Free(m_name);
@@ -508,17 +509,38 @@ namespace {
 EventRow s_rows[EVENT_TYPE_COUNT][EVENT_SUBEVENT_COUNT];
 bool s_rowsHeld = false;  // some row holds a block
 
+size_t RowWords(int32_t positions) { return size_t(positions + 63) >> 6; }
+
+void RowMark(EventRow& row, int32_t position, bool occupied) {
+    const uint64_t bit = uint64_t(1) << (position & 63);
+    uint64_t& word = row.occupied[position >> 6];
+    word = occupied ? word | bit : word & ~bit;
+}
+
 void RowAppend(EventRow& row, CObject* object) {
     if (row.count == row.capacity) {
+        const size_t words = RowWords(row.capacity);
         row.capacity += 5;
         row.objects = static_cast<int32_t*>(
             MemoryManager_Realloc(row.objects, sizeof(int32_t) * size_t(row.capacity), __FILE__, __LINE__));
         row.records = static_cast<CObject**>(
             MemoryManager_Realloc(row.records, sizeof(CObject*) * size_t(row.capacity), __FILE__, __LINE__));
+        if (RowWords(row.capacity) != words) {
+            row.occupied = static_cast<uint64_t*>(MemoryManager_Realloc(
+                row.occupied, sizeof(uint64_t) * RowWords(row.capacity), __FILE__, __LINE__));
+            row.occupied[RowWords(row.capacity) - 1] = 0;
+        }
         s_rowsHeld = true;
     }
-    row.records[row.count] = object;
-    row.objects[row.count++] = object->m_index;
+    const int32_t position = row.count++;
+    row.records[position] = object;
+    row.objects[position] = object->m_index;
+    RowMark(row, position, object->m_instances.Count() > 0);
+    object->m_rowSeats.push_back({&row, position});
+}
+
+void ForgetRowSeats() {
+    ObjectVisitAll([](CObject* object) { object->m_rowSeats.clear(); });
 }
 
 // The rows are built for these event types, up to their last subevent.
@@ -538,6 +560,7 @@ void Object_BuildEventRows() {
         lastSubevent[kind.type] = kind.lastSubevent;
         for (EventRow& row : s_rows[kind.type]) row.count = 0;
     }
+    ForgetRowSeats();
     // Each object once, in index order, with each of its events (its own and inherited), so every
     // row lists its objects in ascending order. A walk over every index per row would cost the
     // rows times the index range, and indices run far past the objects present.
@@ -556,13 +579,19 @@ void Object_BuildEventRows() {
 void Object_FreeEventRows() {
     if (!s_rowsHeld) return;  // every load frees the rows first, mostly before any were built
     s_rowsHeld = false;
+    ForgetRowSeats();
     for (auto& type : s_rows)
         for (EventRow& row : type)
             if (row.objects) {  // most rows are empty: skip the allocator for them
                 MemoryManager_Free(row.objects);
                 MemoryManager_Free(row.records);
+                MemoryManager_Free(row.occupied);
                 row = EventRow{};
             }
+}
+
+void Object_MarkOccupied(CObject* object, bool occupied) {
+    for (const CObject::RowSeat& seat : object->m_rowSeats) RowMark(*seat.row, seat.position, occupied);
 }
 
 const EventRow& Object_EventRow(int32_t type, int32_t subevent) {

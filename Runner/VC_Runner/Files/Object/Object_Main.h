@@ -63,6 +63,7 @@ struct CEventKey {
 };
 
 struct CObject;
+struct EventRow;
 using ObjectEventMap = CHashMap<uint64_t, CEvent*, CEventKey>;
 using ObjectChildMap = CHashMap<int32_t, CObject*>;
 
@@ -109,7 +110,7 @@ struct CObject {
     float m_angularDamping = 0;
     float m_friction = 0.2f;
     int32_t m_pointCount = 0;
-    InstanceList m_instances;     // own
+    InstanceList m_instances{this};  // own; its turning empty or not marks the object in its rows
     InstanceList m_allInstances;  // own and every descendant's
     uint32_t m_flags = OBJECT_MAY_ENTER_INDEX | OBJECT_VISIBLE;
     int32_t m_sprite = -1;
@@ -117,6 +118,12 @@ struct CObject {
     int32_t m_parentIndex = -1;
     int32_t m_mask = -1;
     int32_t m_index;
+    // The rows this object sits in, and its place in each.
+    struct RowSeat {
+        EventRow* row;
+        int32_t position;
+    };
+    std::vector<RowSeat> m_rowSeats;
 };
 
 // Any object's entry marked managed raises this.
@@ -159,7 +166,28 @@ struct EventRow {
     int32_t* objects = nullptr;  // ascending object indices
     // The same objects as Object_Find finds them; the rows go before their objects do.
     CObject** records = nullptr;
+    // A bit per position, set while the object there has instances of its own: most objects of
+    // a row have none, and a walk would otherwise read each one's list to learn it.
+    uint64_t* occupied = nullptr;
+
+    bool Occupied(int32_t r) const { return occupied[r >> 6] >> (r & 63) & 1u; }
+    // The first position from r on whose object has instances of its own; count when none.
+    int32_t NextOccupied(int32_t r) const {
+        if (r >= count) return count;
+        int32_t word = r >> 6;
+        uint64_t bits = occupied[word] & (~uint64_t(0) << (r & 63));
+        const int32_t words = (count + 63) >> 6;
+        while (!bits) {
+            if (++word == words) return count;
+            bits = occupied[word];
+        }
+        // Bits past the count may stay from a longer build of the row.
+        const int32_t at = (word << 6) + __builtin_ctzll(bits);
+        return at < count ? at : count;
+    }
 };
+// Marks the object in each of its rows as having instances of its own, or not.
+void Object_MarkOccupied(CObject* object, bool occupied);
 void Object_BuildEventRows();
 void Object_FreeEventRows();
 const EventRow& Object_EventRow(int32_t type, int32_t subevent);
