@@ -118,7 +118,7 @@ tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
        function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
-tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES facade_abi object runtime io variable graphics sprite function_ds)
+tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES facade_abi object runtime io variable graphics sprite function_ds function_collision)
 # The tests' objects are game code the game never links (tests/game/objects): listed before the
 # game, whose target names they share.
 tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects

@@ -39,9 +39,9 @@ TXL_EVENT(obj_crowd_box, Step_0) {
 }
 
 TXL_EVENT(obj_crowd_list_box, Step_2) {
-    L(1); Value n = bi::instance_place_list({self.x, self.y, kObjListBox, self[v::hits], false});
+    L(1); Value n = txl::InstancePlaceList(bi::instance_place_list, self.x, self.y, kObjListBox, self[v::hits], false);
     L(2); G[v::touches] += n;
-    L(3); bi::ds_list_clear(self[v::hits]);
+    L(3); txl::ListClear(bi::ds_list_clear, self[v::hits]);
 }
 
 TXL_EVENT(obj_crowd_event_box, Collision_3) {

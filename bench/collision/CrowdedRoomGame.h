@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Facade.h"
+#include "Facade_Collision.h"
+#include "Facade_List.h"
 
 TXL_DEFINE_VARIABLE(vx)
 TXL_DEFINE_VARIABLE(vy)

@@ -1,6 +1,7 @@
 #include "Facade_Collision.h"
 
 #include "Code_Function.h"
+#include "Function_Collision.h"
 #include "Object_Standing.h"
 
 namespace txl {
@@ -14,6 +15,34 @@ bool PlaceMeeting(const Builtin& place, const Value& x, const Value& y, int obje
         Object_OfTargetIsEmpty(object))
         return false;
     return place({x, y, object}).Truthy();
+}
+
+namespace {
+// Out of line: the built-in's argument row would give the direct query its frame.
+[[gnu::noinline]] Value CallPlaceList(const Builtin& placeList, const Value& x, const Value& y, int object,
+                                      const Member& list, bool ordered) {
+    return placeList({x, y, object, list, ordered});
+}
+}  // namespace
+
+// As instance_place_list reads its arguments: the place as floats, the list reference by its
+// index; the built-in is the current one meanwhile, for the messages of what it runs.
+Value InstancePlaceList(const Builtin& placeList, const Value& x, const Value& y, int object, const Member& list,
+                        bool ordered) {
+    const RValue *rx = x.Raw(), *ry = y.Raw();
+    const RValue* cell = list.OwnPlainCell();
+    if (placeList.id < 0 || placeList.id >= EXTENSION_ID_BASE || !g_CurrentSelf ||
+        g_CurrentSelf->m_kind != OBJECT_KIND_INSTANCE || RValue_Kind(rx) != KIND_NUMBER || RValue_Kind(ry) != KIND_NUMBER ||
+        !cell || RValue_Kind(cell) != KIND_REF)
+        return CallPlaceList(placeList, x, y, object, list, ordered);
+    struct Current {
+        BuiltinFunctionEntry* saved = g_CurrentBuiltin;
+        ~Current() { g_CurrentBuiltin = saved; }
+    } current;
+    g_CurrentBuiltin = &g_BuiltinFunctions.items[placeList.id];
+    const int32_t count = Command_InstancePlaceList(static_cast<CInstance*>(g_CurrentSelf), float(rx->real),
+                                                    float(ry->real), object, cell->i32, ordered);
+    return count < 0 ? Value() : Value(double(count));
 }
 
 }  // namespace txl

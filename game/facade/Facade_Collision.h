@@ -1,5 +1,5 @@
 // A collision question the hot event code asks of every one of many instances each frame, answered
-// without the built-in's call where the answer needs no search.
+// without the built-in's call where the answer needs no search, or with the search alone.
 #pragma once
 
 #include "Facade.h"
@@ -10,5 +10,12 @@ namespace txl {
 // with its box up to date, asking after an object with no instance at all (own or a descendant's),
 // meets nothing, and no call is made; anything else is the built-in's call, with its messages.
 bool PlaceMeeting(const Builtin& place, const Value& x, const Value& y, int object);
+
+// placeList({x, y, object, list, ordered}), where placeList is the game's instance_place_list:
+// self an instance, the place in numbers and the list variable a reference to a list, the query
+// goes straight to the search and its hits straight into the list, without the built-in's
+// argument row and result; anything else is the built-in's call, with its messages.
+Value InstancePlaceList(const Builtin& placeList, const Value& x, const Value& y, int object, const Member& list,
+                        bool ordered);
 
 }  // namespace txl

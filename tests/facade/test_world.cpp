@@ -4,6 +4,7 @@
 #include "Code_Record.h"
 #include "Code_String.h"
 #include "Function_Instance.h"
+#include "Object_Collision.h"
 #include "Room_Layers.h"
 #include "Run_State.h"
 #include "Sprite_Main.h"
@@ -14,9 +15,12 @@
 #include "Graphics_Texture.h"
 #include "CaptureConsole.h"
 #include "Comparisons.h"
+#include "ReplacedNeed.h"
 #include "Facade_Asset.h"
+#include "Facade_Collision.h"
 #include "Facade_Draw.h"
 #include "Facade_Grid.h"
+#include "Facade_List.h"
 #include "Facade_Struct.h"
 #include "TestWorld.h"
 #include "WorldGame.h"
@@ -1838,4 +1842,167 @@ TEST(FacadeColour, VerticesAreTheBuiltInsVertices) {
     bi::draw_vertex_colour.id = -1;
     EXPECT_THROW(txl::DrawVertexColour(bi::draw_vertex_colour, 0, 0, 0xFFFFFF, 1), QBTXLException);
     bi::draw_vertex_colour.id = id;
+}
+
+namespace {
+
+constexpr int32_t kBoxSprite = 0;
+
+// Sprite 0: a 16 x 16 rectangle with its origin at the top left.
+bool BoxSprite(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite != kBoxSprite) return false;
+    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
+    return true;
+}
+
+std::vector<WorldObject> BoxObjects() {
+    WorldObject box{"obj_box"}, crate{"obj_crate", "obj_box"}, other{"obj_other"};
+    for (WorldObject* o : {&box, &crate, &other}) o->sprite = kBoxSprite;
+    return {box, crate, other};
+}
+
+// The ways a list variable is held: a live list (holding one number already), its index as a
+// number, a destroyed list, nothing, a map, a text.
+enum class ListForm { Live, Index, Destroyed, Undefined, Map, Text };
+constexpr ListForm kListForms[] = {ListForm::Live, ListForm::Index, ListForm::Destroyed,
+                                   ListForm::Undefined, ListForm::Map, ListForm::Text};
+
+// A live list with the first items given, and the variable's value of the form; the list and the
+// map are destroyed with it.
+struct HeldList {
+    HeldList(ListForm form, std::initializer_list<Value> items) {
+        list = bi::ds_list_create();
+        for (const Value& item : items) bi::ds_list_add({list, item});
+        switch (form) {
+            case ListForm::Live: held = list; break;
+            case ListForm::Index: held = Value(double(Ref_Index(list.Raw()->i64))); break;
+            case ListForm::Destroyed:
+                held = bi::ds_list_create();
+                bi::ds_list_destroy(held);
+                break;
+            case ListForm::Undefined: break;
+            case ListForm::Map:
+                map = bi::ds_map_create();
+                held = map;
+                break;
+            case ListForm::Text: held = Value("list"); break;
+        }
+    }
+    ~HeldList() {
+        bi::ds_list_destroy(list);
+        if (!map.IsUndefined()) bi::ds_map_destroy(map);
+    }
+    // The live list's items as values.
+    std::string Items() const {
+        std::string text = std::to_string(bi::ds_list_size(list).Real()) + ":";
+        for (int k = 0; k < int(bi::ds_list_size(list).Real()); ++k) text += " " + Described(bi::ds_list_find_value({list, k}));
+        return text;
+    }
+    Value list, held, map;
+};
+
+}  // namespace
+
+// The façade's place list answers as instance_place_list does, for self at its own place, at one
+// with one other box and at one with none: each target (the object with a descendant's instance,
+// the descendant, another object, all, one instance, an object that is not there, noone), each
+// form of the list variable, in creation order and by distance: the count, the items appended
+// after the ones held, the messages and errors. With no instance as self, and with the built-in
+// unresolved, it is the call's error.
+TEST(FacadeCollision, PlaceListAnswersAsTheBuiltInDoes) {
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> sprites{BoxSprite};
+    TestWorld world(BoxObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* self = world.Create(100, 100, "obj_box");
+    CInstance* near = world.Create(110, 104, "obj_box");
+    world.Create(92, 96, "obj_box");
+    world.Create(300, 300, "obj_box");
+    world.Create(104, 100, "obj_crate");
+    world.Create(100, 108, "obj_other");
+    const int32_t box = world.ObjectIndex("obj_box"), crate = world.ObjectIndex("obj_crate"),
+                  other = world.ObjectIndex("obj_other");
+    const struct {
+        double x, y;
+    } places[] = {{100, 100}, {296, 296}, {500, 500}};
+    const int32_t targets[] = {box, crate, other, -3, near->m_id, 99, -4};
+    txl::Frame frame("test", self, nullptr);
+    txl::Member variable = txl::Instance{self}[v::gx];
+    for (const auto& at : places)
+        for (const int32_t target : targets)
+            for (const ListForm form : kListForms)
+                for (const bool ordered : {false, true}) {
+                    auto run = [&](auto query) {
+                        HeldList held(form, {7});
+                        variable = held.held;
+                        const std::string said = Outcome([&] { return Described(query()); });
+                        return said + " " + held.Items();
+                    };
+                    EXPECT_EQ(run([&] { return txl::InstancePlaceList(bi::instance_place_list, at.x, at.y, target, variable, ordered); }),
+                              run([&] { return bi::instance_place_list({at.x, at.y, target, variable, ordered}); }))
+                        << at.x << "," << at.y << " target " << target << " form " << int(form) << " ordered " << ordered;
+                }
+    {
+        HeldList held(ListForm::Live, {});
+        variable = held.held;
+        txl::Frame none("test", nullptr, nullptr);
+        EXPECT_THROW(txl::InstancePlaceList(bi::instance_place_list, 100, 100, box, variable, false), QBTXLException);
+        EXPECT_THROW(bi::instance_place_list({100, 100, box, variable, false}), QBTXLException);
+        EXPECT_EQ(held.Items(), "0.000000:");
+    }
+    HeldList held(ListForm::Live, {});
+    variable = held.held;
+    const int32_t id = bi::instance_place_list.id;
+    bi::instance_place_list.id = -1;
+    EXPECT_THROW(txl::InstancePlaceList(bi::instance_place_list, 100, 100, box, variable, false), QBTXLException);
+    bi::instance_place_list.id = id;
+    EXPECT_EQ(held.Items(), "0.000000:");
+}
+
+// The façade's list clear clears as ds_list_clear does: an empty list, one of numbers and
+// instance references, one with texts, one that owns a list (destroyed with it), for each form of
+// the list variable: the items left, whether the owned list lives on, the messages and errors.
+// With the built-in unresolved, it is the call's error.
+TEST(FacadeList, ClearClearsAsTheBuiltInDoes) {
+    TestWorld world(BoxObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* self = world.Create(0, 0, "obj_box");
+    const Value instance = Value(txl::Instance(world.Create(10, 0, "obj_box")));
+    txl::Frame frame("test", self, nullptr);
+    txl::Member variable = txl::Instance{self}[v::gx];
+    enum class Held { Nothing, Plain, Texts, Owner };
+    for (const Held kind : {Held::Nothing, Held::Plain, Held::Texts, Held::Owner})
+        for (const ListForm form : kListForms) {
+            auto run = [&](auto clear) {
+                HeldList held(form, {});
+                Value owned;
+                if (kind == Held::Plain) {
+                    for (const Value& item : {Value(1.5), instance, Value(true), instance}) bi::ds_list_add({held.list, item});
+                } else if (kind == Held::Texts) {
+                    for (const Value& item : {Value(2.0), Value("a"), Value("b")}) bi::ds_list_add({held.list, item});
+                } else if (kind == Held::Owner) {
+                    owned = bi::ds_list_create();
+                    bi::ds_list_add({owned, 3});
+                    bi::ds_list_add({held.list, 4});
+                    bi::ds_list_add({held.list, owned});
+                    bi::ds_list_mark_as_list({held.list, 1});
+                }
+                variable = held.held;
+                std::string said = Outcome([&] {
+                    clear();
+                    return std::string("cleared");
+                });
+                said += " " + held.Items();
+                if (kind == Held::Owner) said += " owned " + Described(bi::ds_exists({owned, 2}));
+                return said;
+            };
+            EXPECT_EQ(run([&] { txl::ListClear(bi::ds_list_clear, variable); }), run([&] { bi::ds_list_clear(variable); }))
+                << "held " << int(kind) << " form " << int(form);
+        }
+    HeldList held(ListForm::Live, {5});
+    variable = held.held;
+    const int32_t id = bi::ds_list_clear.id;
+    bi::ds_list_clear.id = -1;
+    EXPECT_THROW(txl::ListClear(bi::ds_list_clear, variable), QBTXLException);
+    bi::ds_list_clear.id = id;
+    EXPECT_EQ(held.Items(), "1.000000: 0:4617315517961601024");
 }

@@ -522,18 +522,25 @@ int32_t ListIndexArg(const RValue* args, int n) {
     return RValue_Kind(&args[n]) == KIND_REF ? args[n].i32 : Arg_GetInt32(args, n);
 }
 
+// The hits query finds appended to the list, their count returned; -1 for a missing list, which
+// is asked for first.
+template <typename Query>
+int32_t QueryIntoList(int32_t list, float x, float y, bool ordered, Query query) {
+    if (!Collision_ListServices().listExists(list)) return -1;
+    HitStorage storage;
+    CollisionHits& hits = *storage.hits;
+    query(&hits);
+    Collision_AppendResults(hits, list, x, y, ordered);
+    return int32_t(hits.size());
+}
+
 // The list forms: the hits appended to the list from argument listArg, the count returned.
 // A missing list leaves the result unwritten.
 template <typename Query>
 void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Query query) {
     int32_t list = ListIndexArg(args, listArg);
     bool ordered = FlagArg(args, listArg + 1);
-    if (!Collision_ListServices().listExists(list)) return;
-    HitStorage storage;
-    CollisionHits& hits = *storage.hits;
-    query(&hits);
-    Collision_AppendResults(hits, list, x, y, ordered);
-    RValue_SetReal(&result, double(hits.size()));
+    if (int32_t count = QueryIntoList(list, x, y, ordered, query); count >= 0) RValue_SetReal(&result, double(count));
 }
 
 void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -743,6 +750,10 @@ CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t t
     if (!instance) return nullptr;
     return FindAtPlace(instance, x, y, target, true, hits,
                        [](CInstance* i, const CollisionQueryBody& body) { return CInstance_CollidesWithBody(body, i); });
+}
+
+int32_t Command_InstancePlaceList(CInstance* self, float x, float y, int32_t target, int32_t list, bool ordered) {
+    return QueryIntoList(list, x, y, ordered, [&](CollisionHits* hits) { Command_InstancePlace(self, x, y, target, hits); });
 }
 
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {

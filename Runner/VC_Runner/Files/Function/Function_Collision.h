@@ -52,6 +52,10 @@ CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t t
 bool Instance_PlaceTest(QBObjectBase* self, float x, float y, const RValue* target, RValue* hit);
 bool Command_PlaceFree(QBObjectBase* self, float x, float y);
 bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target);
+// instance_place_list on one target given by its number (an object, an instance id, all): the
+// instances self meets at (x, y) appended to the list (as the built-in appends them), their count
+// returned; -1, nothing appended, when the list does not exist (reported). Self is an instance.
+int32_t Command_InstancePlaceList(CInstance* self, float x, float y, int32_t target, int32_t list, bool ordered);
 // Appends the hits to the list as instance references; ordered sorts them by squared distance
 // from (x, y) to their positions first.
 void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered);
