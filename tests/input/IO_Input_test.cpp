@@ -1,6 +1,7 @@
 // The input state between the window's messages and the frame: what one step's merge shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "HostSystem_Headless.h"
@@ -348,4 +349,34 @@ TEST_F(InputState, ThePauseEventLastsTheStepAfterEachRegistration) {
     EXPECT_TRUE(PauseEvent_IsPaused());
     PauseEvent_Step();
     EXPECT_FALSE(PauseEvent_IsPaused());
+}
+
+// The next key with a state is the one a walk over every key asking each would stop at, from any
+// start: held, pressed or released keys at the edges and inside the eight-key words, none before
+// the first or after the last.
+TEST_F(InputState, TheNextKeyWithAStateIsTheFirstTheKeyChecksWouldFind) {
+    auto walk = [](int32_t from) {
+        for (int32_t k = std::max(from, 0); k < kIOKeyCount; ++k)
+            if (IO_KeyDown(k) || IO_KeyPressed(k) || IO_KeyReleased(k)) return k;
+        return kIOKeyCount;
+    };
+    auto expectWalk = [&](const char* when) {
+        for (int32_t from = -2; from <= kIOKeyCount; ++from) EXPECT_EQ(IO_NextKeyWithState(from), walk(from)) << when << " " << from;
+    };
+    expectWalk("no key");
+    for (int32_t key : {8, 15, 64, 71, 200, 255}) IO_PostKeyDown(key, false);
+    IO_StartStep();
+    expectWalk("pressed");
+    IO_StartStep();
+    expectWalk("held");
+    for (int32_t key : {8, 64, 255}) IO_PostKeyUp(key);
+    IO_StartStep();
+    expectWalk("some released, others held");
+    EXPECT_EQ(IO_NextKeyWithState(9), 15);
+    EXPECT_EQ(IO_NextKeyWithState(201), 255);
+    for (int32_t key : {15, 71, 200}) IO_PostKeyUp(key);
+    IO_StartStep();
+    IO_StartStep();
+    expectWalk("all gone");
+    EXPECT_EQ(IO_NextKeyWithState(0), kIOKeyCount);
 }

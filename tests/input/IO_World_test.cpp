@@ -78,6 +78,17 @@ TEST_F(InputWorld, KeyboardPressAndReleaseEventsComeInTheirOrderEachFrame) {
     EXPECT_EQ(Frame(), (Events{"R65", "K0", "P0", "R1"}));
 }
 
+// Keys held together run their events in key order, each key's three together.
+TEST_F(InputWorld, SeveralKeysRunTheirEventsInKeyOrder) {
+    world.Create(0, 0, "obj_input");
+    Send(HostEventType::KeyDown, kNumLock);
+    Send(HostEventType::KeyDown, kA);
+    Send(HostEventType::KeyDown, kLeft);
+    EXPECT_EQ(Frame(), (Events{"K37", "P37", "K65", "P65", "K144", "P144", "K1", "P1", "R0"}));
+    Send(HostEventType::KeyUp, kA);
+    EXPECT_EQ(Frame(), (Events{"K37", "R65", "K144", "K1", "P0", "R1"}));
+}
+
 TEST_F(InputWorld, HeldComesBeforeOrAfterPressedByTheRuntimeFlag) {
     world.Create(0, 0, "obj_input");
     struct Case {

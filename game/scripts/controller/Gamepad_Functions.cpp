@@ -5,6 +5,7 @@
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Facade.h"
+#include "Facade_Input.h"
 
 namespace {
 constexpr int kFirstButton = 32769;
@@ -19,7 +20,7 @@ constexpr int kBindingOrder[16] = {32781, 32782, 32783, 32784, 32778, 32777, 327
 // The first code from `first` below `end` that the test reports for the slot, else false.
 Value FirstAnswering(const Value& device, txl::Builtin& test, int first, int end) {
     for (int code = first; code < end; ++code)
-        if (test({device, code}).Truthy()) return code;
+        if (txl::PadButtonAnswers(test, device, code)) return code;
     return false;
 }
 }  // namespace
@@ -78,9 +79,12 @@ TXL_SCRIPT(gamepad_key) {
 }
 TXL_SCRIPT_ASSET(gamepad_key, gamepad_key)
 
+// Setting a motor changes no slot count: the count is read once, the counter kept in step.
 TXL_SCRIPT(input_vibration) {
-    L(1); for (self[v::i] = 0; self[v::i] < bi::gamepad_get_device_count(); self[v::i] += 1)
-              bi::gamepad_set_vibration({self[v::i], argument[0], argument[1]});
+    L(1); const double slots = bi::gamepad_get_device_count().Real();
+          double slot = 0;
+          for (self[v::i] = slot; slot < slots; self[v::i] = ++slot)
+              bi::gamepad_set_vibration({slot, argument[0], argument[1]});
     return Value();
 }
 TXL_SCRIPT_ASSET(input_vibration, input_vibration)

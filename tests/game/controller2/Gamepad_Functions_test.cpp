@@ -1,6 +1,7 @@
 // The gamepad functions: the lowest held code against the binding order, the d-pad scan, the
 // position carried from pad to pad, and the caller's variables they leave behind.
 #include "ControllerTools.h"
+#include "IO_Gamepad.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,20 @@ TEST(GamepadFunctions, TheBindingButtonCarriesFromPadToPad) {
     UnplugPad(0);
     c.world->Step(1);
     EXPECT_EQ(c.Call([] { return scr::gamepad_key(); }).Real(), 32781);
+}
+
+// Every slot's motors take the strengths, pad or no pad, and the counter is left at the slot count.
+TEST(GamepadFunctions, VibrationReachesEverySlot) {
+    Caller c;
+    ASSERT_TRUE(c.self) << c.world->Log();
+    PlugPad(1, 0);
+    c.world->Step(1);
+    c.Call([] { return scr::input_vibration({0.25, 0.75}); });
+    EXPECT_EQ(c.Own(v::i).Real(), bi::gamepad_get_device_count().Real());
+    for (int32_t slot = 0; slot < Gamepad_SlotCount(); ++slot) {
+        EXPECT_EQ(Gamepad_Slot(slot)->vibrationLeft, 0.25f) << slot;
+        EXPECT_EQ(Gamepad_Slot(slot)->vibrationRight, 0.75f) << slot;
+    }
+    c.Call([] { return scr::input_vibration({0, 0}); });
+    for (int32_t slot = 0; slot < Gamepad_SlotCount(); ++slot) EXPECT_EQ(Gamepad_Slot(slot)->vibrationLeft, 0.0f) << slot;
 }

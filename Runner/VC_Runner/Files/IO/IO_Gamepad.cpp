@@ -187,6 +187,14 @@ Gamepad* Gamepad_Slot(int32_t slot) {
     return slot >= 0 && slot < int32_t(g_Slots.size()) ? g_Slots[size_t(slot)].get() : nullptr;
 }
 
+int32_t Gamepad_CountAnswering(GamepadButtonTest test, int32_t slots, int32_t constant) {
+    int32_t count = 0;
+    const size_t end = std::min(size_t(std::max(slots, 0)), g_Slots.size());
+    for (size_t slot = 0; slot < end; ++slot)
+        if (const Gamepad* pad = g_Slots[slot].get()) count += Gamepad_TestButton(test, *pad, constant);
+    return count;
+}
+
 void Gamepad_SetEventPoster(GamepadEventPoster poster) { s_eventPoster = poster; }
 
 void Gamepad_SetConnected(Gamepad* pad, bool state) {
@@ -249,6 +257,16 @@ int32_t Gamepad_MapButtonConstant(int32_t slot, int32_t constant) {
     }
     const int32_t i = constant - kFirstButtonConstant;
     return i >= 0 && i < 16 ? i : constant;
+}
+
+bool Gamepad_TestButton(GamepadButtonTest test, const Gamepad& pad, int32_t constant) {
+    const int32_t button = Gamepad_MapButtonConstant(pad.slot, constant);
+    switch (test) {
+        case GamepadButtonTest::Down: return pad.IsButtonDown(button);
+        case GamepadButtonTest::Pressed: return pad.ButtonPressed(button);
+        case GamepadButtonTest::Released: return pad.ButtonReleased(button);
+    }
+    return false;
 }
 
 int32_t Gamepad_MapAxisConstant(int32_t slot, int32_t constant) {

@@ -64,4 +64,10 @@ Gamepad* Gamepad_Slot(int32_t slot);  // null out of range
 void Gamepad_SetConnected(Gamepad* pad, bool state);  // posts the discovered / lost event
 void Gamepad_Poll();  // the input phase: reads every host pad once
 int32_t Gamepad_MapButtonConstant(int32_t slot, int32_t constant);
+// The three button tests of the built-ins (gamepad_button_check, _pressed, _released) on a pad,
+// the button constant mapped for its slot first.
+enum class GamepadButtonTest { Down, Pressed, Released };
+bool Gamepad_TestButton(GamepadButtonTest test, const Gamepad& pad, int32_t constant);
+// How many of the slots below `slots` have a pad that answers the test.
+int32_t Gamepad_CountAnswering(GamepadButtonTest test, int32_t slots, int32_t constant);
 int32_t Gamepad_MapAxisConstant(int32_t slot, int32_t constant);

@@ -56,15 +56,16 @@ BUILTIN(F_HatCount) {
     RValue_SetReal(&r, p ? p->HatCount() : 0);
 }
 
-template <typename Query>
-void PadButtonQuery(RValue& r, int argc, Args args, Query query) {
+// The button constant is read only when the slot has a pad.
+template <GamepadButtonTest Test>
+BUILTIN(F_ButtonTest) {
     Gamepad* p = PadArg(argc, args);
-    RValue_SetReal(&r, p ? double(query(*p, Gamepad_MapButtonConstant(p->slot, PadInt(argc, args, 1)))) : 0.0);
+    RValue_SetReal(&r, p ? double(Gamepad_TestButton(Test, *p, PadInt(argc, args, 1))) : 0.0);
 }
-BUILTIN(F_ButtonCheck) { PadButtonQuery(r, argc, args, [](Gamepad& p, int32_t b) { return p.IsButtonDown(b); }); }
-BUILTIN(F_ButtonPressed) { PadButtonQuery(r, argc, args, [](Gamepad& p, int32_t b) { return p.ButtonPressed(b); }); }
-BUILTIN(F_ButtonReleased) { PadButtonQuery(r, argc, args, [](Gamepad& p, int32_t b) { return p.ButtonReleased(b); }); }
-BUILTIN(F_ButtonValue) { PadButtonQuery(r, argc, args, [](Gamepad& p, int32_t b) { return p.GetButtonValue(b); }); }
+BUILTIN(F_ButtonValue) {
+    Gamepad* p = PadArg(argc, args);
+    RValue_SetReal(&r, p ? double(p->GetButtonValue(Gamepad_MapButtonConstant(p->slot, PadInt(argc, args, 1)))) : 0.0);
+}
 BUILTIN(F_AxisValue) {
     Gamepad* p = PadArg(argc, args);
     RValue_SetReal(&r, p ? p->GetAxisValue(Gamepad_MapAxisConstant(p->slot, PadInt(argc, args, 1))) : 0.0);
@@ -145,9 +146,9 @@ void InitFunctions_Gamepad() {
     Function_Add("gamepad_button_count", F_ButtonCount, 1, true);
     Function_Add("gamepad_axis_count", F_AxisCount, 1, true);
     Function_Add("gamepad_hat_count", F_HatCount, 1, true);
-    Function_Add("gamepad_button_check", F_ButtonCheck, 2, true);
-    Function_Add("gamepad_button_check_pressed", F_ButtonPressed, 2, true);
-    Function_Add("gamepad_button_check_released", F_ButtonReleased, 2, true);
+    Function_Add("gamepad_button_check", F_ButtonTest<GamepadButtonTest::Down>, 2, true);
+    Function_Add("gamepad_button_check_pressed", F_ButtonTest<GamepadButtonTest::Pressed>, 2, true);
+    Function_Add("gamepad_button_check_released", F_ButtonTest<GamepadButtonTest::Released>, 2, true);
     Function_Add("gamepad_button_value", F_ButtonValue, 2, true);
     Function_Add("gamepad_axis_value", F_AxisValue, 2, true);
     Function_Add("gamepad_hat_value", F_HatValue, 2, true);

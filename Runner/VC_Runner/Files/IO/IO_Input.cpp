@@ -1,5 +1,6 @@
 // The input state: what the window posts between frames and the frame's snapshot of it.
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstring>
 #include <string>
@@ -465,6 +466,23 @@ void IO_PostPointerUp(int32_t id, int32_t x, int32_t y) {
 bool IO_KeyDown(int32_t key) { return KeyInRange(key) && g_Input.frame.keyDown[key]; }
 bool IO_KeyPressed(int32_t key) { return KeyInRange(key) && g_Input.frame.keyPressed[key]; }
 bool IO_KeyReleased(int32_t key) { return KeyInRange(key) && g_Input.frame.keyReleased[key]; }
+// Eight keys at a time: most steps hold no key, or one or two. The lowest key's byte is the word's
+// lowest.
+static_assert(kIOKeyCount % 8 == 0 && std::endian::native == std::endian::little);
+int32_t IO_NextKeyWithState(int32_t from) {
+    const FrameState& f = g_Input.frame;
+    int32_t k = std::max(from, 0);
+    for (; k < kIOKeyCount && (k % 8) != 0; ++k)
+        if (f.keyDown[k] | f.keyPressed[k] | f.keyReleased[k]) return k;
+    for (; k + 8 <= kIOKeyCount; k += 8) {
+        uint64_t down, pressed, released;
+        std::memcpy(&down, &f.keyDown[k], 8);
+        std::memcpy(&pressed, &f.keyPressed[k], 8);
+        std::memcpy(&released, &f.keyReleased[k], 8);
+        if (const uint64_t any = down | pressed | released) return k + __builtin_ctzll(any) / 8;
+    }
+    return kIOKeyCount;
+}
 bool IO_MouseButtonDown(int32_t button, int32_t device) {
     return ButtonInRange(button) && DeviceInRange(device) && g_Input.frame.mouseDown[device][button - 1];
 }

@@ -95,6 +95,8 @@ void IO_MergePostedInput();
 bool IO_KeyDown(int32_t key);
 bool IO_KeyPressed(int32_t key);
 bool IO_KeyReleased(int32_t key);
+// The first key from `from` on that is down, pressed or released this step; kIOKeyCount if none.
+int32_t IO_NextKeyWithState(int32_t from);
 bool IO_MouseButtonDown(int32_t button, int32_t device);
 bool IO_MouseButtonPressed(int32_t button, int32_t device);
 bool IO_MouseButtonReleased(int32_t button, int32_t device);

@@ -28,7 +28,9 @@ void IO_KeyboardEvents() {
     bool any = IO_ForcedAnyKey(2) || IO_ForcedAnyKey(0);
     int32_t pressSub = IO_ForcedAnyKey(0) ? 1 : 0;
     int32_t releaseSub = IO_ForcedAnyKey(1) ? 1 : 0;
-    for (int32_t key = kFirstEventKey; key < kIOKeyCount; ++key) {
+    // Only keys with a state this step have events to run; the state is asked afresh after each
+    // key's events, which may change it.
+    for (int32_t key = IO_NextKeyWithState(kFirstEventKey); key < kIOKeyCount; key = IO_NextKeyWithState(key + 1)) {
         bool pressed = IO_KeyPressed(key);
         if (IO_KeyDown(key) || pressed) {
             Run_PerformEventAll(kEvKeyboard, key);

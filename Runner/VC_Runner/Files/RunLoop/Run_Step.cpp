@@ -150,7 +150,7 @@ inline bool WrapsImage(const CInstance* instance, int32_t frames) {
 }
 
 // The sprite's speed and type scale the step, unless a frame sequence moves the image instead.
-void AnimateBySprite(CInstance* instance, const CSprite& sprite) {
+[[gnu::always_inline]] inline void AnimateBySprite(CInstance* instance, const CSprite& sprite) {
     if (sprite.m_frameSequence && AnimateBySequence(instance, sprite)) return;
     float& i = instance->m_imageIndex;
     const double speed = double(sprite.m_playbackSpeed);
@@ -163,16 +163,19 @@ void AnimateBySprite(CInstance* instance, const CSprite& sprite) {
     if (WrapsImage(instance, sprite.m_frameCount)) WrapImage(instance, sprite.m_frameCount);
 }
 
-}  // namespace
-
 // One look at the sprite gives its speed, frame sequence and frame count; without one the image
-// moves by image_speed alone.
-void Run_AnimateInstance(CInstance* instance) {
+// moves by image_speed alone. In line in the step's walk over every instance, which then saves
+// the call's frame for each.
+[[gnu::always_inline]] inline void AnimateInstance(CInstance* instance) {
     const CSprite* sprite = g_GameHeader.modernRuntime ? Sprite_Get(instance->m_spriteIndex) : nullptr;
     if (sprite) return AnimateBySprite(instance, *sprite);
     instance->m_imageIndex += instance->m_imageSpeed;
     WrapImage(instance, instance->GetImageNumber());
 }
+
+}  // namespace
+
+void Run_AnimateInstance(CInstance* instance) { AnimateInstance(instance); }
 
 void Run_ApplyPendingChanges() {
     RunPendingLists& p = g_RunPending;
@@ -222,7 +225,7 @@ void Run_Update() {
             instance->m_pathTimeline->pathPositionPrevious = instance->m_pathTimeline->pathPosition;
             paths = true;
         }
-        Run_AnimateInstance(instance);
+        AnimateInstance(instance);
         timelines |= (instance->m_instFlags & INSTANCE_TIMELINE_RUNNING) != 0;
     }
     CRoom_UpdateLayerElements(room, GameSpeed_GetFPS(g_GameSpeed));
