@@ -673,8 +673,9 @@ TEST(CollisionIndex, GridMeetsTouchingAndFlatBoxesAsTheSearchesDo) {
 }
 
 // One index asked pass after pass while its crowd moves a little, far, grows and thins out among
-// walls that mostly stand still: the grid kept from the pass before answers as the searches do
-// whether its cells, and the order and covers of its walls, still fit or not.
+// walls that mostly stand still, or move a little or far: the grid kept from the pass before, and
+// the crowd's cells of the others, answer as the searches do whether its cells, and the order and
+// covers of its walls, still fit or not.
 TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
     struct Step {
         const char* name;
@@ -684,10 +685,14 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
         bool wallsTrade = false;  // each wall takes the next one's place (the same places, the same
                                   // measures, other walls in them)
         bool crowdGone = false;   // by kinds: the boxes' objects want pairs with each other from now on
+        float wallsDx = 0;        // every wall moved along by this
     };
     const Step steps[] = {
         {"first", 0, 0, 1, false, false},   {"again", 0, 0, 1, false, false},
-        {"a little", 3, -2, 1, false, false}, {"walls traded", 0, 0, 1, false, false, true},
+        {"a little", 3, -2, 1, false, false}, {"walls a hair along", 0, 0, 1, false, false, false, false, 0.25f},
+        {"walls a hair back", 1, 1, 1, false, false, false, false, -0.25f},
+        {"walls along", 0, 0, 1, false, false, false, false, 120},
+        {"walls traded", 0, 0, 1, false, false, true},
         {"one wider", 0, 0, 1, false, true}, {"far", 9000, -4000, 1, false, false},
         {"larger", 0, 0, 7, false, false},  {"fewer", -50, 20, 1, true, false},
         {"a crowd no more", 0, 0, 1, false, false, false, true},
@@ -730,8 +735,11 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
                     if (step.crowdGone) b.kind = 1;
                     if (i >= kBoxes) {
                         if (kinds) c->world.index.Colliders().PushFront(&b.collider);
-                        if (!step.wallsTrade) continue;
+                        if (!step.wallsTrade && step.wallsDx == 0) continue;
                         b.rect = places[(i - kBoxes + 1) % kWalls];
+                        if (!step.wallsTrade) b.rect = places[i - kBoxes];
+                        b.rect.minX += step.wallsDx;
+                        b.rect.maxX += step.wallsDx;
                         c->stored[i] = c->world.index.Move(&b, c->stored[i], true, b.rect);
                         continue;
                     }

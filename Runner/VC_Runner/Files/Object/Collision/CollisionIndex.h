@@ -279,14 +279,18 @@ private:
     void GrowPairs();
     // Both fill the pair array from the collider list as it stands; the grid leaves the list as
     // it is and answers false (recording nothing, the marks as they were) when a box is not a
-    // number. Once the grid answers true the active colliders' marks hold their orders until
-    // RecordPairs gives them the pass.
+    // number, or, asked for a crowd only, when the colliders are not one. Once the grid answers
+    // true the active colliders' marks hold their orders until RecordPairs gives them the pass.
     template <class Client>
     void SearchPairsWith(Client& client);
     template <class Client>
-    bool GridPairsWith(Client& client);
+    bool GridPairsWith(Client& client, bool crowdOnly = false);
     // Colliders of one kind fewer than this are asked as the rest.
     static constexpr size_t kCrowd = 32;
+    // A pass asked for a crowd only that found none: the passes until then ask no more (the
+    // colliders of a level without a crowd were walked in each for nothing).
+    static constexpr int32_t kCrowdRetryPasses = 32;
+    int32_t m_crowdRetryPass = 0;
     template <class Client>
     bool FindCrowd(Client& client, GridScratch& g);
     // A collider's question in a pass that the grid answers, asked of the tree instead: the pairs

@@ -1151,7 +1151,7 @@ bool CollisionIndex::FindCrowd(Client& client, GridScratch& g) {
 // collider, in list order, asks the grid of the entries (or, in a crowd's pass, the others'
 // cells); its others are put in tree order.
 template <class Client>
-bool CollisionIndex::GridPairsWith(Client& client) {
+bool CollisionIndex::GridPairsWith(Client& client, bool crowdOnly) {
     if (!m_grid) m_grid = new GridScratch;
     GridScratch& g = *m_grid;
     g.colliders.clear();
@@ -1179,6 +1179,10 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
     const int32_t colliders = int32_t(g.colliders.size());
     const bool crowd = FindCrowd(client, g);
+    if (crowdOnly && !crowd) {
+        m_crowdRetryPass = m_pass + kCrowdRetryPasses;
+        return giveBack();
+    }
     // In a crowd's pass, a collider outside the crowd with a single entry placed by its box meets
     // an entry of the crowd placed by its box exactly when that entry's collider meets it: the two
     // boxes' test is the same either way round. The crowd's questions then find it among the
@@ -1316,9 +1320,13 @@ void CollisionIndex::RecordPairsWith(Client& client) {
     kept.clear();
     if (m_tree) {
         FlushDirty(client);
-        bool grid = m_finder == PairFinder::Grid ||
-                    (m_finder == PairFinder::Automatic && int64_t(m_colliders.Count()) * 4 >= m_tree->Count());
-        if (grid && GridPairsWith(client)) {
+        const int64_t colliders = m_colliders.Count(), entries = m_tree->Count();
+        const bool automatic = m_finder == PairFinder::Automatic;
+        const bool grid = m_finder == PairFinder::Grid || (automatic && colliders * 4 >= entries);
+        // A crowd's pass lays out only the others, and pays from half as many colliders: a rain's
+        // pass of a hundred-odd drops among nine hundred entries searched the tree drop by drop.
+        const bool crowdOnly = !grid && automatic && colliders * 8 >= entries && m_pass >= m_crowdRetryPass;
+        if ((grid || crowdOnly) && GridPairsWith(client, crowdOnly)) {
             // The grid's walk kept the list's links and its active colliders in list order, which
             // nothing has changed since: the list is emptied and the colliders given their pass
             // from those, the reads of a vector in place of a walk down the list, which waited on

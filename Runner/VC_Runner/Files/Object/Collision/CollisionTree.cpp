@@ -210,8 +210,35 @@ void RTree::Insert(const RTreeRect& rect, void* item) {
 }
 
 void RTree::InsertAtLevel(const RTreeBranch& branch, int level) {
+    // Down by the least growth, the way taken kept; then up it, each cover grown by the branch,
+    // or, below a node that split, made anew and the new node added beside it.
+    RTreeNode* path[32];  // one per level at most
+    int taken[32];
+    int depth = 0;
+    RTreeNode* node = m_root;
+    while (node->level != level) {
+        // The children are scattered over the pool: the one taken comes in while it is chosen.
+        for (int c = 0; c < node->count; ++c) __builtin_prefetch(node->branch[c].ref);
+        const int i = PickBranch(branch.rect, node);
+        path[depth] = node;
+        taken[depth++] = i;
+        node = node->branch[i].Child();
+    }
+    // Null once a node took the branch without splitting.
     RTreeNode* split = nullptr;
-    if (!InsertRec(branch, m_root, &split, level)) return;
+    AddBranch(branch, node, &split);
+    while (depth-- > 0) {
+        RTreeBranch& child = path[depth]->branch[taken[depth]];
+        if (!split) {
+            child.rect = RectUnion(branch.rect, child.rect);
+            continue;
+        }
+        child.rect = NodeCover(child.Child());
+        RTreeNode* parentSplit = nullptr;
+        AddBranch({NodeCover(split), split}, path[depth], &parentSplit);
+        split = parentSplit;
+    }
+    if (!split) return;
     RTreeNode* root = NewNode(m_root->level + 1);
     root->branch[0] = {NodeCover(m_root), m_root};
     root->branch[1] = {NodeCover(split), split};
@@ -219,21 +246,6 @@ void RTree::InsertAtLevel(const RTreeBranch& branch, int level) {
     Placed(root, 0);
     Placed(root, 1);
     m_root = root;
-}
-
-// True when node split; *split then holds the new node.
-bool RTree::InsertRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split, int level) {
-    if (node->level == level) return AddBranch(branch, node, split);
-    // The children are scattered over the pool: the one taken comes in while it is chosen.
-    for (int c = 0; c < node->count; ++c) __builtin_prefetch(node->branch[c].ref);
-    int i = PickBranch(branch.rect, node);
-    RTreeNode* childSplit = nullptr;
-    if (!InsertRec(branch, node->branch[i].Child(), &childSplit, level)) {
-        node->branch[i].rect = RectUnion(branch.rect, node->branch[i].rect);
-        return false;
-    }
-    node->branch[i].rect = NodeCover(node->branch[i].Child());
-    return AddBranch({NodeCover(childSplit), childSplit}, node, split);
 }
 
 bool RTree::AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split) {

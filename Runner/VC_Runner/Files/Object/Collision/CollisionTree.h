@@ -136,7 +136,6 @@ private:
     void FreeNode(RTreeNode* node);
     void FreeSubtree(RTreeNode* node);
     void InsertAtLevel(const RTreeBranch& branch, int level);
-    bool InsertRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split, int level);
     bool AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split);
     void SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** split);
     // Records where a branch just put in slot i now lives (its leaf, or its child's parent).
