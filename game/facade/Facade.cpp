@@ -216,18 +216,6 @@ Value CopyOf(const RValue* cell) {
     return cell;
 }
 
-// The object's own cell of a user variable that holds a counted reference (a string, an array, a
-// struct or an instance) and is no property: the runtime's read of it is the value's copy, with
-// the count and the barrier the copy takes, the array claimed as the read claims it.
-const RValue* OwnReferenceCell(QBObjectBase* object, int32_t id) {
-    if (!object || id < 0) return nullptr;
-    RValue* cell = object->OwnCell(id);  // the absent cell is unset
-    if (!RValue_HoldsRef(cell) || RValue_IsPropertyObject(cell)) return nullptr;
-    if (g_ArrayCopyOnWrite && RValue_Kind(cell) == KIND_ARRAY && cell->arr && !cell->arr->owner)
-        cell->arr->owner = g_CurrentSelf;
-    return cell;
-}
-
 // The read's result: a copy of a cell it reached directly (a bit copy without a counted reference).
 Value ReadOf(const RValue* cell) {
     Value v;
@@ -239,29 +227,49 @@ Value ReadOf(const RValue* cell) {
     return v;
 }
 
+// A cell holding a counted reference that the runtime's read copies as it stands (no property),
+// with the count and the barrier the copy takes, the array claimed as the read claims it.
+bool ReadsAsItStands(RValue* cell) {
+    if (RValue_IsPropertyObject(cell)) return false;
+    if (g_ArrayCopyOnWrite && RValue_Kind(cell) == KIND_ARRAY && cell->arr && !cell->arr->owner)
+        cell->arr->owner = g_CurrentSelf;
+    return true;
+}
+
 // A struct's member that it lacks and a prototype holds (a class's method or static): the cell of
 // the first struct up the chain that has one, as the runtime's read finds it, when that read would
-// copy it out as it stands (set and no property). The array it may hold is claimed as that read
-// claims it. Null for anything else, which takes the runtime's read.
-const RValue* InheritedCell(QBObjectBase* object, int32_t id) {
-    if (!object || id < 0 || object->m_kind == OBJECT_KIND_INSTANCE) return nullptr;
-    if (object->OwnCell(id) != QBObjectBase::AbsentCell()) return nullptr;
+// copy it out as it stands (set and no property). Null for anything else, which takes the
+// runtime's read.
+RValue* InheritedCell(QBObjectBase* object, int32_t id) {
     for (QBObjectBase* holder = object->m_prototype; holder; holder = holder->m_prototype) {
         if (holder->m_kind == OBJECT_KIND_INSTANCE) return nullptr;  // its own cells are not all indexed
         RValue* cell = holder->OwnCell(id);
         if (cell == QBObjectBase::AbsentCell()) continue;
-        if (RValue_Kind(cell) == KIND_UNSET || RValue_IsPropertyObject(cell)) return nullptr;
-        if (g_ArrayCopyOnWrite && RValue_Kind(cell) == KIND_ARRAY && cell->arr && !cell->arr->owner)
-            cell->arr->owner = g_CurrentSelf;
+        if (RValue_Kind(cell) == KIND_UNSET || !ReadsAsItStands(cell)) return nullptr;
         return cell;
     }
     return nullptr;
 }
 
+// The object's own cell is found once (index, layout or member table) and decides the read: a
+// cell without a counted reference is copied bit for bit (an unset one still reads undefined
+// through the runtime), one with a reference is the value's copy, and a struct's absent member
+// is its prototypes'. Anything else is the runtime's read.
 [[gnu::always_inline]] inline Value ReadMember(QBObjectBase* object, int32_t id) {
-    if (const RValue* cell = PlainReadCell(object, id)) return CopyOf(cell);
-    if (const RValue* cell = OwnReferenceCell(object, id)) return ReadOf(cell);
-    if (const RValue* cell = InheritedCell(object, id)) return ReadOf(cell);
+    if (object) {
+        RValue* cell = object->OwnCell(id);  // the absent cell is unset
+        if (!RValue_HoldsRefOrUnset(cell)) {
+            g_IndexError.set = false;  // as every read leaves it
+            return CopyOf(cell);
+        }
+        if (id >= 0) {
+            if (RValue_HoldsRef(cell)) {
+                if (ReadsAsItStands(cell)) return ReadOf(cell);
+            } else if (cell == QBObjectBase::AbsentCell() && object->m_kind != OBJECT_KIND_INSTANCE) {
+                if (RValue* inherited = InheritedCell(object, id)) return ReadOf(inherited);
+            }
+        }
+    }
     return ReadOnObject(object, id, ARRAY_INDEX_NONE);
 }
 

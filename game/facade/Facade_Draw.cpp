@@ -49,7 +49,7 @@ namespace {
 // An asset's index as the built-ins read an argument naming one of a table of count entries: a
 // reference of its type or a whole number, inside the table; -1 for anything else, which the
 // built-in's call reads.
-int32_t PlainIndex(const RValue* r, uint32_t type, int32_t count) {
+[[gnu::always_inline]] inline int32_t PlainIndex(const RValue* r, uint32_t type, int32_t count) {
     int64_t index = -1;
     if (RValue_Kind(r) == KIND_REF && Ref_Type(r->i64) == type) index = Ref_Index(r->i64);
     else if (RValue_Kind(r) == KIND_NUMBER && r->real >= 0 && r->real < count && r->real == double(int64_t(r->real)))
@@ -72,7 +72,8 @@ Value SpriteHeight(const Builtin& get, const Value& sprite) { return SpriteSize<
 
 bool SpriteSizeOf(const Builtin& width, const Builtin& height, const Value& sprite, double* w, double* h) {
     if (width.id < 0 || height.id < 0) return false;
-    const int32_t index = PlainIndex(sprite.Raw(), REF_SPRITE, Sprite_Count());
+    // Sprite_Get answers null past the table: the index needs no bound of the table's count here.
+    const int32_t index = PlainIndex(sprite.Raw(), REF_SPRITE, INT32_MAX);
     const CSprite* s = index >= 0 ? Sprite_Get(index) : nullptr;
     if (!s) return false;
     *w = double(s->m_width);

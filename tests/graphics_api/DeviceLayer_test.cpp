@@ -160,6 +160,26 @@ TEST_F(DeviceLayerTest, ALargeRequestIsGrantedInOnePiece) {
     EXPECT_EQ(VertexBuilder::RingBufferBytes(0), 589824u);
 }
 
+// The staging area the set-up grew for 24-byte vertices holds fewer of 36 bytes than it counted:
+// a batch of those that outgrows it grows it, keeping the vertices it holds, and is one draw.
+TEST_F(DeviceLayerTest, ABatchOfWiderVerticesGrowsTheStagingItOutgrows) {
+    ASSERT_EQ(VertexBuilder::StagingBytes(), 524288);
+    constexpr int32_t kFirst = 12000, kMore = 3000, kStride = 36;
+    auto* first = static_cast<uint8_t*>(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, nullptr, VF_NORMAL, kFirst));
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0x5A, size_t(kFirst) * kStride);
+    EXPECT_EQ(VertexBuilder::StagingBytes(), 524288);  // it had room for these
+    auto* more = static_cast<uint8_t*>(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, nullptr, VF_NORMAL, kMore));
+    ASSERT_NE(more, nullptr);
+    EXPECT_GE(VertexBuilder::StagingBytes(), (kFirst + kMore) * kStride);
+    std::memset(more, 0, size_t(kMore) * kStride);
+    const uint8_t* start = more - size_t(kFirst) * kStride;
+    const uint8_t* end = more;
+    EXPECT_TRUE(std::all_of(start, end, [](uint8_t b) { return b == 0x5A; }));
+    VertexBuilder::Flush();
+    EXPECT_EQ(Draws(), std::vector<std::string>{"Draw(15000, 0)"});
+}
+
 TEST_F(DeviceLayerTest, ImpossibleRequestsAreRefused) {
     EXPECT_EQ(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, pageA, VF_TEXTURED, 0), nullptr);
     EXPECT_EQ(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, pageA, VF_TEXTURED, -5), nullptr);

@@ -331,6 +331,8 @@ std::vector<uint8_t> GR_Texture_DecodeToPixels(const uint8_t* data, uint32_t siz
 TextureRecord* GR_Texture_Get(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad) {
     TextureRecord* r = GR_Texture_GetValid(id);
     if (!r) return nullptr;
+    // A page with its own object, as nearly every quad's is, has nothing to load or stand in for.
+    if (OwnsObject(r)) return r;
     if (GR_Texture_EnsureLoaded(id, acceptPending, force, synchronous, allowGroupLoad)) return r;
     if (OwnsObject(r)) {
         g_ErrorConsole->Output("State error for texture %d\n", id);

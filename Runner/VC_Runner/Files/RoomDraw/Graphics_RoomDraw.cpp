@@ -109,12 +109,15 @@ void DrawBackground(const CRoom* room, const CLayer* layer, const CLayerBackgrou
     Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
 }
 
+// The view test before the sprite's: most of a room's tiles are out of view, and neither test
+// changes anything.
 void DrawTile(const CLayer* layer, const CLayerTileElement* tile, const ViewBounds& rect) {
-    if (!tile->visible || !SpriteExists(tile->sprite)) return;
+    if (!tile->visible) return;
     const float x2 = tile->x + float(tile->width) * tile->xscale, y2 = tile->y + float(tile->height) * tile->yscale;
     if (!(rect.right >= std::min(tile->x, x2) && rect.bottom >= std::min(tile->y, y2) &&
           std::max(tile->x, x2) >= rect.left && std::max(tile->y, y2) >= rect.top))
         return;
+    if (!SpriteExists(tile->sprite)) return;
     Sprites().drawPart(tile->sprite, 0, float(tile->left), float(tile->top), float(tile->width), float(tile->height),
                        tile->x + layer->x, tile->y + layer->y, tile->xscale, tile->yscale, tile->blend, tile->alpha);
 }

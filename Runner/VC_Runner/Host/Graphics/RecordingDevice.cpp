@@ -16,7 +16,6 @@ using LogPtr = std::shared_ptr<RecordingLog>;
 
 void Rec_Log(RecordingLog& log, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Rec_Log(RecordingLog& log, const char* format, ...) {
-    if (!log.enabled) return;
     char text[256];
     va_list args;
     va_start(args, format);
@@ -29,6 +28,12 @@ void Rec_Log(RecordingLog& log, const char* format, ...) {
     }
     log.calls.emplace_back(text);
 }
+// A device call's line, when the log is on: most devices log nothing, and the test in line spares
+// every call the argument list's set-up.
+#define REC_LOG(log, ...)                              \
+    do {                                               \
+        if ((log).enabled) Rec_Log((log), __VA_ARGS__); \
+    } while (false)
 
 // The injected failure for this call, if any: a one-shot named failure or a removed device.
 HRESULT Rec_Fault(RecordingLog& log, const char* call) {
@@ -275,7 +280,7 @@ void Rec_EncodeColour(HostFormat format, const float c[4], uint8_t* out) {
 struct RecOutput : RecObject<IHostOutput> {
     LogPtr log;
     HRESULT GetDesc(HostOutputDesc* desc) override {
-        Rec_Log(*log, "IDXGIOutput::GetDesc");
+        REC_LOG(*log, "IDXGIOutput::GetDesc");
         *desc = {};
         std::snprintf(desc->deviceName, sizeof desc->deviceName, "RECORDING");
         desc->desktop = {0, 0, 1920, 1080};
@@ -283,7 +288,7 @@ struct RecOutput : RecObject<IHostOutput> {
         return S_OK;
     }
     HRESULT WaitForVBlank() override {
-        Rec_Log(*log, "IDXGIOutput::WaitForVBlank");
+        REC_LOG(*log, "IDXGIOutput::WaitForVBlank");
         return Rec_Fault(*log, "WaitForVBlank");
     }
 };
@@ -309,7 +314,7 @@ struct RecSwapChain : RecObject<IHostSwapChain> {
         delete this;
     }
     HRESULT ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, HostFormat format, uint32_t flags) override {
-        Rec_Log(*log, "IDXGISwapChain::ResizeBuffers(%u, %u, %u, %u, %u)", count, width, height,
+        REC_LOG(*log, "IDXGISwapChain::ResizeBuffers(%u, %u, %u, %u, %u)", count, width, height,
                 static_cast<uint32_t>(format), flags);
         if (HRESULT hr = Rec_Fault(*log, "ResizeBuffers"); FAILED(hr)) return hr;
         desc.bufferCount = count;
@@ -320,14 +325,14 @@ struct RecSwapChain : RecObject<IHostSwapChain> {
         return S_OK;
     }
     HRESULT SetFullscreenState(bool on, IHostOutput*) override {
-        Rec_Log(*log, "IDXGISwapChain::SetFullscreenState(%d)", on ? 1 : 0);
+        REC_LOG(*log, "IDXGISwapChain::SetFullscreenState(%d)", on ? 1 : 0);
         if (on && log->faults.occluded) return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
         if (HRESULT hr = Rec_Fault(*log, "SetFullscreenState"); FAILED(hr)) return hr;
         fullscreen = on;
         return S_OK;
     }
     HRESULT GetBuffer(uint32_t index, HostTexture2D** texture) override {
-        Rec_Log(*log, "IDXGISwapChain::GetBuffer(%u)", index);
+        REC_LOG(*log, "IDXGISwapChain::GetBuffer(%u)", index);
         *texture = nullptr;
         if (HRESULT hr = Rec_Fault(*log, "GetBuffer"); FAILED(hr)) return hr;
         auto* alias = new RecTexture;
@@ -338,7 +343,7 @@ struct RecSwapChain : RecObject<IHostSwapChain> {
         return S_OK;
     }
     HRESULT Present(uint32_t syncInterval, uint32_t flags) override {
-        Rec_Log(*log, "IDXGISwapChain::Present(%u, %u)", syncInterval, flags);
+        REC_LOG(*log, "IDXGISwapChain::Present(%u, %u)", syncInterval, flags);
         frame->Reset();
         if (log->faults.removedReason != S_OK) return DXGI_ERROR_DEVICE_REMOVED;
         if (log->faults.deviceReset) return DXGI_ERROR_DEVICE_RESET;
@@ -346,7 +351,7 @@ struct RecSwapChain : RecObject<IHostSwapChain> {
         return Rec_Fault(*log, "Present");
     }
     HRESULT GetContainingOutput(IHostOutput** output) override {
-        Rec_Log(*log, "IDXGISwapChain::GetContainingOutput");
+        REC_LOG(*log, "IDXGISwapChain::GetContainingOutput");
         *output = nullptr;
         if (log->faults.noOutput) return DXGI_ERROR_NOT_FOUND;
         if (HRESULT hr = Rec_Fault(*log, "GetContainingOutput"); FAILED(hr)) return hr;
@@ -361,13 +366,13 @@ struct RecAdapter : RecObject<IHostAdapter> {
     LogPtr log;
     FramePtr frame;
     HRESULT GetDesc(HostAdapterDesc* desc) override {
-        Rec_Log(*log, "IDXGIAdapter::GetDesc");
+        REC_LOG(*log, "IDXGIAdapter::GetDesc");
         *desc = {};
         std::snprintf(desc->description, sizeof desc->description, "Recording device");
         return Rec_Fault(*log, "GetDesc");
     }
     HRESULT EnumOutputs(uint32_t index, IHostOutput** output) override {
-        Rec_Log(*log, "IDXGIAdapter::EnumOutputs(%u)", index);
+        REC_LOG(*log, "IDXGIAdapter::EnumOutputs(%u)", index);
         *output = nullptr;
         if (index > 0 || log->faults.noOutput) return DXGI_ERROR_NOT_FOUND;
         auto* out = new RecOutput;
@@ -376,7 +381,7 @@ struct RecAdapter : RecObject<IHostAdapter> {
         return S_OK;
     }
     HRESULT CreateSwapChain(IHostDevice*, const HostSwapChainDesc& desc, IHostSwapChain** swapChain) override {
-        Rec_Log(*log, "IDXGIFactory::CreateSwapChain(%u, %u, %u, windowed %d)", desc.width, desc.height,
+        REC_LOG(*log, "IDXGIFactory::CreateSwapChain(%u, %u, %u, windowed %d)", desc.width, desc.height,
                 static_cast<uint32_t>(desc.format), desc.windowed ? 1 : 0);
         *swapChain = nullptr;
         if (HRESULT hr = Rec_Fault(*log, "CreateSwapChain"); FAILED(hr)) return hr;
@@ -392,7 +397,7 @@ struct RecAdapter : RecObject<IHostAdapter> {
         return S_OK;
     }
     HRESULT MakeWindowAssociation(HostWindowHandle, uint32_t flags) override {
-        Rec_Log(*log, "IDXGIFactory::MakeWindowAssociation(%u)", flags);
+        REC_LOG(*log, "IDXGIFactory::MakeWindowAssociation(%u)", flags);
         return S_OK;
     }
 };
@@ -406,7 +411,7 @@ public:
     void Release() override { delete this; }
 
     HRESULT CreateBuffer(const HostBufferDesc& desc, const void* initialData, HostBuffer** buffer) override {
-        Rec_Log(*log, "CreateBuffer(%u, usage %u, bind 0x%x, cpu 0x%x)", desc.byteWidth,
+        REC_LOG(*log, "CreateBuffer(%u, usage %u, bind 0x%x, cpu 0x%x)", desc.byteWidth,
                 static_cast<uint32_t>(desc.usage), desc.bindFlags, desc.cpuAccess);
         *buffer = nullptr;
         if (desc.byteWidth == 0) return E_INVALIDARG;
@@ -421,7 +426,7 @@ public:
 
     HRESULT CreateTexture2D(const HostTexture2DDesc& desc, const void* initialData, uint32_t rowPitch,
                             HostTexture2D** texture) override {
-        Rec_Log(*log, "CreateTexture2D(%u, %u, mips %u, format %u, samples %u, usage %u, bind 0x%x)", desc.width,
+        REC_LOG(*log, "CreateTexture2D(%u, %u, mips %u, format %u, samples %u, usage %u, bind 0x%x)", desc.width,
                 desc.height, desc.mipLevels, static_cast<uint32_t>(desc.format), desc.sampleCount,
                 static_cast<uint32_t>(desc.usage), desc.bindFlags);
         *texture = nullptr;
@@ -466,7 +471,7 @@ public:
     // A view of a texture created with the binding the view needs.
     template <class View, class Out>
     HRESULT Rec_View(const char* call, HostTexture2D* texture, uint32_t bind, Out** out) {
-        Rec_Log(*log, "%s", call);
+        REC_LOG(*log, "%s", call);
         *out = nullptr;
         if (!texture || !(texture->desc.bindFlags & bind)) return E_INVALIDARG;
         if (HRESULT hr = Rec_Fault(*log, call); FAILED(hr)) return hr;
@@ -491,7 +496,7 @@ public:
 
     template <class Rec, class Desc, class Out>
     HRESULT Rec_CreateState(const char* call, const Desc& desc, Out** out) {
-        Rec_Log(*log, "%s", call);
+        REC_LOG(*log, "%s", call);
         *out = nullptr;
         if (HRESULT hr = Rec_Fault(*log, call); FAILED(hr)) return hr;
         auto* s = new Rec;
@@ -514,7 +519,7 @@ public:
     }
 
     HRESULT CreateVertexShader(const void* code, size_t size, HostVertexShader** shader) override {
-        Rec_Log(*log, "CreateVertexShader(%zu bytes)", size);
+        REC_LOG(*log, "CreateVertexShader(%zu bytes)", size);
         *shader = nullptr;
         std::vector<HostVertexInput> inputs;
         if (!code || size == 0 || !HostShader_VertexInputs(code, size, inputs)) return E_INVALIDARG;
@@ -527,7 +532,7 @@ public:
     }
 
     HRESULT CreatePixelShader(const void* code, size_t size, HostPixelShader** shader) override {
-        Rec_Log(*log, "CreatePixelShader(%zu bytes)", size);
+        REC_LOG(*log, "CreatePixelShader(%zu bytes)", size);
         *shader = nullptr;
         if (!code || size == 0) return E_INVALIDARG;
         if (HRESULT hr = Rec_Fault(*log, "CreatePixelShader"); FAILED(hr)) return hr;
@@ -540,7 +545,7 @@ public:
 
     HRESULT CreateInputLayout(const HostInputElementDesc* elements, uint32_t count, const void* code, size_t size,
                               HostInputLayout** layout) override {
-        Rec_Log(*log, "CreateInputLayout(%u elements)", count);
+        REC_LOG(*log, "CreateInputLayout(%u elements)", count);
         *layout = nullptr;
         std::vector<HostVertexInput> inputs;
         std::vector<int> match;
@@ -555,13 +560,13 @@ public:
     }
 
     HRESULT CheckMultisampleQualityLevels(HostFormat format, uint32_t samples, uint32_t* levels) override {
-        Rec_Log(*log, "CheckMultisampleQualityLevels(%u, %u)", static_cast<uint32_t>(format), samples);
+        REC_LOG(*log, "CheckMultisampleQualityLevels(%u, %u)", static_cast<uint32_t>(format), samples);
         *levels = samples == 1 || (samples < 32 && (log->faults.multisampleMask >> samples & 1)) ? 1 : 0;
         return Rec_Fault(*log, "CheckMultisampleQualityLevels");
     }
 
     HRESULT CheckFormatSupport(HostFormat format, uint32_t* support) override {
-        Rec_Log(*log, "CheckFormatSupport(%u)", static_cast<uint32_t>(format));
+        REC_LOG(*log, "CheckFormatSupport(%u)", static_cast<uint32_t>(format));
         *support = 0;
         if (HostFormat_Size(format) == 0) return E_FAIL;
         if (format == HostFormat::D24_UNorm_S8_UInt)
@@ -577,14 +582,14 @@ public:
     }
 
     HRESULT GetDeviceRemovedReason() override {
-        Rec_Log(*log, "GetDeviceRemovedReason");
+        REC_LOG(*log, "GetDeviceRemovedReason");
         return log->faults.removedReason;
     }
 
     HostFeatureLevel GetFeatureLevel() override { return level; }
 
     HRESULT GetAdapter(IHostAdapter** adapter) override {
-        Rec_Log(*log, "QueryInterface(IDXGIDevice)->GetAdapter");
+        REC_LOG(*log, "QueryInterface(IDXGIDevice)->GetAdapter");
         *adapter = nullptr;
         if (HRESULT hr = Rec_Fault(*log, "GetAdapter"); FAILED(hr)) return hr;
         auto* a = new RecAdapter;
@@ -709,7 +714,7 @@ public:
     }
 
     HRESULT Map(HostResource* resource, uint32_t subresource, HostMap mode, uint32_t flags, HostMapped* mapped) override {
-        Rec_Log(*log, "Map(%u, mode %u, flags %u)", subresource, static_cast<uint32_t>(mode), flags);
+        REC_LOG(*log, "Map(%u, mode %u, flags %u)", subresource, static_cast<uint32_t>(mode), flags);
         *mapped = {};
         uint32_t pitch = 0;
         std::vector<uint8_t>* bytes = Bytes(resource, subresource, &pitch);
@@ -722,7 +727,7 @@ public:
         return S_OK;
     }
     void Unmap(HostResource* resource, uint32_t subresource) override {
-        Rec_Log(*log, "Unmap(%u)", subresource);
+        REC_LOG(*log, "Unmap(%u)", subresource);
         auto* t = Rec_As<RecTexture>(resource);
         if (!t || !t->levels->mappedForWrite || subresource >= t->levels->Count() || !frame->on) return;
         t->levels->mappedForWrite = false;
@@ -732,7 +737,7 @@ public:
 
     void UpdateSubresource(HostResource* resource, uint32_t subresource, const HostBox* box, const void* data,
                            uint32_t rowPitch, uint32_t) override {
-        Rec_Log(*log, "UpdateSubresource(%u)", subresource);
+        REC_LOG(*log, "UpdateSubresource(%u)", subresource);
         if (auto* t = Rec_As<RecTexture>(resource); t && data && !box && subresource < t->levels->Count() &&
                                                             !HostFormat_IsCompressed(t->desc.format) &&
                                                             (rowPitch == 0 || rowPitch == t->RowPitch(subresource))) {
@@ -768,7 +773,7 @@ public:
 
     void CopySubresourceRegion(HostResource* dest, uint32_t destSub, uint32_t x, uint32_t y, uint32_t,
                                HostResource* source, uint32_t sourceSub, const HostBox* box) override {
-        Rec_Log(*log, "CopySubresourceRegion(%u, %u, %u)", destSub, x, y);
+        REC_LOG(*log, "CopySubresourceRegion(%u, %u, %u)", destSub, x, y);
         auto* d = dynamic_cast<RecTexture*>(dest);
         auto* s = dynamic_cast<RecTexture*>(source);
         if (!d || !s || destSub >= d->levels->Count() || sourceSub >= s->levels->Count() ||
@@ -792,13 +797,13 @@ public:
 
     void ResolveSubresource(HostResource* dest, uint32_t destSub, HostResource* source, uint32_t sourceSub,
                             HostFormat format) override {
-        Rec_Log(*log, "ResolveSubresource(%u)", static_cast<uint32_t>(format));
+        REC_LOG(*log, "ResolveSubresource(%u)", static_cast<uint32_t>(format));
         CopySubresourceRegion(dest, destSub, 0, 0, 0, source, sourceSub, nullptr);
     }
 
     void IASetVertexBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers, const uint32_t* strides,
                             const uint32_t* offsets) override {
-        Rec_Log(*log, "IASetVertexBuffers(%u, %u, stride %u, offset %u)", slot, count, count ? strides[0] : 0,
+        REC_LOG(*log, "IASetVertexBuffers(%u, %u, stride %u, offset %u)", slot, count, count ? strides[0] : 0,
                 count ? offsets[0] : 0);
         Rec_Bind(bound.vertexBuffers, slot, count, buffers, [&](HostBuffer* b, uint32_t i) {
             auto* r = static_cast<RecBuffer*>(b);
@@ -806,19 +811,19 @@ public:
         });
     }
     void IASetPrimitiveTopology(HostTopology t) override {
-        Rec_Log(*log, "IASetPrimitiveTopology(%u)", static_cast<uint32_t>(t));
+        REC_LOG(*log, "IASetPrimitiveTopology(%u)", static_cast<uint32_t>(t));
         bound.topology = static_cast<uint64_t>(t);
     }
     void IASetInputLayout(HostInputLayout* l) override {
-        Rec_Log(*log, "IASetInputLayout(%s)", l ? "layout" : "null");
+        REC_LOG(*log, "IASetInputLayout(%s)", l ? "layout" : "null");
         bound.layout = Rec_Serial(l);
     }
     void VSSetShader(HostVertexShader* s) override {
-        Rec_Log(*log, "VSSetShader(%s)", s ? "shader" : "null");
+        REC_LOG(*log, "VSSetShader(%s)", s ? "shader" : "null");
         bound.vertexShader = Rec_Serial(s);
     }
     void PSSetShader(HostPixelShader* s) override {
-        Rec_Log(*log, "PSSetShader(%s)", s ? "shader" : "null");
+        REC_LOG(*log, "PSSetShader(%s)", s ? "shader" : "null");
         bound.pixelShader = Rec_Serial(s);
     }
     static RecBufferBinding Constants(HostBuffer* b, uint32_t) {
@@ -826,11 +831,11 @@ public:
         return RecBufferBinding{r->data};
     }
     void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
-        Rec_Log(*log, "VSSetConstantBuffers(%u, %u)", slot, count);
+        REC_LOG(*log, "VSSetConstantBuffers(%u, %u)", slot, count);
         Rec_Bind(bound.vertexConstants, slot, count, buffers, Constants);
     }
     void PSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
-        Rec_Log(*log, "PSSetConstantBuffers(%u, %u)", slot, count);
+        REC_LOG(*log, "PSSetConstantBuffers(%u, %u)", slot, count);
         Rec_Bind(bound.pixelConstants, slot, count, buffers, Constants);
     }
     template <class View>
@@ -839,48 +844,48 @@ public:
         return RecTextureBinding{v->pixels ? v->pixels->serial : 0, v->pixels};
     }
     void PSSetShaderResources(uint32_t slot, uint32_t count, HostShaderView* const* views) override {
-        Rec_Log(*log, "PSSetShaderResources(%u, %u)", slot, count);
+        REC_LOG(*log, "PSSetShaderResources(%u, %u)", slot, count);
         Rec_Bind(bound.textures, slot, count, views, Texture<HostShaderView>);
     }
     void PSSetSamplers(uint32_t slot, uint32_t count, HostSamplerState* const* samplers) override {
-        Rec_Log(*log, "PSSetSamplers(%u, %u)", slot, count);
+        REC_LOG(*log, "PSSetSamplers(%u, %u)", slot, count);
         Rec_Bind(bound.samplers, slot, count, samplers, [](HostSamplerState* s, uint32_t) { return Rec_Serial(s); });
     }
     void OMSetBlendState(HostBlendState* state, const float* factor, uint32_t mask) override {
-        Rec_Log(*log, "OMSetBlendState(0x%x)", mask);
+        REC_LOG(*log, "OMSetBlendState(0x%x)", mask);
         const float none[4] = {};
         bound.blend = Rec_MixFloats(Rec_Mix(Rec_Serial(state), mask), factor ? factor : none, 4);
     }
     void OMSetDepthStencilState(HostDepthStencilState* state, uint32_t ref) override {
-        Rec_Log(*log, "OMSetDepthStencilState(%u)", ref);
+        REC_LOG(*log, "OMSetDepthStencilState(%u)", ref);
         bound.depthStencil = Rec_Mix(Rec_Serial(state), ref);
     }
     void RSSetState(HostRasterizerState* state) override {
-        Rec_Log(*log, "RSSetState");
+        REC_LOG(*log, "RSSetState");
         bound.rasterizer = Rec_Serial(state);
     }
     void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const* views, HostDepthStencilView* depth) override {
-        Rec_Log(*log, "OMSetRenderTargets(%u, depth %d)", count, depth ? 1 : 0);
+        REC_LOG(*log, "OMSetRenderTargets(%u, depth %d)", count, depth ? 1 : 0);
         bound.targets.clear();
         Rec_Bind(bound.targets, 0, count, views, Texture<HostRenderTargetView>);
         bound.depth = depth ? Texture<HostDepthStencilView>(depth, 0) : RecTextureBinding{};
     }
     void RSSetViewports(uint32_t count, const HostViewport* v) override {
         if (count)
-            Rec_Log(*log, "RSSetViewports(%g, %g, %g, %g)", v[0].x, v[0].y, v[0].width, v[0].height);
+            REC_LOG(*log, "RSSetViewports(%g, %g, %g, %g)", v[0].x, v[0].y, v[0].width, v[0].height);
         else
-            Rec_Log(*log, "RSSetViewports(none)");
+            REC_LOG(*log, "RSSetViewports(none)");
         bound.viewports = v ? Rec_MixBytes(count, v, sizeof *v * count) : 0;
     }
     void RSSetScissorRects(uint32_t count, const HostBounds* r) override {
         if (count)
-            Rec_Log(*log, "RSSetScissorRects(%d, %d, %d, %d)", r[0].left, r[0].top, r[0].right, r[0].bottom);
+            REC_LOG(*log, "RSSetScissorRects(%d, %d, %d, %d)", r[0].left, r[0].top, r[0].right, r[0].bottom);
         else
-            Rec_Log(*log, "RSSetScissorRects(none)");
+            REC_LOG(*log, "RSSetScissorRects(none)");
         bound.scissors = r ? Rec_MixBytes(count, r, sizeof *r * count) : 0;
     }
     void ClearRenderTargetView(HostRenderTargetView* view, const float c[4]) override {
-        Rec_Log(*log, "ClearRenderTargetView(%g, %g, %g, %g)", c[0], c[1], c[2], c[3]);
+        REC_LOG(*log, "ClearRenderTargetView(%g, %g, %g, %g)", c[0], c[1], c[2], c[3]);
         auto* v = static_cast<RecTargetView*>(view);
         if (!v) return;
         uint8_t pixel[16];
@@ -890,7 +895,7 @@ public:
         DigestWrite(v->pixels.get(), Rec_MixFloats(kDigestSeed, c, 4));
     }
     void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
-        Rec_Log(*log, "ClearDepthStencilView(%u, %g, %u)", flags, depth, stencil);
+        REC_LOG(*log, "ClearDepthStencilView(%u, %g, %u)", flags, depth, stencil);
         auto* v = static_cast<RecDepthView*>(view);
         if (!v) return;
         const uint32_t d = static_cast<uint32_t>(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f + 0.5f);
@@ -905,10 +910,10 @@ public:
         }
     }
     void Draw(uint32_t count, uint32_t start) override {
-        Rec_Log(*log, "Draw(%u, %u)", count, start);
+        REC_LOG(*log, "Draw(%u, %u)", count, start);
         DigestDraw(count, start);
     }
-    void Flush() override { Rec_Log(*log, "Flush"); }
+    void Flush() override { REC_LOG(*log, "Flush"); }
 };
 
 RecordingFaults s_nextFaults;
@@ -952,7 +957,7 @@ HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const Host
     auto* c = new RecContext;
     c->log = log;
     c->frame = frame;
-    Rec_Log(*log, "CreateDevice(driver %u, flags 0x%x, level %s)", static_cast<uint32_t>(driver), flags,
+    REC_LOG(*log, "CreateDevice(driver %u, flags 0x%x, level %s)", static_cast<uint32_t>(driver), flags,
             Rec_LevelName(levels[0]));
     *device = d;
     *context = c;

@@ -237,7 +237,11 @@ HostInputLayout* Shader_GetInputLayout(int shader, int32_t format) {
     return layout;
 }
 
-void* VertexBuilder::AllocVerts(int32_t prim, GRTexture* texture, int32_t format, int32_t n) {
+namespace {
+
+// A new batch or a grown one, or the open one with its staging to be grown: what AllocVerts does
+// when the vertices cannot simply follow the open batch's.
+[[gnu::noinline]] void* AllocVertsGeneral(int32_t prim, GRTexture* texture, int32_t format, int32_t n) {
     if (n <= 0) return nullptr;
     Batch& b = s_batch;
     int32_t result, base;
@@ -246,7 +250,7 @@ void* VertexBuilder::AllocVerts(int32_t prim, GRTexture* texture, int32_t format
         result = base = b.count;
     } else {
         const int32_t old = b.count;
-        Flush();
+        VertexBuilder::Flush();
         b.prim = prim;
         b.texture = texture;
         b.format = format;
@@ -263,6 +267,24 @@ void* VertexBuilder::AllocVerts(int32_t prim, GRTexture* texture, int32_t format
     }
     b.count = result + n;
     return b.staging + static_cast<size_t>(result) * static_cast<size_t>(b.stride);
+}
+
+}  // namespace
+
+// Most quads follow the open batch into staging it already has: that case alone is tested here,
+// ahead of the general path and its frame.
+void* VertexBuilder::AllocVerts(int32_t prim, GRTexture* texture, int32_t format, int32_t n) {
+    Batch& b = s_batch;
+    if (n > 0 && texture == b.texture && prim == b.prim && format == b.format && g_RenderStateManager.Pending() == 0 &&
+        !b.noAppend && int64_t{b.count} + n <= b.capacity) {
+        const int64_t end = int64_t{b.count} + n, need = end * b.stride;
+        if (need <= b.stagingSize && need <= kMaxBatchBytes && end <= kMaxBatchBytes) {
+            const int32_t at = b.count;
+            b.count = static_cast<int32_t>(end);
+            return b.staging + static_cast<size_t>(at) * static_cast<size_t>(b.stride);
+        }
+    }
+    return AllocVertsGeneral(prim, texture, format, n);
 }
 
 void VertexBuilder::Flush() {
