@@ -35,12 +35,12 @@ function(tolvane_area_back_edge from to)
   set_property(GLOBAL APPEND PROPERTY TOLVANE_CHECK_BACK_${from} ${to})
 endfunction()
 
-# Every target defined under dir and its subfolders.
-function(_tolvane_check_collect_targets dir out)
+# tolvane_targets_under(<dir> <out>): every target defined under dir and its subfolders.
+function(tolvane_targets_under dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub IN LISTS subdirs)
-    _tolvane_check_collect_targets(${sub} more)
+    tolvane_targets_under(${sub} more)
     list(APPEND targets ${more})
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
@@ -72,7 +72,7 @@ function(tolvane_check_areas table)
   set(errors)
 
   # Targets to areas.
-  _tolvane_check_collect_targets(${root} all_targets)
+  tolvane_targets_under(${root} all_targets)
   list(FILTER all_targets INCLUDE REGEX "^tolvane_")
   set(checked_targets)
   foreach(target IN LISTS all_targets)
