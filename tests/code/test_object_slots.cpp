@@ -261,13 +261,14 @@ TEST(ObjectSlots, TheReadBySlotReleasesWhatTheOutHeldAsTheFullReadDoes) {
     RefString* own = RValue_SetString(object->GetOwnMemberSlot(kBase + 2), "own");
     RValue_InitReal(prototype->GetOwnMemberSlot(kBase + 3), 9);
     object->GetOwnMemberSlot(kBase + 5);  // an own cell never assigned
+    RValue_InitInt64(object->GetOwnMemberSlot(kBase + 6), 4);  // set, no reference, not a number
     const Val held = Str("held");
     const Val outs[] = {Undef(), Num(7), I64(3), Unset(), held};
     struct Case {
         int32_t id;
         bool found;
-    } cases[] = {{kBase + 1, true}, {kBase + 2, true},  {kBase + 3, true},
-                 {kBase + 5, true}, {kBase + 4, false}, {kBase + 5000, false}};
+    } cases[] = {{kBase + 1, true}, {kBase + 2, true},  {kBase + 3, true},    {kBase + 5, true},
+                 {kBase + 6, true}, {kBase + 4, false}, {kBase + 5000, false}};
     for (const Case& c : cases) {
         for (const Val& before : outs) {
             Val bySlot = before, full = before;

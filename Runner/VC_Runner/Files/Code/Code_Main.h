@@ -106,6 +106,11 @@ RVALUE_INLINE bool RValue_KindHoldsRefOrUnset(uint32_t kind) {
     return ((KIND_REFERENCE_MASK | 1u << (KIND_UNSET & 31)) >> (kind & 31)) & 1;
 }
 RVALUE_INLINE bool RValue_HoldsRefOrUnset(const RValue* v) { return RValue_KindHoldsRefOrUnset(v->kind); }
+// Its opposite, a number's kind word first: a compare and a branch for the common case, where the
+// mask test alone takes a move, a bit test and a branch.
+RVALUE_INLINE bool RValue_KindSetWithoutRef(uint32_t kind) {
+    return __builtin_expect(kind == KIND_NUMBER, 1) || !RValue_KindHoldsRefOrUnset(kind);
+}
 
 // ---- Lifetime -------------------------------------------------------------------------------
 

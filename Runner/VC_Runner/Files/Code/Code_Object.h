@@ -331,12 +331,14 @@ inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
     // The cell's kind first, then the out's, each a test of its own: in one branch, the cell's
     // test waited on the out's, which is read back from the last store into it. An unset out
     // has nothing to release either, but takes the full read: the two tests share one mask.
+    // Each looks for a number first, which the read then copies after two compares.
 #if defined(__SSE2__)
     __m128i bits, old;
-    if (!RValue_KindHoldsRefOrUnset(RValue_KindOfWhole(cell, &bits)) &&
-        !RValue_KindHoldsRefOrUnset(RValue_KindOfWhole(out, &old))) [[likely]] {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bits);
-        return true;
+    if (RValue_KindSetWithoutRef(RValue_KindOfWhole(cell, &bits))) [[likely]] {
+        if (RValue_KindSetWithoutRef(RValue_KindOfWhole(out, &old))) [[likely]] {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bits);
+            return true;
+        }
     }
 #else
     if (!RValue_HoldsRefOrUnset(cell) && !RValue_HoldsRefOrUnset(out)) [[likely]] {
