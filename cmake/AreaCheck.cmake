@@ -46,14 +46,21 @@ function(tolvane_targets_under dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# The tolvane_* targets a target links directly (generator expressions and markers skipped).
-function(_tolvane_check_link_deps target out)
+# tolvane_link_items(<target> <out>): what a target links directly (an interface library's
+# interface, any other's own list), as written.
+function(tolvane_link_items target out)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     get_target_property(items ${target} INTERFACE_LINK_LIBRARIES)
   else()
     get_target_property(items ${target} LINK_LIBRARIES)
   endif()
+  set(${out} "${items}" PARENT_SCOPE)
+endfunction()
+
+# The tolvane_* targets a target links directly (generator expressions and markers skipped).
+function(_tolvane_check_link_deps target out)
+  tolvane_link_items(${target} items)
   set(deps)
   foreach(item IN LISTS items)
     if(item MATCHES "^tolvane_[A-Za-z0-9_]+$" AND TARGET ${item} AND NOT item STREQUAL target)
