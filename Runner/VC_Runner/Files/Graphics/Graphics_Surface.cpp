@@ -110,7 +110,8 @@ struct SurfaceState {
     int32_t depth = 0;
 };
 
-SurfaceState& S() {
+// In line: a block's draw asks whether its surface exists every frame.
+[[gnu::always_inline]] inline SurfaceState& S() {
     static SurfaceState state;
     return state;
 }
@@ -130,7 +131,7 @@ void Surface_DeviceReleased() {
 }
 
 SurfaceRecord* Surface_Get(int32_t id) { return S().table.Find(id); }
-bool Surface_Exists(int32_t id) { return Surface_Get(id) != nullptr; }
+bool Surface_Exists(int32_t id) { return S().table.Find(id) != nullptr; }
 int32_t Surface_Count() { return S().table.Count(); }
 
 int32_t Surface_GetWidth(int32_t id) {
