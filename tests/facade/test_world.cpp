@@ -847,22 +847,32 @@ RValue PutStart(QBObjectBase* holder, Start start) {
     return cell;
 }
 
-// The façade's read of v::gx on `reader` gives what the runtime's read gives: the same kind,
-// attribute flags and payload, or undefined where the runtime finds nothing set.
-void ExpectGxReadsAsTheRuntime(QBObjectBase* reader, const std::string& what) {
+// The runtime's read of variable `id` on `reader`, undefined where it finds nothing set; the
+// caller frees it.
+RValue RuntimesRead(QBObjectBase* reader, int32_t id) {
     RValue expected;
     RValue_InitUndefined(&expected);
-    if (!Variable_GetOnObject(reader, v::gx.id, ARRAY_INDEX_NONE, &expected, false, false) ||
+    if (!Variable_GetOnObject(reader, id, ARRAY_INDEX_NONE, &expected, false, false) ||
         RValue_Kind(&expected) == KIND_UNSET) {
         RValue_Free(&expected);
         RValue_InitUndefined(&expected);
     }
-    const Value got = txl::Instance{reader}[v::gx];
+    return expected;
+}
+
+// `got` is what the runtime's read gave: the same kind, attribute flags and payload.
+void ExpectAsTheRuntimesRead(const Value& got, const RValue& expected, const std::string& what) {
     EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
     if (RValue_Kind(&expected) != KIND_UNDEFINED) {
         EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
         EXPECT_EQ(got.Raw()->i64, expected.i64) << what;  // the same payload, a reference included
     }
+}
+
+// The façade's read of v::gx on `reader` gives what the runtime's read gives.
+void ExpectGxReadsAsTheRuntime(QBObjectBase* reader, const std::string& what) {
+    RValue expected = RuntimesRead(reader, v::gx.id);
+    ExpectAsTheRuntimesRead(txl::Instance{reader}[v::gx], expected, what);
     RValue_Free(&expected);
 }
 
@@ -1001,20 +1011,9 @@ TEST(FacadeMembers, AVariableGainedLaterAndAnInstanceDestroyedReadAsTheRuntimeRe
     CInstance* second = world.Create(0, 0, "obj_probe");
     const txl::Member order = txl::Instance(probe)[v::order];
     auto expectRuntimesRead = [&](QBObjectBase* holder, const std::string& what) {
-        RValue expected;
-        RValue_InitUndefined(&expected);
-        if (!Variable_GetOnObject(holder, v::order.id, ARRAY_INDEX_NONE, &expected, false, false) ||
-            RValue_Kind(&expected) == KIND_UNSET) {
-            RValue_Free(&expected);
-            RValue_InitUndefined(&expected);
-        }
+        RValue expected = RuntimesRead(holder, v::order.id);
         const txl::Member m = txl::Instance(holder)[v::order];
-        const Value got = m;
-        EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
-        if (RValue_Kind(&expected) != KIND_UNDEFINED) {
-            EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
-            EXPECT_EQ(got.Raw()->i64, expected.i64) << what;
-        }
+        ExpectAsTheRuntimesRead(m, expected, what);
         EXPECT_EQ(m.OwnNumber() != nullptr, RValue_Kind(&expected) == KIND_NUMBER) << what;
         for (double b : {4.5, 0.0}) ExpectComparesAsValues(m, b, what + " against " + std::to_string(b));
         RValue_Free(&expected);
