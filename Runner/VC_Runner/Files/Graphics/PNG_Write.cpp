@@ -39,8 +39,10 @@ bool write_png_file(const char* fileName, const unsigned char* pixels, int width
     char path[kSavePathMax];
     if (!s_resolveSavePath(path, kSavePathMax, fileName)) return false;
 
-    // Encoded in memory first so that a failed encode never truncates an existing file.
-    std::vector<uint8_t> bytes = PNG_Encode(pixels, width, height, PngPacking::Small);
+    // Encoded in memory first so that a failed encode never truncates an existing file. Packed
+    // fast: the game saves these in the middle of a frame (a scene's cover), and reads them back
+    // at once.
+    std::vector<uint8_t> bytes = PNG_Encode(pixels, width, height, PngPacking::Fast);
     if (bytes.empty()) {
         g_DebugConsole->Output("[write_png_file] Error during writing bytes");
         return false;

@@ -7,7 +7,7 @@
 
 // How hard to pack: Small filters each row against the one above (flat areas and vertical runs
 // pack to almost nothing) at zlib's default level; Fast stores the rows as they are at the
-// fastest level, for images written anew on every build.
+// fastest level, for images written anew on every build and those the game saves while it plays.
 enum class PngPacking { Small, Fast };
 
 // True when width x height is a size the encoder takes: both positive and the image's bytes
