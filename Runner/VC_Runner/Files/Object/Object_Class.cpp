@@ -18,6 +18,7 @@
 QBObjectBase* g_InstancePrototype = nullptr;
 int64_t g_EventPassCounter = 0;
 uint64_t g_InstanceDeletions = 0;
+uint64_t g_InstanceWakes = 0;
 int32_t g_InstanceDestroyedCount = 0;
 int32_t g_InstanceLastId = 100000;
 
@@ -365,6 +366,7 @@ void CInstance::CopyFrom(const CInstance* source, bool addToLists) {
         }
     }
     m_instFlags = source->m_instFlags;
+    ++g_InstanceWakes;
     if (m_instFlags & INSTANCE_DESTROYED) ++g_InstanceDestroyedCount;
     if (const InstancePathTimeline* p = source->m_pathTimeline) {
         SetPathIndex(p->pathIndex);
@@ -392,6 +394,7 @@ void CInstance::Activate() {
     if (m_instFlags & INSTANCE_DEACTIVATED) {
         MarkCollisionTreeDirty();
         m_instFlags &= ~INSTANCE_DEACTIVATED;
+        ++g_InstanceWakes;
         ListsChanged();
     }
 }
@@ -411,6 +414,7 @@ void CInstance::SetDeactivated(bool deactivated) {
         m_instFlags |= INSTANCE_DEACTIVATED;
     } else {
         m_instFlags &= ~INSTANCE_DEACTIVATED;
+        ++g_InstanceWakes;
         MarkCollisionTreeDirty();
     }
     ListsChanged();
@@ -569,6 +573,7 @@ bool CInstance::LoadFromBuffer(IBuffer* buffer, bool addToLists) {
 
     m_id = rec.id;
     m_instFlags = (rec.flags & ~INSTANCE_ON_LAYER) | (m_instFlags & INSTANCE_ON_LAYER);
+    ++g_InstanceWakes;
     if (m_instFlags & INSTANCE_DESTROYED) ++g_InstanceDestroyedCount;
     SetObjectIndex(rec.objectIndex, addToLists && !(rec.flags & INSTANCE_DEACTIVATED));
     m_lastFrameCount = -1.0f;

@@ -218,6 +218,7 @@ private:
     void Collect(int phase);
     // The first instance of the inactive list that the walk yields, once its links are laid.
     CInstance* FirstInactiveMatch() const;
+    static bool InactiveListAsleep();
 
     InstanceList::Node* m_node = nullptr;
     CInstance* m_roomInstance = nullptr;
