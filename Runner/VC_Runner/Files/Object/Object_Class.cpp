@@ -644,11 +644,27 @@ struct IdNode {
 };
 IdNode* s_idBuckets[INSTANCE_ID_BUCKETS] = {};
 int32_t s_idCount = 0;
+// Nodes of ids that left the map wait here for the next ids (linked through next): instances
+// come and go every step.
+IdNode* s_freeIdNodes = nullptr;
+
+IdNode* TakeIdNode() {
+    if (IdNode* n = s_freeIdNodes) {
+        s_freeIdNodes = n->next;
+        return n;
+    }
+    return static_cast<IdNode*>(MemoryManager_Alloc(sizeof(IdNode), __FILE__, __LINE__, false));
+}
+
+void GiveBackIdNode(IdNode* n) {
+    n->next = s_freeIdNodes;
+    s_freeIdNodes = n;
+}
 
 }  // namespace
 
 void Instance_AddId(CInstance* instance) {
-    auto* node = static_cast<IdNode*>(MemoryManager_Alloc(sizeof(IdNode), __FILE__, __LINE__, false));
+    IdNode* node = TakeIdNode();
     IdNode*& head = s_idBuckets[instance->m_id & (INSTANCE_ID_BUCKETS - 1)];
     *node = IdNode{nullptr, head, instance->m_id, instance};
     if (head) head->prev = node;
@@ -662,7 +678,7 @@ void Instance_RemoveId(CInstance* instance) {
         if (n->instance != instance) continue;
         (n->prev ? n->prev->next : head) = n->next;
         if (n->next) n->next->prev = n->prev;
-        MemoryManager_Free(n);
+        GiveBackIdNode(n);
         --s_idCount;
         return;
     }
@@ -681,7 +697,7 @@ void Instance_ClearIdTable() {
         while (IdNode* n = head) {
             head = n->next;
             CInstance* instance = n->instance;
-            MemoryManager_Free(n);
+            GiveBackIdNode(n);
             --s_idCount;
             delete instance;
         }
