@@ -6,6 +6,7 @@
 #include "Code_Variable.h"
 #include "Function_Instance.h"
 #include "Function_Math.h"
+#include "IBuffer.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Object_Main.h"
@@ -332,6 +333,45 @@ TEST_F(InstanceFunctions, ExistsAndFindAgreeWithTheWholeIteration) {
                  later(a);
                  a->SetDeactivated(false);
                  a->m_object->RemoveInstance(a);
+             }),
+         {1, 1, 0}, "a"},
+        // The layer's walk clears the flag itself and puts the instance on the pending list.
+        {"woken as its layer's walk wakes it",
+         one(1,
+             [&](CInstance* a) {
+                 later(a);
+                 a->SetDeactivated(false);
+                 Instance_Services().addPendingActivation(a);
+             }),
+         {1, 1, 0}, "aaa"},
+        {"woken by id", one(1, [&](CInstance* a) {
+             later(a);
+             Instance_ActivateObject(nullptr, nullptr, a->m_id);
+         }),
+         {1, 1, 0}, "aaa"},
+        // Its own record, taken while it was awake, read back: awake in the inactive list, out of
+        // the objects' lists and on no pending list.
+        {"awake again from its record",
+         one(1,
+             [&](CInstance* a) {
+                 IBuffer record(16, BUFFER_GROW, 1);
+                 a->SaveToBuffer(&record);
+                 later(a);
+                 record.m_position = 0;
+                 ASSERT_TRUE(a->LoadFromBuffer(&record, false));
+             }),
+         {1, 1, 0}, "a"},
+        // An awake instance's state copied over it: the same, with the copied id.
+        {"awake again as a copy",
+         one(1,
+             [&](CInstance* a) {
+                 later(a);
+                 CInstance* awake = Create(1);
+                 const int32_t id = a->m_id;
+                 a->CopyFrom(awake, false);
+                 a->m_id = id;
+                 awake->m_instFlags |= INSTANCE_DESTROYED;
+                 CRoom_RemoveMarkedInstances(&room);
              }),
          {1, 1, 0}, "a"},
         {"changed into a derived object in this step", one(2, [](CInstance* a) { Command_ChangeInstance(a, 1, false); }),

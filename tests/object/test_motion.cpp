@@ -4,6 +4,7 @@
 #include "ReplacedNeed.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -55,6 +56,31 @@ TEST_F(Motion, ComponentsGiveSnappedSpeedAndDirection) {
     }
     EXPECT_EQ(self->m_speed, 2.828427f);
     EXPECT_TRUE(self->m_instFlags & INSTANCE_BBOX_DIRTY);
+}
+
+// Pairs on an axis or a diagonal, which the motion takes a shortcut for, give the direction the
+// plain formula gives, to the last bit, signed zeros and the extremes of the range included.
+TEST_F(Motion, AxisAndDiagonalPairsGiveThePlainFormulasDirection) {
+    const auto plain = [](float h, float v) {
+        float d = std::atan2(v, h) * 180.0f / MOTION_PI;
+        d = d <= 0 ? -d : 360.0f - d;
+        return std::fmod(Motion_Snap(d), 360.0f);
+    };
+    const float inf = INFINITY;
+    const float magnitudes[] = {1, 3, 0.3f, 1e-40f, 1e30f, 3.4e38f, inf};
+    for (float m : magnitudes)
+        for (float hs : {1.0f, -1.0f})
+            for (float v : {0.0f, -0.0f, m, -m}) {
+                const float h = hs * m;
+                self->m_hspeed = self->m_vspeed = 99;
+                self->SetHSpeed(h);
+                self->SetVSpeed(v);
+                uint32_t got, want;
+                const float expected = plain(h, v);
+                std::memcpy(&got, &self->m_direction, 4);
+                std::memcpy(&want, &expected, 4);
+                EXPECT_EQ(got, want) << h << "," << v;
+            }
 }
 
 TEST_F(Motion, SpeedAndDirectionGiveSnappedComponents) {

@@ -330,9 +330,19 @@ void ShrinkRegistryToFit() {
     c.hint = 0;
 }
 
+// The first empty slot of [from, to), -1 when none. An empty slot's generation byte says so
+// (a slot is freed and taken with both): the bytes are looked at sixteen at a time, each slot
+// they point to asked of the registry too.
 int32_t ScanForEmpty(int32_t from, int32_t to) {
     Collector& c = GC();
-    for (int32_t s = from; s < to; ++s)
+    const __m128i emptyByte = _mm_set1_epi8(static_cast<char>(kEmptySlot));
+    int32_t s = from;
+    for (; s + 16 <= to; s += 16) {
+        const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.slotGeneration + s));
+        for (uint32_t empty = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(run, emptyByte))); empty; empty &= empty - 1)
+            if (const int32_t at = s + __builtin_ctz(empty); !c.registry[at]) return at;
+    }
+    for (; s < to; ++s)
         if (!c.registry[s]) return s;
     return -1;
 }
@@ -401,12 +411,12 @@ int32_t ChooseSlot() {
     int32_t re = reserved ? c.rangeEnd : 0;
     int32_t s = ScanForEmpty(c.hint, rs < c.capacity ? rs : c.capacity);
     if (s >= 0) return s;
+    // n slots from start, on from slot 0 past the last one.
     int32_t start = re > c.hint ? re : c.hint;
     int32_t n = c.capacity + re - start - r;
-    for (int32_t i = 0, at = start; i < n; ++i, ++at) {
-        if (at >= c.capacity) at = 0;
-        if (!c.registry[at]) return at;
-    }
+    const int32_t beforeEnd = std::clamp(c.capacity - start, 0, std::max(n, 0));
+    if ((s = ScanForEmpty(start, start + beforeEnd)) >= 0) return s;
+    if ((s = ScanForEmpty(0, std::min(n - beforeEnd, c.capacity))) >= 0) return s;
     s = ScanForEmpty(re, c.capacity < c.hint ? c.capacity : c.hint);
     if (s >= 0) return s;
     // The growth rule leaves a free slot outside the range; should a slot still be missing, grow.

@@ -230,7 +230,7 @@ void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
             const uint32_t held = FixedPlace(entry.k);
             if (held - base < length && held - oldBase >= oldLength) grown[held - base] = entry.v;
         }
-        MemoryManager_Free(m_fixedCells);
+        if (m_fixedCells) MemoryManager_Free(m_fixedCells);
         m_fixedCells = grown;
         m_fixedWindow = uint64_t(length) << 32 | base;
     }

@@ -18,6 +18,7 @@
 QBObjectBase* g_InstancePrototype = nullptr;
 int64_t g_EventPassCounter = 0;
 uint64_t g_InstanceDeletions = 0;
+uint64_t g_InstanceWakes = 0;
 int32_t g_InstanceDestroyedCount = 0;
 int32_t g_InstanceLastId = 100000;
 
@@ -365,6 +366,7 @@ void CInstance::CopyFrom(const CInstance* source, bool addToLists) {
         }
     }
     m_instFlags = source->m_instFlags;
+    ++g_InstanceWakes;
     if (m_instFlags & INSTANCE_DESTROYED) ++g_InstanceDestroyedCount;
     if (const InstancePathTimeline* p = source->m_pathTimeline) {
         SetPathIndex(p->pathIndex);
@@ -392,6 +394,7 @@ void CInstance::Activate() {
     if (m_instFlags & INSTANCE_DEACTIVATED) {
         MarkCollisionTreeDirty();
         m_instFlags &= ~INSTANCE_DEACTIVATED;
+        ++g_InstanceWakes;
         ListsChanged();
     }
 }
@@ -411,6 +414,7 @@ void CInstance::SetDeactivated(bool deactivated) {
         m_instFlags |= INSTANCE_DEACTIVATED;
     } else {
         m_instFlags &= ~INSTANCE_DEACTIVATED;
+        ++g_InstanceWakes;
         MarkCollisionTreeDirty();
     }
     ListsChanged();
@@ -569,6 +573,7 @@ bool CInstance::LoadFromBuffer(IBuffer* buffer, bool addToLists) {
 
     m_id = rec.id;
     m_instFlags = (rec.flags & ~INSTANCE_ON_LAYER) | (m_instFlags & INSTANCE_ON_LAYER);
+    ++g_InstanceWakes;
     if (m_instFlags & INSTANCE_DESTROYED) ++g_InstanceDestroyedCount;
     SetObjectIndex(rec.objectIndex, addToLists && !(rec.flags & INSTANCE_DEACTIVATED));
     m_lastFrameCount = -1.0f;
@@ -639,11 +644,27 @@ struct IdNode {
 };
 IdNode* s_idBuckets[INSTANCE_ID_BUCKETS] = {};
 int32_t s_idCount = 0;
+// Nodes of ids that left the map wait here for the next ids (linked through next): instances
+// come and go every step.
+IdNode* s_freeIdNodes = nullptr;
+
+IdNode* TakeIdNode() {
+    if (IdNode* n = s_freeIdNodes) {
+        s_freeIdNodes = n->next;
+        return n;
+    }
+    return static_cast<IdNode*>(MemoryManager_Alloc(sizeof(IdNode), __FILE__, __LINE__, false));
+}
+
+void GiveBackIdNode(IdNode* n) {
+    n->next = s_freeIdNodes;
+    s_freeIdNodes = n;
+}
 
 }  // namespace
 
 void Instance_AddId(CInstance* instance) {
-    auto* node = static_cast<IdNode*>(MemoryManager_Alloc(sizeof(IdNode), __FILE__, __LINE__, false));
+    IdNode* node = TakeIdNode();
     IdNode*& head = s_idBuckets[instance->m_id & (INSTANCE_ID_BUCKETS - 1)];
     *node = IdNode{nullptr, head, instance->m_id, instance};
     if (head) head->prev = node;
@@ -657,7 +678,7 @@ void Instance_RemoveId(CInstance* instance) {
         if (n->instance != instance) continue;
         (n->prev ? n->prev->next : head) = n->next;
         if (n->next) n->next->prev = n->prev;
-        MemoryManager_Free(n);
+        GiveBackIdNode(n);
         --s_idCount;
         return;
     }
@@ -676,7 +697,7 @@ void Instance_ClearIdTable() {
         while (IdNode* n = head) {
             head = n->next;
             CInstance* instance = n->instance;
-            MemoryManager_Free(n);
+            GiveBackIdNode(n);
             --s_idCount;
             delete instance;
         }

@@ -214,6 +214,10 @@ extern int64_t g_EventPassCounter;
 // Moves with every instance deleted: a kept list of instances holds only while it stays, as a new
 // instance may take a deleted one's address.
 extern uint64_t g_InstanceDeletions;
+// Moves with every instance that may have turned active outside a sort of its room's lists
+// (activated, or its flags copied or read back): a room's inactive list, which a sort leaves
+// holding deactivated instances only, still does while the count is what it was at the sort.
+extern uint64_t g_InstanceWakes;
 // The instances marked destroyed since the frame's removal pass last took the marked ones out:
 // destroyed, or given the flags of another (a copy, a saved record). While it is 0, that pass
 // would find none in the room it last swept.
@@ -237,6 +241,8 @@ extern int32_t g_InstanceDestroyedCount;
     /* The inactive list as roomInactiveFirst last linked it, while those links hold (null */  \
     /* otherwise): a walk that has just asked for the first may read the rest by index. */    \
     OBSERVER(CInstance* const*, roomInactiveLaid, (size_t* count))                             \
+    /* True when the current room's inactive list is known to hold deactivated instances only. */ \
+    OBSERVER(bool, roomInactiveAsleep, ())                                                     \
     /* Sprites: frame count of a sprite, -1 when the index names none. */                      \
     NEED(int32_t, spriteFrameCount, (int32_t sprite))                                          \
     /* Drawing: the current draw alpha. */                                                     \

@@ -202,6 +202,12 @@ void InstanceIterator::Collect(int phase) {
          &m_pending);
 }
 
+// A walk of the active instances finds none in an inactive list of deactivated ones only.
+bool InstanceIterator::InactiveListAsleep() {
+    const InstanceServices& services = Instance_Services();
+    return services.roomInactiveAsleep && services.roomInactiveAsleep();
+}
+
 // The links were laid along the inactive list just now: the first match is looked for there by
 // index, with the flags of an instance a few ahead asked for, rather than by following the links
 // one instance's line after another (a walk that finds nothing passes the whole list).
@@ -246,7 +252,7 @@ QBObjectBase* InstanceIterator::Current() {
                 if (m_phase == 1) {
                     m_phase = 2;
                     Collect(2);
-                } else if (m_includeDeactivated) {
+                } else if (m_includeDeactivated && !(m_activeOnly && InactiveListAsleep())) {
                     m_phase = 3;
                     m_roomInstance = FirstInactiveMatch();
                 } else {

@@ -41,10 +41,26 @@ NameMap<int32_t> s_objectsByName;
 // Moves on with every change of the objects or their event tables (never back, never reset).
 uint64_t s_eventGeneration = 0;
 
+// The first object of each index a game's objects take (from 0, nearly dense), by index: finding
+// an object is asked for by every creation, ancestry test and collision query. Beyond the bound
+// an index is looked for in its bucket.
+constexpr uint32_t kIndexedObjects = 1u << 16;
+std::vector<CObject*> s_objectsByIndex;
+
+void PublishIndex() {
+    g_ObjectsByIndex = s_objectsByIndex.data();
+    g_ObjectsIndexed = uint32_t(s_objectsByIndex.size());
+}
+
 void ObjectInsert(CObject* object) {
     ++s_eventGeneration;
     const int32_t bucket = object->m_index & (kObjectBuckets - 1);
     s_objectBuckets[bucket].push_back(object);
+    if (const uint32_t at = uint32_t(object->m_index); at < kIndexedObjects) {
+        if (at >= s_objectsByIndex.size()) s_objectsByIndex.resize(at + 1);
+        if (!s_objectsByIndex[at]) s_objectsByIndex[at] = object;
+        PublishIndex();
+    }
     if (!object->m_name) return;
     auto [it, added] = s_objectsByName.emplace(object->m_name, object->m_index);
     if (!added && bucket < (it->second & (kObjectBuckets - 1))) it->second = object->m_index;
@@ -425,7 +441,11 @@ uint64_t Object_EventGeneration() { return s_eventGeneration; }
 
 bool Object_Exists(int32_t index) { return Object_Find(index) != nullptr; }
 
-CObject* Object_Find(int32_t index) {
+CObject* const* g_ObjectsByIndex = nullptr;
+uint32_t g_ObjectsIndexed = 0;
+
+CObject* Object_FindUnindexed(int32_t index) {
+    if (uint32_t(index) < kIndexedObjects) return nullptr;
     for (CObject* object : s_objectBuckets[index & (kObjectBuckets - 1)])
         if (object->m_index == index) return object;
     return nullptr;
@@ -484,6 +504,8 @@ void FreeObjects() {
         }
         bucket.clear();
     }
+    s_objectsByIndex.clear();
+    PublishIndex();
     s_objectsByName.clear();
     s_block.Release();
     s_objectCount = 0;

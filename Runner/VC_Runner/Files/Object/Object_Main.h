@@ -141,7 +141,16 @@ void Object_SetLogConsole(tagIConsole* console);
 const char* Object_LastLoadError();
 void Object_LinkParents();
 bool Object_Exists(int32_t index);
-CObject* Object_Find(int32_t index);
+// The objects by index, for the indices below g_ObjectsIndexed (null where none has it): a
+// creation, an ancestry test and a collision query each find objects, every step. Other indices
+// are looked for by Object_FindUnindexed.
+extern CObject* const* g_ObjectsByIndex;
+extern uint32_t g_ObjectsIndexed;
+CObject* Object_FindUnindexed(int32_t index);
+inline CObject* Object_Find(int32_t index) {
+    const uint32_t at = uint32_t(index);
+    return at < g_ObjectsIndexed ? g_ObjectsByIndex[at] : Object_FindUnindexed(index);
+}
 // The object a target number names: null for all, self, other, noone and instance ids (100000 up).
 inline CObject* Object_OfTarget(int32_t target) { return target >= 0 && target < 100000 ? Object_Find(target) : nullptr; }
 // "<undefined>" for an index without an object; the shell hands it to the runtime.
@@ -218,6 +227,7 @@ private:
     void Collect(int phase);
     // The first instance of the inactive list that the walk yields, once its links are laid.
     CInstance* FirstInactiveMatch() const;
+    static bool InactiveListAsleep();
 
     InstanceList::Node* m_node = nullptr;
     CInstance* m_roomInstance = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Object_Class.h"
 
+#include <array>
 #include <cmath>
 
 TOLVANE_NEEDS_TABLE(MotionPathServices, Motion_PathServices, "Motion path service", MOTION_PATH_SERVICES)
@@ -28,17 +29,35 @@ void MotionPathPoint(int32_t path, float t, float* x, float* y, float* factor) {
     if (factor) *factor = f;
 }
 
+// atan2 of a pair on an axis or a diagonal, where the signs alone decide the answer: the
+// library's answer for unit components of those signs, asked once. Drops set their speeds one
+// component after the other: the first write leaves the pair on an axis, the second on a
+// diagonal.
+float Atan2(float y, float x) {
+    const bool axis = y == 0 && !std::isnan(x);
+    if (!axis && !(std::fabs(y) == std::fabs(x) && std::isfinite(x))) return std::atan2(y, x);
+    static const auto answers = [] {
+        std::array<float, 8> a{};
+        for (int k = 0; k < 8; ++k)
+            a[k] = std::atan2((k & 1 ? -1.0f : 1.0f) * (k & 4 ? 0.0f : 1.0f), k & 2 ? -1.0f : 1.0f);
+        return a;
+    }();
+    return answers[std::signbit(y) | std::signbit(x) << 1 | axis << 2];
+}
+
 }  // namespace
 
 void CInstance::UpdateSpeedFromComponents() {
     float d;
     if (m_hspeed != 0) {
-        d = std::atan2(m_vspeed, m_hspeed) * 180.0f / MOTION_PI;
+        d = Atan2(m_vspeed, m_hspeed) * 180.0f / MOTION_PI;
         d = d <= 0 ? -d : 360.0f - d;
     } else {
         d = m_vspeed > 0 ? 270.0f : m_vspeed < 0 ? 90.0f : 0.0f;
     }
-    m_direction = std::fmod(Motion_Snap(d), 360.0f);
+    // d lies in [0, 360] (or is not a number): below 360 the remainder is d itself.
+    d = Motion_Snap(d);
+    m_direction = d < 360.0f ? d : std::fmod(d, 360.0f);
     m_speed = Motion_Snap(std::sqrt(m_hspeed * m_hspeed + m_vspeed * m_vspeed));
     m_instFlags |= INSTANCE_BBOX_DIRTY;
     MarkCollisionTreeDirty();

@@ -251,6 +251,7 @@ void CRoom_UpdateActiveLists(CRoom* room) {
         if (instance->m_instFlags & INSTANCE_DEACTIVATED) relink(instance);
     room->active.swap(active);
     room->inactive.swap(inactive);
+    room->inactiveSortedAt = g_InstanceWakes;
 }
 void CRoom_ScrollBackgrounds(CRoom* room) {
     if (!room) return;

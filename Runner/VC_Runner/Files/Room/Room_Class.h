@@ -151,6 +151,8 @@ struct CRoom {
     int32_t gravityX = 0, gravityY = 0;
     float pixelsToMetres = 0;
     std::vector<CInstance*> active, inactive;
+    // g_InstanceWakes when the lists were last sorted (none yet: the largest count).
+    uint64_t inactiveSortedAt = UINT64_MAX;
     std::vector<int32_t> creationList;
     std::vector<RoomTileData> tiles;  // legacy tiles
 

@@ -442,6 +442,10 @@ void Run_InstallInstanceServices() {
         *count = laid ? laid->size() : 0;
         return laid ? laid->data() : nullptr;
     };
+    services.roomInactiveAsleep = [] {
+        CRoom* room = Run_GetCurrentRoom();
+        return room && room->inactiveSortedAt == g_InstanceWakes;
+    };
     services.removeFromRunLists = Run_RemoveInstanceFromLists;
     services.addPendingActivation = [](CInstance* instance) { AppendOnce(g_RunPending.activation, instance); };
     // The instance's pending flag already keeps it to one entry.
