@@ -6,6 +6,7 @@
 #include "Code_Record.h"
 #include "IBuffer.h"
 #include "MemoryManager.h"
+#include "Object_FreeNodes.h"
 #include "Object_Main.h"
 #include "Object_With.h"
 
@@ -644,27 +645,12 @@ struct IdNode {
 };
 IdNode* s_idBuckets[INSTANCE_ID_BUCKETS] = {};
 int32_t s_idCount = 0;
-// Nodes of ids that left the map wait here for the next ids (linked through next): instances
-// come and go every step.
-IdNode* s_freeIdNodes = nullptr;
-
-IdNode* TakeIdNode() {
-    if (IdNode* n = s_freeIdNodes) {
-        s_freeIdNodes = n->next;
-        return n;
-    }
-    return static_cast<IdNode*>(MemoryManager_Alloc(sizeof(IdNode), __FILE__, __LINE__, false));
-}
-
-void GiveBackIdNode(IdNode* n) {
-    n->next = s_freeIdNodes;
-    s_freeIdNodes = n;
-}
+FreeNodes<IdNode> s_freeIdNodes;
 
 }  // namespace
 
 void Instance_AddId(CInstance* instance) {
-    IdNode* node = TakeIdNode();
+    IdNode* node = s_freeIdNodes.Take();
     IdNode*& head = s_idBuckets[instance->m_id & (INSTANCE_ID_BUCKETS - 1)];
     *node = IdNode{nullptr, head, instance->m_id, instance};
     if (head) head->prev = node;
@@ -678,7 +664,7 @@ void Instance_RemoveId(CInstance* instance) {
         if (n->instance != instance) continue;
         (n->prev ? n->prev->next : head) = n->next;
         if (n->next) n->next->prev = n->prev;
-        GiveBackIdNode(n);
+        s_freeIdNodes.GiveBack(n);
         --s_idCount;
         return;
     }
@@ -697,7 +683,7 @@ void Instance_ClearIdTable() {
         while (IdNode* n = head) {
             head = n->next;
             CInstance* instance = n->instance;
-            GiveBackIdNode(n);
+            s_freeIdNodes.GiveBack(n);
             --s_idCount;
             delete instance;
         }

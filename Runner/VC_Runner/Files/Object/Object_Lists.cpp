@@ -3,6 +3,7 @@
 #include "Code_Object.h"
 #include "MemoryManager.h"
 #include "Object_Class.h"
+#include "Object_FreeNodes.h"
 #include "Object_Main.h"
 
 #include <algorithm>
@@ -11,22 +12,8 @@
 // ---- Object instance lists --------------------------------------------------------------------
 
 namespace {
-// Freed nodes wait here for the next join: instances come and go every step.
-InstanceListNode* s_freeNodes = nullptr;
+FreeNodes<InstanceListNode> s_freeNodes;
 uint64_t s_joins = 0;
-
-InstanceListNode* TakeNode() {
-    if (InstanceListNode* n = s_freeNodes) {
-        s_freeNodes = n->next;
-        return n;
-    }
-    return static_cast<InstanceListNode*>(MemoryManager_Alloc(sizeof(InstanceListNode), __FILE__, __LINE__, false));
-}
-
-void GiveBack(InstanceListNode* n) {
-    n->next = s_freeNodes;
-    s_freeNodes = n;
-}
 
 // Out of the chain of its item's nodes.
 void LeaveChain(InstanceListNode* n) {
@@ -37,7 +24,7 @@ void LeaveChain(InstanceListNode* n) {
 }  // namespace
 
 void InstanceList::Add(CInstance* instance) {
-    Node* node = TakeNode();
+    Node* node = s_freeNodes.Take();
     *node = Node{nullptr, m_last, instance, instance->m_listNodes, this, ++s_joins};
     instance->m_listNodes = node;
     if (m_last) m_last->next = node;
@@ -76,7 +63,7 @@ void InstanceList::Clear() {
     for (Node* n = m_first; n;) {
         Node* next = n->next;
         LeaveChain(n);
-        GiveBack(n);
+        s_freeNodes.GiveBack(n);
         n = next;
     }
     m_first = m_last = nullptr;
@@ -92,7 +79,7 @@ size_t InstanceList::Detach(Node* n) {
     (n->next ? n->next->prev : m_last) = n->prev;
     if (--m_count == 0) Occupied(false);
     const uint64_t joined = n->joined;
-    GiveBack(n);
+    s_freeNodes.GiveBack(n);
     return size_t(std::lower_bound(m_joined.begin(), m_joined.end(), joined) - m_joined.begin());
 }
 
