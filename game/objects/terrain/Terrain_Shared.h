@@ -67,11 +67,12 @@ inline void EnsureScorchSurface(txl::Instance self) {
     EnsureScorchSurface(self, SpriteWidth(self), SpriteHeight(self));
 }
 
-// The last picture of the scorches, over the block, once an explosion has reached it.
-inline void DrawBlock(txl::Instance self) {
+// The last picture of the scorches, over the block, once an explosion has reached it. In line in
+// each block's draw, the picture's call out of line: its three values would give the draw their frame.
+[[gnu::noinline]] inline void DrawScorches(txl::Instance self) { bi::draw_surface({self[v::surf], self.x, self.y}); }
+[[gnu::always_inline]] inline void DrawBlock(txl::Instance self) {
     if (self[v::draw] == true) bi::draw_self();
-    if (self[v::blow] == true && txl::SurfaceExists(bi::surface_exists, self[v::surf]))
-        bi::draw_surface({self[v::surf], self.x, self.y});
+    if (self[v::blow] == true && txl::SurfaceExists(bi::surface_exists, self[v::surf])) DrawScorches(self);
 }
 
 // A block's surface goes with it (destroyed, or at the end of its room). Belts, children of the
