@@ -18,6 +18,23 @@ bool PlaceMeeting(const Builtin& place, const Value& x, const Value& y, int obje
 }
 
 namespace {
+// Out of line: the built-in's argument row would give the direct answer its frame.
+[[gnu::noinline]] bool CallPlace(const Builtin& place, const Field<field::X>& x, const Field<field::Y>& y, int object) {
+    return place({x, y, object}).Truthy();
+}
+}  // namespace
+
+// Self's own fields are the place: it stands there unless a coordinate is not a number.
+bool PlaceMeeting(const Builtin& place, const Field<field::X>& x, const Field<field::Y>& y, int object) {
+    QBObjectBase* self = g_CurrentSelf;
+    if (place.id >= 0 && self && x.object == self && y.object == self && self->m_kind == OBJECT_KIND_INSTANCE) {
+        const CInstance* instance = static_cast<const CInstance*>(self);
+        if (CInstance_StandsAt(instance, instance->m_x, instance->m_y) && Object_OfTargetIsEmpty(object)) return false;
+    }
+    return CallPlace(place, x, y, object);
+}
+
+namespace {
 // Out of line: the built-in's argument row would give the direct query its frame.
 [[gnu::noinline]] Value CallPlaceList(const Builtin& placeList, const Value& x, const Value& y, int object,
                                       const Member& list, bool ordered) {

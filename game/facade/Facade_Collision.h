@@ -10,6 +10,9 @@ namespace txl {
 // with its box up to date, asking after an object with no instance at all (own or a descendant's),
 // meets nothing, and no call is made; anything else is the built-in's call, with its messages.
 bool PlaceMeeting(const Builtin& place, const Value& x, const Value& y, int object);
+// The same asked at self's own place (self.x, self.y of the current self): the place is read where
+// it lies, without the two values made of it.
+bool PlaceMeeting(const Builtin& place, const Field<field::X>& x, const Field<field::Y>& y, int object);
 
 // placeList({x, y, object, list, ordered}), where placeList is the game's instance_place_list:
 // self an instance, the place in numbers and the list variable a reference to a list, the query

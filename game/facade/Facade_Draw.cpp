@@ -7,6 +7,7 @@
 #include "Graphics_Primitive.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
+#include "Object_Class.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "Sprite_Class.h"
@@ -81,15 +82,52 @@ bool SpriteSizeOf(const Builtin& width, const Builtin& height, const Value& spri
     return true;
 }
 
-// As surface_exists reads its argument: a surface's reference, or a number as the surface's id.
-bool SurfaceExists(const Builtin& exists, const Value& surface) {
-    const RValue* r = surface.Raw();
-    if (exists.id >= 0) {
-        if (RValue_Kind(r) == KIND_REF && Ref_Type(r->i64) == REF_SURFACE) return Surface_Exists(Ref_Index(r->i64));
-        if (RValue_Kind(r) == KIND_NUMBER && r->real >= -2147483648.0 && r->real <= 2147483647.0 && r->real == std::trunc(r->real))
-            return Surface_Exists(int32_t(r->real));
+// An instance's sprite is a whole number (its stored index), and its scales plain numbers.
+bool DrawnSpriteSize(const Builtin& width, const Builtin& height, const Instance& self, double* w, double* h) {
+    const QBObjectBase* object = self.Object();
+    if (width.id < 0 || height.id < 0 || !object || object->m_kind != OBJECT_KIND_INSTANCE) return false;
+    const CInstance* instance = static_cast<const CInstance*>(object);
+    const CSprite* s = Sprite_Get(instance->m_spriteIndex);  // null for no sprite (negative) and past the table
+    if (!s) return false;
+    *w = double(s->m_width) * double(instance->m_imageXScale);
+    *h = double(s->m_height) * double(instance->m_imageYScale);
+    return true;
+}
+
+namespace {
+// As surface_exists reads its argument: a surface's reference, or a number as the surface's id;
+// false for anything else, which the built-in's call reads.
+[[gnu::always_inline]] inline bool SurfaceIdOf(const RValue* r, int32_t* id) {
+    if (RValue_Kind(r) == KIND_REF && Ref_Type(r->i64) == REF_SURFACE) {
+        *id = Ref_Index(r->i64);
+        return true;
     }
+    if (RValue_Kind(r) == KIND_NUMBER && r->real >= -2147483648.0 && r->real <= 2147483647.0 && r->real == std::trunc(r->real)) {
+        *id = int32_t(r->real);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool SurfaceExists(const Builtin& exists, const Value& surface) {
+    if (int32_t id; exists.id >= 0 && SurfaceIdOf(surface.Raw(), &id)) return Surface_Exists(id);
     return exists(surface).Truthy();
+}
+
+namespace {
+// Out of line: the variable's value would give the direct answer its frame.
+[[gnu::noinline]] bool SurfaceExistsOfValue(const Builtin& exists, const Member& surface) {
+    return SurfaceExists(exists, Value(surface));
+}
+}  // namespace
+
+// Flattened: the variable's cell is read in line, as game code reads it.
+[[gnu::flatten]] bool SurfaceExists(const Builtin& exists, const Member& surface) {
+    if (exists.id >= 0)
+        if (const RValue* cell = surface.OwnPlainCell())
+            if (int32_t id; SurfaceIdOf(cell, &id)) return Surface_Exists(id);
+    return SurfaceExistsOfValue(exists, surface);
 }
 
 // As the built-in reads the room table: the room's view record, -1 for a view outside its eight.

@@ -35,9 +35,16 @@ Value SpriteHeight(const Builtin& get, const Value& sprite);
 // exists, named by its reference or its whole number; false, and nothing read, for anything else,
 // which the caller asks the getters themselves.
 bool SpriteSizeOf(const Builtin& width, const Builtin& height, const Value& sprite, double* w, double* h);
+// The drawn size of an instance's sprite, as width(self.sprite_index) * self.image_xscale and
+// height(self.sprite_index) * self.image_yscale answer it: true with *w and *h set for an instance
+// whose sprite is one of the table, read from the instance and the table directly; false, and
+// nothing read, for anything else, which the caller asks the getters and the fields themselves.
+bool DrawnSpriteSize(const Builtin& width, const Builtin& height, const Instance& self, double* w, double* h);
 // exists(surface).Truthy(), where exists is the game's surface_exists: a surface named by its
 // reference or its whole number is looked up directly; anything else is the built-in's call.
 bool SurfaceExists(const Builtin& exists, const Value& surface);
+// The same of a user variable, its plain cell read where it lies, without a value made of it.
+bool SurfaceExists(const Builtin& exists, const Member& surface);
 // get({room, view}), where get is the game's room_get_camera: a room of the table named by its
 // reference or its whole number is read directly; anything else is the built-in's call.
 Value RoomCamera(const Builtin& get, const Value& room, int view);

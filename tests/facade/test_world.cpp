@@ -1799,6 +1799,74 @@ TEST(FacadeAssets, ReadsAnswerAsTheBuiltInsDo) {
     for (const Value& c : {perspective, view, stale[0], stale[1]}) bi::camera_destroy(c);
 }
 
+// An instance's drawn size, read at once, answers as the getters of its sprite index times its
+// scales do: a sprite of the table at scales whole, mirrored, fractional and flat; a deleted
+// sprite, none and one past the table are left to the getters, as are a struct and nothing as
+// self and a getter unresolved. And whether the surface a variable holds exists answers as
+// surface_exists of the variable does, for every form it holds, on an instance, a struct and the
+// global object: a surface live and freed by reference and by number, anything else, unset.
+TEST(FacadeAssets, AnInstancesSizeAndItsSurfaceVariableAnswerAsTheBuiltInsDo) {
+    TestWorld world(Objects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Value surface = bi::surface_create({24, 10});
+    const Value made = bi::sprite_create_from_surface({surface, 0, 0, 24, 10, false, false, 0, 0});
+    const Value deleted = bi::sprite_create_from_surface({surface, 0, 0, 8, 8, false, false, 0, 0});
+    bi::sprite_delete(deleted);
+    CInstance* hero = world.Create(10, 10, "obj_hero");
+    txl::Instance self{hero};
+    const double scales[][2] = {{1, 1}, {-2, 0.5}, {0.3, 3.7}, {0, 1}, {1e-3, -0.25}};
+    for (const Value& sprite : {made, deleted, Value(-1), Value(Sprite_Count() + 3)}) {
+        self.sprite_index = sprite;
+        const bool inTable = Sprite_Exists(hero->m_spriteIndex);
+        for (const auto& [xscale, yscale] : scales) {
+            self.image_xscale = xscale;
+            self.image_yscale = yscale;
+            const std::string what = Described(sprite) + " at " + std::to_string(xscale) + " x " + std::to_string(yscale);
+            double w = -7, h = -7;
+            ASSERT_EQ(txl::DrawnSpriteSize(bi::sprite_get_width, bi::sprite_get_height, self, &w, &h), inTable) << what;
+            if (!inTable) continue;
+            EXPECT_EQ(Described(Value(w)), Described(bi::sprite_get_width(self.sprite_index) * self.image_xscale)) << what;
+            EXPECT_EQ(Described(Value(h)), Described(bi::sprite_get_height(self.sprite_index) * self.image_yscale)) << what;
+        }
+    }
+    self.sprite_index = made;
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    double w = 0, h = 0;
+    EXPECT_FALSE(txl::DrawnSpriteSize(bi::sprite_get_width, bi::sprite_get_height, txl::Instance{object}, &w, &h));
+    EXPECT_FALSE(txl::DrawnSpriteSize(bi::sprite_get_width, bi::sprite_get_height, txl::Instance{}, &w, &h));
+    const int32_t widthId = bi::sprite_get_width.id;
+    bi::sprite_get_width.id = -1;
+    EXPECT_FALSE(txl::DrawnSpriteSize(bi::sprite_get_width, bi::sprite_get_height, self, &w, &h));
+    bi::sprite_get_width.id = widthId;
+    bi::sprite_delete(made);
+
+    const Value live = bi::surface_create({4, 4}), freed = bi::surface_create({4, 4});
+    bi::surface_free(freed);
+    const Value forms[] = {live,      freed, Value(live.Real()), Value(live.Real() + 0.5), Value(-1), Value(1e12),
+                           Value("surface"), Value(), Value(true)};
+    for (QBObjectBase* holder : {static_cast<QBObjectBase*>(hero), object, g_GlobalObject}) {
+        const txl::Member variable = txl::Instance{holder}[v::gx];
+        for (const Value& form : forms) {
+            txl::Instance{holder}[v::gx] = form;
+            EXPECT_EQ(Outcome([&] { return std::to_string(txl::SurfaceExists(bi::surface_exists, variable)); }),
+                      Outcome([&] { return std::to_string(bi::surface_exists(variable).Truthy()); }))
+                << Described(form);
+        }
+        holder->RemoveMember(v::gx.id);
+        EXPECT_EQ(Outcome([&] { return std::to_string(txl::SurfaceExists(bi::surface_exists, variable)); }),
+                  Outcome([&] { return std::to_string(bi::surface_exists(variable).Truthy()); }))
+            << "unset";
+    }
+    const int32_t existsId = bi::surface_exists.id;
+    bi::surface_exists.id = -1;
+    txl::Instance{hero}[v::gx] = live;
+    EXPECT_THROW(txl::SurfaceExists(bi::surface_exists, txl::Instance{hero}[v::gx]), QBTXLException);
+    bi::surface_exists.id = existsId;
+    hero->RemoveMember(v::gx.id);
+    bi::surface_free(live);
+    bi::surface_free(surface);
+}
+
 namespace {
 std::vector<uint8_t> s_batch;
 void KeepBatch(int32_t, int32_t, const void* vertices, int32_t count) {

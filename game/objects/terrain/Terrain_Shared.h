@@ -22,11 +22,13 @@ inline Value SpriteHeight(txl::Instance self) {
 
 // Both, the sprite read once: the height only when the width is a pixel or more (else 0), as a
 // block's draw asks for them every frame. A sprite of the table gives both sizes in one look-up,
-// each scaled in plain numbers (a number by a number is the operator's product).
+// each scaled in plain numbers (a number by a number is the operator's product); an instance's
+// is read straight from it.
 struct DrawnSize {
     Value width, height;
 };
-inline DrawnSize SpriteSize(txl::Instance self) {
+// Out of line: the getters' calls would give the instance's read their frame.
+[[gnu::noinline]] inline DrawnSize SpriteSizeByValues(txl::Instance self) {
     if (!(self.sprite_index >= 0)) return {Value(0), Value(0)};
     const Value sprite = self.sprite_index;
     if (double w, h; txl::SpriteSizeOf(bi::sprite_get_width, bi::sprite_get_height, sprite, &w, &h)) {
@@ -37,6 +39,14 @@ inline DrawnSize SpriteSize(txl::Instance self) {
     Value width = txl::SpriteWidth(bi::sprite_get_width, sprite) * self.image_xscale;
     if (!(width >= 1)) return {width, Value(0)};
     return {width, txl::SpriteHeight(bi::sprite_get_height, sprite) * self.image_yscale};
+}
+inline DrawnSize SpriteSize(txl::Instance self) {
+    if (double w, h; txl::DrawnSpriteSize(bi::sprite_get_width, bi::sprite_get_height, self, &w, &h)) {
+        const Value width(w);
+        if (!(width >= 1)) return {width, Value(0)};
+        return {width, Value(h)};
+    }
+    return SpriteSizeByValues(self);
 }
 
 // The block's scorch surface, made when missing. A mirrored or flattened block has no size to
@@ -57,11 +67,12 @@ inline void EnsureScorchSurface(txl::Instance self) {
     EnsureScorchSurface(self, SpriteWidth(self), SpriteHeight(self));
 }
 
-// The last picture of the scorches, over the block, once an explosion has reached it.
-inline void DrawBlock(txl::Instance self) {
+// The last picture of the scorches, over the block, once an explosion has reached it. In line in
+// each block's draw, the picture's call out of line: its three values would give the draw their frame.
+[[gnu::noinline]] inline void DrawScorches(txl::Instance self) { bi::draw_surface({self[v::surf], self.x, self.y}); }
+[[gnu::always_inline]] inline void DrawBlock(txl::Instance self) {
     if (self[v::draw] == true) bi::draw_self();
-    if (self[v::blow] == true && txl::SurfaceExists(bi::surface_exists, self[v::surf]))
-        bi::draw_surface({self[v::surf], self.x, self.y});
+    if (self[v::blow] == true && txl::SurfaceExists(bi::surface_exists, self[v::surf])) DrawScorches(self);
 }
 
 // A block's surface goes with it (destroyed, or at the end of its room). Belts, children of the

@@ -131,21 +131,24 @@ TEST_F(Drawing, ASolidBlockOfNoSizeDrawsNothing) {
 // The blocks' question of explosions where they stand answers as place_meeting does, asked of a
 // block: with no explosion at all (at its place, a pixel away, and with its box out of date), with
 // one that overlaps it and one that does not, and of the one-way platforms, whose one instance is
-// the block's own kind (a descendant) overlapping; asked with no instance as self, the built-in's error; and with
-// place_meeting unresolved, which is the call's error.
+// the block's own kind (a descendant) overlapping; asked at its own place by its fields as well,
+// and at another instance's place by that one's; asked with no instance as self, the built-in's
+// error; and with place_meeting unresolved, which is the call's error.
 TEST_F(Drawing, TheExplosionQuestionAnswersAsPlaceMeeting) {
     CInstance* b = Block("obj_solid");
     CInstance* other = Block("obj_solid");
     world.Step(1);
     const auto both = [&](const char* what, double dx, int32_t object, bool expected) {
-        bool fast = !expected, call = !expected;
+        bool fast = !expected, call = !expected, own = !expected;
         txl::Instance self{nullptr};
         TXL_WITH(Id(b)) {
             fast = txl::PlaceMeeting(bi::place_meeting, self.x + dx, self.y, object);
             call = bi::place_meeting({self.x + dx, self.y, object}).Truthy();
+            own = dx == 0 ? txl::PlaceMeeting(bi::place_meeting, self.x, self.y, object) : expected;
         }
         EXPECT_EQ(fast, expected) << what;
         EXPECT_EQ(call, expected) << what;
+        EXPECT_EQ(own, expected) << what << ", by its fields";
     };
     both("no explosion, at its place", 0, obj::obj_explosion, false);
     both("no explosion, a pixel away", 1, obj::obj_explosion, false);
@@ -158,7 +161,22 @@ TEST_F(Drawing, TheExplosionQuestionAnswersAsPlaceMeeting) {
     both("an explosion elsewhere", 0, obj::obj_explosion, false);
     CInstance* near = world.Create(120, 120, "obj_explosion");
     both("an explosion over it", 0, obj::obj_explosion, true);
+    // Asked at another's place by its fields: the explosion far off is over that one's place.
+    const auto atOthers = [&](CInstance* there, bool expected) {
+        bool own = !expected, call = !expected;
+        txl::Instance self{nullptr};
+        TXL_WITH(Id(there)) TXL_WITH(Id(b)) {
+            own = txl::PlaceMeeting(bi::place_meeting, other.x, other.y, obj::obj_explosion);
+            call = bi::place_meeting({other.x, other.y, obj::obj_explosion}).Truthy();
+        }
+        EXPECT_EQ(own, expected) << "at " << there->m_x << "," << there->m_y;
+        EXPECT_EQ(call, expected) << "at " << there->m_x << "," << there->m_y;
+    };
     bi::instance_destroy(Id(near));
+    CInstance* spot = Make("obj_solid", 250, 250);
+    atOthers(far, true);
+    atOthers(spot, false);
+    bi::instance_destroy(Id(spot));
     bi::instance_destroy(Id(far));
     {
         txl::Frame none("test", nullptr, nullptr);

@@ -110,11 +110,10 @@ struct SurfaceState {
     int32_t depth = 0;
 };
 
-// In line: a block's draw asks whether its surface exists every frame.
-[[gnu::always_inline]] inline SurfaceState& S() {
-    static SurfaceState state;
-    return state;
-}
+// In line: a block's draw asks whether its surface exists every frame. Initialised as a
+// constant, before any code runs, so that no read of it tests a guard first.
+constinit SurfaceState s_surfaces;
+[[gnu::always_inline]] inline SurfaceState& S() { return s_surfaces; }
 
 constexpr float kDegToRad = 0.017453292f;
 
