@@ -1095,6 +1095,8 @@ struct CollisionIndex::GridScratch {
     // Of each collider by order: of the kind whose colliders are left out of each other's
     // questions (see FindCrowd).
     std::vector<uint8_t> ofCrowd;
+    // The kind of the last crowd found (null before the first).
+    const void* crowdKind = nullptr;
     // Of each collider by order, in a crowd's pass: its entries in the tree (see BuildOthers).
     std::vector<uint8_t> entriesOf;
     std::vector<int32_t> entryOf;
@@ -1152,20 +1154,32 @@ void CollisionIndex::SearchPairsWith(Client& client) {
 // Most colliders of one kind, whose objects want no pair with each other (a crowd of one
 // object): each one's question leaves the others out, the pairs WantsPair would refuse below, and
 // reads the few entries around it instead of its neighbours in the crowd. g.ofCrowd marks them.
-// kind: the colliders' vote, in their order (see GridPairsWith), whose count tells.
+// The list's walk marked those of the last crowd's kind (see GridPairsWith): counted of, the last
+// of them at one. More than half are the crowd's kind; else the kind of more than half is voted
+// for and marked here.
 template <class Client>
-bool CollisionIndex::FindCrowd(Client& client, GridScratch& g, const void* kind) {
+bool CollisionIndex::FindCrowd(Client& client, GridScratch& g, size_t of, size_t one) {
     const size_t n = g.colliders.size();
     if (n < kCrowd) return false;
-    if (!kind) return false;
-    // Marked and counted in one pass; the marks are read only when the kind is a crowd.
-    g.ofCrowd.resize(n);
-    size_t of = 0, one = 0;
-    for (size_t c = 0; c < n; ++c) {
-        const bool ofKind = g.colliders[c].kind == kind;
-        g.ofCrowd[c] = ofKind;
-        of += ofKind;
-        one = ofKind ? c : one;
+    const void* kind = g.crowdKind;
+    if (!kind || 2 * of <= n) {
+        size_t votes = 0;
+        kind = nullptr;
+        for (const GridScratch::Collider& c : g.colliders) {
+            if (votes == 0) kind = c.kind;
+            votes += c.kind == kind ? 1 : size_t(-1);
+        }
+        if (!kind) return false;
+        // Marked and counted in one pass; the marks are read only when the kind is a crowd.
+        of = 0;
+        one = 0;
+        for (size_t c = 0; c < n; ++c) {
+            const bool ofKind = g.colliders[c].kind == kind;
+            g.ofCrowd[c] = ofKind;
+            of += ofKind;
+            one = ofKind ? c : one;
+        }
+        if (2 * of > n) g.crowdKind = kind;
     }
     return 2 * of > n && !client.WantsPair(g.colliders[one].item, g.colliders[one].item);
 }
@@ -1191,15 +1205,17 @@ bool CollisionIndex::GridPairsWith(Client& client, bool crowdOnly) {
     };
     // Room for the whole list (the last pass's mostly, its values only written over), written
     // through locals: the marks' stores could otherwise be taken to change the vectors' ends,
-    // read again for every collider. The kind of more than half, when there is one, is voted for
-    // on the way (see FindCrowd).
+    // read again for every collider. Those of the last crowd's kind are marked and counted on the
+    // way: a crowd mostly stays (see FindCrowd).
     const size_t listed = size_t(m_colliders.Count());
     g.links.resize(listed);
     g.colliders.resize(listed);
+    g.ofCrowd.resize(listed);
     CollisionListLink** links = g.links.data();
     GridScratch::Collider* taken = g.colliders.data();
-    size_t linked = 0, active = 0, votes = 0;
-    const void* kind = nullptr;
+    uint8_t* const ofLastCrowd = g.ofCrowd.data();
+    size_t linked = 0, active = 0, ofLast = 0, lastOne = 0;
+    const void* const lastKind = g.crowdKind;
     const int32_t pass = m_pass;
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
         links[linked++] = link;
@@ -1212,17 +1228,20 @@ bool CollisionIndex::GridPairsWith(Client& client, bool crowdOnly) {
         int32_t& mark = client.PassOf(link->item);
         const void* of = client.KindOf(link->item);
         taken[active] = {link->item, mark, of};
-        if (votes == 0) kind = of;
-        votes += of == kind ? 1 : size_t(-1);
+        const bool ofKind = of == lastKind;
+        ofLastCrowd[active] = ofKind;
+        ofLast += ofKind;
+        lastOne = ofKind ? active : lastOne;
         if (mark != pass) mark = EntryGrid::kOrderMark + int32_t(active);
         ++active;
     }
     g.links.resize(linked);
     g.colliders.resize(active);
+    g.ofCrowd.resize(active);
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
     const int32_t colliders = int32_t(g.colliders.size());
-    const bool crowd = FindCrowd(client, g, kind);
+    const bool crowd = FindCrowd(client, g, ofLast, lastOne);
     if (crowdOnly && !crowd) {
         m_crowdRetryPass = m_pass + kCrowdRetryPasses;
         return giveBack();
