@@ -53,6 +53,10 @@ inline Doubles Extent(Floats c) {
     __m128d sum = _mm_add_pd(_mm_cvtps_pd(c.v), _mm_cvtps_pd(_mm_movehl_ps(c.v, c.v)));
     return {_mm_xor_pd(sum, _mm_set1_pd(-0.0))};
 }
+// (a, b, -c, -d): corners (minX, minY, -maxX, -maxY) back to a box's (minX, minY, maxX, maxY).
+inline Floats Mirrored(Floats a) {
+    return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN)))};
+}
 // The other side of the corners' test of a box: (maxX, maxY, -minX, -minY).
 inline Floats Limits(const RTreeRect& box) {
     __m128 v = _mm_loadu_ps(&box.minX);
@@ -98,6 +102,7 @@ inline Floats FirstTwice(Floats a) { return {{a.v[0], a.v[1], a.v[0], a.v[1]}}; 
 inline Doubles Extent(Floats c) {
     return {{-(double(c.v[0]) + double(c.v[2])), -(double(c.v[1]) + double(c.v[3]))}};
 }
+inline Floats Mirrored(Floats a) { return {{a.v[0], a.v[1], -a.v[2], -a.v[3]}}; }
 inline Floats Limits(const RTreeRect& box) { return {{box.maxX, box.maxY, -box.minX, -box.minY}}; }
 inline size_t CountAtMost(Floats a, Floats b) { return AtMost(a, b); }
 inline Doubles Pair(double a, double b) { return {{a, b}}; }
@@ -565,10 +570,6 @@ struct CollisionIndex::EntryGrid {
         std::vector<CellEntry> entries;
         std::vector<int32_t> found;      // one question's, room for each entry of the cells read
         Cells CellsOf(GridLanes::Floats v) const { return EntryGrid::CellsOf(ax, ay, lanes, v); }
-        // Of an entry's corners (minX, minY, -maxX, -maxY).
-        Cells CellsOfCorners(const float* corners) const {
-            return CellsOf(GridLanes::Make(corners[0], corners[1], -corners[2], -corners[3]));
-        }
         static int64_t Covered(const Cells& c) { return int64_t(c.x1 - c.x0 + 1) * int64_t(c.y1 - c.y0 + 1); }
         // Cells about the size of the entries' average (of those that are not far larger), as many
         // as about twice the entries at most.
@@ -607,28 +608,36 @@ struct CollisionIndex::EntryGrid {
             counts.assign(cells + 1, 0);
             size_t placed = 0;
             const size_t columns = size_t(ax.cells);
-            cellsOf.resize(list.size());
-            for (size_t i = 0; i < list.size(); ++i) {
-                const Cells c = CellsOfCorners(list[i].corners);
+            // Read through locals: the wide list's growth could otherwise be taken to move the
+            // others' tables, read again for every entry.
+            const size_t listed = list.size();
+            const CellEntry* const of = list.data();
+            cellsOf.resize(listed);
+            Cells* const cellsAt = cellsOf.data();
+            int32_t* const countOf = counts.data();
+            for (size_t i = 0; i < listed; ++i) {
+                const Cells c = CellsOf(Mirrored(Load(of[i].corners)));
                 const int64_t covered = Covered(c);
                 // A wide one is in no cell: its rows are left empty.
-                cellsOf[i] = covered > kMostCells ? Cells{0, 1, 0, 0} : c;
+                cellsAt[i] = covered > kMostCells ? Cells{0, 1, 0, 0} : c;
                 if (covered > kMostCells) {
-                    wide.push_back(list[i]);
+                    wide.push_back(of[i]);
                     continue;
                 }
                 for (int32_t y = c.y0; y <= c.y1; ++y)
-                    for (int32_t x = c.x0; x <= c.x1; ++x) ++counts[size_t(y) * columns + size_t(x)];
+                    for (int32_t x = c.x0; x <= c.x1; ++x) ++countOf[size_t(y) * columns + size_t(x)];
                 placed += size_t(covered);
             }
             starts.resize(cells + 1);
-            RunningSums(counts.data(), starts.data(), cells + 1);
+            RunningSums(countOf, starts.data(), cells + 1);
             entries.resize(placed);
             // Each cell's end counted down to its start; counts are left zero.
-            for (size_t i = 0; i < list.size(); ++i) {
-                const Cells c = cellsOf[i];
+            int32_t* const startOf = starts.data();
+            CellEntry* const placedAt = entries.data();
+            for (size_t i = 0; i < listed; ++i) {
+                const Cells c = cellsAt[i];
                 for (int32_t y = c.y0; y <= c.y1; ++y)
-                    for (int32_t x = c.x0; x <= c.x1; ++x) entries[size_t(--starts[size_t(y) * columns + size_t(x)])] = list[i];
+                    for (int32_t x = c.x0; x <= c.x1; ++x) placedAt[size_t(--startOf[size_t(y) * columns + size_t(x)])] = of[i];
             }
             found.resize(list.size() * size_t(std::min(kMostCells, kMostRead)) + wide.size() + 4);
         }
