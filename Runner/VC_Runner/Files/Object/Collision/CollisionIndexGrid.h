@@ -723,7 +723,9 @@ struct CollisionIndex::EntryGrid {
         return true;
     }
     // CollectMeeting<true> for a question of the crowd: the same entries in tree order, in
-    // othersCells.found.
+    // othersCells.found. everyRank: whatever their ranks, `after` left aside (the crowd's questions
+    // that meet back).
+    template <bool everyRank = false>
     [[gnu::always_inline]] size_t CollectOthersMeeting(const RTreeRect& box, int32_t after) {
         OthersCells& o = othersCells;
         int32_t* out = o.found.data();
@@ -731,7 +733,8 @@ struct CollisionIndex::EntryGrid {
         const GridLanes::Floats limits = GridLanes::Limits(box);
         int32_t signs = 0;
         auto consider = [&](const CellEntry& k) {
-            const size_t meets = Meets(k, limits) & size_t(k.rank > after);
+            size_t meets = Meets(k, limits);
+            if constexpr (!everyRank) meets &= size_t(k.rank > after);
             out[n] = k.index;
             n += meets;
             signs |= k.index;
@@ -1314,7 +1317,7 @@ bool CollisionIndex::GridPairsWith(Client& client, bool crowdOnly) {
         if (crowd && meetBack) {
             // Every other met, whatever its rank: the ones before e may be colliders outside the
             // crowd that it meets back.
-            const size_t n = g.grid.CollectOthersMeeting(boxes[c], -2);
+            const size_t n = g.grid.CollectOthersMeeting<true>(boxes[c], -2);
             const int32_t* found = g.grid.othersCells.found.data();
             for (size_t k = 0; k < n; ++k) {
                 const int32_t i = found[k], rank = EntryGrid::RankOf(marks[size_t(i)], pass, colliders);
