@@ -686,6 +686,10 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
                                   // measures, other walls in them)
         bool crowdGone = false;   // by kinds: the boxes' objects want pairs with each other from now on
         float wallsDx = 0;        // every wall moved along by this
+        // By kinds: from now on the boxes of this kind and the walls of the next one (kind 2's
+        // next is 0), a crowd of another kind than the last one's, or back after a kind that was
+        // most but no crowd.
+        int boxesKind = -1;
     };
     const Step steps[] = {
         {"first", 0, 0, 1, false, false},   {"again", 0, 0, 1, false, false},
@@ -695,7 +699,9 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
         {"walls traded", 0, 0, 1, false, false, true},
         {"one wider", 0, 0, 1, false, true}, {"far", 9000, -4000, 1, false, false},
         {"larger", 0, 0, 7, false, false},  {"fewer", -50, 20, 1, true, false},
+        {"a crowd of another kind, back among the walls", -9000, 4000, 1, false, false, false, false, 0, 2},
         {"a crowd no more", 0, 0, 1, false, false, false, true},
+        {"a crowd again", 2, 1, 1, false, false, false, false, 0, 0},
     };
     constexpr size_t kBoxes = 600, kWalls = 40;
     // By kinds, the boxes are a crowd whose pairs are only with the walls, which collide too.
@@ -733,6 +739,7 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
                 for (size_t i = 0; i < c->world.boxes.size(); ++i) {
                     Box& b = c->world.boxes[i];
                     if (step.crowdGone) b.kind = 1;
+                    if (step.boxesKind >= 0) b.kind = i < kBoxes ? step.boxesKind : (step.boxesKind + 1) % 3;
                     if (i >= kBoxes) {
                         if (kinds) c->world.index.Colliders().PushFront(&b.collider);
                         if (!step.wallsTrade && step.wallsDx == 0) continue;

@@ -292,7 +292,7 @@ private:
     static constexpr int32_t kCrowdRetryPasses = 32;
     int32_t m_crowdRetryPass = 0;
     template <class Client>
-    bool FindCrowd(Client& client, GridScratch& g);
+    bool FindCrowd(Client& client, GridScratch& g, size_t of, size_t one);
     // A collider's question in a pass that the grid answers, asked of the tree instead: the pairs
     // of collider (of the given order among `colliders`) recorded as the grid records them.
     template <class Client>

@@ -53,6 +53,10 @@ inline Doubles Extent(Floats c) {
     __m128d sum = _mm_add_pd(_mm_cvtps_pd(c.v), _mm_cvtps_pd(_mm_movehl_ps(c.v, c.v)));
     return {_mm_xor_pd(sum, _mm_set1_pd(-0.0))};
 }
+// (a, b, -c, -d): corners (minX, minY, -maxX, -maxY) back to a box's (minX, minY, maxX, maxY).
+inline Floats Mirrored(Floats a) {
+    return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN)))};
+}
 // The other side of the corners' test of a box: (maxX, maxY, -minX, -minY).
 inline Floats Limits(const RTreeRect& box) {
     __m128 v = _mm_loadu_ps(&box.minX);
@@ -98,6 +102,7 @@ inline Floats FirstTwice(Floats a) { return {{a.v[0], a.v[1], a.v[0], a.v[1]}}; 
 inline Doubles Extent(Floats c) {
     return {{-(double(c.v[0]) + double(c.v[2])), -(double(c.v[1]) + double(c.v[3]))}};
 }
+inline Floats Mirrored(Floats a) { return {{a.v[0], a.v[1], -a.v[2], -a.v[3]}}; }
 inline Floats Limits(const RTreeRect& box) { return {{box.maxX, box.maxY, -box.minX, -box.minY}}; }
 inline size_t CountAtMost(Floats a, Floats b) { return AtMost(a, b); }
 inline Doubles Pair(double a, double b) { return {{a, b}}; }
@@ -565,10 +570,6 @@ struct CollisionIndex::EntryGrid {
         std::vector<CellEntry> entries;
         std::vector<int32_t> found;      // one question's, room for each entry of the cells read
         Cells CellsOf(GridLanes::Floats v) const { return EntryGrid::CellsOf(ax, ay, lanes, v); }
-        // Of an entry's corners (minX, minY, -maxX, -maxY).
-        Cells CellsOfCorners(const float* corners) const {
-            return CellsOf(GridLanes::Make(corners[0], corners[1], -corners[2], -corners[3]));
-        }
         static int64_t Covered(const Cells& c) { return int64_t(c.x1 - c.x0 + 1) * int64_t(c.y1 - c.y0 + 1); }
         // Cells about the size of the entries' average (of those that are not far larger), as many
         // as about twice the entries at most.
@@ -607,28 +608,36 @@ struct CollisionIndex::EntryGrid {
             counts.assign(cells + 1, 0);
             size_t placed = 0;
             const size_t columns = size_t(ax.cells);
-            cellsOf.resize(list.size());
-            for (size_t i = 0; i < list.size(); ++i) {
-                const Cells c = CellsOfCorners(list[i].corners);
+            // Read through locals: the wide list's growth could otherwise be taken to move the
+            // others' tables, read again for every entry.
+            const size_t listed = list.size();
+            const CellEntry* const of = list.data();
+            cellsOf.resize(listed);
+            Cells* const cellsAt = cellsOf.data();
+            int32_t* const countOf = counts.data();
+            for (size_t i = 0; i < listed; ++i) {
+                const Cells c = CellsOf(Mirrored(Load(of[i].corners)));
                 const int64_t covered = Covered(c);
                 // A wide one is in no cell: its rows are left empty.
-                cellsOf[i] = covered > kMostCells ? Cells{0, 1, 0, 0} : c;
+                cellsAt[i] = covered > kMostCells ? Cells{0, 1, 0, 0} : c;
                 if (covered > kMostCells) {
-                    wide.push_back(list[i]);
+                    wide.push_back(of[i]);
                     continue;
                 }
                 for (int32_t y = c.y0; y <= c.y1; ++y)
-                    for (int32_t x = c.x0; x <= c.x1; ++x) ++counts[size_t(y) * columns + size_t(x)];
+                    for (int32_t x = c.x0; x <= c.x1; ++x) ++countOf[size_t(y) * columns + size_t(x)];
                 placed += size_t(covered);
             }
             starts.resize(cells + 1);
-            RunningSums(counts.data(), starts.data(), cells + 1);
+            RunningSums(countOf, starts.data(), cells + 1);
             entries.resize(placed);
             // Each cell's end counted down to its start; counts are left zero.
-            for (size_t i = 0; i < list.size(); ++i) {
-                const Cells c = cellsOf[i];
+            int32_t* const startOf = starts.data();
+            CellEntry* const placedAt = entries.data();
+            for (size_t i = 0; i < listed; ++i) {
+                const Cells c = cellsAt[i];
                 for (int32_t y = c.y0; y <= c.y1; ++y)
-                    for (int32_t x = c.x0; x <= c.x1; ++x) entries[size_t(--starts[size_t(y) * columns + size_t(x)])] = list[i];
+                    for (int32_t x = c.x0; x <= c.x1; ++x) placedAt[size_t(--startOf[size_t(y) * columns + size_t(x)])] = of[i];
             }
             found.resize(list.size() * size_t(std::min(kMostCells, kMostRead)) + wide.size() + 4);
         }
@@ -636,58 +645,87 @@ struct CollisionIndex::EntryGrid {
     OthersCells othersCells;
     // What the tree holds of a collider (see BuildOthers).
     static constexpr uint8_t kNoEntry = 0, kOneInside = 1, kOtherEntries = 2;
+    // BuildOthers' leaves, in tree order.
+    struct LeafRun {
+        const RTreeBranch* branches;
+        int count;
+    };
+    std::vector<LeafRun> leafRuns;
     // In place of a ranked Build when most colliders are a crowd (leaveOut marks theirs, by
     // order): the crowd's questions read only the others, and the few colliders outside it are
     // answered without a grid of every entry (see GridPairsWith), so the entries are taken as
     // Build takes them but only the others are laid out (othersCells). The items, marks and boxes
     // by tree order and the colliders' boxes are as Build leaves them; the grid is not current
     // after. What the tree holds of each collider goes to entriesOf (kNoEntry to start with): a
-    // single entry placed by its box (kOneInside, its index in entryOf), or other entries. False
-    // when a stored rectangle is not a number.
+    // single entry placed by its box (kOneInside, its index in entryOf), or other entries;
+    // leftOutSplit tells whether any of those left out has other entries. False when a stored
+    // rectangle is not a number.
     template <class Client>
     bool BuildOthers(const RTree& from, Client& client, int32_t pass, int32_t colliders, RTreeRect* colliderRects,
-                     const uint8_t* leaveOut, uint8_t* entriesOf, int32_t* entryOf) {
+                     const uint8_t* leaveOut, uint8_t* entriesOf, int32_t* entryOf, bool& leftOutSplit) {
         tree = nullptr;
         count = 0;
-        Reserve(size_t(std::max(from.Count(), 0)));
+        // The leaves first, then their entries in one loop that holds everything it reads and
+        // counts in registers: a crowd's leaves hold three entries or so each, and a call per
+        // leaf, reading its state anew, cost about as much as the entries.
+        leafRuns.clear();
+        size_t total = 0;
+        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
+            leafRuns.push_back({branches, n});
+            total += size_t(n);
+        });
+        Reserve(total);
         // The others gathered in copies (room for every entry), then taken into the list.
         size_t kept = 0;
-        bool numbers = true;
-        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
-            if (items.size() < count + size_t(n)) Reserve(std::max(count + size_t(n), 2 * items.size()));
-            client.ReadEntries(branches, n, rects.data() + count, marks.data() + count);
-            const size_t first = count;
-            const RTreeRect* boxes = rects.data() + first;
-            const int32_t* markOf = marks.data() + first;
-            CellEntry* others = copies.data();
+        bool numbers = true, split = false;
+        void** const itemOf = items.data();
+        RTreeRect* const boxes = rects.data();
+        int32_t* const markOf = marks.data();
+        CellEntry* const others = copies.data();
+        size_t first = 0;
+        for (const LeafRun& leaf : leafRuns) {
+            const RTreeBranch* const branches = leaf.branches;
+            const int n = leaf.count;
+            client.ReadEntries(branches, n, boxes + first, markOf + first);
             for (int k = 0; k < n; ++k) {
-                items[first + size_t(k)] = branches[k].ref;
-                const int32_t i = int32_t(first) + k, rank = RankOf(markOf[k], pass, colliders);
+                const size_t at = first + size_t(k);
+                itemOf[at] = branches[k].ref;
+                const int32_t i = int32_t(at), rank = RankOf(markOf[at], pass, colliders);
                 const bool ofCollider = uint32_t(rank) < uint32_t(colliders);
                 GridLanes::Floats c;
-                const bool inside = PlacedBy(boxes[k], branches[k].rect, c, numbers);
-                if (ofCollider) {
-                    colliderRects[rank] = boxes[k];
-                    entriesOf[rank] = entriesOf[rank] == kNoEntry && inside ? kOneInside : kOtherEntries;
-                    entryOf[rank] = i;
-                }
-                // Each written, and kept or not without a branch (the crowd's lie among the others
-                // as good as at random).
+                const bool inside = PlacedBy(boxes[at], branches[k].rect, c, numbers);
+                // Each written, and kept or not without a branch on it (the crowd's lie among the
+                // others as good as at random).
                 CellEntry& entry = others[kept];
                 GridLanes::Store(entry.corners, c);
                 entry.index = inside ? i : -1 - i;
                 entry.rank = rank;
-                kept += !(ofCollider && leaveOut[rank]);
+                if (ofCollider) {
+                    colliderRects[rank] = boxes[at];
+                    const uint8_t held = entriesOf[rank] == kNoEntry && inside ? kOneInside : kOtherEntries;
+                    entriesOf[rank] = held;
+                    entryOf[rank] = i;
+                    const bool leftOut = leaveOut[rank];
+                    // Rare: a collider's box mostly lies inside its one entry.
+                    if (held == kOtherEntries) split |= leftOut;
+                    kept += !leftOut;
+                } else {
+                    ++kept;
+                }
             }
-            count += size_t(n);
-        });
+            first += size_t(n);
+        }
+        count = total;
         if (!numbers) return false;
+        leftOutSplit = split;
         othersCells.list.assign(copies.begin(), copies.begin() + ptrdiff_t(kept));
         othersCells.LayOut();
         return true;
     }
     // CollectMeeting<true> for a question of the crowd: the same entries in tree order, in
-    // othersCells.found.
+    // othersCells.found. everyRank: whatever their ranks, `after` left aside (the crowd's questions
+    // that meet back).
+    template <bool everyRank = false>
     [[gnu::always_inline]] size_t CollectOthersMeeting(const RTreeRect& box, int32_t after) {
         OthersCells& o = othersCells;
         int32_t* out = o.found.data();
@@ -695,24 +733,29 @@ struct CollisionIndex::EntryGrid {
         const GridLanes::Floats limits = GridLanes::Limits(box);
         int32_t signs = 0;
         auto consider = [&](const CellEntry& k) {
-            const size_t meets = Meets(k, limits) & size_t(k.rank > after);
+            size_t meets = Meets(k, limits);
+            if constexpr (!everyRank) meets &= size_t(k.rank > after);
             out[n] = k.index;
             n += meets;
             signs |= k.index;
         };
         const Cells span = o.CellsOf(GridLanes::Load(&box.minX));
         const int64_t covered = OthersCells::Covered(span);
+        // The layout read into locals first: the stores of what is found could otherwise be taken
+        // to change it, and each row and entry would read it again.
+        const CellEntry *wide = o.wide.data(), *wideEnd = wide + o.wide.size();
         if (covered > OthersCells::kMostRead) {
-            for (const CellEntry& k : o.list) consider(k);
+            for (const CellEntry *k = o.list.data(), *end = k + o.list.size(); k < end; ++k) consider(*k);
         } else {
             const int32_t* starts = o.starts.data();
             const CellEntry* entries = o.entries.data();
+            const size_t columns = size_t(o.ax.cells);
             for (int32_t y = span.y0; y <= span.y1; ++y) {
-                const size_t row = size_t(y) * size_t(o.ax.cells);
+                const size_t row = size_t(y) * columns;
                 for (int32_t k = starts[row + size_t(span.x0)], end = starts[row + size_t(span.x1) + 1]; k < end; ++k)
                     consider(entries[k]);
             }
-            for (const CellEntry& k : o.wide) consider(k);
+            for (; wide < wideEnd; ++wide) consider(*wide);
         }
         if (signs < 0) n = KeepBothMeeting(out, n, box);
         if (n > 1) SortFound(out, n);
@@ -1064,6 +1107,8 @@ struct CollisionIndex::GridScratch {
     // Of each collider by order: of the kind whose colliders are left out of each other's
     // questions (see FindCrowd).
     std::vector<uint8_t> ofCrowd;
+    // The kind of the last crowd found (null before the first).
+    const void* crowdKind = nullptr;
     // Of each collider by order, in a crowd's pass: its entries in the tree (see BuildOthers).
     std::vector<uint8_t> entriesOf;
     std::vector<int32_t> entryOf;
@@ -1121,26 +1166,32 @@ void CollisionIndex::SearchPairsWith(Client& client) {
 // Most colliders of one kind, whose objects want no pair with each other (a crowd of one
 // object): each one's question leaves the others out, the pairs WantsPair would refuse below, and
 // reads the few entries around it instead of its neighbours in the crowd. g.ofCrowd marks them.
+// The list's walk marked those of the last crowd's kind (see GridPairsWith): counted of, the last
+// of them at one. More than half are the crowd's kind; else the kind of more than half is voted
+// for and marked here.
 template <class Client>
-bool CollisionIndex::FindCrowd(Client& client, GridScratch& g) {
+bool CollisionIndex::FindCrowd(Client& client, GridScratch& g, size_t of, size_t one) {
     const size_t n = g.colliders.size();
     if (n < kCrowd) return false;
-    // The kind of more than half, when there is one: a vote, then its count.
-    const void* kind = nullptr;
-    size_t votes = 0;
-    for (const GridScratch::Collider& c : g.colliders) {
-        if (votes == 0) kind = c.kind;
-        votes += c.kind == kind ? 1 : size_t(-1);
-    }
-    if (!kind) return false;
-    // Marked and counted in one pass; the marks are read only when the kind is a crowd.
-    g.ofCrowd.resize(n);
-    size_t of = 0, one = 0;
-    for (size_t c = 0; c < n; ++c) {
-        const bool ofKind = g.colliders[c].kind == kind;
-        g.ofCrowd[c] = ofKind;
-        of += ofKind;
-        one = ofKind ? c : one;
+    const void* kind = g.crowdKind;
+    if (!kind || 2 * of <= n) {
+        size_t votes = 0;
+        kind = nullptr;
+        for (const GridScratch::Collider& c : g.colliders) {
+            if (votes == 0) kind = c.kind;
+            votes += c.kind == kind ? 1 : size_t(-1);
+        }
+        if (!kind) return false;
+        // Marked and counted in one pass; the marks are read only when the kind is a crowd.
+        of = 0;
+        one = 0;
+        for (size_t c = 0; c < n; ++c) {
+            const bool ofKind = g.colliders[c].kind == kind;
+            g.ofCrowd[c] = ofKind;
+            of += ofKind;
+            one = ofKind ? c : one;
+        }
+        if (2 * of > n) g.crowdKind = kind;
     }
     return 2 * of > n && !client.WantsPair(g.colliders[one].item, g.colliders[one].item);
 }
@@ -1154,8 +1205,6 @@ template <class Client>
 bool CollisionIndex::GridPairsWith(Client& client, bool crowdOnly) {
     if (!m_grid) m_grid = new GridScratch;
     GridScratch& g = *m_grid;
-    g.colliders.clear();
-    g.links.clear();
     g.outside.clear();
     g.met.clear();
     // Each collider's order goes in its pass mark while the grid is made, which reads the marks
@@ -1166,19 +1215,45 @@ bool CollisionIndex::GridPairsWith(Client& client, bool crowdOnly) {
         for (const GridScratch::Collider& e : g.colliders) client.PassOf(e.item) = e.mark;
         return false;
     };
+    // Room for the whole list (the last pass's mostly, its values only written over), written
+    // through locals: the marks' stores could otherwise be taken to change the vectors' ends,
+    // read again for every collider. Those of the last crowd's kind are marked and counted on the
+    // way: a crowd mostly stays (see FindCrowd).
+    const size_t listed = size_t(m_colliders.Count());
+    g.links.resize(listed);
+    g.colliders.resize(listed);
+    g.ofCrowd.resize(listed);
+    CollisionListLink** links = g.links.data();
+    GridScratch::Collider* taken = g.colliders.data();
+    uint8_t* const ofLastCrowd = g.ofCrowd.data();
+    size_t linked = 0, active = 0, ofLast = 0, lastOne = 0;
+    const void* const lastKind = g.crowdKind;
+    const int32_t pass = m_pass;
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
-        g.links.push_back(link);
+        links[linked++] = link;
         if (CollisionListLink* next = m_colliders.Next(link)) client.Prefetch(next->item);
         if (!client.IsActive(link->item)) continue;
-        if (g.colliders.size() >= size_t(INT32_MAX)) return giveBack();
+        if (active >= size_t(INT32_MAX)) {
+            g.colliders.resize(active);
+            return giveBack();
+        }
         int32_t& mark = client.PassOf(link->item);
-        g.colliders.push_back({link->item, mark, client.KindOf(link->item)});
-        if (mark != m_pass) mark = EntryGrid::kOrderMark + int32_t(g.colliders.size() - 1);
+        const void* of = client.KindOf(link->item);
+        taken[active] = {link->item, mark, of};
+        const bool ofKind = of == lastKind;
+        ofLastCrowd[active] = ofKind;
+        ofLast += ofKind;
+        lastOne = ofKind ? active : lastOne;
+        if (mark != pass) mark = EntryGrid::kOrderMark + int32_t(active);
+        ++active;
     }
+    g.links.resize(linked);
+    g.colliders.resize(active);
+    g.ofCrowd.resize(active);
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
     const int32_t colliders = int32_t(g.colliders.size());
-    const bool crowd = FindCrowd(client, g);
+    const bool crowd = FindCrowd(client, g, ofLast, lastOne);
     if (crowdOnly && !crowd) {
         m_crowdRetryPass = m_pass + kCrowdRetryPasses;
         return giveBack();
@@ -1194,12 +1269,11 @@ bool CollisionIndex::GridPairsWith(Client& client, bool crowdOnly) {
         m_patchableAt = kNotPatchable;
         g.entriesOf.assign(g.colliders.size(), EntryGrid::kNoEntry);
         g.entryOf.resize(g.colliders.size());
+        bool crowdSplit = false;
         if (!g.grid.BuildOthers(*m_tree, client, m_pass, colliders, g.rects.data(), g.ofCrowd.data(),
-                                g.entriesOf.data(), g.entryOf.data()))
+                                g.entriesOf.data(), g.entryOf.data(), crowdSplit))
             return giveBack();
-        meetBack = true;
-        for (size_t c = 0; c < g.colliders.size(); ++c)
-            meetBack = meetBack && !(g.ofCrowd[c] && g.entriesOf[c] == EntryGrid::kOtherEntries);
+        meetBack = !crowdSplit;
     } else {
         if (!g.grid.Build<true>(*m_tree, client, m_pass, colliders, g.rects.data())) return giveBack();
         g.grid.tree = m_tree;
@@ -1209,46 +1283,56 @@ bool CollisionIndex::GridPairsWith(Client& client, bool crowdOnly) {
     }
     m_gridForQuestions = false;
     const int pairsBefore = m_pairCount;
-    for (size_t c = 0; c < g.colliders.size(); ++c) {
-        void* e = g.colliders[c].item;
+    // Nothing below changes the colliders' tables or the grid: read into locals once, as the
+    // pairs' stores could otherwise be taken to change them, read again for every collider.
+    const size_t count = g.colliders.size();
+    const GridScratch::Collider* const ofOrder = g.colliders.data();
+    RTreeRect* const boxes = g.rects.data();
+    const uint8_t* const ofCrowd = g.ofCrowd.data();
+    const uint8_t* const entriesOf = g.entriesOf.data();
+    const int32_t* const entryOf = g.entryOf.data();
+    const int32_t* const marks = g.grid.marks.data();
+    void* const* const items = g.grid.items.data();
+    for (size_t c = 0; c < count; ++c) {
+        void* e = ofOrder[c].item;
         // Colliders outside the tree, or handled before the pass, are asked for their boxes; one
         // that is not a number leaves the pass to the searches, the pairs recorded so far taken
         // back.
-        if (!RTreeRect_IsNumber(g.rects[c])) {
-            g.rects[c] = client.Rect(e);
-            if (!RTreeRect_IsNumber(g.rects[c])) {
+        if (!RTreeRect_IsNumber(boxes[c])) {
+            boxes[c] = client.Rect(e);
+            if (!RTreeRect_IsNumber(boxes[c])) {
                 m_pairCount = pairsBefore;
                 return giveBack();
             }
         }
         // Not e itself (rank c), not one handled before e. Each is recorded, and whether their
         // objects want the pair asked below.
-        if (crowd && !g.ofCrowd[c]) {
-            if (meetBack && g.entriesOf[c] == EntryGrid::kOneInside)
+        if (crowd && !ofCrowd[c]) {
+            if (meetBack && entriesOf[c] == EntryGrid::kOneInside)
                 g.outside.push_back({int32_t(c), m_pairCount});
             else
-                SearchColliderWith(client, e, g.rects[c], int32_t(c), colliders);
+                SearchColliderWith(client, e, boxes[c], int32_t(c), colliders);
             continue;
         }
         if (crowd && meetBack) {
             // Every other met, whatever its rank: the ones before e may be colliders outside the
             // crowd that it meets back.
-            const size_t n = g.grid.CollectOthersMeeting(g.rects[c], -2);
+            const size_t n = g.grid.CollectOthersMeeting<true>(boxes[c], -2);
             const int32_t* found = g.grid.othersCells.found.data();
             for (size_t k = 0; k < n; ++k) {
-                const int32_t i = found[k], rank = EntryGrid::RankOf(g.grid.marks[size_t(i)], m_pass, colliders);
+                const int32_t i = found[k], rank = EntryGrid::RankOf(marks[size_t(i)], pass, colliders);
                 if (rank > int32_t(c))
-                    AddPair(e, g.grid.Item(size_t(i)));
-                else if (rank >= 0 && g.entriesOf[size_t(rank)] == EntryGrid::kOneInside &&
-                         g.entriesOf[c] == EntryGrid::kOneInside)
-                    g.met.push_back(uint64_t(rank) << 32 | uint32_t(g.entryOf[c]));
+                    AddPair(e, items[size_t(i)]);
+                else if (rank >= 0 && entriesOf[size_t(rank)] == EntryGrid::kOneInside &&
+                         entriesOf[c] == EntryGrid::kOneInside)
+                    g.met.push_back(uint64_t(rank) << 32 | uint32_t(entryOf[c]));
             }
             continue;
         }
-        const size_t n = crowd ? g.grid.CollectOthersMeeting(g.rects[c], int32_t(c))
-                               : g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
+        const size_t n = crowd ? g.grid.CollectOthersMeeting(boxes[c], int32_t(c))
+                               : g.grid.CollectMeeting<true>(boxes[c], int32_t(c));
         const int32_t* found = crowd ? g.grid.othersCells.found.data() : g.grid.found.data();
-        for (size_t k = 0; k < n; ++k) AddPair(e, g.grid.Item(size_t(found[k])));
+        for (size_t k = 0; k < n; ++k) AddPair(e, items[size_t(found[k])]);
     }
     if (!g.outside.empty()) PutOutsidePairs(pairsBefore);
     // Asked of the pairs in their order once all are found, with the instances of a few pairs
