@@ -7,6 +7,7 @@
 #include "Graphics_Primitive.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
+#include "Graphics_ViewCamera.h"
 #include "Object_Class.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
@@ -146,8 +147,9 @@ ViewArea AreaOf(const CCamera* c) {
     return {double(c->viewX), double(c->viewY), double(c->viewW), double(c->viewH)};
 }
 ViewArea CameraArea(int32_t id) { return AreaOf(CameraManager().GetCamera(id)); }
-// view_get_camera answers a number always: the view's camera id, -1 between rooms.
-ViewArea AreaOfView(int32_t view) { return AreaOf(CameraManager_ViewCamera(view)); }
+// view_get_camera answers a number always: the view's camera id, -1 between rooms. In line: the
+// current view's area is asked of each of many instances a step.
+[[gnu::always_inline]] inline ViewArea AreaOfView(int32_t view) { return AreaOf(CameraManager_ViewCameraInLine(view)); }
 }  // namespace
 
 ViewArea ViewCameraArea(const Builtin& get, const Value& view) {
@@ -159,6 +161,9 @@ ViewArea ViewCameraArea(const Builtin& get, const Value& view) {
 namespace {
 // view_current as the built-in variable reads it: the view being drawn, -1 between rooms.
 int32_t CurrentView() { return Layer_Services().currentRoom() ? g_ViewCurrent : -1; }
+// The view slot view_current names. View 0, drawn or not, is the slot of -1 too: the room is
+// asked only while another view is drawn (the step runs with view 0).
+int32_t CurrentViewSlot() { return g_ViewCurrent == 0 ? 0 : CurrentView(); }
 
 // The area through the built-in's call, for a game without it. Out of line, so that the read of
 // every other game carries no frame for the value this one makes.
@@ -169,7 +174,7 @@ int32_t CurrentView() { return Layer_Services().currentRoom() ? g_ViewCurrent : 
 
 ViewArea CurrentViewCameraArea(const Builtin& get) {
     if (get.id < 0) return CurrentViewCameraAreaByCall(get);
-    return AreaOfView(CurrentView());
+    return AreaOfView(CurrentViewSlot());
 }
 
 }  // namespace txl

@@ -13,6 +13,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
+#include "Graphics_ViewCamera.h"
 #include "CaptureConsole.h"
 #include "Comparisons.h"
 #include "ReplacedNeed.h"
@@ -1865,6 +1866,67 @@ TEST(FacadeAssets, AnInstancesSizeAndItsSurfaceVariableAnswerAsTheBuiltInsDo) {
     hero->RemoveMember(v::gx.id);
     bi::surface_free(live);
     bi::surface_free(surface);
+}
+
+// view_current's area read in line answers as the built-ins' chain does, whichever camera the
+// manager found last: in and between rooms, with no camera room, for every view the variable may
+// name, and for a view whose camera is destroyed or replaced between two reads.
+TEST(FacadeView, CurrentAreaAnswersAsTheBuiltInsDo) {
+    TestWorld world(Objects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Value view = bi::camera_create_view({10.3, -7.9, 333.3, 190.1});
+    const Value gone = bi::camera_create();
+    bi::camera_destroy(gone);
+    Value held[3];
+    for (int i = 0; i < 3; ++i) held[i] = bi::view_get_camera(i + 3);
+    bi::view_set_camera({3, view});
+    bi::view_set_camera({4, gone});
+    bi::view_set_camera({5, -1});
+    const auto facade = [] {
+        const txl::ViewArea a = txl::CurrentViewCameraArea(bi::view_get_camera);
+        return Described(Value(a.x)) + " " + Described(Value(a.y)) + " " + Described(Value(a.width)) + " " +
+               Described(Value(a.height));
+    };
+    const auto builtIns = [] {
+        const Value c = bi::view_get_camera(txl::BuiltinGlobal(v::view_current));
+        return Described(bi::camera_get_view_x(c)) + " " + Described(bi::camera_get_view_y(c)) + " " +
+               Described(bi::camera_get_view_width(c)) + " " + Described(bi::camera_get_view_height(c));
+    };
+    // What the manager last found before the read: left as the last read left it, a camera just
+    // made (another than the view's), none (the one last found destroyed).
+    enum Last { kAsLeft, kAnother, kNone };
+    const int32_t drawn = g_ViewCurrent;
+    CRoom* const current = g_RunRoom.current;
+    CRoom* const cameraRoom = g_CameraRoom;
+    for (const bool inRoom : {true, false})
+        for (const bool withCameraRoom : {true, false})
+            for (const int32_t i : {0, 3, 4, 5, 7, 8, -1, 1 << 30})
+                for (const Last last : {kAsLeft, kAnother, kNone}) {
+                    g_ViewCurrent = i;
+                    g_RunRoom.current = inRoom ? current : nullptr;
+                    g_CameraRoom = withCameraRoom ? cameraRoom : nullptr;
+                    const Value made = last == kAsLeft ? Value(-1) : bi::camera_create();
+                    if (last == kNone) bi::camera_destroy(made);
+                    const std::string read = Outcome(facade);
+                    const std::string expected = Outcome(builtIns);
+                    EXPECT_EQ(read, expected) << "view " << i << " in room " << inRoom << " camera room "
+                                              << withCameraRoom << " last found " << last;
+                    if (last == kAnother) bi::camera_destroy(made);
+                }
+    g_RunRoom.current = current;
+    g_CameraRoom = cameraRoom;
+    // The view's camera destroyed between two reads, then its slot taken by a camera made anew.
+    g_ViewCurrent = 3;
+    const std::string before = Outcome(facade);
+    EXPECT_EQ(before, Outcome(builtIns));
+    bi::camera_destroy(view);
+    EXPECT_EQ(Outcome(facade), Outcome(builtIns));
+    EXPECT_NE(Outcome(facade), before);
+    const Value anew = bi::camera_create_view({1, 2, 30, 40});
+    EXPECT_EQ(Outcome(facade), Outcome(builtIns)) << "camera " << Described(anew);
+    g_ViewCurrent = drawn;
+    for (int i = 0; i < 3; ++i) bi::view_set_camera({i + 3, held[i]});
+    bi::camera_destroy(anew);
 }
 
 namespace {

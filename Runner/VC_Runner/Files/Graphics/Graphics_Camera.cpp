@@ -7,6 +7,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
+#include "Graphics_ViewCamera.h"
 #include "IBuffer.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
@@ -16,6 +17,8 @@
 
 int32_t g_DefaultCameraId = -1;
 int32_t g_ViewCurrent = 0;
+CCameraManager* g_CameraManagerMade = nullptr;
+CRoom* g_CameraRoom = nullptr;
 
 namespace {
 
@@ -23,7 +26,6 @@ constexpr float kDegToRadF = 0.017453292f;
 constexpr float kFar = 32000.0f;
 constexpr int32_t kCameraBlockWords = 112;  // 448 bytes
 
-CRoom* s_cameraRoom = nullptr;
 CameraViewArea s_viewArea;
 int64_t s_frameCount = 0;
 
@@ -222,7 +224,7 @@ void CCamera::Apply() {
     s_viewArea.w = viewW;
     s_viewArea.h = viewH;
     s_viewArea.angle = angle;
-    CRoom* room = s_cameraRoom;
+    CRoom* room = g_CameraRoom;
     Graphics_UpdateViewArea(view, proj, &invView, &invViewProj, room ? float(room->width) : 0.0f,
                             room ? float(room->height) : 0.0f);
     const Matrix projection = DeviceProjection();
@@ -303,7 +305,7 @@ void CCamera::Update() {
             float halfW = viewW / 2.0f, halfH = viewH / 2.0f;
             if (instance->m_instFlags & INSTANCE_BBOX_DIRTY) Instance_Services().computeBBox(instance);
             float tx = std::floor(instance->m_x), ty = std::floor(instance->m_y);
-            CRoom* room = s_cameraRoom;
+            CRoom* room = g_CameraRoom;
             viewX = Follow(viewX, viewW, borderX, speedX, tx, room ? float(room->width) : 0.0f, room != nullptr);
             viewY = Follow(viewY, viewH, borderY, speedY, ty, room ? float(room->height) : 0.0f, room != nullptr);
             float cx = viewX + halfW, cy = viewY + halfH;
@@ -318,7 +320,7 @@ void CCamera::Update() {
 
 // Never destroyed: cameras may hold collector objects, which outlive no static teardown order.
 CCameraManager& CameraManager() {
-    static CCameraManager* manager = new CCameraManager();
+    static CCameraManager* const manager = g_CameraManagerMade = new CCameraManager();
     return *manager;
 }
 
@@ -350,19 +352,8 @@ void CCameraManager::AddCamera(CCamera* camera, int32_t slot) {
     lastFound = slot;
 }
 
-namespace {
-// The camera last found when it is the one asked for, as most asks are: a view's own camera, again
-// and again; else null.
-[[gnu::always_inline]] inline CCamera* LastFoundCamera(const CCameraManager& m, int32_t id) {
-    const int32_t last = m.lastFound;
-    if (last < 0 || last >= m.Capacity()) return nullptr;
-    CCamera* camera = m.table[size_t(last)];
-    return camera && camera->id == id ? camera : nullptr;
-}
-}  // namespace
-
 CCamera* CCameraManager::GetCamera(int32_t id) {
-    if (CCamera* camera = LastFoundCamera(*this, id)) return camera;
+    if (CCamera* camera = CameraManager_LastFound(*this, id)) return camera;
     for (CCamera* camera : viewCameras)
         if (camera && camera->id == id) return camera;
     if (id == -1) return nullptr;
@@ -410,7 +401,7 @@ void CCameraManager::DestroyCamera(int32_t id) {
 }
 
 void CCameraManager::RefreshViewCameras() {
-    CRoom* room = s_cameraRoom;
+    CRoom* room = g_CameraRoom;
     if (!room) return;
     auto byId = [this](int32_t id) -> CCamera* {
         if (id == -1) return nullptr;
@@ -460,7 +451,7 @@ CCamera* CCameraManager::CloneCamera(int32_t id) {
 }
 
 void CCameraManager::RoomStart(CRoom* room) {
-    s_cameraRoom = room;
+    g_CameraRoom = room;
     if (!scriptInstance) {
         // Of no object: it may outlive the object table at shutdown, when the collector frees it.
         scriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
@@ -482,7 +473,7 @@ void CCameraManager::RoomEnd() {
         if (camera && camera->madeForRoom && !camera->keep) DestroyCamera(camera->id);
     }
     for (CCamera*& held : viewCameras) held = nullptr;
-    s_cameraRoom = nullptr;
+    g_CameraRoom = nullptr;
 }
 
 void CCameraManager::Clear() {
@@ -702,19 +693,16 @@ void CameraManager_KeepCamera(int32_t id, bool keep) {
 }
 void CameraManager_DropUnkept() { CameraManager().RoomEnd(); }
 void CameraManager_RoomStart(CRoom* room) { CameraManager().RoomStart(room); }
-CRoom* CameraManager_Room() { return s_cameraRoom; }
+CRoom* CameraManager_Room() { return g_CameraRoom; }
 RoomView* CameraManager_View(int32_t index) {
-    if (!s_cameraRoom) return nullptr;
-    return &s_cameraRoom->views[index >= 0 && index < ROOM_SLOT_COUNT ? index : 0];
+    if (!g_CameraRoom) return nullptr;
+    return &g_CameraRoom->views[CameraManager_ViewSlot(index)];
 }
 CCamera* CameraManager_ViewCamera(int32_t index) {
     const RoomView* record = CameraManager_View(index);
-    const int32_t id = record ? record->camera : -1;
-    CCameraManager& manager = CameraManager();
-    if (CCamera* camera = LastFoundCamera(manager, id)) return camera;
-    return manager.GetCamera(id);
+    return CameraManager().GetCamera(record ? record->camera : -1);
 }
 void CameraManager_ForgetRoom() {
-    s_cameraRoom = nullptr;
+    g_CameraRoom = nullptr;
     for (CCamera*& held : CameraManager().viewCameras) held = nullptr;
 }

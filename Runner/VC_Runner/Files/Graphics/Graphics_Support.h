@@ -152,8 +152,8 @@ CRoom* CameraManager_Room();  // the room whose views the view calls reach; null
 // The current room's view record at index, as the view_... built-ins take it (view 0 for an index
 // outside its slots); null between rooms.
 RoomView* CameraManager_View(int32_t index);
-// The camera that view record's camera id names (GetCamera of -1 between rooms), in one call: for
-// code that asks it of each of many instances a step.
+// The camera that view record's camera id names (GetCamera of -1 between rooms), in one call
+// (Graphics_ViewCamera.h has it in line, for code that asks it of each of many instances a step).
 CCamera* CameraManager_ViewCamera(int32_t index);
 void CameraManager_ForgetRoom();  // the rooms are freed: no views to reach
 
