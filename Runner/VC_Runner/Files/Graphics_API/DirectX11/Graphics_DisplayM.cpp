@@ -884,6 +884,24 @@ FrustumLanes g_FrustumLanes{};
 namespace {
 Frustum s_frustum{};
 int32_t s_frustumBuilds = 0;
+
+// Each plane's one axis (0 x, 1 y, 2 z), in the frustum's order.
+constexpr int kPlaneAxis[6] = {0, 0, 1, 1, 2, 2};
+
+void StoreAxisPlanes(const Frustum& f, FrustumLanes& lanes) {
+    lanes.axisAligned = true;
+    for (int i = 0; i < 6; ++i) {
+        const FrustumPlane& p = f.planes[i];
+        const float factors[3] = {p.a, p.b, p.c};
+        for (int axis = 0; axis < 3; ++axis)
+            if (axis != kPlaneAxis[i] && factors[axis] != 0) lanes.axisAligned = false;
+        float& factor = i < 4 ? lanes.axisFactor[i] : lanes.depthFactor[i - 4];
+        float& distance = i < 4 ? lanes.axisDistance[i] : lanes.depthDistance[i - 4];
+        factor = factors[kPlaneAxis[i]];
+        distance = p.d;
+    }
+    lanes.depthFactor[2] = lanes.depthFactor[3] = lanes.depthDistance[2] = lanes.depthDistance[3] = 0;
+}
 }  // namespace
 
 Frustum Frustum_FromMatrix(const Matrix& m) {
@@ -912,6 +930,7 @@ const Frustum& Graphics_GetFrustum() {
             g_FrustumLanes.c[i] = p.c;
             g_FrustumLanes.d[i] = p.d;
         }
+        StoreAxisPlanes(s_frustum, g_FrustumLanes);
         ++s_frustumBuilds;
         g_ViewChanged = false;
     }
