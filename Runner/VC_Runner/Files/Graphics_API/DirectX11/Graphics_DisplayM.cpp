@@ -885,22 +885,18 @@ namespace {
 Frustum s_frustum{};
 int32_t s_frustumBuilds = 0;
 
-// Each plane's one axis (0 x, 1 y, 2 z), in the frustum's order.
-constexpr int kPlaneAxis[6] = {0, 0, 1, 1, 2, 2};
-
 void StoreAxisPlanes(const Frustum& f, FrustumLanes& lanes) {
-    lanes.axisAligned = true;
-    for (int i = 0; i < 6; ++i) {
-        const FrustumPlane& p = f.planes[i];
-        const float factors[3] = {p.a, p.b, p.c};
-        for (int axis = 0; axis < 3; ++axis)
-            if (axis != kPlaneAxis[i] && factors[axis] != 0) lanes.axisAligned = false;
-        float& factor = i < 4 ? lanes.axisFactor[i] : lanes.depthFactor[i - 4];
-        float& distance = i < 4 ? lanes.axisDistance[i] : lanes.depthDistance[i - 4];
-        factor = factors[kPlaneAxis[i]];
-        distance = p.d;
-    }
-    lanes.depthFactor[2] = lanes.depthFactor[3] = lanes.depthDistance[2] = lanes.depthDistance[3] = 0;
+    const FrustumPlane &left = f.planes[0], &right = f.planes[1], &top = f.planes[2], &bottom = f.planes[3];
+    const FrustumPlane &nearPlane = f.planes[4], &farPlane = f.planes[5];
+    lanes.axisAligned = left.b == 0 && left.c == 0 && right.b == 0 && right.c == 0 && top.a == 0 && top.c == 0 &&
+                        bottom.a == 0 && bottom.c == 0 && nearPlane.a == 0 && nearPlane.b == 0 && farPlane.a == 0 &&
+                        farPlane.b == 0;
+    const float factors[4] = {left.a, right.a, top.b, bottom.b}, distances[4] = {left.d, right.d, top.d, bottom.d};
+    const float depthFactors[4] = {nearPlane.c, farPlane.c, 0, 0}, depthDistances[4] = {nearPlane.d, farPlane.d, 0, 0};
+    std::memcpy(lanes.axisFactor, factors, sizeof factors);
+    std::memcpy(lanes.axisDistance, distances, sizeof distances);
+    std::memcpy(lanes.depthFactor, depthFactors, sizeof depthFactors);
+    std::memcpy(lanes.depthDistance, depthDistances, sizeof depthDistances);
 }
 }  // namespace
 
