@@ -137,6 +137,41 @@ TEST_F(ViewCulling, AllPlanesAtOnceAnswerAsEachPlaneAlone) {
     }
 }
 
+// An unturned flat view's planes each ask one axis, and met by that axis alone they answer as
+// all six do for every finite point, to the edge; a turned view or a perspective has no such
+// form.
+TEST_F(ViewCulling, AnUnturnedViewsPlanesAnswerByOneAxisEach) {
+    const float inf = INFINITY, nan = NAN;
+    struct View {
+        float x, y, w, h, angle;
+        bool axisAligned;
+    };
+    const View views[] = {{0, 0, 640, 480, 0, true},      {1680, 1840, 640, 480, 0, true},
+                          {-50.5f, 7, 33, 1, 0, true},    {0.1f, -3e4f, 1e-3f, 7, 0, true},
+                          {0, 0, 640, 480, 30, false},    {0, 0, 640, 480, 90, false}};
+    for (const View& v : views) {
+        Graphics_SetViewArea(v.x, v.y, v.w, v.h, v.angle);
+        const FrustumLanes& lanes = Graphics_GetFrustumLanes();
+        EXPECT_EQ(lanes.axisAligned, v.axisAligned) << v.x << ", " << v.y << " turned " << v.angle;
+        if (!lanes.axisAligned) continue;
+        const float xs[] = {v.x - 8, v.x, std::nextafter(v.x, -inf), -0.0f, v.x + v.w, std::nextafter(v.x + v.w, inf), 3e38f, -3e38f};
+        const float ys[] = {v.y - 8, v.y, std::nextafter(v.y, -inf), 0.0f, v.y + v.h, v.y + v.h + 8, -3e38f};
+        for (const float x : xs)
+            for (const float y : ys)
+                for (const float z : {0.0f, -0.0f, -16000.0f, 17000.0f})
+                    for (const float slack : {0.0f, 8.0f, 0.25f, -1.0f, inf, nan})
+                        EXPECT_EQ(Frustum_AxisPlanesOutside(lanes, x, y, z, slack), Frustum_PlanesOutside(lanes, x, y, z, slack))
+                            << v.x << ", " << v.y << ": " << x << ", " << y << ", " << z << " slack " << slack;
+    }
+    Matrix view, projection;
+    const float eye[3] = {320, 240, -500}, at[3] = {320, 240, 0}, up[3] = {0, 1, 0};
+    Matrix_BuildLookAt(view, eye, at, up);
+    Matrix_BuildPerspective(projection, 640, 480, 1, 32000);
+    Graphics_SetMatrix(MATRIX_VIEW, view);
+    Graphics_SetMatrix(MATRIX_PROJECTION, projection);
+    EXPECT_FALSE(Graphics_GetFrustumLanes().axisAligned);
+}
+
 // A quad is hidden only when all four corners, placed under the world matrix, lie more than a
 // pixel outside one same plane: quads across an edge or a corner of the view, beside it, past a
 // corner (outside two planes but no one plane with all four), under a moved and a turned world.

@@ -168,11 +168,15 @@ TEST_F(SpriteDrawTest, PartsWhollyOutsideTheViewReachNoBatch) {
 
 // An instance's own draw is tested against the view with the sprite's reach grown by the
 // instance's larger scale; the simple form (drawn unscaled) with the reach alone. Only what the
-// test keeps reaches the batch, and what it keeps is drawn as before.
+// test keeps reaches the batch, and what it keeps is drawn as before: by the sprite's own draws
+// and by the room draw's default draw of an instance, which tests the view in line.
 TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
     Graphics_SetViewArea(0, 0, kSize, kSize, 0);
     Draw_ForgetVisibleRect();
     const CSprite* s = Sprite_Get(sprite_);  // reach 3
+    RoomDrawSpriteServices& services = RoomDraw_SpriteServices();
+    const RoomDrawSpriteServices saved = services;
+    Sprite_InstallDrawServices();
     const struct {
         const char* what;
         float x, y, xscale, yscale;
@@ -198,6 +202,10 @@ TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
         c.simple ? s->DrawInstanceSimple(&inst) : s->DrawInstance(&inst);
         VertexBuilder::Flush();
         EXPECT_EQ(VertexBuilder::BatchCount() > 0, c.batched) << c.what;
+        VertexBuilder::ResetBatchCount();
+        services.drawInstance(&inst, c.simple);
+        VertexBuilder::Flush();
+        EXPECT_EQ(VertexBuilder::BatchCount() > 0, c.batched) << c.what << ", by the room draw";
     }
     // What is kept is the instance's frame where the instance stands.
     CInstance inst(8, 8, 100001, -1, false);
@@ -205,6 +213,9 @@ TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
     inst.m_imageIndex = 6;  // wraps to frame 2
     EXPECT_EQ(DrawnColour([&] { s->DrawInstance(&inst); }), kFrames[2]);
     EXPECT_EQ(DrawnColour([&] { s->DrawInstanceSimple(&inst); }), kFrames[2]);
+    EXPECT_EQ(DrawnColour([&] { services.drawInstance(&inst, false); }), kFrames[2]);
+    EXPECT_EQ(DrawnColour([&] { services.drawInstance(&inst, true); }), kFrames[2]);
+    services = saved;
     EXPECT_EQ(console.Text(), "");
 }
 

@@ -49,22 +49,33 @@ bool RefuseNineSlice(const CSprite* s) {
 
 namespace {
 
+// The sphere placed under the world matrix, tested against the planes of the view and projection
+// in use: a moved or rotated view culls as it shows.
+[[gnu::noinline]] bool PlacedSphereMayShow(float x, float y, float z, float radius) {
+    const Matrix& m = Graphics_MatrixBlock()[MATRIX_WORLD];
+    const float px = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
+    const float py = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];
+    const float pz = x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14];
+    return !Frustum_PointOutside(Graphics_GetFrustumLanes(), px, py, pz, Graphics_WorldScale() * radius);
+}
+
 // The sphere may be visible: tested against the room area the current pass shows, under the
 // world matrix. In line in the instance draws, most of which a room of weather culls.
 [[gnu::always_inline]] inline bool SphereMayShow(float x, float y, float z, float radius) {
     if (g_CullSuppressed) return true;
-    float px = x, py = y, pz = z, r = radius;
-    // Under the identity a finite point stays itself (but for a zero's sign, which no comparison
-    // below sees) and the radius keeps its length; anything else is placed.
-    if (!Graphics_WorldIsIdentity() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) [[unlikely]] {
-        const Matrix& m = Graphics_MatrixBlock()[MATRIX_WORLD];
-        px = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
-        py = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];
-        pz = x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14];
-        r = Graphics_WorldScale() * radius;
+    if (Graphics_WorldIsIdentity()) [[likely]] {
+        // Under the identity a finite point stays itself (but for a zero's sign, which no
+        // comparison sees) and the radius keeps its length. Placing a point with an infinity or
+        // a NaN in it gives NaN on every plane, which is never outside: only a point found
+        // outside is asked whether it is finite (x - x is NaN when x is not).
+        const FrustumLanes& lanes = Graphics_GetFrustumLanes();
+        const uint32_t outside = lanes.axisAligned ? Frustum_AxisPlanesOutside(lanes, x, y, z, radius)
+                                                   : Frustum_PlanesOutside(lanes, x, y, z, radius);
+        if (!outside) return true;
+        const float spread = (x - x) + (y - y) + (z - z);
+        if (spread == spread) return false;
     }
-    // The planes of the view and projection in use: a moved or rotated view culls as it shows.
-    return !Frustum_PointOutside(Graphics_GetFrustumLanes(), px, py, pz, r);
+    return PlacedSphereMayShow(x, y, z, radius);
 }
 
 }  // namespace
@@ -272,7 +283,9 @@ void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, flo
 
 namespace {
 
-void HookDrawInstance(CInstance* inst, bool simple) {
+// The instance draws' view tests taken in line here: this is where a room of weather's culled
+// draws come, and the test is all they cost.
+[[gnu::flatten]] void HookDrawInstance(CInstance* inst, bool simple) {
     if (const CSprite* s = Sprite_Get(inst->m_spriteIndex)) simple ? s->DrawInstanceSimple(inst) : s->DrawInstance(inst);
 }
 void HookDraw(int32_t sprite, float subimg, float x, float y, float xs, float ys, float angle, uint32_t colour,

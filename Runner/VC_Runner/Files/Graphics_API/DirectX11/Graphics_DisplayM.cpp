@@ -884,6 +884,20 @@ FrustumLanes g_FrustumLanes{};
 namespace {
 Frustum s_frustum{};
 int32_t s_frustumBuilds = 0;
+
+void StoreAxisPlanes(const Frustum& f, FrustumLanes& lanes) {
+    const FrustumPlane &left = f.planes[0], &right = f.planes[1], &top = f.planes[2], &bottom = f.planes[3];
+    const FrustumPlane &nearPlane = f.planes[4], &farPlane = f.planes[5];
+    lanes.axisAligned = left.b == 0 && left.c == 0 && right.b == 0 && right.c == 0 && top.a == 0 && top.c == 0 &&
+                        bottom.a == 0 && bottom.c == 0 && nearPlane.a == 0 && nearPlane.b == 0 && farPlane.a == 0 &&
+                        farPlane.b == 0;
+    const float factors[4] = {left.a, right.a, top.b, bottom.b}, distances[4] = {left.d, right.d, top.d, bottom.d};
+    const float depthFactors[4] = {nearPlane.c, farPlane.c, 0, 0}, depthDistances[4] = {nearPlane.d, farPlane.d, 0, 0};
+    std::memcpy(lanes.axisFactor, factors, sizeof factors);
+    std::memcpy(lanes.axisDistance, distances, sizeof distances);
+    std::memcpy(lanes.depthFactor, depthFactors, sizeof depthFactors);
+    std::memcpy(lanes.depthDistance, depthDistances, sizeof depthDistances);
+}
 }  // namespace
 
 Frustum Frustum_FromMatrix(const Matrix& m) {
@@ -912,6 +926,7 @@ const Frustum& Graphics_GetFrustum() {
             g_FrustumLanes.c[i] = p.c;
             g_FrustumLanes.d[i] = p.d;
         }
+        StoreAxisPlanes(s_frustum, g_FrustumLanes);
         ++s_frustumBuilds;
         g_ViewChanged = false;
     }

@@ -153,6 +153,14 @@ struct FrustumLanes {
     alignas(16) float b[8];
     alignas(16) float c[8];
     alignas(16) float d[8];
+    // Of an unturned flat view: the left and right planes ask x only, the top and bottom y only,
+    // near and far z only (every other factor a zero). Their factors and distances then sit one
+    // row for x and y (left, right, top, bottom), one for z (near, far, then 0 and never asked).
+    bool axisAligned;
+    alignas(16) float axisFactor[4];
+    alignas(16) float axisDistance[4];
+    alignas(16) float depthFactor[4];
+    alignas(16) float depthDistance[4];
 };
 // Kept with the frustum; read in line, as every sprite's view test asks.
 extern FrustumLanes g_FrustumLanes;
@@ -177,6 +185,27 @@ inline uint32_t Frustum_PlanesOutside(const FrustumLanes& f, float x, float y, f
     uint32_t outside = 0;
     for (int i = 0; i < 6; ++i)
         if (f.a[i] * x + f.b[i] * y + f.c[i] * z + f.d[i] < -slack) outside |= 1u << i;
+    return outside;
+#endif
+}
+// The same bits for a finite point when f.axisAligned: a zero factor times a finite coordinate
+// is a zero, which leaves every sum as it was but for a zero's sign, which no comparison sees.
+inline uint32_t Frustum_AxisPlanesOutside(const FrustumLanes& f, float x, float y, float z, float slack) {
+#if defined(__SSE__)
+    const __m128 limit = _mm_set1_ps(-slack);
+    const __m128 across = _mm_add_ps(_mm_mul_ps(_mm_load_ps(f.axisFactor), _mm_set_ps(y, y, x, x)),
+                                     _mm_load_ps(f.axisDistance));
+    const __m128 deep = _mm_add_ps(_mm_mul_ps(_mm_load_ps(f.depthFactor), _mm_set1_ps(z)), _mm_load_ps(f.depthDistance));
+    return (uint32_t(_mm_movemask_ps(_mm_cmplt_ps(across, limit))) |
+            uint32_t(_mm_movemask_ps(_mm_cmplt_ps(deep, limit))) << 4) & 0x3Fu;
+#else
+    const float at[6] = {x, x, y, y, z, z};
+    uint32_t outside = 0;
+    for (int i = 0; i < 6; ++i) {
+        const float factor = i < 4 ? f.axisFactor[i] : f.depthFactor[i - 4];
+        const float distance = i < 4 ? f.axisDistance[i] : f.depthDistance[i - 4];
+        if (factor * at[i] + distance < -slack) outside |= 1u << i;
+    }
     return outside;
 #endif
 }
