@@ -6,6 +6,7 @@
 
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/ShaderM.h"
+#include "Graphics_DrawInstance.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Surface.h"
 #include "Matrix.h"
@@ -25,18 +26,6 @@ constexpr int32_t kDraw = 0;
 
 bool s_haveVisibleRect = false;
 ViewBounds s_visibleRect{0, 0, 0, 0};
-
-RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
-
-void DrawInstance(CInstance* inst, OwnEventCalls& draws) {
-    if (const CEvent* draw = draws.FindOf(inst->m_object)) {
-        g_DrawingInstance = inst;
-        draws.Perform(inst, draw);
-        g_DrawingInstance = nullptr;
-    } else {
-        Sprites().drawInstance(inst, (inst->m_instFlags & INSTANCE_SIMPLE_DRAW) != 0);
-    }
-}
 
 ViewBounds GUIRect(float scaleX, float scaleY, float offsetX, float offsetY) {
     const float W = float(Display_WindowWidth()), H = float(Display_WindowHeight());
@@ -79,9 +68,8 @@ bool Draw_QuadMayShow(const float* xs, const float* ys) {
 
 void Room_DrawInstance(CInstance* instance) {
     OwnEventCalls draws(kDrawEvent, kDraw);
-    DrawInstance(instance, draws);
+    Draw_Instance(instance, draws, RoomDraw_SpriteServices());
 }
-void Room_DrawInstance(CInstance* instance, OwnEventCalls& draws) { DrawInstance(instance, draws); }
 
 int32_t Display_WindowWidth() { return std::max(GR_D3D_BackBufferWidth(), 1); }
 int32_t Display_WindowHeight() { return std::max(GR_D3D_BackBufferHeight(), 1); }

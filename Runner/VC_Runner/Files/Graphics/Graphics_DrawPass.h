@@ -9,7 +9,6 @@
 #include "DirectX11/Graphics_DisplayM.h"
 
 struct CInstance;
-class OwnEventCalls;
 
 // What the room draw needs of sprites, which stand above it; the shell installs them (the boot
 // checks every one).
@@ -46,8 +45,6 @@ extern CInstance* g_DrawingInstance;
 
 // An instance as the layers pass draws it: its Draw event, else its sprite.
 void Room_DrawInstance(CInstance* instance);
-// The same within a walk of the draw, whose calls keep the event found (see OwnEventCalls).
-void Room_DrawInstance(CInstance* instance, OwnEventCalls& draws);
 
 // Set while the GUI events run; the surface stack puts the GUI view back when its last target
 // is taken off then.

@@ -17,6 +17,7 @@
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Game_Options.h"
+#include "Graphics_DrawInstance.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
@@ -72,12 +73,20 @@ Following FollowingOf(const CLayerElement* e) {
 }
 
 // Visible and alive: what an instance must be to draw or to perform a draw event.
-bool VisibleAndAlive(const CInstance* inst) { return (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE; }
+constexpr uint32_t kVisibleAliveMask = 0x100013u;
+bool VisibleAndAlive(const CInstance* inst) { return (inst->m_instFlags & kVisibleAliveMask) == INSTANCE_VISIBLE; }
 
-// An instance element draws when visible and alive; the caller stops the layer at a deactivated one.
+// An instance element draws when visible and alive, unless both of these are set; the caller
+// stops the layer at a deactivated one.
+constexpr uint32_t kUndrawnPair = 0x1800000u;
 bool InstanceDraws(const CInstance* inst) {
-    return VisibleAndAlive(inst) && (inst->m_instFlags & 0x1800000u) != 0x1800000u && inst->m_object;
+    return VisibleAndAlive(inst) && (inst->m_instFlags & kUndrawnPair) != kUndrawnPair && inst->m_object;
 }
+// Visible and alive with the lower bit of the pair clear, as nearly every instance is: it draws
+// when it has an object. One test of these flags answers both for those (deactivated is among
+// them).
+constexpr uint32_t kDrawsAtOnceMask = kVisibleAliveMask | (kUndrawnPair & ~uint32_t(INSTANCE_CONSTRUCTED));
+static_assert((kVisibleAliveMask & INSTANCE_DEACTIVATED) != 0);
 
 void DrawBackground(const CRoom* room, const CLayer* layer, const CLayerBackgroundElement* element) {
     const BackgroundElementData* d = element->data;
@@ -391,30 +400,36 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     g_CurrentEventType = kDrawEvent;
     g_CurrentEventNumber = kDraw;
     OwnEventCalls draws(kDrawEvent, kDraw);
+    const RoomDrawSpriteServices& sprites = Sprites();
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
         Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
         BeginLayer(layer, kDraw, true);
         for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
-            switch (e->kind) {
-            case LAYER_ELEMENT_INSTANCE: {
+            // Instances first, outside the switch: a crowd's layer holds little else.
+            if (e->kind == LAYER_ELEMENT_INSTANCE) [[likely]] {
                 const Following following = FollowingOf(e);
                 __builtin_prefetch(following.element);
                 __builtin_prefetch(following.instance);
                 CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
                 if (!inst) continue;
-                if (inst->m_instFlags & INSTANCE_DEACTIVATED) goto nextLayer;
-                if (InstanceDraws(inst)) Room_DrawInstance(inst, draws);
-                break;
+                const uint32_t flags = inst->m_instFlags;
+                if ((flags & kDrawsAtOnceMask) != INSTANCE_VISIBLE) [[unlikely]] {
+                    if (flags & INSTANCE_DEACTIVATED) break;
+                    if (!InstanceDraws(inst)) continue;
+                }
+                if (inst->m_object) Draw_Instance(inst, draws, sprites);
+                continue;
             }
+            switch (e->kind) {
             case LAYER_ELEMENT_BACKGROUND:
                 DrawBackground(room, layer, static_cast<CLayerBackgroundElement*>(e));
                 break;
             case LAYER_ELEMENT_SPRITE: {
                 auto* s = static_cast<CLayerSpriteElement*>(e);
                 if (SpriteExists(s->sprite))
-                    Sprites().draw(s->sprite, s->imageIndex, s->x + layer->x, s->y + layer->y, s->xscale, s->yscale,
-                                   s->angle, s->blend, s->alpha);
+                    sprites.draw(s->sprite, s->imageIndex, s->x + layer->x, s->y + layer->y, s->xscale, s->yscale,
+                                 s->angle, s->blend, s->alpha);
                 break;
             }
             case LAYER_ELEMENT_TILEMAP:
@@ -430,7 +445,6 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
             default: break;
             }
         }
-    nextLayer:
         EndLayer(layer, kDraw, true);
     }
     g_CurrentEventType = savedType;
