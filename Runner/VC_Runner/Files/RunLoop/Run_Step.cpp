@@ -1,6 +1,7 @@
 #include "Run_Step.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "Audio_Interface.h"
 #include "Code_GC.h"
@@ -83,6 +84,14 @@ inline void PrefetchAhead(const std::vector<CInstance*>& active, size_t k) {
     __builtin_prefetch(&ahead->m_xPrevious);
 }
 
+// Whether friction or gravity differs from zero (a NaN does): a float is zero, of either sign,
+// when its bits but the sign are, so one test of both fields' bits tells, without a compare of
+// each as a float.
+inline bool HasFrictionOrGravity(const CInstance* instance) {
+    return ((std::bit_cast<uint32_t>(instance->m_friction) | std::bit_cast<uint32_t>(instance->m_gravity)) &
+            0x7fffffffu) != 0;
+}
+
 // Friction, gravity, path following and speed for every instance of the room.
 void MoveInstances(CRoom* room, bool pathsFollowed) {
     if (room->physicsWorld) {
@@ -100,7 +109,7 @@ void MoveInstances(CRoom* room, bool pathsFollowed) {
         if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) continue;
         // Most instances have neither friction nor gravity: the call that would change nothing is
         // not made.
-        if (instance->m_friction != 0 || instance->m_gravity != 0) CInstance_ApplyFrictionGravity(instance);
+        if (HasFrictionOrGravity(instance)) CInstance_ApplyFrictionGravity(instance);
         if (FollowsPath(instance) && CInstance_StepPath(instance) && instance->m_creationPass < pass)
             Object_PerformEvent(instance, instance, 7, 8);
         instance->SetPosition(instance->m_x + instance->m_hspeed, instance->m_y + instance->m_vspeed);
