@@ -554,6 +554,38 @@ TEST_F(RunLoop, AnimationStepsBySpriteSpeedAndType) {
     g_GameHeader = header;
 }
 
+// The step's walk looks an instance's sprite up again after an event: one that deletes the sprite
+// leaves the next instance of that sprite to move by image_speed alone.
+TEST_F(RunLoop, AnimationEndThatDeletesTheSpriteLeavesTheNextInstanceWithout) {
+    const GameHeaderInfo header = g_GameHeader;
+    g_GameHeader.modernRuntime = true;
+    auto* s = new CSprite;
+    s->m_playbackSpeed = 0.5f;
+    s->m_speedType = kSpriteSpeedPerGameFrame;
+    s->m_frameCount = 4;
+    const int32_t sprite = Sprite_Add(s, "spr_animated");
+    Room_Table()[0].instances = {Placed(5), Placed(6)};
+    StartGame();
+    CInstance* ending = Instance_Find(5);
+    CInstance* next = Instance_Find(6);
+    for (CInstance* instance : {ending, next}) {
+        instance->SetSpriteIndex(sprite);
+        instance->m_imageSpeed = 1;
+    }
+    ending->m_imageIndex = 3.5f;
+    next->m_imageIndex = 0;
+    ASSERT_EQ(g_RunRoom.current->active, (std::vector<CInstance*>{ending, next}));
+    s_onTrace = [sprite](const std::string& e) {
+        if (e == Event(7, 7, 5)) Sprite_Delete(sprite);
+    };
+    Run_Update();
+    EXPECT_EQ(Count(Event(7, 7, 5)), 1u);
+    EXPECT_FLOAT_EQ(ending->m_imageIndex, 0);
+    EXPECT_FLOAT_EQ(next->m_imageIndex, 1);  // not 0.5, by the deleted sprite's speed
+    Sprite_ClearAll();
+    g_GameHeader = header;
+}
+
 TEST_F(RunLoop, PauseWhileInactiveSkipsEventsAndDrawButNotAudioOrDebugger) {
     StartGame();
     g_RunStep.pauseWhenInactive = true;  // the headless window is not focused

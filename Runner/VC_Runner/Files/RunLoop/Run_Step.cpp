@@ -1,6 +1,7 @@
 #include "Run_Step.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "Audio_Interface.h"
 #include "Code_GC.h"
@@ -74,10 +75,21 @@ bool FollowsPath(const CInstance* instance) {
 // The walks over the room's active list do little for each instance and wait on its lines: the
 // state and position line, and the motion line, of the instance a few ahead are asked for at
 // each step. In the loop itself: a function holding only the prefetches counts as one without
-// effect, and its calls are dropped.
+// effect, and its calls are dropped. The list holds no null instance.
 constexpr size_t kActivePrefetchAhead = 8;
-const CInstance* InstanceAhead(const std::vector<CInstance*>& active, size_t k) {
-    return k + kActivePrefetchAhead < active.size() ? active[k + kActivePrefetchAhead] : nullptr;
+inline void PrefetchAhead(const std::vector<CInstance*>& active, size_t k) {
+    if (k + kActivePrefetchAhead >= active.size()) return;
+    const CInstance* ahead = active[k + kActivePrefetchAhead];
+    __builtin_prefetch(&ahead->m_instFlags);
+    __builtin_prefetch(&ahead->m_xPrevious);
+}
+
+// Whether friction or gravity differs from zero (a NaN does): a float is zero, of either sign,
+// when its bits but the sign are, so one test of both fields' bits tells, without a compare of
+// each as a float.
+inline bool HasFrictionOrGravity(const CInstance* instance) {
+    return ((std::bit_cast<uint32_t>(instance->m_friction) | std::bit_cast<uint32_t>(instance->m_gravity)) &
+            0x7fffffffu) != 0;
 }
 
 // Friction, gravity, path following and speed for every instance of the room.
@@ -92,15 +104,12 @@ void MoveInstances(CRoom* room, bool pathsFollowed) {
     int64_t pass = ++g_EventPassCounter;
     // Index walk: events may append instances.
     for (size_t i = 0; i < room->active.size(); ++i) {
-        if (const CInstance* ahead = InstanceAhead(room->active, i)) {
-            __builtin_prefetch(&ahead->m_instFlags);
-            __builtin_prefetch(&ahead->m_xPrevious);
-        }
+        PrefetchAhead(room->active, i);
         CInstance* instance = room->active[i];
         if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) continue;
         // Most instances have neither friction nor gravity: the call that would change nothing is
         // not made.
-        if (instance->m_friction != 0 || instance->m_gravity != 0) CInstance_ApplyFrictionGravity(instance);
+        if (HasFrictionOrGravity(instance)) CInstance_ApplyFrictionGravity(instance);
         if (FollowsPath(instance) && CInstance_StepPath(instance) && instance->m_creationPass < pass)
             Object_PerformEvent(instance, instance, 7, 8);
         instance->SetPosition(instance->m_x + instance->m_hspeed, instance->m_y + instance->m_vspeed);
@@ -115,6 +124,23 @@ void Run_TimerPush(uint32_t colour, const char* name) {
 }
 
 namespace {
+
+// The sprite last looked up, for the next instance: most show the same sprite as the one before.
+// It holds while nothing runs that could change the sprite table, an event or a sequence's step
+// (Forget). No sprite has a negative index, which makes the empty entry a true one.
+struct SpriteSeen {
+    int32_t index = INT32_MIN;
+    const CSprite* sprite = nullptr;
+
+    const CSprite* Get(int32_t i) {
+        if (i != index) {
+            sprite = Sprite_Get(i);
+            index = i;
+        }
+        return sprite;
+    }
+    void Forget() { *this = SpriteSeen{}; }
+};
 
 // Past either end of its `frames` frames the image wraps and the animation ends. Out of line:
 // every instance's step comes here, and most images stay within their frames (WrapsImage).
@@ -150,8 +176,12 @@ inline bool WrapsImage(const CInstance* instance, int32_t frames) {
 }
 
 // The sprite's speed and type scale the step, unless a frame sequence moves the image instead.
-[[gnu::always_inline]] inline void AnimateBySprite(CInstance* instance, const CSprite& sprite) {
-    if (sprite.m_frameSequence && AnimateBySequence(instance, sprite)) return;
+[[gnu::always_inline]] inline void AnimateBySprite(CInstance* instance, const CSprite& sprite, SpriteSeen& seen) {
+    if (sprite.m_frameSequence) {
+        bool moved = AnimateBySequence(instance, sprite);
+        seen.Forget();
+        if (moved) return;
+    }
     float& i = instance->m_imageIndex;
     const double speed = double(sprite.m_playbackSpeed);
     if (sprite.m_speedType == kSpriteSpeedPerGameFrame) {
@@ -160,22 +190,28 @@ inline bool WrapsImage(const CInstance* instance, int32_t frames) {
         double rate = g_GameSpeed.fps.load();
         if (rate != 0) i += float(instance->m_imageSpeed * speed / rate);
     }
-    if (WrapsImage(instance, sprite.m_frameCount)) WrapImage(instance, sprite.m_frameCount);
+    if (WrapsImage(instance, sprite.m_frameCount)) {
+        WrapImage(instance, sprite.m_frameCount);
+        seen.Forget();
+    }
 }
 
 // One look at the sprite gives its speed, frame sequence and frame count; without one the image
 // moves by image_speed alone. In line in the step's walk over every instance, which then saves
 // the call's frame for each.
-[[gnu::always_inline]] inline void AnimateInstance(CInstance* instance) {
-    const CSprite* sprite = g_GameHeader.modernRuntime ? Sprite_Get(instance->m_spriteIndex) : nullptr;
-    if (sprite) return AnimateBySprite(instance, *sprite);
+[[gnu::always_inline]] inline void AnimateInstance(CInstance* instance, SpriteSeen& seen) {
+    const CSprite* sprite = g_GameHeader.modernRuntime ? seen.Get(instance->m_spriteIndex) : nullptr;
+    if (sprite) return AnimateBySprite(instance, *sprite, seen);
     instance->m_imageIndex += instance->m_imageSpeed;
     WrapImage(instance, instance->GetImageNumber());
 }
 
 }  // namespace
 
-void Run_AnimateInstance(CInstance* instance) { AnimateInstance(instance); }
+void Run_AnimateInstance(CInstance* instance) {
+    SpriteSeen seen;
+    AnimateInstance(instance, seen);
+}
 
 void Run_ApplyPendingChanges() {
     RunPendingLists& p = g_RunPending;
@@ -212,12 +248,10 @@ void Run_Update() {
     if (!room) return;
 
     bool timelines = false, paths = false;
+    SpriteSeen seen;
     // Index walk: an Animation End event may create instances.
     for (size_t k = 0; k < room->active.size(); ++k) {
-        if (const CInstance* ahead = InstanceAhead(room->active, k)) {
-            __builtin_prefetch(&ahead->m_instFlags);
-            __builtin_prefetch(&ahead->m_xPrevious);
-        }
+        PrefetchAhead(room->active, k);
         CInstance* instance = room->active[k];
         instance->m_xPrevious = instance->m_x;
         instance->m_yPrevious = instance->m_y;
@@ -225,7 +259,7 @@ void Run_Update() {
             instance->m_pathTimeline->pathPositionPrevious = instance->m_pathTimeline->pathPosition;
             paths = true;
         }
-        AnimateInstance(instance);
+        AnimateInstance(instance, seen);
         timelines |= (instance->m_instFlags & INSTANCE_TIMELINE_RUNNING) != 0;
     }
     CRoom_UpdateLayerElements(room, GameSpeed_GetFPS(g_GameSpeed));
