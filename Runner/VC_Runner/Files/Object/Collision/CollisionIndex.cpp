@@ -10,15 +10,6 @@ void CollisionList::MoveToFront(CollisionListLink* link) {
     LinkBetween(link, &m_head, m_head.next);
 }
 
-void CollisionList::Unlink(CollisionListLink* link) {
-    if (!link->list) return;
-    link->prev->next = link->next;
-    link->next->prev = link->prev;
-    --link->list->m_count;
-    link->next = link->prev = nullptr;
-    link->list = nullptr;
-}
-
 void CollisionList::Clear() {
     while (!Empty()) Unlink(m_head.next);
 }

@@ -36,8 +36,16 @@ public:
         if (!AtHead(link)) MoveToFront(link);
     }
     bool AtHead(const CollisionListLink* link) const { return link->prev == &m_head; }
-    // Takes the link off whichever list holds it (nothing when none does).
-    static void Unlink(CollisionListLink* link);
+    // Takes the link off whichever list holds it (nothing when none does). Inline: every flush of
+    // the dirty list takes each moved box off it.
+    static void Unlink(CollisionListLink* link) {
+        if (!link->list) return;
+        link->prev->next = link->next;
+        link->next->prev = link->prev;
+        --link->list->m_count;
+        link->next = link->prev = nullptr;
+        link->list = nullptr;
+    }
     void Clear();
     // Clear, given every link of the list (in any order): none is read, only written.
     void ClearKnown(CollisionListLink* const* links, size_t count);
