@@ -262,7 +262,8 @@ public:
     void BeginRefreshes() override { m_refreshSpriteKnown = false; }
     // Nothing runs between a flush's refreshes that could change a sprite: a crowd's run of one
     // sprite is refreshed from the first one's info. A skeleton's box hook is asked each time.
-    void RefreshIfActive(void* item) override {
+    // Whole in the flush: a crowd's every moved box comes through here.
+    [[gnu::always_inline]] void RefreshIfActive(void* item) override {
         CInstance* i = I(item);
         if (!i->IsActive()) return;
         const int32_t sprite = CInstance_CollisionSpriteIndex(i);
