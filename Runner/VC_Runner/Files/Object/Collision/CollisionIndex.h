@@ -60,7 +60,10 @@ public:
     int Count() const { return m_count; }
 
 private:
-    void MoveToFront(CollisionListLink* link);
+    void MoveToFront(CollisionListLink* link) {
+        Unlink(link);
+        LinkBetween(link, &m_head, m_head.next);
+    }
     // A link on no list put between two neighbours on this one.
     void LinkBetween(CollisionListLink* link, CollisionListLink* prev, CollisionListLink* next) {
         link->prev = prev;
@@ -178,9 +181,11 @@ public:
     CollisionList& Dirty() { return m_dirty; }
     CollisionList& Colliders() { return m_colliders; }
     // To the head of the dirty list and, for participants (collider not null), of the collider list.
-    // Inline only the tests: a collider moved twice a step is at both heads the second time.
+    // Inline: a crowd marks each of its moved boxes, and a collider moved twice a step is at both
+    // heads the second time.
     void MarkDirty(CollisionListLink* dirty, CollisionListLink* collider) {
-        if (!m_dirty.AtHead(dirty) || (collider && !m_colliders.AtHead(collider))) MoveToHeads(dirty, collider);
+        m_dirty.PushFront(dirty);
+        if (collider) m_colliders.PushFront(collider);
     }
 
     // Entries are stored under an enlarged box, so that a box moving a little stays where it is:
@@ -322,7 +327,6 @@ private:
 
     RTree* m_tree = nullptr;
     RTree::LeafSlotOf m_slotOf = nullptr;
-    void MoveToHeads(CollisionListLink* dirty, CollisionListLink* collider);
 
     CollisionList m_dirty;
     CollisionList m_colliders;
