@@ -144,6 +144,9 @@ TEST(CollisionBox, RoundingTakesHalvesToEven) {
         {-1.5f, -2},        {2.5f, 2},           {-2.5f, -2},         {0.49999997f, 0},    {0.50000006f, 1},
         {-0.50000006f, -1}, {3.4f, 3},           {-3.6f, -4},         {8388607.5f, 8388608}, {8388606.5f, 8388606},
         {16777215.0f, 16777215}, {-16777216.0f, -16777216}, {1e9f, 1000000000}, {-2147483648.0f, INT32_MIN},
+        // Beyond the range, and not a number: the conversion's one answer for what it cannot hold.
+        {2147483648.0f, INT32_MIN}, {-3e9f, INT32_MIN}, {std::numeric_limits<float>::infinity(), INT32_MIN},
+        {std::numeric_limits<float>::quiet_NaN(), INT32_MIN},
     };
     for (const auto& c : cases) EXPECT_EQ(Collision_Round(c.v), c.rounded) << c.v;
     // Everything between, in steps that land on and beside the halves.

@@ -21,8 +21,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -503,6 +505,54 @@ TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
                                                  mover->m_bboxBottom);
     ASSERT_EQ(storedRects().size(), 1u);
     EXPECT_TRUE(RTreeRect_Contains(storedRects()[0], own));
+}
+
+// Moves that reach the index together, at one question, are refreshed in one run: each box is
+// its own collision sprite's at its pose, in both rounding modes, whatever the sprites, masks and
+// scales of the boxes refreshed before it.
+TEST_F(CollisionWorld, BoxesRefreshedTogetherEachTakeTheirOwnSprite) {
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{BlockAndSmallSprites};
+    struct ModeGuard {
+        bool saved = g_CollisionCompatibility;
+        ~ModeGuard() { g_CollisionCompatibility = saved; }
+    } mode;
+    struct Mover {
+        int32_t sprite, mask;
+        float xscale;
+    };
+    // Runs of one sprite, changes of sprite, of mask alone and of scale alone, and no sprite.
+    const Mover movers[] = {{0, -1, 1}, {0, -1, -2}, {1, -1, 1}, {1, -1, 0.5f}, {0, -1, 1},
+                            {0, 1, 1},  {1, 0, 1},   {7, -1, 1}, {1, -1, 1},    {0, -1, 3}};
+    std::vector<CInstance*> made;
+    for (size_t k = 0; k < std::size(movers); ++k) {
+        CInstance* i = Block(20.0f * float(k), 10, k % 2 ? "obj_target" : "obj_hitter");
+        i->SetSpriteIndex(movers[k].sprite);
+        i->SetMaskIndex(movers[k].mask);
+        i->SetImageXScale(movers[k].xscale);
+        made.push_back(i);
+    }
+    world->Step(1);
+    for (int round = 0; round < 2; ++round) {
+        g_CollisionCompatibility = round == 1;
+        auto placeOf = [&](size_t k) { return std::pair{20.0f * float(k) + 3.25f * float(round + 1), 10.5f + float(round)}; };
+        for (size_t k = 0; k < made.size(); ++k) made[k]->SetPosition(placeOf(k).first, placeOf(k).second);
+        IndexAnswer({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});  // every move reaches the index here
+        for (size_t k = 0; k < made.size(); ++k) {
+            const Mover& m = movers[k];
+            const auto [x, y] = placeOf(k);
+            CollisionSpriteInfo sprite;
+            const bool hasSprite = BlockAndSmallSprites(m.mask >= 0 ? m.mask : m.sprite, &sprite);
+            const CollisionBox want = hasSprite ? Collision_ComputeBox(sprite, {x, y, m.xscale, 1, 0}, round == 1)
+                                                : CollisionBox{x, y, x, y};
+            const CInstance* i = made[k];
+            const auto at = ::testing::Message() << "mover " << k << " round " << round;
+            EXPECT_TRUE(SameBits(i->m_bboxLeft, want.left)) << at << ": left " << i->m_bboxLeft << ", not " << want.left;
+            EXPECT_TRUE(SameBits(i->m_bboxTop, want.top)) << at << ": top " << i->m_bboxTop << ", not " << want.top;
+            EXPECT_TRUE(SameBits(i->m_bboxRight, want.right)) << at << ": right " << i->m_bboxRight;
+            EXPECT_TRUE(SameBits(i->m_bboxBottom, want.bottom)) << at << ": bottom " << i->m_bboxBottom;
+            EXPECT_EQ(i->m_instFlags & INSTANCE_BBOX_DIRTY, 0u) << at;
+        }
+    }
 }
 
 // The phase re-tests each pair from the boxes alone only where both sprites are plain boxes.

@@ -207,9 +207,10 @@ void RemoveFromTree(CInstance* i) {
 
 void ComputeBBoxHook(CInstance* i) { CInstance_ComputeBBox(i, true); }
 
-// CInstance_ComputeBBox with its collision sprite's info given (null: none). Inline in both
-// refreshes: the box stays in registers.
-[[gnu::always_inline]] inline void ComputeBBoxWith(CInstance* i, const CollisionSpriteInfo* info, bool updateIndex);
+// CInstance_ComputeBBox with its collision sprite's info given (null: none), and its spans when
+// known (null: taken from the info). Inline in both refreshes: the box stays in registers.
+[[gnu::always_inline]] inline void ComputeBBoxWith(CInstance* i, const CollisionSpriteInfo* info,
+                                                   const CollisionBoxSpans* spans, bool updateIndex);
 
 // The body of an instance whose box is up to date, sprite its collision sprite's info or null.
 CollisionBody BodyOf(CInstance* i, const CollisionSpriteInfo* sprite) {
@@ -261,16 +262,18 @@ public:
     void BeginRefreshes() override { m_refreshSpriteKnown = false; }
     // Nothing runs between a flush's refreshes that could change a sprite: a crowd's run of one
     // sprite is refreshed from the first one's info. A skeleton's box hook is asked each time.
-    void RefreshIfActive(void* item) override {
+    // Whole in the flush: a crowd's every moved box comes through here.
+    [[gnu::always_inline]] void RefreshIfActive(void* item) override {
         CInstance* i = I(item);
         if (!i->IsActive()) return;
         const int32_t sprite = CInstance_CollisionSpriteIndex(i);
         if (!m_refreshSpriteKnown || sprite != m_refreshSprite) {
             m_refreshHasInfo = CollisionSprite(i, &m_refreshInfo);
+            if (m_refreshHasInfo) m_refreshSpans = Collision_BoxSpans(m_refreshInfo);
             m_refreshSprite = sprite;
             m_refreshSpriteKnown = !(m_refreshHasInfo && m_refreshInfo.kind == COLLISION_KIND_SKELETON);
         }
-        ComputeBBoxWith(i, m_refreshHasInfo ? &m_refreshInfo : nullptr, true);
+        ComputeBBoxWith(i, m_refreshHasInfo ? &m_refreshInfo : nullptr, &m_refreshSpans, true);
     }
     // A probed instance's box is the one it has outside the probe: a grid of the entries made
     // during a probe holds what later questions see.
@@ -396,8 +399,10 @@ private:
     bool m_hasLast = false, m_lastWants = false;
     int32_t m_animatedSprite = 0;
     bool m_animatedKnown = false, m_animated = false;
-    // The sprite info of the flush's last refresh (see RefreshIfActive), unset until known.
+    // The sprite info of the flush's last refresh (see RefreshIfActive) and its spans, unset until
+    // known.
     CollisionSpriteInfo m_refreshInfo;
+    CollisionBoxSpans m_refreshSpans;
     int32_t m_refreshSprite = 0;
     bool m_refreshSpriteKnown = false, m_refreshHasInfo = false;
     CollisionEventCalls m_events;
@@ -485,7 +490,8 @@ namespace {
     StoreBox(i, box, sprite.kind, updateIndex);
 }
 
-[[gnu::always_inline]] inline void ComputeBBoxWith(CInstance* i, const CollisionSpriteInfo* info, bool updateIndex) {
+[[gnu::always_inline]] inline void ComputeBBoxWith(CInstance* i, const CollisionSpriteInfo* info,
+                                                   const CollisionBoxSpans* spans, bool updateIndex) {
     if (!info) {
         i->m_bboxLeft = i->m_bboxRight = i->m_x;
         i->m_bboxTop = i->m_bboxBottom = i->m_y;
@@ -497,8 +503,8 @@ namespace {
     const bool skeleton = sprite.kind == COLLISION_KIND_SKELETON && Collision_SpriteServices().skeletonBox;
     if (skeleton || i->m_imageAngle != 0.0f || sprite.nineSlice) return StoreOtherBox(i, sprite, skeleton, updateIndex);
     StoreBox(i,
-             Collision_UnrotatedBox(sprite, {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, 0.0f},
-                                    g_CollisionCompatibility),
+             Collision_UnrotatedBox(spans ? *spans : Collision_BoxSpans(sprite),
+                                    {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, 0.0f}, g_CollisionCompatibility),
              sprite.kind, updateIndex);
 }
 
@@ -506,7 +512,7 @@ namespace {
 
 void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
     CollisionSpriteInfo sprite;
-    ComputeBBoxWith(i, CollisionSprite(i, &sprite) ? &sprite : nullptr, updateIndex);
+    ComputeBBoxWith(i, CollisionSprite(i, &sprite) ? &sprite : nullptr, nullptr, updateIndex);
 }
 
 void CollisionProbe::Stand(float x, float y) {

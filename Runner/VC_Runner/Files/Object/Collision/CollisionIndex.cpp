@@ -5,20 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-void CollisionList::MoveToFront(CollisionListLink* link) {
-    Unlink(link);
-    LinkBetween(link, &m_head, m_head.next);
-}
-
-void CollisionList::Unlink(CollisionListLink* link) {
-    if (!link->list) return;
-    link->prev->next = link->next;
-    link->next->prev = link->prev;
-    --link->list->m_count;
-    link->next = link->prev = nullptr;
-    link->list = nullptr;
-}
-
 void CollisionList::Clear() {
     while (!Empty()) Unlink(m_head.next);
 }
@@ -31,11 +17,6 @@ void CollisionList::ClearKnown(CollisionListLink* const* links, size_t count) {
     }
     m_head.next = m_head.prev = &m_head;
     m_count = 0;
-}
-
-void CollisionIndex::MoveToHeads(CollisionListLink* dirty, CollisionListLink* collider) {
-    m_dirty.PushFront(dirty);
-    if (collider) m_colliders.PushFront(collider);
 }
 
 RTree* CollisionIndex::NewTree() const {

@@ -36,8 +36,16 @@ public:
         if (!AtHead(link)) MoveToFront(link);
     }
     bool AtHead(const CollisionListLink* link) const { return link->prev == &m_head; }
-    // Takes the link off whichever list holds it (nothing when none does).
-    static void Unlink(CollisionListLink* link);
+    // Takes the link off whichever list holds it (nothing when none does). Inline: every flush of
+    // the dirty list takes each moved box off it.
+    static void Unlink(CollisionListLink* link) {
+        if (!link->list) return;
+        link->prev->next = link->next;
+        link->next->prev = link->prev;
+        --link->list->m_count;
+        link->next = link->prev = nullptr;
+        link->list = nullptr;
+    }
     void Clear();
     // Clear, given every link of the list (in any order): none is read, only written.
     void ClearKnown(CollisionListLink* const* links, size_t count);
@@ -52,7 +60,10 @@ public:
     int Count() const { return m_count; }
 
 private:
-    void MoveToFront(CollisionListLink* link);
+    void MoveToFront(CollisionListLink* link) {
+        Unlink(link);
+        LinkBetween(link, &m_head, m_head.next);
+    }
     // A link on no list put between two neighbours on this one.
     void LinkBetween(CollisionListLink* link, CollisionListLink* prev, CollisionListLink* next) {
         link->prev = prev;
@@ -170,9 +181,11 @@ public:
     CollisionList& Dirty() { return m_dirty; }
     CollisionList& Colliders() { return m_colliders; }
     // To the head of the dirty list and, for participants (collider not null), of the collider list.
-    // Inline only the tests: a collider moved twice a step is at both heads the second time.
+    // Inline: a crowd marks each of its moved boxes, and a collider moved twice a step is at both
+    // heads the second time.
     void MarkDirty(CollisionListLink* dirty, CollisionListLink* collider) {
-        if (!m_dirty.AtHead(dirty) || (collider && !m_colliders.AtHead(collider))) MoveToHeads(dirty, collider);
+        m_dirty.PushFront(dirty);
+        if (collider) m_colliders.PushFront(collider);
     }
 
     // Entries are stored under an enlarged box, so that a box moving a little stays where it is:
@@ -314,7 +327,6 @@ private:
 
     RTree* m_tree = nullptr;
     RTree::LeafSlotOf m_slotOf = nullptr;
-    void MoveToHeads(CollisionListLink* dirty, CollisionListLink* collider);
 
     CollisionList m_dirty;
     CollisionList m_colliders;

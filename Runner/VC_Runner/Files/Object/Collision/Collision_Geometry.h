@@ -59,25 +59,37 @@ struct RotatedBox {
     bool OverlapsEllipse(float cx, float cy, float rx, float ry) const;
 };
 
-// Rounding to nearest with halves to even, as the processor's default conversion does. Inline,
-// as that one conversion: every moved box rounds its four edges.
+// Rounding to nearest with halves to even, as the processor's default conversion does (of the
+// float itself: widened to double first it is the same value, rounded alike, out of range and not
+// a number included). Inline, as that one conversion: every moved box rounds its four edges.
 inline int32_t Collision_Round(float v) {
 #if defined(__SSE2__)
-    return _mm_cvtsd_si32(_mm_set_sd(double(v)));
+    return _mm_cvtss_si32(_mm_set_ss(v));
 #else
     return int32_t(std::nearbyint(double(v)));
 #endif
 }
 
+// What the unrotated box takes of its sprite, as the floats it computes with: the bounding box's
+// left and top edges from the origin, its width and height. A run of refreshes of one sprite
+// takes them once.
+struct CollisionBoxSpans {
+    float left, width, top, height;
+};
+inline CollisionBoxSpans Collision_BoxSpans(const CollisionSpriteInfo& s) {
+    return {float(s.bboxLeft) - s.originX, float(s.bboxRight - s.bboxLeft + 1), float(s.bboxTop) - s.originY,
+            float(s.bboxBottom - s.bboxTop + 1)};
+}
+
 // The box of an unrotated collider whose sprite is not nine-sliced, and that of any collider (not
 // of a skeleton sprite). The first is inline: every moved box asks for it.
 CollisionBox Collision_ComputeAnyBox(const CollisionSpriteInfo& sprite, const CollisionPose& pose, bool compatibility);
-inline CollisionBox Collision_UnrotatedBox(const CollisionSpriteInfo& s, const CollisionPose& p, bool compatibility) {
+inline CollisionBox Collision_UnrotatedBox(const CollisionBoxSpans& s, const CollisionPose& p, bool compatibility) {
     CollisionBox box;
-    box.left = (float(s.bboxLeft) - s.originX) * p.xscale + p.x;
-    box.right = p.xscale * float(s.bboxRight - s.bboxLeft + 1) + box.left;
-    box.top = (float(s.bboxTop) - s.originY) * p.yscale + p.y;
-    box.bottom = p.yscale * float(s.bboxBottom - s.bboxTop + 1) + box.top;
+    box.left = s.left * p.xscale + p.x;
+    box.right = p.xscale * s.width + box.left;
+    box.top = s.top * p.yscale + p.y;
+    box.bottom = p.yscale * s.height + box.top;
     if (compatibility) {
         box.left = float(Collision_Round(box.left));
         box.right = float(Collision_Round(box.right));
@@ -90,6 +102,9 @@ inline CollisionBox Collision_UnrotatedBox(const CollisionSpriteInfo& s, const C
     const float top = std::min(box.top, box.bottom), bottom = std::max(box.bottom, box.top);
     if (compatibility) return {left, top, right - 1.0f, bottom - 1.0f};
     return {left, top, right, bottom};
+}
+inline CollisionBox Collision_UnrotatedBox(const CollisionSpriteInfo& s, const CollisionPose& p, bool compatibility) {
+    return Collision_UnrotatedBox(Collision_BoxSpans(s), p, compatibility);
 }
 
 // The box of a collider whose collision sprite is known (not a skeleton sprite).
