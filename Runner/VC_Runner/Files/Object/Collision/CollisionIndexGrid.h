@@ -1046,21 +1046,24 @@ struct CollisionIndex::EntryGrid {
             from += columns;
             to += columns;
         }
-        const CellEntry* big = large.data();
-        const Cover* covers = largeCovers.data();
-        const Cover* outer = largeOuterCovers.data();
-        const size_t bigCount = large.size(), groups = largeCovers.size();
-        // A crowd's small boxes mostly meet none of a level's walls: most of them pass over
-        // kLargeGroup groups a test.
-        for (size_t first = 0, o = 0; first < groups; first += kLargeGroup, ++o) {
-            if (!GridLanes::CountAtMost(GridLanes::Load(outer[o].corners), limits)) continue;
-            for (size_t group = first, last = std::min(groups, first + kLargeGroup); group < last; ++group) {
-                if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
-                for (size_t i = group * kLargeGroup, end = std::min(bigCount, i + kLargeGroup); i < end; ++i)
-                    consider(big[i]);
+        // A crowd's grid has neither large entries nor moved ones: one test passes over both.
+        if (!large.empty() || !moved.empty()) {
+            const CellEntry* big = large.data();
+            const Cover* covers = largeCovers.data();
+            const Cover* outer = largeOuterCovers.data();
+            const size_t bigCount = large.size(), groups = largeCovers.size();
+            // A crowd's small boxes mostly meet none of a level's walls: most of them pass over
+            // kLargeGroup groups a test.
+            for (size_t first = 0, o = 0; first < groups; first += kLargeGroup, ++o) {
+                if (!GridLanes::CountAtMost(GridLanes::Load(outer[o].corners), limits)) continue;
+                for (size_t group = first, last = std::min(groups, first + kLargeGroup); group < last; ++group) {
+                    if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
+                    for (size_t i = group * kLargeGroup, end = std::min(bigCount, i + kLargeGroup); i < end; ++i)
+                        consider(big[i]);
+                }
             }
+            for (const CellEntry& k : moved) consider(k);
         }
-        for (const CellEntry& k : moved) consider(k);
         if (signs < 0) n = KeepBothMeeting(out, n, box);
         if (!inTreeOrder) return n;
         // A handful as a rule: sorted in place.
