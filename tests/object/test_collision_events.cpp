@@ -23,6 +23,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 #include <string>
 #include <utility>
 #include <vector>
@@ -866,6 +867,54 @@ TEST_F(CollisionWorld, ListHitsComeInCreationOrderWhateverTheirPlaces) {
         }
         base += 100;
     }
+}
+
+namespace {
+
+// What a list query asked from inside another one found, and the lists' appends as (list, id).
+struct InnerListQuery {
+    CInstance* self = nullptr;  // armed while set; asked once
+    int32_t count = -1;
+    std::vector<std::pair<int32_t, int32_t>> appended;
+};
+InnerListQuery& Inner() {
+    static InnerListQuery q;
+    return q;
+}
+
+// The block sprite, whose first look-up while armed asks the inner query into list 2.
+bool BlockSpriteAskingInside(int32_t sprite, CollisionSpriteInfo* out) {
+    if (CInstance* self = std::exchange(Inner().self, nullptr))
+        Inner().count = Command_InstancePlaceList(self, self->m_x, self->m_y, kHitter, 2, false);
+    return BlockSprite(sprite, out);
+}
+
+}  // namespace
+
+// A list query asked while another one tests its candidates (here from the sprite look-up of the
+// outer one's body) collects into hits of its own: each list gets its own query's hits, the outer
+// one's after the inner one's.
+TEST_F(CollisionWorld, AListQueryAskedInsideAnotherKeepsItsOwnHits) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    const int32_t far = Block(14, 0, "obj_target")->m_id, near = Block(4, 0, "obj_target")->m_id;
+    CInstance* probe = Block(200, 0, "obj_target");
+    const int32_t inner = Block(206, 4, "obj_hitter")->m_id;
+    Inner() = InnerListQuery{};
+    const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExistsFault{
+        [](int32_t list) { return list == 1 || list == 2; }};
+    const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appendObserver{
+        [](int32_t list, uint32_t, const int32_t* indices, int32_t count) {
+            for (int32_t k = 0; k < count; ++k) Inner().appended.push_back({list, indices[k]});
+        }};
+    // Every box brought up to date first: the armed look-up is then the outer query's own.
+    EXPECT_EQ(Command_InstancePlaceList(hitter, 0, 0, kTarget, 1, false), 2);
+    Inner().appended.clear();
+    m_spriteInfo.Replace(BlockSpriteAskingInside);
+    Inner().self = probe;
+    EXPECT_EQ(Command_InstancePlaceList(hitter, 0, 0, kTarget, 1, false), 2);
+    EXPECT_EQ(Inner().self, nullptr);  // the inner query was asked
+    EXPECT_EQ(Inner().count, 1);
+    EXPECT_EQ(Inner().appended, (std::vector<std::pair<int32_t, int32_t>>{{2, inner}, {1, far}, {1, near}}));
 }
 
 // instance_place_list as a game calls it, case after case: by object number or reference, into

@@ -495,8 +495,9 @@ thread_local KeptHits t_keptHits;
 class HitStorage {
 public:
     HitStorage() : m_kept(&t_keptHits) {
-        if (m_kept->taken) {
+        if (m_kept->taken) [[unlikely]] {
             m_kept = nullptr;
+            hits = &m_own.emplace();
             return;
         }
         m_kept->taken = true;
@@ -509,11 +510,12 @@ public:
     HitStorage(const HitStorage&) = delete;
     HitStorage& operator=(const HitStorage&) = delete;
 
-    CollisionHits* hits = &m_own;
+    CollisionHits* hits;
 
 private:
     KeptHits* m_kept;  // null: the thread's storage is another query's
-    CollisionHits m_own;
+    // Made only for a nested query: the usual one neither makes nor frees a vector.
+    std::optional<CollisionHits> m_own;
 };
 
 // The list as scripts pass it, a list reference, read in line; any other kind is read as every
@@ -530,7 +532,8 @@ int32_t QueryIntoList(int32_t list, float x, float y, bool ordered, Query query)
     HitStorage storage;
     CollisionHits& hits = *storage.hits;
     query(&hits);
-    Collision_AppendResults(hits, list, x, y, ordered);
+    // Most of a crowd's queries find none: no call for them.
+    if (!hits.empty()) Collision_AppendResults(hits, list, x, y, ordered);
     return int32_t(hits.size());
 }
 

@@ -237,6 +237,10 @@ struct CollisionIndex::EntryGrid {
     // and the same in a table by address (empty slots zero), made at the first patch (see LeafFirst).
     std::vector<std::pair<uintptr_t, int32_t>> leaves;
     std::vector<std::pair<uintptr_t, int32_t>> leafTable;
+    // The leaves' branches in tree order, as Build copies them (see Build).
+    std::vector<RTreeBranch> branchRow;
+    // Entries whose instances Build asks for together, ahead of reading them.
+    static constexpr size_t kReadRun = 32;
     int leafShift = 64;
     Axis ax, ay;
     Lanes lanes;
@@ -434,38 +438,41 @@ struct CollisionIndex::EntryGrid {
         // measures then tell whether those axes still suit the entries (a second pass if not):
         // any axes give the same answers, only slower when they fit badly.
         using namespace GridLanes;
-        // What each leaf reads, held by the walk itself.
-        const struct {
-            bool placing;
-            Doubles limits;
-            int32_t pass, colliders;
-            RTreeRect* colliderRects;
-        } given{hasAxes, Pair(limitX, limitY), pass, colliders, colliderRects};
-        Measures measures;
-        // A leaf's items are read in one call: the walk itself only takes the tree's side. Its
-        // entries are taken while their boxes are at hand, the measures held in registers.
-        from.ForEachLeaf([&, given](const RTreeBranch* branches, int n) {
-            if (items.size() < count + size_t(n)) Reserve(std::max(count + size_t(n), 2 * items.size()));
-            client.ReadEntries(branches, n, rects.data() + count, marks.data() + count);
-            // Read into locals: the stores below could otherwise be taken to change them.
-            Measures m = measures;
-            const size_t first = count;
-            leaves.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(first)});
-            void** itemOf = items.data() + first;
-            const RTreeRect* boxes = rects.data() + first;
-            const int32_t* markOf = marks.data() + first;
-            CellEntry* copyOf = copies.data() + first;
-            for (int k = 0; k < n; ++k) {
-                itemOf[k] = branches[k].ref;
+        // The leaves first, their branches copied in a row: a crowd's leaves hold three entries or
+        // so each, and a call per leaf, its state taken up anew, cost about as much as its
+        // entries. The instances are then read a run at a time, and the entries taken in one loop
+        // that holds its measures in registers.
+        size_t total = 0;
+        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
+            leaves.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(total)});
+            if (branchRow.size() < total + size_t(n)) branchRow.resize(std::max(total + size_t(n), 2 * branchRow.size()));
+            RTreeBranch* to = branchRow.data() + total;
+            for (int k = 0; k < n; ++k) to[k] = branches[k];
+            total += size_t(n);
+        });
+        if (items.size() < total) Reserve(total);
+        const RTreeBranch* const row = branchRow.data();
+        for (size_t at = 0; at < total; at += kReadRun)
+            client.ReadEntries(row + at, int(std::min(kReadRun, total - at)), rects.data() + at, marks.data() + at);
+        Measures m;
+        const bool placing = hasAxes;
+        {
+            const Doubles limits = Pair(limitX, limitY);
+            void** const itemOf = items.data();
+            const RTreeRect* const boxes = rects.data();
+            const int32_t* const markOf = marks.data();
+            CellEntry* const copyOf = copies.data();
+            for (size_t k = 0; k < total; ++k) {
+                itemOf[k] = row[k].ref;
                 const RTreeRect& rect = boxes[k];
-                const int32_t i = int32_t(first) + k;
+                const int32_t i = int32_t(k);
                 int32_t rank = INT32_MAX;
                 if constexpr (ranked) {
-                    rank = RankOf(markOf[k], given.pass, given.colliders);
-                    if (uint32_t(rank) < uint32_t(given.colliders)) given.colliderRects[rank] = rect;
+                    rank = RankOf(markOf[k], pass, colliders);
+                    if (uint32_t(rank) < uint32_t(colliders)) colliderRects[rank] = rect;
                 }
                 Floats c;
-                const bool inside = PlacedBy(rect, branches[k].rect, c, m.numbers);
+                const bool inside = PlacedBy(rect, row[k].rect, c, m.numbers);
                 m.least = Least(m.least, c);
                 Doubles extent = Extent(c);
                 m.sums = Add(m.sums, extent);
@@ -473,11 +480,11 @@ struct CollisionIndex::EntryGrid {
                 Store(copyOf[k].corners, c);
                 copyOf[k].index = inside ? i : -1 - i;
                 copyOf[k].rank = rank;
-                if (given.placing) Place(size_t(i), c, extent, given.limits, m.reach);
+                if (placing) Place(k, c, extent, limits, m.reach);
             }
-            measures = m;
-            count += size_t(n);
-        });
+        }
+        count = total;
+        const Measures& measures = m;
         const bool numbers = measures.numbers;
         Doubles reach = measures.reach, sums = measures.sums;
         const Floats least = measures.least;
@@ -520,7 +527,7 @@ struct CollisionIndex::EntryGrid {
         // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
         double bestLimitX = std::max(bestX.Width(), 2 * sumW / measured),
                bestLimitY = std::max(bestY.Width(), 2 * sumH / measured);
-        if (!given.placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
+        if (!placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
             SetAxes(bestX, bestY);
             limitX = bestLimitX;
             limitY = bestLimitY;
@@ -1039,21 +1046,24 @@ struct CollisionIndex::EntryGrid {
             from += columns;
             to += columns;
         }
-        const CellEntry* big = large.data();
-        const Cover* covers = largeCovers.data();
-        const Cover* outer = largeOuterCovers.data();
-        const size_t bigCount = large.size(), groups = largeCovers.size();
-        // A crowd's small boxes mostly meet none of a level's walls: most of them pass over
-        // kLargeGroup groups a test.
-        for (size_t first = 0, o = 0; first < groups; first += kLargeGroup, ++o) {
-            if (!GridLanes::CountAtMost(GridLanes::Load(outer[o].corners), limits)) continue;
-            for (size_t group = first, last = std::min(groups, first + kLargeGroup); group < last; ++group) {
-                if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
-                for (size_t i = group * kLargeGroup, end = std::min(bigCount, i + kLargeGroup); i < end; ++i)
-                    consider(big[i]);
+        // A crowd's grid has neither large entries nor moved ones: one test passes over both.
+        if (!large.empty() || !moved.empty()) {
+            const CellEntry* big = large.data();
+            const Cover* covers = largeCovers.data();
+            const Cover* outer = largeOuterCovers.data();
+            const size_t bigCount = large.size(), groups = largeCovers.size();
+            // A crowd's small boxes mostly meet none of a level's walls: most of them pass over
+            // kLargeGroup groups a test.
+            for (size_t first = 0, o = 0; first < groups; first += kLargeGroup, ++o) {
+                if (!GridLanes::CountAtMost(GridLanes::Load(outer[o].corners), limits)) continue;
+                for (size_t group = first, last = std::min(groups, first + kLargeGroup); group < last; ++group) {
+                    if (!GridLanes::CountAtMost(GridLanes::Load(covers[group].corners), limits)) continue;
+                    for (size_t i = group * kLargeGroup, end = std::min(bigCount, i + kLargeGroup); i < end; ++i)
+                        consider(big[i]);
+                }
             }
+            for (const CellEntry& k : moved) consider(k);
         }
-        for (const CellEntry& k : moved) consider(k);
         if (signs < 0) n = KeepBothMeeting(out, n, box);
         if (!inTreeOrder) return n;
         // A handful as a rule: sorted in place.
