@@ -12,16 +12,20 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// A small game folder of its own per test (the real façade's headers in it, for its macros).
+// A small game folder of its own per test (the real façade's headers in it, for its macros), under
+// one of this process's own: two runs of the suite at once must not share one.
 class GameNames : public testing::Test {
 protected:
     void SetUp() override {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::path(testing::TempDir()) / "game_names" / (std::string(info->test_suite_name()) + "." + info->name());
+        root = fs::path(testing::TempDir()) / ("game_names." + std::to_string(getpid())) /
+               (std::string(info->test_suite_name()) + "." + info->name());
         fs::remove_all(root);
         fs::create_directories(root / "game" / "facade");
         for (const auto& entry : fs::directory_iterator(TOLVANE_FACADE_DIR))
