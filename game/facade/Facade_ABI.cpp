@@ -13,6 +13,7 @@
 #include "Facade.h"
 #include "Facade_Vertex.h"
 #include "Graphics_VertexBuffer.h"
+#include "Graphics_ViewCamera.h"
 #include "Object_Class.h"
 #include "Object_With.h"
 
@@ -89,6 +90,20 @@ TXL_STORED_FIELD(kInstanceMaskIndex, m_maskIndex)
 TXL_STORED_FIELD(kInstanceId, m_id)
 TXL_STORED_FIELD(kInstanceObjectIndex, m_objectIndex)
 #undef TXL_STORED_FIELD
+// The current view's camera: the room's view 0, the manager's table and last slot found, the camera.
+static_assert(offsetof(CRoom, views) + offsetof(RoomView, camera) == kRoomView0CameraOffset &&
+              std::is_same_v<decltype(RoomView::camera), int32_t>);
+static_assert(offsetof(CCameraManager, table) == kCameraTableOffset &&
+              offsetof(CCameraManager, lastFound) == kCameraLastFoundOffset &&
+              std::is_same_v<decltype(CCameraManager::table), std::vector<CCamera*>> &&
+              sizeof(std::vector<CCamera*>) == 3 * sizeof(void*) &&
+              std::is_same_v<decltype(CCameraManager::lastFound), int32_t>);
+static_assert(offsetof(CCamera, id) == kCameraIdOffset && offsetof(CCamera, viewX) == kCameraViewXOffset &&
+              offsetof(CCamera, viewY) == kCameraViewYOffset && offsetof(CCamera, viewW) == kCameraViewWOffset &&
+              offsetof(CCamera, viewH) == kCameraViewHOffset && std::is_same_v<decltype(CCamera::id), int32_t> &&
+              std::is_same_v<decltype(CCamera::viewX), float> && std::is_same_v<decltype(CCamera::viewY), float> &&
+              std::is_same_v<decltype(CCamera::viewW), float> && std::is_same_v<decltype(CCamera::viewH), float>);
+static_assert(std::is_same_v<decltype(::g_ViewCurrent), int32_t>);
 #pragma GCC diagnostic pop
 
 // The element error's flag is its first member.

@@ -172,7 +172,7 @@ int32_t CurrentViewSlot() { return g_ViewCurrent == 0 ? 0 : CurrentView(); }
 }
 }  // namespace
 
-ViewArea CurrentViewCameraArea(const Builtin& get) {
+ViewArea CurrentViewCameraAreaOutOfLine(const Builtin& get) {
     if (get.id < 0) return CurrentViewCameraAreaByCall(get);
     return AreaOfView(CurrentViewSlot());
 }

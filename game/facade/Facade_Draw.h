@@ -58,7 +58,17 @@ struct ViewArea {
 };
 ViewArea ViewCameraArea(const Builtin& get, const Value& view);
 // ViewCameraArea(get, view_current), without the built-in variable's read: for code that asks it
-// of every one of many instances each step.
-ViewArea CurrentViewCameraArea(const Builtin& get);
+// of every one of many instances each step. In line while view 0 is current (as through the step)
+// and its camera is the one the manager found last; anything else is the library's read.
+ViewArea CurrentViewCameraAreaOutOfLine(const Builtin& get);
+inline ViewArea CurrentViewCameraArea(const Builtin& get) {
+    if (get.id >= 0 && ::g_ViewCurrent == 0)
+        if (const void* camera = abi::View0CameraFoundLast())
+            return {double(abi::LoadAt<float>(camera, abi::kCameraViewXOffset)),
+                    double(abi::LoadAt<float>(camera, abi::kCameraViewYOffset)),
+                    double(abi::LoadAt<float>(camera, abi::kCameraViewWOffset)),
+                    double(abi::LoadAt<float>(camera, abi::kCameraViewHOffset))};
+    return CurrentViewCameraAreaOutOfLine(get);
+}
 
 }  // namespace txl

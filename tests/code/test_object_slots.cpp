@@ -78,6 +78,37 @@ TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
     EXPECT_EQ(object->FixedCell(kBase), again);
 }
 
+// The table and the index line an object's release leaves for the next object are as new ones:
+// none of the released object's members is found there, by slot or through the table, and the
+// next object's own members are indexed and walked as in a table made for it.
+TEST(ObjectSlots, TheTableAndIndexAReleaseLeavesServeTheNextObjectAsNewOnes) {
+    FixedSlots fixed(64);
+    QBObjectBase* first = NewIndexingObject();
+    for (const int32_t id : {kBase + 1, kBase + 3, kBase + 5000}) RValue_InitReal(first->GetOwnMemberSlot(id), id);
+    first->ReleaseMembers(false, nullptr);
+    // A table grown past the first size is not given to a new object, released last or not.
+    QBObjectBase* grown = NewIndexingObject();
+    for (int32_t id = kBase + 5001; id <= kBase + 5006; ++id) grown->GetOwnMemberSlot(id);
+    ASSERT_GT(grown->m_members->Capacity(), 8u);
+    grown->ReleaseMembers(false, nullptr);
+
+    QBObjectBase* next = NewIndexingObject();
+    RValue* cell = next->GetOwnMemberSlot(kBase + 3);
+    RValue_InitReal(cell, 3);
+    EXPECT_EQ(next->m_members->Capacity(), 8u);
+    EXPECT_EQ(next->m_members->Count(), 1u);
+    for (const int32_t id : {kBase + 1, kBase + 5000}) {
+        EXPECT_EQ(next->FindMember(id), nullptr) << id;
+        EXPECT_EQ(next->FixedCell(id), nullptr) << id;
+    }
+    EXPECT_EQ(next->FixedCell(kBase + 3), cell);
+    EXPECT_EQ(next->FindMember(kBase + 3), cell);
+    std::vector<int32_t> walked;
+    for (const auto& entry : *next->m_members) walked.push_back(entry.k);
+    EXPECT_EQ(walked, std::vector<int32_t>{kBase + 3});
+    next->ReleaseMembers(false, nullptr);
+}
+
 // A struct's index grows only while it stays dense: a lone member whose slot took a late place
 // is found through the table, and the struct keeps no index for it, long or short.
 TEST(ObjectSlots, AStructsLoneLateMemberIsFoundWithoutALongIndex) {

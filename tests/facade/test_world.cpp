@@ -1929,6 +1929,57 @@ TEST(FacadeView, CurrentAreaAnswersAsTheBuiltInsDo) {
     bi::camera_destroy(anew);
 }
 
+// The in-line read takes view 0's camera only while the manager found it last, through the
+// manager's table as it is now (after the table has grown and its cameras' pointers moved), and
+// never a camera the view no longer names; the area is the camera's as it is at the read.
+TEST(FacadeView, CurrentAreaInLineIsViewZerosCameraFoundLast) {
+    TestWorld world(Objects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    ASSERT_NE(g_CameraRoom, nullptr);
+    CCameraManager& manager = CameraManager();
+    const int32_t drawn = g_ViewCurrent;
+    g_ViewCurrent = 0;
+    const Value held = bi::view_get_camera(0);
+    const Value own = bi::camera_create_view({10.3, -7.9, 333.3, 190.1});
+    bi::view_set_camera({0, own});
+    std::vector<Value> more;
+    const size_t capacity = manager.table.size();
+    while (manager.table.size() <= capacity * 2) more.push_back(bi::camera_create());
+    const auto id = [](const Value& camera) { return int32_t(camera.Real()); };
+    const auto read = [] { return txl::CurrentViewCameraArea(bi::view_get_camera); };
+
+    manager.FindIndex(id(own));
+    EXPECT_EQ(txl::abi::View0CameraFoundLast(), manager.GetCamera(id(own)));
+    txl::ViewArea a = read();
+    EXPECT_EQ(a.x, double(10.3f));
+    EXPECT_EQ(a.y, double(-7.9f));
+    EXPECT_EQ(a.width, double(333.3f));
+    EXPECT_EQ(a.height, double(190.1f));
+    bi::camera_set_view_pos({own, 44, 55});
+    EXPECT_EQ(txl::abi::View0CameraFoundLast(), manager.GetCamera(id(own)));
+    EXPECT_EQ(read().y, 55);
+    // Another camera found last: the library's read, the same answer.
+    manager.FindIndex(id(more.back()));
+    EXPECT_EQ(txl::abi::View0CameraFoundLast(), nullptr);
+    EXPECT_EQ(read().x, 44);
+    // The view given another camera while its old one is the one found last.
+    bi::camera_set_view_pos({more.front(), 3, 4});
+    bi::view_set_camera({0, more.front()});
+    manager.FindIndex(id(own));
+    EXPECT_EQ(txl::abi::View0CameraFoundLast(), nullptr);
+    a = read();
+    EXPECT_EQ(a.x, 3);
+    EXPECT_EQ(a.y, 4);
+    // A view other than 0 is drawn: never view 0's camera.
+    manager.FindIndex(id(more.front()));
+    g_ViewCurrent = 1;
+    EXPECT_EQ(read().x, bi::camera_get_view_x(bi::view_get_camera(1)).Real());
+    g_ViewCurrent = drawn;
+    bi::view_set_camera({0, held});
+    bi::camera_destroy(own);
+    for (const Value& c : more) bi::camera_destroy(c);
+}
+
 namespace {
 std::vector<uint8_t> s_batch;
 void KeepBatch(int32_t, int32_t, const void* vertices, int32_t count) {

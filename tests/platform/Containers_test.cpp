@@ -56,6 +56,30 @@ TEST(CHashMap, RemovalShiftsTheCollisionChainBack) {
     for (int k : {100, 102, 200}) EXPECT_EQ(*map.Find(k), k * 2);
 }
 
+// Cleared where it is, a map answers as a new one of its size: no old key is found, not even one
+// displaced behind a chain, and the inserts after it place and grow as in a new map.
+TEST(CHashMap, AClearedMapAnswersAsANewOneOfItsSize) {
+    ChosenMap cleared(8), fresh(8);
+    for (int k : {100, 101, 102, 200, 700}) cleared.Insert(k, k);
+    cleared.Clear();
+    EXPECT_EQ(cleared.Count(), 0u);
+    EXPECT_EQ(cleared.Capacity(), 8u);
+    EXPECT_EQ(cleared.begin() != cleared.end(), false);
+    for (int k : {100, 101, 102, 200, 700}) EXPECT_EQ(cleared.Find(k), nullptr) << k;
+    for (int k : {201, 300, 301, 302, 500, 501}) {
+        cleared.Insert(k, k);
+        fresh.Insert(k, k);
+        EXPECT_EQ(cleared.Capacity(), fresh.Capacity()) << k;
+        EXPECT_EQ(cleared.FindIndex(k), fresh.FindIndex(k)) << k;
+    }
+    EXPECT_EQ(cleared.Count(), fresh.Count());
+    std::vector<int> visited, visitedFresh;
+    for (const auto& e : cleared) visited.push_back(e.k);
+    for (const auto& e : fresh) visitedFresh.push_back(e.k);
+    EXPECT_EQ(visited, visitedFresh);
+    EXPECT_EQ(visited.size(), 6u);
+}
+
 TEST(CHashMap, RobinHoodRobsTheRicherEntry) {
     ChosenMap map(16);
     map.Insert(300, 1);  // home 3

@@ -52,6 +52,12 @@ public:
     CHashMap(const CHashMap&) = delete;
     CHashMap& operator=(const CHashMap&) = delete;
 
+    // Empties the map where it is: its entries are kept for the next inserts.
+    void Clear() {
+        if (m_elements) std::memset(static_cast<void*>(m_elements), 0, sizeof(Element) * m_curSize);
+        m_numUsed = 0;
+    }
+
     // Sizes the map for capacity (rounded up to a power of two) entries; the map must be empty.
     // The zeroed entries are allocated by the first insert: most maps of a loaded game (an
     // object's children, say) stay empty.

@@ -18,6 +18,13 @@ struct ArrayIndexError;
 extern ArrayIndexError g_IndexError;
 extern QBObjectBase* g_GlobalObject;
 extern double MathEpsilon;
+// What the current view's camera area reads (Graphics_ViewCamera.h): the view being drawn, the
+// room whose views the view calls reach and the camera manager, each null until there is one.
+struct CRoom;
+struct CCameraManager;
+extern int32_t g_ViewCurrent;
+extern CRoom* g_CameraRoom;
+extern CCameraManager* g_CameraManagerMade;
 
 namespace txl::abi {
 
@@ -107,6 +114,35 @@ inline constexpr StoredField kInstanceX{188, Stored::Float}, kInstanceY{192, Sto
     int32_t n;
     __builtin_memcpy(&n, at, sizeof n);
     return double(n);
+}
+
+// The camera of a view as the manager's in-line look-up finds it: the id the room's view 0 names,
+// the manager's table (a vector: its first and past-the-end pointers) and the slot it found last
+// (-1 none), a camera's id and the four sides of its view, stored as floats.
+inline constexpr std::size_t kRoomView0CameraOffset = 524;
+inline constexpr std::size_t kCameraTableOffset = 24, kCameraLastFoundOffset = 124;
+inline constexpr std::size_t kCameraIdOffset = 432, kCameraViewXOffset = 392, kCameraViewYOffset = 396,
+                             kCameraViewWOffset = 400, kCameraViewHOffset = 404;
+
+template <class T>
+[[gnu::always_inline]] inline T LoadAt(const void* object, std::size_t offset) {
+    T t;
+    __builtin_memcpy(&t, static_cast<const unsigned char*>(object) + offset, sizeof t);
+    return t;
+}
+
+// The camera of the room's view 0 when it is the one the manager found last, as most asks find
+// it; else null, for the manager's own look-up.
+[[gnu::always_inline]] inline const void* View0CameraFoundLast() {
+    const CRoom* room = ::g_CameraRoom;
+    const CCameraManager* manager = ::g_CameraManagerMade;
+    if (!room || !manager) return nullptr;
+    const auto* first = LoadAt<const void* const*>(manager, kCameraTableOffset);
+    const auto* end = LoadAt<const void* const*>(manager, kCameraTableOffset + sizeof(void*));
+    const uint64_t last = uint64_t(int64_t(LoadAt<int32_t>(manager, kCameraLastFoundOffset)));  // -1 wraps past every size
+    if (last >= uint64_t(end - first)) return nullptr;
+    const void* camera = first[last];
+    return camera && LoadAt<int32_t>(camera, kCameraIdOffset) == LoadAt<int32_t>(room, kRoomView0CameraOffset) ? camera : nullptr;
 }
 
 // The runtime's comparison of two numbers (Compare_Reals at MathEpsilon): equal within the

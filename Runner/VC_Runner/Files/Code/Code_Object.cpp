@@ -51,6 +51,45 @@ QBObjectBase* FreeList_PopHead(int32_t kind) {
     return object;
 }
 
+// Instances made and gone every step (drops, sparks) each take a member table and an index line
+// for their first variable: a few emptied tables of the first size, with their entries, and
+// lines of one index line are kept for the next ones, as member cells are. Only the main
+// thread's releases keep them (the collector's thread hands its cells to a deferred list).
+constexpr uint32_t kFirstTableCapacity = 8;
+constexpr uint32_t kIndexLine = 16;
+constexpr int kKeptCount = 64;
+struct KeptStorage {
+    MemberTable* tables[kKeptCount];
+    RValue** lines[kKeptCount];
+    int tableCount = 0, lineCount = 0;
+};
+KeptStorage s_kept;
+
+MemberTable* NewMemberTable() {
+    if (s_kept.tableCount > 0) return s_kept.tables[--s_kept.tableCount];
+    return new MemberTable(kFirstTableCapacity);
+}
+void DropMemberTable(MemberTable* table, bool keep) {
+    if (keep && table->Capacity() == kFirstTableCapacity && s_kept.tableCount < kKeptCount) {
+        table->Clear();
+        s_kept.tables[s_kept.tableCount++] = table;
+        return;
+    }
+    delete table;
+}
+RValue** NewIndex(uint32_t length) {
+    if (length == kIndexLine && s_kept.lineCount > 0) return s_kept.lines[--s_kept.lineCount];
+    return static_cast<RValue**>(MemoryManager_Alloc(sizeof(RValue*) * length, __FILE__, __LINE__, false));
+}
+void DropIndex(RValue** cells, uint32_t length, bool keep) {
+    if (!cells) return;
+    if (keep && length == kIndexLine && s_kept.lineCount < kKeptCount) {
+        s_kept.lines[s_kept.lineCount++] = cells;
+        return;
+    }
+    MemoryManager_Free(cells);
+}
+
 void SetBit(uint32_t* bitmap, int32_t bitCount, int32_t slot) {
     if (bitmap && slot >= 0 && slot < bitCount) bitmap[slot >> 5] |= 1u << (slot & 31);
 }
@@ -145,7 +184,7 @@ QBObjectBase* QBObjectBase_Alloc(uint32_t slotCount, uint32_t defaultKind, int32
 // ---- Members ---------------------------------------------------------------------------------
 
 RValue* QBObjectBase::GetOwnMemberSlot(int32_t id) {
-    if (!m_members) m_members = new MemberTable(8);
+    if (!m_members) m_members = NewMemberTable();
     if (RValue** found = m_members->Find(id)) return *found;
     RValue* cell = m_kind == OBJECT_KIND_STRUCT || m_layout ? NewStructCell(id) : MemberCell_New();
     cell->i64 = 0;
@@ -220,8 +259,7 @@ void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
         const uint32_t end = std::min(uint32_t(kUnindexed), std::max(oldBase + oldLength, (place + 16) & ~15u));
         const uint32_t length = end - base;
         if (m_kind != OBJECT_KIND_INSTANCE && length > 16 + 8 * m_members->Count()) return;
-        auto* grown = static_cast<RValue**>(
-            MemoryManager_Alloc(sizeof(RValue*) * length, __FILE__, __LINE__, false));
+        RValue** grown = NewIndex(length);
         std::fill(grown, grown + length, AbsentCell());
         if (oldLength) std::memcpy(grown + (oldBase - base), m_fixedCells, sizeof(RValue*) * oldLength);
         // Members the smaller window left out take their places now: the index holds every own
@@ -230,15 +268,15 @@ void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
             const uint32_t held = FixedPlace(entry.k);
             if (held - base < length && held - oldBase >= oldLength) grown[held - base] = entry.v;
         }
-        if (m_fixedCells) MemoryManager_Free(m_fixedCells);
+        DropIndex(m_fixedCells, oldLength, true);
         m_fixedCells = grown;
         m_fixedWindow = uint64_t(length) << 32 | base;
     }
     m_fixedCells[place - FixedBase()] = cell;
 }
 
-void QBObjectBase::ForgetFixedCells() {
-    MemoryManager_Free(m_fixedCells);
+void QBObjectBase::ForgetFixedCells(bool keep) {
+    DropIndex(m_fixedCells, FixedLength(), keep);
     m_fixedCells = nullptr;
     m_fixedWindow = 0;
 }
@@ -429,7 +467,7 @@ void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
         m_slots = nullptr;
     }
     m_slotCount = m_slotCapacity = 0;
-    ForgetFixedCells();
+    ForgetFixedCells(!deferred);
     if (m_members) {
         for (auto& entry : *m_members) {
             RValue* cell = entry.v;
@@ -449,7 +487,7 @@ void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
                 MemberCell_Recycle(cell);
         }
         if (!keepTable || m_members->Capacity() >= 9) {
-            delete m_members;
+            DropMemberTable(m_members, !deferred);
             m_members = nullptr;
         } else {
             m_members->Init(static_cast<int>(m_members->Capacity()));

@@ -199,7 +199,8 @@ protected:
 
 private:
     void IndexFixedCell(int32_t id, RValue* cell);
-    void ForgetFixedCells();
+    // Its storage kept for the next object's index where keep is set (the main thread's release).
+    void ForgetFixedCells(bool keep);
     // The cell for a member a struct adds: its place in the block while its layout lasts.
     RValue* NewStructCell(int32_t id);
     bool InBlock(const RValue* cell) const { return cell >= m_block && cell < m_block + m_blockCapacity; }
