@@ -712,3 +712,49 @@ TEST(RTree, NearbySearchesVisitAsThePlainDescent) {
         }
     }
 }
+
+
+// An entry that is not a number can meet questions that its leaf's cover keeps out (the cover
+// made anew, after a neighbour left, passes over it): a question just outside the cover, whose
+// area around it meets the cover, must still not find the entry, as the descent does not.
+TEST(RTree, NearbySearchFindsNoEntryItsLeafCoverKeepsOut) {
+    RTree tree;
+    std::vector<Entry> entries(40);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const float x = float(k % 8) * 40, y = float(k / 8) * 40;
+        entries[k].rect = {x, y, x + 10, y + 10};
+    }
+    Entry& odd = entries[9];
+    odd.rect.minY = std::numeric_limits<float>::quiet_NaN();
+    for (Entry& e : entries)
+        if (&e != &odd) tree.Insert(e.rect, &e);
+    tree.Insert(odd.rect, &odd);
+    const RTreeNode* leaf = tree.LeafHolding(&odd);
+    ASSERT_TRUE(leaf && leaf->parent && leaf->count >= 3);
+    // Not the first slot's: the cover is made from the first slot's rectangle on.
+    ASSERT_NE(leaf->branch[0].ref, &odd);
+    for (int j = 1; j < leaf->count; ++j)
+        if (leaf->branch[j].ref != &odd) {
+            auto* neighbour = static_cast<Entry*>(leaf->branch[j].ref);
+            ASSERT_TRUE(tree.RemoveAnywhere(neighbour->rect, neighbour));
+            break;
+        }
+    ASSERT_EQ(tree.LeafHolding(&odd), leaf);
+    RTreeRect cover{};
+    for (int j = 0; j < leaf->parent->count; ++j)
+        if (leaf->parent->branch[j].ref == leaf) cover = leaf->parent->branch[j].rect;
+    // Just above the cover, in the odd entry's columns: the entry meets it, its leaf does not.
+    const RTreeRect above{odd.rect.minX, cover.minY - 5, odd.rect.maxX, cover.minY - 4};
+    ASSERT_TRUE(RTreeRect_Overlaps(odd.rect, above));
+    ASSERT_FALSE(RTreeRect_Overlaps(cover, above));
+    std::set<void*> nearby;
+    tree.SearchNearby(
+        above,
+        [](void* item, void* ctx) {
+            static_cast<std::set<void*>*>(ctx)->insert(item);
+            return true;
+        },
+        &nearby);
+    EXPECT_EQ(nearby, Found(tree, above));
+    EXPECT_EQ(nearby.count(&odd), 0u);
+}
