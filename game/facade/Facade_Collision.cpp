@@ -2,6 +2,7 @@
 
 #include "Code_Function.h"
 #include "Function_Collision.h"
+#include "Function_Instance.h"
 #include "Object_Standing.h"
 
 namespace txl {
@@ -60,6 +61,49 @@ Value InstancePlaceList(const Builtin& placeList, const Value& x, const Value& y
     const int32_t count = Command_InstancePlaceList(static_cast<CInstance*>(g_CurrentSelf), float(rx->real),
                                                     float(ry->real), object, cell->i32, ordered);
     return count < 0 ? Value() : Value(double(count));
+}
+
+namespace {
+
+using ShapeQuery = CInstance* (*)(QBObjectBase*, float, float, float, float, int32_t, bool, bool, CollisionHits*);
+
+// Out of line: the built-in's argument row would give the direct query its frame.
+[[gnu::noinline]] Value CallShape(const Builtin& shape, const Value& x1, const Value& y1, const Value& x2,
+                                  const Value& y2, int object, bool precise, bool notme) {
+    return shape({x1, y1, x2, y2, object, precise, notme});
+}
+
+// As the shape built-ins read their arguments: the corners as floats, an object's index as the
+// target (never a tilemap's), the flags as they are; the built-in is the current one meanwhile.
+template <ShapeQuery query>
+Value Shape(const Builtin& shape, const Value& x1, const Value& y1, const Value& x2, const Value& y2, int object,
+            bool precise, bool notme) {
+    const RValue *a = x1.Raw(), *b = y1.Raw(), *c = x2.Raw(), *d = y2.Raw();
+    if (shape.id < 0 || shape.id >= EXTENSION_ID_BASE || RValue_Kind(a) != KIND_NUMBER ||
+        RValue_Kind(b) != KIND_NUMBER || RValue_Kind(c) != KIND_NUMBER || RValue_Kind(d) != KIND_NUMBER)
+        return CallShape(shape, x1, y1, x2, y2, object, precise, notme);
+    struct Current {
+        BuiltinFunctionEntry* saved = g_CurrentBuiltin;
+        ~Current() { g_CurrentBuiltin = saved; }
+    } current;
+    g_CurrentBuiltin = &g_BuiltinFunctions.items[shape.id];
+    CInstance* found = query(g_CurrentSelf, float(a->real), float(b->real), float(c->real), float(d->real), object,
+                             precise, notme, nullptr);
+    Value result;
+    Instance_ToValue(result.Raw(), found);
+    return result;
+}
+
+}  // namespace
+
+Value CollisionRectangle(const Builtin& rectangle, const Value& x1, const Value& y1, const Value& x2, const Value& y2,
+                         int object, bool precise, bool notme) {
+    return Shape<Command_CollisionRectangle>(rectangle, x1, y1, x2, y2, object, precise, notme);
+}
+
+Value CollisionLine(const Builtin& line, const Value& x1, const Value& y1, const Value& x2, const Value& y2, int object,
+                    bool precise, bool notme) {
+    return Shape<Command_CollisionLine>(line, x1, y1, x2, y2, object, precise, notme);
 }
 
 }  // namespace txl

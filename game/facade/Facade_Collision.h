@@ -21,4 +21,14 @@ bool PlaceMeeting(const Builtin& place, const Field<field::X>& x, const Field<fi
 Value InstancePlaceList(const Builtin& placeList, const Value& x, const Value& y, int object, const Member& list,
                         bool ordered);
 
+// rectangle({x1, y1, x2, y2, object, precise, notme}), where rectangle is the game's
+// collision_rectangle: the corners in numbers, the query goes straight to the search and its
+// answer is made as the built-in makes it, without the built-in's argument row; anything else is
+// the built-in's call, with its messages.
+Value CollisionRectangle(const Builtin& rectangle, const Value& x1, const Value& y1, const Value& x2, const Value& y2,
+                         int object, bool precise, bool notme);
+// The same for line({...}), the game's collision_line.
+Value CollisionLine(const Builtin& line, const Value& x1, const Value& y1, const Value& x2, const Value& y2, int object,
+                    bool precise, bool notme);
+
 }  // namespace txl

@@ -595,3 +595,166 @@ TEST(RTree, BoxSearchVisitsAsThePlainDescentEvenWhenAVisitChangesTheTree) {
                 << "visit " << i << " with " << c.changes << " changes";
     }
 }
+
+// Questions asked one after another near one another, answered from what the first kept while
+// the tree stays as it is, against the plain descent on a twin tree: the same visits in the same
+// order, through visits that change the tree, stop the search or ask questions of their own, and
+// questions that are not numbers or lie elsewhere.
+TEST(RTree, NearbySearchesVisitAsThePlainDescent) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Question {
+        RTreeRect rect;
+        int changes = 0;     // the first visits that each grow their entry and enter a new one
+        int stopAfter = -1;  // the visit that ends the search
+        bool nested = false; // each visit asks a question a few pixels to its right
+    };
+    struct Run {
+        RTree tree;
+        std::vector<Entry> entries = std::vector<Entry>(400);
+        std::vector<Entry> spare = std::vector<Entry>(60);
+        size_t spareUsed = 0;
+        std::vector<void*> visits;
+        const Question* question = nullptr;
+        int changesLeft = 0, visitsSoFar = 0;
+        bool byNearby = false;
+        bool inNested = false;
+
+        int Ask(const RTreeRect& rect, RTree::SearchCallback visit) {
+            if (byNearby) return tree.SearchNearby(rect, visit, this);
+            return tree.SearchFiltered(
+                [](const RTreeRect& r, const void* q) { return RTreeRect_Overlaps(r, *static_cast<const RTreeRect*>(q)); },
+                &rect, visit, this);
+        }
+    };
+    auto fill = [nan](Run& run, bool withNaN) {
+        // Crowded: a question's area holds a dozen or so entries, the whole room hundreds.
+        std::mt19937 rng(91);
+        for (Entry& e : run.entries) {
+            e.rect = RandomRect(rng, 400, 30);
+            e.stored = true;
+            run.tree.Insert(e.rect, &e);
+        }
+        if (withNaN) {
+            run.entries[7].rect = {nan, 100, 110, 110};
+            run.tree.RemoveAnywhere(run.entries[7].rect, &run.entries[7]);
+            run.tree.Insert(run.entries[7].rect, &run.entries[7]);
+        }
+    };
+    RTree::SearchCallback visit = [](void* item, void* ctx) {
+        auto* run = static_cast<Run*>(ctx);
+        run->visits.push_back(item);
+        if (run->inNested) return true;
+        const Question& q = *run->question;
+        auto* e = static_cast<Entry*>(item);
+        if (run->changesLeft > 0) {
+            --run->changesLeft;
+            const RTreeRect grown{e->rect.minX - 2, e->rect.minY - 2, e->rect.maxX + 2, e->rect.maxY + 2};
+            if (run->tree.ReplaceInPlace(e, grown)) e->rect = grown;
+            Entry& added = run->spare[run->spareUsed++];
+            added.rect = {e->rect.minX + 3, e->rect.minY + 1, e->rect.minX + 20, e->rect.minY + 17};
+            run->tree.Insert(added.rect, &added);
+        }
+        if (q.nested) {
+            run->inNested = true;
+            run->visits.push_back(nullptr);  // where the nested visits start
+            const RTreeRect beside{e->rect.maxX, e->rect.minY, e->rect.maxX + 4, e->rect.minY + 4};
+            run->Ask(beside, [](void* i, void* c) {
+                static_cast<Run*>(c)->visits.push_back(i);
+                return true;
+            });
+            run->visits.push_back(nullptr);
+            run->inNested = false;
+        }
+        return ++run->visitsSoFar != q.stopAfter;
+    };
+    auto place = [](const Run& run, void* item) -> long {
+        if (!item) return -1;
+        auto* e = static_cast<const Entry*>(item);
+        const bool spare = e >= run.spare.data() && e < run.spare.data() + run.spare.size();
+        return spare ? 1000 + (e - run.spare.data()) : e - run.entries.data();
+    };
+    // An actor's contacts: below, beside, above; then the same spot again after a change, a
+    // question elsewhere, and the ones that are not numbers.
+    const RTreeRect below{300, 316, 315, 317}, left{299, 301, 300, 316}, right{315, 301, 316, 316},
+        above{300, 285, 315, 286}, far{100, 180, 116, 196}, whole{0, 0, 1000, 1000};
+    const std::vector<std::vector<Question>> cases = {
+        {{below}, {left}, {right}, {above}, {below}, {left}},
+        {{below}, {left, 2}, {right}, {above, 1}, {right}, {left}},
+        {{below}, {left, 0, 1}, {right, 0, 1}, {above}, {far}, {below}},
+        {{below}, {left, 0, -1, true}, {right, 1, -1, true}, {above, 0, -1, true}, {below}},
+        {{below}, {{nan, 300, 310, 310}}, {left}, {{-inf, 301, inf, 302}}, {right}, {whole}, {below}},
+        {{{100, 100, 105, 105}}, {{101, 101, 104, 104}}, {{99, 90, 106, 106}}},
+        {{whole}, {below}, {whole, 3}, {below}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        for (bool withNaN : {false, true}) {
+            Run nearby, plain;
+            nearby.byNearby = true;
+            fill(nearby, withNaN);
+            fill(plain, withNaN);
+            for (size_t n = 0; n < cases[c].size(); ++n) {
+                const Question& q = cases[c][n];
+                for (Run* run : {&nearby, &plain}) {
+                    run->visits.clear();
+                    run->question = &q;
+                    run->changesLeft = q.changes;
+                    run->visitsSoFar = 0;
+                }
+                const int nearbyHits = nearby.Ask(q.rect, visit);
+                const int plainHits = plain.Ask(q.rect, visit);
+                EXPECT_EQ(nearbyHits, plainHits) << "case " << c << " question " << n;
+                ASSERT_EQ(nearby.visits.size(), plain.visits.size()) << "case " << c << " question " << n;
+                for (size_t i = 0; i < nearby.visits.size(); ++i)
+                    ASSERT_EQ(place(nearby, nearby.visits[i]), place(plain, plain.visits[i]))
+                        << "case " << c << " question " << n << " visit " << i;
+            }
+            if (!withNaN) EXPECT_TRUE(nearby.tree.Validate()) << "case " << c;
+        }
+    }
+}
+
+
+// An entry that is not a number can meet questions that its leaf's cover keeps out (the cover
+// made anew, after a neighbour left, passes over it): a question just outside the cover, whose
+// area around it meets the cover, must still not find the entry, as the descent does not.
+TEST(RTree, NearbySearchFindsNoEntryItsLeafCoverKeepsOut) {
+    RTree tree;
+    std::vector<Entry> entries(40);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const float x = float(k % 8) * 40, y = float(k / 8) * 40;
+        entries[k].rect = {x, y, x + 10, y + 10};
+    }
+    Entry& odd = entries[9];
+    odd.rect.minY = std::numeric_limits<float>::quiet_NaN();
+    for (Entry& e : entries)
+        if (&e != &odd) tree.Insert(e.rect, &e);
+    tree.Insert(odd.rect, &odd);
+    const RTreeNode* leaf = tree.LeafHolding(&odd);
+    ASSERT_TRUE(leaf && leaf->parent && leaf->count >= 3);
+    // Not the first slot's: the cover is made from the first slot's rectangle on.
+    ASSERT_NE(leaf->branch[0].ref, &odd);
+    for (int j = 1; j < leaf->count; ++j)
+        if (leaf->branch[j].ref != &odd) {
+            auto* neighbour = static_cast<Entry*>(leaf->branch[j].ref);
+            ASSERT_TRUE(tree.RemoveAnywhere(neighbour->rect, neighbour));
+            break;
+        }
+    ASSERT_EQ(tree.LeafHolding(&odd), leaf);
+    RTreeRect cover{};
+    for (int j = 0; j < leaf->parent->count; ++j)
+        if (leaf->parent->branch[j].ref == leaf) cover = leaf->parent->branch[j].rect;
+    // Just above the cover, in the odd entry's columns: the entry meets it, its leaf does not.
+    const RTreeRect above{odd.rect.minX, cover.minY - 5, odd.rect.maxX, cover.minY - 4};
+    ASSERT_TRUE(RTreeRect_Overlaps(odd.rect, above));
+    ASSERT_FALSE(RTreeRect_Overlaps(cover, above));
+    std::set<void*> nearby;
+    tree.SearchNearby(
+        above,
+        [](void* item, void* ctx) {
+            static_cast<std::set<void*>*>(ctx)->insert(item);
+            return true;
+        },
+        &nearby);
+    EXPECT_EQ(nearby, Found(tree, above));
+    EXPECT_EQ(nearby.count(&odd), 0u);
+}

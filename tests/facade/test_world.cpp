@@ -2138,6 +2138,66 @@ TEST(FacadeCollision, PlaceListAnswersAsTheBuiltInDoes) {
     EXPECT_EQ(held.Items(), "0.000000:");
 }
 
+// The façade's rectangle and line questions answer as collision_rectangle and collision_line do:
+// shapes over one box, over several, along an edge, over none, one with a corner that is not a
+// number and ones with a corner of another kind; each target (the object with a descendant's
+// instance, the descendant, another object, all, one instance, an object that is not there,
+// noone), precise or not, self counted or not: the answer, the messages and errors. With no
+// instance as self, and with the built-in unresolved, it is the call's.
+TEST(FacadeCollision, ShapesAnswerAsTheBuiltInsDo) {
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> sprites{BoxSprite};
+    TestWorld world(BoxObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* self = world.Create(100, 100, "obj_box");
+    CInstance* near = world.Create(110, 104, "obj_box");
+    world.Create(92, 96, "obj_box");
+    world.Create(300, 300, "obj_box");
+    world.Create(104, 100, "obj_crate");
+    world.Create(100, 108, "obj_other");
+    const int32_t box = world.ObjectIndex("obj_box"), crate = world.ObjectIndex("obj_crate"),
+                  other = world.ObjectIndex("obj_other");
+    const double nan = std::nan("");
+    const struct {
+        Value x1, y1, x2, y2;
+    } shapes[] = {
+        {100, 100, 101, 101}, {90, 90, 130, 130}, {125, 104, 126, 119}, {400, 400, 420, 410}, {119, 90, 96, 115},
+        {nan, 100, 110, 110}, {300, Value("300"), 310, 310}, {Value("300"), 300, 310, 310}, {100, Value(), 110, 110},
+    };
+    const int32_t targets[] = {box, crate, other, -3, near->m_id, 99, -4};
+    const txl::Builtin* builtins[] = {&bi::collision_rectangle, &bi::collision_line};
+    auto typed = [](const txl::Builtin* shape, const Value& x1, const Value& y1, const Value& x2, const Value& y2,
+                    int32_t target, bool precise, bool notme) {
+        return shape == &bi::collision_rectangle
+                   ? txl::CollisionRectangle(*shape, x1, y1, x2, y2, target, precise, notme)
+                   : txl::CollisionLine(*shape, x1, y1, x2, y2, target, precise, notme);
+    };
+    for (QBObjectBase* asSelf : {static_cast<QBObjectBase*>(self), static_cast<QBObjectBase*>(nullptr)}) {
+        txl::Frame frame("test", asSelf, nullptr);
+        for (const txl::Builtin* shape : builtins)
+            for (const auto& at : shapes)
+                for (const int32_t target : targets)
+                    for (const bool precise : {false, true})
+                        for (const bool notme : {false, true})
+                            EXPECT_EQ(Outcome([&] {
+                                          return Described(typed(shape, at.x1, at.y1, at.x2, at.y2, target, precise, notme));
+                                      }),
+                                      Outcome([&] {
+                                          return Described((*shape)({at.x1, at.y1, at.x2, at.y2, target, precise, notme}));
+                                      }))
+                                << shape->name << " " << Described(at.x1) << "," << Described(at.y1) << " target "
+                                << target << " precise " << precise << " notme " << notme << " self " << bool(asSelf);
+    }
+    txl::Frame frame("test", self, nullptr);
+    for (const txl::Builtin* shape : builtins) {
+        auto* unresolved = const_cast<txl::Builtin*>(shape);
+        const int32_t id = unresolved->id;
+        unresolved->id = -1;
+        EXPECT_EQ(Outcome([&] { return Described(typed(shape, 100, 100, 110, 110, box, false, false)); }),
+                  Outcome([&] { return Described((*shape)({100, 100, 110, 110, box, false, false})); }));
+        unresolved->id = id;
+    }
+}
+
 // The façade's list clear clears as ds_list_clear does: an empty list, one of numbers and
 // instance references, one with texts, one that owns a list (destroyed with it), for each form of
 // the list variable: the items left, whether the owned list lives on, the messages and errors.

@@ -3,6 +3,7 @@
 #include "Actor_Vertical.h"
 
 #include "Actor_Constants.h"
+#include "Facade_Collision.h"
 #include "Names.h"
 
 namespace actors {
@@ -19,9 +20,10 @@ void VerticalMove(txl::Instance self, const VerticalRules& rules) {
 
     // Landing: a floor about where the coming move takes the feet, one-way from above.
     L(2); if (self.vspeed >= 0) {
-              L(3); Value platform = bi::collision_rectangle({self.bbox_left, self.bbox_bottom - 1, self.bbox_right,
-                                                              self.bbox_bottom + self.vspeed, obj::obj_semisolid, false,
-                                                              false});
+              L(3); Value platform = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left,
+                                                             self.bbox_bottom - 1, self.bbox_right,
+                                                             self.bbox_bottom + self.vspeed, obj::obj_semisolid,
+                                                             false, false);
               L(4); if (platform.Truthy() && self.bbox_bottom < txl::Of(platform).yprevious + kOneWayTolerance) {
                         L(5); Value foot = rules.foot >= 0 ? Value(rules.foot)
                                                            : txl::BuiltinGlobal(v::sprite_height) -
@@ -31,22 +33,27 @@ void VerticalMove(txl::Instance self, const VerticalRules& rules) {
           }
 
     // Walking over the top of a slope that falls away: follow it down.
-    L(6); if (bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom, self.x + kSlopeHalf, self.bbox_bottom + 4,
-                                       obj::obj_slopeparent, true, false}).Truthy() &&
-              !bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom - 4, self.x + kSlopeHalf,
-                                        self.bbox_bottom - 4, obj::obj_slopeparent, true, false}).Truthy() &&
+    L(6); if (txl::CollisionRectangle(bi::collision_rectangle, self.x - kSlopeHalf, self.bbox_bottom,
+                                      self.x + kSlopeHalf, self.bbox_bottom + 4, obj::obj_slopeparent, true, false)
+                  .Truthy() &&
+              !txl::CollisionRectangle(bi::collision_rectangle, self.x - kSlopeHalf, self.bbox_bottom - 4,
+                                       self.x + kSlopeHalf, self.bbox_bottom - 4, obj::obj_slopeparent, true, false)
+                   .Truthy() &&
               self.vspeed == 0) {
               L(7); self.y += 4;
           }
 
     // Climbing: a slope in the lowest four rows lifts the actor out of it, unless it reaches eight up.
-    L(8); if (bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom - 4, self.x + kSlopeHalf, self.bbox_bottom,
-                                       obj::obj_slopeparent, true, false}).Truthy() &&
-              !bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom - 8, self.x + kSlopeHalf,
-                                        self.bbox_bottom - 8, obj::obj_slopeparent, true, false}).Truthy()) {
+    L(8); if (txl::CollisionRectangle(bi::collision_rectangle, self.x - kSlopeHalf, self.bbox_bottom - 4,
+                                      self.x + kSlopeHalf, self.bbox_bottom, obj::obj_slopeparent, true, false)
+                  .Truthy() &&
+              !txl::CollisionRectangle(bi::collision_rectangle, self.x - kSlopeHalf, self.bbox_bottom - 8,
+                                       self.x + kSlopeHalf, self.bbox_bottom - 8, obj::obj_slopeparent, true, false)
+                   .Truthy()) {
               L(9); for (int n = 0; n < kMostSettle; ++n) {
-                        if (!bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom - 4, self.x + kSlopeHalf,
-                                                      self.bbox_bottom, obj::obj_slopeparent, true, false})
+                        if (!txl::CollisionRectangle(bi::collision_rectangle, self.x - kSlopeHalf,
+                                                     self.bbox_bottom - 4, self.x + kSlopeHalf, self.bbox_bottom,
+                                                     obj::obj_slopeparent, true, false)
                                  .Truthy())
                             break;
                         self.y -= 1;
@@ -55,18 +62,21 @@ void VerticalMove(txl::Instance self, const VerticalRules& rules) {
 
     // Grounded: on a floor (not sunk into it), on a slope, or on a moving platform.
     L(10); bool grounded = false;
-    L(11); if (bi::collision_rectangle({self.bbox_left, self.bbox_bottom - 1, self.bbox_right, self.bbox_bottom + 1,
-                                        obj::obj_semisolid, false, false}).Truthy())
-               grounded = !bi::collision_rectangle({self.bbox_left, self.bbox_bottom - 4, self.bbox_right,
-                                                    self.bbox_bottom - 4, obj::obj_semisolid, false, false})
+    L(11); if (txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_bottom - 1, self.bbox_right,
+                                       self.bbox_bottom + 1, obj::obj_semisolid, false, false).Truthy())
+               grounded = !txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_bottom - 4,
+                                                   self.bbox_right, self.bbox_bottom - 4, obj::obj_semisolid, false,
+                                                   false)
                                .Truthy();
     L(12); if (!grounded)
-               grounded = bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom + 1, self.x + kSlopeHalf,
-                                                   self.bbox_bottom + 1, obj::obj_slopeparent, true, false})
+               grounded = txl::CollisionRectangle(bi::collision_rectangle, self.x - kSlopeHalf, self.bbox_bottom + 1,
+                                                  self.x + kSlopeHalf, self.bbox_bottom + 1, obj::obj_slopeparent,
+                                                  true, false)
                               .Truthy() ||
                           (rules.movingPlatformsAreGround &&
-                           bi::collision_rectangle({self.bbox_left, self.bbox_bottom - 1, self.bbox_right,
-                                                    self.bbox_bottom + 1, obj::obj_semisolid_moving, false, false})
+                           txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_bottom - 1,
+                                                   self.bbox_right, self.bbox_bottom + 1, obj::obj_semisolid_moving,
+                                                   false, false)
                                .Truthy());
 
     // Gravity for the coming move, the landing (a bounce for bouncy and carried objects) and the fall caps.
@@ -91,37 +101,42 @@ void VerticalMove(txl::Instance self, const VerticalRules& rules) {
 
     // Ceilings: a solid on the top edge (or a moving solid tile where no ceiling slope is) stops the rise.
     L(23); if (self.vspeed < 0) {
-               L(24); bool hit = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
-                                                          obj::obj_solid, true, false})
+               L(24); bool hit = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_top,
+                                                         self.bbox_right, self.bbox_top, obj::obj_solid, true, false)
                                      .Truthy();
                L(25); if (!hit)
-                          hit = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
-                                                         obj::obj_tilesolid, true, false})
+                          hit = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_top,
+                                                        self.bbox_right, self.bbox_top, obj::obj_tilesolid, true,
+                                                        false)
                                     .Truthy() &&
-                                !bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
-                                                          obj::obj_slopeparent_ceiling, true, false})
+                                !txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_top,
+                                                         self.bbox_right, self.bbox_top, obj::obj_slopeparent_ceiling,
+                                                         true, false)
                                      .Truthy();
                L(26); if (hit) {
                           L(27); for (int n = 0; n < kMostSettle; ++n) {
-                                     if (!bi::collision_rectangle({self.bbox_left, self.bbox_top + 1, self.bbox_right,
-                                                                   self.bbox_top + 1, obj::obj_solid, true, false})
+                                     if (!txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left,
+                                                                  self.bbox_top + 1, self.bbox_right,
+                                                                  self.bbox_top + 1, obj::obj_solid, true, false)
                                               .Truthy())
                                          break;
                                      if (bi::place_meeting({self.x, self.y, obj::obj_solid}).Truthy()) break;
                                      self.y += 1;
                                  }
                           L(28); for (int n = 0; n < kMostSettle; ++n) {
-                                     if (!bi::collision_rectangle({self.bbox_left, self.bbox_top + 1, self.bbox_right,
-                                                                   self.bbox_top + 1, obj::obj_slopeparent_ceiling, true,
-                                                                   false})
+                                     if (!txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left,
+                                                                  self.bbox_top + 1, self.bbox_right,
+                                                                  self.bbox_top + 1, obj::obj_slopeparent_ceiling,
+                                                                  true, false)
                                               .Truthy())
                                          break;
                                      self.y += 1;
                                  }
                           // A carried object thrown up bumps the block it hits, as a hit from below would.
-                          L(29); Value bumped = bi::collision_rectangle({self.bbox_left, self.bbox_top - 2, self.bbox_right,
-                                                                         self.bbox_top - 1, obj::obj_blockparent, false,
-                                                                         false});
+                          L(29); Value bumped = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left,
+                                                                        self.bbox_top - 2, self.bbox_right,
+                                                                        self.bbox_top - 1, obj::obj_blockparent,
+                                                                        false, false);
                           L(30); Value parent = bi::object_get_parent(self.object_index);
                           L(31); if (rules.carried && bumped.Truthy() && (parent == obj::obj_holdparent || parent == obj::obj_holdparent_enemy) &&
                                      txl::Of(bumped)[v::ready] == 0 && txl::Of(bumped).object_index != obj::obj_woodblock) {
@@ -140,8 +155,9 @@ void VerticalMove(txl::Instance self, const VerticalRules& rules) {
     // Sliding down under a ceiling slope.
     L(38); if (self.vspeed != 0) {
                for (int n = 0; n < kMostSettle; ++n) {
-                   if (!bi::collision_rectangle({self.bbox_left, self.bbox_top + 1, self.bbox_right, self.bbox_top + 1,
-                                                 obj::obj_slopeparent_ceiling, true, false})
+                   if (!txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_top + 1,
+                                                self.bbox_right, self.bbox_top + 1, obj::obj_slopeparent_ceiling,
+                                                true, false)
                             .Truthy())
                        break;
                    L(39); self.y += 1;

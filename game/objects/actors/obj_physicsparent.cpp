@@ -9,6 +9,7 @@
 #include "Actor_Constants.h"
 #include "Names.h"
 #include "Facade.h"
+#include "Facade_Collision.h"
 
 using namespace actors;
 
@@ -16,8 +17,8 @@ TXL_EVENT(obj_physicsparent, Create_0) {
     L(1); self[v::slope] = false;
     L(2); self[v::hitcombo] = false;
     // An actor made in water starts swimming, without a splash.
-    L(3); if (bi::collision_line({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top, obj::obj_swim, false,
-                                  false}).Truthy())
+    L(3); if (txl::CollisionLine(bi::collision_line, self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
+                                 obj::obj_swim, false, false).Truthy())
               self[v::swimming] = true;
           else
               self[v::swimming] = false;
@@ -26,20 +27,20 @@ TXL_EVENT(obj_physicsparent, Create_0) {
 
 TXL_EVENT(obj_physicsparent, Step_0) {
     // Contacts at the start of the step, for the children.
-    L(1); self[v::t] = bi::collision_line({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
-                                           obj::obj_solid, true, false});
-    L(2); self[v::b] = bi::collision_rectangle({self.bbox_left, self.bbox_bottom, self.bbox_right, self.bbox_bottom + 1,
-                                                obj::obj_semisolid, true, false});
-    L(3); self[v::l] = bi::collision_rectangle({self.bbox_left - 1, self.bbox_top, self.bbox_left, self.bbox_bottom,
-                                                obj::obj_solid, true, false});
-    L(4); self[v::r] = bi::collision_rectangle({self.bbox_right, self.bbox_top, self.bbox_right + 1, self.bbox_bottom,
-                                                obj::obj_solid, true, false});
+    L(1); self[v::t] = txl::CollisionLine(bi::collision_line, self.bbox_left, self.bbox_top, self.bbox_right,
+                                          self.bbox_top, obj::obj_solid, true, false);
+    L(2); self[v::b] = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_bottom,
+                                               self.bbox_right, self.bbox_bottom + 1, obj::obj_semisolid, true, false);
+    L(3); self[v::l] = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left - 1, self.bbox_top,
+                                               self.bbox_left, self.bbox_bottom, obj::obj_solid, true, false);
+    L(4); self[v::r] = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_right, self.bbox_top,
+                                               self.bbox_right + 1, self.bbox_bottom, obj::obj_solid, true, false);
     L(5); bi::event_user(kWallStage);
     L(6); bi::event_user(kVerticalStage);
     L(7); bi::event_user(kBeltStage);
 
-    L(8); Value lava = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom,
-                                                obj::obj_lava, true, false});
+    L(8); Value lava = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_top,
+                                               self.bbox_right, self.bbox_bottom, obj::obj_lava, true, false);
     L(9); if (lava.Truthy()) {
               L(10); scr::audio_stop_play_sound({kLavaSound, 0, false});
               L(11); Value puff = scr::instance_create({(self.bbox_left + self.bbox_right) / 2,
@@ -56,8 +57,8 @@ TXL_EVENT(obj_physicsparent, Step_0) {
           }
 
     // In water once the top edge is under its surface.
-    L(16); Value water = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
-                                                  obj::obj_swim, false, false});
+    L(16); Value water = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_top,
+                                                 self.bbox_right, self.bbox_top, obj::obj_swim, false, false);
     L(17); if (water.Truthy() && self[v::swimming] == false) {
                L(18); self[v::swimming] = true;
                L(19); if (self.vspeed > 0) {
@@ -94,19 +95,21 @@ TXL_COLLISION(obj_physicsparent, obj_spinner) {
 // actor; sunk into a wall, it is pushed back out one pixel at a time.
 TXL_EVENT(obj_physicsparent, Other_13) {
     L(1); if (self.hspeed > 0) {
-              L(2); Value hit = bi::collision_rectangle({self.bbox_right, self.bbox_top + 5, self.bbox_right + 1,
-                                                         self.bbox_bottom - 4 - self[v::slope] * 4, obj::obj_solid, true,
-                                                         false});
+              L(2); Value hit = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_right, self.bbox_top + 5,
+                                                        self.bbox_right + 1,
+                                                        self.bbox_bottom - 4 - self[v::slope] * 4, obj::obj_solid,
+                                                        true, false);
               L(3); if (!hit.Truthy())
-                        hit = bi::collision_rectangle({self.bbox_right, self.bbox_top + 5, self.bbox_right + 1,
-                                                       self.bbox_bottom - 4 - self[v::slope] * 4,
-                                                       obj::obj_slope_steeper_r, true, false});
+                        hit = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_right, self.bbox_top + 5,
+                                                      self.bbox_right + 1, self.bbox_bottom - 4 - self[v::slope] * 4,
+                                                      obj::obj_slope_steeper_r, true, false);
               L(4); if (hit.Truthy()) {
                         L(5); self.hspeed = -Value(self.hspeed);
                         // The point at the top of the origin's column stops the push when the actor is deep inside.
                         L(6); for (int n = 0; n < kMostSettle; ++n) {
-                                  if (!bi::collision_rectangle({self.bbox_right, self.bbox_top + 5, self.bbox_right,
-                                                                self.bbox_bottom - 1, obj::obj_solid, true, false})
+                                  if (!txl::CollisionRectangle(bi::collision_rectangle, self.bbox_right,
+                                                               self.bbox_top + 5, self.bbox_right,
+                                                               self.bbox_bottom - 1, obj::obj_solid, true, false)
                                            .Truthy())
                                       break;
                                   if (bi::collision_point({self.x, self.bbox_top + 4, obj::obj_solid, false, false}).Truthy())
@@ -115,18 +118,20 @@ TXL_EVENT(obj_physicsparent, Other_13) {
                               }
                     }
           } else if (self.hspeed < 0) {
-              L(8); Value hit = bi::collision_rectangle({self.bbox_left - 1, self.bbox_top + 5, self.bbox_left,
-                                                         self.bbox_bottom - 4 - self[v::slope] * 4, obj::obj_solid, true,
-                                                         false});
+              L(8); Value hit = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left - 1,
+                                                        self.bbox_top + 5, self.bbox_left,
+                                                        self.bbox_bottom - 4 - self[v::slope] * 4, obj::obj_solid,
+                                                        true, false);
               L(9); if (!hit.Truthy())
-                        hit = bi::collision_rectangle({self.bbox_left - 1, self.bbox_top + 5, self.bbox_left,
-                                                       self.bbox_bottom - 4 - self[v::slope] * 4,
-                                                       obj::obj_slope_steeper_l, true, false});
+                        hit = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left - 1, self.bbox_top + 5,
+                                                      self.bbox_left, self.bbox_bottom - 4 - self[v::slope] * 4,
+                                                      obj::obj_slope_steeper_l, true, false);
               L(10); if (hit.Truthy()) {
                          L(11); self.hspeed = -Value(self.hspeed);
                          L(12); for (int n = 0; n < kMostSettle; ++n) {
-                                    if (!bi::collision_rectangle({self.bbox_left, self.bbox_top + 5, self.bbox_left,
-                                                                  self.bbox_bottom - 1, obj::obj_solid, true, false})
+                                    if (!txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left,
+                                                                 self.bbox_top + 5, self.bbox_left,
+                                                                 self.bbox_bottom - 1, obj::obj_solid, true, false)
                                              .Truthy())
                                         break;
                                     if (bi::collision_point({self.x, self.bbox_top + 4, obj::obj_solid, false, false}).Truthy())
@@ -143,24 +148,28 @@ TXL_EVENT(obj_physicsparent, Other_14) { VerticalMove(self, kActorVertical); }
 // User event 5: belts. A conveyor carries a rider by its speed unless a wall stands on that side;
 // a running escalator carries a rider that is not jumping or falling, and lowers it onto its slope.
 TXL_EVENT(obj_physicsparent, Other_15) {
-    L(1); Value belt = bi::collision_rectangle({self.bbox_left, self.bbox_bottom, self.bbox_right, self.bbox_bottom + 1,
-                                                obj::obj_conveyorparent, false, false});
+    L(1); Value belt = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left, self.bbox_bottom,
+                                               self.bbox_right, self.bbox_bottom + 1, obj::obj_conveyorparent, false,
+                                               false);
     L(2); if (belt.Truthy() && txl::Of(belt).image_speed != 0) {
               L(3); Value speed = txl::Of(belt).image_speed;
               L(4); if (speed > 0) {
-                        L(5); if (!bi::collision_rectangle({self.bbox_right, self.bbox_top + 4, self.bbox_right + 1,
-                                                            self.bbox_bottom - 4, obj::obj_solid, true, false})
+                        L(5); if (!txl::CollisionRectangle(bi::collision_rectangle, self.bbox_right,
+                                                           self.bbox_top + 4, self.bbox_right + 1,
+                                                           self.bbox_bottom - 4, obj::obj_solid, true, false)
                                        .Truthy())
                                   self.x += speed;
                     } else if (speed < 0) {
-                        L(6); if (!bi::collision_rectangle({self.bbox_left - 1, self.bbox_top + 4, self.bbox_left,
-                                                            self.bbox_bottom - 4, obj::obj_solid, true, false})
+                        L(6); if (!txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left - 1,
+                                                           self.bbox_top + 4, self.bbox_left, self.bbox_bottom - 4,
+                                                           obj::obj_solid, true, false)
                                        .Truthy())
                                   self.x += speed;
                     }
           }
-    L(7); Value escalator = bi::collision_rectangle({self.x - 2, self.bbox_bottom + 4, self.x + 2, self.bbox_bottom + 8,
-                                                     obj::obj_escalatorparent, true, false});
+    L(7); Value escalator = txl::CollisionRectangle(bi::collision_rectangle, self.x - 2, self.bbox_bottom + 4,
+                                                    self.x + 2, self.bbox_bottom + 8, obj::obj_escalatorparent, true,
+                                                    false);
     L(8); if (escalator.Truthy() && txl::Of(escalator).image_speed != 0 && self.vspeed == 0) {
               L(9); self.x += txl::Of(escalator)[v::add];
               L(10); Value own = txl::Of(escalator)[v::myslope];

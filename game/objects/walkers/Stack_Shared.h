@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+#include "Facade_Collision.h"
 #include "Walkers_Shared.h"
 
 namespace walkers {
@@ -65,8 +66,9 @@ inline void StackKeepActive(txl::Instance self) {
 // and bottom, so the walker it stands on does not count), whatever that enemy's enemyturn; equal
 // centres send the greater id right.
 inline void StackTurnFrom(txl::Instance self, int32_t family) {
-    const Value found = bi::collision_rectangle({self.bbox_left, self.bbox_top + kStackFootRoom, self.bbox_right,
-                                                 self.bbox_bottom - kStackFootRoom, family, false, true});
+    const Value found = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left,
+                                                self.bbox_top + kStackFootRoom, self.bbox_right,
+                                                self.bbox_bottom - kStackFootRoom, family, false, true);
     if (!found.Truthy()) return;
     txl::Instance them = txl::Of(found);
     if (!(them[v::vulnerable] < kUnstoppable)) return;
@@ -100,20 +102,22 @@ inline void StackWallTurn(txl::Instance self) {
           const Value reach = self.bbox_bottom - a * kStackTurnPerWalker;
           bool wall = false;
           if (self.hspeed < 0)
-              wall = bi::collision_rectangle({self.bbox_left - 1, reach, self.bbox_left, self.bbox_bottom - kStackFootRoom,
-                                              obj::obj_solid, true, false}).Truthy();
+              wall = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left - 1, reach, self.bbox_left,
+                                             self.bbox_bottom - kStackFootRoom, obj::obj_solid, true, false).Truthy();
           else if (self.hspeed > 0)
-              wall = bi::collision_rectangle({self.bbox_right, reach, self.bbox_right + 1, self.bbox_bottom - kStackFootRoom,
-                                              obj::obj_solid, true, false}).Truthy();
+              wall = txl::CollisionRectangle(bi::collision_rectangle, self.bbox_right, reach, self.bbox_right + 1,
+                                             self.bbox_bottom - kStackFootRoom, obj::obj_solid, true, false).Truthy();
     L(3); if (!wall) return;
           self.hspeed = -Value(self.hspeed);
           StackPushOut(self, 1, [&] {
-              return bi::collision_rectangle({self.bbox_left, self.bbox_bottom - a * kStackPushPerWalker, self.bbox_left,
-                                              self.bbox_bottom - kStackFootRoom, obj::obj_solid, true, false}).Truthy();
+              return txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left,
+                                             self.bbox_bottom - a * kStackPushPerWalker, self.bbox_left,
+                                             self.bbox_bottom - kStackFootRoom, obj::obj_solid, true, false).Truthy();
           });
           StackPushOut(self, -1, [&] {
-              return bi::collision_rectangle({self.bbox_left, self.bbox_top - a * kStackPushPerWalker, self.bbox_right,
-                                              self.bbox_bottom - kStackFootRoom, obj::obj_solid, true, false}).Truthy();
+              return txl::CollisionRectangle(bi::collision_rectangle, self.bbox_left,
+                                             self.bbox_top - a * kStackPushPerWalker, self.bbox_right,
+                                             self.bbox_bottom - kStackFootRoom, obj::obj_solid, true, false).Truthy();
           });
 }
 

@@ -2,15 +2,16 @@
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Facade.h"
+#include "Facade_Collision.h"
 
 // True while the line one pixel under the caller's feet, four pixels wide about its x, touches a
 // slope, standing or moving.
 TXL_SCRIPT(player_inslope) {
-    L(1); if (bi::collision_rectangle({self.x - 2, self.bbox_bottom + 1, self.x + 2, self.bbox_bottom + 1,
-                                       obj::obj_slopeparent, true, false}).Truthy())
+    L(1); if (txl::CollisionRectangle(bi::collision_rectangle, self.x - 2, self.bbox_bottom + 1, self.x + 2,
+                                      self.bbox_bottom + 1, obj::obj_slopeparent, true, false).Truthy())
               return true;
-    L(2); if (bi::collision_rectangle({self.x - 2, self.bbox_bottom + 1, self.x + 2, self.bbox_bottom + 1,
-                                       obj::obj_slopeparent_move, true, false}).Truthy())
+    L(2); if (txl::CollisionRectangle(bi::collision_rectangle, self.x - 2, self.bbox_bottom + 1, self.x + 2,
+                                      self.bbox_bottom + 1, obj::obj_slopeparent_move, true, false).Truthy())
               return true;
     L(3); return false;
 }

@@ -1457,7 +1457,7 @@ void CollisionIndex::SearchTreeBox(Client& client, const RTreeRect& box, RTree::
         RTree::SearchCallback callback;
         void* context;
     } q{&client, box, callback, context};
-    m_tree->Search(
+    m_tree->SearchNearby(
         box,
         [](void* item, void* c) {
             auto* q = static_cast<Question*>(c);

@@ -126,6 +126,40 @@ struct RTree::Pool {
     }
 };
 
+// What SearchNearby kept of the last search around a question: the entries meeting the area in
+// the order the descent meets them, each with the path of nodes down to it, so that a visit
+// that changes the tree can leave the rest to the descent where it would stand.
+struct RTree::Nearby {
+    // Past this many entries around a question (or nodes on the way to them), the kept ones
+    // would cost more to go through than the descents they spare.
+    static constexpr int kMostHits = 64;
+    static constexpr int kMostFrames = 128;
+    struct Frame {
+        const RTreeNode* node;
+        int parent;  // the frame of the node above, -1 at the root
+        int slot;    // of this node in the one above
+    };
+    struct Hit {
+        RTreeRect rect;
+        void* item;
+        int frame;  // of its leaf
+        int slot;
+    };
+    RTreeRect area;
+    uint64_t version;  // the tree's when they were kept
+    bool kept = false;
+    bool answering = false;  // a question's visits are running: one they ask searches the tree
+    int hitCount = 0, frameCount = 0;
+    Hit hits[kMostHits];
+    Frame frames[kMostFrames];
+
+    // The entries under node meeting the area (a BoxSearch), in the descent's order. False when
+    // they are too many, or when a branch does not lie inside the cover above it (a box that is
+    // not a number): an entry meeting a question must mean that every node above it meets it.
+    template <class Area>
+    bool Collect(const Area& area, const RTreeNode* node, int frame, const RTreeRect* cover);
+};
+
 namespace {
 
 // Every tree and every emptying takes a number of its own, so that no slot can be taken for
@@ -139,7 +173,10 @@ uint64_t NewTreeNumber() {
 
 RTree::RTree() : m_pool(new Pool), m_number(NewTreeNumber()) { m_root = NewNode(0); }
 
-RTree::~RTree() { delete m_pool; }
+RTree::~RTree() {
+    delete m_nearby;
+    delete m_pool;
+}
 
 RTreeNode* RTree::NewNode(int level) {
     RTreeNode* n = m_pool->Take();
@@ -571,9 +608,32 @@ struct BoxSearch {
         if (!callback(node->branch[i].ref, context)) stop = true;
         return 1;
     }
+    static BoxSearch Of(const RTreeRect& rect, const uint64_t* version, RTree::SearchCallback callback,
+                        void* context) {
+        const __m128 q = _mm_loadu_ps(&rect.minX);
+        return {version,
+                _mm_xor_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 0, 3, 2)),
+                           _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN))),
+                callback, context, false};
+    }
+    // The slots whose branches meet, a bit each: all six slots' tests, the lanes of each that
+    // refuse narrowed to a word per slot, and the words that are zero taken together (a test a
+    // slot apart, with its bit put in place, cost twice as much).
+    unsigned Meeting(const RTreeNode* node) const {
+        static_assert(RTreeNode::kMaxBranches == 6, "the tests below are of six slots");
+        const __m128 flip = _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN));
+        auto refused = [&](int i) {
+            return _mm_castps_si128(_mm_cmpgt_ps(_mm_xor_ps(_mm_loadu_ps(&node->branch[i].rect.minX), flip), limits));
+        };
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i first = _mm_packs_epi16(_mm_packs_epi32(refused(0), refused(1)), _mm_packs_epi32(refused(2), refused(3)));
+        const __m128i last = _mm_packs_epi16(_mm_packs_epi32(refused(4), refused(5)), zero);
+        const unsigned meets = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(first, zero)))) |
+                               unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(last, zero)))) << 4;
+        return meets & ((1u << node->count) - 1);
+    }
     int Node(const RTreeNode* node) {
-        unsigned meets = 0;
-        for (int i = 0; i < node->count; ++i) meets |= unsigned(Meets(node->branch[i].rect)) << i;
+        unsigned meets = Meeting(node);
         const uint64_t before = *version;
         int hits = 0, i = 0;
         for (; meets && !stop; meets &= meets - 1) {
@@ -593,16 +653,89 @@ struct BoxSearch {
 
 int RTree::Search(const RTreeRect& rect, SearchCallback callback, void* context) const {
 #if defined(__SSE2__)
-    const __m128 q = _mm_loadu_ps(&rect.minX);
-    BoxSearch search{&m_version,
-                     _mm_xor_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 0, 3, 2)),
-                                _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN))),
-                     callback, context, false};
+    BoxSearch search = BoxSearch::Of(rect, &m_version, callback, context);
     return search.Node(m_root);
 #else
     bool stop = false;
     return SearchTree(
         m_root, [&rect](const RTreeRect& r) { return RTreeRect_Overlaps(r, rect); }, callback, context, &stop);
+#endif
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// An actor asks about the pixels beside its box, above it up to about twice its height, and a
+// step below it.
+constexpr float kNearbySide = 1.0f, kNearbyAbove = 32.0f, kNearbyBelow = 8.0f;
+
+}  // namespace
+
+template <class Area>
+bool RTree::Nearby::Collect(const Area& area, const RTreeNode* node, int frame, const RTreeRect* cover) {
+    for (unsigned meets = area.Meeting(node); meets; meets &= meets - 1) {
+        const int i = __builtin_ctz(meets);
+        const RTreeRect& rect = node->branch[i].rect;
+        if (cover && !RTreeRect_Contains(*cover, rect)) return false;
+        if (node->level == 0) {
+            if (hitCount == kMostHits) return false;
+            hits[hitCount++] = {rect, node->branch[i].ref, frame, i};
+            continue;
+        }
+        if (frameCount == kMostFrames) return false;
+        frames[frameCount] = {node->branch[i].Child(), frame, i};
+        if (!Collect(area, node->branch[i].Child(), frameCount++, &rect)) return false;
+    }
+    return true;
+}
+#endif
+
+int RTree::SearchNearby(const RTreeRect& rect, SearchCallback callback, void* context) {
+#if defined(__SSE2__)
+    if (!m_nearby) m_nearby = new Nearby;
+    Nearby& near = *m_nearby;
+    if (near.answering) return Search(rect, callback, context);
+    if (!(near.kept && near.version == m_version && RTreeRect_Contains(near.area, rect))) {
+        near.kept = false;
+        // A box that is not a number is in no area: the descent says what meets it.
+        if (!(rect.minX == rect.minX && rect.minY == rect.minY && rect.maxX == rect.maxX && rect.maxY == rect.maxY))
+            return Search(rect, callback, context);
+        near.area = {rect.minX - kNearbySide, rect.minY - kNearbyAbove, rect.maxX + kNearbySide,
+                     rect.maxY + kNearbyBelow};
+        near.version = m_version;
+        near.hitCount = 0;
+        near.frames[0] = {m_root, -1, 0};
+        near.frameCount = 1;
+        if (!near.Collect(BoxSearch::Of(near.area, &m_version, nullptr, nullptr), m_root, 0, nullptr))
+            return Search(rect, callback, context);
+        near.kept = true;
+    }
+    struct Answering {
+        bool& flag;
+        explicit Answering(bool& f) : flag(f) { flag = true; }
+        ~Answering() { flag = false; }
+    } answering(near.answering);
+    BoxSearch search = BoxSearch::Of(rect, &m_version, callback, context);
+    int hits = 0;
+    for (int k = 0; k < near.hitCount; ++k) {
+        const Nearby::Hit& hit = near.hits[k];
+        if (!search.Meets(hit.rect)) continue;
+        ++hits;
+        if (!callback(hit.item, context)) return hits;
+        if (m_version == near.version) continue;
+        // The visit changed the tree: from here on each node on the way down to the entry goes
+        // on over its later branches as they now stand, as the descent does.
+        for (int f = hit.frame, i = hit.slot; f >= 0 && !search.stop;
+             i = near.frames[f].slot, f = near.frames[f].parent) {
+            const RTreeNode* node = near.frames[f].node;
+            for (++i; i < node->count && !search.stop; ++i)
+                if (search.Meets(node->branch[i].rect)) hits += search.Visit(node, i);
+        }
+        return hits;
+    }
+    return hits;
+#else
+    return Search(rect, callback, context);
 #endif
 }
 

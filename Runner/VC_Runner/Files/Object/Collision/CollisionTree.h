@@ -81,6 +81,11 @@ public:
     bool ReplaceInPlace(void* item, const RTreeRect& rect);
     // Calls back for each item whose rectangle overlaps; returns the number of items passed on.
     int Search(const RTreeRect& rect, SearchCallback callback, void* context) const;
+    // Search for questions asked near one another while the tree stays as it is (an actor's
+    // contacts, one after another): the first searches a box around its own and keeps the
+    // entries that meet that, and the next ones inside it are answered from those. The same
+    // visits in the same order as Search, under a visit that changes the tree too.
+    int SearchNearby(const RTreeRect& rect, SearchCallback callback, void* context);
     // The same descent with a caller's rectangle test (the line search).
     int SearchFiltered(RectFilter filter, const void* shape, SearchCallback callback, void* context) const;
     int SearchLine(float x1, float y1, float x2, float y2, SearchCallback callback, void* context) const;
@@ -119,6 +124,7 @@ public:
 
 private:
     struct Pool;
+    struct Nearby;
 
     template <typename Visit>
     static void VisitLeaves(const RTreeNode* node, Visit& visit) {
@@ -157,4 +163,5 @@ private:
     uint64_t m_number;  // this tree's mark in the slots; a new one when emptied
     int m_count = 0;
     uint64_t m_version = 0;
+    Nearby* m_nearby = nullptr;  // made at the first SearchNearby
 };
