@@ -2083,6 +2083,27 @@ struct HeldList {
 
 }  // namespace
 
+namespace {
+
+// Self among boxes: one overlapping it, one at its corner, one far off, a crate and another
+// object's instance beside it; the three objects' indices.
+struct BoxNeighbours {
+    explicit BoxNeighbours(TestWorld& world)
+        : self(world.Create(100, 100, "obj_box")), near(world.Create(110, 104, "obj_box")) {
+        world.Create(92, 96, "obj_box");
+        world.Create(300, 300, "obj_box");
+        world.Create(104, 100, "obj_crate");
+        world.Create(100, 108, "obj_other");
+        box = world.ObjectIndex("obj_box");
+        crate = world.ObjectIndex("obj_crate");
+        other = world.ObjectIndex("obj_other");
+    }
+    CInstance *self, *near;
+    int32_t box = 0, crate = 0, other = 0;
+};
+
+}  // namespace
+
 // The façade's place list answers as instance_place_list does, for self at its own place, at one
 // with one other box and at one with none: each target (the object with a descendant's instance,
 // the descendant, another object, all, one instance, an object that is not there, noone), each
@@ -2093,14 +2114,9 @@ TEST(FacadeCollision, PlaceListAnswersAsTheBuiltInDoes) {
     const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> sprites{BoxSprite};
     TestWorld world(BoxObjects());
     ASSERT_TRUE(world.Boot()) << world.Log();
-    CInstance* self = world.Create(100, 100, "obj_box");
-    CInstance* near = world.Create(110, 104, "obj_box");
-    world.Create(92, 96, "obj_box");
-    world.Create(300, 300, "obj_box");
-    world.Create(104, 100, "obj_crate");
-    world.Create(100, 108, "obj_other");
-    const int32_t box = world.ObjectIndex("obj_box"), crate = world.ObjectIndex("obj_crate"),
-                  other = world.ObjectIndex("obj_other");
+    const BoxNeighbours boxes(world);
+    CInstance *self = boxes.self, *near = boxes.near;
+    const int32_t box = boxes.box, crate = boxes.crate, other = boxes.other;
     const struct {
         double x, y;
     } places[] = {{100, 100}, {296, 296}, {500, 500}};
@@ -2148,14 +2164,9 @@ TEST(FacadeCollision, ShapesAnswerAsTheBuiltInsDo) {
     const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> sprites{BoxSprite};
     TestWorld world(BoxObjects());
     ASSERT_TRUE(world.Boot()) << world.Log();
-    CInstance* self = world.Create(100, 100, "obj_box");
-    CInstance* near = world.Create(110, 104, "obj_box");
-    world.Create(92, 96, "obj_box");
-    world.Create(300, 300, "obj_box");
-    world.Create(104, 100, "obj_crate");
-    world.Create(100, 108, "obj_other");
-    const int32_t box = world.ObjectIndex("obj_box"), crate = world.ObjectIndex("obj_crate"),
-                  other = world.ObjectIndex("obj_other");
+    const BoxNeighbours boxes(world);
+    CInstance *self = boxes.self, *near = boxes.near;
+    const int32_t box = boxes.box, crate = boxes.crate, other = boxes.other;
     const double nan = std::nan("");
     const struct {
         Value x1, y1, x2, y2;
