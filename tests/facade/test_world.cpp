@@ -2081,15 +2081,19 @@ struct HeldList {
     Value list, held, map;
 };
 
-}  // namespace
-
-namespace {
-
-// Self among boxes: one overlapping it, one at its corner, one far off, a crate and another
-// object's instance beside it; the three objects' indices.
+// Self among boxes, in a world of box sprites: one overlapping it, one at its corner, one far
+// off, a crate and another object's instance beside it; the three objects' indices.
 struct BoxNeighbours {
-    explicit BoxNeighbours(TestWorld& world)
-        : self(world.Create(100, 100, "obj_box")), near(world.Create(110, 104, "obj_box")) {
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> sprites{BoxSprite};
+    TestWorld world{BoxObjects()};
+    CInstance *self = nullptr, *near = nullptr;
+    int32_t box = 0, crate = 0, other = 0;
+
+    // False when the world does not boot.
+    bool Make() {
+        if (!world.Boot()) return false;
+        self = world.Create(100, 100, "obj_box");
+        near = world.Create(110, 104, "obj_box");
         world.Create(92, 96, "obj_box");
         world.Create(300, 300, "obj_box");
         world.Create(104, 100, "obj_crate");
@@ -2097,9 +2101,8 @@ struct BoxNeighbours {
         box = world.ObjectIndex("obj_box");
         crate = world.ObjectIndex("obj_crate");
         other = world.ObjectIndex("obj_other");
+        return true;
     }
-    CInstance *self, *near;
-    int32_t box = 0, crate = 0, other = 0;
 };
 
 }  // namespace
@@ -2111,10 +2114,8 @@ struct BoxNeighbours {
 // after the ones held, the messages and errors. With no instance as self, and with the built-in
 // unresolved, it is the call's error.
 TEST(FacadeCollision, PlaceListAnswersAsTheBuiltInDoes) {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> sprites{BoxSprite};
-    TestWorld world(BoxObjects());
-    ASSERT_TRUE(world.Boot()) << world.Log();
-    const BoxNeighbours boxes(world);
+    BoxNeighbours boxes;
+    ASSERT_TRUE(boxes.Make()) << boxes.world.Log();
     CInstance *self = boxes.self, *near = boxes.near;
     const int32_t box = boxes.box, crate = boxes.crate, other = boxes.other;
     const struct {
@@ -2161,10 +2162,8 @@ TEST(FacadeCollision, PlaceListAnswersAsTheBuiltInDoes) {
 // noone), precise or not, self counted or not: the answer, the messages and errors. With no
 // instance as self, and with the built-in unresolved, it is the call's.
 TEST(FacadeCollision, ShapesAnswerAsTheBuiltInsDo) {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> sprites{BoxSprite};
-    TestWorld world(BoxObjects());
-    ASSERT_TRUE(world.Boot()) << world.Log();
-    const BoxNeighbours boxes(world);
+    BoxNeighbours boxes;
+    ASSERT_TRUE(boxes.Make()) << boxes.world.Log();
     CInstance *self = boxes.self, *near = boxes.near;
     const int32_t box = boxes.box, crate = boxes.crate, other = boxes.other;
     const double nan = std::nan("");

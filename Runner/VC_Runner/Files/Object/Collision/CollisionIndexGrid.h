@@ -423,6 +423,26 @@ struct CollisionIndex::EntryGrid {
     // `colliders` orders are read from the pass marks (kOrderMark + order) and the current box of
     // each collider the tree holds goes to colliderRects[order] (the others' are left as they
     // are); else the ranks are left out, for questions that ask none.
+    // The tree's leaves first, their branches copied in a row (branchRow) in tree order, then
+    // their instances read a run at a time; their number. A crowd's leaves hold three entries or
+    // so each, and a call per leaf, its state taken up anew, cost about as much as its entries.
+    // noteLeaves: each leaf's address and first entry go to leaves, for the patches.
+    template <class Client>
+    size_t TakeLeaves(const RTree& from, Client& client, bool noteLeaves) {
+        size_t total = 0;
+        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
+            if (noteLeaves) leaves.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(total)});
+            if (branchRow.size() < total + size_t(n)) branchRow.resize(std::max(total + size_t(n), 2 * branchRow.size()));
+            RTreeBranch* to = branchRow.data() + total;
+            for (int k = 0; k < n; ++k) to[k] = branches[k];
+            total += size_t(n);
+        });
+        if (items.size() < total) Reserve(total);
+        const RTreeBranch* const row = branchRow.data();
+        for (size_t at = 0; at < total; at += kReadRun)
+            client.ReadEntries(row + at, int(std::min(kReadRun, total - at)), rects.data() + at, marks.data() + at);
+        return total;
+    }
     template <bool ranked, class Client>
     bool Build(const RTree& from, Client& client, int32_t pass, int32_t colliders,
                RTreeRect* colliderRects) {
@@ -438,22 +458,9 @@ struct CollisionIndex::EntryGrid {
         // measures then tell whether those axes still suit the entries (a second pass if not):
         // any axes give the same answers, only slower when they fit badly.
         using namespace GridLanes;
-        // The leaves first, their branches copied in a row: a crowd's leaves hold three entries or
-        // so each, and a call per leaf, its state taken up anew, cost about as much as its
-        // entries. The instances are then read a run at a time, and the entries taken in one loop
-        // that holds its measures in registers.
-        size_t total = 0;
-        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
-            leaves.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(total)});
-            if (branchRow.size() < total + size_t(n)) branchRow.resize(std::max(total + size_t(n), 2 * branchRow.size()));
-            RTreeBranch* to = branchRow.data() + total;
-            for (int k = 0; k < n; ++k) to[k] = branches[k];
-            total += size_t(n);
-        });
-        if (items.size() < total) Reserve(total);
+        // The entries then taken in one loop that holds its measures in registers.
+        const size_t total = TakeLeaves(from, client, true);
         const RTreeBranch* const row = branchRow.data();
-        for (size_t at = 0; at < total; at += kReadRun)
-            client.ReadEntries(row + at, int(std::min(kReadRun, total - at)), rects.data() + at, marks.data() + at);
         Measures m;
         const bool placing = hasAxes;
         {
@@ -652,12 +659,6 @@ struct CollisionIndex::EntryGrid {
     OthersCells othersCells;
     // What the tree holds of a collider (see BuildOthers).
     static constexpr uint8_t kNoEntry = 0, kOneInside = 1, kOtherEntries = 2;
-    // BuildOthers' leaves, in tree order.
-    struct LeafRun {
-        const RTreeBranch* branches;
-        int count;
-    };
-    std::vector<LeafRun> leafRuns;
     // In place of a ranked Build when most colliders are a crowd (leaveOut marks theirs, by
     // order): the crowd's questions read only the others, and the few colliders outside it are
     // answered without a grid of every entry (see GridPairsWith), so the entries are taken as
@@ -672,16 +673,11 @@ struct CollisionIndex::EntryGrid {
                      const uint8_t* leaveOut, uint8_t* entriesOf, int32_t* entryOf, bool& leftOutSplit) {
         tree = nullptr;
         count = 0;
-        // The leaves first, then their entries in one loop that holds everything it reads and
-        // counts in registers: a crowd's leaves hold three entries or so each, and a call per
-        // leaf, reading its state anew, cost about as much as the entries.
-        leafRuns.clear();
-        size_t total = 0;
-        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
-            leafRuns.push_back({branches, n});
-            total += size_t(n);
-        });
-        Reserve(total);
+        // The leaves first (see TakeLeaves), then their entries in one loop that holds everything
+        // it reads and counts in registers.
+        Reserve(size_t(std::max(from.Count(), 0)));
+        const size_t total = TakeLeaves(from, client, false);
+        const RTreeBranch* const row = branchRow.data();
         // The others gathered in copies (room for every entry), then taken into the list.
         size_t kept = 0;
         bool numbers = true, split = false;
@@ -689,38 +685,30 @@ struct CollisionIndex::EntryGrid {
         RTreeRect* const boxes = rects.data();
         int32_t* const markOf = marks.data();
         CellEntry* const others = copies.data();
-        size_t first = 0;
-        for (const LeafRun& leaf : leafRuns) {
-            const RTreeBranch* const branches = leaf.branches;
-            const int n = leaf.count;
-            client.ReadEntries(branches, n, boxes + first, markOf + first);
-            for (int k = 0; k < n; ++k) {
-                const size_t at = first + size_t(k);
-                itemOf[at] = branches[k].ref;
-                const int32_t i = int32_t(at), rank = RankOf(markOf[at], pass, colliders);
-                const bool ofCollider = uint32_t(rank) < uint32_t(colliders);
-                GridLanes::Floats c;
-                const bool inside = PlacedBy(boxes[at], branches[k].rect, c, numbers);
-                // Each written, and kept or not without a branch on it (the crowd's lie among the
-                // others as good as at random).
-                CellEntry& entry = others[kept];
-                GridLanes::Store(entry.corners, c);
-                entry.index = inside ? i : -1 - i;
-                entry.rank = rank;
-                if (ofCollider) {
-                    colliderRects[rank] = boxes[at];
-                    const uint8_t held = entriesOf[rank] == kNoEntry && inside ? kOneInside : kOtherEntries;
-                    entriesOf[rank] = held;
-                    entryOf[rank] = i;
-                    const bool leftOut = leaveOut[rank];
-                    // Rare: a collider's box mostly lies inside its one entry.
-                    if (held == kOtherEntries) split |= leftOut;
-                    kept += !leftOut;
-                } else {
-                    ++kept;
-                }
+        for (size_t at = 0; at < total; ++at) {
+            itemOf[at] = row[at].ref;
+            const int32_t i = int32_t(at), rank = RankOf(markOf[at], pass, colliders);
+            const bool ofCollider = uint32_t(rank) < uint32_t(colliders);
+            GridLanes::Floats c;
+            const bool inside = PlacedBy(boxes[at], row[at].rect, c, numbers);
+            // Each written, and kept or not without a branch on it (the crowd's lie among the
+            // others as good as at random).
+            CellEntry& entry = others[kept];
+            GridLanes::Store(entry.corners, c);
+            entry.index = inside ? i : -1 - i;
+            entry.rank = rank;
+            if (ofCollider) {
+                colliderRects[rank] = boxes[at];
+                const uint8_t held = entriesOf[rank] == kNoEntry && inside ? kOneInside : kOtherEntries;
+                entriesOf[rank] = held;
+                entryOf[rank] = i;
+                const bool leftOut = leaveOut[rank];
+                // Rare: a collider's box mostly lies inside its one entry.
+                if (held == kOtherEntries) split |= leftOut;
+                kept += !leftOut;
+            } else {
+                ++kept;
             }
-            first += size_t(n);
         }
         count = total;
         if (!numbers) return false;
