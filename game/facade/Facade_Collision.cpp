@@ -36,6 +36,21 @@ bool PlaceMeeting(const Builtin& place, const Field<field::X>& x, const Field<fi
 }
 
 namespace {
+// The built-in is the current one while its query runs straight to the search, for the messages
+// of what it runs.
+class AsCurrentBuiltin {
+public:
+    explicit AsCurrentBuiltin(const Builtin& builtin) : m_saved(g_CurrentBuiltin) {
+        g_CurrentBuiltin = &g_BuiltinFunctions.items[builtin.id];
+    }
+    ~AsCurrentBuiltin() { g_CurrentBuiltin = m_saved; }
+    AsCurrentBuiltin(const AsCurrentBuiltin&) = delete;
+    AsCurrentBuiltin& operator=(const AsCurrentBuiltin&) = delete;
+
+private:
+    BuiltinFunctionEntry* m_saved;
+};
+
 // Out of line: the built-in's argument row would give the direct query its frame.
 [[gnu::noinline]] Value CallPlaceList(const Builtin& placeList, const Value& x, const Value& y, int object,
                                       const Member& list, bool ordered) {
@@ -53,11 +68,7 @@ Value InstancePlaceList(const Builtin& placeList, const Value& x, const Value& y
         g_CurrentSelf->m_kind != OBJECT_KIND_INSTANCE || RValue_Kind(rx) != KIND_NUMBER || RValue_Kind(ry) != KIND_NUMBER ||
         !cell || RValue_Kind(cell) != KIND_REF)
         return CallPlaceList(placeList, x, y, object, list, ordered);
-    struct Current {
-        BuiltinFunctionEntry* saved = g_CurrentBuiltin;
-        ~Current() { g_CurrentBuiltin = saved; }
-    } current;
-    g_CurrentBuiltin = &g_BuiltinFunctions.items[placeList.id];
+    const AsCurrentBuiltin current(placeList);
     const int32_t count = Command_InstancePlaceList(static_cast<CInstance*>(g_CurrentSelf), float(rx->real),
                                                     float(ry->real), object, cell->i32, ordered);
     return count < 0 ? Value() : Value(double(count));
@@ -82,11 +93,7 @@ Value Shape(const Builtin& shape, const Value& x1, const Value& y1, const Value&
     if (shape.id < 0 || shape.id >= EXTENSION_ID_BASE || RValue_Kind(a) != KIND_NUMBER ||
         RValue_Kind(b) != KIND_NUMBER || RValue_Kind(c) != KIND_NUMBER || RValue_Kind(d) != KIND_NUMBER)
         return CallShape(shape, x1, y1, x2, y2, object, precise, notme);
-    struct Current {
-        BuiltinFunctionEntry* saved = g_CurrentBuiltin;
-        ~Current() { g_CurrentBuiltin = saved; }
-    } current;
-    g_CurrentBuiltin = &g_BuiltinFunctions.items[shape.id];
+    const AsCurrentBuiltin current(shape);
     CInstance* found = query(g_CurrentSelf, float(a->real), float(b->real), float(c->real), float(d->real), object,
                              precise, notme, nullptr);
     Value result;
