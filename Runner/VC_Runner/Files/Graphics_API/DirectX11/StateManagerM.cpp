@@ -111,13 +111,12 @@ void UploadBuffer(HostBuffer*& buffer, uint32_t size, const void* data, bool pix
 
 void ApplyBuffers(uint32_t dirty) {
     if (dirty & DSO_DIRTY_MATRICES) {
+        // The block's own product: the setters keep it the world-view times the projection.
         const Matrix* block = Graphics_MatrixBlock();
-        Matrix wvp;
-        Matrix_Multiply(wvp, block[MATRIX_WORLD_VIEW], block[MATRIX_PROJECTION]);
         float data[48];
         std::memcpy(data, block[MATRIX_WORLD].m, 64);
         std::memcpy(data + 16, block[MATRIX_WORLD_VIEW].m, 64);
-        std::memcpy(data + 32, wvp.m, 64);
+        std::memcpy(data + 32, block[MATRIX_WORLD_VIEW_PROJECTION].m, 64);
         UploadBuffer(s_objects.matrices, kMatricesBufferSize, data, false, 0);
     }
     if (dirty & DSO_DIRTY_VERTEX_MATERIAL) {
