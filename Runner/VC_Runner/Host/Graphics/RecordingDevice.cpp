@@ -853,6 +853,7 @@ public:
     }
     void OMSetBlendState(HostBlendState* state, const float* factor, uint32_t mask) override {
         REC_LOG(*log, "OMSetBlendState(0x%x)", mask);
+        if (!frame->on) return;  // only a digested draw reads the pipeline's hashes
         const float none[4] = {};
         bound.blend = Rec_MixFloats(Rec_Mix(Rec_Serial(state), mask), factor ? factor : none, 4);
     }
@@ -866,7 +867,8 @@ public:
     }
     void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const* views, HostDepthStencilView* depth) override {
         REC_LOG(*log, "OMSetRenderTargets(%u, depth %d)", count, depth ? 1 : 0);
-        bound.targets.clear();
+        // Exactly the slots given, written in place: a frame binds the same few targets many times.
+        bound.targets.resize(count <= kRecSlots ? count : 0);
         Rec_Bind(bound.targets, 0, count, views, Texture<HostRenderTargetView>);
         bound.depth = depth ? Texture<HostDepthStencilView>(depth, 0) : RecTextureBinding{};
     }
@@ -875,6 +877,7 @@ public:
             REC_LOG(*log, "RSSetViewports(%g, %g, %g, %g)", v[0].x, v[0].y, v[0].width, v[0].height);
         else
             REC_LOG(*log, "RSSetViewports(none)");
+        if (!frame->on) return;
         bound.viewports = v ? Rec_MixBytes(count, v, sizeof *v * count) : 0;
     }
     void RSSetScissorRects(uint32_t count, const HostBounds* r) override {
@@ -882,6 +885,7 @@ public:
             REC_LOG(*log, "RSSetScissorRects(%d, %d, %d, %d)", r[0].left, r[0].top, r[0].right, r[0].bottom);
         else
             REC_LOG(*log, "RSSetScissorRects(none)");
+        if (!frame->on) return;
         bound.scissors = r ? Rec_MixBytes(count, r, sizeof *r * count) : 0;
     }
     void ClearRenderTargetView(HostRenderTargetView* view, const float c[4]) override {
