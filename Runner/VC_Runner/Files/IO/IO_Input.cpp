@@ -295,15 +295,19 @@ void IO_MergePostedInput() {
     f.lastKey = p.lastKey;
     f.key = p.key;
     std::memcpy(f.keyDown, p.keyDown, sizeof f.keyDown);
-    // Eight keys at a time: a step presses or releases few keys, if any.
+    // Most steps press and release no key: both tables are tested whole, eight keys at a time,
+    // before any key is.
+    uint64_t posted = 0;
     for (int32_t k = 0; k < kIOKeyCount; k += 8) {
         uint64_t pressed, released;
         std::memcpy(&pressed, &p.keyPressed[k], 8);
         std::memcpy(&released, &p.keyReleased[k], 8);
-        if (!(pressed | released)) continue;
-        for (int32_t i = k; i < k + 8; ++i) {
-            if (p.keyPressed[i]) f.keyPressed[i] = 1;
-            if (p.keyReleased[i]) f.keyReleased[i] = 1;
+        posted |= pressed | released;
+    }
+    if (posted) {
+        for (int32_t k = 0; k < kIOKeyCount; ++k) {
+            if (p.keyPressed[k]) f.keyPressed[k] = 1;
+            if (p.keyReleased[k]) f.keyReleased[k] = 1;
         }
     }
     f.mouseLastButton[0] = p.mouseLastButton;
