@@ -2,6 +2,7 @@
 // main thread through the deferred list, recycled structs merged, and the waits between them.
 #include "GCFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -71,6 +72,24 @@ TEST_F(GCThreadTest, RecycledStructsComeBackOnlyWithTheDecrefProcessing) {
     EXPECT_EQ(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), before);
     GC_ProcessDecRefList();
     EXPECT_GE(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), before + 10);
+}
+
+// Every sweep's recycled structs come back with the processing that follows it, the second as
+// the first; a processing with nothing swept takes nothing.
+TEST_F(GCThreadTest, EachSweepsRecycledStructsComeBackWithTheNextDecrefProcessing) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int32_t before = QBObjectBase_PoolCount(OBJECT_KIND_STRUCT);
+        for (int i = 0; i < 6; ++i) NewStruct()->AddReal("x", i);
+        const int32_t made = QBObjectBase_PoolCount(OBJECT_KIND_STRUCT);
+        GC_Frame(0);
+        GCThread_WaitForBatches();
+        GC_ProcessDecRefList();
+        EXPECT_GE(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), std::max(before, made + 6));
+        const int32_t merged = QBObjectBase_PoolCount(OBJECT_KIND_STRUCT);
+        GC_ProcessDecRefList();
+        EXPECT_EQ(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), merged);
+    }
 }
 
 TEST_F(GCThreadTest, ASweepThatFreesNothingPostsNoBatch) {

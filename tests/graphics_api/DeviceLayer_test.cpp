@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -251,6 +252,79 @@ TEST_F(DeviceLayerTest, SettingsMetAgainBindTheObjectMadeForThem) {
     VertexBuilder::Flush();
     EXPECT_EQ(Count("Create"), 0u);
     EXPECT_EQ(Count("OMSetDepthStencilState"), 1u);
+}
+
+// Each setting a state object is made from, changed alone, makes an object for the new value; a
+// draw after no change binds the object bound before, and the first value met again binds the
+// object made for it.
+TEST_F(DeviceLayerTest, EachSettingOfAStateObjectChangedAloneMakesItsOwnObject) {
+    auto floatWord = [](float f) { return std::bit_cast<uint32_t>(f); };
+    struct Setting {
+        const char* name;
+        bool sampler;
+        int id;
+        uint32_t first, second;
+        const char* made;
+    } const settings[] = {
+        {"blend enable", false, RS_BlendEnable, 0, 1, "CreateBlendState"},
+        {"source blend", false, RS_SrcBlend, BLEND_ONE, BLEND_SRCCOLOR, "CreateBlendState"},
+        {"destination blend", false, RS_DestBlend, BLEND_ZERO, BLEND_ONE, "CreateBlendState"},
+        {"source alpha blend", false, RS_SrcBlendAlpha, BLEND_ONE, BLEND_DESTALPHA, "CreateBlendState"},
+        {"destination alpha blend", false, RS_DestBlendAlpha, BLEND_ZERO, BLEND_DESTALPHA, "CreateBlendState"},
+        {"colour write", false, RS_ColorWriteEnable, 15, 7, "CreateBlendState"},
+        {"depth test", false, RS_ZTestEnable, 0, 1, "CreateDepthStencilState"},
+        {"depth write", false, RS_ZWriteEnable, 0, 1, "CreateDepthStencilState"},
+        {"depth function", false, RS_ZFunc, CMP_LESS, CMP_GREATER, "CreateDepthStencilState"},
+        {"stencil enable", false, RS_StencilEnable, 0, 1, "CreateDepthStencilState"},
+        {"stencil fail", false, RS_StencilFail, STENCILOP_KEEP, STENCILOP_ZERO, "CreateDepthStencilState"},
+        {"stencil depth fail", false, RS_StencilZFail, STENCILOP_KEEP, STENCILOP_ZERO, "CreateDepthStencilState"},
+        {"stencil pass", false, RS_StencilPass, STENCILOP_KEEP, STENCILOP_ZERO, "CreateDepthStencilState"},
+        {"stencil function", false, RS_StencilFunc, CMP_ALWAYS, CMP_EQUAL, "CreateDepthStencilState"},
+        {"stencil read mask", false, RS_StencilMask, 0xFF, 0x0F, "CreateDepthStencilState"},
+        {"stencil write mask", false, RS_StencilWriteMask, 0xFF, 0x0F, "CreateDepthStencilState"},
+        {"fill", false, RS_FillMode, 3, 1, "CreateRasterizerState"},
+        {"cull", false, RS_CullMode, 0, 2, "CreateRasterizerState"},
+        {"magnification filter", true, 0, 0, 1, "CreateSamplerState"},
+        {"minification filter", true, 1, 0, 1, "CreateSamplerState"},
+        {"address u", true, 2, 1, 0, "CreateSamplerState"},
+        {"address v", true, 3, 1, 0, "CreateSamplerState"},
+        {"mip filter", true, 4, 1, 2, "CreateSamplerState"},
+        {"minimum level", true, 5, floatWord(0.5f), floatWord(1.5f), "CreateSamplerState"},
+        {"maximum level", true, 6, floatWord(8.0f), floatWord(2.5f), "CreateSamplerState"},
+        {"level bias", true, 7, floatWord(0.0f), floatWord(0.25f), "CreateSamplerState"},
+        {"anisotropy", true, 8, 1, 4, "CreateSamplerState"},
+    };
+    auto draw = [&] {
+        Sprite(pageA);
+        VertexBuilder::Flush();
+    };
+    draw();
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(s.name);
+        const DeviceStateDesc before = g_DeviceStateDesc;
+        // Every object made again for the first value; the other stages' samplers keep theirs.
+        GR_D3D_ReleaseStateObjects();
+        g_DeviceStateDirty = ~0u;
+        auto drawWith = [&](uint32_t value) {
+            log->calls.clear();
+            if (s.sampler)
+                GR_D3D_SetSamplerState(0, s.id, value);
+            else
+                GR_D3D_SetRenderState(s.id, value);
+            draw();
+        };
+        drawWith(s.first);
+        drawWith(s.second);
+        EXPECT_EQ(Count(s.made), 1u);
+        EXPECT_EQ(Count("Create"), 1u);
+        log->calls.clear();
+        draw();
+        EXPECT_EQ(Count("Create"), 0u);
+        drawWith(s.first);
+        EXPECT_EQ(Count("Create"), 0u);
+        g_DeviceStateDesc = before;
+        g_DeviceStateDirty |= 0x3FFE;
+    }
 }
 
 TEST_F(DeviceLayerTest, ConstantBuffersHaveTheirSizes) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "DirectX11/Graphics_DisplayM.h"
@@ -185,6 +187,80 @@ TEST_F(MatrixBlockTest, ProductsFollowEverySetter) {
     Matrix wv;
     Graphics_GetMatrix(MATRIX_WORLD_VIEW, wv);
     EXPECT_EQ(wv.m[5], 1.0f);
+}
+
+// The products are made again from whichever factor changed, and a call that hands back the
+// matrices held changes nothing but still marks the block for the next draw.
+TEST_F(MatrixBlockTest, EachFactorAloneMovesTheProductsAndTheHeldOnesMoveNothing) {
+    Matrix identity;
+    Matrix_Identity(identity);
+    Matrix scaleY = identity;
+    scaleY.m[5] = 2;
+    const Matrix world = Translation(10, 0, 0), view = Translation(0, 3, 0);
+    Graphics_SetMatrices(&world, &view, &scaleY);
+    EXPECT_FALSE(Graphics_WorldIsIdentity());
+    g_ViewChanged = false;
+    g_DeviceStateDirty = 0;
+    Graphics_SetMatrices(&world, &view, &scaleY);
+    EXPECT_FALSE(g_ViewChanged);
+    EXPECT_EQ(g_DeviceStateDirty & DSO_DIRTY_MATRICES, DSO_DIRTY_MATRICES);
+    Matrix wv, wvp;
+    Graphics_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, wvp);
+    EXPECT_EQ(wvp.m[12], 10.0f);
+    EXPECT_EQ(wvp.m[13], 6.0f);
+
+    Graphics_SetMatrices(nullptr, &identity, nullptr);
+    EXPECT_TRUE(g_ViewChanged);
+    Graphics_GetMatrix(MATRIX_WORLD_VIEW, wv);
+    Graphics_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, wvp);
+    EXPECT_EQ(wv.m[13], 0.0f);
+    EXPECT_EQ(wvp.m[13], 0.0f);
+
+    g_ViewChanged = false;
+    Graphics_SetMatrices(&identity, nullptr, nullptr);
+    EXPECT_FALSE(g_ViewChanged);
+    EXPECT_TRUE(Graphics_WorldIsIdentity());
+    Graphics_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, wvp);
+    EXPECT_EQ(wvp.m[12], 0.0f);
+    EXPECT_EQ(wvp.m[5], 2.0f);
+
+    Graphics_SetMatrices(&world, nullptr, &identity);
+    EXPECT_TRUE(g_ViewChanged);
+    EXPECT_FALSE(Graphics_WorldIsIdentity());
+    Graphics_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, wvp);
+    ExpectMatrixNear(wvp, world, 0);
+}
+
+// The view area's matrices follow every part of the area, and an area asked for again gives the
+// same bits as the first time.
+TEST_F(MatrixBlockTest, TheViewAreasMatricesFollowEachPartOfTheArea) {
+    struct Area {
+        const char* name;
+        float x, y, width, height, angle;
+    };
+    auto set = [](const Area& a) {
+        Graphics_SetViewArea(a.x, a.y, a.width, a.height, a.angle);
+        Matrix m[2];
+        Graphics_GetMatrix(MATRIX_VIEW, m[0]);
+        Graphics_GetMatrix(MATRIX_PROJECTION, m[1]);
+        return std::to_array(m);
+    };
+    const Area base{"base", 0, 0, 640, 480, 0};
+    const auto first = set(base);
+    EXPECT_EQ(first[0].m[12], -320.0f);
+    EXPECT_EQ(first[0].m[13], -240.0f);
+    const Area others[] = {{"x", 100, 0, 640, 480, 0},     {"y", 0, 50, 640, 480, 0},
+                           {"width", 0, 0, 320, 480, 0},   {"height", 0, 0, 640, 240, 0},
+                           {"angle", 0, 0, 640, 480, 30}};
+    for (const Area& a : others) {
+        SCOPED_TRACE(a.name);
+        const auto moved = set(a);
+        EXPECT_NE(std::memcmp(moved.data(), first.data(), sizeof first), 0);
+        const auto again = set(a);
+        EXPECT_EQ(std::memcmp(again.data(), moved.data(), sizeof moved), 0);
+        const auto back = set(base);
+        EXPECT_EQ(std::memcmp(back.data(), first.data(), sizeof first), 0);
+    }
 }
 
 TEST_F(MatrixBlockTest, NothingChangesWithoutADevice) {

@@ -178,6 +178,19 @@ const DigestCase kDigestCases[] = {
     {"AnotherBlendState", [](DigestScene& s) { s.blend = s.blends[1]; }, true},
     {"AnotherTarget", [](DigestScene& s) { s.target = s.surfaceTarget; }, true},
     {"TheViewport", [](DigestScene& s) { s.viewport.width = 320; }, true},
+    {"TheScissorRect",
+     [](DigestScene& s) {
+         const HostBounds rect{0, 0, 16, 16};
+         s.context->RSSetScissorRects(1, &rect);
+     },
+     true},
+    // The draw binds one target: the second bound before it is no longer there.
+    {"TwoTargetsBoundBefore",
+     [](DigestScene& s) {
+         HostRenderTargetView* const both[2] = {s.screen, s.surfaceTarget};
+         s.context->OMSetRenderTargets(2, both, nullptr);
+     },
+     false},
     {"TheConstants",
      [](DigestScene& s) {
          HostMapped mapped{};

@@ -380,3 +380,77 @@ TEST_F(InputState, TheNextKeyWithAStateIsTheFirstTheKeyChecksWouldFind) {
     expectWalk("all gone");
     EXPECT_EQ(IO_NextKeyWithState(0), kIOKeyCount);
 }
+
+// Steps that post nothing leave the frame as the last posting made it, and what is posted after
+// them arrives whole: presses and releases at the edges and inside the eight-key words, typed and
+// set text, and pointer records.
+TEST_F(InputState, WhatIsPostedAfterStepsThatPostNothingArrivesInTheNextStep) {
+    for (int32_t key : {0, 7, 8, 63, 64, 130, 255}) {
+        SCOPED_TRACE(key);
+        IO_StartStep();
+        IO_PostKeyDown(key, false);
+        IO_StartStep();
+        ExpectKey(key, {true, true, false}, "pressed");
+        IO_StartStep();
+        IO_StartStep();
+        ExpectKey(key, {true, false, false}, "held");
+        IO_PostKeyUp(key);
+        IO_StartStep();
+        ExpectKey(key, {false, false, true}, "released");
+        IO_StartStep();
+        ExpectKey(key, {false, false, false}, "after");
+        EXPECT_EQ(IO_NextKeyWithState(0), kIOKeyCount);
+    }
+
+    IO_PostChar('h');
+    IO_PostChar('i');
+    IO_StartStep();
+    IO_StartStep();
+    EXPECT_STREQ(IO_GetKeyboardString(), "hi");
+    IO_SetKeyboardString("set");
+    IO_StartStep();
+    IO_StartStep();
+    EXPECT_STREQ(IO_GetKeyboardString(), "set");
+    IO_PostChar('!');
+    IO_StartStep();
+    EXPECT_STREQ(IO_GetKeyboardString(), "set!");
+
+    IO_PostPointerDown(4, 5, 6);
+    IO_StartStep();
+    IO_StartStep();
+    IO_PostPointerMove(4, 50, 60);
+    IO_StartStep();
+    IO_StartStep();
+    EXPECT_EQ(IO_FramePointers()[0].x, 50);
+    EXPECT_EQ(IO_FramePointers()[0].state, kPointerActive | 2);
+    IO_PostPointerUp(4, 50, 60);
+    IO_StartStep();
+    EXPECT_EQ(IO_FramePointers()[0].id, -1);
+    EXPECT_EQ(IO_FramePointers()[0].state, 0);
+}
+
+// A pointer that slides off a virtual key while still down releases it in that step, and one
+// that slides back presses it again; steps between that post nothing keep it as it was.
+TEST_F(InputState, AVirtualKeyFollowsAPointerThatSlidesOffAndBack) {
+    IOVirtualKey& k = IO_VirtualKeys()[5];
+    k.flags = kIOVirtualKeyInUse;
+    k.left = 10, k.top = 10, k.width = 20, k.height = 10, k.right = 30, k.bottom = 20, k.key = kA;
+    IO_StartStep();
+    IO_PostPointerDown(1, 15, 15);
+    IO_StartStep();
+    ExpectKey(kA, {true, true, false}, "first step");
+    IO_StartStep();
+    ExpectKey(kA, {true, false, false}, "held");
+    IO_PostPointerMove(1, 40, 15);
+    IO_StartStep();
+    ExpectKey(kA, {false, false, true}, "slid off");
+    IO_StartStep();
+    ExpectKey(kA, {false, false, false}, "off");
+    IO_PostPointerMove(1, 29, 19);
+    IO_StartStep();
+    ExpectKey(kA, {true, true, false}, "slid back");
+    IO_PostPointerUp(1, 29, 19);
+    IO_StartStep();
+    ExpectKey(kA, {false, false, true}, "lifted");
+    IO_Init();
+}

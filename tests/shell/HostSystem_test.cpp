@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "HostSystem_SDL.h"
 #include "ScopedEnv.h"
@@ -158,6 +160,34 @@ TEST_F(HeadlessHost, ManualClockAdvancesOnlyBySleepsAndWaits) {
     host.QueueEvent(MakeEvent(HostEventType::Close));
     EXPECT_TRUE(host.WaitEvent(33));
     EXPECT_EQ(host.MonotonicMicroseconds(), 750 + 33000);
+}
+
+// The clock is read from other threads while the main one sleeps and advances it: each reader
+// sees it only move forward, and the time it ends at is every advance and sleep added up.
+TEST_F(HeadlessHost, AManualClockReadFromAnotherThreadOnlyMovesForward) {
+    host.UseManualClock(1000);
+    std::atomic<bool> done{false};
+    bool backwards = false;
+    int64_t first = 0, last = 0;
+    std::thread reader([&] {
+        first = last = host.MonotonicMicroseconds();
+        while (!done) {
+            const int64_t now = host.MonotonicMicroseconds();
+            backwards = backwards || now < last;
+            last = now;
+        }
+    });
+    for (int i = 0; i < 10000; ++i) {
+        host.AdvanceClock(1);
+        host.SleepMicroseconds(2);
+    }
+    done = true;
+    reader.join();
+    EXPECT_FALSE(backwards);
+    EXPECT_GE(first, 1000);
+    EXPECT_LE(last, 31000);
+    EXPECT_EQ(host.MonotonicMicroseconds(), 31000);
+    EXPECT_EQ(host.SleptMicroseconds(), 20000);
 }
 
 TEST_F(HeadlessHost, FilesAndPaths) {

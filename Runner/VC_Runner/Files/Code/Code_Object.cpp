@@ -26,6 +26,7 @@ FreeLists s_freeLists = {};
 struct ThreadFreeLists {
     QBObjectBase* heads[OBJECT_KIND_COUNT];
     QBObjectBase* tails[OBJECT_KIND_COUNT];
+    bool filled;  // any list not empty: most merges find nothing to take
 };
 ThreadFreeLists s_threadFreeLists = {};
 
@@ -596,12 +597,15 @@ void QBObjectBase_ReleaseOnThread(QBObjectBase* object, GCDeferredList* deferred
         object->m_freeNext = s_threadFreeLists.heads[kind];
         if (!object->m_freeNext) s_threadFreeLists.tails[kind] = object;
         s_threadFreeLists.heads[kind] = object;
+        s_threadFreeLists.filled = true;
     } else if (plain) {
         delete object;
     }
 }
 
 void QBObjectBase_MergeThreadPools() {
+    if (!s_threadFreeLists.filled) return;
+    s_threadFreeLists.filled = false;
     for (int32_t kind = 0; kind < OBJECT_KIND_COUNT; ++kind) {
         QBObjectBase* head = s_threadFreeLists.heads[kind];
         QBObjectBase* tail = s_threadFreeLists.tails[kind];

@@ -39,6 +39,13 @@ float Vec3_Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] *
 
 void Matrix_Zero(Matrix& out) { std::memset(out.m, 0, sizeof out.m); }
 
+// Whether `to` differs from `held` in any bit; `held` becomes it.
+bool Replace(Matrix& held, const Matrix& to) {
+    if (std::memcmp(held.m, to.m, sizeof to.m) == 0) return false;
+    held = to;
+    return true;
+}
+
 void MatrixBlock_UpdateShader() {
     if (g_CurrentShader) Shader_UpdateMatricesUniform(reinterpret_cast<const float(*)[16]>(s_block));
 }
@@ -203,15 +210,16 @@ void Graphics_GetMatrix(int index, Matrix& out) {
 void Graphics_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection) {
     if (!GR_D3D_Device) return;
     VertexBuilder::Flush();
-    if (world) {
-        s_block[MATRIX_WORLD] = *world;
-        g_WorldFacts.stale = true;
-    }
-    if (view) s_block[MATRIX_VIEW] = *view;
-    if (projection) s_block[MATRIX_PROJECTION] = *projection;
-    if (view || projection) g_ViewChanged = true;
-    if (world || view) Matrix_Multiply(s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_WORLD], s_block[MATRIX_VIEW]);
-    Matrix_Multiply(s_block[MATRIX_WORLD_VIEW_PROJECTION], s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_PROJECTION]);
+    // Most calls hand back matrices the block holds: the products, and the world matrix's facts,
+    // are only made again from a factor whose bits changed.
+    const bool newWorld = world && Replace(s_block[MATRIX_WORLD], *world);
+    const bool newView = view && Replace(s_block[MATRIX_VIEW], *view);
+    const bool newProjection = projection && Replace(s_block[MATRIX_PROJECTION], *projection);
+    if (newWorld) g_WorldFacts.stale = true;
+    if (newView || newProjection) g_ViewChanged = true;
+    if (newWorld || newView) Matrix_Multiply(s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_WORLD], s_block[MATRIX_VIEW]);
+    if (newWorld || newView || newProjection)
+        Matrix_Multiply(s_block[MATRIX_WORLD_VIEW_PROJECTION], s_block[MATRIX_WORLD_VIEW], s_block[MATRIX_PROJECTION]);
     MatrixBlock_UpdateShader();
     GR_D3D_MarkDirty(DSO_DIRTY_MATRICES);
 }

@@ -121,8 +121,6 @@ void RenderStateManager::HandOnDirty() {
     pending = 0;
 }
 
-void RenderStateManager::Flush() { HandOnDirty(); }
-
 void RenderStateManager::ResetDeviceStates() {
     renderDirty = ~0ull;
     samplerDirty[0] = samplerDirty[1] = ~0ull;

@@ -62,7 +62,10 @@ public:
     void SetTexture(int stage, GRTexture* texture);
     void ForgetTexture(GRTexture* texture);
 
-    void Flush();
+    // Hands on what waits; most flushes find nothing, and cost only the test.
+    void Flush() {
+        if (pending) HandOnDirty();
+    }
     void ResetDeviceStates();
 
     void PushState();

@@ -222,9 +222,10 @@ void Gamepad_PostDiscoveredEvents() {
 void Gamepad_Poll() {
     IHostSystem* host = Host();
     if (!host) return;
+    // One record for every slot: a host that answers writes it whole, and most slots hold no pad.
+    HostGamepadRaw raw;
     for (auto& slot : g_Slots) {
         Gamepad* pad = slot.get();
-        HostGamepadRaw raw;
         const bool present = host->GamepadRaw(pad->slot, &raw) && raw.connected;
         if (!present) {
             if (pad->connected) {

@@ -29,6 +29,9 @@ struct PostedState {
     uint32_t touch[kIODeviceCount] = {}, touchLastMerge[kIODeviceCount] = {};
     PointerRecord pointers[kIOPointerCount];
     bool firstMerge = true;
+    // Whether the text or the pointer records were written since the last merge: most steps
+    // post neither, and the merge then leaves the frame's copies as they are.
+    bool textPosted = true, pointersPosted = true;
 };
 
 struct InputState {
@@ -42,6 +45,7 @@ struct InputState {
     std::string textUtf8;
     IOVirtualKey virtualKeys[kIOVirtualKeyCount];
     std::bitset<kIOVirtualKeyCount> virtualHits;  // last step's keys under a pointer
+    bool framePointerActive = false;  // any of the frame's pointer records, as last merged
 };
 
 InputState g_Input;
@@ -55,8 +59,10 @@ bool DeviceInRange(int32_t device) { return device >= 0 && device < kIODeviceCou
 
 void ClearPointer(PointerRecord& record) { record = PointerRecord{}; }
 
-// The first ten records are the devices; the rest only carry further touches.
+// The first ten records are the devices; the rest only carry further touches. The record found
+// is there to be written.
 PointerRecord* FindPointer(int32_t id, int32_t limit) {
+    g_Input.posted.pointersPosted = true;
     for (int32_t i = 0; i < limit; ++i)
         if ((g_Input.posted.pointers[i].state & kPointerActive) && g_Input.posted.pointers[i].id == id)
             return &g_Input.posted.pointers[i];
@@ -64,6 +70,7 @@ PointerRecord* FindPointer(int32_t id, int32_t limit) {
 }
 
 int32_t TakeFreePointer(int32_t id, int32_t limit, int32_t x, int32_t y) {
+    g_Input.posted.pointersPosted = true;
     for (int32_t i = 0; i < limit; ++i) {
         PointerRecord& r = g_Input.posted.pointers[i];
         if (r.state & kPointerActive) continue;
@@ -233,16 +240,20 @@ IOVirtualKey* IO_VirtualKeys() { return g_Input.virtualKeys; }
 void IO_UpdateVirtualKeys() {
     FrameState& f = g_Input.frame;
     std::bitset<kIOVirtualKeyCount> hits;
-    for (const PointerRecord& r : f.pointers) {
-        if (!(r.state & kPointerActive)) continue;
-        float x = float(r.x), y = float(r.y);
-        IO_Hooks().toGUI(float(r.x), float(r.y), &x, &y);
-        for (int32_t i = 0; i < kIOVirtualKeyCount; ++i) {
-            const IOVirtualKey& k = g_Input.virtualKeys[i];
-            if ((k.flags & kIOVirtualKeyInUse) && x >= k.left && x < k.right && y >= k.top && y < k.bottom)
-                hits.set(size_t(i));
+    if (g_Input.framePointerActive) {
+        for (const PointerRecord& r : f.pointers) {
+            if (!(r.state & kPointerActive)) continue;
+            float x = float(r.x), y = float(r.y);
+            IO_Hooks().toGUI(float(r.x), float(r.y), &x, &y);
+            for (int32_t i = 0; i < kIOVirtualKeyCount; ++i) {
+                const IOVirtualKey& k = g_Input.virtualKeys[i];
+                if ((k.flags & kIOVirtualKeyInUse) && x >= k.left && x < k.right && y >= k.top && y < k.bottom)
+                    hits.set(size_t(i));
+            }
         }
     }
+    // No key under a pointer now nor in the last step: none is held, pressed or released.
+    if (hits.none() && g_Input.virtualHits.none()) return;
     for (int32_t i = 0; i < kIOVirtualKeyCount; ++i) {
         const IOVirtualKey& k = g_Input.virtualKeys[i];
         const bool now = hits[size_t(i)], changed = now != g_Input.virtualHits[size_t(i)];
@@ -278,13 +289,26 @@ void IO_MergePostedInput() {
     }
     DeriveShiftSides();
     f.lastChar = p.lastChar;
-    std::memcpy(g_Input.text, g_Input.postedText, sizeof g_Input.text);
+    // Outside posting, the text is only ever replaced in both halves at once.
+    if (p.textPosted) std::memcpy(g_Input.text, g_Input.postedText, sizeof g_Input.text);
+    p.textPosted = false;
     f.lastKey = p.lastKey;
     f.key = p.key;
     std::memcpy(f.keyDown, p.keyDown, sizeof f.keyDown);
-    for (int32_t k = 0; k < kIOKeyCount; ++k) {
-        if (p.keyPressed[k]) f.keyPressed[k] = 1;
-        if (p.keyReleased[k]) f.keyReleased[k] = 1;
+    // Most steps press and release no key: both tables are tested whole, eight keys at a time,
+    // before any key is.
+    uint64_t posted = 0;
+    for (int32_t k = 0; k < kIOKeyCount; k += 8) {
+        uint64_t pressed, released;
+        std::memcpy(&pressed, &p.keyPressed[k], 8);
+        std::memcpy(&released, &p.keyReleased[k], 8);
+        posted |= pressed | released;
+    }
+    if (posted) {
+        for (int32_t k = 0; k < kIOKeyCount; ++k) {
+            if (p.keyPressed[k]) f.keyPressed[k] = 1;
+            if (p.keyReleased[k]) f.keyReleased[k] = 1;
+        }
     }
     f.mouseLastButton[0] = p.mouseLastButton;
     f.mouseButton[0] = p.mouseButton;
@@ -294,7 +318,12 @@ void IO_MergePostedInput() {
     Host()->MousePosition(&f.cursorX, &f.cursorY);
     f.windowMouseX = p.windowMouseX;
     f.windowMouseY = p.windowMouseY;
-    std::copy(std::begin(p.pointers), std::end(p.pointers), std::begin(f.pointers));
+    if (p.pointersPosted) {
+        std::copy(std::begin(p.pointers), std::end(p.pointers), std::begin(f.pointers));
+        g_Input.framePointerActive = std::any_of(std::begin(f.pointers), std::end(f.pointers),
+                                                 [](const PointerRecord& r) { return r.state & kPointerActive; });
+        p.pointersPosted = false;
+    }
 
     // The mouse is the device whose record it holds (left button down); else device 0, unless a
     // touch holds record 0, and then the mouse moves no device at all.
@@ -306,6 +335,7 @@ void IO_MergePostedInput() {
             r.x = f.windowMouseX = p.windowMouseX;
             r.y = f.windowMouseY = p.windowMouseY;
             r.state = kPointerActive | 2;
+            p.pointersPosted = true;
             break;
         }
     }
@@ -376,6 +406,7 @@ void IO_PostKeyUp(int32_t key) {
 
 void IO_PostChar(uint32_t codepoint) {
     g_Input.posted.lastChar = int32_t(codepoint);
+    g_Input.posted.textPosted = true;
     int32_t& length = g_Input.textLength;
     uint32_t* text = g_Input.postedText;
     if (length >= kIOTextCapacity - 1) {

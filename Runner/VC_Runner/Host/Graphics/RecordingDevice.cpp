@@ -601,7 +601,8 @@ public:
 };
 
 // What the context has bound, as a draw digests it: objects by serial, and the bytes of the
-// buffers and textures a draw reads (kept alive here, read at the draw). Buffers stand in by their
+// buffers and textures a draw reads (kept alive here, read at the draw). Only a device that
+// digests its frames keeps it; the others skip each bind's bookkeeping. Buffers stand in by their
 // bytes alone: which buffer of a ring, and where in it, the vertices went is not what was drawn,
 // and buffers take no serial, so a ring grown in one run and not the other numbers the rest alike.
 struct RecBufferBinding {
@@ -805,6 +806,7 @@ public:
                             const uint32_t* offsets) override {
         REC_LOG(*log, "IASetVertexBuffers(%u, %u, stride %u, offset %u)", slot, count, count ? strides[0] : 0,
                 count ? offsets[0] : 0);
+        if (!frame->on) return;
         Rec_Bind(bound.vertexBuffers, slot, count, buffers, [&](HostBuffer* b, uint32_t i) {
             auto* r = static_cast<RecBuffer*>(b);
             return RecBufferBinding{r->data, strides ? strides[i] : 0, offsets ? offsets[i] : 0};
@@ -832,10 +834,12 @@ public:
     }
     void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
         REC_LOG(*log, "VSSetConstantBuffers(%u, %u)", slot, count);
+        if (!frame->on) return;
         Rec_Bind(bound.vertexConstants, slot, count, buffers, Constants);
     }
     void PSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
         REC_LOG(*log, "PSSetConstantBuffers(%u, %u)", slot, count);
+        if (!frame->on) return;
         Rec_Bind(bound.pixelConstants, slot, count, buffers, Constants);
     }
     template <class View>
@@ -845,14 +849,17 @@ public:
     }
     void PSSetShaderResources(uint32_t slot, uint32_t count, HostShaderView* const* views) override {
         REC_LOG(*log, "PSSetShaderResources(%u, %u)", slot, count);
+        if (!frame->on) return;
         Rec_Bind(bound.textures, slot, count, views, Texture<HostShaderView>);
     }
     void PSSetSamplers(uint32_t slot, uint32_t count, HostSamplerState* const* samplers) override {
         REC_LOG(*log, "PSSetSamplers(%u, %u)", slot, count);
+        if (!frame->on) return;
         Rec_Bind(bound.samplers, slot, count, samplers, [](HostSamplerState* s, uint32_t) { return Rec_Serial(s); });
     }
     void OMSetBlendState(HostBlendState* state, const float* factor, uint32_t mask) override {
         REC_LOG(*log, "OMSetBlendState(0x%x)", mask);
+        if (!frame->on) return;
         const float none[4] = {};
         bound.blend = Rec_MixFloats(Rec_Mix(Rec_Serial(state), mask), factor ? factor : none, 4);
     }
@@ -866,7 +873,9 @@ public:
     }
     void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const* views, HostDepthStencilView* depth) override {
         REC_LOG(*log, "OMSetRenderTargets(%u, depth %d)", count, depth ? 1 : 0);
-        bound.targets.clear();
+        if (!frame->on) return;
+        // Exactly the slots given, written in place: a frame binds the same few targets many times.
+        bound.targets.resize(count <= kRecSlots ? count : 0);
         Rec_Bind(bound.targets, 0, count, views, Texture<HostRenderTargetView>);
         bound.depth = depth ? Texture<HostDepthStencilView>(depth, 0) : RecTextureBinding{};
     }
@@ -875,6 +884,7 @@ public:
             REC_LOG(*log, "RSSetViewports(%g, %g, %g, %g)", v[0].x, v[0].y, v[0].width, v[0].height);
         else
             REC_LOG(*log, "RSSetViewports(none)");
+        if (!frame->on) return;
         bound.viewports = v ? Rec_MixBytes(count, v, sizeof *v * count) : 0;
     }
     void RSSetScissorRects(uint32_t count, const HostBounds* r) override {
@@ -882,6 +892,7 @@ public:
             REC_LOG(*log, "RSSetScissorRects(%d, %d, %d, %d)", r[0].left, r[0].top, r[0].right, r[0].bottom);
         else
             REC_LOG(*log, "RSSetScissorRects(none)");
+        if (!frame->on) return;
         bound.scissors = r ? Rec_MixBytes(count, r, sizeof *r * count) : 0;
     }
     void ClearRenderTargetView(HostRenderTargetView* view, const float c[4]) override {

@@ -20,13 +20,8 @@ HostSystem_Headless::HostSystem_Headless() {
 }
 
 int64_t HostSystem_Headless::MonotonicMicroseconds() {
-    int64_t skipped = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (manualClock_) return now_;
-        skipped = skipped_;
-    }
-    return HostSystem_Posix::MonotonicMicroseconds() + skipped;
+    if (manualClock_) return now_;
+    return HostSystem_Posix::MonotonicMicroseconds() + skipped_;
 }
 
 void HostSystem_Headless::SleepMicroseconds(int64_t microseconds) {
@@ -46,26 +41,17 @@ void HostSystem_Headless::SleepMicroseconds(int64_t microseconds) {
     HostSystem_Posix::SleepMicroseconds(microseconds);
 }
 
-bool HostSystem_Headless::SleepIsVirtual() {
-    std::lock_guard lock(mutex_);
-    return unthrottled_ && !manualClock_;
-}
+bool HostSystem_Headless::SleepIsVirtual() { return unthrottled_ && !manualClock_; }
 
-void HostSystem_Headless::SetUnthrottled(bool unthrottled) {
-    std::lock_guard lock(mutex_);
-    unthrottled_ = unthrottled;
-}
+void HostSystem_Headless::SetUnthrottled(bool unthrottled) { unthrottled_ = unthrottled; }
 
 void HostSystem_Headless::UseManualClock(int64_t startMicroseconds) {
     std::lock_guard lock(mutex_);
-    manualClock_ = true;
     now_ = startMicroseconds;
+    manualClock_ = true;
 }
 
-void HostSystem_Headless::AdvanceClock(int64_t microseconds) {
-    std::lock_guard lock(mutex_);
-    now_ += microseconds;
-}
+void HostSystem_Headless::AdvanceClock(int64_t microseconds) { now_ += microseconds; }
 
 std::string HostSystem_Headless::ExecutablePath() {
     return executablePath_ ? *executablePath_ : HostSystem_Posix::ExecutablePath();

@@ -3,6 +3,7 @@
 // preset, and the clock can be a manual one that sleeping advances.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -88,12 +89,14 @@ public:
 private:
     void Track(const HostEvent& event);
 
-    mutable std::mutex mutex_;  // the queue and the clock; posting may come from any thread
+    mutable std::mutex mutex_;  // the queue and the sleeps; posting may come from any thread
     std::deque<HostEvent> queue_;
-    bool manualClock_ = false;
-    bool unthrottled_ = false;
-    int64_t now_ = 0;
-    int64_t skipped_ = 0;  // slept while unthrottled
+    // The clock is read many times a frame, from any thread: its parts are atomics, read without
+    // the lock. A manual clock's time is stored before the clock is switched to it.
+    std::atomic<bool> manualClock_{false};
+    std::atomic<bool> unthrottled_{false};
+    std::atomic<int64_t> now_{0};
+    std::atomic<int64_t> skipped_{0};  // slept while unthrottled
     int64_t slept_ = 0;
 
     std::optional<std::string> executablePath_;

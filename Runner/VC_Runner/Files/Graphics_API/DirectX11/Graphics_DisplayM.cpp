@@ -936,14 +936,24 @@ int32_t Graphics_FrustumBuilds() { return s_frustumBuilds; }
 
 void Graphics_SetViewArea(float x, float y, float width, float height, float angle) {
     Graphics_StoreViewArea(x, y, width, height, angle);
-    const double radians = -angle * 3.14159265358979323846 / 180.0;
-    const float eye[3] = {x + width / 2, y + height / 2, -16000.0f};
-    const float at[3] = {x + width / 2, y + height / 2, 0.0f};
-    const float up[3] = {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians)), 0.0f};
-    Matrix view, projection;
-    Matrix_BuildLookAt(view, eye, at, up);
-    Matrix_BuildOrthographic(projection, width, -height, 1.0f, 32000.0f);
-    Graphics_SetMatrices(nullptr, &view, &projection);
+    // The matrices follow from the area alone, and a frame asks for the same area again and again.
+    using Area = std::array<float, 5>;
+    using ViewAndProjection = std::array<Matrix, 2>;
+    static RecentResults<Area, ViewAndProjection, 1> made;
+    const Area area = {x, y, width, height, angle};
+    ViewAndProjection built;
+    const ViewAndProjection* matrices = made.Find(area);
+    if (!matrices) {
+        const double radians = -angle * 3.14159265358979323846 / 180.0;
+        const float eye[3] = {x + width / 2, y + height / 2, -16000.0f};
+        const float at[3] = {x + width / 2, y + height / 2, 0.0f};
+        const float up[3] = {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians)), 0.0f};
+        Matrix_BuildLookAt(built[0], eye, at, up);
+        Matrix_BuildOrthographic(built[1], width, -height, 1.0f, 32000.0f);
+        made.Keep(area, built);
+        matrices = &built;
+    }
+    Graphics_SetMatrices(nullptr, &(*matrices)[0], &(*matrices)[1]);
 }
 
 void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t height) {

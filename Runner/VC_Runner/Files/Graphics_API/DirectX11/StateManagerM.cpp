@@ -1,5 +1,7 @@
 #include "StateManagerM.h"
 
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cstring>
 
@@ -83,6 +85,26 @@ struct DeviceStateObjects {
     HostBuffer* vertexMaterial = nullptr;
 } s_objects;
 
+// The settings each bound state object was made from. Settings unchanged since then bind the
+// same object again without its description being built and looked up: the caches keep every
+// bound object, until all are released and the bound ones are forgotten.
+template <size_t N>
+using StateWords = std::array<uint32_t, N>;
+struct MadeFrom {
+    StateWords<6> blend{};
+    StateWords<10> depthStencil{};
+    StateWords<2> rasterizer{};
+    StateWords<10> sampler[kDeviceStages]{};
+} s_madeFrom;
+
+// Whether `object` is still made from `now`; it is remembered as made from it when not.
+template <size_t N, typename Object>
+bool StillMadeFrom(StateWords<N>& made, const StateWords<N>& now, const Object* object) {
+    if (object && made == now) return true;
+    made = now;
+    return false;
+}
+
 float FloatBits(uint32_t word) {
     float f;
     std::memcpy(&f, &word, sizeof f);
@@ -111,13 +133,12 @@ void UploadBuffer(HostBuffer*& buffer, uint32_t size, const void* data, bool pix
 
 void ApplyBuffers(uint32_t dirty) {
     if (dirty & DSO_DIRTY_MATRICES) {
+        // The block's own product: the setters keep it the world-view times the projection.
         const Matrix* block = Graphics_MatrixBlock();
-        Matrix wvp;
-        Matrix_Multiply(wvp, block[MATRIX_WORLD_VIEW], block[MATRIX_PROJECTION]);
         float data[48];
         std::memcpy(data, block[MATRIX_WORLD].m, 64);
         std::memcpy(data + 16, block[MATRIX_WORLD_VIEW].m, 64);
-        std::memcpy(data + 32, wvp.m, 64);
+        std::memcpy(data + 32, block[MATRIX_WORLD_VIEW_PROJECTION].m, 64);
         UploadBuffer(s_objects.matrices, kMatricesBufferSize, data, false, 0);
     }
     if (dirty & DSO_DIRTY_VERTEX_MATERIAL) {
@@ -137,7 +158,7 @@ void ApplyBuffers(uint32_t dirty) {
     }
 }
 
-void ApplyBlend() {
+void MakeBlend() {
     const DeviceStateDesc& d = g_DeviceStateDesc;
     HostBlendDesc desc{};
     HostRenderTargetBlend& t = desc.target[0];
@@ -151,11 +172,18 @@ void ApplyBlend() {
     t.writeMask = static_cast<uint8_t>(d.colourWriteMask & 0xF);
     s_objects.blend = Obtain(s_blends, desc, &IHostDevice::CreateBlendState, "GR_D3D_Device->CreateBlendState",
                              s_objects.blend);
+}
+
+void ApplyBlend() {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    const StateWords<6> words{d.blendEnable, uint32_t(d.srcBlend), uint32_t(d.destBlend), uint32_t(d.srcBlendAlpha),
+                              uint32_t(d.destBlendAlpha), d.colourWriteMask};
+    if (!StillMadeFrom(s_madeFrom.blend, words, s_objects.blend)) MakeBlend();
     const float factor[4] = {0, 0, 0, 0};
     GR_D3D_Context->OMSetBlendState(s_objects.blend, factor, 0xFFFFFFFFu);
 }
 
-void ApplyDepthStencil() {
+void MakeDepthStencil() {
     const DeviceStateDesc& d = g_DeviceStateDesc;
     HostDepthStencilDesc desc{};
     desc.depthEnable = d.depthEnable;
@@ -171,10 +199,25 @@ void ApplyDepthStencil() {
     desc.front = desc.back = face;
     s_objects.depthStencil = Obtain(s_depthStencils, desc, &IHostDevice::CreateDepthStencilState,
                                     "GR_D3D_Device->CreateDepthStencilState", s_objects.depthStencil);
+}
+
+void ApplyDepthStencil() {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    const StateWords<10> words{d.depthEnable,
+                               d.depthWrite,
+                               uint32_t(d.depthFunc),
+                               d.stencilEnable,
+                               d.stencilReadMask,
+                               d.stencilWriteMask,
+                               uint32_t(d.stencilFailOp),
+                               uint32_t(d.stencilDepthFailOp),
+                               uint32_t(d.stencilPassOp),
+                               uint32_t(d.stencilFunc)};
+    if (!StillMadeFrom(s_madeFrom.depthStencil, words, s_objects.depthStencil)) MakeDepthStencil();
     GR_D3D_Context->OMSetDepthStencilState(s_objects.depthStencil, d.stencilRef);
 }
 
-void ApplyRasterizer() {
+void MakeRasterizer() {
     const DeviceStateDesc& d = g_DeviceStateDesc;
     HostRasterizerDesc desc{};
     desc.fill = d.fillMode == 1 || d.fillMode == 2 ? HostFill::Wireframe : HostFill::Solid;
@@ -184,6 +227,12 @@ void ApplyRasterizer() {
     desc.scissor = true;
     s_objects.rasterizer = Obtain(s_rasterizers, desc, &IHostDevice::CreateRasterizerState,
                                   "GR_D3D_Device->CreateRasterizerState", s_objects.rasterizer);
+}
+
+void ApplyRasterizer() {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    const StateWords<2> words{uint32_t(d.fillMode), uint32_t(d.cullMode)};
+    if (!StillMadeFrom(s_madeFrom.rasterizer, words, s_objects.rasterizer)) MakeRasterizer();
     GR_D3D_Context->RSSetState(s_objects.rasterizer);
 }
 
@@ -202,6 +251,18 @@ void BuildSamplers(uint32_t dirty) {
     int highest = -1;
     for (int stage = 0; stage < kDeviceStages; ++stage) {
         if (!(dirty & (DSO_DIRTY_SAMPLER0 << stage))) continue;
+        highest = stage;
+        const StateWords<10> words{uint32_t(d.mipFilter[stage]),
+                                   uint32_t(d.magFilter[stage]),
+                                   uint32_t(d.minFilter[stage]),
+                                   uint32_t(d.addressU[stage]),
+                                   uint32_t(d.addressV[stage]),
+                                   std::bit_cast<uint32_t>(d.lodBias[stage]),
+                                   uint32_t(d.maxAnisotropy[stage]),
+                                   std::bit_cast<uint32_t>(d.minLod[stage]),
+                                   std::bit_cast<uint32_t>(d.maxLod[stage]),
+                                   uint32_t(GR_D3D_FeatureLevel())};
+        if (StillMadeFrom(s_madeFrom.sampler[stage], words, s_objects.sampler[stage])) continue;
         HostSamplerDesc desc{};
         desc.filter = SamplerFilter(stage);
         desc.addressU = d.addressU[stage] == 0 ? HostAddress::Wrap : HostAddress::Clamp;
@@ -223,7 +284,6 @@ void BuildSamplers(uint32_t dirty) {
                     if (other != stage && s_objects.sampler[other] == object) return true;
                 return false;
             });
-        highest = stage;
     }
     if (highest >= 0) GR_D3D_Context->PSSetSamplers(0, static_cast<uint32_t>(highest + 1), s_objects.sampler);
 }
