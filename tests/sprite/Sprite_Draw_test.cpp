@@ -219,6 +219,71 @@ TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
     EXPECT_EQ(console.Text(), "");
 }
 
+// An instance's draw tests the view as it stands when drawn: under a world matrix set just
+// before, in a view moved just before (either alone changed since the last draw), unchanged since
+// the last draw, while culling is suppressed, and at a point that is not finite (left to the
+// device), alike in both forms and by the room draw's default draw. Each case's neighbour in the
+// table answers the other way.
+TEST_F(SpriteDrawTest, InstanceDrawsTestTheViewAsItStandsWhenDrawn) {
+    const CSprite* s = Sprite_Get(sprite_);  // reach 3
+    RoomDrawSpriteServices& services = RoomDraw_SpriteServices();
+    const RoomDrawSpriteServices saved = services;
+    Sprite_InstallDrawServices();
+    Matrix identity, shifted;
+    Matrix_Identity(identity);
+    Matrix_Identity(shifted);
+    shifted.m[12] = -40;  // room x 50 lands at 10
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    // In order, each from the state the one before left: the view and the world matrix are set
+    // right before the draw only where they differ from the last case's.
+    const struct {
+        const char* what;
+        float x, viewX;
+        const Matrix* world;
+        bool suppressed, batched;
+    } cases[] = {
+        {"in view", 10, 0, &identity, false, true},
+        {"out of view, nothing changed", 50, 0, &identity, false, false},
+        {"brought into view by the world matrix", 50, 0, &shifted, false, true},
+        {"taken out of view by the world matrix, nothing changed", 10, 0, &shifted, false, false},
+        {"back under the identity", 10, 0, &identity, false, true},
+        {"in the view moved to it", 50, 40, &identity, false, true},
+        {"out of the view moved from it, nothing changed", 10, 40, &identity, false, false},
+        {"far out with culling suppressed", 500, 40, &identity, true, true},
+        {"far out", 500, 40, &identity, false, false},
+        {"at infinity: left to the device", kInfinity, 40, &identity, false, true},
+        {"at minus infinity: left to the device", -kInfinity, 40, &identity, false, true},
+        {"in view again", 50, 40, &identity, false, true},
+    };
+    Draw_ForgetVisibleRect();
+    float viewX = std::numeric_limits<float>::quiet_NaN();
+    const Matrix* world = nullptr;
+    for (const bool simple : {false, true}) {
+        for (const bool byRoomDraw : {false, true}) {
+            for (const auto& c : cases) {
+                CInstance inst(c.x, 10, 100001, -1, false);
+                inst.m_spriteIndex = sprite_;
+                VertexBuilder::Flush();
+                VertexBuilder::ResetBatchCount();
+                if (c.viewX != viewX) Graphics_SetViewArea(viewX = c.viewX, 0, kSize, kSize, 0);
+                if (c.world != world) Graphics_SetMatrix(MATRIX_WORLD, *(world = c.world));
+                g_CullSuppressed = c.suppressed;
+                if (byRoomDraw)
+                    services.drawInstance(&inst, simple);
+                else
+                    simple ? s->DrawInstanceSimple(&inst) : s->DrawInstance(&inst);
+                VertexBuilder::Flush();
+                EXPECT_EQ(VertexBuilder::BatchCount() > 0, c.batched)
+                    << c.what << (simple ? ", simple" : "") << (byRoomDraw ? ", by the room draw" : "");
+            }
+        }
+    }
+    g_CullSuppressed = false;
+    Graphics_SetMatrix(MATRIX_WORLD, identity);
+    services = saved;
+    EXPECT_EQ(console.Text(), "");
+}
+
 TEST_F(SpriteDrawTest, BuiltinsCheckTheSpriteAndReportAsTheyShould) {
     const int32_t vector = AddSprite("spr_vector", SPRITE_VECTOR, int16_t(page_));
     const int32_t skeleton = AddSprite("spr_skeleton", SPRITE_SKELETON, int16_t(page_));

@@ -238,4 +238,7 @@ private:
     // The instance draws past their view test, kept out of line so that a culled draw stays short.
     [[gnu::noinline]] void DrawInstanceShown(CInstance* instance) const;
     [[gnu::noinline]] void DrawInstanceSimpleShown(CInstance* instance) const;
+    // The instance draws whose view test needs more than their line holds (the world matrix or
+    // the view to be looked at again): the whole test, then the draw when it may show.
+    [[gnu::noinline]] void DrawInstanceTested(CInstance* instance, float radius, bool simple) const;
 };

@@ -59,23 +59,40 @@ namespace {
     return !Frustum_PointOutside(Graphics_GetFrustumLanes(), px, py, pz, Graphics_WorldScale() * radius);
 }
 
+// The view test under the identity, with the frustum made: Ask where the point is not finite.
+// Under the identity a finite point stays itself (but for a zero's sign, which no comparison
+// sees) and the radius keeps its length. Placing a point with an infinity or a NaN in it gives
+// NaN on every plane, which is never outside: only a point found outside is asked whether it is
+// finite (x - x is NaN when x is not).
+enum class ViewAnswer { Culled, Shown, Ask };
+[[gnu::always_inline]] inline ViewAnswer UnplacedView(const FrustumLanes& lanes, float x, float y, float z,
+                                                      float radius) {
+    const uint32_t outside = lanes.axisAligned ? Frustum_AxisPlanesOutside(lanes, x, y, z, radius)
+                                               : Frustum_PlanesOutside(lanes, x, y, z, radius);
+    if (!outside) return ViewAnswer::Shown;
+    const float spread = (x - x) + (y - y) + (z - z);
+    return spread == spread ? ViewAnswer::Culled : ViewAnswer::Ask;
+}
+
 // The sphere may be visible: tested against the room area the current pass shows, under the
 // world matrix. In line in the instance draws, most of which a room of weather culls.
 [[gnu::always_inline]] inline bool SphereMayShow(float x, float y, float z, float radius) {
     if (g_CullSuppressed) return true;
     if (Graphics_WorldIsIdentity()) [[likely]] {
-        // Under the identity a finite point stays itself (but for a zero's sign, which no
-        // comparison sees) and the radius keeps its length. Placing a point with an infinity or
-        // a NaN in it gives NaN on every plane, which is never outside: only a point found
-        // outside is asked whether it is finite (x - x is NaN when x is not).
-        const FrustumLanes& lanes = Graphics_GetFrustumLanes();
-        const uint32_t outside = lanes.axisAligned ? Frustum_AxisPlanesOutside(lanes, x, y, z, radius)
-                                                   : Frustum_PlanesOutside(lanes, x, y, z, radius);
-        if (!outside) return true;
-        const float spread = (x - x) + (y - y) + (z - z);
-        if (spread == spread) return false;
+        const ViewAnswer answer = UnplacedView(Graphics_GetFrustumLanes(), x, y, z, radius);
+        if (answer != ViewAnswer::Ask) return answer == ViewAnswer::Shown;
     }
     return PlacedSphereMayShow(x, y, z, radius);
+}
+
+// SphereMayShow's answer from what is at hand, without a call: Ask when the world matrix's facts
+// or the frustum are to be made again, the world matrix is not the identity or the point is not
+// finite, where SphereMayShow answers. The instance draws' culled ones, most of a room of
+// weather's, then save no registers and make no call.
+[[gnu::always_inline]] inline ViewAnswer QuickView(float x, float y, float z, float radius) {
+    if (g_CullSuppressed) return ViewAnswer::Shown;
+    if (g_WorldFacts.stale || g_ViewChanged || !g_WorldFacts.identity) return ViewAnswer::Ask;
+    return UnplacedView(g_FrustumLanes, x, y, z, radius);
 }
 
 }  // namespace
@@ -136,10 +153,19 @@ void CSprite::DrawSimple(float subimg, float x, float y) const {
 // room of weather, costs only the test.
 void CSprite::DrawInstance(CInstance* inst) const {
     if (m_frameCount <= 0 || !inst) return;
+    if (m_type == SPRITE_SKELETON) return DrawInstanceShown(inst);
     const float radius = std::max(std::fabs(float(m_cullRadius) * inst->m_imageXScale),
                                   std::fabs(float(m_cullRadius) * inst->m_imageYScale));
-    if (m_type != SPRITE_SKELETON && !SphereMayShow(inst->m_x, inst->m_y, GR_Depth, radius)) return;
-    DrawInstanceShown(inst);
+    switch (QuickView(inst->m_x, inst->m_y, GR_Depth, radius)) {
+    case ViewAnswer::Culled: return;
+    case ViewAnswer::Shown: return DrawInstanceShown(inst);
+    case ViewAnswer::Ask: return DrawInstanceTested(inst, radius, false);
+    }
+}
+
+void CSprite::DrawInstanceTested(CInstance* inst, float radius, bool simple) const {
+    if (!SphereMayShow(inst->m_x, inst->m_y, GR_Depth, radius)) return;
+    simple ? DrawInstanceSimpleShown(inst) : DrawInstanceShown(inst);
 }
 
 void CSprite::DrawInstanceShown(CInstance* inst) const {
@@ -173,8 +199,13 @@ void CSprite::DrawInstanceShown(CInstance* inst) const {
 
 void CSprite::DrawInstanceSimple(CInstance* inst) const {
     if (m_frameCount <= 0 || !inst) return;
-    if (m_type != SPRITE_SKELETON && !SphereMayShow(inst->m_x, inst->m_y, GR_Depth, float(m_cullRadius))) return;
-    DrawInstanceSimpleShown(inst);
+    if (m_type == SPRITE_SKELETON) return DrawInstanceSimpleShown(inst);
+    const float radius = float(m_cullRadius);
+    switch (QuickView(inst->m_x, inst->m_y, GR_Depth, radius)) {
+    case ViewAnswer::Culled: return;
+    case ViewAnswer::Shown: return DrawInstanceSimpleShown(inst);
+    case ViewAnswer::Ask: return DrawInstanceTested(inst, radius, true);
+    }
 }
 
 void CSprite::DrawInstanceSimpleShown(CInstance* inst) const {

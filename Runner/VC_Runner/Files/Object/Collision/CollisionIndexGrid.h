@@ -430,7 +430,8 @@ struct CollisionIndex::EntryGrid {
     template <class Client>
     size_t TakeLeaves(const RTree& from, Client& client, bool noteLeaves) {
         size_t total = 0;
-        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
+        // In line in the walk's loop over a leaf's parent: a crowd's leaves hold a few entries each.
+        from.ForEachLeaf([&](const RTreeBranch* branches, int n) __attribute__((always_inline)) {
             if (noteLeaves) leaves.push_back({reinterpret_cast<uintptr_t>(branches), int32_t(total)});
             if (branchRow.size() < total + size_t(n)) branchRow.resize(std::max(total + size_t(n), 2 * branchRow.size()));
             RTreeBranch* to = branchRow.data() + total;

@@ -135,6 +135,15 @@ private:
         // The nodes are scattered over the pool: the children are asked for together, and come
         // in while the first ones are walked.
         for (int i = 0; i < node->count; ++i) __builtin_prefetch(node->branch[i].ref);
+        // The leaves' parents visit them in their own loop: a crowd's tree has a leaf for every
+        // few entries, and a call each cost about as much as their entries' visit.
+        if (node->level == 1) {
+            for (int i = 0; i < node->count; ++i) {
+                const RTreeNode* leaf = node->branch[i].Child();
+                visit(leaf->branch, leaf->count);
+            }
+            return;
+        }
         for (int i = 0; i < node->count; ++i) VisitLeaves(node->branch[i].Child(), visit);
     }
 
