@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,59 @@ TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
     }
     blend->Release();
     rasterizer->Release();
+}
+
+// The device knows a target opaque from a clear with a whole alpha until something writes its
+// pixels: a draw into it, an upload, a copy into it or a translucent clear; a draw into another
+// target leaves it known.
+TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
+    BindTriangle();
+    SetRasterizer(HostCull::None);
+    HostTexture2D* other = nullptr;
+    HostRenderTargetView* otherView = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                      nullptr, 0, &other),
+              S_OK);
+    ASSERT_EQ(device->CreateRenderTargetView(other, HostFormat::Unknown, &otherView), S_OK);
+    const std::vector<uint32_t> pixels(kWidth * kHeight, kRed);
+    const float translucent[4] = {0, 0, 0, 0.5f};
+    struct Case {
+        const char* name;
+        std::function<void()> after;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"Cleared", [] {}, true},
+        {"ClearedTranslucent", [&] { context->ClearRenderTargetView(view, translucent); }, false},
+        {"DrawnInto", [&] { context->Draw(3, 0); }, false},
+        {"Uploaded", [&] { context->UpdateSubresource(target, 0, nullptr, pixels.data(), kWidth * 4, 0); }, false},
+        {"CopiedInto", [&] { context->CopySubresourceRegion(target, 0, 0, 0, 0, other, 0, nullptr); }, false},
+        {"AnotherDrawnInto",
+         [&] {
+             context->OMSetRenderTargets(1, &otherView, nullptr);
+             context->Draw(3, 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        context->OMSetRenderTargets(1, &view, nullptr);
+        context->ClearRenderTargetView(view, kBlack);
+        c.after();
+        EXPECT_EQ(context->KnownOpaque(target), c.opaque) << c.name;
+    }
+    HostTexture2D* wide = nullptr;
+    HostRenderTargetView* wideView = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R16G16B16A16_Float, 1, 0, HostUsage::Default,
+                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                      nullptr, 0, &wide),
+              S_OK);
+    ASSERT_EQ(device->CreateRenderTargetView(wide, HostFormat::Unknown, &wideView), S_OK);
+    const float beyond[4] = {0, 0, 0, 2};
+    context->ClearRenderTargetView(wideView, beyond);
+    EXPECT_FALSE(context->KnownOpaque(wide)) << "a float target's alpha may be more than whole";
+    EXPECT_FALSE(context->KnownOpaque(staging));
+    for (HostObject* o : std::initializer_list<HostObject*>{wideView, wide, otherView, other}) o->Release();
 }
 
 // A render target let go while it is drawn into, and one of its size made after it (which may

@@ -206,4 +206,87 @@ const CopyCase kCopyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, TexelCopyTest, ::testing::ValuesIn(kCopyCases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
+// A surface drawn whole over the frame with the usual blend by the source's alpha: copied while
+// the surface holds an opaque clear and nothing since (the blend then keeps every texel as it is);
+// drawn once it is cleared translucent or drawn into. Either way the frame is the fan's, which is
+// always drawn.
+struct SurfaceCase {
+    const char* name;
+    uint32_t clear;          // of the surface
+    bool drawnInto = false;  // a translucent green half after the clear
+    bool copies = false;
+};
+
+void PrintTo(const SurfaceCase& c, std::ostream* os) { *os << c.name; }
+
+class OpaqueSurfaceCopyTest : public ::testing::TestWithParam<SurfaceCase> {
+protected:
+    void SetUp() override { StartHeadlessDevice(kCopyWidth, kCopyHeight); }
+    void TearDown() override { StopHeadlessDevice(); }
+
+    static void TranslucentGreenLeftHalf() {
+        struct ColourVertex { float x, y, z; uint32_t colour; };
+        if (auto* f = static_cast<ColourVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
+            f[0] = {-1, 1, 0, 0x8000FF00u}, f[1] = {0, 1, 0, 0x8000FF00u}, f[2] = {0, -1, 0, 0x8000FF00u};
+            f[3] = {-1, -1, 0, 0x8000FF00u};
+        }
+        VertexBuilder::Flush();
+    }
+
+    // The case's surface made, then drawn as `quad` over a red frame; the frame's pixels, and
+    // whether the draw was taken for a copy.
+    std::vector<uint8_t> Frame(const SurfaceCase& c, Quad quad, bool* copied) {
+        GRTexture* surface = GR_Texture_CreateTarget(kCopyWidth, kCopyHeight);
+        EXPECT_NE(surface, nullptr);
+        Start_Frame();
+        Matrix saved[3], identity;
+        Matrix_Identity(identity);
+        for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
+        Graphics_SetMatrices(&identity, &identity, &identity);
+        EXPECT_TRUE(GR_Surface_PushTarget());
+        EXPECT_TRUE(GR_Surface_SetTarget(0, surface));
+        Draw_Clear(c.clear);
+        if (c.drawnInto) TranslucentGreenLeftHalf();
+        EXPECT_TRUE(GR_Surface_PopTarget());
+        Draw_Clear(0xFF0000FFu);
+        Blend(5, 6);
+        const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
+        const auto count = static_cast<int32_t>(corners.size());
+        *copied = GR_D3D_CopyInsteadOfDraw(Prim(quad), VF_TEXTURED, surface, corners.data(), count);
+        if (auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(Prim(quad), surface, VF_TEXTURED, count)))
+            for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
+        VertexBuilder::Flush();
+        Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
+        std::vector<uint8_t> frame;
+        EXPECT_TRUE(GR_Surface_ReadPixels(GR_D3D_ScreenTarget(), 0, 0, kCopyWidth, kCopyHeight, frame));
+        End_Frame(false);
+        GR_Texture_Free(surface);
+        RestartHeadlessDevice(kCopyWidth, kCopyHeight);
+        return frame;
+    }
+    ConsoleCapture console;
+};
+
+TEST_P(OpaqueSurfaceCopyTest, IsACopyOnlyOverAnOpaqueClearAndLeavesThePixelsTheDrawLeaves) {
+    const SurfaceCase& c = GetParam();
+    bool copied = true;
+    const std::vector<uint8_t> drawn = Frame(c, Quad::Fan, &copied);
+    EXPECT_FALSE(copied);
+    for (const Quad quad : {Quad::Strip, Quad::List}) {
+        EXPECT_EQ(Frame(c, quad, &copied), drawn) << "quad " << static_cast<int>(quad);
+        EXPECT_EQ(copied, c.copies) << "quad " << static_cast<int>(quad);
+    }
+    EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
+}
+
+const SurfaceCase kSurfaceCases[] = {
+    {.name = "OpaqueClear", .clear = 0xFF40C020u, .copies = true},
+    {.name = "TranslucentClear", .clear = 0x8040C020u},
+    {.name = "ClearToNothing", .clear = 0x00000000u},
+    {.name = "DrawnIntoAfterAnOpaqueClear", .clear = 0xFF40C020u, .drawnInto = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpaqueSurfaceCopyTest, ::testing::ValuesIn(kSurfaceCases),
+                         [](const ::testing::TestParamInfo<SurfaceCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -130,6 +130,8 @@ struct GLDeviceState {
     // What the draw framebuffer's colour attachments and depth attachment hold, and the texture
     // units: a spare texture leaves them as a deleted one would.
     GLuint drawAttached[9] = {};
+    // The textures behind the off-window framebuffer's colour attachments: a draw there writes them.
+    struct GLTexName* drawTargets[8] = {};
     GLuint units[kTrackedUnits] = {};
     struct Spare {
         GLuint name;
@@ -257,8 +259,11 @@ struct GLTexName {
     GLuint name = 0;
     GLenum target = GL_TEXTURE_2D;
     bool spare = false;  // a render target of one level: kept for the next of its kind when let go
+    bool opaque = false;  // every texel's alpha is whole: cleared so, and not written since
     GLDeviceState::Spare kind{};
     ~GLTexName() {
+        for (GLTexName*& target : state->drawTargets)
+            if (target == this) target = nullptr;
         if (state->window.texture == this) {
             GL_BindWindowFramebuffer(*state, false);
             state->window = {};
@@ -434,6 +439,7 @@ void GL_SetTargets(GLDeviceState& s, GLTexName* const colour[8], GLTexName* dept
     w.drawnAsTexture = backBuffer;
     GLenum buffers[8];
     for (GLuint i = 0; i < 8; ++i) {
+        s.drawTargets[i] = colour[i];
         s.drawAttached[i] = colour[i] ? colour[i]->name : 0;
         gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0 + i, s.drawAttached[i], 0);
         buffers[i] = colour[i] ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
@@ -548,6 +554,8 @@ public:
     HRESULT Present(uint32_t syncInterval, uint32_t) override {
         const HostGLFunctions& gl = *state->gl;
         if (gl.glGetGraphicsResetStatus() != GL_NO_ERROR) return DXGI_ERROR_DEVICE_REMOVED;
+        // What a window's framebuffer holds after a swap is its own affair, and so the back buffer's.
+        backBuffer->opaque = false;
         auto* window = static_cast<SDL_Window*>(state->context->Window());
         // Without a window nothing shows the back buffer: a read of it waits for the drawing anyway.
         if (!window) return S_OK;
@@ -908,6 +916,7 @@ public:
         const HostBox b = box ? *box : HostBox{0, 0, 0, w, h, 1};
         if (b.left >= b.right || b.top >= b.bottom || b.right > w || b.bottom > h) return;
         if (t->tex) {
+            t->tex->opaque = false;
             const GLBackBufferWrite written(*state, t->tex.get());
             GL_Upload(*state, *t, subresource, b, data, rowPitch);
             return;
@@ -935,6 +944,7 @@ public:
         const uint32_t size = HostFormat_Size(s->desc.format);
         GL_BackBufferToTexture(*state, s->tex.get());
         const GLBackBufferWrite written(*state, d->tex.get());
+        if (d->tex) d->tex->opaque = false;
         if (s->tex && d->tex) {
             gl.glCopyImageSubData(s->tex->name, s->tex->target, static_cast<GLint>(sourceSub), static_cast<GLint>(b.left),
                                   static_cast<GLint>(b.top), 0, d->tex->name, d->tex->target, static_cast<GLint>(destSub),
@@ -971,6 +981,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         GL_BackBufferToTexture(*state, s->tex.get());
         const GLBackBufferWrite written(*state, d->tex.get());
+        d->tex->opaque = false;
         gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, s->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, d->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
@@ -1174,6 +1185,8 @@ public:
             const GLenum buffer = GL_COLOR_ATTACHMENT0;
             gl.glNamedFramebufferDrawBuffers(fbo, 1, &buffer);
         }
+        // Eight-bit channels hold a whole alpha exactly; wider ones may keep more than one.
+        v->tex->opaque = colour[3] >= 1.0f && (v->format == HostFormat::R8G8B8A8_UNorm || v->format == HostFormat::B8G8R8A8_UNorm);
         GLClearScope unscissored(*state);
         gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (GL_FormatOf(v->format).integer) {
@@ -1250,11 +1263,21 @@ public:
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
         if (!state->vertexShader) return;
-        if (state->window.bound) state->window.copiesAgree = false;
+        if (state->window.bound) {
+            state->window.copiesAgree = false;
+            state->window.texture->opaque = false;
+        } else {
+            for (GLTexName* target : state->drawTargets)
+                if (target) target->opaque = false;
+        }
         ApplyVertexInput();
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
     }
     void Flush() override { state->gl->glFlush(); }
+    bool KnownOpaque(HostTexture2D* texture) override {
+        auto* t = dynamic_cast<GLTextureObj*>(texture);
+        return t && t->tex && t->tex->opaque;
+    }
 };
 
 bool GL_KnownLevel(HostFeatureLevel level) {

@@ -766,17 +766,29 @@ bool TileTarget(const int a[3], const int b[3]) {
     return ma && mb && (shared == 0b1001 || shared == 0b0110);
 }
 
+// Whether the blend leaves the source as it is where the source's alpha is whole: a factor of one
+// or of that alpha on it, of none or of one minus that alpha on the target.
+bool KeepsOpaqueSource(uint32_t source, uint32_t target) {
+    return (source == uint32_t(HostBlend::One) || source == uint32_t(HostBlend::SrcAlpha)) &&
+           (target == uint32_t(HostBlend::Zero) || target == uint32_t(HostBlend::InvSrcAlpha));
+}
+
 // Whether the state writes the sampled texel as it is: untinted (the caller checks the colours),
-// nearest, no test, no fog, no blending (or one that keeps the source whole), every channel.
-bool CopiesTexelAsIs(const DeviceStateDesc& d) {
+// nearest, no test, no fog, no blending (or one that keeps the source whole, or keeps it whole where
+// its alpha is, over a texture the device knows to be opaque), every channel.
+bool CopiesTexelAsIs(const DeviceStateDesc& d, HostTexture2D* texture) {
     if (d.colourWriteMask != 15 || d.depthEnable || d.stencilEnable || d.fogEnable || d.alphaTestEnable ||
         d.cullMode != 0 || d.fillMode == 1 || d.fillMode == 2 || g_BaseTextureStage != 0 || d.magFilter[0] == 1 ||
         d.minFilter[0] == 1 || d.mipFilter[0] == 2)
         return false;
     if (!d.blendEnable) return true;
-    return GR_D3D_MapBlend(d.srcBlend) == uint32_t(HostBlend::One) && GR_D3D_MapBlend(d.destBlend) == uint32_t(HostBlend::Zero) &&
-           GR_D3D_MapBlendAlpha(d.srcBlendAlpha) == uint32_t(HostBlend::One) &&
-           GR_D3D_MapBlendAlpha(d.destBlendAlpha) == uint32_t(HostBlend::Zero);
+    const uint32_t source = GR_D3D_MapBlend(d.srcBlend), target = GR_D3D_MapBlend(d.destBlend);
+    const uint32_t sourceAlpha = GR_D3D_MapBlendAlpha(d.srcBlendAlpha), targetAlpha = GR_D3D_MapBlendAlpha(d.destBlendAlpha);
+    if (source == uint32_t(HostBlend::One) && target == uint32_t(HostBlend::Zero) && sourceAlpha == uint32_t(HostBlend::One) &&
+        targetAlpha == uint32_t(HostBlend::Zero))
+        return true;
+    return KeepsOpaqueSource(source, target) && KeepsOpaqueSource(sourceAlpha, targetAlpha) &&
+           GR_D3D_Context->KnownOpaque(texture);
 }
 
 }  // namespace
@@ -788,7 +800,7 @@ bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* tex
         texture->mipLevels != 1 || !GR_D3D_Context)
         return false;
     const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
-    if ((scripted && scripted->vertex && scripted->pixel) || !CopiesTexelAsIs(g_DeviceStateDesc)) return false;
+    if ((scripted && scripted->vertex && scripted->pixel) || !CopiesTexelAsIs(g_DeviceStateDesc, texture->texture)) return false;
     const GRTexture* surface = nullptr;
     if (!OnlyTarget(&surface)) return false;
     const GRTexture* target = surface ? surface : s_device.screenTarget;
