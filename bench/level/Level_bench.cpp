@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Facade.h"
 #include "GameWorld.h"
 #include "IO_Main.h"
@@ -118,6 +120,9 @@ void RunFramesIn(benchmark::State& state, const char* room, bool recording) {
         state.SkipWithError((std::string("the game left ") + room).c_str());
         return;
     }
+    // The boot wrote the world's data file (tens of MB): flushed now, it does not hold up the
+    // first file the level's frames sync (a frozen scene's picture) inside the timed frames.
+    sync();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) world->Step(1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
