@@ -77,6 +77,42 @@ std::vector<uint8_t> Picture(int32_t width) {
     return pixels;
 }
 
+// A green left half of alpha one half, drawn over what the target holds.
+void TranslucentGreenLeftHalf() {
+    struct ColourVertex { float x, y, z; uint32_t colour; };
+    if (auto* f = static_cast<ColourVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
+        f[0] = {-1, 1, 0, 0x8000FF00u}, f[1] = {0, 1, 0, 0x8000FF00u}, f[2] = {0, -1, 0, 0x8000FF00u};
+        f[3] = {-1, -1, 0, 0x8000FF00u};
+    }
+    VertexBuilder::Flush();
+}
+
+void DrawQuad(GRTexture* texture, const std::vector<TexturedVertex>& corners, Quad quad) {
+    const auto count = static_cast<int32_t>(corners.size());
+    if (auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(Prim(quad), texture, VF_TEXTURED, count)))
+        for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
+    VertexBuilder::Flush();
+}
+
+// `draw` run in a frame of its own under identity matrices; the frame's pixels after it, alpha
+// included. The texture goes with the frame, and the device starts again, so that nothing of
+// one frame reaches the next.
+std::vector<uint8_t> PixelsAfter(GRTexture* texture, const std::function<void()>& draw) {
+    Start_Frame();
+    Matrix saved[3], identity;
+    Matrix_Identity(identity);
+    for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
+    Graphics_SetMatrices(&identity, &identity, &identity);
+    draw();
+    Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
+    std::vector<uint8_t> frame;
+    EXPECT_TRUE(GR_Surface_ReadPixels(GR_D3D_ScreenTarget(), 0, 0, kCopyWidth, kCopyHeight, frame));
+    End_Frame(false);
+    GR_Texture_Free(texture);
+    RestartHeadlessDevice(kCopyWidth, kCopyHeight);
+    return frame;
+}
+
 class TexelCopyTest : public ::testing::TestWithParam<CopyCase> {
 protected:
     void SetUp() override { StartHeadlessDevice(kCopyWidth, kCopyHeight); }
@@ -88,32 +124,12 @@ protected:
         const std::vector<uint8_t> picture = Picture(c.textureWidth);
         GRTexture* texture = GR_Texture_CreateRGBA(picture.data(), c.textureWidth, kCopyHeight);
         EXPECT_NE(texture, nullptr);
-        Start_Frame();
-        Draw_Clear(0xFF0000FFu);
-        Matrix saved[3], identity;
-        Matrix_Identity(identity);
-        for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
-        Graphics_SetMatrices(&identity, &identity, &identity);
-        if (auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
-            struct ColourVertex { float x, y, z; uint32_t colour; };
-            auto* f = reinterpret_cast<ColourVertex*>(v);
-            f[0] = {-1, 1, 0, 0x8000FF00u}, f[1] = {0, 1, 0, 0x8000FF00u}, f[2] = {0, -1, 0, 0x8000FF00u};
-            f[3] = {-1, -1, 0, 0x8000FF00u};
-        }
-        VertexBuilder::Flush();
-        c.state();
-        const std::vector<TexturedVertex> corners = Corners(c, quad);
-        const auto count = static_cast<int32_t>(corners.size());
-        if (auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(Prim(quad), texture, VF_TEXTURED, count)))
-            for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
-        VertexBuilder::Flush();
-        Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
-        std::vector<uint8_t> frame;
-        EXPECT_TRUE(GR_Surface_ReadPixels(GR_D3D_ScreenTarget(), 0, 0, kCopyWidth, kCopyHeight, frame));
-        End_Frame(false);
-        GR_Texture_Free(texture);
-        RestartHeadlessDevice(kCopyWidth, kCopyHeight);
-        return frame;
+        return PixelsAfter(texture, [&] {
+            Draw_Clear(0xFF0000FFu);
+            TranslucentGreenLeftHalf();
+            c.state();
+            DrawQuad(texture, Corners(c, quad), quad);
+        });
     }
     ConsoleCapture console;
 };
@@ -224,45 +240,24 @@ protected:
     void SetUp() override { StartHeadlessDevice(kCopyWidth, kCopyHeight); }
     void TearDown() override { StopHeadlessDevice(); }
 
-    static void TranslucentGreenLeftHalf() {
-        struct ColourVertex { float x, y, z; uint32_t colour; };
-        if (auto* f = static_cast<ColourVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
-            f[0] = {-1, 1, 0, 0x8000FF00u}, f[1] = {0, 1, 0, 0x8000FF00u}, f[2] = {0, -1, 0, 0x8000FF00u};
-            f[3] = {-1, -1, 0, 0x8000FF00u};
-        }
-        VertexBuilder::Flush();
-    }
-
     // The case's surface made, then drawn as `quad` over a red frame; the frame's pixels, and
     // whether the draw was taken for a copy.
     std::vector<uint8_t> Frame(const SurfaceCase& c, Quad quad, bool* copied) {
         GRTexture* surface = GR_Texture_CreateTarget(kCopyWidth, kCopyHeight);
         EXPECT_NE(surface, nullptr);
-        Start_Frame();
-        Matrix saved[3], identity;
-        Matrix_Identity(identity);
-        for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
-        Graphics_SetMatrices(&identity, &identity, &identity);
-        EXPECT_TRUE(GR_Surface_PushTarget());
-        EXPECT_TRUE(GR_Surface_SetTarget(0, surface));
-        Draw_Clear(c.clear);
-        if (c.drawnInto) TranslucentGreenLeftHalf();
-        EXPECT_TRUE(GR_Surface_PopTarget());
-        Draw_Clear(0xFF0000FFu);
-        Blend(5, 6);
-        const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
-        const auto count = static_cast<int32_t>(corners.size());
-        *copied = GR_D3D_CopyInsteadOfDraw(Prim(quad), VF_TEXTURED, surface, corners.data(), count);
-        if (auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(Prim(quad), surface, VF_TEXTURED, count)))
-            for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
-        VertexBuilder::Flush();
-        Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
-        std::vector<uint8_t> frame;
-        EXPECT_TRUE(GR_Surface_ReadPixels(GR_D3D_ScreenTarget(), 0, 0, kCopyWidth, kCopyHeight, frame));
-        End_Frame(false);
-        GR_Texture_Free(surface);
-        RestartHeadlessDevice(kCopyWidth, kCopyHeight);
-        return frame;
+        return PixelsAfter(surface, [&] {
+            EXPECT_TRUE(GR_Surface_PushTarget());
+            EXPECT_TRUE(GR_Surface_SetTarget(0, surface));
+            Draw_Clear(c.clear);
+            if (c.drawnInto) TranslucentGreenLeftHalf();
+            EXPECT_TRUE(GR_Surface_PopTarget());
+            Draw_Clear(0xFF0000FFu);
+            Blend(5, 6);
+            const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
+            *copied = GR_D3D_CopyInsteadOfDraw(Prim(quad), VF_TEXTURED, surface, corners.data(),
+                                               static_cast<int32_t>(corners.size()));
+            DrawQuad(surface, corners, quad);
+        });
     }
     ConsoleCapture console;
 };
