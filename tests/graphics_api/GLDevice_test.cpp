@@ -154,13 +154,18 @@ TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
 TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     BindTriangle();
     SetRasterizer(HostCull::None);
+    // A target of the frame's size in `format`, with its view.
+    auto makeTarget = [&](HostFormat format, HostTexture2D** texture, HostRenderTargetView** targetView) {
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, format, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, texture),
+                  S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(*texture, HostFormat::Unknown, targetView), S_OK);
+    };
     HostTexture2D* other = nullptr;
     HostRenderTargetView* otherView = nullptr;
-    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
-                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                      nullptr, 0, &other),
-              S_OK);
-    ASSERT_EQ(device->CreateRenderTargetView(other, HostFormat::Unknown, &otherView), S_OK);
+    makeTarget(HostFormat::R8G8B8A8_UNorm, &other, &otherView);
+    if (HasFatalFailure()) return;
     const std::vector<uint32_t> pixels(kWidth * kHeight, kRed);
     const float translucent[4] = {0, 0, 0, 0.5f};
     struct Case {
@@ -189,11 +194,8 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     }
     HostTexture2D* wide = nullptr;
     HostRenderTargetView* wideView = nullptr;
-    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R16G16B16A16_Float, 1, 0, HostUsage::Default,
-                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                      nullptr, 0, &wide),
-              S_OK);
-    ASSERT_EQ(device->CreateRenderTargetView(wide, HostFormat::Unknown, &wideView), S_OK);
+    makeTarget(HostFormat::R16G16B16A16_Float, &wide, &wideView);
+    if (HasFatalFailure()) return;
     const float beyond[4] = {0, 0, 0, 2};
     context->ClearRenderTargetView(wideView, beyond);
     EXPECT_FALSE(context->KnownOpaque(wide)) << "a float target's alpha may be more than whole";
