@@ -223,8 +223,11 @@ bool CollectFromIndex(const QueryArea& area, int32_t target, const CObject* obje
     size_t kept = first;
     for (size_t k = first; k < end; ++k) {
         CInstance* i = at[k];
-        if (!i->IsActive() || i == skip || !OfTarget(i, target, object) || !meets(i)) continue;
-        at[kept++] = i;
+        if (!i->IsActive() || i == skip || !OfTarget(i, target, object)) continue;
+        // Kept or not without a branch on the test: a crowd's candidates meet as good as at random.
+        const bool kept1 = meets(i);
+        at[kept] = i;
+        kept += kept1;
     }
     hits.resize(kept);
     if (kept - first > 1) InCreationOrder(hits, first);
