@@ -246,9 +246,9 @@ bool CollectFromIndex(const QueryArea& area, int32_t target, const CObject* obje
         CInstance* i = at[k];
         if (!i->IsActive() || i == skip || !OfTarget(i, target, object)) continue;
         // Kept or not without a branch on the test: a crowd's candidates meet as good as at random.
-        const bool kept1 = meets(i);
+        const bool met = meets(i);
         at[kept] = i;
-        kept += kept1;
+        kept += met;
     }
     hits.resize(kept);
     if (kept - first > 1) InCreationOrder(hits, first);
