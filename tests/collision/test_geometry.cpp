@@ -462,7 +462,8 @@ TEST(CollisionGeometry, APixelCentreIsCoveredWhereTheFloorsOfTheEndsDiffer) {
 TEST(CollisionGeometry, PlainBoxesAnswerAsTheirBodiesInBothModes) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::vector<float> values = {0, 0.5f, 0.50001f, 0.49999f, 1, 15, 15.49999f, 15.5f, 15.50001f, 16, 16.5f,
-                                       -0.5f, -0.49999f, -16, -15.5f, 31, 32, 1e9f, -1e9f, inf, -inf, nan};
+                                       -0.5f, -0.49999f, -16, -15.5f, 31, 32, 1e9f, -1e9f, inf, -inf, nan,
+                                       -0.0f, 8388607.5f, -8388607.5f, 8388608.0f, -8388608.0f};
     CollisionSpriteInfo plain = Square16(), other = Square16(7);
     std::mt19937 random(5);
     auto pick = [&] { return values[random() % values.size()]; };

@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -110,7 +113,7 @@ struct QueryArea {
 // move, whose start-up cost more than the handful.
 template <size_t slots>
 void PlaceByRank(CInstance** at, size_t n) {
-    int32_t ids[slots];
+    alignas(16) int32_t ids[slots];
     struct alignas(16) Held {
         CInstance* item;
     } held[slots];
@@ -119,6 +122,24 @@ void PlaceByRank(CInstance** at, size_t n) {
         held[k].item = at[k];
         ids[k] = at[k]->m_id;
     }
+#if defined(__SSE2__)
+    if constexpr (slots == 8) {
+        // Every slot's count at once, one hit's id against all eight a step.
+        const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(ids));
+        const __m128i second = _mm_load_si128(reinterpret_cast<const __m128i*>(ids + 4));
+        __m128i belowFirst = _mm_setzero_si128(), belowSecond = _mm_setzero_si128();
+        for (size_t j = 0; j < n; ++j) {
+            const __m128i id = _mm_set1_epi32(ids[j]);
+            belowFirst = _mm_sub_epi32(belowFirst, _mm_cmpgt_epi32(first, id));
+            belowSecond = _mm_sub_epi32(belowSecond, _mm_cmpgt_epi32(second, id));
+        }
+        alignas(16) int32_t below[slots];
+        _mm_store_si128(reinterpret_cast<__m128i*>(below), belowFirst);
+        _mm_store_si128(reinterpret_cast<__m128i*>(below + 4), belowSecond);
+        for (size_t k = 0; k < n; ++k) at[below[k]] = held[k].item;
+        return;
+    }
+#endif
     for (size_t k = 0; k < n; ++k) {
         const int32_t id = ids[k];
         int32_t below = 0;
@@ -223,8 +244,11 @@ bool CollectFromIndex(const QueryArea& area, int32_t target, const CObject* obje
     size_t kept = first;
     for (size_t k = first; k < end; ++k) {
         CInstance* i = at[k];
-        if (!i->IsActive() || i == skip || !OfTarget(i, target, object) || !meets(i)) continue;
-        at[kept++] = i;
+        if (!i->IsActive() || i == skip || !OfTarget(i, target, object)) continue;
+        // Kept or not without a branch on the test: a crowd's candidates meet as good as at random.
+        const bool met = meets(i);
+        at[kept] = i;
+        kept += met;
     }
     hits.resize(kept);
     if (kept - first > 1) InCreationOrder(hits, first);

@@ -54,8 +54,9 @@ CollisionQueryBody CInstance_QueryBody(CInstance* instance, CollisionSpriteInfo*
 inline int32_t CInstance_CollisionSpriteIndex(const CInstance* i) {
     return i->m_maskIndex >= 0 ? i->m_maskIndex : i->m_spriteIndex;
 }
-// A candidate of a plain-box sprite against a plain query.
-inline bool CInstance_PlainCandidateCollides(const CollisionQueryBody& a, const CInstance* b) {
+// A candidate of a plain-box sprite against a plain query. In line: a crowd's list queries ask it of
+// each of their candidates, and the call cost about as much as the test.
+[[gnu::always_inline]] inline bool CInstance_PlainCandidateCollides(const CollisionQueryBody& a, const CInstance* b) {
     if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
     return Collision_PlainBoxesCollide(a.box, {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
 }

@@ -202,10 +202,38 @@ inline bool Collision_BoxesApart(const CollisionBox& a, const CollisionBox& b, f
 
 // The boxes of two live colliders of plain-box sprites: what Collision_BodiesCollide answers for
 // them, without the bodies. Inline in every caller: a crowd's pairs and query candidates ask it
-// thousands of times a frame.
+// thousands of times a frame. Where there are lanes, every test is taken at once and the answer
+// made of them without a branch: which of a list query's candidates meet is as good as random,
+// and the tests in turn mispredicted on most of them.
 [[gnu::always_inline]] inline bool Collision_PlainBoxesCollide(const CollisionBox& a, const CollisionBox& b) {
-    bool compat = g_CollisionCompatibility;
+    const bool compat = g_CollisionCompatibility;
+#if defined(__SSE2__)
+    static_assert(sizeof(CollisionBox) == 4 * sizeof(float), "a box is its four edges in a row");
+    const __m128 boxA = _mm_loadu_ps(&a.left), boxB = _mm_loadu_ps(&b.left);
+    // Collision_BoxesApart: (b.left, a.left, b.top, a.top) against (a.right, b.right, a.bottom,
+    // b.bottom) + e, any lane at or beyond (false where a NaN is).
+    const __m128 ends = _mm_add_ps(_mm_unpackhi_ps(boxA, boxB), _mm_set1_ps(compat ? 1.0f : 0.0f));
+    const bool apart = _mm_movemask_ps(_mm_cmpge_ps(_mm_unpacklo_ps(boxB, boxA), ends)) != 0;
+    // Collision_BoxesCoverPixelCentres on both axes, (x, y) in the first lanes: std::max(p, q) is
+    // _mm_max_ps(q, p) and std::min(p, q) _mm_min_ps(q, p), NaNs and signed zeros included.
+    const __m128 lo = _mm_max_ps(boxB, boxA);
+    const __m128 least = _mm_min_ps(boxB, boxA);
+    const __m128 hi = _mm_movehl_ps(least, least);
+    // Collision_Floor lane by lane: outside +-2^23 (or not a number) the value itself.
+    auto floors = [](__m128 v) {
+        const __m128 inRange = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), v), _mm_set1_ps(8388608.0f));
+        __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(inRange, v)));
+        t = _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, v), _mm_set1_ps(1.0f)));
+        return _mm_or_ps(_mm_and_ps(inRange, t), _mm_andnot_ps(inRange, v));
+    };
+    const __m128 wide = _mm_cmpgt_ps(_mm_sub_ps(hi, lo), _mm_set1_ps(2.0f));
+    const __m128 split =
+        _mm_cmpneq_ps(floors(_mm_add_ps(lo, _mm_set1_ps(0.49999f))), floors(_mm_add_ps(hi, _mm_set1_ps(0.5f))));
+    const bool covers = (_mm_movemask_ps(_mm_or_ps(wide, split)) & 3) == 3;
+    return !apart & (compat | covers);
+#else
     if (Collision_BoxesApart(a, b, compat ? 1.0f : 0.0f)) return false;
     return compat || Collision_BoxesCoverPixelCentres(a, b);
+#endif
 }
 
