@@ -102,6 +102,7 @@ int32_t UserVariable() {
         QBObjectBase_SetFixedSlotCount(uint32_t(hp - 100000 + 1));  // as if the compiled code named it
         RValue v;
         RValue_InitReal(&v, 3);
+        v.flags = 0;  // as game code's numbers: the constructor leaves the flags as they were
         Variable_SetOnObject(Instances()[0], hp, ARRAY_INDEX_NONE, &v);
         return hp;
     }();

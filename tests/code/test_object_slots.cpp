@@ -284,7 +284,8 @@ TEST(ObjectSlots, AMissingCellIsTheAbsentCellUntilAWriteMakesTheOwnOne) {
 // The out's own value decides the path too: one holding a counted reference is released by the
 // read whatever the found cell holds, one without is overwritten; each read gives what the full
 // read gives, and every string keeps the count of the values that hold it, a read that finds no
-// cell included.
+// cell included. A number's flags are read as its own (a number without flags is written with
+// none, over an out's flags), whatever the out's flags were.
 TEST(ObjectSlots, TheReadBySlotReleasesWhatTheOutHeldAsTheFullReadDoes) {
     FixedSlots fixed(8);
     const auto [prototype, object] = NewStructWithPrototype();
@@ -293,13 +294,18 @@ TEST(ObjectSlots, TheReadBySlotReleasesWhatTheOutHeldAsTheFullReadDoes) {
     RValue_InitReal(prototype->GetOwnMemberSlot(kBase + 3), 9);
     object->GetOwnMemberSlot(kBase + 5);  // an own cell never assigned
     RValue_InitInt64(object->GetOwnMemberSlot(kBase + 6), 4);  // set, no reference, not a number
+    RValue* flagged = object->GetOwnMemberSlot(kBase + 7);
+    RValue_InitReal(flagged, -1.5);
+    flagged->flags = MEMBER_WRITABLE | MEMBER_ENUMERABLE;
     const Val held = Str("held");
-    const Val outs[] = {Undef(), Num(7), I64(3), Unset(), held};
+    Val flaggedOut = Num(7);
+    flaggedOut.v.flags = MEMBER_CONFIGURABLE;
+    const Val outs[] = {Undef(), Num(7), flaggedOut, I64(3), Unset(), held};
     struct Case {
         int32_t id;
         bool found;
-    } cases[] = {{kBase + 1, true}, {kBase + 2, true},  {kBase + 3, true},    {kBase + 5, true},
-                 {kBase + 6, true}, {kBase + 4, false}, {kBase + 5000, false}};
+    } cases[] = {{kBase + 1, true}, {kBase + 2, true}, {kBase + 3, true},  {kBase + 5, true},
+                 {kBase + 6, true}, {kBase + 7, true}, {kBase + 4, false}, {kBase + 5000, false}};
     for (const Case& c : cases) {
         for (const Val& before : outs) {
             Val bySlot = before, full = before;

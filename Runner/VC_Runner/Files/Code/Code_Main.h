@@ -2,7 +2,9 @@
 // assignments and releases, typed handles, and the conversions with their error texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -179,6 +181,31 @@ RVALUE_INLINE uint32_t RValue_KindOfWhole(const RValue* v, __m128i* bits) {
     *bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
     __asm__("" : "+x"(*bits));
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(*bits, _MM_SHUFFLE(3, 3, 3, 3))));
+}
+#endif
+#if defined(__SSE2__) && defined(__x86_64__)
+// Flags and kind of a value read whole, as one word: flags in the low half, kind in the high.
+RVALUE_INLINE uint64_t RValue_TagOfWhole(const RValue* v, __m128i* bits) {
+    *bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+    __asm__("" : "+x"(*bits));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(*bits, *bits)));
+}
+// The same word read alone, all eight bytes: served from a store of that word or of the whole
+// value, where the kind's four bytes read alone wait for either store to land (the compiler
+// would narrow the read to them: the word is kept whole in its register).
+RVALUE_INLINE uint64_t RValue_TagOf(const RValue* v) {
+    static_assert(offsetof(RValue, kind) == offsetof(RValue, flags) + sizeof(uint32_t));
+    uint64_t tag;
+    std::memcpy(&tag, &v->flags, sizeof tag);
+    __asm__("" : "+r"(tag));
+    return tag;
+}
+// The number in the low half of bits, with no flags, as two eight-byte stores.
+RVALUE_INLINE void RValue_StoreNumberWithoutFlags(RValue* v, __m128i bits) {
+    static_assert(KIND_NUMBER == 0);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(v), bits);
+    const uint64_t tag = 0;
+    std::memcpy(&v->flags, &tag, sizeof tag);
 }
 #endif
 // Safe when dst is src, or when dst's old value holds the only reference to src's record.

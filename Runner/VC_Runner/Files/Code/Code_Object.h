@@ -332,11 +332,20 @@ inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
     // The cell's kind first, then the out's, each a test of its own: in one branch, the cell's
     // test waited on the out's, which is read back from the last store into it. An unset out
     // has nothing to release either, but takes the full read: the two tests share one mask.
-    // Each looks for a number first, which the read then copies after two compares.
-#if defined(__SSE2__)
-    __m128i bits, old;
-    if (RValue_KindSetWithoutRef(RValue_KindOfWhole(cell, &bits))) [[likely]] {
-        if (RValue_KindSetWithoutRef(RValue_KindOfWhole(out, &old))) [[likely]] {
+#if defined(__SSE2__) && defined(__x86_64__)
+    // A number without flags, the common cell, is written as its number and a zero word for
+    // flags and kind: that store has its data at once, so the next read's test of the out
+    // (the same eight bytes) does not wait for this cell's chain of loads. The out's word is
+    // read alone for that: sixteen bytes could not be served from the two stores.
+    __m128i bits;
+    const uint64_t tag = RValue_TagOfWhole(cell, &bits);
+    if (tag == 0) [[likely]] {
+        if (RValue_KindSetWithoutRef(uint32_t(RValue_TagOf(out) >> 32))) [[likely]] {
+            RValue_StoreNumberWithoutFlags(out, bits);
+            return true;
+        }
+    } else if (RValue_KindSetWithoutRef(uint32_t(tag >> 32))) {
+        if (RValue_KindSetWithoutRef(uint32_t(RValue_TagOf(out) >> 32))) [[likely]] {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bits);
             return true;
         }
