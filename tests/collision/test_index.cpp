@@ -672,10 +672,10 @@ TEST(CollisionIndex, GridMeetsTouchingAndFlatBoxesAsTheSearchesDo) {
     EXPECT_GT(bySearch.index.PairCount(), 300);
 }
 
-// One index asked pass after pass while its crowd moves a little, far, grows and thins out among
-// walls that mostly stand still, or move a little or far: the grid kept from the pass before, and
-// the crowd's cells of the others, answer as the searches do whether its cells, and the order and
-// covers of its walls, still fit or not.
+// One index asked pass after pass while its crowd moves a little, far, grows, thins out and has
+// some of it out of play among walls that mostly stand still, or move a little or far: the grid
+// kept from the pass before, and the crowd's cells of the others kept from the pass before, answer
+// as the searches do whether its cells, and the order and covers of its walls, still fit or not.
 TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
     struct Step {
         const char* name;
@@ -690,6 +690,9 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
         // next is 0), a crowd of another kind than the last one's, or back after a kind that was
         // most but no crowd.
         int boxesKind = -1;
+        // The boxes numbered this modulo five stand out of play (inactive, off the list, still in
+        // the tree), as a crowd's items taken out wait for their removal; the others are back.
+        int outOfPlay = -1;
     };
     const Step steps[] = {
         {"first", 0, 0, 1, false, false},   {"again", 0, 0, 1, false, false},
@@ -702,6 +705,9 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
         {"a crowd of another kind, back among the walls", -9000, 4000, 1, false, false, false, false, 0, 2},
         {"a crowd no more", 0, 0, 1, false, false, false, true},
         {"a crowd again", 2, 1, 1, false, false, false, false, 0, 0},
+        {"a fifth out of play", 1, 0, 1, false, false, false, false, 0, -1, 0},
+        {"another fifth out of play", 0, 1, 1, false, false, false, false, 0, -1, 3},
+        {"back in play", -1, -1, 1, false, false},
     };
     constexpr size_t kBoxes = 600, kWalls = 40;
     // By kinds, the boxes are a crowd whose pairs are only with the walls, which collide too.
@@ -751,6 +757,8 @@ TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
                         continue;
                     }
                     if (!c->inTree[i]) continue;
+                    b.active = int(i % 5) != step.outOfPlay;
+                    if (!b.active) continue;
                     if (step.thin && i % 3 == 0) {
                         ASSERT_TRUE(c->world.index.Remove(&b, c->stored[i]));
                         c->inTree[i] = false;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
@@ -578,37 +579,197 @@ struct CollisionIndex::EntryGrid {
         Axis ax, ay;
         Lanes lanes;
         std::vector<CellEntry> list;     // the entries, each once
+        // The item of each of the list's (room kept for every entry of the tree).
+        std::vector<void*> items;
+        // The crowd's kind's entries that are not colliders (a crowd's items taken out of play):
+        // the crowd wants no pair with them, and only the questions of the colliders outside it
+        // read them, those near each (see OfKindNear). Out of the cells, which then hold what
+        // stays from pass to pass. The first ofKindCount of ofKind (room kept for every entry).
+        std::vector<CellEntry> ofKind;
+        size_t ofKindCount = 0;
+        // By the column of their left edges, made at the first question of a pass that reads them:
+        // column c's from kindStarts[c]; kindBack not below the widest one's width.
+        bool ofKindInColumns = false;
+        float kindBack = 0;
+        std::vector<int32_t> kindStarts;
+        std::vector<CellEntry> kindByColumn;
+        std::vector<int32_t> kindColumns;  // scratch: the column of each
         std::vector<Cells> cellsOf;      // of each of the list's
         std::vector<CellEntry> wide;     // those every question reads
         std::vector<int32_t> counts;     // of each cell while they are laid out, else zero
         std::vector<int32_t> starts;     // entries of cell i: entries[starts[i] .. starts[i + 1])
         std::vector<CellEntry> entries;
         std::vector<int32_t> found;      // one question's, room for each entry of the cells read
+        // What the cells were laid out for, by the list's order: the items, their corners and
+        // whether they were wide; the list entry each cell entry and wide one copies. A level's
+        // walls stand from pass to pass, and their cells with them: a list of the same items, each
+        // in the cells it had (whatever its order, index and rank now), takes the cells as they
+        // are, the entries copied in.
+        struct Placed {
+            void* item;
+            float corners[4];
+            bool wide;
+        };
+        std::vector<Placed> placed;
+        std::vector<int32_t> entryOf, wideOf;
+        // Scratch of a reuse: each placed one's entry in the new list; the new list's items by
+        // address, for a list in another order.
+        std::vector<int32_t> moveTo;
+        std::vector<std::pair<void*, int32_t>> byItem;
+        std::vector<Placed> placedMoved;
+        std::vector<Cells> cellsMoved;
         Cells CellsOf(GridLanes::Floats v) const { return EntryGrid::CellsOf(ax, ay, lanes, v); }
         static int64_t Covered(const Cells& c) { return int64_t(c.x1 - c.x0 + 1) * int64_t(c.y1 - c.y0 + 1); }
-        // Cells about the size of the entries' average (of those that are not far larger), as many
-        // as about twice the entries at most.
+        static bool SameCells(const Cells& a, const Cells& b) {
+            return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+        }
+
+        // The cells as the last layout left them when they still hold (see Reuse), else laid out.
         void LayOut() {
+            ofKindInColumns = false;
+            if (!Reuse()) LayOutAnew();
+            found.resize(list.size() * size_t(std::min(kMostCells, kMostRead)) + wide.size() + ofKindCount + 4);
+        }
+        // The ofKind entries that can meet a box with these left and right edges: those whose left
+        // edges lie in the columns from the widest one's width before `left` to `right`.
+        std::pair<const CellEntry*, const CellEntry*> OfKindNear(float left, float right) {
+            if (!ofKindInColumns) PutOfKindInColumns();
+            // Not above any left edge of an entry reaching `left` (a NaN, the first column, where
+            // the width is infinite).
+            const float from = Axis::Below(left - kindBack);
+            const int32_t first = kindStarts[size_t(ax.Cell(from))], last = kindStarts[size_t(ax.Cell(right)) + 1];
+            return {kindByColumn.data() + first, kindByColumn.data() + last};
+        }
+        void PutOfKindInColumns() {
+            const size_t columns = size_t(ax.cells);
+            kindStarts.assign(columns + 1, 0);
+            kindByColumn.resize(ofKindCount);
+            kindColumns.resize(ofKindCount);
+            const CellEntry* const of = ofKind.data();
+            int32_t* const starts = kindStarts.data();
+            int32_t* const columnOf = kindColumns.data();
+            double widest = 0;
+            for (size_t i = 0; i < ofKindCount; ++i) {
+                widest = std::max(widest, double(-of[i].corners[2]) - double(of[i].corners[0]));
+                columnOf[i] = ax.Cell(of[i].corners[0]);
+                ++starts[size_t(columnOf[i]) + 1];
+            }
+            kindBack = Axis::Above(widest);
+            for (size_t c = 0; c < columns; ++c) starts[c + 1] += starts[c];
+            // Each column filled from its start on: starts[c] counts up to its end, which is
+            // column c + 1's start, and they are then put back in place.
+            CellEntry* const to = kindByColumn.data();
+            for (size_t i = 0; i < ofKindCount; ++i) to[starts[columnOf[i]]++] = of[i];
+            for (size_t c = columns; c > 0; --c) starts[c] = starts[c - 1];
+            starts[0] = 0;
+            ofKindInColumns = true;
+        }
+
+        // Whether the list's entry k of the placed one o still goes where o was placed: in the same
+        // cells, or among the wide ones again. Its corners are o's from then on.
+        bool StillPlaced(size_t o, const CellEntry& k) {
+            using namespace GridLanes;
+            Placed& was = placed[o];
+            if (std::memcmp(k.corners, was.corners, sizeof k.corners) == 0) return true;
+            const Cells c = CellsOf(Mirrored(Load(k.corners)));
+            const bool isWide = Covered(c) > kMostCells;
+            if (isWide != was.wide || (!isWide && !SameCells(c, cellsOf[o]))) return false;
+            std::memcpy(was.corners, k.corners, sizeof k.corners);
+            return true;
+        }
+        // The list's entry for each placed one from `from` on, into moveTo, found by address. False
+        // unless each is one entry's.
+        bool FindPlaced(size_t from) {
+            const size_t n = list.size();
+            int32_t* const to = moveTo.data();
+            int bits = 1;
+            while ((size_t(1) << bits) < 2 * (n - from)) ++bits;
+            byItem.assign(size_t(1) << bits, {nullptr, 0});
+            const size_t mask = byItem.size() - 1;
+            const int shift = 64 - bits;
+            for (size_t i = from; i < n; ++i) {
+                if (!items[i]) return false;
+                size_t at = LeafHash(reinterpret_cast<uintptr_t>(items[i]), shift);
+                for (; byItem[at].first; at = (at + 1) & mask)
+                    if (byItem[at].first == items[i]) return false;  // an item entered twice
+                byItem[at] = {items[i], int32_t(i)};
+            }
+            // Each entry found is marked taken: no two placed ones get the same.
+            for (size_t o = from; o < n; ++o) {
+                size_t at = LeafHash(reinterpret_cast<uintptr_t>(placed[o].item), shift);
+                for (; byItem[at].first != placed[o].item || byItem[at].second < 0; at = (at + 1) & mask)
+                    if (!byItem[at].first) return false;
+                to[o] = byItem[at].second;
+                byItem[at].second = -1;
+            }
+            return true;
+        }
+        // The last layout for this list when it holds the same items, each still placed as it was
+        // (see StillPlaced): the entries copied in from the list. The placed ones then take the
+        // list's order. The items mostly come in the order they had, and are matched in place
+        // while they do.
+        bool Reuse() {
+            const size_t n = list.size();
+            if (n != placed.size() || n == 0) return false;
+            const CellEntry* const of = list.data();
+            size_t k = 0;
+            for (; k < n && items[k] == placed[k].item; ++k)
+                if (!StillPlaced(k, of[k])) return false;
+            CellEntry* const placedAt = entries.data();
+            int32_t* const ofEntry = entryOf.data();
+            const size_t placedCount = entries.size();
+            if (k == n) {
+                for (size_t e = 0; e < placedCount; ++e) placedAt[e] = of[ofEntry[e]];
+                for (size_t w = 0; w < wide.size(); ++w) wide[w] = of[wideOf[w]];
+                return true;
+            }
+            moveTo.resize(n);
+            int32_t* const to = moveTo.data();
+            for (size_t o = 0; o < k; ++o) to[o] = int32_t(o);
+            if (!FindPlaced(k)) return false;
+            for (size_t o = k; o < n; ++o)
+                if (!StillPlaced(o, of[to[o]])) return false;
+            // In the list's order from now on.
+            for (size_t e = 0; e < placedCount; ++e) placedAt[e] = of[ofEntry[e] = to[ofEntry[e]]];
+            for (size_t w = 0; w < wide.size(); ++w) wide[w] = of[wideOf[w] = to[wideOf[w]]];
+            placedMoved.resize(n);
+            cellsMoved.resize(n);
+            for (size_t o = 0; o < n; ++o) {
+                placedMoved[size_t(to[o])] = placed[o];
+                cellsMoved[size_t(to[o])] = cellsOf[o];
+            }
+            placed.swap(placedMoved);
+            cellsOf.swap(cellsMoved);
+            return true;
+        }
+
+        // Cells about the size of the entries' average (of those that are not far larger, and the
+        // ofKind ones with them), as many as about twice the entries at most.
+        void LayOutAnew() {
             using namespace GridLanes;
             wide.clear();
+            wideOf.clear();
             // Measured as the grid's own cells are.
             Floats least = Make(INFINITY, INFINITY, INFINITY, INFINITY);
             Doubles sums = Pair(0, 0), most = Pair(0, 0);
-            for (const CellEntry& k : list) {
-                const Floats c = Load(k.corners);
-                const Doubles extent = Extent(c);
-                least = Least(least, c);
-                sums = Add(sums, extent);
-                most = Greatest(most, extent);
-            }
-            const double n = double(std::max<size_t>(list.size(), 1));
+            for (const auto& [of, count] : {std::pair{list.data(), list.size()}, std::pair{ofKind.data(), ofKindCount}})
+                for (const CellEntry& k : std::span(of, count)) {
+                    const Floats c = Load(k.corners);
+                    const Doubles extent = Extent(c);
+                    least = Least(least, c);
+                    sums = Add(sums, extent);
+                    most = Greatest(most, extent);
+                }
+            const double n = double(std::max<size_t>(list.size() + ofKindCount, 1));
             double measured = n;
             if (const Doubles caps = OutlierCaps(sums, n); !AtMost(most, caps)) {
-                Floats keptLeast;
-                Doubles keptSums;
-                if (const size_t kept = MeasureKept(list.data(), list.size(), caps, keptLeast, keptSums)) {
-                    least = keptLeast;
-                    sums = keptSums;
+                Floats keptLeast, kindLeast;
+                Doubles keptSums, kindSums;
+                const size_t kept = MeasureKept(list.data(), list.size(), caps, keptLeast, keptSums) +
+                                    MeasureKept(ofKind.data(), ofKindCount, caps, kindLeast, kindSums);
+                if (kept) {
+                    least = Least(keptLeast, kindLeast);
+                    sums = Add(keptSums, kindSums);
                     measured = double(kept);
                 }
             }
@@ -621,40 +782,53 @@ struct CollisionIndex::EntryGrid {
             lanes.Set(ax, ay);
             const size_t cells = size_t(ax.cells) * size_t(ay.cells);
             counts.assign(cells + 1, 0);
-            size_t placed = 0;
+            size_t placedCount = 0;
             const size_t columns = size_t(ax.cells);
             // Read through locals: the wide list's growth could otherwise be taken to move the
             // others' tables, read again for every entry.
             const size_t listed = list.size();
             const CellEntry* const of = list.data();
             cellsOf.resize(listed);
+            placed.resize(listed);
             Cells* const cellsAt = cellsOf.data();
+            Placed* const note = placed.data();
+            void* const* const itemOf = items.data();
             int32_t* const countOf = counts.data();
             for (size_t i = 0; i < listed; ++i) {
                 const Cells c = CellsOf(Mirrored(Load(of[i].corners)));
                 const int64_t covered = Covered(c);
+                const bool isWide = covered > kMostCells;
+                note[i].item = itemOf[i];
+                std::memcpy(note[i].corners, of[i].corners, sizeof note[i].corners);
+                note[i].wide = isWide;
                 // A wide one is in no cell: its rows are left empty.
-                cellsAt[i] = covered > kMostCells ? Cells{0, 1, 0, 0} : c;
-                if (covered > kMostCells) {
+                cellsAt[i] = isWide ? Cells{0, 1, 0, 0} : c;
+                if (isWide) {
                     wide.push_back(of[i]);
+                    wideOf.push_back(int32_t(i));
                     continue;
                 }
                 for (int32_t y = c.y0; y <= c.y1; ++y)
                     for (int32_t x = c.x0; x <= c.x1; ++x) ++countOf[size_t(y) * columns + size_t(x)];
-                placed += size_t(covered);
+                placedCount += size_t(covered);
             }
             starts.resize(cells + 1);
             RunningSums(countOf, starts.data(), cells + 1);
-            entries.resize(placed);
+            entries.resize(placedCount);
+            entryOf.resize(placedCount);
             // Each cell's end counted down to its start; counts are left zero.
             int32_t* const startOf = starts.data();
             CellEntry* const placedAt = entries.data();
+            int32_t* const ofEntry = entryOf.data();
             for (size_t i = 0; i < listed; ++i) {
                 const Cells c = cellsAt[i];
                 for (int32_t y = c.y0; y <= c.y1; ++y)
-                    for (int32_t x = c.x0; x <= c.x1; ++x) placedAt[size_t(--startOf[size_t(y) * columns + size_t(x)])] = of[i];
+                    for (int32_t x = c.x0; x <= c.x1; ++x) {
+                        const size_t at = size_t(--startOf[size_t(y) * columns + size_t(x)]);
+                        placedAt[at] = of[i];
+                        ofEntry[at] = int32_t(i);
+                    }
             }
-            found.resize(list.size() * size_t(std::min(kMostCells, kMostRead)) + wide.size() + 4);
         }
     };
     OthersCells othersCells;
@@ -667,11 +841,13 @@ struct CollisionIndex::EntryGrid {
     // by tree order and the colliders' boxes are as Build leaves them; the grid is not current
     // after. What the tree holds of each collider goes to entriesOf (kNoEntry to start with): a
     // single entry placed by its box (kOneInside, its index in entryOf), or other entries;
-    // leftOutSplit tells whether any of those left out has other entries. False when a stored
-    // rectangle is not a number.
+    // leftOutSplit tells whether any of those left out has other entries. The entries of
+    // leftOutKind (when not null) that are not colliders go to othersCells.ofKind. False when a
+    // stored rectangle is not a number.
     template <class Client>
     bool BuildOthers(const RTree& from, Client& client, int32_t pass, int32_t colliders, RTreeRect* colliderRects,
-                     const uint8_t* leaveOut, uint8_t* entriesOf, int32_t* entryOf, bool& leftOutSplit) {
+                     const uint8_t* leaveOut, const void* leftOutKind, uint8_t* entriesOf, int32_t* entryOf,
+                     bool& leftOutSplit) {
         tree = nullptr;
         count = 0;
         // The leaves first (see TakeLeaves), then their entries in one loop that holds everything
@@ -686,6 +862,11 @@ struct CollisionIndex::EntryGrid {
         RTreeRect* const boxes = rects.data();
         int32_t* const markOf = marks.data();
         CellEntry* const others = copies.data();
+        if (othersCells.items.size() < total) othersCells.items.resize(total);
+        if (othersCells.ofKind.size() < total) othersCells.ofKind.resize(total);
+        void** const otherItems = othersCells.items.data();
+        CellEntry* const ofKind = othersCells.ofKind.data();
+        size_t ofKindCount = 0;
         for (size_t at = 0; at < total; ++at) {
             itemOf[at] = row[at].ref;
             const int32_t i = int32_t(at), rank = RankOf(markOf[at], pass, colliders);
@@ -698,6 +879,7 @@ struct CollisionIndex::EntryGrid {
             GridLanes::Store(entry.corners, c);
             entry.index = inside ? i : -1 - i;
             entry.rank = rank;
+            otherItems[kept] = row[at].ref;
             if (ofCollider) {
                 colliderRects[rank] = boxes[at];
                 const uint8_t held = entriesOf[rank] == kNoEntry && inside ? kOneInside : kOtherEntries;
@@ -707,6 +889,8 @@ struct CollisionIndex::EntryGrid {
                 // Rare: a collider's box mostly lies inside its one entry.
                 if (held == kOtherEntries) split |= leftOut;
                 kept += !leftOut;
+            } else if (leftOutKind && client.KindOf(row[at].ref) == leftOutKind) {
+                ofKind[ofKindCount++] = entry;
             } else {
                 ++kept;
             }
@@ -715,13 +899,15 @@ struct CollisionIndex::EntryGrid {
         if (!numbers) return false;
         leftOutSplit = split;
         othersCells.list.assign(copies.begin(), copies.begin() + ptrdiff_t(kept));
+        othersCells.ofKindCount = ofKindCount;
         othersCells.LayOut();
         return true;
     }
     // CollectMeeting<true> for a question of the crowd: the same entries in tree order, in
     // othersCells.found. everyRank: whatever their ranks, `after` left aside (the crowd's questions
-    // that meet back).
-    template <bool everyRank = false>
+    // that meet back). ofKindToo: the crowd's kind's entries read too (a question of a collider
+    // outside the crowd); else the others but those.
+    template <bool everyRank = false, bool ofKindToo = false>
     [[gnu::always_inline]] size_t CollectOthersMeeting(const RTreeRect& box, int32_t after) {
         OthersCells& o = othersCells;
         int32_t* out = o.found.data();
@@ -752,6 +938,10 @@ struct CollisionIndex::EntryGrid {
                     consider(entries[k]);
             }
             for (; wide < wideEnd; ++wide) consider(*wide);
+        }
+        if constexpr (ofKindToo) {
+            const auto [near, nearEnd] = o.OfKindNear(box.minX, box.maxX);
+            for (const CellEntry* k = near; k < nearEnd; ++k) consider(*k);
         }
         if (signs < 0) n = KeepBothMeeting(out, n, box);
         if (n > 1) SortFound(out, n);
@@ -1269,7 +1459,7 @@ bool CollisionIndex::GridPairsWith(Client& client, bool crowdOnly) {
         g.entriesOf.assign(g.colliders.size(), EntryGrid::kNoEntry);
         g.entryOf.resize(g.colliders.size());
         bool crowdSplit = false;
-        if (!g.grid.BuildOthers(*m_tree, client, m_pass, colliders, g.rects.data(), g.ofCrowd.data(),
+        if (!g.grid.BuildOthers(*m_tree, client, m_pass, colliders, g.rects.data(), g.ofCrowd.data(), g.crowdKind,
                                 g.entriesOf.data(), g.entryOf.data(), crowdSplit))
             return giveBack();
         meetBack = !crowdSplit;
@@ -1358,7 +1548,7 @@ inline void CollisionIndex::PutOutsidePairs(int pairsBefore) {
         for (; held < size_t(u.at - pairsBefore); ++held) AddPair(g.held[held].collider, g.held[held].other);
         void* e = g.colliders[size_t(u.order)].item;
         // Its others, then the crowd's entries it meets, each in tree order: the two merged.
-        const size_t n = grid.CollectOthersMeeting(g.rects[size_t(u.order)], u.order);
+        const size_t n = grid.CollectOthersMeeting<false, true>(g.rects[size_t(u.order)], u.order);
         const int32_t* found = grid.othersCells.found.data();
         const uint64_t ofU = uint64_t(u.order) << 32;
         size_t k = 0;
