@@ -210,10 +210,10 @@ inline bool Collision_BoxesApart(const CollisionBox& a, const CollisionBox& b, f
 #if defined(__SSE2__)
     static_assert(sizeof(CollisionBox) == 4 * sizeof(float), "a box is its four edges in a row");
     const __m128 boxA = _mm_loadu_ps(&a.left), boxB = _mm_loadu_ps(&b.left);
-    // Collision_BoxesApart: (b.left, a.left, b.top, a.top) against (a.right, b.right, a.bottom,
-    // b.bottom) + e, any lane at or beyond (false where a NaN is).
+    // Not Collision_BoxesApart: no lane of (b.left, a.left, b.top, a.top) at or beyond (a.right,
+    // b.right, a.bottom, b.bottom) + e (a NaN's lane is not).
     const __m128 ends = _mm_add_ps(_mm_unpackhi_ps(boxA, boxB), _mm_set1_ps(compat ? 1.0f : 0.0f));
-    const bool apart = _mm_movemask_ps(_mm_cmpge_ps(_mm_unpacklo_ps(boxB, boxA), ends)) != 0;
+    const bool near = _mm_movemask_ps(_mm_cmpge_ps(_mm_unpacklo_ps(boxB, boxA), ends)) == 0;
     // Collision_BoxesCoverPixelCentres on both axes, (x, y) in the first lanes: std::max(p, q) is
     // _mm_max_ps(q, p) and std::min(p, q) _mm_min_ps(q, p), NaNs and signed zeros included.
     const __m128 lo = _mm_max_ps(boxB, boxA);
@@ -230,7 +230,7 @@ inline bool Collision_BoxesApart(const CollisionBox& a, const CollisionBox& b, f
     const __m128 split =
         _mm_cmpneq_ps(floors(_mm_add_ps(lo, _mm_set1_ps(0.49999f))), floors(_mm_add_ps(hi, _mm_set1_ps(0.5f))));
     const bool covers = (_mm_movemask_ps(_mm_or_ps(wide, split)) & 3) == 3;
-    return !apart & (compat | covers);
+    return near & (compat | covers);
 #else
     if (Collision_BoxesApart(a, b, compat ? 1.0f : 0.0f)) return false;
     return compat || Collision_BoxesCoverPixelCentres(a, b);
