@@ -250,7 +250,8 @@ bool CollectFromIndex(const QueryArea& area, int32_t target, const CObject* obje
         at[kept] = i;
         kept += met;
     }
-    hits.resize(kept);
+    // Only ever shrinks: erase sets the end in line, where resize called its growing path.
+    hits.erase(hits.begin() + ptrdiff_t(kept), hits.end());
     if (kept - first > 1) InCreationOrder(hits, first);
     return true;
 }
