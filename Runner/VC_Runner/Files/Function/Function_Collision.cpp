@@ -250,7 +250,8 @@ bool CollectFromIndex(const QueryArea& area, int32_t target, const CObject* obje
         at[kept] = i;
         kept += met;
     }
-    hits.resize(kept);
+    // Only ever shrinks: erase sets the end in line, where resize called its growing path.
+    hits.erase(hits.begin() + ptrdiff_t(kept), hits.end());
     if (kept - first > 1) InCreationOrder(hits, first);
     return true;
 }
@@ -779,7 +780,9 @@ CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t t
                        [](CInstance* i, const CollisionQueryBody& body) { return CInstance_CollidesWithBody(body, i); });
 }
 
-int32_t Command_InstancePlaceList(CInstance* self, float x, float y, int32_t target, int32_t list, bool ordered) {
+// Flattened: a crowd's boxes each ask once a step, and the search's frame was a layer of its own.
+[[gnu::flatten]] int32_t Command_InstancePlaceList(CInstance* self, float x, float y, int32_t target, int32_t list,
+                                                   bool ordered) {
     return QueryIntoList(list, x, y, ordered, [&](CollisionHits* hits) { Command_InstancePlace(self, x, y, target, hits); });
 }
 
