@@ -41,6 +41,27 @@ TEST(CHashMap, DoublesOnTheInsertMadeWhileCountExceedsTheLimit) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(*map.Find(i), i);
 }
 
+// Reserving for a count takes the capacity the inserts alone would reach, on a map not yet
+// allocated and on one holding entries, and those inserts then grow nothing.
+TEST(CHashMap, ReserveTakesTheCapacityTheInsertsWouldReach) {
+    for (int held : {0, 3, 6}) {
+        for (int count : {0, 1, 5, 6, 10, 11, 100, 1000}) {
+            if (count < held) continue;
+            CHashMap<int32_t, int32_t> reserved(8), grown(8);
+            for (int i = 0; i < held; ++i) reserved.Insert(i, i), grown.Insert(i, i);
+            for (int i = held; i < count; ++i) grown.Insert(i, i);
+            reserved.Reserve(uint32_t(count));
+            const uint32_t capacity = reserved.Capacity();
+            EXPECT_EQ(capacity, grown.Capacity()) << held << " held, " << count;
+            for (int i = 0; i < held; ++i) EXPECT_EQ(*reserved.Find(i), i) << held << " held, " << count;
+            for (int i = held; i < count; ++i) reserved.Insert(i, i);
+            EXPECT_EQ(reserved.Capacity(), capacity) << held << " held, " << count;
+            EXPECT_EQ(reserved.Count(), uint32_t(count));
+            for (int i = 0; i < count; ++i) EXPECT_EQ(*reserved.Find(i), i) << held << " held, " << count;
+        }
+    }
+}
+
 TEST(CHashMap, RemovalShiftsTheCollisionChainBack) {
     ChosenMap map(16);
     // Three keys at home 1, then one at home 2 that is displaced behind them.

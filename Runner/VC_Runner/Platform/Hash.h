@@ -66,6 +66,19 @@ public:
         Size(capacity);
     }
 
+    // Grows the map at once to the capacity that count entries would grow it to one insert
+    // at a time; a map not yet allocated only takes the new size.
+    void Reserve(uint32_t count) {
+        uint32_t cap = m_curSize;
+        while (count > GrowLimit(cap) + 1) cap *= 2;
+        if (cap == m_curSize) return;
+        if (!m_elements) {
+            Size(int(cap));
+            return;
+        }
+        Rehash(cap);
+    }
+
     int FindIndex(K key) const {
         if (!m_elements) return -1;
         uint32_t h = StoredHash(KeyPolicy::Hash(key));

@@ -411,10 +411,7 @@ CLayerElement* LayerElement_New(uint32_t kind) {
 CLayerElement* LayerElement_NewParticleSystem() { return LayerElement_New(LAYER_ELEMENT_PARTICLE_SYSTEM); }
 CLayerElement* LayerElement_NewSequence() { return LayerElement_New(LAYER_ELEMENT_SEQUENCE); }
 
-namespace {
-// Layer_LinkElement but for the entry under the instance's id, which an instance's element
-// keeps while it moves between layers.
-void LinkElementOnly(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
+void Layer_ListElement(CLayer* layer, CLayerElement* element, bool appendAtEnd) {
     ++layer->elementCount;
     if (element->kind == LAYER_ELEMENT_INSTANCE) ++layer->instanceElementCount;
     if (appendAtEnd) {
@@ -427,6 +424,25 @@ void LinkElementOnly(CRoom* room, CLayer* layer, CLayerElement* element, bool ap
         InsertElementAfter(layer, after, element);
     }
     element->layer = layer;
+}
+
+void Room_IndexElements(CRoom* room, const std::vector<CLayerElement*>& elements) {
+    uint32_t instances = 0;
+    for (const CLayerElement* e : elements) instances += e->kind == LAYER_ELEMENT_INSTANCE;
+    room->elementMap.Reserve(room->elementMap.Count() + uint32_t(elements.size()));
+    room->instanceElementMap.Reserve(room->instanceElementMap.Count() + instances);
+    for (CLayerElement* e : elements) {
+        room->elementMap.Insert(e->id, e);
+        if (e->kind == LAYER_ELEMENT_INSTANCE)
+            room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(e)->instanceId, e);
+    }
+}
+
+namespace {
+// Layer_LinkElement but for the entry under the instance's id, which an instance's element
+// keeps while it moves between layers.
+void LinkElementOnly(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
+    Layer_ListElement(layer, element, appendAtEnd);
     room->elementMap.Insert(element->id, element);
 }
 }  // namespace

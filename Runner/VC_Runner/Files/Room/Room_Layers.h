@@ -5,6 +5,7 @@
 #include "Needs.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "Code_Main.h"
 #include "Code_Object.h"
@@ -153,6 +154,10 @@ CLayerElement* LayerElement_New(uint32_t kind);  // a fresh record of the kind f
 CLayerElement* LayerElement_NewParticleSystem();
 CLayerElement* LayerElement_NewSequence();
 void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd);
+// The two halves of Layer_LinkElement, for a loader that links many elements: each goes into
+// its layer's list, then all of them into the room's maps at once, which grow once for them.
+void Layer_ListElement(CLayer* layer, CLayerElement* element, bool appendAtEnd);
+void Room_IndexElements(CRoom* room, const std::vector<CLayerElement*>& elements);
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool createRuntime);
 int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* element, bool createRuntime, bool createLayer);
 CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer);
