@@ -59,7 +59,7 @@ struct LayerReader {
     const DataFileView& file;
     CRoom* pattern;
     int32_t roomIndex;
-    std::vector<CLayerElement*> linked;
+    std::vector<CLayerElement*> linked;  // the elements listed so far, entered into the room's maps at the end
 
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
@@ -441,7 +441,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
 
     if (room.formatVersion >= 2 && layersAt != 0) {
         CRoom* pattern = Room_Pattern(index);
-        LayerReader reader{file, pattern, index};
+        LayerReader reader{file, pattern, index, {}};
         DataCursor list(file, layersAt, file.size);
         int32_t count = list.I32();
         if (!list.Ok()) return fail("the layer list");
