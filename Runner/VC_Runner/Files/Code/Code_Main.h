@@ -172,19 +172,10 @@ RVALUE_INLINE void RValue_CopyWhole(RValue* dst, const RValue* src) {
     *dst = *src;
 #endif
 }
-#if defined(__SSE2__)
-// The kind of a value read with the whole value, in one load, into *bits. A kind read alone,
-// four bytes of a value just written whole, waits for that store to land, where a read of the
-// same sixteen bytes is forwarded from it; given the whole value, the compiler would read the
-// kind from memory again: the value is kept whole in its register.
-RVALUE_INLINE uint32_t RValue_KindOfWhole(const RValue* v, __m128i* bits) {
-    *bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
-    __asm__("" : "+x"(*bits));
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(*bits, _MM_SHUFFLE(3, 3, 3, 3))));
-}
-#endif
 #if defined(__SSE2__) && defined(__x86_64__)
-// Flags and kind of a value read whole, as one word: flags in the low half, kind in the high.
+// Flags and kind of a value read with the whole value, in one load, into *bits: flags in the low
+// half, kind in the high. Given the whole value, the compiler would read the word from memory
+// again: the value is kept whole in its register.
 RVALUE_INLINE uint64_t RValue_TagOfWhole(const RValue* v, __m128i* bits) {
     *bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
     __asm__("" : "+x"(*bits));

@@ -426,6 +426,21 @@ void Layer_ListElement(CLayer* layer, CLayerElement* element, bool appendAtEnd) 
     element->layer = layer;
 }
 
+namespace {
+// The entry under the instance's id, which an instance's element keeps while it moves between
+// layers.
+void IndexInstanceElement(CRoom* room, CLayerElement* element) {
+    if (element->kind == LAYER_ELEMENT_INSTANCE)
+        room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(element)->instanceId, element);
+}
+
+// Layer_LinkElement but for the entry under the instance's id.
+void LinkElementOnly(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
+    Layer_ListElement(layer, element, appendAtEnd);
+    room->elementMap.Insert(element->id, element);
+}
+}  // namespace
+
 void Room_IndexElements(CRoom* room, const std::vector<CLayerElement*>& elements) {
     uint32_t instances = 0;
     for (const CLayerElement* e : elements) instances += e->kind == LAYER_ELEMENT_INSTANCE;
@@ -433,24 +448,13 @@ void Room_IndexElements(CRoom* room, const std::vector<CLayerElement*>& elements
     room->instanceElementMap.Reserve(room->instanceElementMap.Count() + instances);
     for (CLayerElement* e : elements) {
         room->elementMap.Insert(e->id, e);
-        if (e->kind == LAYER_ELEMENT_INSTANCE)
-            room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(e)->instanceId, e);
+        IndexInstanceElement(room, e);
     }
 }
 
-namespace {
-// Layer_LinkElement but for the entry under the instance's id, which an instance's element
-// keeps while it moves between layers.
-void LinkElementOnly(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
-    Layer_ListElement(layer, element, appendAtEnd);
-    room->elementMap.Insert(element->id, element);
-}
-}  // namespace
-
 void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
     LinkElementOnly(room, layer, element, appendAtEnd);
-    if (element->kind == LAYER_ELEMENT_INSTANCE)
-        room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(element)->instanceId, element);
+    IndexInstanceElement(room, element);
 }
 
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool createRuntime) {
