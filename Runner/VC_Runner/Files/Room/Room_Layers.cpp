@@ -378,6 +378,7 @@ void Layer_Destroy(CRoom* room, int32_t layerId) {
 }
 
 void Room_FreeLayers(CRoom* room, bool instancesAlive) {
+    room->elementsUnindexed = false;  // every element goes: the maps need not take them first
     while (CLayer* layer = room->layersFirst) {
         while (CLayerElement* element = layer->elementsFirst) {
             if (!instancesAlive && element->kind == LAYER_ELEMENT_INSTANCE)
@@ -427,29 +428,49 @@ void Layer_ListElement(CLayer* layer, CLayerElement* element, bool appendAtEnd) 
 }
 
 namespace {
+// A loaded pattern's elements, entered into its maps in the order they were listed: by id, as
+// the loader gives ids in that order. The maps grow once for them.
+void IndexListedElements(CRoom* room) {
+    room->elementsUnindexed = false;
+    std::vector<CLayerElement*> elements;
+    uint32_t instances = 0;
+    for (CLayer* layer = room->layersFirst; layer; layer = layer->next)
+        for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
+            elements.push_back(e);
+            instances += e->kind == LAYER_ELEMENT_INSTANCE;
+        }
+    std::sort(elements.begin(), elements.end(), [](const CLayerElement* a, const CLayerElement* b) { return a->id < b->id; });
+    room->elementMap.Reserve(room->elementMap.Count() + uint32_t(elements.size()));
+    room->instanceElementMap.Reserve(room->instanceElementMap.Count() + instances);
+    for (CLayerElement* e : elements) {
+        room->elementMap.Insert(e->id, e);
+        if (e->kind == LAYER_ELEMENT_INSTANCE)
+            room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(e)->instanceId, e);
+    }
+}
+
 // The entry under the instance's id, which an instance's element keeps while it moves between
 // layers.
 void IndexInstanceElement(CRoom* room, CLayerElement* element) {
     if (element->kind == LAYER_ELEMENT_INSTANCE)
-        room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(element)->instanceId, element);
+        Room_InstanceElements(room).Insert(static_cast<CLayerInstanceElement*>(element)->instanceId, element);
 }
 
 // Layer_LinkElement but for the entry under the instance's id.
 void LinkElementOnly(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
     Layer_ListElement(layer, element, appendAtEnd);
-    room->elementMap.Insert(element->id, element);
+    Room_ElementsById(room).Insert(element->id, element);
 }
 }  // namespace
 
-void Room_IndexElements(CRoom* room, const std::vector<CLayerElement*>& elements) {
-    uint32_t instances = 0;
-    for (const CLayerElement* e : elements) instances += e->kind == LAYER_ELEMENT_INSTANCE;
-    room->elementMap.Reserve(room->elementMap.Count() + uint32_t(elements.size()));
-    room->instanceElementMap.Reserve(room->instanceElementMap.Count() + instances);
-    for (CLayerElement* e : elements) {
-        room->elementMap.Insert(e->id, e);
-        IndexInstanceElement(room, e);
-    }
+void Room_IndexElementsOnFirstUse(CRoom* room) { room->elementsUnindexed = true; }
+CHashMap<int32_t, CLayerElement*>& Room_ElementsById(CRoom* room) {
+    if (room->elementsUnindexed) IndexListedElements(room);
+    return room->elementMap;
+}
+CHashMap<int32_t, CLayerElement*>& Room_InstanceElements(CRoom* room) {
+    if (room->elementsUnindexed) IndexListedElements(room);
+    return room->instanceElementMap;
 }
 
 void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
@@ -480,7 +501,7 @@ CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer)
     if (!room) return nullptr;
     CLayerElement* element = room->lastElement;
     if (!element || element->id != id) {
-        CLayerElement** found = room->elementMap.Find(id);
+        CLayerElement** found = Room_ElementsById(room).Find(id);
         element = found ? *found : nullptr;
         if (element) room->lastElement = element;
     }
@@ -489,15 +510,15 @@ CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer)
 }
 
 void LayerElement_Remove(CRoom* room, CLayer* layer, CLayerElement* element, bool destroyInstance) {
-    room->elementMap.Delete(element->id);
+    Room_ElementsById(room).Delete(element->id);
     if (room->lastElement == element) room->lastElement = nullptr;
     LayerElement_ReleaseRuntime(room, element);
     int32_t destroyId = -1;
     if (element->kind == LAYER_ELEMENT_INSTANCE) {
         auto* e = static_cast<CLayerInstanceElement*>(element);
         // Only the map entry that is this element: a newer element may hold the id now.
-        if (CLayerElement** held = room->instanceElementMap.Find(e->instanceId); held && *held == element)
-            room->instanceElementMap.Delete(e->instanceId);
+        if (CLayerElement** held = Room_InstanceElements(room).Find(e->instanceId); held && *held == element)
+            Room_InstanceElements(room).Delete(e->instanceId);
         if (e->instance) {
             e->instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
             e->instance->m_layer = -1;
@@ -573,7 +594,7 @@ void TakeLayer(CInstance* instance, const CLayer* layer) {
 
 void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
     if (!room || !layer) return;
-    if (CLayerElement** found = room->instanceElementMap.Find(instance->m_id)) {
+    if (CLayerElement** found = Room_InstanceElements(room).Find(instance->m_id)) {
         auto* held = static_cast<CLayerInstanceElement*>(*found);
         if (held->instance == instance) {
             g_DebugConsole->Output("Attempting to add instance %d multiple times to a layer\n", instance->m_id);
@@ -600,7 +621,7 @@ void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
 }
 
 void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance) {
-    CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
+    CLayerElement** found = Room_InstanceElements(room).Find(instance->m_id);
     if (found && static_cast<CLayerInstanceElement*>(*found)->instance == instance) {
         CLayerElement* element = *found;
         CLayer* layer = element->layer;
@@ -737,11 +758,11 @@ void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
     // A small step of the only instance of a dynamic layer carries the layer along.
     if (std::fabs(double(instance->m_depth) - double(layer->depth)) < 20.0 && layer->dynamic &&
         layer->elementCount == 1) {
-        CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
+        CLayerElement** found = Room_InstanceElements(room).Find(instance->m_id);
         if (found && *found == layer->elementsFirst) Layer_SetDepth(room, layer, depth, true);
         return;
     }
-    CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
+    CLayerElement** found = Room_InstanceElements(room).Find(instance->m_id);
     auto* element = found ? static_cast<CLayerInstanceElement*>(*found) : nullptr;
     CLayer* from = element ? element->layer : nullptr;
     if (!element || element->instance != instance || element->instanceId != instance->m_id || !from) {
@@ -753,7 +774,7 @@ void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
     // would have it (a new element id, the new layer's front or, for an instance of the inactive
     // list, its end), the record kept rather than given back and taken again: most changes of
     // depth are of instances just made (drops drawn at random depths), every step.
-    room->elementMap.Delete(element->id);
+    Room_ElementsById(room).Delete(element->id);
     if (room->lastElement == element) room->lastElement = nullptr;
     UnlinkElement(from, element);
     instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
@@ -773,7 +794,7 @@ void Room_ReplaceForDepth(CRoom* room, CInstance* instance) { Layer_ApplyInstanc
 
 int32_t Room_FindInstanceLayerId(CRoom* room, int32_t instanceId) {
     if (!room) return -1;
-    CLayerElement** found = room->instanceElementMap.Find(instanceId);
+    CLayerElement** found = Room_InstanceElements(room).Find(instanceId);
     return found && (*found)->layer ? (*found)->layer->id : -1;
 }
 

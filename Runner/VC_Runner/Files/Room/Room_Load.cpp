@@ -59,7 +59,6 @@ struct LayerReader {
     const DataFileView& file;
     CRoom* pattern;
     int32_t roomIndex;
-    std::vector<CLayerElement*> linked;  // the elements listed so far, entered into the room's maps at the end
 
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
@@ -193,11 +192,10 @@ struct LayerReader {
 
     // Ids go in file order, and each element goes to the front: the pattern holds them in
     // reverse, and the room-start copy, linking each at the front again, restores file order.
-    // The room's maps take them all at the end (Room_IndexElements), in this order.
+    // The room's maps take them on first use, in id order (Room_IndexElementsOnFirstUse).
     void Link(CLayer* layer, CLayerElement* element) {
         element->id = Layer_TakeElementId();
         Layer_ListElement(layer, element, false);
-        linked.push_back(element);
     }
 
     bool Layer(uint32_t at) {
@@ -441,19 +439,16 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
 
     if (room.formatVersion >= 2 && layersAt != 0) {
         CRoom* pattern = Room_Pattern(index);
-        LayerReader reader{file, pattern, index, {}};
+        LayerReader reader{file, pattern, index};
         DataCursor list(file, layersAt, file.size);
         int32_t count = list.I32();
         if (!list.Ok()) return fail("the layer list");
         if (count > 0 && size_t(count) > list.Left() / 4) return fail("the layer list");
+        Room_IndexElementsOnFirstUse(pattern);
         for (int32_t i = 0; i < count; ++i) {
             uint32_t layerAt = list.U32();
-            if (!list.Ok() || !reader.Layer(layerAt)) {
-                Room_IndexElements(pattern, reader.linked);
-                return list.Ok() ? false : fail("the layer list");
-            }
+            if (!list.Ok() || !reader.Layer(layerAt)) return list.Ok() ? false : fail("the layer list");
         }
-        Room_IndexElements(pattern, reader.linked);
     }
     if (room.formatVersion >= 3 && sequencesAt != 0) {
         DataCursor list(file, sequencesAt, file.size);
