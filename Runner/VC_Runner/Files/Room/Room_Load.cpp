@@ -472,16 +472,16 @@ bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     uint32_t count = list.Count(4);
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
     Room_ClearPatterns(count);
-    std::vector<RoomData>& table = Room_Table();
-    table.clear();
-    table.resize(count);  // made in place: no copy of a default record per slot
+    RoomDataTable& table = Room_Table();
+    table.ResetEmpty(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t at = list.U32();
-        if (at == 0) {  // an empty slot of the table
-            table[i].exists = false;
-            continue;
+        if (at == 0) continue;  // an empty slot of the table
+        if (!ReadRoom(file, at, int32_t(i), table.Fill(i))) {
+            // The slots not reached stay default rooms, as a table made whole before the read has them.
+            for (uint32_t rest = i + 1; rest < count; ++rest) table.Fill(rest);
+            return false;
         }
-        if (!ReadRoom(file, at, int32_t(i), table[i])) return false;
     }
     return true;
 }
