@@ -59,6 +59,7 @@ struct LayerReader {
     const DataFileView& file;
     CRoom* pattern;
     int32_t roomIndex;
+    std::vector<uint32_t> records;  // of the asset list being read, its storage kept for the next
 
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
@@ -124,7 +125,6 @@ struct LayerReader {
 
     // Elements of an asset list, taken in file order.
     bool Assets(CLayer* layer, uint32_t listAt, uint32_t kind) {
-        std::vector<uint32_t> records;
         size_t size = kind == LAYER_ELEMENT_TILE ? 48 : kind == LAYER_ELEMENT_PARTICLE_SYSTEM ? 32 : 44;
         if (!ReadList(file, listAt, size, &records)) return Fail("an asset list");
         for (uint32_t at : records) {
@@ -394,7 +394,9 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
     room.instances.reserve(records.size());
     for (uint32_t where : records) {
         const uint8_t* p = file.data + where;
-        RoomInstanceData instance;
+        // A record naming no object of the game (the objects come first in the file) places nothing.
+        if (!Object_Exists(Word(p, 2))) continue;
+        RoomInstanceData& instance = room.instances.emplace_back();
         instance.x = Word(p, 0);
         instance.y = Word(p, 1);
         instance.objectIndex = Word(p, 2);
@@ -409,11 +411,8 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         instance.alpha = Alpha(colour);
         instance.angle = Real(p, 10);
         int32_t preCode = Word(p, 11);
-        // A record naming no object of the game (the objects come first in the file) places nothing.
-        if (!Object_Exists(instance.objectIndex)) continue;
         instance.creationCode = code != -1 ? Code_Add(code, 0) : -1;
         instance.preCreationCode = preCode != -1 ? Code_Add(preCode, 0) : -1;
-        room.instances.push_back(instance);
     }
     if (!ReadList(file, tilesAt, 48, &records)) return fail("a tile");
     room.tiles.reserve(records.size());
@@ -439,7 +438,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
 
     if (room.formatVersion >= 2 && layersAt != 0) {
         CRoom* pattern = Room_Pattern(index);
-        LayerReader reader{file, pattern, index};
+        LayerReader reader{file, pattern, index, {}};
         DataCursor list(file, layersAt, file.size);
         int32_t count = list.I32();
         if (!list.Ok()) return fail("the layer list");
