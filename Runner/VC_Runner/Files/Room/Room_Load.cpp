@@ -470,7 +470,10 @@ bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);
     uint32_t count = list.Count(4);
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
-    Room_ClearPatterns(count);
+    const uint8_t* offsets = file.data + list.Position();  // the count checked they lie in the chunk
+    size_t present = 0;
+    for (uint32_t i = 0; i < count; ++i) present += DataFile_U32At(offsets + 4 * size_t(i)) != 0;
+    Room_ClearPatterns(present);
     RoomDataTable& table = Room_Table();
     table.ResetEmpty(count);
     for (uint32_t i = 0; i < count; ++i) {

@@ -63,25 +63,28 @@ std::vector<int32_t> s_roomOrder;
 // mutable hand-out of the table forgets the index.
 NameIndex s_roomNames{NameIndex::Keep::First};
 
-// The patterns of a loaded table share one block, a slot per room, made with the first of them:
-// a room is larger than the allocator's size classes, so alone each costs a cleared heap block.
-// A pattern of a room added later is allocated alone.
+// The patterns of a loaded table share one block, a slot per room present taken in the order the
+// patterns are made, the block made with the first of them: a room is larger than the allocator's
+// size classes, so alone each costs a cleared heap block, and a slot per slot of the table would
+// spread a few dozen patterns over megabytes of fresh pages. Once the slots are taken (a room
+// added later, a pattern made again) a pattern is allocated alone.
 struct PatternBlock {
     CRoom* first = nullptr;
-    size_t slots = 0;
+    size_t slots = 0, taken = 0;
     bool Holds(const CRoom* room) const { return first && room >= first && room < first + slots; }
-    void* Slot(int32_t index) {
-        if (size_t(index) >= slots) return nullptr;
+    void* Take() {
+        if (taken >= slots) return nullptr;
         static_assert(alignof(CRoom) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         if (!first && !(first = static_cast<CRoom*>(MemoryManager_Alloc(sizeof(CRoom) * slots, __FILE__, __LINE__, false))))
             throw std::bad_alloc();
-        return first + index;
+        return first + taken++;
     }
     // Once no pattern lies in it.
     void Release(size_t rooms) {
         MemoryManager_Free(first);
         first = nullptr;
         slots = rooms;
+        taken = 0;
     }
 };
 PatternBlock s_patternBlock;
@@ -156,7 +159,7 @@ CRoom* Room_Pattern(int32_t index) {
     auto& pattern = s_patterns[size_t(index)];
     if (!pattern) {
         const RoomData& data = Rooms()[size_t(index)];
-        void* slot = s_patternBlock.Slot(index);
+        void* slot = s_patternBlock.Take();
         pattern.reset(slot ? new (slot) CRoom() : new CRoom());
         pattern->index = index;
         pattern->name = data.name;

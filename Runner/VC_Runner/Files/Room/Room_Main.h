@@ -70,7 +70,7 @@ void Room_FitWindowToViews(CRoom* room);
 // first need, its layers copied into the room each time it starts. Null for no room.
 CRoom* Room_Pattern(int32_t index);
 const CRoom* Room_FindPattern(int32_t index);  // null until made
-// With the size of a table being loaded, whose patterns then share one block.
+// With the rooms present in a table being loaded, whose patterns then share one block.
 void Room_ClearPatterns(size_t loadedRooms = 0);
 
 // Rooms made while the game runs: appended to the table as "__newroom<index>", outside the room
