@@ -50,15 +50,25 @@ public:
         m_blocks.clear();
         m_free.clear();
     }
+    // At least count records free, those missing made in a block of their own: a loader that
+    // knows how many it takes makes none it never uses (the doubling growth's last block would
+    // be mostly unused, its fresh pages touched all the same).
+    void Reserve(size_t count) {
+        if (m_free.size() < count) Add(count - m_free.size());
+    }
 
 private:
     void Grow() {
-        T* block = new T[size_t(m_growth)];
+        Add(size_t(m_growth));
+        m_growth *= 2;
+    }
+    void Add(size_t count) {
+        T* block = new T[count];
         m_blocks.push_back(block);
         // Taken from the back: the first record of the block goes out first.
-        for (int32_t i = m_growth - 1; i >= 0; --i) m_free.push_back(&block[i]);
-        s_poolAllocated += m_growth;
-        m_growth *= 2;
+        m_free.reserve(m_free.size() + count);
+        for (size_t i = count; i-- > 0;) m_free.push_back(&block[i]);
+        s_poolAllocated += int32_t(count);
     }
     int32_t m_growth;
     std::vector<T*> m_blocks;
@@ -407,6 +417,19 @@ CLayerElement* LayerElement_New(uint32_t kind) {
         case LAYER_ELEMENT_TILE: return TakeElement(p.tiles, kind);
         case LAYER_ELEMENT_SEQUENCE: return TakeElement(p.sequences, kind);
         default: return nullptr;  // kind 3 is reserved and nothing else exists
+    }
+}
+void LayerElement_Reserve(uint32_t kind, size_t count) {
+    Pools& p = ThePools();
+    switch (kind) {
+        case LAYER_ELEMENT_INSTANCE: return p.instances.Reserve(count);
+        case LAYER_ELEMENT_PARTICLE_SYSTEM: return p.particles.Reserve(count);
+        case LAYER_ELEMENT_BACKGROUND: return p.backgrounds.Reserve(count);
+        case LAYER_ELEMENT_SPRITE: return p.sprites.Reserve(count);
+        case LAYER_ELEMENT_TILEMAP: return p.tilemaps.Reserve(count);
+        case LAYER_ELEMENT_TILE: return p.tiles.Reserve(count);
+        case LAYER_ELEMENT_SEQUENCE: return p.sequences.Reserve(count);
+        default: return;
     }
 }
 CLayerElement* LayerElement_NewParticleSystem() { return LayerElement_New(LAYER_ELEMENT_PARTICLE_SYSTEM); }

@@ -151,6 +151,8 @@ void Room_FreeLayers(CRoom* room, bool instancesAlive = true);
 
 // Elements.
 CLayerElement* LayerElement_New(uint32_t kind);  // a fresh record of the kind from its pool
+// Records for the next count elements of the kind, for a reader that knows how many it makes.
+void LayerElement_Reserve(uint32_t kind, size_t count);
 CLayerElement* LayerElement_NewParticleSystem();
 CLayerElement* LayerElement_NewSequence();
 void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd);

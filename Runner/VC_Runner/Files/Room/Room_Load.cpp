@@ -127,6 +127,7 @@ struct LayerReader {
     bool Assets(CLayer* layer, uint32_t listAt, uint32_t kind) {
         size_t size = kind == LAYER_ELEMENT_TILE ? 48 : kind == LAYER_ELEMENT_PARTICLE_SYSTEM ? 32 : 44;
         if (!ReadList(file, listAt, size, &records)) return Fail("an asset list");
+        LayerElement_Reserve(kind, records.size());
         for (uint32_t at : records) {
             const uint8_t* r = file.data + at;  // the list check found the record whole
             CLayerElement* element = nullptr;
@@ -258,6 +259,7 @@ struct LayerReader {
                 uint32_t count = r.Count(4);
                 const uint8_t* ids = r.Bytes(size_t(count) * 4);
                 if (!r.Ok()) return Fail("an instance layer");
+                LayerElement_Reserve(LAYER_ELEMENT_INSTANCE, count);
                 // One element per listed id; room start binds the instance of that id to it.
                 for (uint32_t i = 0; i < count; ++i) {
                     auto* e = static_cast<CLayerInstanceElement*>(LayerElement_New(LAYER_ELEMENT_INSTANCE));
