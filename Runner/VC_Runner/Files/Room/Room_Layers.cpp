@@ -450,10 +450,9 @@ void Layer_ListElement(CLayer* layer, CLayerElement* element, bool appendAtEnd) 
     element->layer = layer;
 }
 
-namespace {
 // A loaded pattern's elements, entered into its maps in the order they were listed: by id, as
 // the loader gives ids in that order. The maps grow once for them.
-void IndexListedElements(CRoom* room) {
+void Room_IndexListedElements(CRoom* room) {
     room->elementsUnindexed = false;
     std::vector<CLayerElement*> elements;
     uint32_t instances = 0;
@@ -472,6 +471,7 @@ void IndexListedElements(CRoom* room) {
     }
 }
 
+namespace {
 // The entry under the instance's id, which an instance's element keeps while it moves between
 // layers.
 void IndexInstanceElement(CRoom* room, CLayerElement* element) {
@@ -487,14 +487,6 @@ void LinkElementOnly(CRoom* room, CLayer* layer, CLayerElement* element, bool ap
 }  // namespace
 
 void Room_IndexElementsOnFirstUse(CRoom* room) { room->elementsUnindexed = true; }
-CHashMap<int32_t, CLayerElement*>& Room_ElementsById(CRoom* room) {
-    if (room->elementsUnindexed) IndexListedElements(room);
-    return room->elementMap;
-}
-CHashMap<int32_t, CLayerElement*>& Room_InstanceElements(CRoom* room) {
-    if (room->elementsUnindexed) IndexListedElements(room);
-    return room->instanceElementMap;
-}
 
 void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
     LinkElementOnly(room, layer, element, appendAtEnd);
@@ -540,8 +532,8 @@ void LayerElement_Remove(CRoom* room, CLayer* layer, CLayerElement* element, boo
     if (element->kind == LAYER_ELEMENT_INSTANCE) {
         auto* e = static_cast<CLayerInstanceElement*>(element);
         // Only the map entry that is this element: a newer element may hold the id now.
-        if (CLayerElement** held = Room_InstanceElements(room).Find(e->instanceId); held && *held == element)
-            Room_InstanceElements(room).Delete(e->instanceId);
+        if (CLayerElement** held = room->instanceElementMap.Find(e->instanceId); held && *held == element)
+            room->instanceElementMap.Delete(e->instanceId);  // the maps were entered above
         if (e->instance) {
             e->instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
             e->instance->m_layer = -1;

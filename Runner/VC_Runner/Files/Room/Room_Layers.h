@@ -162,10 +162,19 @@ void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool 
 // which walks the lists. Until then an element leaves a list only through the maps.
 void Layer_ListElement(CLayer* layer, CLayerElement* element, bool appendAtEnd);
 void Room_IndexElementsOnFirstUse(CRoom* room);
+void Room_IndexListedElements(CRoom* room);  // what the two below do on first use
 // The room's elements by id and its instance elements by instance id: every use goes through
 // these, which enter a loaded pattern's elements first.
-CHashMap<int32_t, CLayerElement*>& Room_ElementsById(CRoom* room);
-CHashMap<int32_t, CLayerElement*>& Room_InstanceElements(CRoom* room);
+inline CHashMap<int32_t, CLayerElement*>& Room_ElementsById(CRoom* room) {
+    if (room->elementsUnindexed) [[unlikely]]
+        Room_IndexListedElements(room);
+    return room->elementMap;
+}
+inline CHashMap<int32_t, CLayerElement*>& Room_InstanceElements(CRoom* room) {
+    if (room->elementsUnindexed) [[unlikely]]
+        Room_IndexListedElements(room);
+    return room->instanceElementMap;
+}
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool createRuntime);
 int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* element, bool createRuntime, bool createLayer);
 CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer);
