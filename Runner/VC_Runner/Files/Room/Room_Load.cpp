@@ -38,20 +38,26 @@ char* CopyText(const char* text) {
 int32_t Word(const uint8_t* record, size_t k) { return int32_t(DataFile_U32At(record + 4 * k)); }
 float Real(const uint8_t* record, size_t k) { return DataFile_F32At(record + 4 * k); }
 
-// A list: count then that many record offsets, each record `size` bytes inside the file.
-bool ReadList(const DataFileView& file, uint32_t at, size_t size, std::vector<uint32_t>* out) {
-    out->clear();
+// A list: count then that many record offsets, each record `size` bytes inside the file. The
+// offsets are read in place once every record is checked.
+struct RecordList {
+    const uint8_t* offsets = nullptr;
+    uint32_t count = 0;
+    size_t size() const { return count; }
+    uint32_t operator[](size_t i) const { return DataFile_U32At(offsets + 4 * i); }
+};
+bool ReadList(const DataFileView& file, uint32_t at, size_t size, RecordList* out) {
+    *out = RecordList{};
     if (at == 0) return true;  // no list: empty
     uint32_t count;
     if (!file.U32(at, &count) || count > (file.size - at - 4) / 4 || !file.Contains(size_t(at) + 4, size_t(count) * 4))
         return false;
     const uint8_t* offsets = file.data + at + 4;
-    out->reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t record = DataFile_U32At(offsets + 4 * size_t(i));
         if (record == 0 || !file.Contains(record, size)) return false;
-        out->push_back(record);
     }
+    *out = RecordList{offsets, count};
     return true;
 }
 
@@ -59,7 +65,6 @@ struct LayerReader {
     const DataFileView& file;
     CRoom* pattern;
     int32_t roomIndex;
-    std::vector<uint32_t> records;  // of the asset list being read, its storage kept for the next
 
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
@@ -126,10 +131,11 @@ struct LayerReader {
     // Elements of an asset list, taken in file order.
     bool Assets(CLayer* layer, uint32_t listAt, uint32_t kind) {
         size_t size = kind == LAYER_ELEMENT_TILE ? 48 : kind == LAYER_ELEMENT_PARTICLE_SYSTEM ? 32 : 44;
+        RecordList records;
         if (!ReadList(file, listAt, size, &records)) return Fail("an asset list");
         LayerElement_Reserve(kind, records.size());
-        for (uint32_t at : records) {
-            const uint8_t* r = file.data + at;  // the list check found the record whole
+        for (size_t k = 0; k < records.size(); ++k) {
+            const uint8_t* r = file.data + records[k];  // the list check found the record whole
             CLayerElement* element = nullptr;
             if (kind == LAYER_ELEMENT_TILE) {
                 auto* e = static_cast<CLayerTileElement*>(LayerElement_New(kind));
@@ -340,7 +346,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         room.pixelsToMetres = pixelsToMetres;
     }
 
-    std::vector<uint32_t> records;
+    RecordList records;
     if (!ReadList(file, backgroundsAt, 40, &records)) return fail("a background");
     if (records.size() > size_t(ROOM_SLOT_COUNT))
         g_DebugConsole->Output("Room %s has %zu backgrounds; all past the eighth are ignored\n", name, records.size());
@@ -392,10 +398,10 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
     if (!ReadList(file, instancesAt, 48, &records)) return fail("a placed instance");
     // A room without placed instances has no list: the image says so too (the record lies
     // whole in the file, checked above).
-    if (records.empty()) DataFile_PutU32At(file.data + at + 48, 0);
+    if (records.size() == 0) DataFile_PutU32At(file.data + at + 48, 0);
     room.instances.reserve(records.size());
-    for (uint32_t where : records) {
-        const uint8_t* p = file.data + where;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const uint8_t* p = file.data + records[k];
         // A record naming no object of the game (the objects come first in the file) places nothing.
         if (!Object_Exists(Word(p, 2))) continue;
         RoomInstanceData& instance = room.instances.emplace_back();
@@ -418,8 +424,8 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
     }
     if (!ReadList(file, tilesAt, 48, &records)) return fail("a tile");
     room.tiles.reserve(records.size());
-    for (uint32_t where : records) {
-        const uint8_t* t = file.data + where;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const uint8_t* t = file.data + records[k];
         RoomTileData tile;
         tile.x = float(Word(t, 0));
         tile.y = float(Word(t, 1));
@@ -440,7 +446,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
 
     if (room.formatVersion >= 2 && layersAt != 0) {
         CRoom* pattern = Room_Pattern(index);
-        LayerReader reader{file, pattern, index, {}};
+        LayerReader reader{file, pattern, index};
         DataCursor list(file, layersAt, file.size);
         int32_t count = list.I32();
         if (!list.Ok()) return fail("the layer list");
