@@ -162,6 +162,31 @@ TEST_F(Layers, LookupByIdUsesAndForgetsTheOneEntryCache) {
     EXPECT_EQ(layer->elementCount, 1);
 }
 
+// A reserve makes only the records missing, and the elements taken after it make none; records
+// given back count towards the next reserve.
+TEST_F(Layers, ReservedRecordsAreTheOnesMissingAndServeTheNextElements) {
+    CLayer* layer = Layer_Create(&room, 0, "L");
+    for (uint32_t kind : {LAYER_ELEMENT_INSTANCE, LAYER_ELEMENT_TILE, LAYER_ELEMENT_SEQUENCE}) {
+        SCOPED_TRACE(kind);
+        const int32_t before = LayerPool_AllocatedCount();
+        LayerElement_Reserve(kind, 5000);
+        const int32_t made = LayerPool_AllocatedCount() - before;  // what the free records lacked
+        EXPECT_LE(made, 5000);
+        std::vector<int32_t> ids;
+        for (int i = 0; i < 5000; ++i) {
+            CLayerElement* e = LayerElement_New(kind);
+            ASSERT_EQ(e->kind, kind);
+            ids.push_back(Layer_AddElement(&room, layer, e, false));
+        }
+        EXPECT_EQ(LayerPool_AllocatedCount(), before + made);
+        LayerElement_Reserve(kind, 1000);
+        EXPECT_EQ(LayerPool_AllocatedCount(), before + made + 1000);
+        for (int32_t id : ids) LayerElement_Destroy(&room, id, false, false);
+        LayerElement_Reserve(kind, 6000);
+        EXPECT_EQ(LayerPool_AllocatedCount(), before + made + 1000);
+    }
+}
+
 TEST_F(Layers, PooledRecordsAreReusedAndComeBackReset) {
     CLayer* layer = Layer_Create(&room, 0, "L");
     std::vector<int32_t> ids;

@@ -537,6 +537,49 @@ TEST_F(RoomChunk, InstanceLayersGiveAnElementPerIdAndPatternsHoldElementsInRever
               (KindId{{LAYER_ELEMENT_SPRITE, first + 3}, {LAYER_ELEMENT_TILE, first + 2}}));
 }
 
+// A loaded pattern's maps take its elements when first used, as if entered at load: every id
+// finds its element, a duplicated instance id its later element, and a removed element goes
+// from both maps; a layer moved in depth before any lookup loses none.
+TEST_F(RoomChunk, LoadedPatternsFindEveryElementByIdAndInstance) {
+    datafile::RoomEntry room = Named("rm_lookups");
+    room.format_version = 2;
+    datafile::LayerEntry instances;
+    instances.name = "Instances";
+    instances.id = 3;
+    instances.instance_ids = {100001, 100002, 100001};
+    datafile::LayerEntry assets;
+    assets.name = "Assets";
+    assets.id = 4;
+    assets.depth = -10;
+    assets.type = datafile::LAYER_ASSETS;
+    assets.tiles.resize(2);
+    room.layers = {instances, assets};
+    for (bool movedFirst : {false, true}) {
+        SCOPED_TRACE(movedFirst ? "a layer moved first" : "looked up first");
+        const int32_t first = Layer_NextElementId();
+        ASSERT_TRUE(Load({room}));
+        CRoom* pattern = Room_Pattern(0);
+        if (movedFirst) Layer_SetDepth(pattern, Layer_FindById(pattern, 3), -20, false);
+        for (int32_t k = 0; k < 5; ++k) {
+            CLayer* on = nullptr;
+            const CLayerElement* e = LayerElement_FindById(pattern, first + k, &on);
+            ASSERT_NE(e, nullptr) << k;
+            EXPECT_EQ(e->id, first + k);
+            EXPECT_EQ(on ? on->id : -1, k < 3 ? 3 : 4) << k;
+        }
+        EXPECT_EQ(LayerElement_FindById(pattern, first + 5, nullptr), nullptr);
+        CLayerElement** held = Room_InstanceElements(pattern).Find(100001);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ((*held)->id, first + 2);
+        EXPECT_EQ(Room_FindInstanceLayerId(pattern, 100002), 3);
+        LayerElement_Destroy(pattern, first + 1, false, false);
+        EXPECT_EQ(LayerElement_FindById(pattern, first + 1, nullptr), nullptr);
+        EXPECT_EQ(Room_FindInstanceLayerId(pattern, 100002), -1);
+        EXPECT_EQ(Layer_FindById(pattern, 3)->elementCount, 2);
+        EXPECT_EQ(Room_ElementsById(pattern).Count(), 4u);
+    }
+}
+
 // Layers read from the file keep their own ids and leave the run-time counter alone: three rooms
 // whose layers all have id 0 do not move the next run-time id.
 TEST_F(RoomChunk, LoadedLayersTakeNoRunTimeLayerIds) {

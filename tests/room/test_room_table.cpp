@@ -180,4 +180,39 @@ TEST_F(RoomTable, ChunkWithAnEmptySlotLeavesItEmpty) {
     EXPECT_EQ(Room_Get(1), nullptr);
 }
 
+// An empty slot of a loaded table reads as a default record that does not exist; what is written
+// to it stays, and it still does not exist. Slots a table grows by are rooms.
+TEST_F(RoomTable, EmptySlotsReadAsDefaultRecordsAndKeepWhatIsWrittenToThem) {
+    datafile::DataFileWriter w;
+    datafile::RoomEntry a;
+    a.name = "rm_one";
+    datafile::write_rooms(w, {std::nullopt, a, std::nullopt});
+    std::vector<uint8_t> file = w.finish();
+    DataFileView view{file.data(), file.size()};
+    bool read = false;
+    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+        if (chunk.tag == DataFile_Tag("ROOM")) read = Room_LoadChunk(chunk, view);
+    });
+    ASSERT_TRUE(read);
+    const RoomData defaults;
+    const RoomData& empty = std::as_const(Room_Table())[2];
+    EXPECT_FALSE(empty.exists);
+    EXPECT_EQ(std::tie(empty.width, empty.height, empty.speed, empty.formatVersion),
+              std::tie(defaults.width, defaults.height, defaults.speed, defaults.formatVersion));
+    EXPECT_EQ(empty.views[3].viewW, defaults.views[3].viewW);
+    EXPECT_TRUE(empty.name.empty() && empty.instances.empty());
+    Room_Table()[0].width = 777;
+    Room_Table()[0].name = "rm_written";
+    EXPECT_EQ(std::as_const(Room_Table())[0].width, 777);
+    EXPECT_FALSE(Room_Exists(0));
+    EXPECT_EQ(Room_FindByName("rm_written"), -1);
+    EXPECT_EQ(std::as_const(Room_Table())[2].width, defaults.width);  // another empty slot is untouched
+    EXPECT_EQ(Room_CountExisting(), 1);
+    Room_Table().resize(5);
+    EXPECT_EQ(Room_Count(), 5);
+    EXPECT_TRUE(Room_Exists(4));
+    EXPECT_FALSE(Room_Exists(2));
+    EXPECT_EQ(Room_CountExisting(), 3);
+}
+
 }  // namespace

@@ -242,7 +242,7 @@ void CRoom_UpdateActiveLists(CRoom* room) {
     // layer's list, activated ones lead it.
     auto relink = [room](CInstance* instance) {
         if (!(instance->m_instFlags & INSTANCE_ON_LAYER)) return;
-        if (CLayerElement** found = room->instanceElementMap.Find(instance->m_id))
+        if (CLayerElement** found = Room_InstanceElements(room).Find(instance->m_id))
             if ((*found)->layer) Layer_RelinkInstance(static_cast<CLayerInstanceElement*>(*found));
     };
     for (CInstance* instance : room->inactive)

@@ -161,9 +161,11 @@ struct CRoom {
     CLayer* layersLast = nullptr;
     int32_t layerCount = 0;
     CHashMap<int32_t, CLayer*> layerMap{8};
+    // Used through Room_ElementsById and Room_InstanceElements (Room_Layers.h).
     CHashMap<int32_t, CLayerElement*> elementMap{8};
     CLayerElement* lastElement = nullptr;  // the element the latest lookup by id found
     CHashMap<int32_t, CLayerElement*> instanceElementMap{8};
+    bool elementsUnindexed = false;  // a loaded pattern whose listed elements the maps take on first use
     std::vector<uint32_t> sequenceElementIds;
     std::vector<int32_t> effectLayerIds;
 };

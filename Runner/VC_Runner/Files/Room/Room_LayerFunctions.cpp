@@ -328,7 +328,7 @@ void F_LayerAddInstance(RValue& result, QBObjectBase*, QBObjectBase*, int argc, 
         return;
     }
     // Another room holds its instances only as ids in its layer data.
-    if (CLayerElement** held = room->instanceElementMap.Find(id)) {
+    if (CLayerElement** held = Room_InstanceElements(room).Find(id)) {
         CLayerElement* element = *held;
         CLayer* on = element->layer;
         if (on) {

@@ -50,15 +50,25 @@ public:
         m_blocks.clear();
         m_free.clear();
     }
+    // At least count records free, those missing made in a block of their own: a loader that
+    // knows how many it takes makes none it never uses (the doubling growth's last block would
+    // be mostly unused, its fresh pages touched all the same).
+    void Reserve(size_t count) {
+        if (m_free.size() < count) Add(count - m_free.size());
+    }
 
 private:
     void Grow() {
-        T* block = new T[size_t(m_growth)];
+        Add(size_t(m_growth));
+        m_growth *= 2;
+    }
+    void Add(size_t count) {
+        T* block = new T[count];
         m_blocks.push_back(block);
         // Taken from the back: the first record of the block goes out first.
-        for (int32_t i = m_growth - 1; i >= 0; --i) m_free.push_back(&block[i]);
-        s_poolAllocated += m_growth;
-        m_growth *= 2;
+        m_free.reserve(m_free.size() + count);
+        for (size_t i = count; i-- > 0;) m_free.push_back(&block[i]);
+        s_poolAllocated += int32_t(count);
     }
     int32_t m_growth;
     std::vector<T*> m_blocks;
@@ -378,6 +388,7 @@ void Layer_Destroy(CRoom* room, int32_t layerId) {
 }
 
 void Room_FreeLayers(CRoom* room, bool instancesAlive) {
+    room->elementsUnindexed = false;  // every element goes: the maps need not take them first
     while (CLayer* layer = room->layersFirst) {
         while (CLayerElement* element = layer->elementsFirst) {
             if (!instancesAlive && element->kind == LAYER_ELEMENT_INSTANCE)
@@ -408,6 +419,19 @@ CLayerElement* LayerElement_New(uint32_t kind) {
         default: return nullptr;  // kind 3 is reserved and nothing else exists
     }
 }
+void LayerElement_Reserve(uint32_t kind, size_t count) {
+    Pools& p = ThePools();
+    switch (kind) {
+        case LAYER_ELEMENT_INSTANCE: return p.instances.Reserve(count);
+        case LAYER_ELEMENT_PARTICLE_SYSTEM: return p.particles.Reserve(count);
+        case LAYER_ELEMENT_BACKGROUND: return p.backgrounds.Reserve(count);
+        case LAYER_ELEMENT_SPRITE: return p.sprites.Reserve(count);
+        case LAYER_ELEMENT_TILEMAP: return p.tilemaps.Reserve(count);
+        case LAYER_ELEMENT_TILE: return p.tiles.Reserve(count);
+        case LAYER_ELEMENT_SEQUENCE: return p.sequences.Reserve(count);
+        default: return;
+    }
+}
 CLayerElement* LayerElement_NewParticleSystem() { return LayerElement_New(LAYER_ELEMENT_PARTICLE_SYSTEM); }
 CLayerElement* LayerElement_NewSequence() { return LayerElement_New(LAYER_ELEMENT_SEQUENCE); }
 
@@ -426,31 +450,43 @@ void Layer_ListElement(CLayer* layer, CLayerElement* element, bool appendAtEnd) 
     element->layer = layer;
 }
 
+// A loaded pattern's elements, entered into its maps in the order they were listed: by id, as
+// the loader gives ids in that order. The maps grow once for them.
+void Room_IndexListedElements(CRoom* room) {
+    room->elementsUnindexed = false;
+    std::vector<CLayerElement*> elements;
+    uint32_t instances = 0;
+    for (CLayer* layer = room->layersFirst; layer; layer = layer->next)
+        for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
+            elements.push_back(e);
+            instances += e->kind == LAYER_ELEMENT_INSTANCE;
+        }
+    std::sort(elements.begin(), elements.end(), [](const CLayerElement* a, const CLayerElement* b) { return a->id < b->id; });
+    room->elementMap.Reserve(room->elementMap.Count() + uint32_t(elements.size()));
+    room->instanceElementMap.Reserve(room->instanceElementMap.Count() + instances);
+    for (CLayerElement* e : elements) {
+        room->elementMap.Insert(e->id, e);
+        if (e->kind == LAYER_ELEMENT_INSTANCE)
+            room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(e)->instanceId, e);
+    }
+}
+
 namespace {
 // The entry under the instance's id, which an instance's element keeps while it moves between
 // layers.
 void IndexInstanceElement(CRoom* room, CLayerElement* element) {
     if (element->kind == LAYER_ELEMENT_INSTANCE)
-        room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(element)->instanceId, element);
+        Room_InstanceElements(room).Insert(static_cast<CLayerInstanceElement*>(element)->instanceId, element);
 }
 
 // Layer_LinkElement but for the entry under the instance's id.
 void LinkElementOnly(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
     Layer_ListElement(layer, element, appendAtEnd);
-    room->elementMap.Insert(element->id, element);
+    Room_ElementsById(room).Insert(element->id, element);
 }
 }  // namespace
 
-void Room_IndexElements(CRoom* room, const std::vector<CLayerElement*>& elements) {
-    uint32_t instances = 0;
-    for (const CLayerElement* e : elements) instances += e->kind == LAYER_ELEMENT_INSTANCE;
-    room->elementMap.Reserve(room->elementMap.Count() + uint32_t(elements.size()));
-    room->instanceElementMap.Reserve(room->instanceElementMap.Count() + instances);
-    for (CLayerElement* e : elements) {
-        room->elementMap.Insert(e->id, e);
-        IndexInstanceElement(room, e);
-    }
-}
+void Room_IndexElementsOnFirstUse(CRoom* room) { room->elementsUnindexed = true; }
 
 void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
     LinkElementOnly(room, layer, element, appendAtEnd);
@@ -480,7 +516,7 @@ CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer)
     if (!room) return nullptr;
     CLayerElement* element = room->lastElement;
     if (!element || element->id != id) {
-        CLayerElement** found = room->elementMap.Find(id);
+        CLayerElement** found = Room_ElementsById(room).Find(id);
         element = found ? *found : nullptr;
         if (element) room->lastElement = element;
     }
@@ -489,7 +525,7 @@ CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer)
 }
 
 void LayerElement_Remove(CRoom* room, CLayer* layer, CLayerElement* element, bool destroyInstance) {
-    room->elementMap.Delete(element->id);
+    Room_ElementsById(room).Delete(element->id);
     if (room->lastElement == element) room->lastElement = nullptr;
     LayerElement_ReleaseRuntime(room, element);
     int32_t destroyId = -1;
@@ -497,7 +533,7 @@ void LayerElement_Remove(CRoom* room, CLayer* layer, CLayerElement* element, boo
         auto* e = static_cast<CLayerInstanceElement*>(element);
         // Only the map entry that is this element: a newer element may hold the id now.
         if (CLayerElement** held = room->instanceElementMap.Find(e->instanceId); held && *held == element)
-            room->instanceElementMap.Delete(e->instanceId);
+            room->instanceElementMap.Delete(e->instanceId);  // the maps were entered above
         if (e->instance) {
             e->instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
             e->instance->m_layer = -1;
@@ -573,7 +609,7 @@ void TakeLayer(CInstance* instance, const CLayer* layer) {
 
 void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
     if (!room || !layer) return;
-    if (CLayerElement** found = room->instanceElementMap.Find(instance->m_id)) {
+    if (CLayerElement** found = Room_InstanceElements(room).Find(instance->m_id)) {
         auto* held = static_cast<CLayerInstanceElement*>(*found);
         if (held->instance == instance) {
             g_DebugConsole->Output("Attempting to add instance %d multiple times to a layer\n", instance->m_id);
@@ -600,7 +636,7 @@ void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
 }
 
 void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance) {
-    CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
+    CLayerElement** found = Room_InstanceElements(room).Find(instance->m_id);
     if (found && static_cast<CLayerInstanceElement*>(*found)->instance == instance) {
         CLayerElement* element = *found;
         CLayer* layer = element->layer;
@@ -737,11 +773,11 @@ void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
     // A small step of the only instance of a dynamic layer carries the layer along.
     if (std::fabs(double(instance->m_depth) - double(layer->depth)) < 20.0 && layer->dynamic &&
         layer->elementCount == 1) {
-        CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
+        CLayerElement** found = Room_InstanceElements(room).Find(instance->m_id);
         if (found && *found == layer->elementsFirst) Layer_SetDepth(room, layer, depth, true);
         return;
     }
-    CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
+    CLayerElement** found = Room_InstanceElements(room).Find(instance->m_id);
     auto* element = found ? static_cast<CLayerInstanceElement*>(*found) : nullptr;
     CLayer* from = element ? element->layer : nullptr;
     if (!element || element->instance != instance || element->instanceId != instance->m_id || !from) {
@@ -753,7 +789,7 @@ void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
     // would have it (a new element id, the new layer's front or, for an instance of the inactive
     // list, its end), the record kept rather than given back and taken again: most changes of
     // depth are of instances just made (drops drawn at random depths), every step.
-    room->elementMap.Delete(element->id);
+    Room_ElementsById(room).Delete(element->id);
     if (room->lastElement == element) room->lastElement = nullptr;
     UnlinkElement(from, element);
     instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
@@ -773,7 +809,7 @@ void Room_ReplaceForDepth(CRoom* room, CInstance* instance) { Layer_ApplyInstanc
 
 int32_t Room_FindInstanceLayerId(CRoom* room, int32_t instanceId) {
     if (!room) return -1;
-    CLayerElement** found = room->instanceElementMap.Find(instanceId);
+    CLayerElement** found = Room_InstanceElements(room).Find(instanceId);
     return found && (*found)->layer ? (*found)->layer->id : -1;
 }
 

@@ -151,13 +151,30 @@ void Room_FreeLayers(CRoom* room, bool instancesAlive = true);
 
 // Elements.
 CLayerElement* LayerElement_New(uint32_t kind);  // a fresh record of the kind from its pool
+// Records for the next count elements of the kind, for a reader that knows how many it makes.
+void LayerElement_Reserve(uint32_t kind, size_t count);
 CLayerElement* LayerElement_NewParticleSystem();
 CLayerElement* LayerElement_NewSequence();
 void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd);
 // The two halves of Layer_LinkElement, for a loader that links many elements: each goes into
-// its layer's list, then all of them into the room's maps at once, which grow once for them.
+// its layer's list, and the room's maps take all of them on their first use, in id order (the
+// loader's order), growing once for them. Most loaded patterns are only copied at room start,
+// which walks the lists. Until then an element leaves a list only through the maps.
 void Layer_ListElement(CLayer* layer, CLayerElement* element, bool appendAtEnd);
-void Room_IndexElements(CRoom* room, const std::vector<CLayerElement*>& elements);
+void Room_IndexElementsOnFirstUse(CRoom* room);
+void Room_IndexListedElements(CRoom* room);  // what the two below do on first use
+// The room's elements by id and its instance elements by instance id: every use goes through
+// these, which enter a loaded pattern's elements first.
+inline CHashMap<int32_t, CLayerElement*>& Room_ElementsById(CRoom* room) {
+    if (room->elementsUnindexed) [[unlikely]]
+        Room_IndexListedElements(room);
+    return room->elementMap;
+}
+inline CHashMap<int32_t, CLayerElement*>& Room_InstanceElements(CRoom* room) {
+    if (room->elementsUnindexed) [[unlikely]]
+        Room_IndexListedElements(room);
+    return room->instanceElementMap;
+}
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool createRuntime);
 int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* element, bool createRuntime, bool createLayer);
 CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer);

@@ -38,20 +38,26 @@ char* CopyText(const char* text) {
 int32_t Word(const uint8_t* record, size_t k) { return int32_t(DataFile_U32At(record + 4 * k)); }
 float Real(const uint8_t* record, size_t k) { return DataFile_F32At(record + 4 * k); }
 
-// A list: count then that many record offsets, each record `size` bytes inside the file.
-bool ReadList(const DataFileView& file, uint32_t at, size_t size, std::vector<uint32_t>* out) {
-    out->clear();
+// A list: count then that many record offsets, each record `size` bytes inside the file. The
+// offsets are read in place once every record is checked.
+struct RecordList {
+    const uint8_t* offsets = nullptr;
+    uint32_t count = 0;
+    size_t size() const { return count; }
+    uint32_t operator[](size_t i) const { return DataFile_U32At(offsets + 4 * i); }
+};
+bool ReadList(const DataFileView& file, uint32_t at, size_t size, RecordList* out) {
+    *out = RecordList{};
     if (at == 0) return true;  // no list: empty
     uint32_t count;
     if (!file.U32(at, &count) || count > (file.size - at - 4) / 4 || !file.Contains(size_t(at) + 4, size_t(count) * 4))
         return false;
     const uint8_t* offsets = file.data + at + 4;
-    out->reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t record = DataFile_U32At(offsets + 4 * size_t(i));
         if (record == 0 || !file.Contains(record, size)) return false;
-        out->push_back(record);
     }
+    *out = RecordList{offsets, count};
     return true;
 }
 
@@ -59,7 +65,6 @@ struct LayerReader {
     const DataFileView& file;
     CRoom* pattern;
     int32_t roomIndex;
-    std::vector<CLayerElement*> linked;  // the elements listed so far, entered into the room's maps at the end
 
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
@@ -125,11 +130,12 @@ struct LayerReader {
 
     // Elements of an asset list, taken in file order.
     bool Assets(CLayer* layer, uint32_t listAt, uint32_t kind) {
-        std::vector<uint32_t> records;
         size_t size = kind == LAYER_ELEMENT_TILE ? 48 : kind == LAYER_ELEMENT_PARTICLE_SYSTEM ? 32 : 44;
+        RecordList records;
         if (!ReadList(file, listAt, size, &records)) return Fail("an asset list");
-        for (uint32_t at : records) {
-            const uint8_t* r = file.data + at;  // the list check found the record whole
+        LayerElement_Reserve(kind, records.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            const uint8_t* r = file.data + records[k];  // the list check found the record whole
             CLayerElement* element = nullptr;
             if (kind == LAYER_ELEMENT_TILE) {
                 auto* e = static_cast<CLayerTileElement*>(LayerElement_New(kind));
@@ -193,11 +199,10 @@ struct LayerReader {
 
     // Ids go in file order, and each element goes to the front: the pattern holds them in
     // reverse, and the room-start copy, linking each at the front again, restores file order.
-    // The room's maps take them all at the end (Room_IndexElements), in this order.
+    // The room's maps take them on first use, in id order (Room_IndexElementsOnFirstUse).
     void Link(CLayer* layer, CLayerElement* element) {
         element->id = Layer_TakeElementId();
         Layer_ListElement(layer, element, false);
-        linked.push_back(element);
     }
 
     bool Layer(uint32_t at) {
@@ -260,6 +265,7 @@ struct LayerReader {
                 uint32_t count = r.Count(4);
                 const uint8_t* ids = r.Bytes(size_t(count) * 4);
                 if (!r.Ok()) return Fail("an instance layer");
+                LayerElement_Reserve(LAYER_ELEMENT_INSTANCE, count);
                 // One element per listed id; room start binds the instance of that id to it.
                 for (uint32_t i = 0; i < count; ++i) {
                     auto* e = static_cast<CLayerInstanceElement*>(LayerElement_New(LAYER_ELEMENT_INSTANCE));
@@ -340,7 +346,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         room.pixelsToMetres = pixelsToMetres;
     }
 
-    std::vector<uint32_t> records;
+    RecordList records;
     if (!ReadList(file, backgroundsAt, 40, &records)) return fail("a background");
     if (records.size() > size_t(ROOM_SLOT_COUNT))
         g_DebugConsole->Output("Room %s has %zu backgrounds; all past the eighth are ignored\n", name, records.size());
@@ -392,11 +398,13 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
     if (!ReadList(file, instancesAt, 48, &records)) return fail("a placed instance");
     // A room without placed instances has no list: the image says so too (the record lies
     // whole in the file, checked above).
-    if (records.empty()) DataFile_PutU32At(file.data + at + 48, 0);
+    if (records.size() == 0) DataFile_PutU32At(file.data + at + 48, 0);
     room.instances.reserve(records.size());
-    for (uint32_t where : records) {
-        const uint8_t* p = file.data + where;
-        RoomInstanceData instance;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const uint8_t* p = file.data + records[k];
+        // A record naming no object of the game (the objects come first in the file) places nothing.
+        if (!Object_Exists(Word(p, 2))) continue;
+        RoomInstanceData& instance = room.instances.emplace_back();
         instance.x = Word(p, 0);
         instance.y = Word(p, 1);
         instance.objectIndex = Word(p, 2);
@@ -411,16 +419,13 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         instance.alpha = Alpha(colour);
         instance.angle = Real(p, 10);
         int32_t preCode = Word(p, 11);
-        // A record naming no object of the game (the objects come first in the file) places nothing.
-        if (!Object_Exists(instance.objectIndex)) continue;
         instance.creationCode = code != -1 ? Code_Add(code, 0) : -1;
         instance.preCreationCode = preCode != -1 ? Code_Add(preCode, 0) : -1;
-        room.instances.push_back(instance);
     }
     if (!ReadList(file, tilesAt, 48, &records)) return fail("a tile");
     room.tiles.reserve(records.size());
-    for (uint32_t where : records) {
-        const uint8_t* t = file.data + where;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const uint8_t* t = file.data + records[k];
         RoomTileData tile;
         tile.x = float(Word(t, 0));
         tile.y = float(Word(t, 1));
@@ -441,19 +446,16 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
 
     if (room.formatVersion >= 2 && layersAt != 0) {
         CRoom* pattern = Room_Pattern(index);
-        LayerReader reader{file, pattern, index, {}};
+        LayerReader reader{file, pattern, index};
         DataCursor list(file, layersAt, file.size);
         int32_t count = list.I32();
         if (!list.Ok()) return fail("the layer list");
         if (count > 0 && size_t(count) > list.Left() / 4) return fail("the layer list");
+        Room_IndexElementsOnFirstUse(pattern);
         for (int32_t i = 0; i < count; ++i) {
             uint32_t layerAt = list.U32();
-            if (!list.Ok() || !reader.Layer(layerAt)) {
-                Room_IndexElements(pattern, reader.linked);
-                return list.Ok() ? false : fail("the layer list");
-            }
+            if (!list.Ok() || !reader.Layer(layerAt)) return list.Ok() ? false : fail("the layer list");
         }
-        Room_IndexElements(pattern, reader.linked);
     }
     if (room.formatVersion >= 3 && sequencesAt != 0) {
         DataCursor list(file, sequencesAt, file.size);
@@ -476,17 +478,20 @@ bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);
     uint32_t count = list.Count(4);
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
-    Room_ClearPatterns(count);
-    std::vector<RoomData>& table = Room_Table();
-    table.clear();
-    table.resize(count);  // made in place: no copy of a default record per slot
+    const uint8_t* offsets = file.data + list.Position();  // the count checked they lie in the chunk
+    size_t present = 0;
+    for (uint32_t i = 0; i < count; ++i) present += DataFile_U32At(offsets + 4 * size_t(i)) != 0;
+    Room_ClearPatterns(present);
+    RoomDataTable& table = Room_Table();
+    table.ResetEmpty(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t at = list.U32();
-        if (at == 0) {  // an empty slot of the table
-            table[i].exists = false;
-            continue;
+        if (at == 0) continue;  // an empty slot of the table
+        if (!ReadRoom(file, at, int32_t(i), table.Fill(i))) {
+            // The slots not reached stay default rooms, as a table made whole before the read has them.
+            for (uint32_t rest = i + 1; rest < count; ++rest) table.Fill(rest);
+            return false;
         }
-        if (!ReadRoom(file, at, int32_t(i), table[i])) return false;
     }
     return true;
 }

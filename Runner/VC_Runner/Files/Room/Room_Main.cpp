@@ -16,33 +16,75 @@
 #include "Room_Layers.h"
 #include "Room_Main.h"
 
+const RoomData& RoomDataTable::EmptySlot() {
+    static const RoomData empty = [] {
+        RoomData room;
+        room.exists = false;
+        return room;
+    }();
+    return empty;
+}
+RoomData& RoomDataTable::operator[](size_t i) {
+    std::unique_ptr<RoomData>& slot = m_slots[i];
+    if (!slot) slot = std::make_unique<RoomData>(EmptySlot());
+    return *slot;
+}
+RoomDataTable& RoomDataTable::operator=(std::initializer_list<RoomData> rooms) {
+    clear();
+    for (const RoomData& room : rooms) push_back(room);
+    return *this;
+}
+void RoomDataTable::resize(size_t n) {
+    size_t had = m_slots.size();
+    m_slots.resize(n);
+    for (size_t i = had; i < n; ++i) m_slots[i] = std::make_unique<RoomData>();
+}
+void RoomDataTable::assign(size_t n, const RoomData& room) {
+    std::vector<std::unique_ptr<RoomData>> slots;
+    for (size_t i = 0; i < n; ++i) slots.push_back(std::make_unique<RoomData>(room));
+    m_slots.swap(slots);
+}
+void RoomDataTable::ResetEmpty(size_t n) {
+    m_slots.clear();
+    m_slots.resize(n);
+}
+RoomData& RoomDataTable::Fill(size_t i) {
+    m_slots[i] = std::make_unique<RoomData>();
+    return *m_slots[i];
+}
+
 namespace {
-std::vector<RoomData> s_roomData;
+RoomDataTable s_roomData;
+// Reads that must not make records of empty slots.
+const RoomDataTable& Rooms() { return s_roomData; }
 std::vector<int32_t> s_roomOrder;
 // Names are looked up by the hundred at start-up (every name of the depth table that is not an
 // object reaches the rooms); the table's writer may rename or remove rooms in place, so every
 // mutable hand-out of the table forgets the index.
 NameIndex s_roomNames{NameIndex::Keep::First};
 
-// The patterns of a loaded table share one block, a slot per room, made with the first of them:
-// a room is larger than the allocator's size classes, so alone each costs a cleared heap block.
-// A pattern of a room added later is allocated alone.
+// The patterns of a loaded table share one block, a slot per room present taken in the order the
+// patterns are made, the block made with the first of them: a room is larger than the allocator's
+// size classes, so alone each costs a cleared heap block, and a slot per slot of the table would
+// spread a few dozen patterns over megabytes of fresh pages. Once the slots are taken (a room
+// added later, a pattern made again) a pattern is allocated alone.
 struct PatternBlock {
     CRoom* first = nullptr;
-    size_t slots = 0;
+    size_t slots = 0, taken = 0;
     bool Holds(const CRoom* room) const { return first && room >= first && room < first + slots; }
-    void* Slot(int32_t index) {
-        if (size_t(index) >= slots) return nullptr;
+    void* Take() {
+        if (taken >= slots) return nullptr;
         static_assert(alignof(CRoom) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         if (!first && !(first = static_cast<CRoom*>(MemoryManager_Alloc(sizeof(CRoom) * slots, __FILE__, __LINE__, false))))
             throw std::bad_alloc();
-        return first + index;
+        return first + taken++;
     }
     // Once no pattern lies in it.
     void Release(size_t rooms) {
         MemoryManager_Free(first);
         first = nullptr;
         slots = rooms;
+        taken = 0;
     }
 };
 PatternBlock s_patternBlock;
@@ -56,30 +98,32 @@ struct PatternFree {
 std::vector<std::unique_ptr<CRoom, PatternFree>> s_patterns;
 }  // namespace
 
-std::vector<RoomData>& Room_Table() {
+RoomDataTable& Room_Table() {
     s_roomNames.Forget();
     return s_roomData;
 }
 const RoomData* Room_Get(int32_t index) {
-    return Room_Exists(index) ? &s_roomData[size_t(index)] : nullptr;
+    return Room_Exists(index) ? &Rooms()[size_t(index)] : nullptr;
 }
-bool Room_Exists(int32_t room) { return room >= 0 && size_t(room) < s_roomData.size() && s_roomData[size_t(room)].exists; }
+bool Room_Exists(int32_t room) { return room >= 0 && s_roomData.Exists(size_t(room)); }
 const char* Room_GetName(int32_t index) {
-    return Room_Exists(index) ? s_roomData[size_t(index)].name.c_str() : "<undefined>";
+    return Room_Exists(index) ? Rooms()[size_t(index)].name.c_str() : "<undefined>";
 }
 int32_t Room_Count() { return int32_t(s_roomData.size()); }
 int32_t Room_CountExisting() {
-    return int32_t(std::count_if(s_roomData.begin(), s_roomData.end(), [](const RoomData& r) { return r.exists; }));
+    int32_t count = 0;
+    for (size_t i = 0; i < s_roomData.size(); ++i) count += s_roomData.Exists(i);
+    return count;
 }
 int32_t Room_FindByName(const char* name) {
-    return s_roomNames.Find(s_roomData.data(), int32_t(s_roomData.size()), name, [](int32_t i) {
-        const RoomData& room = s_roomData[size_t(i)];
+    return s_roomNames.Find(s_roomData.Storage(), int32_t(s_roomData.size()), name, [](int32_t i) {
+        const RoomData& room = Rooms()[size_t(i)];
         return room.exists ? room.name.c_str() : nullptr;
     });
 }
 void Room_GetIds(std::vector<int32_t>* out) {
     for (size_t i = 0; i < s_roomData.size(); ++i)
-        if (s_roomData[i].exists) out->push_back(int32_t(i));
+        if (s_roomData.Exists(i)) out->push_back(int32_t(i));
 }
 // An empty order (no playable game) gives -1 rather than reading past the list.
 int32_t Room_First() { return s_roomOrder.empty() ? -1 : s_roomOrder.front(); }
@@ -114,8 +158,8 @@ CRoom* Room_Pattern(int32_t index) {
     if (s_patterns.size() < s_roomData.size()) s_patterns.resize(s_roomData.size());
     auto& pattern = s_patterns[size_t(index)];
     if (!pattern) {
-        const RoomData& data = s_roomData[size_t(index)];
-        void* slot = s_patternBlock.Slot(index);
+        const RoomData& data = Rooms()[size_t(index)];
+        void* slot = s_patternBlock.Take();
         pattern.reset(slot ? new (slot) CRoom() : new CRoom());
         pattern->index = index;
         pattern->name = data.name;
@@ -163,7 +207,7 @@ int32_t Room_Add() {
 
 int32_t Room_Duplicate(int32_t index) {
     if (!Room_Exists(index)) return -1;
-    RoomData copy = s_roomData[size_t(index)];  // vector growth below must not move the source
+    RoomData copy = Rooms()[size_t(index)];
     const int32_t added = AppendRoom(std::move(copy));
     CopyPattern(added, index);
     return added;
@@ -173,7 +217,7 @@ bool Room_Assign(int32_t index, int32_t source) {
     if (!Room_Exists(index) || !Room_Exists(source)) return false;
     if (index == source) return true;
     std::string name = s_roomData[size_t(index)].name;
-    s_roomData[size_t(index)] = s_roomData[size_t(source)];
+    s_roomData[size_t(index)] = Rooms()[size_t(source)];
     s_roomData[size_t(index)].name = std::move(name);
     CopyPattern(index, source);
     return true;

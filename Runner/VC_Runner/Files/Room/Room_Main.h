@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "Room_Class.h"
@@ -12,7 +14,32 @@
 struct DataChunk;
 struct DataFileView;
 
-std::vector<RoomData>& Room_Table();   // the room data by index
+// The room data by index, each record held on its own. A loaded table is mostly empty slots
+// (the game's file lists thousands for a few dozen rooms): an empty slot holds no record and reads
+// as a default one that does not exist, until it is written through the mutable operator[].
+class RoomDataTable {
+public:
+    RoomDataTable& operator=(std::initializer_list<RoomData> rooms);
+    size_t size() const { return m_slots.size(); }
+    const RoomData& operator[](size_t i) const { return m_slots[i] ? *m_slots[i] : EmptySlot(); }
+    RoomData& operator[](size_t i);
+    bool Exists(size_t i) const { return i < m_slots.size() && m_slots[i] && m_slots[i]->exists; }
+    void clear() { m_slots.clear(); }
+    // As a vector of records would: new slots are default records, that exist.
+    void resize(size_t n);
+    void assign(size_t n, const RoomData& room);
+    void push_back(RoomData room) { m_slots.push_back(std::make_unique<RoomData>(std::move(room))); }
+    // The loader's table: n empty slots, then a default record in each slot it fills.
+    void ResetEmpty(size_t n);
+    RoomData& Fill(size_t i);
+    const void* Storage() const { return m_slots.data(); }  // identifies the slots' memory
+
+private:
+    static const RoomData& EmptySlot();
+    std::vector<std::unique_ptr<RoomData>> m_slots;
+};
+
+RoomDataTable& Room_Table();   // the room data by index
 const RoomData* Room_Get(int32_t index);  // null outside the table and for an empty slot
 bool Room_Exists(int32_t room);
 const char* Room_GetName(int32_t index);  // "<undefined>" when the room does not exist
@@ -43,7 +70,7 @@ void Room_FitWindowToViews(CRoom* room);
 // first need, its layers copied into the room each time it starts. Null for no room.
 CRoom* Room_Pattern(int32_t index);
 const CRoom* Room_FindPattern(int32_t index);  // null until made
-// With the size of a table being loaded, whose patterns then share one block.
+// With the rooms present in a table being loaded, whose patterns then share one block.
 void Room_ClearPatterns(size_t loadedRooms = 0);
 
 // Rooms made while the game runs: appended to the table as "__newroom<index>", outside the room

@@ -67,7 +67,9 @@ ROOM_SETTER(F_RoomSetBackgroundColour, {
     room->backgroundColour = uint32_t(Arg_GetInt32(args, 1));
     room->showBackgroundColour = Arg_GetBool(args, 2);
 })
-ROOM_SETTER(F_RoomInstanceClear, Room_ClearPlacedInstances(int32_t(room - Room_Table().data())))
+void F_RoomInstanceClear(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
+    Room_ClearPlacedInstances(Arg_GetRefIndex(args, 0, REF_ROOM, Room_Count(), nullptr, false, false));
+}
 
 void F_RoomSetViewport(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
     RoomView* view = ViewArg(RoomArg(args, 0), args, 1);
