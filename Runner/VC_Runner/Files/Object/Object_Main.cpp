@@ -91,9 +91,34 @@ struct ExpandScratch {
     };
     std::vector<Pending> collected;
     std::vector<CObject*> stack;
-    std::vector<std::pair<uint64_t, CEvent*>> inherited;
 };
 ExpandScratch s_expand;
+
+// The objects one object's event map holds a collision with while its expansion enters more:
+// a mark per object of the table answers in place of a probe of the map (every insert of the
+// expansion is first asked for). An index beyond the table is asked of the map.
+class CollisionsHeld {
+public:
+    void Begin(uint32_t objects) {
+        if (m_marks.size() < objects) m_marks.resize(objects, 0);
+        if (++m_generation == 0) {
+            std::fill(m_marks.begin(), m_marks.end(), 0u);
+            m_generation = 1;
+        }
+    }
+    void Note(uint32_t other) {
+        if (other < m_marks.size()) m_marks[other] = m_generation;
+    }
+    bool Holds(const ObjectEventMap& map, uint32_t other) const {
+        if (other < m_marks.size()) return m_marks[other] == m_generation;
+        return map.Find(Event_Key(EVENT_COLLISION, int32_t(other))) != nullptr;
+    }
+
+private:
+    std::vector<uint32_t> m_marks;
+    uint32_t m_generation = 0;
+};
+CollisionsHeld s_collisionsHeld;
 
 // The objects of the loaded chunk and their names each share one block, made and freed once
 // per load in place of one allocation per object and per name. The internal object, and a name
@@ -297,13 +322,16 @@ void CObject::ExpandCollisionEvents() {
     if (m_flags & OBJECT_COLLISIONS_EXPANDED) return;
     m_flags |= OBJECT_COLLISIONS_EXPANDED;  // set first: the parent chain is acyclic, but be safe
     if (m_parent) m_parent->ExpandCollisionEvents();
-    // Most objects have no collision event of their own nor one to take from their parent.
-    if (!m_hasCollisionEvents && !(m_parent && m_parent->m_hasCollisionEvents)) return;
+    // Most objects have no collision event, own or inherited (an heir holds its parent's).
+    if (!m_hasCollisionEvents) return;
 
     auto& collected = s_expand.collected;
     collected.clear();
+    CollisionsHeld& held = s_collisionsHeld;
+    held.Begin(uint32_t(s_objectCount));
     for (const auto& event : m_events) {
         if (int32_t(event.k >> 32) != EVENT_COLLISION) continue;
+        held.Note(uint32_t(event.k));
         CObject* other = Object_Find(int32_t(uint32_t(event.k)));
         if (other && other->m_children.Count() > 0) collected.push_back({event.v, other});
     }
@@ -315,24 +343,19 @@ void CObject::ExpandCollisionEvents() {
             stack.pop_back();
             for (const auto& child : at->m_children) {
                 uint64_t key = Event_Key(EVENT_COLLISION, child.k);
-                if (m_events.Find(key)) continue;
+                if (held.Holds(m_events, uint32_t(child.k))) continue;
                 m_events.Insert(key, p.event);
+                held.Note(uint32_t(child.k));
                 ++s_eventGeneration;
                 stack.push_back(child.v);
             }
         }
     }
-    if (m_parent) {
-        auto& inherited = s_expand.inherited;
-        inherited.clear();
-        for (const auto& event : m_parent->m_events)
-            if (int32_t(event.k >> 32) == EVENT_COLLISION && Object_Find(int32_t(uint32_t(event.k))) &&
-                !m_events.Find(event.k))
-                inherited.emplace_back(event.k, event.v);
-        for (const auto& [key, event] : inherited) m_events.Insert(key, event);
-        ++s_eventGeneration;
-        if (!inherited.empty()) m_hasCollisionEvents = true;
-    }
+    // Nothing of the parent's expanded map is missing here, so none of it is copied: this map
+    // started with every key the parent's started with (the inheritance), and a key the parent's
+    // expansion reached below one of those, this one reaches too. The walk down stops only at a
+    // key already held, and every held key is itself walked from (a collision this object names,
+    // with children, is collected; an entered key is pushed), so the walk goes on below it.
 }
 
 // ---- Table ------------------------------------------------------------------------------------
