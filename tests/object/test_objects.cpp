@@ -392,9 +392,14 @@ TEST_F(ObjectWorld, CorruptChunksFailCleanly) {
         uint32_t value;
     };
     const uint32_t entry = datafile::mutate::get_u32(good, body + 4);
+    // The first object's event list (type 0), its one event and that event's action list.
+    const uint32_t list = datafile::mutate::get_u32(good, entry + 88);
+    const uint32_t event = datafile::mutate::get_u32(good, list + 4);
     for (Case c : {Case{"count", body, 0x40000000u}, Case{"entry offset", body + 4, 0xFFFFFFF0u},
                    Case{"name offset", entry, 0xFFFFFFF0u}, Case{"point count", entry + 68, 0x7FFFFFFFu},
-                   Case{"type count", entry + 84, 0x10000000u}}) {
+                   Case{"type count", entry + 84, 0x10000000u}, Case{"event list offset", entry + 88, 0xFFFFFFF0u},
+                   Case{"event count", list, 0x40000000u}, Case{"event offset", list + 4, 0xFFFFFFFCu},
+                   Case{"action count", event + 4, 0x40000000u}, Case{"action offset", event + 8, uint32_t(good.size()) - 20}}) {
         SCOPED_TRACE(c.what);
         file = good;
         datafile::mutate::set_u32(file, c.at, c.value);

@@ -178,6 +178,13 @@ bool ObjectFail(const char* format, uint32_t a, uint32_t b) {
     return false;
 }
 
+// The event lists of the entry being read, found once for both the count and the read.
+struct EventList {
+    const uint8_t* offsets;
+    uint32_t events;
+};
+std::vector<EventList> s_eventLists;
+
 // One entry of the chunk; false when it points outside the file.
 bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int32_t version) {
     DataCursor c(file, at, file.size);
@@ -234,13 +241,20 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
     const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
     const uint8_t* typeTable = c.Bytes(size_t(types) * 4);
     if (!typeTable) return false;
-    auto listAt = [typeTable](uint32_t type) { return DataFile_U32At(typeTable + 4 * size_t(type)); };
-    // The events are counted first so the records and the event map are each allocated once
+    // Each type's list in place: its count of entries and their offsets, which must lie in the
+    // file. The events are counted first so the records and the event map are each allocated once
     // (the map holds pointers into the records, which therefore never move).
+    const uint8_t* data = file.data;
+    std::vector<EventList>& lists = s_eventLists;
+    lists.clear();
     uint64_t total = 0;
     for (uint32_t type = 0; type < types; ++type) {
-        DataCursor list(file, listAt(type), file.size);
-        total += list.Count(4);
+        const size_t at = DataFile_U32At(typeTable + 4 * size_t(type));
+        if (!file.Contains(at, 4)) return false;
+        const uint32_t events = DataFile_U32At(data + at);
+        if (!file.Contains(at + 4, size_t(events) * 4)) return false;
+        lists.push_back({data + at + 4, events});
+        total += events;
     }
     // Every event has a 4-byte offset of its own in the file; more events than that means lists
     // shared between types, which no writer makes: refused before the reserve is asked for.
@@ -248,20 +262,23 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
     object->m_ownEvents.reserve(size_t(total));
     if (total > 4) object->m_events.Init(int(2 * total));
     for (uint32_t type = 0; type < types; ++type) {
-        DataCursor list(file, listAt(type), file.size);
-        const uint32_t events = list.Count(4);
-        for (uint32_t e = 0; list.Ok() && e < events; ++e) {
-            DataCursor entry(file, list.U32(), file.size);
-            const int32_t subevent = entry.I32();
-            const uint32_t actions = entry.Count(4);
+        const auto [offsets, events] = lists[type];
+        for (uint32_t e = 0; e < events; ++e) {
+            // An entry: its subevent, its count of actions and their offsets; the first action's
+            // code index lies 32 bytes into it.
+            const size_t at = DataFile_U32At(offsets + 4 * size_t(e));
+            if (!file.Contains(at, 8)) return false;
+            const int32_t subevent = int32_t(DataFile_U32At(data + at));
+            const uint32_t actions = DataFile_U32At(data + at + 4);
+            if (size_t(actions) * 4 > file.size - at - 8) return false;
             int32_t codeIndex = -1;
             if (actions > 0) {
-                DataCursor action(file, entry.U32(), file.size);
-                action.Skip(32);
-                codeIndex = action.I32();
-                if (!action.Ok()) return false;
+                DataFile_Touch(data + at + 8, 4);  // in the file, as the count fits
+                const size_t action = DataFile_U32At(data + at + 8);
+                if (!file.Contains(action, 36)) return false;
+                codeIndex = int32_t(DataFile_U32At(data + action + 32));
             }
-            if (!entry.Ok() || object->m_ownEvents.size() == object->m_ownEvents.capacity()) return false;
+            if (object->m_ownEvents.size() == object->m_ownEvents.capacity()) return false;
             CEvent& event = object->m_ownEvents.emplace_back();
             event.objectIndex = object->m_index;
             if (codeIndex != -1 && hasCode) event.code = new (s_block.CodeRoom()) CCode(codeIndex, 0);
@@ -269,7 +286,6 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
             ++s_eventGeneration;
             if (type == EVENT_COLLISION) object->m_hasCollisionEvents = true;
         }
-        if (!list.Ok()) return false;
     }
     return true;
 }
