@@ -385,8 +385,11 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     const uint32_t count = c.Count(4);
     const uint8_t* offsets = c.Bytes(size_t(count) * 4);
     if (!offsets) return ObjectFail("Malformed OBJT chunk: its count of %u runs past the chunk (%u bytes)\n", count, size);
-    size_t present = 0;
-    DataFile_ForEachOffset(offsets, count, [&present](uint32_t, uint32_t) { ++present; });
+    size_t present = 0, slots = 0;
+    DataFile_ForEachOffset(offsets, count, [&present, &slots](uint32_t i, uint32_t) { ++present, slots = size_t(i) + 1; });
+    // The index table is sized once for the chunk's objects, not grown one object at a time.
+    s_objectsByIndex.assign(std::min<size_t>(slots, kIndexedObjects), nullptr);
+    PublishIndex();
     if (present > 0) {
         s_block.objects = static_cast<CObject*>(MemoryManager_Alloc(sizeof(CObject) * present, __FILE__, __LINE__, false));
         s_block.capacity = present;
