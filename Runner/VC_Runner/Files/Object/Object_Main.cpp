@@ -120,36 +120,52 @@ private:
 };
 CollisionsHeld s_collisionsHeld;
 
+// Records of one kind made in blocks taken as needed, each run of records inside one block, and
+// freed together; a record's destructor, if it has one, is its owner's to run.
+template <typename T, size_t kPerBlock>
+struct RecordBlocks {
+    std::vector<void*> blocks;
+    T* at = nullptr;
+    size_t left = 0;
+
+    // Room for n records in a row.
+    T* Room(size_t n) {
+        if (n > left) {
+            const size_t records = std::max(n, kPerBlock);
+            at = static_cast<T*>(MemoryManager_Alloc(sizeof(T) * records, __FILE__, __LINE__, false));
+            blocks.push_back(at);
+            left = records;
+        }
+        left -= n;
+        T* room = at;
+        at += n;
+        return room;
+    }
+    void Release() {
+        for (void* block : blocks) MemoryManager_Free(block);
+        *this = {};
+    }
+};
+
 // The objects of the loaded chunk and their names each share one block, made and freed once
 // per load in place of one allocation per object and per name. The internal object, and a name
-// that no longer fits, are allocated on their own. The code records of the events are made in
-// blocks of their own, taken as needed.
+// that no longer fits, are allocated on their own. The event records and their code records
+// are made in blocks of their own, taken as needed.
 struct ObjectBlock {
-    static constexpr size_t kCodesPerBlock = 64;
     CObject* objects = nullptr;
     size_t capacity = 0, used = 0;
     char* names = nullptr;
     size_t namesSize = 0, namesUsed = 0;
-    std::vector<void*> codeBlocks;
-    CCode* codesAt = nullptr;
-    size_t codesLeft = 0;
+    RecordBlocks<CEvent, 256> events;
+    RecordBlocks<CCode, 64> codes;
 
     bool Holds(const CObject* object) const { return object >= objects && object < objects + used; }
     bool HoldsName(const char* name) const { return name >= names && name < names + namesUsed; }
-    // Room for one code record; the record's destructor is run by its object's.
-    void* CodeRoom() {
-        if (codesLeft == 0) {
-            codesAt = static_cast<CCode*>(MemoryManager_Alloc(sizeof(CCode) * kCodesPerBlock, __FILE__, __LINE__, false));
-            codeBlocks.push_back(codesAt);
-            codesLeft = kCodesPerBlock;
-        }
-        --codesLeft;
-        return codesAt++;
-    }
     void Release() {
         MemoryManager_Free(objects);
         MemoryManager_Free(names);
-        for (void* block : codeBlocks) MemoryManager_Free(block);
+        events.Release();
+        codes.Release();
         *this = {};
     }
 };
@@ -259,7 +275,8 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
     // Every event has a 4-byte offset of its own in the file; more events than that means lists
     // shared between types, which no writer makes: refused before the reserve is asked for.
     if (total > file.size / 4) return false;
-    object->m_ownEvents.reserve(size_t(total));
+    OwnEvents& own = object->m_ownEvents;
+    if (total > 0) own.records = s_block.events.Room(size_t(total));
     if (total > 4) object->m_events.Init(int(2 * total));
     for (uint32_t type = 0; type < types; ++type) {
         const auto [offsets, events] = lists[type];
@@ -278,10 +295,10 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
                 if (!file.Contains(action, 36)) return false;
                 codeIndex = int32_t(DataFile_U32At(data + action + 32));
             }
-            if (object->m_ownEvents.size() == object->m_ownEvents.capacity()) return false;
-            CEvent& event = object->m_ownEvents.emplace_back();
+            if (own.count == total) return false;
+            CEvent& event = *new (own.records + own.count++) CEvent();
             event.objectIndex = object->m_index;
-            if (codeIndex != -1 && hasCode) event.code = new (s_block.CodeRoom()) CCode(codeIndex, 0);
+            if (codeIndex != -1 && hasCode) event.code = new (s_block.codes.Room(1)) CCode(codeIndex, 0);
             object->m_events.Insert(Event_Key(int32_t(type), subevent), &event);
             ++s_eventGeneration;
             if (type == EVENT_COLLISION) object->m_hasCollisionEvents = true;
