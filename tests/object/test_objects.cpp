@@ -37,6 +37,21 @@ TEST_F(ObjectWorld, ChunkWithAGapGivesObjectsAndTheInternalObject) {
     EXPECT_EQ(Object_Find(3)->m_events.Count(), 0u);
 }
 
+// Of equal names a lookup answers what a scan of the buckets (index & 511) in order finds: the
+// one of the lowest bucket, and of one bucket the one loaded first.
+TEST_F(ObjectWorld, EqualNamesAreFoundAsTheBucketScanFindsThem) {
+    std::vector<std::optional<ObjectEntry>> objects(516);
+    objects[2] = Obj("dup"), objects[513] = Obj("dup");     // buckets 2 and 1
+    objects[3] = Obj("twin"), objects[515] = Obj("twin");  // both bucket 3
+    objects[4] = Obj("solo");
+    ASSERT_TRUE(Load(objects));
+    EXPECT_EQ(Object_FindByName("dup"), 513);
+    EXPECT_EQ(Object_FindByName("twin"), 3);
+    EXPECT_EQ(Object_FindByName("solo"), 4);
+    EXPECT_EQ(Object_FindByName("solo "), -1);
+    EXPECT_EQ(Object_FindByName("__QBInternalObject__516"), 516);
+}
+
 // The lookup by index answers only the objects of the current load: a later, smaller load leaves
 // none of the earlier's beyond its own, and indices outside the table find nothing.
 TEST_F(ObjectWorld, LookupByIndexAnswersTheCurrentLoadOnly) {

@@ -5,7 +5,6 @@
 #include "Console.h"
 #include "DataFile_Container.h"
 #include "MemoryManager.h"
-#include "NameIndex.h"
 #include "Object_Class.h"
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include <iterator>
 #include <new>
 #include <string>
-#include <string_view>
 #include <vector>
 
 bool g_SomeObjectManaged = false;
@@ -35,8 +33,9 @@ tagIConsole* ObjectLog() { return s_objectLog ? s_objectLog : g_NullConsole; }
 void FreeObjects();
 
 // Object indices by name, answering what the scan of the buckets in order would: of equal names,
-// the one of the lowest bucket, and in one bucket the one inserted first.
-NameMap<int32_t> s_objectsByName;
+// the one of the lowest bucket, and in one bucket the one inserted first. The keys are the
+// objects' own names, which live as long as the objects (the map is emptied as they go).
+CHashMap<const char*, int32_t, CHashTextKey> s_objectsByName{1024};
 
 // Moves on with every change of the objects or their event tables (never back, never reset).
 uint64_t s_eventGeneration = 0;
@@ -62,8 +61,11 @@ void ObjectInsert(CObject* object) {
         PublishIndex();
     }
     if (!object->m_name) return;
-    auto [it, added] = s_objectsByName.emplace(object->m_name, object->m_index);
-    if (!added && bucket < (it->second & (kObjectBuckets - 1))) it->second = object->m_index;
+    int32_t* known = s_objectsByName.Find(object->m_name);
+    if (!known)
+        s_objectsByName.Insert(object->m_name, object->m_index);
+    else if (bucket < (*known & (kObjectBuckets - 1)))
+        *known = object->m_index;
 }
 
 template <typename Visit>
@@ -517,10 +519,10 @@ const char* Object_GetName(int32_t index) {
 
 int32_t Object_FindByName(const char* name) {
     if (!name) return -1;
-    const auto known = s_objectsByName.find(std::string_view(name));
-    if (known == s_objectsByName.end()) return -1;
-    if (const CObject* object = Object_Find(known->second); object && object->m_name && std::strcmp(object->m_name, name) == 0)
-        return known->second;
+    const int32_t* known = s_objectsByName.Find(name);
+    if (!known) return -1;
+    if (const CObject* object = Object_Find(*known); object && object->m_name && std::strcmp(object->m_name, name) == 0)
+        return *known;
     for (const auto& bucket : s_objectBuckets)  // a name changed in place
         for (CObject* object : bucket)
             if (object->m_name && std::strcmp(object->m_name, name) == 0) return object->m_index;
@@ -565,7 +567,7 @@ void FreeObjects() {
     }
     s_objectsByIndex.clear();
     PublishIndex();
-    s_objectsByName.clear();
+    s_objectsByName.Clear();
     s_block.Release();
     s_objectCount = 0;
     g_SomeObjectManaged = false;
