@@ -130,12 +130,14 @@ struct RecordBlocks {
     T* at = nullptr;
     size_t left = 0;
 
-    // Room for n records in a row.
+    // Room for n records in a row; null when the memory is not there.
     T* Room(size_t n) {
         if (n > left) {
             const size_t records = std::max(n, kPerBlock);
-            at = static_cast<T*>(MemoryManager_Alloc(sizeof(T) * records, __FILE__, __LINE__, false));
-            blocks.push_back(at);
+            T* block = static_cast<T*>(MemoryManager_Alloc(sizeof(T) * records, __FILE__, __LINE__, false));
+            if (!block) return nullptr;
+            blocks.push_back(block);
+            at = block;
             left = records;
         }
         left -= n;
@@ -275,10 +277,10 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
         total += events;
     }
     // Every event has a 4-byte offset of its own in the file; more events than that means lists
-    // shared between types, which no writer makes: refused before the reserve is asked for.
+    // shared between types, which no writer makes: refused before the records are taken.
     if (total > file.size / 4) return false;
     OwnEvents& own = object->m_ownEvents;
-    if (total > 0) own.records = s_block.events.Room(size_t(total));
+    if (total > 0 && !(own.records = s_block.events.Room(size_t(total)))) return false;
     if (total > 4) object->m_events.Init(int(2 * total));
     for (uint32_t type = 0; type < types; ++type) {
         const auto [offsets, events] = lists[type];
