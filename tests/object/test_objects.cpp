@@ -37,6 +37,21 @@ TEST_F(ObjectWorld, ChunkWithAGapGivesObjectsAndTheInternalObject) {
     EXPECT_EQ(Object_Find(3)->m_events.Count(), 0u);
 }
 
+// Of equal names a lookup answers what a scan of the buckets (index & 511) in order finds: the
+// one of the lowest bucket, and of one bucket the one loaded first.
+TEST_F(ObjectWorld, EqualNamesAreFoundAsTheBucketScanFindsThem) {
+    std::vector<std::optional<ObjectEntry>> objects(516);
+    objects[2] = Obj("dup"), objects[513] = Obj("dup");     // buckets 2 and 1
+    objects[3] = Obj("twin"), objects[515] = Obj("twin");  // both bucket 3
+    objects[4] = Obj("solo");
+    ASSERT_TRUE(Load(objects));
+    EXPECT_EQ(Object_FindByName("dup"), 513);
+    EXPECT_EQ(Object_FindByName("twin"), 3);
+    EXPECT_EQ(Object_FindByName("solo"), 4);
+    EXPECT_EQ(Object_FindByName("solo "), -1);
+    EXPECT_EQ(Object_FindByName("__QBInternalObject__516"), 516);
+}
+
 // The lookup by index answers only the objects of the current load: a later, smaller load leaves
 // none of the earlier's beyond its own, and indices outside the table find nothing.
 TEST_F(ObjectWorld, LookupByIndexAnswersTheCurrentLoadOnly) {
@@ -392,9 +407,14 @@ TEST_F(ObjectWorld, CorruptChunksFailCleanly) {
         uint32_t value;
     };
     const uint32_t entry = datafile::mutate::get_u32(good, body + 4);
+    // The first object's event list (type 0), its one event and that event's action list.
+    const uint32_t list = datafile::mutate::get_u32(good, entry + 88);
+    const uint32_t event = datafile::mutate::get_u32(good, list + 4);
     for (Case c : {Case{"count", body, 0x40000000u}, Case{"entry offset", body + 4, 0xFFFFFFF0u},
                    Case{"name offset", entry, 0xFFFFFFF0u}, Case{"point count", entry + 68, 0x7FFFFFFFu},
-                   Case{"type count", entry + 84, 0x10000000u}}) {
+                   Case{"type count", entry + 84, 0x10000000u}, Case{"event list offset", entry + 88, 0xFFFFFFF0u},
+                   Case{"event count", list, 0x40000000u}, Case{"event offset", list + 4, 0xFFFFFFFCu},
+                   Case{"action count", event + 4, 0x40000000u}, Case{"action offset", event + 8, uint32_t(good.size()) - 20}}) {
         SCOPED_TRACE(c.what);
         file = good;
         datafile::mutate::set_u32(file, c.at, c.value);

@@ -5,7 +5,6 @@
 #include "Console.h"
 #include "DataFile_Container.h"
 #include "MemoryManager.h"
-#include "NameIndex.h"
 #include "Object_Class.h"
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include <iterator>
 #include <new>
 #include <string>
-#include <string_view>
 #include <vector>
 
 bool g_SomeObjectManaged = false;
@@ -35,8 +33,9 @@ tagIConsole* ObjectLog() { return s_objectLog ? s_objectLog : g_NullConsole; }
 void FreeObjects();
 
 // Object indices by name, answering what the scan of the buckets in order would: of equal names,
-// the one of the lowest bucket, and in one bucket the one inserted first.
-NameMap<int32_t> s_objectsByName;
+// the one of the lowest bucket, and in one bucket the one inserted first. The keys are the
+// objects' own names, which live as long as the objects (the map is emptied as they go).
+CHashMap<const char*, int32_t, CHashTextKey> s_objectsByName{1024};
 
 // Moves on with every change of the objects or their event tables (never back, never reset).
 uint64_t s_eventGeneration = 0;
@@ -62,8 +61,11 @@ void ObjectInsert(CObject* object) {
         PublishIndex();
     }
     if (!object->m_name) return;
-    auto [it, added] = s_objectsByName.emplace(object->m_name, object->m_index);
-    if (!added && bucket < (it->second & (kObjectBuckets - 1))) it->second = object->m_index;
+    int32_t* known = s_objectsByName.Find(object->m_name);
+    if (!known)
+        s_objectsByName.Insert(object->m_name, object->m_index);
+    else if (bucket < (*known & (kObjectBuckets - 1)))
+        *known = object->m_index;
 }
 
 template <typename Visit>
@@ -91,40 +93,83 @@ struct ExpandScratch {
     };
     std::vector<Pending> collected;
     std::vector<CObject*> stack;
-    std::vector<std::pair<uint64_t, CEvent*>> inherited;
 };
 ExpandScratch s_expand;
 
+// The objects one object's event map holds a collision with while its expansion enters more:
+// a mark per object of the table answers in place of a probe of the map (every insert of the
+// expansion is first asked for). An index beyond the table is asked of the map.
+class CollisionsHeld {
+public:
+    void Begin(uint32_t objects) {
+        if (m_marks.size() < objects) m_marks.resize(objects, 0);
+        if (++m_generation == 0) {
+            std::fill(m_marks.begin(), m_marks.end(), 0u);
+            m_generation = 1;
+        }
+    }
+    void Note(uint32_t other) {
+        if (other < m_marks.size()) m_marks[other] = m_generation;
+    }
+    bool Holds(const ObjectEventMap& map, uint32_t other) const {
+        if (other < m_marks.size()) return m_marks[other] == m_generation;
+        return map.Find(Event_Key(EVENT_COLLISION, int32_t(other))) != nullptr;
+    }
+
+private:
+    std::vector<uint32_t> m_marks;
+    uint32_t m_generation = 0;
+};
+CollisionsHeld s_collisionsHeld;
+
+// Records of one kind made in blocks taken as needed, each run of records inside one block, and
+// freed together; a record's destructor, if it has one, is its owner's to run.
+template <typename T, size_t kPerBlock>
+struct RecordBlocks {
+    std::vector<void*> blocks;
+    T* at = nullptr;
+    size_t left = 0;
+
+    // Room for n records in a row; null when the memory is not there.
+    T* Room(size_t n) {
+        if (n > left) {
+            const size_t records = std::max(n, kPerBlock);
+            T* block = static_cast<T*>(MemoryManager_Alloc(sizeof(T) * records, __FILE__, __LINE__, false));
+            if (!block) return nullptr;
+            blocks.push_back(block);
+            at = block;
+            left = records;
+        }
+        left -= n;
+        T* room = at;
+        at += n;
+        return room;
+    }
+    void Release() {
+        for (void* block : blocks) MemoryManager_Free(block);
+        *this = {};
+    }
+};
+
 // The objects of the loaded chunk and their names each share one block, made and freed once
 // per load in place of one allocation per object and per name. The internal object, and a name
-// that no longer fits, are allocated on their own. The code records of the events are made in
-// blocks of their own, taken as needed.
+// that no longer fits, are allocated on their own. The event records and their code records
+// are made in blocks of their own, taken as needed.
 struct ObjectBlock {
-    static constexpr size_t kCodesPerBlock = 64;
     CObject* objects = nullptr;
     size_t capacity = 0, used = 0;
     char* names = nullptr;
     size_t namesSize = 0, namesUsed = 0;
-    std::vector<void*> codeBlocks;
-    CCode* codesAt = nullptr;
-    size_t codesLeft = 0;
+    RecordBlocks<CEvent, 256> events;
+    RecordBlocks<CCode, 64> codes;
 
     bool Holds(const CObject* object) const { return object >= objects && object < objects + used; }
     bool HoldsName(const char* name) const { return name >= names && name < names + namesUsed; }
-    // Room for one code record; the record's destructor is run by its object's.
-    void* CodeRoom() {
-        if (codesLeft == 0) {
-            codesAt = static_cast<CCode*>(MemoryManager_Alloc(sizeof(CCode) * kCodesPerBlock, __FILE__, __LINE__, false));
-            codeBlocks.push_back(codesAt);
-            codesLeft = kCodesPerBlock;
-        }
-        --codesLeft;
-        return codesAt++;
-    }
     void Release() {
         MemoryManager_Free(objects);
         MemoryManager_Free(names);
-        for (void* block : codeBlocks) MemoryManager_Free(block);
+        events.Release();
+        codes.Release();
         *this = {};
     }
 };
@@ -152,6 +197,13 @@ bool ObjectFail(const char* format, uint32_t a, uint32_t b) {
     FreeObjects();
     return false;
 }
+
+// The event lists of the entry being read, found once for both the count and the read.
+struct EventList {
+    const uint8_t* offsets;
+    uint32_t events;
+};
+std::vector<EventList> s_eventLists;
 
 // One entry of the chunk; false when it points outside the file.
 bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int32_t version) {
@@ -209,42 +261,52 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
     const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
     const uint8_t* typeTable = c.Bytes(size_t(types) * 4);
     if (!typeTable) return false;
-    auto listAt = [typeTable](uint32_t type) { return DataFile_U32At(typeTable + 4 * size_t(type)); };
-    // The events are counted first so the records and the event map are each allocated once
+    // Each type's list in place: its count of entries and their offsets, which must lie in the
+    // file. The events are counted first so the records and the event map are each allocated once
     // (the map holds pointers into the records, which therefore never move).
+    const uint8_t* data = file.data;
+    std::vector<EventList>& lists = s_eventLists;
+    lists.clear();
     uint64_t total = 0;
     for (uint32_t type = 0; type < types; ++type) {
-        DataCursor list(file, listAt(type), file.size);
-        total += list.Count(4);
+        const size_t at = DataFile_U32At(typeTable + 4 * size_t(type));
+        if (!file.Contains(at, 4)) return false;
+        const uint32_t events = DataFile_U32At(data + at);
+        if (!file.Contains(at + 4, size_t(events) * 4)) return false;
+        lists.push_back({data + at + 4, events});
+        total += events;
     }
     // Every event has a 4-byte offset of its own in the file; more events than that means lists
-    // shared between types, which no writer makes: refused before the reserve is asked for.
+    // shared between types, which no writer makes: refused before the records are taken.
     if (total > file.size / 4) return false;
-    object->m_ownEvents.reserve(size_t(total));
+    OwnEvents& own = object->m_ownEvents;
+    if (total > 0 && !(own.records = s_block.events.Room(size_t(total)))) return false;
     if (total > 4) object->m_events.Init(int(2 * total));
     for (uint32_t type = 0; type < types; ++type) {
-        DataCursor list(file, listAt(type), file.size);
-        const uint32_t events = list.Count(4);
-        for (uint32_t e = 0; list.Ok() && e < events; ++e) {
-            DataCursor entry(file, list.U32(), file.size);
-            const int32_t subevent = entry.I32();
-            const uint32_t actions = entry.Count(4);
+        const auto [offsets, events] = lists[type];
+        for (uint32_t e = 0; e < events; ++e) {
+            // An entry: its subevent, its count of actions and their offsets; the first action's
+            // code index lies 32 bytes into it.
+            const size_t at = DataFile_U32At(offsets + 4 * size_t(e));
+            if (!file.Contains(at, 8)) return false;
+            const int32_t subevent = int32_t(DataFile_U32At(data + at));
+            const uint32_t actions = DataFile_U32At(data + at + 4);
+            if (size_t(actions) * 4 > file.size - at - 8) return false;
             int32_t codeIndex = -1;
             if (actions > 0) {
-                DataCursor action(file, entry.U32(), file.size);
-                action.Skip(32);
-                codeIndex = action.I32();
-                if (!action.Ok()) return false;
+                DataFile_Touch(data + at + 8, 4);  // in the file, as the count fits
+                const size_t action = DataFile_U32At(data + at + 8);
+                if (!file.Contains(action, 36)) return false;
+                codeIndex = int32_t(DataFile_U32At(data + action + 32));
             }
-            if (!entry.Ok() || object->m_ownEvents.size() == object->m_ownEvents.capacity()) return false;
-            CEvent& event = object->m_ownEvents.emplace_back();
+            if (own.count == total) return false;
+            CEvent& event = *new (own.records + own.count++) CEvent();
             event.objectIndex = object->m_index;
-            if (codeIndex != -1 && hasCode) event.code = new (s_block.CodeRoom()) CCode(codeIndex, 0);
+            if (codeIndex != -1 && hasCode) event.code = new (s_block.codes.Room(1)) CCode(codeIndex, 0);
             object->m_events.Insert(Event_Key(int32_t(type), subevent), &event);
             ++s_eventGeneration;
             if (type == EVENT_COLLISION) object->m_hasCollisionEvents = true;
         }
-        if (!list.Ok()) return false;
     }
     return true;
 }
@@ -297,13 +359,16 @@ void CObject::ExpandCollisionEvents() {
     if (m_flags & OBJECT_COLLISIONS_EXPANDED) return;
     m_flags |= OBJECT_COLLISIONS_EXPANDED;  // set first: the parent chain is acyclic, but be safe
     if (m_parent) m_parent->ExpandCollisionEvents();
-    // Most objects have no collision event of their own nor one to take from their parent.
-    if (!m_hasCollisionEvents && !(m_parent && m_parent->m_hasCollisionEvents)) return;
+    // Most objects have no collision event, own or inherited (an heir holds its parent's).
+    if (!m_hasCollisionEvents) return;
 
     auto& collected = s_expand.collected;
     collected.clear();
+    CollisionsHeld& held = s_collisionsHeld;
+    held.Begin(uint32_t(s_objectCount));
     for (const auto& event : m_events) {
         if (int32_t(event.k >> 32) != EVENT_COLLISION) continue;
+        held.Note(uint32_t(event.k));
         CObject* other = Object_Find(int32_t(uint32_t(event.k)));
         if (other && other->m_children.Count() > 0) collected.push_back({event.v, other});
     }
@@ -315,24 +380,19 @@ void CObject::ExpandCollisionEvents() {
             stack.pop_back();
             for (const auto& child : at->m_children) {
                 uint64_t key = Event_Key(EVENT_COLLISION, child.k);
-                if (m_events.Find(key)) continue;
+                if (held.Holds(m_events, uint32_t(child.k))) continue;
                 m_events.Insert(key, p.event);
+                held.Note(uint32_t(child.k));
                 ++s_eventGeneration;
                 stack.push_back(child.v);
             }
         }
     }
-    if (m_parent) {
-        auto& inherited = s_expand.inherited;
-        inherited.clear();
-        for (const auto& event : m_parent->m_events)
-            if (int32_t(event.k >> 32) == EVENT_COLLISION && Object_Find(int32_t(uint32_t(event.k))) &&
-                !m_events.Find(event.k))
-                inherited.emplace_back(event.k, event.v);
-        for (const auto& [key, event] : inherited) m_events.Insert(key, event);
-        ++s_eventGeneration;
-        if (!inherited.empty()) m_hasCollisionEvents = true;
-    }
+    // Nothing of the parent's expanded map is missing here, so none of it is copied: this map
+    // started with every key the parent's started with (the inheritance), and a key the parent's
+    // expansion reached below one of those, this one reaches too. The walk down stops only at a
+    // key already held, and every held key is itself walked from (a collision this object names,
+    // with children, is collected; an entered key is pushed), so the walk goes on below it.
 }
 
 // ---- Table ------------------------------------------------------------------------------------
@@ -346,8 +406,11 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     const uint32_t count = c.Count(4);
     const uint8_t* offsets = c.Bytes(size_t(count) * 4);
     if (!offsets) return ObjectFail("Malformed OBJT chunk: its count of %u runs past the chunk (%u bytes)\n", count, size);
-    size_t present = 0;
-    DataFile_ForEachOffset(offsets, count, [&present](uint32_t, uint32_t) { ++present; });
+    size_t present = 0, slots = 0;
+    DataFile_ForEachOffset(offsets, count, [&present, &slots](uint32_t i, uint32_t) { ++present, slots = size_t(i) + 1; });
+    // The index table is sized once for the chunk's objects, not grown one object at a time.
+    s_objectsByIndex.assign(std::min<size_t>(slots, kIndexedObjects), nullptr);
+    PublishIndex();
     if (present > 0) {
         s_block.objects = static_cast<CObject*>(MemoryManager_Alloc(sizeof(CObject) * present, __FILE__, __LINE__, false));
         s_block.capacity = present;
@@ -458,10 +521,10 @@ const char* Object_GetName(int32_t index) {
 
 int32_t Object_FindByName(const char* name) {
     if (!name) return -1;
-    const auto known = s_objectsByName.find(std::string_view(name));
-    if (known == s_objectsByName.end()) return -1;
-    if (const CObject* object = Object_Find(known->second); object && object->m_name && std::strcmp(object->m_name, name) == 0)
-        return known->second;
+    const int32_t* known = s_objectsByName.Find(name);
+    if (!known) return -1;
+    if (const CObject* object = Object_Find(*known); object && object->m_name && std::strcmp(object->m_name, name) == 0)
+        return *known;
     for (const auto& bucket : s_objectBuckets)  // a name changed in place
         for (CObject* object : bucket)
             if (object->m_name && std::strcmp(object->m_name, name) == 0) return object->m_index;
@@ -506,7 +569,7 @@ void FreeObjects() {
     }
     s_objectsByIndex.clear();
     PublishIndex();
-    s_objectsByName.clear();
+    s_objectsByName.Clear();
     s_block.Release();
     s_objectCount = 0;
     g_SomeObjectManaged = false;

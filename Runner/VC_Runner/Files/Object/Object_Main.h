@@ -62,6 +62,18 @@ struct CEventKey {
     static bool Equal(uint64_t a, uint64_t b) { return a == b; }
 };
 
+// The records an object defined, made in its load's blocks: they never move (its event map
+// points at them) and go with the load. Empty for an object made outside a load.
+struct OwnEvents {
+    CEvent* records = nullptr;
+    uint32_t count = 0;
+
+    size_t size() const { return count; }
+    CEvent* begin() const { return records; }
+    CEvent* end() const { return records + count; }
+    CEvent& operator[](size_t i) const { return records[i]; }
+};
+
 struct CObject;
 struct EventRow;
 using ObjectEventMap = CHashMap<uint64_t, CEvent*, CEventKey>;
@@ -92,7 +104,7 @@ struct CObject {
     CObject* m_parent = nullptr;
     ObjectChildMap m_children{4};
     ObjectEventMap m_events{8};
-    std::vector<CEvent> m_ownEvents;  // the records this object defined; reserved once, never moved
+    OwnEvents m_ownEvents;  // the records this object defined
     ObjectPoint* m_shapePoints = nullptr;  // owned
     bool m_hasCollisionEvents = false;  // m_events holds a collision event (kept by the loader's passes)
     bool m_eventsInherited = false;  // InheritEvents has run: m_events holds every ancestor's too
