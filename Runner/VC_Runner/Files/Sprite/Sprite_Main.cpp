@@ -439,13 +439,8 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         return false;
     }
     // One record per slot with an offset: empty slots take no room in the block, nor in the map.
-    // Whether a word is zero needs no byte order: a plain loop, which the compiler vectorizes.
-    uint32_t used = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t at;
-        std::memcpy(&at, offsets + 4 * size_t(i), 4);
-        used += at != 0;
-    }
+    size_t used = 0;
+    DataFile_ForEachOffset(offsets, count, [&used](uint32_t, uint32_t) { ++used; });
     // Sized once for the sprites present: no rehash while the names go in.
     ClearTable(int(std::min<size_t>(used, 1u << 20)) * 2);
     SpriteTable& t = Table();
