@@ -178,11 +178,13 @@ bool ReadEntries(DataCursor& c, const DataFileView& file, uint32_t count, CSprit
     if (uint64_t(count) * 4 > c.Left()) return false;
     const uint8_t* offsets = c.Bytes(size_t(count) * 4);
     if (!offsets) return false;
-    s->m_frameEntries.assign(count, TexturePageEntry{});
+    // Made at its size, each entry appended and read where it is kept.
+    s->m_frameEntries.reserve(count);
     s->m_hasFrameEntries = true;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = DataFile_U32At(offsets + 4 * size_t(i));
-        if (at != 0 && !ReadEntry(file, at, &s->m_frameEntries[i])) return false;
+        TexturePageEntry& entry = s->m_frameEntries.emplace_back();
+        if (at != 0 && !ReadEntry(file, at, &entry)) return false;
     }
     return true;
 }
