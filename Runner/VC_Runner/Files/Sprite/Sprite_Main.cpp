@@ -102,17 +102,12 @@ private:
     std::pmr::monotonic_buffer_resource m_more;  // past the block
 };
 
-struct NamesFree {
-    void operator()(char* names) const { MemoryManager_Free(names); }
-};
-
 struct SpriteTable {
     EntryArena entries;  // before the sprites: it outlives them
     std::vector<SpritePtr> sprites;
     // Of sprites added one by one, the map holds these same pointers; sized to the table only
     // once a sprite is added, so a load leaves it empty.
     std::vector<std::unique_ptr<char[]>> names;
-    std::unique_ptr<char, NamesFree> chunkNames;  // the loaded chunk's names, one uncleared block
     CHashMap<const char*, int32_t, CHashTextKey> byName{8};
 };
 // Every sprite query starts here, some for each instance each step: the table is made on first
@@ -371,7 +366,6 @@ void ClearTable(int capacity) {
     s_block.Release();
     t.entries.Release();
     t.names.clear();
-    t.chunkNames.reset();
     t.byName.Init(capacity);
 }
 }  // namespace
@@ -408,7 +402,6 @@ void Sprite_FreeAll() {
     s_block.Release();
     t.entries.Release();
     t.names.clear();
-    t.chunkNames.reset();
     t.byName.Init(8);
 }
 
@@ -449,21 +442,16 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     t.sprites.resize(count);
     s_block.Allocate(used);
     std::pmr::memory_resource* entries = t.entries.Start(used);
-    // Each record's name stays in the file until every record has read well, then moves into
-    // one block; its length (with the terminator) is measured once.
-    std::vector<uint32_t> nameLengths(used);
-    size_t nameBytes = 0;
+    // A loaded sprite's name is its text in the game data, which outlives the sprite as its
+    // masks and payloads do.
     size_t placed = 0;
     bool ok = true;
     DataFile_ForEachOffset(offsets, count, [&](uint32_t i, uint32_t at) {
         if (!ok) return;
-        CSprite* s = new (s_block.first + placed) CSprite(entries);
+        CSprite* s = new (s_block.first + placed++) CSprite(entries);
         t.sprites[i].reset(s);
         const char* name = nullptr;
         if (!(ok = LoadRecord(s, file, at, layered, i, &name))) return;
-        const size_t n = std::strlen(name) + 1;  // lies in the file: under 4 GiB
-        nameLengths[placed++] = uint32_t(n);
-        nameBytes += n;
         s->m_index = int32_t(i);
         s->m_name = name;
     });
@@ -471,17 +459,10 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         Sprite_ClearAll();
         return false;
     }
-    char* at = static_cast<char*>(MemoryManager_Alloc(nameBytes ? nameBytes : 1, __FILE__, __LINE__, false));
-    if (!at) throw std::bad_alloc();
-    t.chunkNames.reset(at);
     // The block holds the records in slot order.
     for (size_t k = 0; k < s_block.count; ++k) {
-        CSprite* s = s_block.first + k;
-        const size_t n = nameLengths[k];
-        std::memcpy(at, s->m_name, n);
-        s->m_name = at;
-        t.byName.Insert(at, s->m_index);
-        at += n;
+        const CSprite* s = s_block.first + k;
+        t.byName.Insert(s->m_name, s->m_index);
         if (s->m_type == SPRITE_SKELETON && !s->m_skeletonComplete) ReportSkeletonFailure(s);
     }
     return true;
