@@ -198,7 +198,6 @@ bool ReadBitmap(DataCursor& c, const DataFileView& file, uint32_t frames, CSprit
         c.Skip(size_t(bytes));
     }
     s->m_chunkMaskCount = masks;
-    s->ComputeCullRadius();
     return true;
 }
 
@@ -459,9 +458,12 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         Sprite_ClearAll();
         return false;
     }
-    // The block holds the records in slot order.
+    // The block holds the records in slot order. A bitmap's cull radius (conversions and a square
+    // root, each waiting for the last) is worked out here, beside the map's inserts: among the
+    // record's reads it held them up.
     for (size_t k = 0; k < s_block.count; ++k) {
-        const CSprite* s = s_block.first + k;
+        CSprite* s = s_block.first + k;
+        if (s->m_type == SPRITE_BITMAP) s->ComputeCullRadius();
         t.byName.Insert(s->m_name, s->m_index);
         if (s->m_type == SPRITE_SKELETON && !s->m_skeletonComplete) ReportSkeletonFailure(s);
     }
