@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "DataFile_Container.h"
 #include "DataFileWriter.h"
@@ -66,26 +68,55 @@ TEST(DataFileContainer, SurvivesRandomCorruption) {
 }
 
 // An asset table of offsets, most slots empty: every non-zero slot is visited once, in order,
-// whatever the table's length and wherever its runs of empty slots start and end.
+// whatever the table's length and wherever its runs of empty slots start and end. Slots are
+// filled where filled(i) says; an offset's bytes are all non-zero but for one, which moves.
+template <typename Filled>
+void ExpectEveryFilledSlotVisited(uint32_t count, Filled filled, const std::string& what) {
+    datafile::DataFileWriter w;
+    datafile::Chunk& table = w.chunk("TABL");
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t at = filled(i) ? (0x01010101u * (i % 200 + 1)) & ~(0xFFu << 8 * (i % 4)) : 0;
+        table.u32(at);
+        if (at) expected.emplace_back(i, at);
+    }
+    const std::vector<uint8_t> file = w.finish();
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
+        if (c.TagText() != "TABL") return;
+        DataFile_ForEachOffset(c.payload, count, [&](uint32_t i, uint32_t at) { seen.emplace_back(i, at); });
+    });
+    ASSERT_EQ(seen, expected) << "count " << count << ", " << what;
+}
+
 TEST(DataFileContainer, OffsetTablesVisitEveryFilledSlotInOrder) {
     for (uint32_t count = 0; count <= 9; ++count)
-        for (uint32_t filled = 0; filled < (1u << count); ++filled) {
-            datafile::DataFileWriter w;
-            datafile::Chunk& table = w.chunk("TABL");
-            std::vector<std::pair<uint32_t, uint32_t>> expected;
-            for (uint32_t i = 0; i < count; ++i) {
-                const uint32_t at = filled >> i & 1 ? 0x01000000u * (i + 1) + i : 0;
-                table.u32(at);
-                if (at) expected.emplace_back(i, at);
-            }
-            const std::vector<uint8_t> file = w.finish();
-            std::vector<std::pair<uint32_t, uint32_t>> seen;
-            DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
-                if (c.TagText() != "TABL") return;
-                DataFile_ForEachOffset(c.payload, count, [&](uint32_t i, uint32_t at) { seen.emplace_back(i, at); });
-            });
-            ASSERT_EQ(seen, expected) << "count " << count << ", filled slots " << filled;
+        for (uint32_t filled = 0; filled < (1u << count); ++filled)
+            ExpectEveryFilledSlotVisited(count, [filled](uint32_t i) { return filled >> i & 1; },
+                                         "filled slots " + std::to_string(filled));
+}
+
+// Tables of several cache lines: a lone filled slot at each place, lines full or empty around
+// line ends, and scattered fills.
+TEST(DataFileContainer, LongOffsetTablesVisitEveryFilledSlotInOrder) {
+    for (uint32_t count : {15u, 16u, 17u, 31u, 32u, 33u, 47u, 50u, 64u, 67u}) {
+        for (uint32_t lone = 0; lone < count; ++lone)
+            ExpectEveryFilledSlotVisited(count, [lone](uint32_t i) { return i == lone; },
+                                         "only slot " + std::to_string(lone));
+        ExpectEveryFilledSlotVisited(count, [](uint32_t) { return true; }, "every slot");
+        ExpectEveryFilledSlotVisited(count, [](uint32_t i) { return i / 16 % 2 == 1; }, "every other line");
+        ExpectEveryFilledSlotVisited(count, [](uint32_t i) { return i % 16 == 15 || i % 16 == 0; }, "line ends");
+        std::mt19937 random(count);
+        for (int round = 0; round < 20; ++round) {
+            const uint32_t draw = random();
+            const uint32_t in = draw % 4 + 1;  // about one slot in this many filled
+            std::mt19937 slots(draw);
+            std::vector<bool> fill(count);
+            for (uint32_t i = 0; i < count; ++i) fill[i] = slots() % in == 0;
+            ExpectEveryFilledSlotVisited(count, [&fill](uint32_t i) { return fill[i]; },
+                                         "scattered, draw " + std::to_string(draw));
         }
+    }
 }
 
 // A run of fields taken in place: a run longer than what is left fails the cursor and every

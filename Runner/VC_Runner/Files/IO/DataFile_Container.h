@@ -3,11 +3,15 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct DataChunk {
     uint32_t tag;            // the four letters read as one little-endian u32
@@ -59,10 +63,30 @@ inline float DataFile_F32At(const uint8_t* p) {
 
 // Calls visit(i, offset) for every non-zero offset of a table of count u32 offsets at p (an
 // asset table whose cited indices leave most slots empty), in slot order. Runs of empty slots
-// are passed over four at a time.
+// are passed over sixteen (64 bytes) or four at a time.
 template <typename Visit>
 void DataFile_ForEachOffset(const uint8_t* p, uint32_t count, Visit&& visit) {
     uint32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen slots with an offset among them yield their filled ones as a mask, not through a
+    // branch on each slot: a table's filled slots lie scattered and those branches mostly mispredict.
+    const __m128i zero = _mm_setzero_si128();
+    auto empty = [zero](__m128i v) { return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, zero)))); };
+    for (; count - i >= 16; i += 16) {
+        const uint8_t* line = p + 4 * size_t(i);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 48));
+        const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
+        for (uint32_t filled = ~(empty(a) | empty(b) << 4 | empty(c) << 8 | empty(d) << 12) & 0xFFFFu; filled;
+             filled &= filled - 1) {
+            const uint32_t k = uint32_t(std::countr_zero(filled));
+            visit(i + k, DataFile_U32At(line + 4 * size_t(k)));
+        }
+    }
+#endif
     for (; count - i >= 4; i += 4) {
         uint64_t lo, hi;
         std::memcpy(&lo, p + 4 * size_t(i), 8);

@@ -209,7 +209,7 @@ public:
     bool m_entriesOwned = false;  // made at run time, not from the game data
     bool m_pageTexturesResolved = false;  // frame entries name texture ids, not page indices
     const uint8_t* m_chunkMasks = nullptr;  // inside the game data
-    const char* m_name = nullptr;            // the table's copy
+    const char* m_name = nullptr;            // the table's copy; a loaded sprite's lies in the game data
     CNineSliceData* m_nineSlice = nullptr;
     Sprite_GCProxy* m_proxy = nullptr;
     std::unique_ptr<VectorSpriteData> m_vector;  // vector sprites: shapes and frames

@@ -102,17 +102,12 @@ private:
     std::pmr::monotonic_buffer_resource m_more;  // past the block
 };
 
-struct NamesFree {
-    void operator()(char* names) const { MemoryManager_Free(names); }
-};
-
 struct SpriteTable {
     EntryArena entries;  // before the sprites: it outlives them
     std::vector<SpritePtr> sprites;
     // Of sprites added one by one, the map holds these same pointers; sized to the table only
     // once a sprite is added, so a load leaves it empty.
     std::vector<std::unique_ptr<char[]>> names;
-    std::unique_ptr<char, NamesFree> chunkNames;  // the loaded chunk's names, one uncleared block
     CHashMap<const char*, int32_t, CHashTextKey> byName{8};
 };
 // Every sprite query starts here, some for each instance each step: the table is made on first
@@ -178,11 +173,13 @@ bool ReadEntries(DataCursor& c, const DataFileView& file, uint32_t count, CSprit
     if (uint64_t(count) * 4 > c.Left()) return false;
     const uint8_t* offsets = c.Bytes(size_t(count) * 4);
     if (!offsets) return false;
-    s->m_frameEntries.assign(count, TexturePageEntry{});
+    // Made at its size, each entry appended and read where it is kept.
+    s->m_frameEntries.reserve(count);
     s->m_hasFrameEntries = true;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = DataFile_U32At(offsets + 4 * size_t(i));
-        if (at != 0 && !ReadEntry(file, at, &s->m_frameEntries[i])) return false;
+        TexturePageEntry& entry = s->m_frameEntries.emplace_back();
+        if (at != 0 && !ReadEntry(file, at, &entry)) return false;
     }
     return true;
 }
@@ -201,7 +198,6 @@ bool ReadBitmap(DataCursor& c, const DataFileView& file, uint32_t frames, CSprit
         c.Skip(size_t(bytes));
     }
     s->m_chunkMaskCount = masks;
-    s->ComputeCullRadius();
     return true;
 }
 
@@ -369,7 +365,6 @@ void ClearTable(int capacity) {
     s_block.Release();
     t.entries.Release();
     t.names.clear();
-    t.chunkNames.reset();
     t.byName.Init(capacity);
 }
 }  // namespace
@@ -406,7 +401,6 @@ void Sprite_FreeAll() {
     s_block.Release();
     t.entries.Release();
     t.names.clear();
-    t.chunkNames.reset();
     t.byName.Init(8);
 }
 
@@ -439,34 +433,24 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         return false;
     }
     // One record per slot with an offset: empty slots take no room in the block, nor in the map.
-    // Whether a word is zero needs no byte order: a plain loop, which the compiler vectorizes.
-    uint32_t used = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t at;
-        std::memcpy(&at, offsets + 4 * size_t(i), 4);
-        used += at != 0;
-    }
+    size_t used = 0;
+    DataFile_ForEachOffset(offsets, count, [&used](uint32_t, uint32_t) { ++used; });
     // Sized once for the sprites present: no rehash while the names go in.
     ClearTable(int(std::min<size_t>(used, 1u << 20)) * 2);
     SpriteTable& t = Table();
     t.sprites.resize(count);
     s_block.Allocate(used);
     std::pmr::memory_resource* entries = t.entries.Start(used);
-    // Each record's name stays in the file until every record has read well, then moves into
-    // one block; its length (with the terminator) is measured once.
-    std::vector<uint32_t> nameLengths(used);
-    size_t nameBytes = 0;
+    // A loaded sprite's name is its text in the game data, which outlives the sprite as its
+    // masks and payloads do.
     size_t placed = 0;
     bool ok = true;
     DataFile_ForEachOffset(offsets, count, [&](uint32_t i, uint32_t at) {
         if (!ok) return;
-        CSprite* s = new (s_block.first + placed) CSprite(entries);
+        CSprite* s = new (s_block.first + placed++) CSprite(entries);
         t.sprites[i].reset(s);
         const char* name = nullptr;
         if (!(ok = LoadRecord(s, file, at, layered, i, &name))) return;
-        const size_t n = std::strlen(name) + 1;  // lies in the file: under 4 GiB
-        nameLengths[placed++] = uint32_t(n);
-        nameBytes += n;
         s->m_index = int32_t(i);
         s->m_name = name;
     });
@@ -474,17 +458,13 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         Sprite_ClearAll();
         return false;
     }
-    char* at = static_cast<char*>(MemoryManager_Alloc(nameBytes ? nameBytes : 1, __FILE__, __LINE__, false));
-    if (!at) throw std::bad_alloc();
-    t.chunkNames.reset(at);
-    // The block holds the records in slot order.
+    // The block holds the records in slot order. A bitmap's cull radius (conversions and a square
+    // root, each waiting for the last) is worked out here, beside the map's inserts: among the
+    // record's reads it held them up.
     for (size_t k = 0; k < s_block.count; ++k) {
         CSprite* s = s_block.first + k;
-        const size_t n = nameLengths[k];
-        std::memcpy(at, s->m_name, n);
-        s->m_name = at;
-        t.byName.Insert(at, s->m_index);
-        at += n;
+        if (s->m_type == SPRITE_BITMAP) s->ComputeCullRadius();
+        t.byName.Insert(s->m_name, s->m_index);
         if (s->m_type == SPRITE_SKELETON && !s->m_skeletonComplete) ReportSkeletonFailure(s);
     }
     return true;
