@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
 #include <tuple>
 
 #include "JobManager.h"
@@ -471,55 +472,59 @@ bool ReadObjectsOnWorker(const DataChunk& chunk, const DataFileView& file) {
     return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15, ObjectLinking::OnWorker);
 }
 
-// The console without the linking's time, which no two loads share.
-std::string WithoutTimes(std::string text) {
-    const std::string line = "Collision Event time(microsecs)=";
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
-        text.erase(at + line.size(), text.find('\n', at) - at - line.size());
-    return text;
+// The console without what no two loads share: the linking's time and the file's address.
+std::string Comparable(const std::string& text) {
+    return std::regex_replace(std::regex_replace(text, std::regex("time\\(microsecs\\)=[0-9]+"), "time(microsecs)="),
+                              std::regex("0x[0-9a-f]+"), "0x");
 }
 
 }  // namespace
 
 // The linking left to a worker while the room is read (or done at the wait when no worker has
-// taken it yet; in place without job workers) ends as the linking in place: the same objects,
-// links, event walks and flags, the same outcome and the same console lines in the same order,
-// whether the load goes on or a later chunk fails it.
+// taken it yet; in place without job workers, or with the load's lines and the linking's time
+// logged) ends as the linking in place: the same objects, links, event walks and flags, the same
+// outcome and the same console lines in the same order, whether the load goes on or a later chunk
+// fails it.
 TEST_F(GameFileReadTest, ObjectsLinkedBesideTheLaterChunksEndAsLinkedInPlace) {
     struct Loaded {
         Outcome outcome;
         std::string lines;
         std::vector<LinkedObject> objects;
     };
-    auto load = [this](GameChunkReader objects, const std::vector<uint8_t>& file) {
+    auto load = [this](GameChunkReader objects, const std::vector<uint8_t>& file, bool logged) {
         Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), objects);
-        Object_SetLogConsole(g_DebugConsole);
+        LoaderShell().settings.debugOutput = logged;
         const size_t before = release.Text().size();
         Loaded l;
         l.outcome = LoadOnce(false, file, [&l] { l.objects = LinkedObjects(); });
-        l.lines = WithoutTimes(release.Text().substr(before));
-        Object_FreeAll();
+        l.lines = Comparable(release.Text().substr(before));
         return l;
     };
     for (bool jobWorkers : {false, true}) {
         if (jobWorkers) StartJobWorkers();
-        for (bool roomCutShort : {false, true}) {
-            SCOPED_TRACE(std::string(roomCutShort ? "a room cut short" : "the whole file") +
-                         (jobWorkers ? ", job workers" : ", no workers"));
-            const std::vector<uint8_t> file = WriteLinkedGame(roomCutShort);
-            const Loaded inPlace = load(ReadObjectsInPlace, file);
-            ASSERT_EQ(inPlace.outcome.loaded, !roomCutShort);
-            ASSERT_EQ(inPlace.objects.size(), 10u);  // nine entries and the internal object
-            ASSERT_NE(inPlace.lines.find("Object 6 is its own ancestor"), std::string::npos);
-            for (int round = 0; round < 4; ++round) {
-                const Loaded beside = load(ReadObjectsOnWorker, file);
-                EXPECT_EQ(beside.outcome.loaded, inPlace.outcome.loaded);
-                EXPECT_EQ(beside.outcome.error, inPlace.outcome.error);
-                EXPECT_EQ(beside.outcome.reported, inPlace.outcome.reported);
-                EXPECT_EQ(beside.lines, inPlace.lines);
-                EXPECT_TRUE(beside.objects == inPlace.objects);
+        for (bool logged : {false, true})
+            for (bool roomCutShort : {false, true}) {
+                SCOPED_TRACE(std::string(roomCutShort ? "a room cut short" : "the whole file") +
+                             (jobWorkers ? ", job workers" : ", no workers") + (logged ? ", logged" : ""));
+                const std::vector<uint8_t> file = WriteLinkedGame(roomCutShort);
+                Object_SetLogConsole(logged ? g_DebugConsole : nullptr);
+                const Loaded inPlace = load(ReadObjectsInPlace, file, logged);
+                ASSERT_EQ(inPlace.outcome.loaded, !roomCutShort);
+                ASSERT_EQ(inPlace.objects.size(), 10u);  // nine entries and the internal object
+                ASSERT_NE(inPlace.lines.find("Object 6 is its own ancestor"), std::string::npos);
+                ASSERT_EQ(inPlace.lines.find("Collision Event time") != std::string::npos, logged);
+                for (int round = 0; round < 4; ++round) {
+                    Object_FreeAll();  // which forgets the log console
+                    Object_SetLogConsole(logged ? g_DebugConsole : nullptr);
+                    const Loaded beside = load(ReadObjectsOnWorker, file, logged);
+                    EXPECT_EQ(beside.outcome.loaded, inPlace.outcome.loaded);
+                    EXPECT_EQ(beside.outcome.error, inPlace.outcome.error);
+                    EXPECT_EQ(beside.outcome.reported, inPlace.outcome.reported);
+                    EXPECT_EQ(beside.lines, inPlace.lines);
+                    EXPECT_TRUE(beside.objects == inPlace.objects);
+                }
+                Object_FreeAll();
             }
-        }
         StopJobWorkers();
     }
     Object_SetLogConsole(nullptr);

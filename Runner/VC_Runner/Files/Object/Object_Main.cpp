@@ -137,15 +137,14 @@ int64_t LinkEvents(const EventLinking& linking);
 void LogLinkTime(int64_t micros);
 
 // The event linking of a load on a job worker, beside the loader's read of the chunks after the
-// objects: it writes the objects' event maps, their collision flags and the event generation,
-// which those readers never reach (they ask only whether an object exists), and reads the
-// object table, which nothing changes until the wait. Whoever comes first links: the worker, or
-// the loader at the wait when the job has not started.
+// objects (its time goes to no log): it writes the objects' event maps, their collision flags
+// and the event generation, which those readers never reach (they ask only whether an object
+// exists), and reads the object table, which nothing changes until the wait. Whoever comes
+// first links: the worker, or the loader at the wait when the job has not started.
 struct LinkingJob {
     enum : uint8_t { kWaiting, kTaken, kDone };
     std::atomic<uint8_t> state{kWaiting};
     EventLinking linking;
-    int64_t micros = 0;
     void RunUnlessTaken();
     void Await();
 };
@@ -467,7 +466,9 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     });
     if (!ok) return ObjectFail("Malformed OBJT chunk: object %u at %u lies outside the file\n", badSlot, badAt);
     s_objectCount = int32_t(count);
-    if (!g_JobManager) linking = ObjectLinking::InPlace;  // no worker to take it
+    // Linked in place with no worker to take it, or with a log to write the linking's time to:
+    // the time line comes out between the load's lines where it always has.
+    if (!g_JobManager || ObjectLog() != g_NullConsole) linking = ObjectLinking::InPlace;
     EventLinking events = LinkParents();
     if (linking == ObjectLinking::InPlace) LogLinkTime(LinkEvents(events));
     auto* internal = new CObject(int32_t(count));
@@ -488,7 +489,6 @@ void Object_AwaitLinking() {
     if (!s_linking) return;
     const std::shared_ptr<LinkingJob> job = std::move(s_linking);
     job->Await();
-    LogLinkTime(job->micros);
 }
 
 namespace {
@@ -551,7 +551,7 @@ void LogLinkTime(int64_t micros) { ObjectLog()->Output("Collision Event time(mic
 void LinkingJob::RunUnlessTaken() {
     uint8_t waiting = kWaiting;
     if (!state.compare_exchange_strong(waiting, kTaken, std::memory_order_acquire)) return;
-    micros = LinkEvents(linking);
+    LinkEvents(linking);
     state.store(kDone, std::memory_order_release);
     state.notify_all();
 }
