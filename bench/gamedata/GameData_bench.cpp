@@ -20,7 +20,7 @@
 namespace {
 
 bool ReadObjects(const DataChunk& chunk, const DataFileView& file) {
-    return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15);
+    return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15, ObjectLinking::OnWorker);
 }
 bool ReadSprites(const DataChunk& chunk, const DataFileView& file) { return Sprite_LoadChunk(chunk, file, true); }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
+#include <tuple>
 
 #include "JobManager.h"
 #include "LoaderTestSupport.h"
@@ -388,4 +390,157 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
         StopJobWorkers();
     }
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), Game_NullChunkReader);
+}
+
+// ---- The objects' events linked beside the later chunks ----------------------------------------
+
+namespace {
+
+// One object as the linking leaves it: its parent, its children and its event map in walk order
+// (each event named by the object that defined it and its place among that object's own), and
+// its flags.
+struct LinkedObject {
+    int32_t index, parentIndex, parent;
+    std::vector<int32_t> children;
+    std::vector<std::tuple<uint64_t, int32_t, int64_t>> events;
+    uint32_t flags;
+    bool hasCollisionEvents, eventsInherited;
+    bool operator==(const LinkedObject&) const = default;
+};
+
+std::vector<LinkedObject> LinkedObjects() {
+    std::vector<LinkedObject> objects;
+    Object_ForEach(
+        [](CObject* object, void* out) {
+            LinkedObject o{object->m_index, object->m_parentIndex, object->m_parent ? object->m_parent->m_index : -1,
+                           {}, {}, object->m_flags, object->m_hasCollisionEvents, object->m_eventsInherited};
+            for (const auto& child : object->m_children) o.children.push_back(child.k);
+            for (const auto& event : object->m_events) {
+                const CObject* owner = Object_Find(event.v->objectIndex);
+                o.events.emplace_back(event.k, event.v->objectIndex, owner ? event.v - owner->m_ownEvents.begin() : -1);
+            }
+            static_cast<std::vector<LinkedObject>*>(out)->push_back(std::move(o));
+        },
+        &objects);
+    return objects;
+}
+
+// Objects with every kind of link: children of a collision target (expanded into their
+// parent's collisions), heirs two deep, a parent loop and a parent that is not there; and a room
+// after them placing some of them.
+std::vector<uint8_t> WriteLinkedGame(bool roomCutShort) {
+    DataFileWriter w;
+    write_header(w, GameHeader{});
+    auto object = [](const char* name, int32_t parent, std::vector<ObjectEvent> events) {
+        ObjectEntry o;
+        o.name = name;
+        o.parent = parent;
+        o.events = std::move(events);
+        return std::optional<ObjectEntry>(o);
+    };
+    constexpr int32_t kCreate = 0, kStep = 3, kCollision = 4;
+    write_objects(w, {object("wall", -1, {{kCreate, 0, -1}}),
+                      object("brick", 0, {}),
+                      object("stone", 0, {{kStep, 0, -1}}),
+                      object("player", -1, {{kCollision, 0, -1}, {kStep, 1, -1}}),
+                      object("hero", 3, {{kCollision, 2, -1}, {kCreate, 0, -1}}),
+                      std::nullopt,
+                      object("loop_a", 7, {{kCollision, 3, -1}}),
+                      object("loop_b", 6, {{kStep, 2, -1}}),
+                      object("orphan", 40, {{kCollision, 4, -1}}),
+                      object("heir_of_hero", 4, {{kStep, 0, -1}})});
+    RoomEntry room;
+    room.name = "rm_linked";
+    room.format_version = 2;
+    room.layers.resize(1);
+    room.layers[0].name = "Instances";
+    for (int32_t placed : {3, 4, 9, 5}) room.instances.push_back(PlacedInstance{0, 0, placed, uint32_t(100001 + placed)});
+    write_rooms(w, {room});
+    std::vector<uint8_t> file = w.finish();
+    // The room's layer list pointing past the file: the load fails after the objects are read.
+    if (roomCutShort) {
+        const uint32_t at = mutate::get_u32(file, mutate::find_chunk(file, "ROOM") + 4);
+        mutate::set_u32(file, at + 88, uint32_t(file.size() + 64));
+    }
+    return file;
+}
+
+bool ReadObjectsInPlace(const DataChunk& chunk, const DataFileView& file) {
+    return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15);
+}
+bool ReadObjectsOnWorker(const DataChunk& chunk, const DataFileView& file) {
+    return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15, ObjectLinking::OnWorker);
+}
+
+// The console without what no two loads share: the linking's time and the file's address.
+std::string Comparable(const std::string& text) {
+    return std::regex_replace(std::regex_replace(text, std::regex("time\\(microsecs\\)=[0-9]+"), "time(microsecs)="),
+                              std::regex("0x[0-9a-f]+"), "0x");
+}
+
+}  // namespace
+
+// The linking left to a worker while the room is read (or done at the wait when no worker has
+// taken it yet; in place without job workers, or with the load's lines and the linking's time
+// logged) ends as the linking in place: the same objects, links, event walks and flags, the same
+// outcome and the same console lines in the same order, whether the load goes on or a later chunk
+// fails it.
+TEST_F(GameFileReadTest, ObjectsLinkedBesideTheLaterChunksEndAsLinkedInPlace) {
+    struct Loaded {
+        Outcome outcome;
+        std::string lines;
+        std::vector<LinkedObject> objects;
+    };
+    auto load = [this](GameChunkReader objects, const std::vector<uint8_t>& file, bool logged) {
+        Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), objects);
+        LoaderShell().settings.debugOutput = logged;
+        const size_t before = release.Text().size();
+        Loaded l;
+        l.outcome = LoadOnce(false, file, [&l] { l.objects = LinkedObjects(); });
+        l.lines = Comparable(release.Text().substr(before));
+        return l;
+    };
+    for (bool jobWorkers : {false, true}) {
+        if (jobWorkers) StartJobWorkers();
+        for (bool logged : {false, true})
+            for (bool roomCutShort : {false, true}) {
+                SCOPED_TRACE(std::string(roomCutShort ? "a room cut short" : "the whole file") +
+                             (jobWorkers ? ", job workers" : ", no workers") + (logged ? ", logged" : ""));
+                const std::vector<uint8_t> file = WriteLinkedGame(roomCutShort);
+                Object_SetLogConsole(logged ? g_DebugConsole : nullptr);
+                const Loaded inPlace = load(ReadObjectsInPlace, file, logged);
+                ASSERT_EQ(inPlace.outcome.loaded, !roomCutShort);
+                ASSERT_EQ(inPlace.objects.size(), 10u);  // nine entries and the internal object
+                ASSERT_NE(inPlace.lines.find("Object 6 is its own ancestor"), std::string::npos);
+                ASSERT_EQ(inPlace.lines.find("Collision Event time") != std::string::npos, logged);
+                for (int round = 0; round < 4; ++round) {
+                    Object_FreeAll();  // which forgets the log console
+                    Object_SetLogConsole(logged ? g_DebugConsole : nullptr);
+                    const Loaded beside = load(ReadObjectsOnWorker, file, logged);
+                    EXPECT_EQ(beside.outcome.loaded, inPlace.outcome.loaded);
+                    EXPECT_EQ(beside.outcome.error, inPlace.outcome.error);
+                    EXPECT_EQ(beside.outcome.reported, inPlace.outcome.reported);
+                    EXPECT_EQ(beside.lines, inPlace.lines);
+                    EXPECT_TRUE(beside.objects == inPlace.objects);
+                }
+                Object_FreeAll();
+            }
+        StopJobWorkers();
+    }
+    Object_SetLogConsole(nullptr);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), Game_NullChunkReader);
+}
+
+// Objects freed while their linking may still run on a worker: the free waits for it.
+TEST_F(GameFileReadTest, FreeingObjectsWaitsForTheirLinking) {
+    StartJobWorkers();
+    const std::vector<uint8_t> file = WriteLinkedGame(false);
+    const uint32_t chunk = mutate::find_chunk(file, "OBJT");
+    for (int round = 0; round < 8; ++round) {
+        ASSERT_TRUE(Object_LoadChunk(file.data() + chunk, mutate::get_u32(file, chunk - 4), file.data(), file.size(), 15,
+                                     ObjectLinking::OnWorker));
+        Object_FreeAll();
+        EXPECT_EQ(Object_Count(), 0);
+    }
+    StopJobWorkers();
 }

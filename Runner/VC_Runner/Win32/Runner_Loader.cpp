@@ -89,7 +89,9 @@ bool ReadScriptChunk(const DataChunk& chunk, const DataFileView& file) {
 }
 
 bool ReadObjectChunk(const DataChunk& chunk, const DataFileView& file) {
-    if (Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, g_GameHeader.version)) return true;
+    // The events are linked on a worker while the chunks after this one are read.
+    if (Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, g_GameHeader.version, ObjectLinking::OnWorker))
+        return true;
     return Game_LoadError("%s", Object_LastLoadError());
 }
 

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "Code_Object.h"
 #include "Console.h"
@@ -214,8 +215,13 @@ struct LoaderState {
     bool hasWorkingDirectory = false;
     GameLoadTables tables;
     std::string error;
+    void (*awaitAtChunksEnd)() = nullptr;  // objects' work still running beside the chunks
 };
 LoaderState s_load;
+
+void LoadAwaitBeside() {
+    if (void (*await)() = std::exchange(s_load.awaitAtChunksEnd, nullptr)) await();
+}
 
 void PayloadRead::AwaitArriving(const uint8_t* p, size_t n) {
     const PayloadRead& read = s_load.payload;
@@ -450,6 +456,19 @@ bool LoadReaderChecksAccess(uint32_t tag) {
     }
 }
 
+// Readers that may run while the objects' events are linked beside them: each asks of the
+// objects at most whether one exists (the rooms' placed instances), which the linking leaves
+// as it is. Any other reader waits for the linking first.
+bool LoadReaderLeavesObjects(uint32_t tag) {
+    switch (tag) {
+        case DataFile_Tag("ROOM"): case DataFile_Tag("PATH"): case DataFile_Tag("SHDR"): case DataFile_Tag("FEDS"):
+        case DataFile_Tag("TMLN"): case DataFile_Tag("SEQN"): case DataFile_Tag("PEND"): case DataFile_Tag("STRG"):
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Walks the chunks with the pass's readers; false at the first malformed chunk (reported).
 bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
     const DataFileView file{data, size};
@@ -471,6 +490,8 @@ bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
             }
             continue;
         }
+        if (s_load.awaitAtChunksEnd && it->second != Game_NullChunkReader && !LoadReaderLeavesObjects(chunk.tag))
+            LoadAwaitBeside();
         // A reader that checks its accesses waits only for the bytes it reaches, even in its own chunk.
         if (data == s_load.payload.block && it->second != Game_NullChunkReader &&
             !(LoadReaderChecksAccess(chunk.tag) ? !s_load.payload.failed : s_load.payload.Finish()))
@@ -670,6 +691,11 @@ GameChunkReader Game_GetChunkReader(GamePass pass, uint32_t tag) {
 
 bool Game_NullChunkReader(const DataChunk&, const DataFileView&) { return true; }
 
+void Game_AwaitAtChunksEnd(void (*await)()) {
+    if (s_load.awaitAtChunksEnd != await) LoadAwaitBeside();
+    s_load.awaitAtChunksEnd = await;
+}
+
 bool Game_LoadError(const char* format, ...) {
     if (!s_load.error.empty()) return false;
     char text[1024];
@@ -850,6 +876,7 @@ bool Game_ProcessChunks(uint8_t* data, size_t size) {
 
     bool unknown = false;
     bool walked = LoadCheckForm(data, size) && LoadWalk(GamePass::Second, data, size, &unknown);
+    LoadAwaitBeside();
     // Every byte is in before anything after the chunks runs, and nothing reads on past the load.
     if (data == s_load.payload.block && !s_load.payload.Finish() && walked) walked = LoadReadFailed();
     if (!walked) {
@@ -968,6 +995,7 @@ bool PrepareGame() {
 }
 
 void Game_FreeTables() {
+    LoadAwaitBeside();
     LoadTakeFile(nullptr, 0);
     g_GameHeader = GameHeaderInfo{};
     DebugInfo_Free();

@@ -60,6 +60,11 @@ GameChunkReader Game_GetChunkReader(GamePass pass, uint32_t tag);
 // Accepts a chunk and reads nothing: skipped tags and subsystems not built yet.
 bool Game_NullChunkReader(const DataChunk& chunk, const DataFileView& file);
 
+// The objects' work a second-pass reader leaves running beside the chunks after its own: the
+// loader calls `await` before any reader not known to leave the objects alone, and where the
+// chunk walk ends, read whole or cut short (before anything after the chunks runs).
+void Game_AwaitAtChunksEnd(void (*await)());
+
 // Records the first error of the load (formatted into 1,024 bytes); always returns false.
 bool Game_LoadError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* Game_LastLoadError();  // "" when none

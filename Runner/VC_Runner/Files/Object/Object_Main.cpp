@@ -4,13 +4,17 @@
 #include "Code_Record.h"
 #include "Console.h"
 #include "DataFile_Container.h"
+#include "Game_Load.h"
+#include "JobManager.h"
 #include "MemoryManager.h"
 #include "Object_Class.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -121,6 +125,31 @@ private:
     uint32_t m_generation = 0;
 };
 CollisionsHeld s_collisionsHeld;
+
+// What is left of a load's linking once the parents are linked: the objects that inherit, and
+// those whose collision events are expanded, in table order.
+struct EventLinking {
+    std::vector<CObject*> heirs, expanding;
+};
+EventLinking LinkParents();
+// The inheritance and the collision expansion; the microseconds they took.
+int64_t LinkEvents(const EventLinking& linking);
+void LogLinkTime(int64_t micros);
+
+// The event linking of a load on a job worker, beside the loader's read of the chunks after the
+// objects (its time goes to no log): it writes the objects' event maps, their collision flags
+// and the event generation, which those readers never reach (they ask only whether an object
+// exists), and reads the object table, which nothing changes until the wait. Whoever comes
+// first links: the worker, or the loader at the wait when the job has not started.
+struct LinkingJob {
+    enum : uint8_t { kWaiting, kTaken, kDone };
+    std::atomic<uint8_t> state{kWaiting};
+    EventLinking linking;
+    void RunUnlessTaken();
+    void Await();
+};
+std::shared_ptr<LinkingJob> s_linking;  // null when no linking is left on a worker
+void StartLinking(EventLinking&& linking);
 
 // Records of one kind made in blocks taken as needed, each run of records inside one block, and
 // freed together; a record's destructor, if it has one, is its owner's to run.
@@ -397,7 +426,8 @@ void CObject::ExpandCollisionEvents() {
 
 // ---- Table ------------------------------------------------------------------------------------
 
-bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file, size_t fileSize, int32_t version) {
+bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file, size_t fileSize, int32_t version,
+                      ObjectLinking linking) {
     FreeObjects();
     s_objectError.clear();
     const DataFileView view{const_cast<uint8_t*>(file), fileSize};
@@ -436,16 +466,33 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     });
     if (!ok) return ObjectFail("Malformed OBJT chunk: object %u at %u lies outside the file\n", badSlot, badAt);
     s_objectCount = int32_t(count);
-    Object_LinkParents();
+    // Linked in place with no worker to take it, or with a log to write the linking's time to:
+    // the time line comes out between the load's lines where it always has.
+    if (!g_JobManager || ObjectLog() != g_NullConsole) linking = ObjectLinking::InPlace;
+    EventLinking events = LinkParents();
+    if (linking == ObjectLinking::InPlace) LogLinkTime(LinkEvents(events));
     auto* internal = new CObject(int32_t(count));
     std::string name = kInternalPrefix + std::to_string(count);
     internal->m_name = ObjectCopyName(name.c_str());
     ObjectInsert(internal);
     s_objectCount = int32_t(count) + 1;
+    // The internal object is in the table before the job starts, so the table stays as it is
+    // while the job looks objects up. It changes nothing the job does: it has no parent, no
+    // events and no children, and no object's parent link reaches it (the parents are linked).
+    if (linking == ObjectLinking::OnWorker) StartLinking(std::move(events));
     return true;
 }
 
-void Object_LinkParents() {
+void Object_LinkParents() { LogLinkTime(LinkEvents(LinkParents())); }
+
+void Object_AwaitLinking() {
+    if (!s_linking) return;
+    const std::shared_ptr<LinkingJob> job = std::move(s_linking);
+    job->Await();
+}
+
+namespace {
+EventLinking LinkParents() {
     // Only objects with a parent enter the loop check and the inheritance, and only they
     // and the objects with collision events in the expansion: the others are passed over (and
     // marked expanded at once), in table order as every pass goes.
@@ -483,17 +530,52 @@ void Object_LinkParents() {
                 break;
             }
     }
+    return {std::move(heirs), std::move(expanding)};
+}
+
+int64_t LinkEvents(const EventLinking& linking) {
     const int64_t start = Clock_MonotonicMicroseconds();
-    for (CObject* object : heirs) object->InheritEvents();
-    for (CObject* object : expanding) {
+    for (CObject* object : linking.heirs) object->InheritEvents();
+    for (CObject* object : linking.expanding) {
         if (!object->m_parent && !object->m_hasCollisionEvents) {
             object->m_flags |= OBJECT_COLLISIONS_EXPANDED;  // its parent was dropped, or lies beyond the link limit
             continue;
         }
         object->ExpandCollisionEvents();
     }
-    ObjectLog()->Output("Collision Event time(microsecs)=%ld\n", long(Clock_MonotonicMicroseconds() - start));
+    return Clock_MonotonicMicroseconds() - start;
 }
+
+void LogLinkTime(int64_t micros) { ObjectLog()->Output("Collision Event time(microsecs)=%ld\n", long(micros)); }
+
+void LinkingJob::RunUnlessTaken() {
+    uint8_t waiting = kWaiting;
+    if (!state.compare_exchange_strong(waiting, kTaken, std::memory_order_acquire)) return;
+    LinkEvents(linking);
+    state.store(kDone, std::memory_order_release);
+    state.notify_all();
+}
+
+void LinkingJob::Await() {
+    RunUnlessTaken();  // a job not started yet is linked here
+    for (uint8_t now = state.load(std::memory_order_acquire); now != kDone; now = state.load(std::memory_order_acquire))
+        state.wait(now, std::memory_order_acquire);
+}
+
+void RunLinkingJob(void* argument) {
+    const std::unique_ptr<std::shared_ptr<LinkingJob>> job(static_cast<std::shared_ptr<LinkingJob>*>(argument));
+    (*job)->RunUnlessTaken();
+}
+
+void StartLinking(EventLinking&& linking) {
+    auto job = std::make_shared<LinkingJob>();
+    job->linking = std::move(linking);
+    s_linking = job;
+    Game_AwaitAtChunksEnd(Object_AwaitLinking);
+    auto* owner = new std::shared_ptr<LinkingJob>(std::move(job));
+    if (g_JobManager->AddJob(RunLinkingJob, "ObjectLinking", owner) == -1) delete owner;
+}
+}  // namespace
 
 bool Object_Prepare() {
     ObjectLog()->Output("Preparing %d objects:\n", s_objectCount);
@@ -551,6 +633,7 @@ void Object_FreeAll() {
 
 namespace {
 void FreeObjects() {
+    Object_AwaitLinking();
     ++s_eventGeneration;
     Object_FreeEventRows();
     for (auto& bucket : s_objectBuckets) {

@@ -145,7 +145,17 @@ extern bool g_SomeObjectManaged;
 // use); version is the data file's format version. Links parents and appends the internal
 // object. False, with the table left empty and the reason on the console, when the chunk
 // points outside the file.
-bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file, size_t fileSize, int32_t version);
+// OnWorker, for the program's load: the events' inheritance and collision expansion go on on a
+// job worker while the loader reads the chunks after this one, which it is told to wait for
+// (Object_AwaitLinking); the parents and children are linked before this returns. In place
+// when there are no job workers or the log console is set. Only a reader of the loader's
+// second pass asks for it.
+enum class ObjectLinking : uint8_t { InPlace, OnWorker };
+bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file, size_t fileSize, int32_t version,
+                      ObjectLinking linking = ObjectLinking::InPlace);
+// Returns once the linking the last load left on a worker is done; at once when none is.
+// Freeing the objects waits too.
+void Object_AwaitLinking();
 // Logs "Preparing %d objects:\n" to the console the shell chose.
 bool Object_Prepare();
 void Object_SetLogConsole(tagIConsole* console);
