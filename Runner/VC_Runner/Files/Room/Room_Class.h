@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "Hash.h"
+#include "MemoryManager.h"
 #include "Needs.h"
 
 struct CInstance;
@@ -32,6 +34,26 @@ struct RoomInstanceData {
     float angle = 0;
     int32_t creationCode = -1, preCreationCode = -1;  // code table positions, -1: none
 };
+// Storage for records that are written whole as they are made, so it is not cleared first: a
+// loaded table's placed instances are over a megabyte, which cleared storage would write twice.
+template <typename T>
+struct RoomRecordAllocator {
+    using value_type = T;
+    RoomRecordAllocator() = default;
+    template <typename U>
+    RoomRecordAllocator(const RoomRecordAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        void* p = MemoryManager_Alloc(n * sizeof(T), __FILE__, __LINE__, false);
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { MemoryManager_Free(p); }
+    template <typename U>
+    bool operator==(const RoomRecordAllocator<U>&) const { return true; }
+};
+using RoomInstanceList = std::vector<RoomInstanceData, RoomRecordAllocator<RoomInstanceData>>;
+
 // A legacy tile of the room data.
 struct RoomTileData {
     float x = 0, y = 0;
@@ -120,7 +142,7 @@ struct RoomData {
     float pixelsToMetres = 0.1f;
     bool creationCode = false;
     int32_t creationCodeSlot = -1;  // code table position, -1: none
-    std::vector<RoomInstanceData> instances;
+    RoomInstanceList instances;
     std::vector<RoomTileData> tiles;
     std::vector<std::string> layers;  // plain layers at depth 0, for rooms made without records
 };

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int32_t kLayerBackground = 1, kLayerInstances = 2, kLayerAssets = 3, kLayerTilemap = 4, kLayerEffect = 6;
 
-float Alpha(uint32_t colour) { return float(colour >> 24) / 255.0f; }
+[[gnu::always_inline]] inline float Alpha(uint32_t colour) { return float(colour >> 24) / 255.0f; }
 
 char* CopyText(const char* text) {
     size_t n = std::strlen(text) + 1;
@@ -34,9 +34,10 @@ char* CopyText(const char* text) {
     return copy;
 }
 
-// Word k of a record whose bytes have been checked to lie inside the file.
-int32_t Word(const uint8_t* record, size_t k) { return int32_t(DataFile_U32At(record + 4 * k)); }
-float Real(const uint8_t* record, size_t k) { return DataFile_F32At(record + 4 * k); }
+// Word k of a record whose bytes have been checked to lie inside the file. In line at every use:
+// the readers take millions of words a load, and a call each would cost more than the word.
+[[gnu::always_inline]] inline int32_t Word(const uint8_t* record, size_t k) { return int32_t(DataFile_U32At(record + 4 * k)); }
+[[gnu::always_inline]] inline float Real(const uint8_t* record, size_t k) { return DataFile_F32At(record + 4 * k); }
 
 // A list: count then that many record offsets, each record `size` bytes inside the file. The
 // offsets are read in place once every record is checked.
