@@ -2,6 +2,7 @@
 // and the layer records that become each room's pattern layers. Every count, offset and text is
 // checked against the file: a record that lies outside it fails the load with a message naming
 // the room, rather than being read past the end.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,14 @@ namespace {
 
 constexpr int32_t kLayerBackground = 1, kLayerInstances = 2, kLayerAssets = 3, kLayerTilemap = 4, kLayerEffect = 6;
 
-[[gnu::always_inline]] inline float Alpha(uint32_t colour) { return float(colour >> 24) / 255.0f; }
+// A colour's alpha, its top byte over 255, from a table made when compiled (the same quotients):
+// every instance and element has one, and the division would hold up each record's writing.
+constexpr std::array<float, 256> kAlphas = [] {
+    std::array<float, 256> alphas{};
+    for (int i = 0; i < 256; ++i) alphas[size_t(i)] = float(i) / 255.0f;
+    return alphas;
+}();
+[[gnu::always_inline]] inline float Alpha(uint32_t colour) { return kAlphas[colour >> 24]; }
 
 char* CopyText(const char* text) {
     size_t n = std::strlen(text) + 1;
