@@ -486,15 +486,15 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
 bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);
     uint32_t count = list.Count(4);
+    const uint8_t* offsets = list.Bytes(size_t(count) * 4);  // the count checked they lie in the chunk
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
-    const uint8_t* offsets = file.data + list.Position();  // the count checked they lie in the chunk
     size_t present = 0;
     for (uint32_t i = 0; i < count; ++i) present += DataFile_U32At(offsets + 4 * size_t(i)) != 0;
     Room_ClearPatterns(present);
     RoomDataTable& table = Room_Table();
     table.ResetEmpty(count);
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t at = list.U32();
+        uint32_t at = DataFile_U32At(offsets + 4 * size_t(i));
         if (at == 0) continue;  // an empty slot of the table
         if (!ReadRoom(file, at, int32_t(i), table.Fill(i))) {
             // The slots not reached stay default rooms, as a table made whole before the read has them.
