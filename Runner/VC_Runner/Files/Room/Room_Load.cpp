@@ -2,6 +2,7 @@
 // and the layer records that become each room's pattern layers. Every count, offset and text is
 // checked against the file: a record that lies outside it fails the load with a message naming
 // the room, rather than being read past the end.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -62,10 +63,15 @@ bool ReadList(const DataFileView& file, uint32_t at, size_t size, RecordList* ou
     if (!file.U32(at, &count) || count > (file.size - at - 4) / 4 || !file.Contains(size_t(at) + 4, size_t(count) * 4))
         return false;
     const uint8_t* offsets = file.data + at + 4;
+    // Every record lies whole in the file when the lowest is not 0 and the highest ends in it;
+    // the span from the lowest to the end of the highest is readied once for all of them.
+    uint32_t lowest = UINT32_MAX, highest = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t record = DataFile_U32At(offsets + 4 * size_t(i));
-        if (record == 0 || !file.Contains(record, size)) return false;
+        lowest = std::min(lowest, record);
+        highest = std::max(highest, record);
     }
+    if (count > 0 && (lowest == 0 || !file.Contains(lowest, size_t(highest - lowest) + size))) return false;
     *out = RecordList{offsets, count};
     return true;
 }
@@ -412,7 +418,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
     for (size_t k = 0; k < records.size(); ++k) {
         const uint8_t* p = file.data + records[k];
         // A record naming no object of the game (the objects come first in the file) places nothing.
-        if (!Object_Exists(Word(p, 2))) continue;
+        if (!Object_Find(Word(p, 2))) continue;
         RoomInstanceData& instance = room.instances.emplace_back();
         instance.x = Word(p, 0);
         instance.y = Word(p, 1);
