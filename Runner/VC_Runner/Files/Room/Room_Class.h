@@ -59,6 +59,7 @@ struct RoomInstanceData {
     bool persistent = false;
 };
 static_assert(sizeof(RoomInstanceData) <= 80);
+
 // Storage for records that are written whole as they are made, so it is not cleared first: a
 // loaded table's placed instances are over a megabyte, which cleared storage would write twice.
 template <typename T>
