@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "Code_Record.h"
 #include "Console.h"
 #include "Graphics_Support.h"
 #include "Game_Load.h"
@@ -78,6 +79,7 @@ void LoadPasses(benchmark::State& state) {
     Room_FreeAll();
     Object_FreeAll();
     Sprite_FreeAll();
+    Code_FreeTable();  // the rooms' code records: kept, each load would add to the last one's
     Game_FreeTables();
     state.ResumeTiming();
 }

@@ -463,6 +463,34 @@ TEST_F(RoomChunk, CountsAndOffsetsOutsideTheFileFailTheLoadClearly) {
     EXPECT_FALSE(Read());
 }
 
+// Each record of a room's lists is checked, not only the list: a record at 0, or one running
+// past the end of the file, fails the load though the records around it lie inside; a record
+// ending at the file's very end is read.
+TEST_F(RoomChunk, EveryRecordOfAListMustLieInsideTheFile) {
+    ASSERT_TRUE(Load({WithEveryList("rm_records", 3)}));
+    const std::vector<uint8_t> good = file;
+    const uint32_t chunk = datafile::mutate::find_chunk(good, "ROOM");
+    const uint32_t record = datafile::mutate::get_u32(good, chunk + 4);
+    const uint32_t end = uint32_t(good.size());
+    struct List {
+        uint32_t field, recordSize;
+    };
+    for (const List list : {List{40, 40}, List{44, 56}, List{48, 48}, List{52, 48}}) {
+        const uint32_t second = datafile::mutate::get_u32(good, record + list.field) + 8;  // past the count
+        struct Case {
+            uint32_t at;
+            bool loads;
+        };
+        for (const Case c : {Case{0, false}, Case{end - list.recordSize + 1, false}, Case{end, false},
+                             Case{end - list.recordSize, true}}) {
+            file = good;
+            datafile::mutate::set_u32(file, second, c.at);
+            EXPECT_EQ(Read(), c.loads) << "list " << list.field << ", record at " << c.at;
+            if (!c.loads) EXPECT_NE(std::string(Game_LastLoadError()).find("room 0"), std::string::npos);
+        }
+    }
+}
+
 // Deterministic random mutations of a room with every kind of record: each load either succeeds
 // or fails cleanly (run under the sanitizers).
 TEST_F(RoomChunk, MutatedRoomsNeverCrash) {

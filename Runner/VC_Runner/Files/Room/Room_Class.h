@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "Hash.h"
+#include "MemoryManager.h"
 #include "Needs.h"
 
 struct CInstance;
@@ -18,20 +20,66 @@ struct QBObjectBase;
 struct CLayer;
 struct CLayerElement;
 
-// A placed instance of the room data.
+// A placed instance's layer name, held apart while it has one: no loaded instance names one,
+// and a name in place would be a third of every placed instance of the table.
+class RoomLayerName {
+public:
+    RoomLayerName() = default;
+    RoomLayerName(const RoomLayerName& other) : m_name(other.m_name ? std::make_unique<std::string>(*other.m_name) : nullptr) {}
+    RoomLayerName& operator=(const RoomLayerName& other) {
+        if (this != &other) m_name = other.m_name ? std::make_unique<std::string>(*other.m_name) : nullptr;
+        return *this;
+    }
+    RoomLayerName(RoomLayerName&&) noexcept = default;
+    RoomLayerName& operator=(RoomLayerName&&) noexcept = default;
+    RoomLayerName& operator=(const std::string& name) {
+        m_name = name.empty() ? nullptr : std::make_unique<std::string>(name);
+        return *this;
+    }
+    bool empty() const { return !m_name; }
+    const char* c_str() const { return m_name ? m_name->c_str() : ""; }
+
+private:
+    std::unique_ptr<std::string> m_name;
+};
+
+// A placed instance of the room data. The fields are laid out without gaps: a loaded table has
+// thousands, written as the rooms are read.
 struct RoomInstanceData {
     int32_t id = 0;
     int32_t objectIndex = 0;
     double x = 0, y = 0, depth = 0;
-    bool persistent = false;
-    std::string layer;  // the layer to join by name when no layer has an element for its id
+    RoomLayerName layer;  // the layer to join by name when no layer has an element for its id
     float xscale = 1.0f, yscale = 1.0f, imageSpeed = 1.0f;
     int32_t imageIndex = 0;
     uint32_t blend = 0xFFFFFF;
     float alpha = 1.0f;
     float angle = 0;
     int32_t creationCode = -1, preCreationCode = -1;  // code table positions, -1: none
+    bool persistent = false;
 };
+static_assert(sizeof(RoomInstanceData) <= 80);
+
+// Storage for records that are written whole as they are made, so it is not cleared first: a
+// loaded table's placed instances are over a megabyte, which cleared storage would write twice.
+template <typename T>
+struct RoomRecordAllocator {
+    using value_type = T;
+    RoomRecordAllocator() = default;
+    template <typename U>
+    RoomRecordAllocator(const RoomRecordAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        void* p = MemoryManager_Alloc(n * sizeof(T), __FILE__, __LINE__, false);
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { MemoryManager_Free(p); }
+    template <typename U>
+    bool operator==(const RoomRecordAllocator<U>&) const { return true; }
+};
+using RoomInstanceList = std::vector<RoomInstanceData, RoomRecordAllocator<RoomInstanceData>>;
+
 // A legacy tile of the room data.
 struct RoomTileData {
     float x = 0, y = 0;
@@ -120,7 +168,7 @@ struct RoomData {
     float pixelsToMetres = 0.1f;
     bool creationCode = false;
     int32_t creationCodeSlot = -1;  // code table position, -1: none
-    std::vector<RoomInstanceData> instances;
+    RoomInstanceList instances;
     std::vector<RoomTileData> tiles;
     std::vector<std::string> layers;  // plain layers at depth 0, for rooms made without records
 };

@@ -38,15 +38,16 @@ struct LayerEffectInfo {
 LayerEffectInfo* LayerEffectInfo_Copy(const LayerEffectInfo* info);
 void LayerEffectInfo_Free(LayerEffectInfo* info);
 
-// The header every element kind shares; the kind's own fields follow it in its record.
+// The header every element kind shares; the kind's own fields follow it in its record, the
+// first of them in the header's closing padding (a loaded game has tens of thousands of records).
 struct CLayerElement {
     uint32_t kind = 0;
     int32_t id = -1;
-    bool runtimeCreated = false;
     const char* name = nullptr;  // never owned
     CLayer* layer = nullptr;
     CLayerElement* next = nullptr;
     CLayerElement* prev = nullptr;
+    bool runtimeCreated = false;
 };
 struct CLayerInstanceElement : CLayerElement {
     int32_t instanceId = -1;

@@ -2,6 +2,8 @@
 // and the layer records that become each room's pattern layers. Every count, offset and text is
 // checked against the file: a record that lies outside it fails the load with a message naming
 // the room, rather than being read past the end.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +27,14 @@ namespace {
 
 constexpr int32_t kLayerBackground = 1, kLayerInstances = 2, kLayerAssets = 3, kLayerTilemap = 4, kLayerEffect = 6;
 
-float Alpha(uint32_t colour) { return float(colour >> 24) / 255.0f; }
+// A colour's alpha, its top byte over 255, from a table made when compiled (the same quotients):
+// every instance and element has one, and the division would hold up each record's writing.
+constexpr std::array<float, 256> kAlphas = [] {
+    std::array<float, 256> alphas{};
+    for (int i = 0; i < 256; ++i) alphas[size_t(i)] = float(i) / 255.0f;
+    return alphas;
+}();
+[[gnu::always_inline]] inline float Alpha(uint32_t colour) { return kAlphas[colour >> 24]; }
 
 char* CopyText(const char* text) {
     size_t n = std::strlen(text) + 1;
@@ -34,9 +43,10 @@ char* CopyText(const char* text) {
     return copy;
 }
 
-// Word k of a record whose bytes have been checked to lie inside the file.
-int32_t Word(const uint8_t* record, size_t k) { return int32_t(DataFile_U32At(record + 4 * k)); }
-float Real(const uint8_t* record, size_t k) { return DataFile_F32At(record + 4 * k); }
+// Word k of a record whose bytes have been checked to lie inside the file. In line at every use:
+// the readers take millions of words a load, and a call each would cost more than the word.
+[[gnu::always_inline]] inline int32_t Word(const uint8_t* record, size_t k) { return int32_t(DataFile_U32At(record + 4 * k)); }
+[[gnu::always_inline]] inline float Real(const uint8_t* record, size_t k) { return DataFile_F32At(record + 4 * k); }
 
 // A list: count then that many record offsets, each record `size` bytes inside the file. The
 // offsets are read in place once every record is checked.
@@ -53,10 +63,15 @@ bool ReadList(const DataFileView& file, uint32_t at, size_t size, RecordList* ou
     if (!file.U32(at, &count) || count > (file.size - at - 4) / 4 || !file.Contains(size_t(at) + 4, size_t(count) * 4))
         return false;
     const uint8_t* offsets = file.data + at + 4;
+    // Every record lies whole in the file when the lowest is not 0 and the highest ends in it;
+    // the span from the lowest to the end of the highest is readied once for all of them.
+    uint32_t lowest = UINT32_MAX, highest = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t record = DataFile_U32At(offsets + 4 * size_t(i));
-        if (record == 0 || !file.Contains(record, size)) return false;
+        lowest = std::min(lowest, record);
+        highest = std::max(highest, record);
     }
+    if (count > 0 && (lowest == 0 || !file.Contains(lowest, size_t(highest - lowest) + size))) return false;
     *out = RecordList{offsets, count};
     return true;
 }
@@ -403,7 +418,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
     for (size_t k = 0; k < records.size(); ++k) {
         const uint8_t* p = file.data + records[k];
         // A record naming no object of the game (the objects come first in the file) places nothing.
-        if (!Object_Exists(Word(p, 2))) continue;
+        if (!Object_Find(Word(p, 2))) continue;
         RoomInstanceData& instance = room.instances.emplace_back();
         instance.x = Word(p, 0);
         instance.y = Word(p, 1);
@@ -477,15 +492,15 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
 bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);
     uint32_t count = list.Count(4);
+    const uint8_t* offsets = list.Bytes(size_t(count) * 4);  // the count checked they lie in the chunk
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
-    const uint8_t* offsets = file.data + list.Position();  // the count checked they lie in the chunk
     size_t present = 0;
     for (uint32_t i = 0; i < count; ++i) present += DataFile_U32At(offsets + 4 * size_t(i)) != 0;
     Room_ClearPatterns(present);
     RoomDataTable& table = Room_Table();
     table.ResetEmpty(count);
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t at = list.U32();
+        uint32_t at = DataFile_U32At(offsets + 4 * size_t(i));
         if (at == 0) continue;  // an empty slot of the table
         if (!ReadRoom(file, at, int32_t(i), table.Fill(i))) {
             // The slots not reached stay default rooms, as a table made whole before the read has them.
