@@ -22,6 +22,19 @@ RoomData NamedRoom(const char* name, bool exists = true) {
     return room;
 }
 
+// A ROOM chunk of these rooms and empty slots, read into the table.
+bool ReadRoomsChunk(const std::vector<std::optional<datafile::RoomEntry>>& rooms) {
+    datafile::DataFileWriter w;
+    datafile::write_rooms(w, rooms);
+    std::vector<uint8_t> file = w.finish();
+    DataFileView view{file.data(), file.size()};
+    bool read = false;
+    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+        if (chunk.tag == DataFile_Tag("ROOM")) read = Room_LoadChunk(chunk, view);
+    });
+    return read;
+}
+
 class RoomTable : public ::testing::Test {
 protected:
     void TearDown() override { Room_ResetTable(); }
@@ -163,17 +176,9 @@ TEST(RoomRecord, BackgroundsScrollByTheirSpeedsEachFrame) {
 }
 
 TEST_F(RoomTable, ChunkWithAnEmptySlotLeavesItEmpty) {
-    datafile::DataFileWriter w;
     datafile::RoomEntry a;
     a.name = "rm_one";
-    datafile::write_rooms(w, {a, std::nullopt});
-    std::vector<uint8_t> file = w.finish();
-    DataFileView view{file.data(), file.size()};
-    bool read = false;
-    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
-        if (chunk.tag == DataFile_Tag("ROOM")) read = Room_LoadChunk(chunk, view);
-    });
-    ASSERT_TRUE(read);
+    ASSERT_TRUE(ReadRoomsChunk({a, std::nullopt}));
     EXPECT_EQ(Room_Count(), 2);
     EXPECT_STREQ(Room_GetName(0), "rm_one");
     EXPECT_FALSE(Room_Exists(1));
@@ -183,17 +188,9 @@ TEST_F(RoomTable, ChunkWithAnEmptySlotLeavesItEmpty) {
 // An empty slot of a loaded table reads as a default record that does not exist; what is written
 // to it stays, and it still does not exist. Slots a table grows by are rooms.
 TEST_F(RoomTable, EmptySlotsReadAsDefaultRecordsAndKeepWhatIsWrittenToThem) {
-    datafile::DataFileWriter w;
     datafile::RoomEntry a;
     a.name = "rm_one";
-    datafile::write_rooms(w, {std::nullopt, a, std::nullopt});
-    std::vector<uint8_t> file = w.finish();
-    DataFileView view{file.data(), file.size()};
-    bool read = false;
-    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
-        if (chunk.tag == DataFile_Tag("ROOM")) read = Room_LoadChunk(chunk, view);
-    });
-    ASSERT_TRUE(read);
+    ASSERT_TRUE(ReadRoomsChunk({std::nullopt, a, std::nullopt}));
     const RoomData defaults;
     const RoomData& empty = std::as_const(Room_Table())[2];
     EXPECT_FALSE(empty.exists);
