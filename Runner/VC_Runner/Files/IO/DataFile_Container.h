@@ -99,6 +99,13 @@ void DataFile_ForEachOffset(const uint8_t* p, uint32_t count, Visit&& visit) {
         if (const uint32_t at = DataFile_U32At(p + 4 * size_t(i))) visit(i, at);
 }
 
+// How many of a table's count offsets at p are non-zero: the records an asset table holds.
+inline size_t DataFile_CountOffsets(const uint8_t* p, uint32_t count) {
+    size_t filled = 0;
+    DataFile_ForEachOffset(p, count, [&filled](uint32_t, uint32_t) { ++filled; });
+    return filled;
+}
+
 // ---- Bytes still arriving ----------------------------------------------------------------------
 // The loader reads the large payload chunks of a game file on a worker while the records are read.
 // A malformed file may still point a record into those bytes: every access of a reader (the view,

@@ -494,19 +494,15 @@ bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     uint32_t count = list.Count(4);
     const uint8_t* offsets = list.Bytes(size_t(count) * 4);  // the count checked they lie in the chunk
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
-    size_t present = 0;
-    for (uint32_t i = 0; i < count; ++i) present += DataFile_U32At(offsets + 4 * size_t(i)) != 0;
-    Room_ClearPatterns(present);
+    Room_ClearPatterns(DataFile_CountOffsets(offsets, count));
     RoomDataTable& table = Room_Table();
-    table.ResetEmpty(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t at = DataFile_U32At(offsets + 4 * size_t(i));
-        if (at == 0) continue;  // an empty slot of the table
-        if (!ReadRoom(file, at, int32_t(i), table.Fill(i))) {
-            // The slots not reached stay default rooms, as a table made whole before the read has them.
-            for (uint32_t rest = i + 1; rest < count; ++rest) table.Fill(rest);
-            return false;
-        }
-    }
-    return true;
+    table.ResetEmpty(count);  // an empty slot of the table stays so
+    uint32_t failed = count;
+    DataFile_ForEachOffset(offsets, count, [&](uint32_t i, uint32_t at) {
+        if (failed == count && !ReadRoom(file, at, int32_t(i), table.Fill(i))) failed = i;
+    });
+    if (failed == count) return true;
+    // The slots not reached stay default rooms, as a table made whole before the read has them.
+    for (uint32_t rest = failed + 1; rest < count; ++rest) table.Fill(rest);
+    return false;
 }

@@ -433,8 +433,7 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         return false;
     }
     // One record per slot with an offset: empty slots take no room in the block, nor in the map.
-    size_t used = 0;
-    DataFile_ForEachOffset(offsets, count, [&used](uint32_t, uint32_t) { ++used; });
+    const size_t used = DataFile_CountOffsets(offsets, count);
     // Sized once for the sprites present: no rehash while the names go in.
     ClearTable(int(std::min<size_t>(used, 1u << 20)) * 2);
     SpriteTable& t = Table();
