@@ -96,6 +96,22 @@ struct PatternFree {
     }
 };
 std::vector<std::unique_ptr<CRoom, PatternFree>> s_patterns;
+std::vector<RoomLayerRecords> s_deferred;  // by room: the layers a pattern is yet to be built from
+
+bool Deferred(size_t index) { return index < s_deferred.size() && s_deferred[index].Pending(); }
+void Forget(size_t index) {
+    if (index < s_deferred.size()) s_deferred[index] = {};
+}
+// The pattern given out, its layers built first if they wait.
+CRoom* Built(size_t index) {
+    CRoom* pattern = s_patterns[index].get();
+    if (pattern && Deferred(index)) {
+        const RoomLayerRecords records = s_deferred[index];
+        Forget(index);
+        Room_BuildLayers(pattern, records);
+    }
+    return pattern;
+}
 }  // namespace
 
 RoomDataTable& Room_Table() {
@@ -167,14 +183,27 @@ CRoom* Room_Pattern(int32_t index) {
         pattern->speed = data.speed;
         for (const std::string& name : data.layers) Layer_Create(pattern.get(), 0, name.c_str());
     }
-    return pattern.get();
+    return Built(size_t(index));
 }
 const CRoom* Room_FindPattern(int32_t index) {
-    return Room_Exists(index) && size_t(index) < s_patterns.size() ? s_patterns[size_t(index)].get() : nullptr;
+    return Room_Exists(index) && size_t(index) < s_patterns.size() ? Built(size_t(index)) : nullptr;
+}
+const CRoom* Room_FindBuiltPattern(int32_t index) {
+    return Room_Exists(index) && size_t(index) < s_patterns.size() && !Deferred(size_t(index)) ? s_patterns[size_t(index)].get()
+                                                                                                : nullptr;
+}
+bool Room_PatternIsPlain(int32_t index) {
+    return index >= 0 && Deferred(size_t(index)) && !s_deferred[size_t(index)].effects;
+}
+
+void Room_DeferLayers(int32_t index, const RoomLayerRecords& records) {
+    if (s_deferred.size() < s_roomData.size()) s_deferred.resize(s_roomData.size());
+    s_deferred[size_t(index)] = records;
 }
 
 void Room_ClearPatterns(size_t loadedRooms) {
     s_patterns.clear();
+    s_deferred.clear();
     s_patternBlock.Release(loadedRooms);
 }
 
@@ -191,6 +220,7 @@ int32_t AppendRoom(RoomData data) {
 // The pattern layers of one room copied into another's pattern, replacing what it had.
 void CopyPattern(int32_t to, int32_t from) {
     if (size_t(to) < s_patterns.size()) s_patterns[size_t(to)].reset();
+    Forget(size_t(to));
     const CRoom* source = Room_FindPattern(from);
     if (!source) return;
     CRoom* target = Room_Pattern(to);
