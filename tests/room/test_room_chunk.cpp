@@ -592,6 +592,36 @@ TEST_F(RoomChunk, EachLayerRecordOutsideTheFileFailsTheLoadByName) {
     Game_FreeTables();
 }
 
+// A loaded pattern waits unbuilt until first read; the game start builds those whose layers may
+// hold an effect (an effect type, or a name for one) and leaves the plain ones waiting.
+TEST_F(RoomChunk, APatternWaitsUnbuiltAndIsPlainUnlessALayerMayHoldAnEffect) {
+    struct Case {
+        const char* layer;
+        const char* effect;
+        bool plain;
+    };
+    for (const Case c : {Case{"Ground", "", true}, Case{"effect_rain", "", false}, Case{"filter_dark", "", false},
+                         Case{"Ground", "fx", false}, Case{"my_effect_", "", true}}) {
+        SCOPED_TRACE(c.layer + std::string(" ") + c.effect);
+        datafile::RoomEntry room = Named("rm_effects");
+        room.format_version = 2;
+        datafile::LayerEntry plain, layer;
+        plain.name = "Plain";
+        layer.name = c.layer;
+        layer.id = 1;
+        layer.effect_type = c.effect;
+        room.layers = {plain, layer};
+        ASSERT_TRUE(Load({room}));
+        EXPECT_EQ(Room_FindBuiltPattern(0), nullptr);
+        EXPECT_EQ(Room_PatternIsPlain(0), c.plain);
+        const CRoom* pattern = Room_FindPattern(0);
+        ASSERT_NE(pattern, nullptr);
+        EXPECT_EQ(Room_FindBuiltPattern(0), pattern);
+        EXPECT_FALSE(Room_PatternIsPlain(0));
+        EXPECT_EQ(pattern->layerCount, 2);
+    }
+}
+
 // Every layer of the table's patterns with its elements, element ids from the given first one.
 std::string DescribePatterns(int32_t firstElementId) {
     std::ostringstream out;
