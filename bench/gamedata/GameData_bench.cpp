@@ -97,12 +97,18 @@ void BM_LoadGameFromDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameFromDisk)->Unit(benchmark::kMicrosecond);
 
+// The loader set up, and the file read into memory for it to take each time.
+uint8_t* SetUpLoaderInMemory(benchmark::State& state, size_t* size) {
+    SetUpLoader();
+    uint8_t* file = LoadSave_ReadWholeFileReserve(TOLVANE_GAME_DATA, size, 128);
+    if (!file) state.SkipWithError("no game data file");
+    return file;
+}
+
 // The records' own cost: the same passes over the file already in memory.
 void BM_LoadGameFromMemory(benchmark::State& state) {
-    SetUpLoader();
     size_t size = 0;
-    uint8_t* file = LoadSave_ReadWholeFileReserve(TOLVANE_GAME_DATA, &size, 128);
-    if (!file) state.SkipWithError("no game data file");
+    uint8_t* file = SetUpLoaderInMemory(state, &size);
     for (auto _ : state) {
         state.PauseTiming();
         Game_SetFileData(file, size);
@@ -116,10 +122,8 @@ BENCHMARK(BM_LoadGameFromMemory)->Unit(benchmark::kMicrosecond);
 // A loaded room's layers, built from its records when its pattern is first read (its first
 // start): what a room the session enters pays of what the load no longer does.
 void BM_BuildRoomLayers(benchmark::State& state, const char* room) {
-    SetUpLoader();
     size_t size = 0;
-    uint8_t* file = LoadSave_ReadWholeFileReserve(TOLVANE_GAME_DATA, &size, 128);
-    if (!file) state.SkipWithError("no game data file");
+    uint8_t* file = SetUpLoaderInMemory(state, &size);
     for (auto _ : state) {
         state.PauseTiming();
         Game_SetFileData(file, size);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "DataFile_Container.h"
 #include "Game_Load.h"
@@ -96,18 +98,27 @@ struct PatternFree {
     }
 };
 std::vector<std::unique_ptr<CRoom, PatternFree>> s_patterns;
-std::vector<RoomLayerRecords> s_deferred;  // by room: the layers a pattern is yet to be built from
+// The records the patterns of loaded rooms are yet to be built from, by room index in increasing
+// order (the load's): a few dozen rooms of a table of thousands of slots.
+std::vector<std::pair<int32_t, RoomLayerRecords>> s_deferred;
 
-bool Deferred(size_t index) { return index < s_deferred.size() && s_deferred[index].Pending(); }
-void Forget(size_t index) {
-    if (index < s_deferred.size()) s_deferred[index] = {};
+std::vector<std::pair<int32_t, RoomLayerRecords>>::iterator DeferredAt(int32_t index) {
+    return std::lower_bound(s_deferred.begin(), s_deferred.end(), index,
+                            [](const std::pair<int32_t, RoomLayerRecords>& entry, int32_t i) { return entry.first < i; });
+}
+RoomLayerRecords* Deferred(int32_t index) {
+    auto at = DeferredAt(index);
+    return at != s_deferred.end() && at->first == index && at->second.Pending() ? &at->second : nullptr;
+}
+void Forget(int32_t index) {
+    if (RoomLayerRecords* records = Deferred(index)) *records = {};
 }
 // The pattern given out, its layers built first if they wait.
-CRoom* Built(size_t index) {
-    CRoom* pattern = s_patterns[index].get();
-    if (pattern && Deferred(index)) {
-        const RoomLayerRecords records = s_deferred[index];
-        Forget(index);
+CRoom* Built(int32_t index) {
+    CRoom* pattern = s_patterns[size_t(index)].get();
+    if (RoomLayerRecords* waiting = pattern ? Deferred(index) : nullptr) {
+        const RoomLayerRecords records = *waiting;
+        *waiting = {};
         Room_BuildLayers(pattern, records);
     }
     return pattern;
@@ -183,22 +194,23 @@ CRoom* Room_Pattern(int32_t index) {
         pattern->speed = data.speed;
         for (const std::string& name : data.layers) Layer_Create(pattern.get(), 0, name.c_str());
     }
-    return Built(size_t(index));
+    return Built(index);
 }
 const CRoom* Room_FindPattern(int32_t index) {
-    return Room_Exists(index) && size_t(index) < s_patterns.size() ? Built(size_t(index)) : nullptr;
+    return Room_Exists(index) && size_t(index) < s_patterns.size() ? Built(index) : nullptr;
 }
 const CRoom* Room_FindBuiltPattern(int32_t index) {
-    return Room_Exists(index) && size_t(index) < s_patterns.size() && !Deferred(size_t(index)) ? s_patterns[size_t(index)].get()
-                                                                                                : nullptr;
+    return Room_Exists(index) && size_t(index) < s_patterns.size() && !Deferred(index) ? s_patterns[size_t(index)].get() : nullptr;
 }
 bool Room_PatternIsPlain(int32_t index) {
-    return index >= 0 && Deferred(size_t(index)) && !s_deferred[size_t(index)].effects;
+    const RoomLayerRecords* records = Deferred(index);
+    return records && !records->effects;
 }
 
 void Room_DeferLayers(int32_t index, const RoomLayerRecords& records) {
-    if (s_deferred.size() < s_roomData.size()) s_deferred.resize(s_roomData.size());
-    s_deferred[size_t(index)] = records;
+    auto at = DeferredAt(index);
+    if (at != s_deferred.end() && at->first == index) at->second = records;
+    else s_deferred.insert(at, {index, records});
 }
 
 void Room_ClearPatterns(size_t loadedRooms) {
@@ -220,7 +232,7 @@ int32_t AppendRoom(RoomData data) {
 // The pattern layers of one room copied into another's pattern, replacing what it had.
 void CopyPattern(int32_t to, int32_t from) {
     if (size_t(to) < s_patterns.size()) s_patterns[size_t(to)].reset();
-    Forget(size_t(to));
+    Forget(to);
     const CRoom* source = Room_FindPattern(from);
     if (!source) return;
     CRoom* target = Room_Pattern(to);
