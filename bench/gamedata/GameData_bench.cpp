@@ -69,6 +69,14 @@ void SetUpLoader() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("PEND"), Game_NullChunkReader);  // the shell prints it
 }
 
+void FreeLoad() {
+    Room_FreeAll();
+    Object_FreeAll();
+    Sprite_FreeAll();
+    Code_FreeTable();  // the rooms' code records: kept, each load would add to the last one's
+    Game_FreeTables();
+}
+
 // Both passes over the file the loader holds; freeing is the game's end, not its load: the next
 // load starts from empty tables, as the program's only load does.
 void LoadPasses(benchmark::State& state) {
@@ -76,11 +84,7 @@ void LoadPasses(benchmark::State& state) {
     if (!Game_FirstPassLoad() || !LoadGameData()) state.SkipWithError("load failed");
     state.SetBytesProcessed(state.bytes_processed() + int64_t(size));
     state.PauseTiming();
-    Room_FreeAll();
-    Object_FreeAll();
-    Sprite_FreeAll();
-    Code_FreeTable();  // the rooms' code records: kept, each load would add to the last one's
-    Game_FreeTables();
+    FreeLoad();
     state.ResumeTiming();
 }
 
@@ -93,12 +97,18 @@ void BM_LoadGameFromDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameFromDisk)->Unit(benchmark::kMicrosecond);
 
+// The loader set up, and the file read into memory for it to take each time.
+uint8_t* SetUpLoaderInMemory(benchmark::State& state, size_t* size) {
+    SetUpLoader();
+    uint8_t* file = LoadSave_ReadWholeFileReserve(TOLVANE_GAME_DATA, size, 128);
+    if (!file) state.SkipWithError("no game data file");
+    return file;
+}
+
 // The records' own cost: the same passes over the file already in memory.
 void BM_LoadGameFromMemory(benchmark::State& state) {
-    SetUpLoader();
     size_t size = 0;
-    uint8_t* file = LoadSave_ReadWholeFileReserve(TOLVANE_GAME_DATA, &size, 128);
-    if (!file) state.SkipWithError("no game data file");
+    uint8_t* file = SetUpLoaderInMemory(state, &size);
     for (auto _ : state) {
         state.PauseTiming();
         Game_SetFileData(file, size);
@@ -108,5 +118,26 @@ void BM_LoadGameFromMemory(benchmark::State& state) {
     MemoryManager_Free(file);
 }
 BENCHMARK(BM_LoadGameFromMemory)->Unit(benchmark::kMicrosecond);
+
+// A loaded room's layers, built from its records when its pattern is first read (its first
+// start): what a room the session enters pays of what the load no longer does.
+void BM_BuildRoomLayers(benchmark::State& state, const char* room) {
+    size_t size = 0;
+    uint8_t* file = SetUpLoaderInMemory(state, &size);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Game_SetFileData(file, size);
+        if (!Game_FirstPassLoad() || !LoadGameData()) state.SkipWithError("load failed");
+        const int32_t index = Room_FindByName(room);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Room_FindPattern(index));
+        state.PauseTiming();
+        FreeLoad();
+        state.ResumeTiming();
+    }
+    MemoryManager_Free(file);
+}
+BENCHMARK_CAPTURE(BM_BuildRoomLayers, rm_level_tut1, "rm_level_tut1")->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_BuildRoomLayers, rm_68, "rm_68")->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -168,10 +169,12 @@ TEST_F(Layers, ReservedRecordsAreTheOnesMissingAndServeTheNextElements) {
     CLayer* layer = Layer_Create(&room, 0, "L");
     for (uint32_t kind : {LAYER_ELEMENT_INSTANCE, LAYER_ELEMENT_TILE, LAYER_ELEMENT_SEQUENCE}) {
         SCOPED_TRACE(kind);
-        const int32_t before = LayerPool_AllocatedCount();
+        // Records other tests gave back are free already: a reserve makes only what they lack.
+        const int32_t before = LayerPool_AllocatedCount(), free = LayerPool_FreeCount(kind);
         LayerElement_Reserve(kind, 5000);
-        const int32_t made = LayerPool_AllocatedCount() - before;  // what the free records lacked
-        EXPECT_LE(made, 5000);
+        const int32_t made = LayerPool_AllocatedCount() - before;
+        EXPECT_EQ(made, std::max(0, 5000 - free));
+        EXPECT_EQ(LayerPool_FreeCount(kind), free + made);
         std::vector<int32_t> ids;
         for (int i = 0; i < 5000; ++i) {
             CLayerElement* e = LayerElement_New(kind);
@@ -179,10 +182,11 @@ TEST_F(Layers, ReservedRecordsAreTheOnesMissingAndServeTheNextElements) {
             ids.push_back(Layer_AddElement(&room, layer, e, false));
         }
         EXPECT_EQ(LayerPool_AllocatedCount(), before + made);
-        LayerElement_Reserve(kind, 1000);
+        const int32_t left = free + made - 5000;
+        LayerElement_Reserve(kind, size_t(left) + 1000);
         EXPECT_EQ(LayerPool_AllocatedCount(), before + made + 1000);
         for (int32_t id : ids) LayerElement_Destroy(&room, id, false, false);
-        LayerElement_Reserve(kind, 6000);
+        LayerElement_Reserve(kind, size_t(left) + 6000);
         EXPECT_EQ(LayerPool_AllocatedCount(), before + made + 1000);
     }
 }

@@ -3,8 +3,14 @@
 // whose counts and offsets point outside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <numeric>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "CaptureConsole.h"
 #include "DataFileWriter.h"
@@ -520,9 +526,168 @@ TEST_F(RoomChunk, MutatedRoomsNeverCrash) {
     for (uint32_t seed = 1; seed <= 1500; ++seed) {
         file = good;
         datafile::mutate::scramble(file, seed);
-        loaded += Read();
+        const int32_t first = Layer_NextElementId();
+        if (!Read()) continue;
+        ++loaded;
+        // What the load passed, the patterns' first reads build, with the ids it took.
+        int32_t elements = 0;
+        for (int32_t index = 0; index < Room_Count(); ++index)
+            for (const CLayer* l = Room_FindPattern(index) ? Room_FindPattern(index)->layersFirst : nullptr; l; l = l->next)
+                elements += l->elementCount;
+        EXPECT_EQ(elements, Layer_NextElementId() - first) << "seed " << seed;
     }
     EXPECT_GT(loaded, 0);
+}
+
+// A failing layer record fails the load with the text naming what lies outside the file, though
+// the room's layers are only built later.
+TEST_F(RoomChunk, EachLayerRecordOutsideTheFileFailsTheLoadByName) {
+    datafile::RoomEntry room = Named("rm_layer_records");
+    room.format_version = 2;
+    datafile::LayerEntry assets;
+    assets.type = datafile::LAYER_ASSETS;
+    assets.effect_type = "fx";
+    assets.params = {{0, "n", "2"}};
+    assets.tiles.resize(1);
+    assets.sprites.resize(1);
+    datafile::LayerEntry instances;
+    instances.instance_ids = {100001};
+    datafile::LayerEntry map;
+    map.type = datafile::LAYER_TILEMAP;
+    map.tileset = 0;
+    map.tiles_wide = map.tiles_high = 2;
+    map.cells.assign(4, 1);
+    room.layers = {assets, instances, map};
+    ASSERT_TRUE(Load({room}));
+    ASSERT_NE(Room_FindPattern(0), nullptr);
+    EXPECT_EQ(Room_FindPattern(0)->layerCount, 3);
+    const std::vector<uint8_t> good = file;
+    using datafile::mutate::get_u32;
+    const uint32_t record = get_u32(good, datafile::mutate::find_chunk(good, "ROOM") + 4);
+    const uint32_t list = get_u32(good, record + 88);
+    const uint32_t assetsAt = get_u32(good, list + 4), instancesAt = get_u32(good, list + 8), mapAt = get_u32(good, list + 12);
+    // A layer: name, nine words, effect type, parameter count, then 12 bytes a parameter and the payload.
+    const uint32_t spriteRecord = get_u32(good, get_u32(good, assetsAt + 64) + 4);
+    const uint32_t outside = uint32_t(good.size()) + 4;
+    struct Case {
+        const char* what;
+        uint32_t at, value;
+    };
+    const Case cases[] = {
+        {"a layer record", assetsAt, outside},
+        {"a layer effect parameter", assetsAt + 56, outside},
+        {"an asset list", assetsAt + 60, outside},
+        {"an element name", spriteRecord, outside},
+        {"an instance layer", instancesAt + 48, 0x40000000u},
+        {"a tilemap's cells", mapAt + 52, 0x40000u},
+    };
+    for (const Case& c : cases) {
+        file = good;
+        datafile::mutate::set_u32(file, c.at, c.value);
+        Game_FreeTables();  // the load keeps its first error
+        EXPECT_FALSE(Read()) << c.what;
+        EXPECT_EQ(std::string(Game_LastLoadError()),
+                  std::string("Malformed ROOM chunk: ") + c.what + " of room 0 lies outside the file\n");
+    }
+    Game_FreeTables();
+}
+
+// A loaded pattern waits unbuilt until first read; the game start builds those whose layers may
+// hold an effect (an effect type, or a name for one) and leaves the plain ones waiting.
+TEST_F(RoomChunk, APatternWaitsUnbuiltAndIsPlainUnlessALayerMayHoldAnEffect) {
+    struct Case {
+        const char* layer;
+        const char* effect;
+        bool plain;
+    };
+    for (const Case c : {Case{"Ground", "", true}, Case{"effect_rain", "", false}, Case{"filter_dark", "", false},
+                         Case{"Ground", "fx", false}, Case{"my_effect_", "", true}}) {
+        SCOPED_TRACE(c.layer + std::string(" ") + c.effect);
+        datafile::RoomEntry room = Named("rm_effects");
+        room.format_version = 2;
+        datafile::LayerEntry plain, layer;
+        plain.name = "Plain";
+        layer.name = c.layer;
+        layer.id = 1;
+        layer.effect_type = c.effect;
+        room.layers = {plain, layer};
+        ASSERT_TRUE(Load({room}));
+        EXPECT_EQ(Room_FindBuiltPattern(0), nullptr);
+        EXPECT_EQ(Room_PatternIsPlain(0), c.plain);
+        const CRoom* pattern = Room_FindPattern(0);
+        ASSERT_NE(pattern, nullptr);
+        EXPECT_EQ(Room_FindBuiltPattern(0), pattern);
+        EXPECT_FALSE(Room_PatternIsPlain(0));
+        EXPECT_EQ(pattern->layerCount, 2);
+    }
+}
+
+// Every layer of the table's patterns with its elements, element ids from the given first one.
+std::string DescribePatterns(int32_t firstElementId) {
+    std::ostringstream out;
+    for (int32_t index = 0; index < Room_Count(); ++index) {
+        const CRoom* pattern = Room_FindPattern(index);
+        if (!pattern) continue;
+        out << "room " << index << ' ' << pattern->name << '\n';
+        for (const CLayer* l = pattern->layersFirst; l; l = l->next) {
+            out << " layer " << l->id << ' ' << (l->name ? l->name : "") << ' ' << l->depth << ' ' << l->x << ' ' << l->y
+                << ' ' << l->visible << ' ' << (l->effectInfo ? l->effectInfo->typeName : "-") << '\n';
+            for (const CLayerElement* e = l->elementsFirst; e; e = e->next) {
+                out << "  " << e->kind << ' ' << e->id - firstElementId << ' ' << (e->name ? e->name : "");
+                if (e->kind == LAYER_ELEMENT_TILE) {
+                    const auto* t = static_cast<const CLayerTileElement*>(e);
+                    out << ' ' << t->sprite << ' ' << t->x << ' ' << t->y << ' ' << t->left << ' ' << t->top;
+                } else if (e->kind == LAYER_ELEMENT_INSTANCE) {
+                    out << ' ' << static_cast<const CLayerInstanceElement*>(e)->instanceId;
+                } else if (e->kind == LAYER_ELEMENT_SPRITE) {
+                    const auto* sprite = static_cast<const CLayerSpriteElement*>(e);
+                    out << ' ' << sprite->sprite << ' ' << sprite->x << ' ' << sprite->y;
+                }
+                out << '\n';
+            }
+        }
+    }
+    return out.str();
+}
+
+// The game's own rooms: a pattern built late, after the run took ids of its own and in another
+// order, is the pattern built at once, and the load's ids name the elements one each, the rooms'
+// ranges following one another in table order.
+TEST_F(RoomChunk, TheGamesPatternsBuiltLateAreThoseBuiltAtOnceWithTheIdsTheLoadTook) {
+    std::ifstream in(TOLVANE_GAME_DATA_FILE, std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int32_t firstAtOnce = Layer_NextElementId();
+    ASSERT_TRUE(Read()) << Game_LastLoadError();
+    const int32_t took = Layer_NextElementId() - firstAtOnce;
+    ASSERT_GT(took, 10000);
+    const std::string atOnce = DescribePatterns(firstAtOnce);
+
+    const int32_t first = Layer_NextElementId();
+    ASSERT_TRUE(Read()) << Game_LastLoadError();
+    EXPECT_EQ(Layer_NextElementId() - first, took);
+    Layer_TakeElementIds(5);  // elements a room start makes
+    const int32_t runTimeLayer = Layer_TakeLayerId();
+    for (int32_t index = Room_Count() - 1; index >= 0; --index) Room_FindPattern(index);
+    EXPECT_EQ(DescribePatterns(first), atOnce);
+    EXPECT_EQ(Layer_NextElementId(), first + took + 5);  // the builds took none
+    EXPECT_EQ(Layer_NextLayerId(), runTimeLayer + 1);
+
+    std::vector<int32_t> ids;
+    int32_t roomsWithElements = 0;
+    for (int32_t index = 0; index < Room_Count(); ++index) {
+        std::vector<int32_t> room;
+        for (const CLayer* l = Room_FindPattern(index) ? Room_FindPattern(index)->layersFirst : nullptr; l; l = l->next)
+            for (const CLayerElement* e = l->elementsFirst; e; e = e->next) room.push_back(e->id);
+        if (room.empty()) continue;
+        ++roomsWithElements;
+        std::sort(room.begin(), room.end());
+        EXPECT_TRUE(ids.empty() || room.front() > ids.back()) << "room " << index;
+        ids.insert(ids.end(), room.begin(), room.end());
+    }
+    EXPECT_GT(roomsWithElements, 30);
+    std::vector<int32_t> every(static_cast<size_t>(took));
+    std::iota(every.begin(), every.end(), first);
+    EXPECT_EQ(ids, every);
 }
 
 std::vector<std::pair<uint32_t, int32_t>> KindsAndIds(const CLayer* layer) {

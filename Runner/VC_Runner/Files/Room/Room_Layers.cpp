@@ -56,6 +56,7 @@ public:
     void Reserve(size_t count) {
         if (m_free.size() < count) Add(count - m_free.size());
     }
+    size_t FreeCount() const { return m_free.size(); }
 
 private:
     void Grow() {
@@ -303,7 +304,13 @@ int32_t Layer_DepthOf(double depth) {
 void Layer_NoteRoomLayerId(int32_t id) { s_maxRoomLayerId = std::max(s_maxRoomLayerId, id); }
 int32_t Layer_NextElementId() { return s_nextElementId; }
 int32_t Layer_TakeElementId() { return s_nextElementId++; }
+int32_t Layer_TakeElementIds(int32_t count) {
+    const int32_t first = s_nextElementId;
+    s_nextElementId += count;
+    return first;
+}
 int32_t Layer_NextLayerId() { return std::max(s_nextLayerId, s_maxRoomLayerId) + 1; }
+int32_t Layer_TakeLayerId() { return s_nextLayerId = Layer_NextLayerId(); }
 
 void Layer_InsertByDepth(CRoom* room, CLayer* layer) {
     CLayer* deeper = room->layersFirst;
@@ -326,10 +333,13 @@ CLayer* Layer_NewRecord(int32_t id, int32_t depth, const char* name) {
 }
 
 CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name) {
-    CLayer* layer = Layer_NewRecord(Layer_NextLayerId(), depth, name);
-    s_nextLayerId = layer->id;
+    CLayer* layer = Layer_NewRecord(Layer_TakeLayerId(), depth, name);
     if (room) Layer_InsertByDepth(room, layer);
     return layer;
+}
+
+bool Layer_NamedForEffect(const char* name) {
+    return name && (std::strncmp(name, "effect_", 7) == 0 || std::strncmp(name, "filter_", 7) == 0);
 }
 
 CLayer* Layer_CreateDynamic(CRoom* room, int32_t depth) {
@@ -406,31 +416,37 @@ void Room_FreeLayers(CRoom* room, bool instancesAlive) {
 
 // ---- Elements ---------------------------------------------------------------------------------
 
-CLayerElement* LayerElement_New(uint32_t kind) {
+namespace {
+// Calls f with the pool of the element kind; not at all for a kind that has none (3 is reserved
+// and nothing else exists).
+template <typename F>
+void WithElementPool(uint32_t kind, F&& f) {
     Pools& p = ThePools();
     switch (kind) {
-        case LAYER_ELEMENT_INSTANCE: return TakeElement(p.instances, kind);
-        case LAYER_ELEMENT_PARTICLE_SYSTEM: return TakeElement(p.particles, kind);
-        case LAYER_ELEMENT_BACKGROUND: return TakeElement(p.backgrounds, kind);
-        case LAYER_ELEMENT_SPRITE: return TakeElement(p.sprites, kind);
-        case LAYER_ELEMENT_TILEMAP: return TakeElement(p.tilemaps, kind);
-        case LAYER_ELEMENT_TILE: return TakeElement(p.tiles, kind);
-        case LAYER_ELEMENT_SEQUENCE: return TakeElement(p.sequences, kind);
-        default: return nullptr;  // kind 3 is reserved and nothing else exists
-    }
-}
-void LayerElement_Reserve(uint32_t kind, size_t count) {
-    Pools& p = ThePools();
-    switch (kind) {
-        case LAYER_ELEMENT_INSTANCE: return p.instances.Reserve(count);
-        case LAYER_ELEMENT_PARTICLE_SYSTEM: return p.particles.Reserve(count);
-        case LAYER_ELEMENT_BACKGROUND: return p.backgrounds.Reserve(count);
-        case LAYER_ELEMENT_SPRITE: return p.sprites.Reserve(count);
-        case LAYER_ELEMENT_TILEMAP: return p.tilemaps.Reserve(count);
-        case LAYER_ELEMENT_TILE: return p.tiles.Reserve(count);
-        case LAYER_ELEMENT_SEQUENCE: return p.sequences.Reserve(count);
+        case LAYER_ELEMENT_INSTANCE: return f(p.instances);
+        case LAYER_ELEMENT_PARTICLE_SYSTEM: return f(p.particles);
+        case LAYER_ELEMENT_BACKGROUND: return f(p.backgrounds);
+        case LAYER_ELEMENT_SPRITE: return f(p.sprites);
+        case LAYER_ELEMENT_TILEMAP: return f(p.tilemaps);
+        case LAYER_ELEMENT_TILE: return f(p.tiles);
+        case LAYER_ELEMENT_SEQUENCE: return f(p.sequences);
         default: return;
     }
+}
+}  // namespace
+
+CLayerElement* LayerElement_New(uint32_t kind) {
+    CLayerElement* element = nullptr;
+    WithElementPool(kind, [&](auto& pool) { element = TakeElement(pool, kind); });
+    return element;
+}
+void LayerElement_Reserve(uint32_t kind, size_t count) {
+    WithElementPool(kind, [&](auto& pool) { pool.Reserve(count); });
+}
+int32_t LayerPool_FreeCount(uint32_t kind) {
+    size_t count = 0;
+    WithElementPool(kind, [&](auto& pool) { count = pool.FreeCount(); });
+    return int32_t(count);
 }
 CLayerElement* LayerElement_NewParticleSystem() { return LayerElement_New(LAYER_ELEMENT_PARTICLE_SYSTEM); }
 CLayerElement* LayerElement_NewSequence() { return LayerElement_New(LAYER_ELEMENT_SEQUENCE); }

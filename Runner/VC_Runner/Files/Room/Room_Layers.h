@@ -137,6 +137,8 @@ int32_t Layer_DepthOf(double depth);
 CLayer* Layer_NewRecord(int32_t id, int32_t depth, const char* name);
 CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name);
 CLayer* Layer_CreateDynamic(CRoom* room, int32_t depth);
+// Layers named for an effect get one without room data.
+bool Layer_NamedForEffect(const char* name);
 CLayer* Layer_FindById(CRoom* room, int32_t id);
 CLayer* Layer_FindByName(CRoom* room, const char* name);  // ignoring ASCII case
 CLayer* Layer_FindAtDepth(CRoom* room, int32_t depth, bool dynamicOnly);
@@ -224,7 +226,12 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool mergeDynamic
 // Counters, for tests and saved games.
 int32_t Layer_NextElementId();
 int32_t Layer_TakeElementId();  // hands out the next element id
+// Hands out the next count element ids at once, returning the first: a loaded room's layers
+// take theirs in load order though they are made later.
+int32_t Layer_TakeElementIds(int32_t count);
 int32_t Layer_NextLayerId();
+int32_t Layer_TakeLayerId();  // hands out the next run-time layer id
 // Records allocated by the pools so far (all kinds), for tests.
 int32_t LayerPool_AllocatedCount();
+int32_t LayerPool_FreeCount(uint32_t kind);  // the kind's records given back or reserved, not taken
 void LayerPool_FreeAll();  // at exit

@@ -76,10 +76,15 @@ bool ReadList(const DataFileView& file, uint32_t at, size_t size, RecordList* ou
     return true;
 }
 
+// A room's layer records, walked twice: at load to check them (a null pattern), with the same
+// failures at the same point of the load, counting the elements whose ids the room takes; and
+// when the pattern is first given out, to build its layers with those ids.
 struct LayerReader {
     const DataFileView& file;
     CRoom* pattern;
     int32_t roomIndex;
+    int32_t nextElementId = 0;  // checking: the elements counted so far
+    bool effects = false;       // checking: whether a layer has an effect type or is named for one
 
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
@@ -148,6 +153,15 @@ struct LayerReader {
         size_t size = kind == LAYER_ELEMENT_TILE ? 48 : kind == LAYER_ELEMENT_PARTICLE_SYSTEM ? 32 : 44;
         RecordList records;
         if (!ReadList(file, listAt, size, &records)) return Fail("an asset list");
+        if (!layer) {
+            nextElementId += int32_t(records.size());
+            // Of the records' fields only the names of the kinds that have one can fail.
+            for (size_t k = 0; k < records.size() && kind != LAYER_ELEMENT_TILE; ++k) {
+                const char* name;
+                if (!file.String(uint32_t(Word(file.data + records[k], 0)), &name)) return Fail("an element name");
+            }
+            return true;
+        }
         LayerElement_Reserve(kind, records.size());
         for (size_t k = 0; k < records.size(); ++k) {
             const uint8_t* r = file.data + records[k];  // the list check found the record whole
@@ -216,8 +230,21 @@ struct LayerReader {
     // reverse, and the room-start copy, linking each at the front again, restores file order.
     // The room's maps take them on first use, in id order (Room_IndexElementsOnFirstUse).
     void Link(CLayer* layer, CLayerElement* element) {
-        element->id = Layer_TakeElementId();
+        element->id = nextElementId++;
         Layer_ListElement(layer, element, false);
+    }
+
+    // The room's layer list, each layer in turn.
+    bool Layers(uint32_t listAt) {
+        DataCursor list(file, listAt, file.size);
+        int32_t count = list.I32();
+        if (!list.Ok()) return Fail("the layer list");
+        if (count > 0 && size_t(count) > list.Left() / 4) return Fail("the layer list");
+        for (int32_t i = 0; i < count; ++i) {
+            uint32_t layerAt = list.U32();
+            if (!list.Ok() || !Layer(layerAt)) return list.Ok() ? false : Fail("the layer list");
+        }
+        return true;
     }
 
     bool Layer(uint32_t at) {
@@ -231,6 +258,7 @@ struct LayerReader {
         float x = Real(f, 3), y = Real(f, 4), hspeed = Real(f, 5), vspeed = Real(f, 6);
         bool visible = Word(f, 7) != 0, effectEnabled = Word(f, 8) != 0;
         std::vector<Param> params;
+        if (pattern) params.reserve(paramCount);
         for (uint32_t i = 0; i < paramCount; ++i) {
             Param p{};
             p.kind = r.I32();
@@ -241,21 +269,33 @@ struct LayerReader {
             DataCursor value(file, r.Position() - 4, r.Position());
             p.value = valueAt ? Text(value) : nullptr;
             if (!r.Ok() || !p.name || (valueAt && !p.value)) return Fail("a layer effect parameter");
-            params.push_back(p);
+            if (pattern) params.push_back(p);
+        }
+        if (!pattern) {
+            // The file's own id: run-time layers take theirs above the highest noted here.
+            Layer_NoteRoomLayerId(id);
+            effects = effects || *effectType || Layer_NamedForEffect(name);
+            return Payload(r, type, name, nullptr);
         }
 
-        // The file's own id: run-time layers take theirs above the highest noted here.
         CLayer* layer = Layer_NewRecord(id, depth, name);
         layer->x = x, layer->y = y, layer->hspeed = hspeed, layer->vspeed = vspeed;
         layer->visible = visible;
         layer->effectEnabled = layer->effectActive = effectEnabled;
         if (*effectType) layer->effectInfo = EffectInfo(effectType, params, type != kLayerEffect);
         Layer_InsertByDepth(pattern, layer);
-        Layer_NoteRoomLayerId(id);
+        return Payload(r, type, name, layer);
+    }
 
+    // What follows a layer's fields, by its type; checked only without a layer.
+    bool Payload(DataCursor& r, int32_t type, const char* name, CLayer* layer) {
         switch (type) {
             case kLayerBackground: {
                 DataCursor b(file, r.Position(), r.Position() + 40);
+                if (!layer) {
+                    ++nextElementId;
+                    return b.Bytes(40) ? true : Fail("a background layer");
+                }
                 auto* e = static_cast<CLayerBackgroundElement*>(LayerElement_New(LAYER_ELEMENT_BACKGROUND));
                 e->data = new BackgroundElementData();
                 BackgroundElementData& d = *e->data;
@@ -280,6 +320,10 @@ struct LayerReader {
                 uint32_t count = r.Count(4);
                 const uint8_t* ids = r.Bytes(size_t(count) * 4);
                 if (!r.Ok()) return Fail("an instance layer");
+                if (!layer) {
+                    nextElementId += int32_t(count);
+                    break;
+                }
                 LayerElement_Reserve(LAYER_ELEMENT_INSTANCE, count);
                 // One element per listed id; room start binds the instance of that id to it.
                 for (uint32_t i = 0; i < count; ++i) {
@@ -304,6 +348,10 @@ struct LayerReader {
                 if (tileset < 0) break;
                 int64_t cells = int64_t(width) * height;
                 if (width < 0 || height < 0 || uint64_t(cells) * 4 > r.Left()) return Fail("a tilemap's cells");
+                if (!layer) {
+                    ++nextElementId;
+                    break;
+                }
                 auto* e = static_cast<CLayerTilemapElement*>(LayerElement_New(LAYER_ELEMENT_TILEMAP));
                 e->tileset = tileset;
                 e->name = *name ? name : nullptr;
@@ -459,18 +507,14 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         room.tiles.push_back(tile);
     }
 
+    RoomLayerRecords layers{file.data, file.size};
     if (room.formatVersion >= 2 && layersAt != 0) {
-        CRoom* pattern = Room_Pattern(index);
-        LayerReader reader{file, pattern, index};
-        DataCursor list(file, layersAt, file.size);
-        int32_t count = list.I32();
-        if (!list.Ok()) return fail("the layer list");
-        if (count > 0 && size_t(count) > list.Left() / 4) return fail("the layer list");
-        Room_IndexElementsOnFirstUse(pattern);
-        for (int32_t i = 0; i < count; ++i) {
-            uint32_t layerAt = list.U32();
-            if (!list.Ok() || !reader.Layer(layerAt)) return list.Ok() ? false : fail("the layer list");
-        }
+        Room_IndexElementsOnFirstUse(Room_Pattern(index));
+        LayerReader check{file, nullptr, index};
+        if (!check.Layers(layersAt)) return false;
+        layers.layersAt = layersAt;
+        layers.firstElementId = Layer_TakeElementIds(check.nextElementId);
+        layers.effects = check.effects;
     }
     if (room.formatVersion >= 3 && sequencesAt != 0) {
         DataCursor list(file, sequencesAt, file.size);
@@ -479,15 +523,23 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         if (count > 0) {
             // Sequences are placed on a layer of their own; without a sequence subsystem no index
             // names an existing sequence, so the layer stays empty.
-            CRoom* pattern = Room_Pattern(index);
-            CLayer* layer = Layer_Create(pattern, 0, "Sequence");
-            Layer_NoteRoomLayerId(layer->id);
+            Room_Pattern(index);
+            layers.sequenceLayerId = Layer_TakeLayerId();
+            Layer_NoteRoomLayerId(layers.sequenceLayerId);
         }
     }
+    if (layers.Pending()) Room_DeferLayers(index, layers);
     return true;
 }
 
 }  // namespace
+
+void Room_BuildLayers(CRoom* pattern, const RoomLayerRecords& records) {
+    const DataFileView file{records.data, records.size};
+    // The load checked the records: the build cannot fail.
+    if (records.layersAt) LayerReader{file, pattern, pattern->index, records.firstElementId}.Layers(records.layersAt);
+    if (records.sequenceLayerId >= 0) Layer_InsertByDepth(pattern, Layer_NewRecord(records.sequenceLayerId, 0, "Sequence"));
+}
 
 bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "DataFile_Container.h"
 #include "Game_Load.h"
@@ -96,6 +98,31 @@ struct PatternFree {
     }
 };
 std::vector<std::unique_ptr<CRoom, PatternFree>> s_patterns;
+// The records the patterns of loaded rooms are yet to be built from, by room index in increasing
+// order (the load's): a few dozen rooms of a table of thousands of slots.
+std::vector<std::pair<int32_t, RoomLayerRecords>> s_deferred;
+
+std::vector<std::pair<int32_t, RoomLayerRecords>>::iterator DeferredAt(int32_t index) {
+    return std::lower_bound(s_deferred.begin(), s_deferred.end(), index,
+                            [](const std::pair<int32_t, RoomLayerRecords>& entry, int32_t i) { return entry.first < i; });
+}
+RoomLayerRecords* Deferred(int32_t index) {
+    auto at = DeferredAt(index);
+    return at != s_deferred.end() && at->first == index && at->second.Pending() ? &at->second : nullptr;
+}
+void Forget(int32_t index) {
+    if (RoomLayerRecords* records = Deferred(index)) *records = {};
+}
+// The pattern given out, its layers built first if they wait.
+CRoom* Built(int32_t index) {
+    CRoom* pattern = s_patterns[size_t(index)].get();
+    if (RoomLayerRecords* waiting = pattern ? Deferred(index) : nullptr) {
+        const RoomLayerRecords records = *waiting;
+        *waiting = {};
+        Room_BuildLayers(pattern, records);
+    }
+    return pattern;
+}
 }  // namespace
 
 RoomDataTable& Room_Table() {
@@ -167,14 +194,28 @@ CRoom* Room_Pattern(int32_t index) {
         pattern->speed = data.speed;
         for (const std::string& name : data.layers) Layer_Create(pattern.get(), 0, name.c_str());
     }
-    return pattern.get();
+    return Built(index);
 }
 const CRoom* Room_FindPattern(int32_t index) {
-    return Room_Exists(index) && size_t(index) < s_patterns.size() ? s_patterns[size_t(index)].get() : nullptr;
+    return Room_Exists(index) && size_t(index) < s_patterns.size() ? Built(index) : nullptr;
+}
+const CRoom* Room_FindBuiltPattern(int32_t index) {
+    return Room_Exists(index) && size_t(index) < s_patterns.size() && !Deferred(index) ? s_patterns[size_t(index)].get() : nullptr;
+}
+bool Room_PatternIsPlain(int32_t index) {
+    const RoomLayerRecords* records = Deferred(index);
+    return records && !records->effects;
+}
+
+void Room_DeferLayers(int32_t index, const RoomLayerRecords& records) {
+    auto at = DeferredAt(index);
+    if (at != s_deferred.end() && at->first == index) at->second = records;
+    else s_deferred.insert(at, {index, records});
 }
 
 void Room_ClearPatterns(size_t loadedRooms) {
     s_patterns.clear();
+    s_deferred.clear();
     s_patternBlock.Release(loadedRooms);
 }
 
@@ -191,6 +232,7 @@ int32_t AppendRoom(RoomData data) {
 // The pattern layers of one room copied into another's pattern, replacing what it had.
 void CopyPattern(int32_t to, int32_t from) {
     if (size_t(to) < s_patterns.size()) s_patterns[size_t(to)].reset();
+    Forget(to);
     const CRoom* source = Room_FindPattern(from);
     if (!source) return;
     CRoom* target = Room_Pattern(to);

@@ -67,11 +67,32 @@ void Room_FreeAll();
 void Room_FitWindowToViews(CRoom* room);
 
 // The room of the table that layer built-ins aimed at a room change: made from the room data on
-// first need, its layers copied into the room each time it starts. Null for no room.
+// first need, its layers copied into the room each time it starts. Null for no room. A loaded
+// room's layers are built from its records when either of these first gives its pattern out.
 CRoom* Room_Pattern(int32_t index);
 const CRoom* Room_FindPattern(int32_t index);  // null until made
 // With the rooms present in a table being loaded, whose patterns then share one block.
 void Room_ClearPatterns(size_t loadedRooms = 0);
+
+// A loaded room's layer records, checked by the load, which took their element ids and layer
+// ids in load order: most rooms of a session are never entered, so their layers are built only
+// when the pattern is first given out. The file's bytes are kept for the game's life.
+struct RoomLayerRecords {
+    uint8_t* data = nullptr;  // the file
+    size_t size = 0;
+    uint32_t layersAt = 0;         // the layer list; 0 for none
+    int32_t firstElementId = 0;    // the layers' elements take the ids from here in file order
+    int32_t sequenceLayerId = -1;  // the empty layer of the room's sequences; -1 for none
+    bool effects = false;          // a layer has an effect type or is named for one
+    bool Pending() const { return layersAt != 0 || sequenceLayerId >= 0; }
+};
+// At load, after Room_Pattern(index) made the pattern, empty: its layers come from the records.
+void Room_DeferLayers(int32_t index, const RoomLayerRecords& records);
+void Room_BuildLayers(CRoom* pattern, const RoomLayerRecords& records);  // the room reader's build
+// Null until made and while its layers wait to be built: a pattern no built-in has touched.
+const CRoom* Room_FindBuiltPattern(int32_t index);
+// Whether the pattern waits to be built from records that give no layer an effect.
+bool Room_PatternIsPlain(int32_t index);
 
 // Rooms made while the game runs: appended to the table as "__newroom<index>", outside the room
 // order. Changes show the next time a room is entered.

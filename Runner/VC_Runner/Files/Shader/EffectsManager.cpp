@@ -28,13 +28,6 @@ void ReleaseDummySelf() {
     s_dummySelf = nullptr;
 }
 
-bool HasPrefix(const char* name, const char* prefix) {
-    return name && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
-}
-
-// Layers named for an effect get one without room data.
-bool NamedForEffect(const char* name) { return HasPrefix(name, "effect_") || HasPrefix(name, "filter_"); }
-
 void NoteEffectLayer(CRoom* room, const CLayer* layer) {
     auto& ids = room->effectLayerIds;
     if (std::find(ids.begin(), ids.end(), layer->id) == ids.end()) ids.push_back(layer->id);
@@ -66,13 +59,15 @@ std::vector<double> ParamValues(const LayerEffectParam& p) {
 }
 
 // The rooms whose layers may carry effects: those with layer records, and those whose plain
-// layers are named for an effect.
+// layers are named for an effect. A pattern still to be built from records that give no layer
+// an effect has none to make.
 CRoom* EffectRoom(int32_t index) {
+    if (Room_PatternIsPlain(index)) return nullptr;
     if (Room_FindPattern(index)) return Room_Pattern(index);
     const RoomData* data = Room_Get(index);
     if (!data) return nullptr;
     for (const std::string& name : data->layers)
-        if (NamedForEffect(name.c_str())) return Room_Pattern(index);
+        if (Layer_NamedForEffect(name.c_str())) return Room_Pattern(index);
     return nullptr;
 }
 
@@ -99,7 +94,7 @@ void EffectsManager_CreateLayerEffect(CRoom* room, CLayer* layer) {
         }
         SetFlag(instance, info->singleLayerOnly);
     } else {
-        if (!NamedForEffect(layer->name) || RValue_Kind(&layer->effect) != KIND_UNDEFINED) return;
+        if (!Layer_NamedForEffect(layer->name) || RValue_Kind(&layer->effect) != KIND_UNDEFINED) return;
         if (!EffectInstance_Create(("_" + std::string(layer->name)).c_str(), &effect)) return;
         SetFlag(FX_GetInstance(&effect), false);
     }
@@ -125,7 +120,7 @@ void EffectsManager_Init() {
         if (!room) continue;
         for (CLayer* layer = room->layersFirst; layer; layer = layer->next) {
             // Registering the type picks up a "_<layer>_info" description.
-            if (!layer->effectInfo && NamedForEffect(layer->name)) {
+            if (!layer->effectInfo && Layer_NamedForEffect(layer->name)) {
                 std::string type = "_";
                 type += layer->name;
                 EffectsManager_GetType(type.c_str());
@@ -138,7 +133,7 @@ void EffectsManager_Init() {
 
 void EffectsManager_Reset() {
     for (int32_t index = 0; index < Room_Count(); ++index)
-        if (Room_FindPattern(index)) ClearRoomEffects(Room_Pattern(index));
+        if (Room_FindBuiltPattern(index)) ClearRoomEffects(Room_Pattern(index));  // an unbuilt one made none
     ReleaseDummySelf();
     TempSurface_FreeAll();
     s_started = false;
