@@ -373,10 +373,8 @@ bool CObject::HasAnimationEnd() const {
 void CObject::InheritEvents() {
     for (CObject* ancestor = ObjectInheritsFrom(this); ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
         for (const auto& event : ancestor->m_events)
-            if (!m_events.Find(event.k)) {
-                m_events.Insert(event.k, event.v);
-                if (int32_t(event.k >> 32) == EVENT_COLLISION) m_hasCollisionEvents = true;
-            }
+            if (m_events.InsertIfAbsent(event.k, event.v) && int32_t(event.k >> 32) == EVENT_COLLISION)
+                m_hasCollisionEvents = true;
         // An ancestor that has inherited already holds every event further up: nothing more to add.
         if (ancestor->m_eventsInherited) break;
     }
