@@ -430,13 +430,13 @@ uint64_t CObject::ExpandCollisionEvents() {
             }
         }
     }
-    return added;
     // Nothing of the parent's expanded map is missing here, so none of it is copied, nor need the
-    // parent be expanded first: this map
-    // started with every key the parent's started with (the inheritance), and a key the parent's
-    // expansion reached below one of those, this one reaches too. The walk down stops only at a
-    // key already held, and every held key is itself walked from (a collision this object names,
-    // with children, is collected; an entered key is pushed), so the walk goes on below it.
+    // parent be expanded first: this map started with every key the parent's started with (the
+    // inheritance), and a key the parent's expansion reached below one of those, this one reaches
+    // too. The walk down stops only at a key already held, and every held key is itself walked
+    // from (a collision this object names, with children, is collected; an entered key is
+    // pushed), so the walk goes on below it.
+    return added;
 }
 
 // ---- Table ------------------------------------------------------------------------------------
