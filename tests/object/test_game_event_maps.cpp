@@ -177,8 +177,10 @@ struct LinkedMaps {
     uint64_t generationMoved = 0;
     bool operator==(const LinkedMaps&) const = default;
 
+    // The generation first: the last slice's worker moves it just before the wait ends.
     static LinkedMaps Of(uint64_t generationBefore) {
         LinkedMaps maps;
+        maps.generationMoved = Object_EventGeneration() - generationBefore;
         Object_ForEach(
             [](CObject* o, void* out) {
                 Object& mine = static_cast<LinkedMaps*>(out)->objects[o->m_index];
@@ -191,10 +193,24 @@ struct LinkedMaps {
                 mine.expanded = (o->m_flags & OBJECT_COLLISIONS_EXPANDED) != 0;
             },
             &maps);
-        maps.generationMoved = Object_EventGeneration() - generationBefore;
         return maps;
     }
 };
+
+// Until a worker runs a job or none is queued: the loader then comes to its wait with the linking
+// taken, and shares the expansion with the workers rather than doing all of it itself.
+void AwaitAWorkerTakingTheJob() {
+    for (;;) {
+        bool queued = false;
+        for (int i = 0; i < g_JobManager->WorkerCount(); ++i) {
+            const JobWorker* worker = g_JobManager->Worker(i);
+            if (worker->currentJob.load() != -1) return;
+            queued |= worker->queued.load() != 0;
+        }
+        if (!queued) return;
+        std::this_thread::yield();
+    }
+}
 
 // Lets every job the last load queued (a linking job queues its helpers) run before the workers
 // stop: done when one pass finds every worker idle.
@@ -214,8 +230,9 @@ void StopJobWorkers() {
 
 // The game's objects linked on job workers, the expansion cut into slices that the workers free
 // for it and the loader at its wait share, end as linked in place: every map, flag and the
-// event generation; with one worker (the loader helps), several, and workers that start only
-// after the wait (the loader links alone).
+// event generation; with one worker (the loader helps), several, the loader at its wait before
+// or after a worker has taken the job, and workers that start only after the wait (the loader
+// links alone).
 TEST_F(ObjectWorld, TheGamesObjectsLinkedOnWorkersEndAsLinkedInPlace) {
     file = ReadFile(TOLVANE_GAME_DATA_FILE);
     uint64_t before = Object_EventGeneration();
@@ -232,6 +249,7 @@ TEST_F(ObjectWorld, TheGamesObjectsLinkedOnWorkersEndAsLinkedInPlace) {
             for (int round = 0; round < (lateStart ? 1 : 4); ++round) {
                 before = Object_EventGeneration();
                 ASSERT_TRUE(LoadFile(15, ObjectLinking::OnWorker));
+                if (!lateStart && round % 2 == 0) AwaitAWorkerTakingTheJob();
                 Object_AwaitLinking();
                 EXPECT_TRUE(LinkedMaps::Of(before) == inPlace) << "round " << round;
             }
