@@ -62,11 +62,11 @@ protected:
         file = w.finish();
         return LoadFile(version);
     }
-    bool LoadFile(int32_t version = 15) {
+    bool LoadFile(int32_t version = 15, ObjectLinking linking = ObjectLinking::InPlace) {
         bool loaded = false;
         DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
             if (chunk.tag == DataFile_Tag("OBJT"))
-                loaded = Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), version);
+                loaded = Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), version, linking);
         });
         return loaded;
     }

@@ -5,12 +5,15 @@
 #include "ObjectTestSupport.h"
 
 #include "GameChunks.h"
+#include "JobManager.h"
 
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -155,4 +158,104 @@ TEST_F(ObjectWorld, TheGamesEventMapsWalkAsEveryInsertAskedFirstLaysThemOut) {
     // objects collided with.
     EXPECT_GT(heirs, 200u);
     EXPECT_GT(expandedCollisions, 1000u);
+}
+
+namespace {
+
+// What a load's linking leaves of each object, by index: its map's capacity and walk (each event
+// as its key, its owner and its place among the owner's records, the same in every load), its
+// collision flags; and how far the load moved the event generation.
+struct LinkedMaps {
+    using Event = std::tuple<uint64_t, int32_t, size_t>;
+    struct Object {
+        uint32_t capacity;
+        std::vector<Event> walk;
+        bool collisions, expanded;
+        bool operator==(const Object&) const = default;
+    };
+    std::map<int32_t, Object> objects;
+    uint64_t generationMoved = 0;
+    bool operator==(const LinkedMaps&) const = default;
+
+    // The generation first: the last slice's worker moves it just before the wait ends.
+    static LinkedMaps Of(uint64_t generationBefore) {
+        LinkedMaps maps;
+        maps.generationMoved = Object_EventGeneration() - generationBefore;
+        Object_ForEach(
+            [](CObject* o, void* out) {
+                Object& mine = static_cast<LinkedMaps*>(out)->objects[o->m_index];
+                mine.capacity = o->m_events.Capacity();
+                for (const auto& event : o->m_events) {
+                    const CObject* owner = Object_Find(event.v->objectIndex);
+                    mine.walk.emplace_back(event.k, event.v->objectIndex, size_t(event.v - owner->m_ownEvents.begin()));
+                }
+                mine.collisions = o->m_hasCollisionEvents;
+                mine.expanded = (o->m_flags & OBJECT_COLLISIONS_EXPANDED) != 0;
+            },
+            &maps);
+        return maps;
+    }
+};
+
+// Until a worker runs a job or none is queued: the loader then comes to its wait with the linking
+// taken, and shares the expansion with the workers rather than doing all of it itself.
+void AwaitAWorkerTakingTheJob() {
+    for (;;) {
+        bool queued = false;
+        for (int i = 0; i < g_JobManager->WorkerCount(); ++i) {
+            const JobWorker* worker = g_JobManager->Worker(i);
+            if (worker->currentJob.load() != -1) return;
+            queued |= worker->queued.load() != 0;
+        }
+        if (!queued) return;
+        std::this_thread::yield();
+    }
+}
+
+// Lets every job the last load queued (a linking job queues its helpers) run before the workers
+// stop: done when one pass finds every worker idle.
+void StopJobWorkers() {
+    for (bool idle = false; !idle;) {
+        idle = true;
+        for (int i = 0; i < g_JobManager->WorkerCount(); ++i) {
+            const JobWorker* worker = g_JobManager->Worker(i);
+            if (worker->queued.load() != 0 || worker->currentJob.load() != -1) idle = false, std::this_thread::yield();
+        }
+    }
+    delete g_JobManager;
+    g_JobManager = nullptr;
+}
+
+}  // namespace
+
+// The game's objects linked on job workers, the expansion cut into slices that the workers free
+// for it and the loader at its wait share, end as linked in place: every map, flag and the
+// event generation; with one worker (the loader helps), several, the loader at its wait before
+// or after a worker has taken the job, and workers that start only after the wait (the loader
+// links alone).
+TEST_F(ObjectWorld, TheGamesObjectsLinkedOnWorkersEndAsLinkedInPlace) {
+    file = ReadFile(TOLVANE_GAME_DATA_FILE);
+    uint64_t before = Object_EventGeneration();
+    ASSERT_TRUE(LoadFile());
+    const LinkedMaps inPlace = LinkedMaps::Of(before);
+    ASSERT_GT(inPlace.objects.size(), 800u);
+    ASSERT_GT(inPlace.generationMoved, 10000u);
+    for (int workers : {1, 2, 4}) {
+        for (bool lateStart : {false, true}) {
+            SCOPED_TRACE(std::to_string(workers) + (lateStart ? " workers started after the wait" : " workers"));
+            g_JobManager = new JobManager();
+            g_JobManager->Init(workers);
+            if (!lateStart) g_JobManager->StartThreads();
+            for (int round = 0; round < (lateStart ? 1 : 4); ++round) {
+                before = Object_EventGeneration();
+                ASSERT_TRUE(LoadFile(15, ObjectLinking::OnWorker));
+                if (!lateStart && round % 2 == 0) AwaitAWorkerTakingTheJob();
+                Object_AwaitLinking();
+                EXPECT_TRUE(LinkedMaps::Of(before) == inPlace) << "round " << round;
+            }
+            Object_FreeAll();
+            if (lateStart) g_JobManager->StartThreads();  // the queued job finds the linking taken
+            StopJobWorkers();
+        }
+    }
 }

@@ -62,6 +62,30 @@ TEST(CHashMap, ReserveTakesTheCapacityTheInsertsWouldReach) {
     }
 }
 
+// Inserting if absent lays a map out as a find then an insert would, entry for entry, through
+// chains of equal homes, robbed places, the wrap and growth; a held key keeps its value.
+TEST(CHashMap, InsertIfAbsentLaysOutAsAFindThenAnInsert) {
+    std::mt19937 rng(77);
+    for (int round = 0; round < 40; ++round) {
+        ChosenMap fused(8), probed(8);
+        for (int step = 0; step < 60; ++step) {
+            const int32_t key = int32_t(rng() % 12) * 100 + int32_t(rng() % 4);
+            const bool absent = probed.Find(key) == nullptr;
+            if (absent) probed.Insert(key, step);
+            ASSERT_EQ(fused.InsertIfAbsent(key, step), absent) << round << ", " << key;
+            ASSERT_EQ(fused.Capacity(), probed.Capacity()) << round << ", " << key;
+            ASSERT_EQ(fused.Count(), probed.Count());
+            for (uint32_t i = 0; i < probed.Capacity(); ++i) {
+                ASSERT_EQ(fused.ElementAt(i).hash, probed.ElementAt(i).hash) << round << ", slot " << i;
+                if (probed.ElementAt(i).hash) {
+                    ASSERT_EQ(fused.ElementAt(i).k, probed.ElementAt(i).k) << round << ", slot " << i;
+                    ASSERT_EQ(fused.ElementAt(i).v, probed.ElementAt(i).v) << round << ", slot " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(CHashMap, RemovalShiftsTheCollisionChainBack) {
     ChosenMap map(16);
     // Three keys at home 1, then one at home 2 that is displaced behind them.

@@ -36,8 +36,8 @@ TEST_F(SizeClasses, RoutesSizeClassesAndHeaderedSizes) {
         bool cell;
     };
     const Case cases[] = {{1, true},      {8, true},      {9, true},      {16, true},     {100, true},
-                          {512, true},    {513, false},   {16383, false}, {16384, true},  {16385, false},
-                          {100000, false}};
+                          {512, true},    {513, true},    {1024, true},   {1025, true},   {8192, true},
+                          {8193, false},  {16383, false}, {16384, true},  {16385, false}, {100000, false}};
     for (const Case& c : cases) MemoryManager_Free(MemoryManager_Alloc(c.size, __FILE__, __LINE__, false));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -141,10 +141,10 @@ TEST_F(Headered, ReallocOfLargeBlocksKeepsContentsAndHeader) {
 TEST_F(SizeClasses, ReallocAcrossSizeClassesAndHeaders) {
     auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(100, __FILE__, __LINE__, true));
     std::memset(p, 0x11, 100);
-    auto* q = static_cast<uint8_t*>(MemoryManager_Realloc(p, 1000, __FILE__, __LINE__));
+    auto* q = static_cast<uint8_t*>(MemoryManager_Realloc(p, 9000, __FILE__, __LINE__));
     EXPECT_TRUE(MemoryManager_IsTracked(q));
     for (int i = 0; i < 100; ++i) ASSERT_EQ(q[i], 0x11);
-    for (int i = 128; i < 1000; ++i) ASSERT_EQ(q[i], 0);
+    for (int i = 128; i < 9000; ++i) ASSERT_EQ(q[i], 0);
     auto* r = static_cast<uint8_t*>(MemoryManager_Realloc(q, 20, __FILE__, __LINE__));
     EXPECT_FALSE(MemoryManager_IsTracked(r));
     EXPECT_EQ(r[19], 0x11);
@@ -201,7 +201,7 @@ TEST_F(SizeClasses, AlignedRequestsFromSizeClasses) {
 // Cells of every class across many chunks, with headered blocks made between them: each cell
 // is found in a chunk that holds the whole cell, with its class's size, and no headered block is.
 TEST_F(SizeClasses, EveryCellIsFoundInItsChunkAcrossManyChunks) {
-    const size_t sizes[] = {8, 16, 32, 64, 128, 256, 512, 16384};
+    const size_t sizes[] = {8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384};
     // Over two chunks of every class: 5 MB, and 40,000 cells of the smallest.
     constexpr size_t kBytesPerClass = size_t(5) << 20;
     constexpr size_t kMostCells = 40000;
@@ -213,7 +213,7 @@ TEST_F(SizeClasses, EveryCellIsFoundInItsChunkAcrossManyChunks) {
             cells.push_back(static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false)));
             ASSERT_NE(cells.back(), nullptr);
             if (cells.size() % 4096 == 0)
-                headered.push_back(MemoryManager_Alloc(600 + cells.size() % 7, __FILE__, __LINE__, false));
+                headered.push_back(MemoryManager_Alloc(9000 + cells.size() % 7, __FILE__, __LINE__, false));
         }
         std::vector<void*> chunks;
         for (uint8_t* cell : cells) {

@@ -65,8 +65,8 @@ struct Request {
 // requests that land in a cell, just past one, at an instance's size and past 64 KB.
 std::vector<Request> AllRequests() {
     std::vector<Request> requests;
-    for (size_t size : {1, 8, 9, 16, 17, 32, 33, 64, 65, 128, 129, 256, 257, 512, 513, 16383, 16384, 16385, 100000,
-                        1 << 20})
+    for (size_t size : {1, 8, 9, 16, 17, 32, 33, 64, 65, 128, 129, 256, 257, 512, 513, 1024, 1025, 8192, 8193, 16383,
+                        16384, 16385, 100000, 1 << 20})
         requests.push_back({size, 0});
     for (size_t align : {16, 32, 64, 256, 4096})
         for (size_t size : {1, 24, 449, 450, 1200, 16321, 70000}) requests.push_back({size, align});
@@ -281,7 +281,7 @@ TEST(MemoryPathsCells, FreedCellsArePoisoned) {
     MemoryManager_Init();
     const bool was = MemoryManager_SizeClassesOn();
     MemoryManager_UseSizeClasses(true);
-    for (size_t size : {16, 32, 64, 128, 256, 512, 16384}) {
+    for (size_t size : {16, 32, 64, 128, 256, 512, 1024, 8192, 16384}) {
         auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
         ASSERT_NE(p, nullptr);
         MemoryManager_Free(p);

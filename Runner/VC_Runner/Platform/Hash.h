@@ -108,6 +108,32 @@ public:
         Place(StoredHash(KeyPolicy::Hash(key)), key, value, true);
     }
 
+    // Insert unless the key is held already (then the map is left as it is): one probe where
+    // a Find and an Insert would take two. False when the key was held.
+    bool InsertIfAbsent(K key, V value) {
+        if (!m_elements) m_elements = NewElements(m_curSize);
+        const uint32_t h = StoredHash(KeyPolicy::Hash(key));
+        if (m_numUsed > m_growThreshold) {  // the insert would grow the map first
+            if (FindIndex(key) >= 0) return false;
+            Rehash(m_curSize * 2);
+            ++m_numUsed;
+            Place(h, key, value, false);
+            return true;
+        }
+        // The probe a find takes: the key lies before the first entry nearer its own place.
+        uint32_t i = h & m_curMask;
+        for (uint32_t d = 0;; ++d) {
+            const Element& e = m_elements[i];
+            if (e.hash == 0 || Distance(e.hash, i) < d) {
+                ++m_numUsed;
+                PlaceFrom(i, d, Element{value, key, h}, false);
+                return true;
+            }
+            if (e.hash == h && KeyPolicy::Equal(e.k, key)) return false;
+            i = (i + 1) & m_curMask;
+        }
+    }
+
     // Backward-shift removal: following displaced entries move back one place.
     bool Delete(K key) {
         int found = FindIndex(key);
@@ -195,10 +221,11 @@ private:
         return m_curMask & (m_curSize + index - (storedHash & m_curMask));
     }
 
-    void Place(uint32_t h, K key, V value, bool mayReplace) {
-        uint32_t i = h & m_curMask;
-        Element carry{value, key, h};
-        for (uint32_t d = 0;; ++d) {
+    void Place(uint32_t h, K key, V value, bool mayReplace) { PlaceFrom(h & m_curMask, 0, Element{value, key, h}, mayReplace); }
+
+    // Place's walk from index i, d places past the carried entry's own.
+    void PlaceFrom(uint32_t i, uint32_t d, Element carry, bool mayReplace) {
+        for (;; ++d) {
             Element& e = m_elements[i];
             if (e.hash == 0) {
                 e = carry;

@@ -88,8 +88,7 @@ CObject* ObjectInheritsFrom(const CObject* object) {
     return object->m_parentIndex > int32_t(kParentIndexLimit) ? Object_Find(object->m_parentIndex) : nullptr;
 }
 
-// The collision expansion's lists, kept between objects: a parent's expansion is finished before
-// its child's uses them.
+// The collision expansion's lists, kept between the objects one thread expands.
 struct ExpandScratch {
     struct Pending {
         CEvent* event;
@@ -98,7 +97,7 @@ struct ExpandScratch {
     std::vector<Pending> collected;
     std::vector<CObject*> stack;
 };
-ExpandScratch s_expand;
+thread_local ExpandScratch s_expand;
 
 // The objects one object's event map holds a collision with while its expansion enters more:
 // a mark per object of the table answers in place of a probe of the map (every insert of the
@@ -124,7 +123,7 @@ private:
     std::vector<uint32_t> m_marks;
     uint32_t m_generation = 0;
 };
-CollisionsHeld s_collisionsHeld;
+thread_local CollisionsHeld s_collisionsHeld;
 
 // What is left of a load's linking once the parents are linked: the objects that inherit, and
 // those whose collision events are expanded, in table order.
@@ -135,17 +134,33 @@ EventLinking LinkParents();
 // The inheritance and the collision expansion; the microseconds they took.
 int64_t LinkEvents(const EventLinking& linking);
 void LogLinkTime(int64_t micros);
+// Expands the objects [begin, end) of the expanding list; the entries it added.
+uint64_t ExpandObjects(CObject* const* begin, CObject* const* end);
 
-// The event linking of a load on a job worker, beside the loader's read of the chunks after the
+// The event linking of a load on job workers, beside the loader's read of the chunks after the
 // objects (its time goes to no log): it writes the objects' event maps, their collision flags
 // and the event generation, which those readers never reach (they ask only whether an object
 // exists), and reads the object table, which nothing changes until the wait. Whoever comes
-// first links: the worker, or the loader at the wait when the job has not started.
+// first inherits: a worker, or the loader at the wait when the job has not started. Once the
+// inheritance is done each object's expansion reads only its own map and the children maps
+// (which nothing changes), so the expanding objects are cut into slices that any worker free
+// for it and the loader at its wait take one at a time; the last slice finished adds the
+// expansions' entries to the event generation.
 struct LinkingJob {
-    enum : uint8_t { kWaiting, kTaken, kDone };
-    std::atomic<uint8_t> state{kWaiting};
+    enum : uint8_t { kWaiting, kInheriting, kExpanding };
+    static constexpr uint32_t kSliceObjects = 16;
+    std::atomic<uint8_t> phase{kWaiting};
+    std::atomic<uint32_t> nextSlice{0}, slicesLeft{0};
+    std::atomic<uint64_t> added{0};
+    std::atomic<bool> done{false};
     EventLinking linking;
-    void RunUnlessTaken();
+    uint32_t slices = 0;
+
+    uint32_t SliceCount() const { return uint32_t((linking.expanding.size() + kSliceObjects - 1) / kSliceObjects); }
+    // Inherits and opens the expansion unless the job is taken; true when this call took it.
+    bool InheritUnlessTaken();
+    // Expands slices until none is left to take.
+    void ExpandSlices();
     void Await();
 };
 std::shared_ptr<LinkingJob> s_linking;  // null when no linking is left on a worker
@@ -373,10 +388,8 @@ bool CObject::HasAnimationEnd() const {
 void CObject::InheritEvents() {
     for (CObject* ancestor = ObjectInheritsFrom(this); ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
         for (const auto& event : ancestor->m_events)
-            if (!m_events.Find(event.k)) {
-                m_events.Insert(event.k, event.v);
-                if (int32_t(event.k >> 32) == EVENT_COLLISION) m_hasCollisionEvents = true;
-            }
+            if (m_events.InsertIfAbsent(event.k, event.v) && int32_t(event.k >> 32) == EVENT_COLLISION)
+                m_hasCollisionEvents = true;
         // An ancestor that has inherited already holds every event further up: nothing more to add.
         if (ancestor->m_eventsInherited) break;
     }
@@ -384,13 +397,13 @@ void CObject::InheritEvents() {
     ++s_eventGeneration;
 }
 
-void CObject::ExpandCollisionEvents() {
-    if (m_flags & OBJECT_COLLISIONS_EXPANDED) return;
-    m_flags |= OBJECT_COLLISIONS_EXPANDED;  // set first: the parent chain is acyclic, but be safe
-    if (m_parent) m_parent->ExpandCollisionEvents();
+uint64_t CObject::ExpandCollisionEvents() {
+    if (m_flags & OBJECT_COLLISIONS_EXPANDED) return 0;
+    m_flags |= OBJECT_COLLISIONS_EXPANDED;
     // Most objects have no collision event, own or inherited (an heir holds its parent's).
-    if (!m_hasCollisionEvents) return;
+    if (!m_hasCollisionEvents) return 0;
 
+    uint64_t added = 0;
     auto& collected = s_expand.collected;
     collected.clear();
     CollisionsHeld& held = s_collisionsHeld;
@@ -412,16 +425,18 @@ void CObject::ExpandCollisionEvents() {
                 if (held.Holds(m_events, uint32_t(child.k))) continue;
                 m_events.Insert(key, p.event);
                 held.Note(uint32_t(child.k));
-                ++s_eventGeneration;
+                ++added;
                 stack.push_back(child.v);
             }
         }
     }
-    // Nothing of the parent's expanded map is missing here, so none of it is copied: this map
-    // started with every key the parent's started with (the inheritance), and a key the parent's
-    // expansion reached below one of those, this one reaches too. The walk down stops only at a
-    // key already held, and every held key is itself walked from (a collision this object names,
-    // with children, is collected; an entered key is pushed), so the walk goes on below it.
+    // Nothing of the parent's expanded map is missing here, so none of it is copied, nor need the
+    // parent be expanded first: this map started with every key the parent's started with (the
+    // inheritance), and a key the parent's expansion reached below one of those, this one reaches
+    // too. The walk down stops only at a key already held, and every held key is itself walked
+    // from (a collision this object names, with children, is collected; an entered key is
+    // pushed), so the walk goes on below it.
+    return added;
 }
 
 // ---- Table ------------------------------------------------------------------------------------
@@ -536,35 +551,81 @@ EventLinking LinkParents() {
 int64_t LinkEvents(const EventLinking& linking) {
     const int64_t start = Clock_MonotonicMicroseconds();
     for (CObject* object : linking.heirs) object->InheritEvents();
-    for (CObject* object : linking.expanding) {
+    CObject* const* expanding = linking.expanding.data();
+    s_eventGeneration += ExpandObjects(expanding, expanding + linking.expanding.size());
+    return Clock_MonotonicMicroseconds() - start;
+}
+
+uint64_t ExpandObjects(CObject* const* begin, CObject* const* end) {
+    uint64_t added = 0;
+    for (CObject* const* at = begin; at != end; ++at) {
+        CObject* object = *at;
         if (!object->m_parent && !object->m_hasCollisionEvents) {
             object->m_flags |= OBJECT_COLLISIONS_EXPANDED;  // its parent was dropped, or lies beyond the link limit
             continue;
         }
-        object->ExpandCollisionEvents();
+        added += object->ExpandCollisionEvents();
     }
-    return Clock_MonotonicMicroseconds() - start;
+    return added;
 }
 
 void LogLinkTime(int64_t micros) { ObjectLog()->Output("Collision Event time(microsecs)=%ld\n", long(micros)); }
 
-void LinkingJob::RunUnlessTaken() {
+bool LinkingJob::InheritUnlessTaken() {
     uint8_t waiting = kWaiting;
-    if (!state.compare_exchange_strong(waiting, kTaken, std::memory_order_acquire)) return;
-    LinkEvents(linking);
-    state.store(kDone, std::memory_order_release);
-    state.notify_all();
+    if (!phase.compare_exchange_strong(waiting, kInheriting, std::memory_order_acquire)) return false;
+    for (CObject* object : linking.heirs) object->InheritEvents();
+    slices = SliceCount();
+    slicesLeft.store(slices, std::memory_order_relaxed);
+    if (slices == 0) done.store(true, std::memory_order_relaxed);
+    phase.store(kExpanding, std::memory_order_release);
+    phase.notify_all();
+    return true;
+}
+
+void LinkingJob::ExpandSlices() {
+    CObject* const* objects = linking.expanding.data();
+    const size_t count = linking.expanding.size();
+    for (uint32_t slice = nextSlice.fetch_add(1, std::memory_order_relaxed); slice < slices;
+         slice = nextSlice.fetch_add(1, std::memory_order_relaxed)) {
+        const size_t from = size_t(slice) * kSliceObjects;
+        added.fetch_add(ExpandObjects(objects + from, objects + std::min(count, from + kSliceObjects)),
+                        std::memory_order_relaxed);
+        if (slicesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            s_eventGeneration += added.load(std::memory_order_relaxed);
+            done.store(true, std::memory_order_release);
+            done.notify_all();
+        }
+    }
 }
 
 void LinkingJob::Await() {
-    RunUnlessTaken();  // a job not started yet is linked here
-    for (uint8_t now = state.load(std::memory_order_acquire); now != kDone; now = state.load(std::memory_order_acquire))
-        state.wait(now, std::memory_order_acquire);
+    InheritUnlessTaken();  // a job not started yet is inherited here
+    for (uint8_t now = phase.load(std::memory_order_acquire); now != kExpanding; now = phase.load(std::memory_order_acquire))
+        phase.wait(now, std::memory_order_acquire);
+    ExpandSlices();  // the slices no worker has taken yet
+    while (!done.load(std::memory_order_acquire)) done.wait(false, std::memory_order_acquire);
 }
 
+// Queues a job running `run` over a share of the linking job.
+void QueueLinkingJob(const std::shared_ptr<LinkingJob>& job, JobFunction run, const char* tag) {
+    auto* owner = new std::shared_ptr<LinkingJob>(job);
+    if (g_JobManager->AddJob(run, tag, owner) == -1) delete owner;
+}
+
+void RunExpansionJob(void* argument) {
+    const std::unique_ptr<std::shared_ptr<LinkingJob>> job(static_cast<std::shared_ptr<LinkingJob>*>(argument));
+    (*job)->ExpandSlices();
+}
+
+// The inheritance, then the expansion with as many workers as there are slices beside this one.
 void RunLinkingJob(void* argument) {
     const std::unique_ptr<std::shared_ptr<LinkingJob>> job(static_cast<std::shared_ptr<LinkingJob>*>(argument));
-    (*job)->RunUnlessTaken();
+    LinkingJob& linking = **job;
+    if (!linking.InheritUnlessTaken()) return;
+    const int helpers = std::min(g_JobManager->WorkerCount(), int(linking.slices)) - 1;
+    for (int i = 0; i < helpers; ++i) QueueLinkingJob(*job, RunExpansionJob, "ObjectExpansion");
+    linking.ExpandSlices();
 }
 
 void StartLinking(EventLinking&& linking) {
@@ -572,8 +633,7 @@ void StartLinking(EventLinking&& linking) {
     job->linking = std::move(linking);
     s_linking = job;
     Game_AwaitAtChunksEnd(Object_AwaitLinking);
-    auto* owner = new std::shared_ptr<LinkingJob>(std::move(job));
-    if (g_JobManager->AddJob(RunLinkingJob, "ObjectLinking", owner) == -1) delete owner;
+    QueueLinkingJob(job, RunLinkingJob, "ObjectLinking");
 }
 }  // namespace
 

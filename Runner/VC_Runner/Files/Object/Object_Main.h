@@ -98,7 +98,9 @@ struct CObject {
     void AddInstance(CInstance* instance);
     void RemoveInstance(CInstance* instance);
     void InheritEvents();
-    void ExpandCollisionEvents();
+    // Enters, for each collision event with an object that has children, the same event for
+    // every descendant not held already; the entries it added. Reads no other object's events.
+    uint64_t ExpandCollisionEvents();
 
     char* m_name = nullptr;  // owned; null when the file gives none
     CObject* m_parent = nullptr;
