@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "DirectX11/ShaderSelector.h"
 #include "DirectX11/ShaderTintedTexel.h"
@@ -35,15 +37,21 @@ std::string DitherOfType(int32_t type) {
     return selector ? ShaderSelector_Specialise(code, *selector, type) : code;
 }
 
+// A text and what the recogniser should say of it.
+struct TextCase {
+    const char* name;
+    std::string code;
+    bool recognised;
+};
+
+void ExpectEach(const std::vector<TextCase>& cases, bool (*recognises)(std::string_view)) {
+    for (const TextCase& c : cases) EXPECT_EQ(recognises(c.code), c.recognised) << c.name;
+}
+
 TEST(ShaderTintedTexel, PixelStagesThatDrawTheTintedTexel) {
     const std::string copy = Asset("plain_copy.fsh");
     ASSERT_FALSE(copy.empty());
-    struct Case {
-        const char* name;
-        std::string code;
-        bool tinted;
-    };
-    const Case cases[] = {
+    ExpectEach({
         {"the plain copy", copy, true},
         {"the dither off (type 5)", DitherOfType(5), true},
         {"the dither off (type -1)", DitherOfType(-1), true},
@@ -65,19 +73,13 @@ TEST(ShaderTintedTexel, PixelStagesThatDrawTheTintedTexel) {
          Changed(DitherOfType(5), "if ((5) != 7)", "if ((5) == 7)"), false},
         {"the dither's early return of another value",
          Changed(DitherOfType(5), "o_colour = v_colour * texel;", "o_colour = texel;"), false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ShaderText_DrawsTintedTexel(c.code), c.tinted) << c.name;
+    }, ShaderText_DrawsTintedTexel);
 }
 
 TEST(ShaderTintedTexel, VertexStagesThatPlaceAsTheBuiltinOne) {
     const std::string sprite = Asset("effect_sprite.vsh");
     ASSERT_FALSE(sprite.empty());
-    struct Case {
-        const char* name;
-        std::string code;
-        bool places;
-    };
-    const Case cases[] = {
+    ExpectEach({
         {"the effect sprite", sprite, true},
         {"another matrix", Changed(sprite, "tx_Matrices[4]", "tx_Matrices[2]"), false},
         {"the matrix on the other side", Changed(sprite, "vec4(in_POSITION0, 1.0) * tx_Matrices[4]", "tx_Matrices[4] * vec4(in_POSITION0, 1.0)"),
@@ -85,8 +87,7 @@ TEST(ShaderTintedTexel, VertexStagesThatPlaceAsTheBuiltinOne) {
         {"column-major matrices", Changed(sprite, "row_major, ", ""), false},
         {"the coordinates moved", Changed(sprite, "v_uv = in_TEXCOORD0;", "v_uv = in_TEXCOORD0 + 0.5;"), false},
         {"the colour at the coordinates' location", Changed(sprite, "location = 0) out vec4", "location = 1) out vec4"), false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ShaderText_PlacesAsBuiltin(c.code), c.places) << c.name;
+    }, ShaderText_PlacesAsBuiltin);
 }
 
 }  // namespace
