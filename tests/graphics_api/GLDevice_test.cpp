@@ -167,6 +167,8 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     makeTarget(HostFormat::R8G8B8A8_UNorm, &other, &otherView);
     if (HasFatalFailure()) return;
     const std::vector<uint32_t> pixels(kWidth * kHeight, kRed);
+    std::vector<uint32_t> oneTranslucent = pixels;
+    oneTranslucent.back() &= 0xFEFFFFFFu;
     const float translucent[4] = {0, 0, 0, 0.5f};
     struct Case {
         const char* name;
@@ -177,8 +179,23 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
         {"Cleared", [] {}, true},
         {"ClearedTranslucent", [&] { context->ClearRenderTargetView(view, translucent); }, false},
         {"DrawnInto", [&] { context->Draw(3, 0); }, false},
-        {"Uploaded", [&] { context->UpdateSubresource(target, 0, nullptr, pixels.data(), kWidth * 4, 0); }, false},
-        {"CopiedInto", [&] { context->CopySubresourceRegion(target, 0, 0, 0, 0, other, 0, nullptr); }, false},
+        // An upload or a whole copy keeps what it writes: opaque only where every alpha is whole.
+        {"UploadedOpaque", [&] { context->UpdateSubresource(target, 0, nullptr, pixels.data(), kWidth * 4, 0); }, true},
+        {"UploadedWithOneTranslucentPixel",
+         [&] { context->UpdateSubresource(target, 0, nullptr, oneTranslucent.data(), kWidth * 4, 0); }, false},
+        {"UploadedOpaqueInPart",
+         [&] {
+             const HostBox corner{0, 0, 0, 2, 2, 1};
+             context->UpdateSubresource(target, 0, &corner, pixels.data(), kWidth * 4, 0);
+         },
+         true},
+        {"CopiedIntoFromOneOfZeros", [&] { context->CopySubresourceRegion(target, 0, 0, 0, 0, other, 0, nullptr); }, false},
+        {"CopiedIntoFromAnOpaqueOne",
+         [&] {
+             context->ClearRenderTargetView(otherView, kBlack);
+             context->CopySubresourceRegion(target, 0, 0, 0, 0, other, 0, nullptr);
+         },
+         true},
         {"AnotherDrawnInto",
          [&] {
              context->OMSetRenderTargets(1, &otherView, nullptr);

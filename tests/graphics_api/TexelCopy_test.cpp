@@ -223,15 +223,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, TexelCopyTest, ::testing::ValuesIn(kCopyCases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 // A surface drawn whole over the frame with the usual blend by the source's alpha: copied while
-// the surface holds an opaque clear and nothing since (the blend then keeps every texel as it is);
-// drawn once it is cleared translucent or drawn into. Either way the frame is the fan's, which is
-// always drawn.
+// the surface holds an opaque clear, an opaque upload or a whole copy of either and nothing since
+// (the blend then keeps every texel as it is); drawn once it is cleared or uploaded translucent
+// (one texel is enough) or drawn into. Either way the frame is the fan's, which is always drawn.
+enum class Made { Cleared, Uploaded, CopiedWhole };
 struct SurfaceCase {
     const char* name;
-    uint32_t clear;          // of the surface
+    uint32_t clear;          // of the surface, or the colour of every pixel of the upload
     bool drawnInto = false;  // a translucent green half after the clear
     bool copies = false;
+    Made made = Made::Cleared;
+    uint8_t lastAlpha = 0xFF;  // the upload's last pixel's alpha
 };
+
+// The case's texture: a surface cleared (and maybe drawn into), a texture uploaded, or a surface
+// that a cleared one was copied into whole (drawn pixel for pixel, unblended).
+GRTexture* MakeSurface(const SurfaceCase& c) {
+    if (c.made == Made::Uploaded) {
+        std::vector<uint8_t> pixels(size_t{kCopyWidth} * kCopyHeight * 4);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(c.clear >> (8 * (i % 4)));
+        pixels.back() = c.lastAlpha;
+        return GR_Texture_CreateRGBA(pixels.data(), kCopyWidth, kCopyHeight);
+    }
+    auto cleared = [&c] {
+        GRTexture* surface = GR_Texture_CreateTarget(kCopyWidth, kCopyHeight);
+        EXPECT_NE(surface, nullptr);
+        EXPECT_TRUE(GR_Surface_PushTarget());
+        EXPECT_TRUE(GR_Surface_SetTarget(0, surface));
+        Draw_Clear(c.clear);
+        if (c.drawnInto) TranslucentGreenLeftHalf();
+        EXPECT_TRUE(GR_Surface_PopTarget());
+        return surface;
+    };
+    GRTexture* surface = cleared();
+    if (c.made == Made::Cleared) return surface;
+    GRTexture* copy = GR_Texture_CreateTarget(kCopyWidth, kCopyHeight);
+    EXPECT_NE(copy, nullptr);
+    EXPECT_TRUE(GR_Surface_PushTarget());
+    EXPECT_TRUE(GR_Surface_SetTarget(0, copy));
+    Unblended();
+    const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, Quad::Strip);
+    EXPECT_TRUE(GR_D3D_CopyInsteadOfDraw(PRIM_TRIANGLESTRIP, VF_TEXTURED, surface, corners.data(), 4));
+    GR_D3D_SetRenderState(RS_BlendEnable, 1);
+    EXPECT_TRUE(GR_Surface_PopTarget());
+    GR_Texture_Free(surface);
+    return copy;
+}
 
 void PrintTo(const SurfaceCase& c, std::ostream* os) { *os << c.name; }
 
@@ -243,20 +280,17 @@ protected:
     // The case's surface made, then drawn as `quad` over a red frame; the frame's pixels, and
     // whether the draw was taken for a copy.
     std::vector<uint8_t> Frame(const SurfaceCase& c, Quad quad, bool* copied) {
-        GRTexture* surface = GR_Texture_CreateTarget(kCopyWidth, kCopyHeight);
-        EXPECT_NE(surface, nullptr);
-        return PixelsAfter(surface, [&] {
-            EXPECT_TRUE(GR_Surface_PushTarget());
-            EXPECT_TRUE(GR_Surface_SetTarget(0, surface));
-            Draw_Clear(c.clear);
-            if (c.drawnInto) TranslucentGreenLeftHalf();
-            EXPECT_TRUE(GR_Surface_PopTarget());
+        GRTexture* surface = nullptr;
+        return PixelsAfter(nullptr, [&] {
+            surface = MakeSurface(c);
+            ASSERT_NE(surface, nullptr);
             Draw_Clear(0xFF0000FFu);
             Blend(5, 6);
             const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
             *copied = GR_D3D_CopyInsteadOfDraw(Prim(quad), VF_TEXTURED, surface, corners.data(),
                                                static_cast<int32_t>(corners.size()));
             DrawQuad(surface, corners, quad);
+            GR_Texture_Free(surface);
         });
     }
     ConsoleCapture console;
@@ -279,6 +313,10 @@ const SurfaceCase kSurfaceCases[] = {
     {.name = "TranslucentClear", .clear = 0x8040C020u},
     {.name = "ClearToNothing", .clear = 0x00000000u},
     {.name = "DrawnIntoAfterAnOpaqueClear", .clear = 0xFF40C020u, .drawnInto = true},
+    {.name = "OpaqueUpload", .clear = 0xFF40C020u, .copies = true, .made = Made::Uploaded},
+    {.name = "UploadWithOneTranslucentTexel", .clear = 0xFF40C020u, .made = Made::Uploaded, .lastAlpha = 0xFE},
+    {.name = "WholeCopyOfAnOpaqueClear", .clear = 0xFF40C020u, .copies = true, .made = Made::CopiedWhole},
+    {.name = "WholeCopyOfATranslucentClear", .clear = 0x8040C020u, .made = Made::CopiedWhole},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpaqueSurfaceCopyTest, ::testing::ValuesIn(kSurfaceCases),

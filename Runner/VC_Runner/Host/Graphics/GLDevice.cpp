@@ -259,7 +259,7 @@ struct GLTexName {
     GLuint name = 0;
     GLenum target = GL_TEXTURE_2D;
     bool spare = false;  // a render target of one level: kept for the next of its kind when let go
-    bool opaque = false;  // every texel's alpha is whole: cleared so, and not written since
+    bool opaque = false;  // every texel's alpha is whole: cleared, uploaded or copied so, not drawn on since
     GLDeviceState::Spare kind{};
     ~GLTexName() {
         for (GLTexName*& target : state->drawTargets)
@@ -468,6 +468,27 @@ void GL_Upload(GLDeviceState& state, GLTextureObj& t, uint32_t level, const Host
     gl.glTextureSubImage2D(t.tex->name, static_cast<GLint>(level), static_cast<GLint>(box.left),
                            static_cast<GLint>(box.top), w, h, f.format, f.type, data);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+// Formats of eight-bit channels with the alpha in the fourth byte: a whole alpha is held exactly.
+bool GL_EightBitAlpha(HostFormat f) { return f == HostFormat::R8G8B8A8_UNorm || f == HostFormat::B8G8R8A8_UNorm; }
+
+// Whether every pixel of the rows has a whole alpha (rowPitch 0: tightly packed).
+bool GL_RowsOpaque(const void* data, uint32_t width, uint32_t height, uint32_t rowPitch) {
+    const auto* rows = static_cast<const uint8_t*>(data);
+    const size_t pitch = rowPitch ? rowPitch : size_t{width} * 4;
+    for (uint32_t y = 0; y < height; ++y, rows += pitch)
+        for (uint32_t x = 0; x < width; ++x)
+            if (rows[size_t{x} * 4 + 3] != 0xFF) return false;
+    return true;
+}
+
+// Whether a texture stays or becomes opaque by a write of the box: a texture of one level and
+// eight-bit alpha, opaque already or written whole, and the written pixels opaque.
+bool GL_OpaqueAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch) {
+    const bool whole = box.left == 0 && box.top == 0 && box.right == t.desc.width && box.bottom == t.desc.height;
+    return t.desc.mipLevels == 1 && t.desc.sampleCount == 1 && GL_EightBitAlpha(t.desc.format) && (whole || t.tex->opaque) &&
+           GL_RowsOpaque(data, box.right - box.left, box.bottom - box.top, rowPitch);
 }
 
 class GLOutputObj final : public GLObject<IHostOutput> {
@@ -720,6 +741,7 @@ public:
         if (initialData && !multisample) {
             HostBox box{0, 0, 0, desc.width, desc.height, 1};
             GL_Upload(*state, *t, 0, box, initialData, rowPitch);
+            t->tex->opaque = GL_OpaqueAfterWrite(*t, box, initialData, rowPitch);
         }
         *texture = t;
         return S_OK;
@@ -916,7 +938,7 @@ public:
         const HostBox b = box ? *box : HostBox{0, 0, 0, w, h, 1};
         if (b.left >= b.right || b.top >= b.bottom || b.right > w || b.bottom > h) return;
         if (t->tex) {
-            t->tex->opaque = false;
+            t->tex->opaque = subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch);
             const GLBackBufferWrite written(*state, t->tex.get());
             GL_Upload(*state, *t, subresource, b, data, rowPitch);
             return;
@@ -944,7 +966,11 @@ public:
         const uint32_t size = HostFormat_Size(s->desc.format);
         GL_BackBufferToTexture(*state, s->tex.get());
         const GLBackBufferWrite written(*state, d->tex.get());
-        if (d->tex) d->tex->opaque = false;
+        // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
+        if (d->tex)
+            d->tex->opaque = s->tex && s->tex->opaque && d->desc.mipLevels == 1 && d->desc.sampleCount == 1 &&
+                             GL_EightBitAlpha(d->desc.format) && GL_EightBitAlpha(s->desc.format) && x == 0 && y == 0 &&
+                             w == d->desc.width && h == d->desc.height;
         if (s->tex && d->tex) {
             gl.glCopyImageSubData(s->tex->name, s->tex->target, static_cast<GLint>(sourceSub), static_cast<GLint>(b.left),
                                   static_cast<GLint>(b.top), 0, d->tex->name, d->tex->target, static_cast<GLint>(destSub),
@@ -1186,7 +1212,7 @@ public:
             gl.glNamedFramebufferDrawBuffers(fbo, 1, &buffer);
         }
         // Eight-bit channels hold a whole alpha exactly; wider ones may keep more than one.
-        v->tex->opaque = colour[3] >= 1.0f && (v->format == HostFormat::R8G8B8A8_UNorm || v->format == HostFormat::B8G8R8A8_UNorm);
+        v->tex->opaque = colour[3] >= 1.0f && GL_EightBitAlpha(v->format);
         GLClearScope unscissored(*state);
         gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (GL_FormatOf(v->format).integer) {

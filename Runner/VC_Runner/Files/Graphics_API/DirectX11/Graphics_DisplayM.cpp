@@ -799,8 +799,11 @@ bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* tex
     if (!s_device.rasterises || (!strip && !list) || format != VF_TEXTURED || !texture || !texture->texture ||
         texture->mipLevels != 1 || !GR_D3D_Context)
         return false;
+    // A script shader that draws what the built-in ones do copies as they do.
     const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
-    if ((scripted && scripted->vertex && scripted->pixel) || !CopiesTexelAsIs(g_DeviceStateDesc, texture->texture)) return false;
+    if ((scripted && scripted->vertex && scripted->pixel && !Shader_CurrentProgramDrawsTintedTexel()) ||
+        !CopiesTexelAsIs(g_DeviceStateDesc, texture->texture))
+        return false;
     const GRTexture* surface = nullptr;
     if (!OnlyTarget(&surface)) return false;
     const GRTexture* target = surface ? surface : s_device.screenTarget;

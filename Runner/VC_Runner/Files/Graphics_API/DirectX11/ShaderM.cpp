@@ -8,6 +8,7 @@
 
 #include "Console.h"
 #include "Graphics_DisplayM.h"
+#include "ShaderTintedTexel.h"
 #include "VertexFormat.h"
 
 ShaderAsset* g_CurrentShader = nullptr;
@@ -267,6 +268,9 @@ void BuildTables(ShaderProgram& p) {
         for (const ShaderBlobSampler& s : data.samplers) p.samplers.push_back(s);
     }
     FindSelector(p);
+    const auto* vertex = reinterpret_cast<const char*>(p.vertexData.code.data());
+    p.placesAsBuiltin = ShaderText_PlacesAsBuiltin({vertex, strnlen(vertex, p.vertexData.code.size())});
+    p.tintedTexel = ShaderText_DrawsTintedTexel(PixelText(p));
 }
 
 bool CreateShaders(ShaderProgram& p, int* code) {
@@ -379,12 +383,13 @@ namespace {
 // Forms a program makes at most: a selector's values are few; one that takes many is no selector.
 constexpr size_t kMaxPixelForms = 4;
 
-HostPixelShader* MakePixelForm(const ShaderProgram& p, int32_t value) {
+ShaderProgram::PixelForm MakePixelForm(const ShaderProgram& p, int32_t value) {
     const std::string code = ShaderSelector_Specialise(PixelText(p), *p.selector, value);
-    HostPixelShader* shader = nullptr;
+    ShaderProgram::PixelForm form{value, nullptr, false};
     // The size with the terminator, as the whole shader's text is given.
-    if (FAILED(GR_D3D_Device->CreatePixelShader(code.c_str(), code.size() + 1, &shader))) return nullptr;
-    return shader;
+    if (FAILED(GR_D3D_Device->CreatePixelShader(code.c_str(), code.size() + 1, &form.shader))) return form;
+    form.tintedTexel = ShaderText_DrawsTintedTexel(code);
+    return form;
 }
 }  // namespace
 
@@ -400,9 +405,20 @@ HostPixelShader* ShaderProgram_PixelShader(int index) {
     for (const ShaderProgram::PixelForm& form : p->pixelForms)
         if (form.value == *value) return form.shader ? form.shader : p->pixel;
     if (p->pixelForms.size() == kMaxPixelForms) return p->pixel;
-    HostPixelShader* shader = MakePixelForm(*p, *value);
-    p->pixelForms.push_back({*value, shader});
+    p->pixelForms.push_back(MakePixelForm(*p, *value));
+    HostPixelShader* shader = p->pixelForms.back().shader;
     return shader ? shader : p->pixel;
+}
+
+bool Shader_CurrentProgramDrawsTintedTexel() {
+    const ShaderProgram* p = ShaderProgram_Get(s_current.program);
+    if (!p || !p->placesAsBuiltin || s_current.matrices < 0 || s_current.transpose) return false;
+    const HostPixelShader* shader = ShaderProgram_PixelShader(s_current.program);
+    if (!shader) return false;
+    if (shader == p->pixel) return p->tintedTexel;
+    for (const ShaderProgram::PixelForm& form : p->pixelForms)
+        if (form.shader == shader) return form.tintedTexel;
+    return false;
 }
 
 void ShaderProgram_WriteUniform(int index, int handle, const void* data, int32_t bytes, bool transpose) {
