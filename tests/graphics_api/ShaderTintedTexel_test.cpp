@@ -69,6 +69,7 @@ TEST(ShaderTintedTexel, PixelStagesThatDrawTheTintedTexel) {
         {"the copy in a comment only", "// void main() { o_colour = v_colour * texture(tx_BaseTexture, v_uv); }\n" +
                                            Changed(copy, "v_colour * texture(tx_BaseTexture, v_uv)", "vec4(1.0)"),
          false},
+        {"a macro giving the tint another meaning", Changed(copy, "#version 450 core", "#version 450 core\n#define v_colour vec4(1.0)"), false},
         {"the dither's early return not taken",
          Changed(DitherOfType(5), "if ((5) != 7)", "if ((5) == 7)"), false},
         {"the dither's early return of another value",
@@ -85,6 +86,7 @@ TEST(ShaderTintedTexel, VertexStagesThatPlaceAsTheBuiltinOne) {
         {"the matrix on the other side", Changed(sprite, "vec4(in_POSITION0, 1.0) * tx_Matrices[4]", "tx_Matrices[4] * vec4(in_POSITION0, 1.0)"),
          false},
         {"column-major matrices", Changed(sprite, "row_major, ", ""), false},
+        {"a macro giving the matrix another meaning", Changed(sprite, "void main", "#define tx_Matrices u_Other\nvoid main"), false},
         {"the coordinates moved", Changed(sprite, "v_uv = in_TEXCOORD0;", "v_uv = in_TEXCOORD0 + 0.5;"), false},
         {"the colour at the coordinates' location", Changed(sprite, "location = 0) out vec4", "location = 1) out vec4"), false},
     }, ShaderText_PlacesAsBuiltin);

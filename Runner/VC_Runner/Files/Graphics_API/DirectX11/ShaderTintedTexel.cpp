@@ -7,11 +7,14 @@
 namespace {
 
 // The text without comments and without white space: statements compare as written whatever the
-// spacing (two words run together are no valid GLSL where these texts are compared).
+// spacing (two words run together are no valid GLSL where these texts are compared). Empty for a
+// text with a directive other than its version: a macro could give any word compared here another
+// meaning.
 std::string Squeezed(std::string_view code) {
     std::string out;
     out.reserve(code.size());
     for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '#' && code.substr(i, 8) != "#version") return {};
         if (code.substr(i, 2) == "//") {
             while (i < code.size() && code[i] != '\n') ++i;
         } else if (code.substr(i, 2) == "/*") {
