@@ -522,7 +522,8 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         if (!list.Ok()) return fail("the sequence list");
         if (count > 0) {
             // Sequences are placed on a layer of their own; without a sequence subsystem no index
-            // names an existing sequence, so the layer stays empty.
+            // names an existing sequence, so the layer stays empty. The pattern is made now, as the
+            // load always made it; the layer waits with the others.
             Room_Pattern(index);
             layers.sequenceLayerId = Layer_TakeLayerId();
             Layer_NoteRoomLayerId(layers.sequenceLayerId);
