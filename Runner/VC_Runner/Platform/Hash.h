@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "MemoryManager.h"
 
@@ -250,10 +251,12 @@ private:
             return e.hash == 0;
     }
     static void MarkAllEmpty(Element* elements, uint32_t n) {
-        if constexpr (kKeyMarksEmpty)
-            for (uint32_t i = 0; i < n; ++i) elements[i].k = K(KeyPolicy::kEmpty);
-        else
+        if constexpr (!kKeyMarksEmpty)
             std::memset(static_cast<void*>(elements), 0, sizeof(Element) * n);
+        else if constexpr (std::is_integral_v<K> && K(KeyPolicy::kEmpty) == K(~K(0)))
+            std::memset(static_cast<void*>(elements), 0xFF, sizeof(Element) * n);  // one fill, values too
+        else
+            for (uint32_t i = 0; i < n; ++i) elements[i].k = K(KeyPolicy::kEmpty);
     }
     static uint32_t HashOf(const Element& e) {
         if constexpr (kKeyMarksEmpty)
