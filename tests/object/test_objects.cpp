@@ -175,6 +175,24 @@ TEST_F(ObjectWorld, CollisionWithAnObjectReachesItsDescendants) {
     EXPECT_TRUE(x->m_flags & OBJECT_COLLISIONS_EXPANDED);
 }
 
+// A parent dropped to cut a loop no longer leads the expansion to its former child: x collides
+// with b, whose child a was once (a, first in table order, closes the loop and loses b); y with a,
+// which keeps b as its child.
+TEST_F(ObjectWorld, ACutParentLinkLeadsNoCollisionDown) {
+    CaptureConsole log;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &log;
+    const bool loaded = Load({Obj("x", -1, {{4, 2, 1}}), Obj("a", 2), Obj("b", 1), Obj("y", -1, {{4, 1, 2}})});
+    g_DebugConsole = saved;
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(Object_Find(1)->m_parent, nullptr);
+    ASSERT_EQ(Object_Find(2)->m_parent, Object_Find(1));
+    EXPECT_EQ(Object_Find(0)->m_events.Count(), 1u);
+    EXPECT_EQ(Object_Find(0)->FindEvent(4, 1), nullptr);
+    EXPECT_EQ(Object_Find(3)->FindEvent(4, 2), Object_Find(3)->FindEvent(4, 1));
+    EXPECT_NE(Object_Find(3)->FindEvent(4, 2), nullptr);
+}
+
 // Every object's event map against a model of the rules: an event is the record of the nearest
 // object up the parent chain that defines it; a collision with an object reaches its descendants
 // unless a nearer collision event of the chain covers them; then the parent's expanded collision

@@ -125,6 +125,11 @@ private:
 };
 thread_local CollisionsHeld s_collisionsHeld;
 
+// Every object's children end to end, each object's run in its child map's walk order: what
+// the objects' m_childList point into, made again by each linking of the parents.
+std::vector<CObject*> s_childLists;
+void LayOutChildLists();
+
 // What is left of a load's linking once the parents are linked: the objects that inherit, and
 // those whose collision events are expanded, in table order.
 struct EventLinking {
@@ -142,7 +147,7 @@ uint64_t ExpandObjects(CObject* const* begin, CObject* const* end);
 // and the event generation, which those readers never reach (they ask only whether an object
 // exists), and reads the object table, which nothing changes until the wait. Whoever comes
 // first inherits: a worker, or the loader at the wait when the job has not started. Once the
-// inheritance is done each object's expansion reads only its own map and the children maps
+// inheritance is done each object's expansion reads only its own map and the child lists
 // (which nothing changes), so the expanding objects are cut into slices that any worker free
 // for it and the loader at its wait take one at a time; the last slice finished adds the
 // expansions' entries to the event generation.
@@ -412,7 +417,7 @@ uint64_t CObject::ExpandCollisionEvents() {
         if (int32_t(event.k >> 32) != EVENT_COLLISION) continue;
         held.Note(uint32_t(event.k));
         CObject* other = Object_Find(int32_t(uint32_t(event.k)));
-        if (other && other->m_children.Count() > 0) collected.push_back({event.v, other});
+        if (other && other->m_childCount > 0) collected.push_back({event.v, other});
     }
     auto& stack = s_expand.stack;
     for (const ExpandScratch::Pending& p : collected) {
@@ -420,13 +425,13 @@ uint64_t CObject::ExpandCollisionEvents() {
         while (!stack.empty()) {
             CObject* at = stack.back();
             stack.pop_back();
-            for (const auto& child : at->m_children) {
-                uint64_t key = Event_Key(EVENT_COLLISION, child.k);
-                if (held.Holds(m_events, uint32_t(child.k))) continue;
-                m_events.Insert(key, p.event);
-                held.Note(uint32_t(child.k));
+            for (CObject* const* child = at->m_childList; child != at->m_childList + at->m_childCount; ++child) {
+                const uint32_t index = uint32_t((*child)->m_index);
+                if (held.Holds(m_events, index)) continue;
+                m_events.Insert(Event_Key(EVENT_COLLISION, int32_t(index)), p.event);
+                held.Note(index);
                 ++added;
-                stack.push_back(child.v);
+                stack.push_back(*child);
             }
         }
     }
@@ -545,7 +550,20 @@ EventLinking LinkParents() {
                 break;
             }
     }
+    LayOutChildLists();
     return {std::move(heirs), std::move(expanding)};
+}
+
+void LayOutChildLists() {
+    size_t total = 0;
+    ObjectVisitAll([&total](const CObject* object) { total += object->m_children.Count(); });
+    s_childLists.clear();
+    s_childLists.reserve(total);  // the runs never move once laid out
+    ObjectVisitAll([](CObject* object) {
+        object->m_childList = s_childLists.data() + s_childLists.size();
+        object->m_childCount = object->m_children.Count();
+        for (const auto& child : object->m_children) s_childLists.push_back(child.v);
+    });
 }
 
 int64_t LinkEvents(const EventLinking& linking) {
@@ -712,6 +730,7 @@ void FreeObjects() {
     }
     s_objectsByIndex.clear();
     PublishIndex();
+    s_childLists.clear();
     s_objectsByName.Clear();
     s_block.Release();
     s_objectCount = 0;
