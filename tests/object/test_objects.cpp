@@ -79,6 +79,23 @@ TEST_F(ObjectWorld, LookupByIndexAnswersTheCurrentLoadOnly) {
     EXPECT_EQ(Object_Find(0), nullptr);
 }
 
+// The names are indexed by the first lookup after a load: a lookup in an earlier load leaves
+// nothing of its names to the next, whose own are all found.
+TEST_F(ObjectWorld, LookupByNameAnswersTheCurrentLoadOnly) {
+    ASSERT_TRUE(Load({Obj("a"), Obj("b", 0), std::nullopt, Obj("shared")}));
+    ASSERT_EQ(Object_FindByName("b"), 1);
+    ASSERT_TRUE(Load({Obj("x"), Obj("shared"), Obj("y", 0)}));
+    struct Case {
+        const char* name;
+        int32_t index;
+    };
+    for (Case c : {Case{"x", 0}, Case{"shared", 1}, Case{"y", 2}, Case{"__QBInternalObject__3", 3}, Case{"a", -1},
+                   Case{"b", -1}, Case{"__QBInternalObject__4", -1}, Case{"", -1}})
+        EXPECT_EQ(Object_FindByName(c.name), c.index) << c.name;
+    Object_FreeAll();
+    EXPECT_EQ(Object_FindByName("x"), -1);
+}
+
 // The shell names the console loads log to; a load keeps it, the end of the run forgets it (the
 // console need not outlive the run).
 TEST_F(ObjectWorld, LoadsLogToTheShellsConsoleUntilTheEndOfTheRun) {

@@ -38,8 +38,11 @@ void FreeObjects();
 
 // Object indices by name, answering what the scan of the buckets in order would: of equal names,
 // the one of the lowest bucket, and in one bucket the one inserted first. The keys are the
-// objects' own names, which live as long as the objects (the map is emptied as they go).
+// objects' own names, which live as long as the objects (the map is emptied as they go). Made
+// by the first lookup after a load, in that scan's order (ObjectNames): most loads' objects are
+// looked up by name rarely, and hashing every name held up the load.
 CHashMap<const char*, int32_t, CHashTextKey> s_objectsByName{1024};
+bool s_objectsNamed = false;  // s_objectsByName holds every object's name
 
 // Moves on with every change of the objects or their event tables (never back, never reset).
 uint64_t s_eventGeneration = 0;
@@ -64,12 +67,23 @@ void ObjectInsert(CObject* object) {
         if (!s_objectsByIndex[at]) s_objectsByIndex[at] = object;
         PublishIndex();
     }
-    if (!object->m_name) return;
+    if (!s_objectsNamed || !object->m_name) return;
     int32_t* known = s_objectsByName.Find(object->m_name);
     if (!known)
         s_objectsByName.Insert(object->m_name, object->m_index);
     else if (bucket < (*known & (kObjectBuckets - 1)))
         *known = object->m_index;
+}
+
+const CHashMap<const char*, int32_t, CHashTextKey>& ObjectNames() {
+    if (!s_objectsNamed) {
+        for (const auto& bucket : s_objectBuckets)
+            for (const CObject* object : bucket)
+                if (object->m_name && !s_objectsByName.Find(object->m_name))
+                    s_objectsByName.Insert(object->m_name, object->m_index);
+        s_objectsNamed = true;
+    }
+    return s_objectsByName;
 }
 
 template <typename Visit>
@@ -681,7 +695,7 @@ const char* Object_GetName(int32_t index) {
 
 int32_t Object_FindByName(const char* name) {
     if (!name) return -1;
-    const int32_t* known = s_objectsByName.Find(name);
+    const int32_t* known = ObjectNames().Find(name);
     if (!known) return -1;
     if (const CObject* object = Object_Find(*known); object && object->m_name && std::strcmp(object->m_name, name) == 0)
         return *known;
@@ -732,6 +746,7 @@ void FreeObjects() {
     PublishIndex();
     s_childLists.clear();
     s_objectsByName.Clear();
+    s_objectsNamed = false;
     s_block.Release();
     s_objectCount = 0;
     g_SomeObjectManaged = false;
