@@ -102,14 +102,30 @@ CObject* ObjectInheritsFrom(const CObject* object) {
     return object->m_parentIndex > int32_t(kParentIndexLimit) ? Object_Find(object->m_parentIndex) : nullptr;
 }
 
+// An object's children: its run of the child lists (s_childLists).
+struct ChildRun {
+    uint32_t first, count;
+};
+ChildRun ChildrenOf(const CObject* object) { return {object->m_childFirst, object->m_childCount}; }
+// A child in its parent's run: its index and its own children's run, so that the expansion's
+// walk down reads no object.
+struct ChildEntry {
+    int32_t index;
+    ChildRun children;
+};
+// Every object's children end to end, each object's run in its child map's walk order, made
+// again by each linking of the parents.
+std::vector<ChildEntry> s_childLists;
+void LayOutChildLists();
+
 // The collision expansion's lists, kept between the objects one thread expands.
 struct ExpandScratch {
     struct Pending {
         CEvent* event;
-        CObject* other;
+        ChildRun children;  // of the object collided with
     };
     std::vector<Pending> collected;
-    std::vector<CObject*> stack;
+    std::vector<ChildRun> stack;
 };
 thread_local ExpandScratch s_expand;
 
@@ -138,11 +154,6 @@ private:
     uint32_t m_generation = 0;
 };
 thread_local CollisionsHeld s_collisionsHeld;
-
-// Every object's children end to end, each object's run in its child map's walk order: what
-// the objects' m_childList point into, made again by each linking of the parents.
-std::vector<CObject*> s_childLists;
-void LayOutChildLists();
 
 // What is left of a load's linking once the parents are linked: the objects that inherit, and
 // those whose collision events are expanded, in table order.
@@ -431,21 +442,22 @@ uint64_t CObject::ExpandCollisionEvents() {
         if (int32_t(event.k >> 32) != EVENT_COLLISION) continue;
         held.Note(uint32_t(event.k));
         CObject* other = Object_Find(int32_t(uint32_t(event.k)));
-        if (other && other->m_childCount > 0) collected.push_back({event.v, other});
+        if (other && other->m_childCount > 0) collected.push_back({event.v, ChildrenOf(other)});
     }
     auto& stack = s_expand.stack;
     for (const ExpandScratch::Pending& p : collected) {
-        stack.assign(1, p.other);
+        stack.assign(1, p.children);
         while (!stack.empty()) {
-            CObject* at = stack.back();
+            const ChildRun run = stack.back();
             stack.pop_back();
-            for (CObject* const* child = at->m_childList; child != at->m_childList + at->m_childCount; ++child) {
-                const uint32_t index = uint32_t((*child)->m_index);
+            const ChildEntry* child = s_childLists.data() + run.first;
+            for (const ChildEntry* end = child + run.count; child != end; ++child) {
+                const uint32_t index = uint32_t(child->index);
                 if (held.Holds(m_events, index)) continue;
-                m_events.Insert(Event_Key(EVENT_COLLISION, int32_t(index)), p.event);
+                m_events.Insert(Event_Key(EVENT_COLLISION, child->index), p.event);
                 held.Note(index);
                 ++added;
-                stack.push_back(*child);
+                if (child->children.count > 0) stack.push_back(child->children);  // an empty run adds nothing
             }
         }
     }
@@ -569,14 +581,16 @@ EventLinking LinkParents() {
 }
 
 void LayOutChildLists() {
-    size_t total = 0;
-    ObjectVisitAll([&total](const CObject* object) { total += object->m_children.Count(); });
-    s_childLists.clear();
-    s_childLists.reserve(total);  // the runs never move once laid out
-    ObjectVisitAll([](CObject* object) {
-        object->m_childList = s_childLists.data() + s_childLists.size();
+    uint32_t total = 0;
+    ObjectVisitAll([&total](CObject* object) {
+        object->m_childFirst = total;
         object->m_childCount = object->m_children.Count();
-        for (const auto& child : object->m_children) s_childLists.push_back(child.v);
+        total += object->m_childCount;
+    });
+    s_childLists.resize(total);
+    ObjectVisitAll([](const CObject* object) {
+        ChildEntry* entry = s_childLists.data() + object->m_childFirst;
+        for (const auto& child : object->m_children) *entry++ = {child.k, ChildrenOf(child.v)};
     });
 }
 

@@ -107,9 +107,9 @@ struct CObject {
     char* m_name = nullptr;  // owned; null when the file gives none
     CObject* m_parent = nullptr;
     ObjectChildMap m_children{4};
-    // m_children as its walk gives them, laid out by the parents' linking for the collision
-    // expansion, which walks the same children over and over; empty until then.
-    CObject* const* m_childList = nullptr;
+    // Where the parents' linking laid out m_children as its walk gives them, for the collision
+    // expansion, which walks the same children over and over; none until then.
+    uint32_t m_childFirst = 0;
     uint32_t m_childCount = 0;
     ObjectEventMap m_events{8};
     OwnEvents m_ownEvents;  // the records this object defined
