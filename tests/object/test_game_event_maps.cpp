@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -258,4 +259,24 @@ TEST_F(ObjectWorld, TheGamesObjectsLinkedOnWorkersEndAsLinkedInPlace) {
             StopJobWorkers();
         }
     }
+}
+
+// The index by name, made at the first lookup, answers for every object of the game as the one
+// the load used to make while it read them: of equal names the one of the lowest bucket (index &
+// 511), in one bucket the first read; and each name's index is that object's.
+TEST_F(ObjectWorld, TheGamesNamesAnswerAsTheLoadsOwnIndex) {
+    file = ReadFile(TOLVANE_GAME_DATA_FILE);
+    ASSERT_TRUE(LoadFile());
+    std::map<std::string, int32_t> madeAtLoad;
+    Object_ForEach(
+        [](CObject* o, void* out) {
+            auto& names = *static_cast<std::map<std::string, int32_t>*>(out);
+            if (!o->m_name) return;
+            const auto [at, fresh] = names.emplace(o->m_name, o->m_index);
+            if (!fresh && (o->m_index & 511) < (at->second & 511)) at->second = o->m_index;
+        },
+        &madeAtLoad);
+    ASSERT_GT(madeAtLoad.size(), 800u);
+    for (const auto& [name, index] : madeAtLoad) EXPECT_EQ(Object_FindByName(name.c_str()), index) << name;
+    EXPECT_EQ(Object_FindByName("no such object"), -1);
 }

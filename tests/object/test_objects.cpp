@@ -79,6 +79,23 @@ TEST_F(ObjectWorld, LookupByIndexAnswersTheCurrentLoadOnly) {
     EXPECT_EQ(Object_Find(0), nullptr);
 }
 
+// The names are indexed by the first lookup after a load: a lookup in an earlier load leaves
+// nothing of its names to the next, whose own are all found.
+TEST_F(ObjectWorld, LookupByNameAnswersTheCurrentLoadOnly) {
+    ASSERT_TRUE(Load({Obj("a"), Obj("b", 0), std::nullopt, Obj("shared")}));
+    ASSERT_EQ(Object_FindByName("b"), 1);
+    ASSERT_TRUE(Load({Obj("x"), Obj("shared"), Obj("y", 0)}));
+    struct Case {
+        const char* name;
+        int32_t index;
+    };
+    for (Case c : {Case{"x", 0}, Case{"shared", 1}, Case{"y", 2}, Case{"__QBInternalObject__3", 3}, Case{"a", -1},
+                   Case{"b", -1}, Case{"__QBInternalObject__4", -1}, Case{"", -1}})
+        EXPECT_EQ(Object_FindByName(c.name), c.index) << c.name;
+    Object_FreeAll();
+    EXPECT_EQ(Object_FindByName("x"), -1);
+}
+
 // The shell names the console loads log to; a load keeps it, the end of the run forgets it (the
 // console need not outlive the run).
 TEST_F(ObjectWorld, LoadsLogToTheShellsConsoleUntilTheEndOfTheRun) {
@@ -173,6 +190,24 @@ TEST_F(ObjectWorld, CollisionWithAnObjectReachesItsDescendants) {
     EXPECT_EQ(x->FindEvent(4, 3), hit);
     EXPECT_EQ(Object_Find(4)->FindEvent(4, 3), hit);
     EXPECT_TRUE(x->m_flags & OBJECT_COLLISIONS_EXPANDED);
+}
+
+// A parent dropped to cut a loop no longer leads the expansion to its former child: x collides
+// with b, whose child a was once (a, first in table order, closes the loop and loses b); y with a,
+// which keeps b as its child.
+TEST_F(ObjectWorld, ACutParentLinkLeadsNoCollisionDown) {
+    CaptureConsole log;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &log;
+    const bool loaded = Load({Obj("x", -1, {{4, 2, 1}}), Obj("a", 2), Obj("b", 1), Obj("y", -1, {{4, 1, 2}})});
+    g_DebugConsole = saved;
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(Object_Find(1)->m_parent, nullptr);
+    ASSERT_EQ(Object_Find(2)->m_parent, Object_Find(1));
+    EXPECT_EQ(Object_Find(0)->m_events.Count(), 1u);
+    EXPECT_EQ(Object_Find(0)->FindEvent(4, 1), nullptr);
+    EXPECT_EQ(Object_Find(3)->FindEvent(4, 2), Object_Find(3)->FindEvent(4, 1));
+    EXPECT_NE(Object_Find(3)->FindEvent(4, 2), nullptr);
 }
 
 // Every object's event map against a model of the rules: an event is the record of the nearest

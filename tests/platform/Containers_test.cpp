@@ -86,6 +86,62 @@ TEST(CHashMap, InsertIfAbsentLaysOutAsAFindThenAnInsert) {
     }
 }
 
+// The same chosen hashes, for a map whose key policy names its empty key and keeps no hash.
+struct ChosenHashEmptyKey : ChosenHash {
+    static constexpr int32_t kEmpty = -1;
+};
+using ChosenKeyedMap = CHashMap<int32_t, int32_t, ChosenHashEmptyKey>;
+static_assert(sizeof(ChosenKeyedMap::Element) == 8, "a map with an empty key keeps no hash");
+
+// A map whose empty entries hold a key places, finds, removes, grows, shrinks and walks entry for
+// entry as one that keeps the hash: the event maps' walk is read by the passes after the load.
+TEST(CHashMap, AnEmptyKeyLaysOutAsAStoredHash) {
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 30; ++round) {
+        ChosenMap stored(8);
+        ChosenKeyedMap keyed(8);
+        stored.Insert(0, -1), keyed.Insert(0, -1);  // the entries are there to compare from the start
+        for (int step = 0; step < 300; ++step) {
+            // Homes 0 to 15 in a map of 8 to 64 entries: chains, robbed places and the wrap.
+            const int32_t key = int32_t(rng() % 16) * 100 + int32_t(rng() % 6);
+            switch (rng() % 8) {
+                case 0:
+                case 1:
+                    stored.Insert(key, step), keyed.Insert(key, step);
+                    break;
+                case 2:
+                case 3:
+                    ASSERT_EQ(keyed.InsertIfAbsent(key, step), stored.InsertIfAbsent(key, step)) << round << ", " << key;
+                    break;
+                case 4:
+                    ASSERT_EQ(keyed.Delete(key), stored.Delete(key)) << round << ", " << key;
+                    break;
+                case 5:
+                    stored.Shrink(8), keyed.Shrink(8);
+                    break;
+                case 6:
+                    stored.Reserve(stored.Count() + 9), keyed.Reserve(keyed.Count() + 9);
+                    break;
+                default:
+                    if (rng() % 20 == 0) stored.Clear(), keyed.Clear();
+            }
+            ASSERT_EQ(keyed.Capacity(), stored.Capacity()) << round << ", step " << step;
+            ASSERT_EQ(keyed.Count(), stored.Count());
+            ASSERT_EQ(keyed.FindIndex(key), stored.FindIndex(key)) << round << ", " << key;
+            for (uint32_t i = 0; i < stored.Capacity(); ++i) {
+                const bool held = stored.ElementAt(i).hash != 0;
+                ASSERT_EQ(keyed.ElementAt(i).k, held ? stored.ElementAt(i).k : -1) << round << ", slot " << i;
+                if (held) ASSERT_EQ(keyed.ElementAt(i).v, stored.ElementAt(i).v) << round << ", slot " << i;
+            }
+        }
+        std::vector<std::pair<int32_t, int32_t>> walk, keyedWalk;
+        for (const auto& e : stored) walk.emplace_back(e.k, e.v);
+        for (const auto& e : keyed) keyedWalk.emplace_back(e.k, e.v);
+        EXPECT_EQ(keyedWalk, walk) << round;
+        EXPECT_EQ(keyed.Find(-1), nullptr);
+    }
+}
+
 TEST(CHashMap, RemovalShiftsTheCollisionChainBack) {
     ChosenMap map(16);
     // Three keys at home 1, then one at home 2 that is displaced behind them.

@@ -1,9 +1,13 @@
 // CHashMap: open addressing with Robin Hood probing. Entries keep the value, the key and the
 // stored hash (hash AND 0x7FFFFFFF; 0 marks an empty entry), so probes compare integers first.
+// A key policy that names a key never entered (kEmpty) keeps no hash: its empty entries hold
+// that key, and a probe makes an entry's hash again from its key.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "MemoryManager.h"
 
@@ -37,14 +41,31 @@ struct CHashIdKey {
     static bool Equal(int32_t, int32_t) { return true; }
 };
 
+// Whether the policy names the key that marks an empty entry.
+template <typename KeyPolicy, typename K>
+concept CHashKeyMarksEmpty = requires {
+    { KeyPolicy::kEmpty } -> std::convertible_to<K>;
+};
+
+template <typename K, typename V, bool kKeyMarksEmpty>
+struct CHashElement {
+    V v;
+    K k;
+    uint32_t hash;
+};
+// A third smaller for 8-byte keys and values: the entries a table allocates, clears and moves.
+template <typename K, typename V>
+struct CHashElement<K, V, true> {
+    V v;
+    K k;
+};
+
 template <typename K, typename V, typename KeyPolicy = CHashKey<K>>
 class CHashMap {
+    static constexpr bool kKeyMarksEmpty = CHashKeyMarksEmpty<KeyPolicy, K>;
+
 public:
-    struct Element {
-        V v;
-        K k;
-        uint32_t hash;
-    };
+    using Element = CHashElement<K, V, kKeyMarksEmpty>;
     using Deleter = void (*)(K* key, Element* element);
 
     explicit CHashMap(int capacity = 8) { Size(capacity); }
@@ -54,7 +75,7 @@ public:
 
     // Empties the map where it is: its entries are kept for the next inserts.
     void Clear() {
-        if (m_elements) std::memset(static_cast<void*>(m_elements), 0, sizeof(Element) * m_curSize);
+        if (m_elements) MarkAllEmpty(m_elements, m_curSize);
         m_numUsed = 0;
     }
 
@@ -85,9 +106,9 @@ public:
         uint32_t i = h & m_curMask;
         for (uint32_t d = 0;; ++d) {
             const Element& e = m_elements[i];
-            if (e.hash == 0) return -1;
-            if (e.hash == h && KeyPolicy::Equal(e.k, key)) return int(i);
-            if (Distance(e.hash, i) < d) return -1;
+            if (IsEmpty(e)) return -1;
+            if (SameKey(e, h, key)) return int(i);
+            if (Distance(HashOf(e), i) < d) return -1;
             i = (i + 1) & m_curMask;
         }
     }
@@ -124,12 +145,12 @@ public:
         uint32_t i = h & m_curMask;
         for (uint32_t d = 0;; ++d) {
             const Element& e = m_elements[i];
-            if (e.hash == 0 || Distance(e.hash, i) < d) {
+            if (IsEmpty(e) || Distance(HashOf(e), i) < d) {
                 ++m_numUsed;
-                PlaceFrom(i, d, Element{value, key, h}, false);
+                PlaceFrom(i, d, Make(value, key, h), false);
                 return true;
             }
-            if (e.hash == h && KeyPolicy::Equal(e.k, key)) return false;
+            if (SameKey(e, h, key)) return false;
             i = (i + 1) & m_curMask;
         }
     }
@@ -143,11 +164,11 @@ public:
         for (;;) {
             uint32_t next = (i + 1) & m_curMask;
             const Element& n = m_elements[next];
-            if (n.hash == 0 || Distance(n.hash, next) == 0) break;
+            if (IsEmpty(n) || Distance(HashOf(n), next) == 0) break;
             m_elements[i] = n;
             i = next;
         }
-        m_elements[i].hash = 0;
+        MarkAllEmpty(&m_elements[i], 1);
         --m_numUsed;
         return true;
     }
@@ -185,7 +206,7 @@ public:
     private:
         void Skip() {
             if (m_left)
-                while (m_e[m_i].hash == 0) ++m_i;
+                while (IsEmpty(m_e[m_i])) ++m_i;
         }
         Element* m_e;
         uint32_t m_i;
@@ -215,30 +236,69 @@ private:
         return h ? h : 0x80000000u;
     }
     static Element* NewElements(uint32_t n) {
-        return static_cast<Element*>(MemoryManager_Alloc(sizeof(Element) * n, __FILE__, __LINE__, true));
+        if constexpr (!kKeyMarksEmpty) {
+            return static_cast<Element*>(MemoryManager_Alloc(sizeof(Element) * n, __FILE__, __LINE__, true));
+        } else {
+            auto* elements = static_cast<Element*>(MemoryManager_Alloc(sizeof(Element) * n, __FILE__, __LINE__, false));
+            if (elements) MarkAllEmpty(elements, n);
+            return elements;
+        }
+    }
+    static bool IsEmpty(const Element& e) {
+        if constexpr (kKeyMarksEmpty)
+            return e.k == K(KeyPolicy::kEmpty);
+        else
+            return e.hash == 0;
+    }
+    static void MarkAllEmpty(Element* elements, uint32_t n) {
+        if constexpr (!kKeyMarksEmpty)
+            std::memset(static_cast<void*>(elements), 0, sizeof(Element) * n);
+        else if constexpr (std::is_integral_v<K> && K(KeyPolicy::kEmpty) == K(~K(0)))
+            std::memset(static_cast<void*>(elements), 0xFF, sizeof(Element) * n);  // one fill, values too
+        else
+            for (uint32_t i = 0; i < n; ++i) elements[i].k = K(KeyPolicy::kEmpty);
+    }
+    static uint32_t HashOf(const Element& e) {
+        if constexpr (kKeyMarksEmpty)
+            return StoredHash(KeyPolicy::Hash(e.k));
+        else
+            return e.hash;
+    }
+    // The entry holds key, whose stored hash is h.
+    static bool SameKey(const Element& e, uint32_t h, K key) {
+        if constexpr (kKeyMarksEmpty)
+            return (void)h, KeyPolicy::Equal(e.k, key);
+        else
+            return e.hash == h && KeyPolicy::Equal(e.k, key);
+    }
+    static Element Make(V value, K key, uint32_t h) {
+        if constexpr (kKeyMarksEmpty)
+            return (void)h, Element{value, key};
+        else
+            return Element{value, key, h};
     }
     uint32_t Distance(uint32_t storedHash, uint32_t index) const {
         return m_curMask & (m_curSize + index - (storedHash & m_curMask));
     }
 
-    void Place(uint32_t h, K key, V value, bool mayReplace) { PlaceFrom(h & m_curMask, 0, Element{value, key, h}, mayReplace); }
+    void Place(uint32_t h, K key, V value, bool mayReplace) { PlaceFrom(h & m_curMask, 0, Make(value, key, h), mayReplace); }
 
     // Place's walk from index i, d places past the carried entry's own.
     void PlaceFrom(uint32_t i, uint32_t d, Element carry, bool mayReplace) {
         for (;; ++d) {
             Element& e = m_elements[i];
-            if (e.hash == 0) {
+            if (IsEmpty(e)) {
                 e = carry;
                 return;
             }
-            uint32_t ed = Distance(e.hash, i);
+            uint32_t ed = Distance(HashOf(e), i);
             if (ed < d) {
                 Element evicted = e;
                 e = carry;
                 carry = evicted;
                 d = ed;
                 mayReplace = false;  // the carried entry is now one already in the map
-            } else if (mayReplace && ed == d && e.hash == carry.hash && KeyPolicy::Equal(e.k, carry.k)) {
+            } else if (mayReplace && ed == d && SameKey(e, HashOf(carry), carry.k)) {
                 if (m_deleter) m_deleter(&e.k, &e);
                 e.v = carry.v;
                 e.k = carry.k;
@@ -257,8 +317,8 @@ private:
         m_growThreshold = GrowLimit(capacity);
         m_elements = NewElements(capacity);
         for (uint32_t i = 0; i < oldSize; ++i)
-            if (old[i].hash) {
-                Place(old[i].hash, old[i].k, old[i].v, false);
+            if (!IsEmpty(old[i])) {
+                Place(HashOf(old[i]), old[i].k, old[i].v, false);
                 if (callDeleter && m_deleter) m_deleter(&old[i].k, &old[i]);
             }
         MemoryManager_Free(old);

@@ -38,8 +38,11 @@ void FreeObjects();
 
 // Object indices by name, answering what the scan of the buckets in order would: of equal names,
 // the one of the lowest bucket, and in one bucket the one inserted first. The keys are the
-// objects' own names, which live as long as the objects (the map is emptied as they go).
+// objects' own names, which live as long as the objects (the map is emptied as they go). Made
+// by the first lookup after a load, in that scan's order (ObjectNames): most loads' objects are
+// looked up by name rarely, and hashing every name held up the load.
 CHashMap<const char*, int32_t, CHashTextKey> s_objectsByName{1024};
+bool s_objectsNamed = false;  // s_objectsByName holds every object's name
 
 // Moves on with every change of the objects or their event tables (never back, never reset).
 uint64_t s_eventGeneration = 0;
@@ -64,12 +67,23 @@ void ObjectInsert(CObject* object) {
         if (!s_objectsByIndex[at]) s_objectsByIndex[at] = object;
         PublishIndex();
     }
-    if (!object->m_name) return;
+    if (!s_objectsNamed || !object->m_name) return;
     int32_t* known = s_objectsByName.Find(object->m_name);
     if (!known)
         s_objectsByName.Insert(object->m_name, object->m_index);
     else if (bucket < (*known & (kObjectBuckets - 1)))
         *known = object->m_index;
+}
+
+const CHashMap<const char*, int32_t, CHashTextKey>& ObjectNames() {
+    if (!s_objectsNamed) {
+        for (const auto& bucket : s_objectBuckets)
+            for (const CObject* object : bucket)
+                if (object->m_name && !s_objectsByName.Find(object->m_name))
+                    s_objectsByName.Insert(object->m_name, object->m_index);
+        s_objectsNamed = true;
+    }
+    return s_objectsByName;
 }
 
 template <typename Visit>
@@ -88,14 +102,30 @@ CObject* ObjectInheritsFrom(const CObject* object) {
     return object->m_parentIndex > int32_t(kParentIndexLimit) ? Object_Find(object->m_parentIndex) : nullptr;
 }
 
+// An object's children: its run of the child lists (s_childLists).
+struct ChildRun {
+    uint32_t first, count;
+};
+ChildRun ChildrenOf(const CObject* object) { return {object->m_childFirst, object->m_childCount}; }
+// A child in its parent's run: its index and its own children's run, so that the expansion's
+// walk down reads no object.
+struct ChildEntry {
+    int32_t index;
+    ChildRun children;
+};
+// Every object's children end to end, each object's run in its child map's walk order, made
+// again by each linking of the parents.
+std::vector<ChildEntry> s_childLists;
+void LayOutChildLists();
+
 // The collision expansion's lists, kept between the objects one thread expands.
 struct ExpandScratch {
     struct Pending {
         CEvent* event;
-        CObject* other;
+        ChildRun children;  // of the object collided with
     };
     std::vector<Pending> collected;
-    std::vector<CObject*> stack;
+    std::vector<ChildRun> stack;
 };
 thread_local ExpandScratch s_expand;
 
@@ -142,7 +172,7 @@ uint64_t ExpandObjects(CObject* const* begin, CObject* const* end);
 // and the event generation, which those readers never reach (they ask only whether an object
 // exists), and reads the object table, which nothing changes until the wait. Whoever comes
 // first inherits: a worker, or the loader at the wait when the job has not started. Once the
-// inheritance is done each object's expansion reads only its own map and the children maps
+// inheritance is done each object's expansion reads only its own map and the child lists
 // (which nothing changes), so the expanding objects are cut into slices that any worker free
 // for it and the loader at its wait take one at a time; the last slice finished adds the
 // expansions' entries to the event generation.
@@ -412,21 +442,22 @@ uint64_t CObject::ExpandCollisionEvents() {
         if (int32_t(event.k >> 32) != EVENT_COLLISION) continue;
         held.Note(uint32_t(event.k));
         CObject* other = Object_Find(int32_t(uint32_t(event.k)));
-        if (other && other->m_children.Count() > 0) collected.push_back({event.v, other});
+        if (other && other->m_childCount > 0) collected.push_back({event.v, ChildrenOf(other)});
     }
     auto& stack = s_expand.stack;
     for (const ExpandScratch::Pending& p : collected) {
-        stack.assign(1, p.other);
+        stack.assign(1, p.children);
         while (!stack.empty()) {
-            CObject* at = stack.back();
+            const ChildRun run = stack.back();
             stack.pop_back();
-            for (const auto& child : at->m_children) {
-                uint64_t key = Event_Key(EVENT_COLLISION, child.k);
-                if (held.Holds(m_events, uint32_t(child.k))) continue;
-                m_events.Insert(key, p.event);
-                held.Note(uint32_t(child.k));
+            const ChildEntry* child = s_childLists.data() + run.first;
+            for (const ChildEntry* end = child + run.count; child != end; ++child) {
+                const uint32_t index = uint32_t(child->index);
+                if (held.Holds(m_events, index)) continue;
+                m_events.Insert(Event_Key(EVENT_COLLISION, child->index), p.event);
+                held.Note(index);
                 ++added;
-                stack.push_back(child.v);
+                if (child->children.count > 0) stack.push_back(child->children);  // an empty run adds nothing
             }
         }
     }
@@ -545,7 +576,22 @@ EventLinking LinkParents() {
                 break;
             }
     }
+    LayOutChildLists();
     return {std::move(heirs), std::move(expanding)};
+}
+
+void LayOutChildLists() {
+    uint32_t total = 0;
+    ObjectVisitAll([&total](CObject* object) {
+        object->m_childFirst = total;
+        object->m_childCount = object->m_children.Count();
+        total += object->m_childCount;
+    });
+    s_childLists.resize(total);
+    ObjectVisitAll([](const CObject* object) {
+        ChildEntry* entry = s_childLists.data() + object->m_childFirst;
+        for (const auto& child : object->m_children) *entry++ = {child.k, ChildrenOf(child.v)};
+    });
 }
 
 int64_t LinkEvents(const EventLinking& linking) {
@@ -663,7 +709,7 @@ const char* Object_GetName(int32_t index) {
 
 int32_t Object_FindByName(const char* name) {
     if (!name) return -1;
-    const int32_t* known = s_objectsByName.Find(name);
+    const int32_t* known = ObjectNames().Find(name);
     if (!known) return -1;
     if (const CObject* object = Object_Find(*known); object && object->m_name && std::strcmp(object->m_name, name) == 0)
         return *known;
@@ -712,7 +758,9 @@ void FreeObjects() {
     }
     s_objectsByIndex.clear();
     PublishIndex();
+    s_childLists.clear();
     s_objectsByName.Clear();
+    s_objectsNamed = false;
     s_block.Release();
     s_objectCount = 0;
     g_SomeObjectManaged = false;

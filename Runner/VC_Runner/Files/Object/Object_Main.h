@@ -56,8 +56,10 @@ struct CEvent {
     int32_t objectIndex = -1;  // the object whose chunk entry defined it
 };
 
-// Event-map keys: the golden-ratio multiply, upper half, plus one.
+// Event-map keys: the golden-ratio multiply, upper half, plus one. No event has type 0xFFFFFFFF
+// (the loader's types count from 0, the others are named), so its key marks an empty entry.
 struct CEventKey {
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
     static uint32_t Hash(uint64_t k) { return uint32_t((k * 0x9E3779B97F4A7C55ull) >> 32) + 1u; }
     static bool Equal(uint64_t a, uint64_t b) { return a == b; }
 };
@@ -105,6 +107,10 @@ struct CObject {
     char* m_name = nullptr;  // owned; null when the file gives none
     CObject* m_parent = nullptr;
     ObjectChildMap m_children{4};
+    // Where the parents' linking laid out m_children as its walk gives them, for the collision
+    // expansion, which walks the same children over and over; none until then.
+    uint32_t m_childFirst = 0;
+    uint32_t m_childCount = 0;
     ObjectEventMap m_events{8};
     OwnEvents m_ownEvents;  // the records this object defined
     ObjectPoint* m_shapePoints = nullptr;  // owned
