@@ -7,6 +7,9 @@
 
 namespace {
 
+// White space as the C locale has it, which the runner never changes, in line.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // The text without comments and without white space: statements compare as written whatever the
 // spacing (two words run together are no valid GLSL where these texts are compared). Empty for a
 // text with a directive other than its version: a macro could give any word compared here another
@@ -29,7 +32,7 @@ std::string Squeezed(std::string_view code) {
             at = code.data() + close + 1;
         } else if (c == '#' && std::string_view(at, static_cast<size_t>(end - at)).substr(0, kVersion.size()) != kVersion) {
             return {};
-        } else if (!std::isspace(static_cast<unsigned char>(c))) {
+        } else if (!IsSpace(c)) {
             *to++ = c;
         }
         ++at;
