@@ -1,30 +1,43 @@
 #include "ShaderTintedTexel.h"
 
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace {
 
+// White space as the C locale has it, which the runner never changes, in line.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // The text without comments and without white space: statements compare as written whatever the
 // spacing (two words run together are no valid GLSL where these texts are compared). Empty for a
 // text with a directive other than its version: a macro could give any word compared here another
-// meaning.
+// meaning. Read through pointers, without a call a character: every boot recognises each of the
+// game's shaders, and a sanitizer build's game test program boots the game hundreds of times.
 std::string Squeezed(std::string_view code) {
-    std::string out;
-    out.reserve(code.size());
-    for (size_t i = 0; i < code.size(); ++i) {
-        if (code[i] == '#' && code.substr(i, 8) != "#version") return {};
-        if (code.substr(i, 2) == "//") {
-            while (i < code.size() && code[i] != '\n') ++i;
-        } else if (code.substr(i, 2) == "/*") {
-            const size_t end = code.find("*/", i + 2);
-            if (end == std::string_view::npos) return {};
-            i = end + 1;
-        } else if (!std::isspace(static_cast<unsigned char>(code[i]))) {
-            out += code[i];
+    constexpr std::string_view kVersion = "#version";
+    std::string out(code.size(), '\0');
+    char* to = out.data();
+    const char* at = code.data();
+    const char* const end = at + code.size();
+    while (at < end) {
+        const char c = *at;
+        if (c == '/' && end - at >= 2 && at[1] == '/') {
+            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            if (!at) break;
+        } else if (c == '/' && end - at >= 2 && at[1] == '*') {
+            const size_t close = code.find("*/", static_cast<size_t>(at - code.data()) + 2);
+            if (close == std::string_view::npos) return {};
+            at = code.data() + close + 1;
+        } else if (c == '#' && std::string_view(at, static_cast<size_t>(end - at)).substr(0, kVersion.size()) != kVersion) {
+            return {};
+        } else if (!IsSpace(c)) {
+            *to++ = c;
         }
+        ++at;
     }
+    out.resize(static_cast<size_t>(to - out.data()));
     return out;
 }
 
