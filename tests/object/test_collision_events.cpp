@@ -1002,6 +1002,93 @@ TEST_F(CollisionWorld, APlaceListBuiltInFillsItsListOrReportsWhy) {
     }
 }
 
+// instance_place_list asked where self stands, answered from the index at once, against the
+// whole bodies: every member of a crowd packed edge to edge (boxes that touch, boxes a pixel or
+// half a pixel into each other, across whatever cells the index keeps) finds every instance of
+// the target its body meets, in creation order or nearest first, never itself, nor one destroyed
+// or deactivated; asked away from where it stands, what it would meet there.
+namespace {
+
+// The ids a list query appends, in order.
+std::vector<int32_t>& Appended() {
+    static std::vector<int32_t> ids;
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(CollisionWorld, APlaceListWhereSelfStandsFindsWhatItsBodyMeets) {
+    std::vector<CInstance*> crowd;
+    for (int k = 0; k < 48; ++k) {
+        const float x = 15.5f * float(k % 8) + (k % 3 == 0 ? 0.5f : 0.0f);
+        const float y = 16.0f * float(k / 8) - (k % 5 == 0 ? 1.0f : 0.0f);
+        crowd.push_back(Block(x, y, k % 2 ? "obj_target" : "obj_hitter"));
+    }
+    std::vector<int32_t>& appended = Appended();
+    const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExists{
+        [](int32_t list) { return list == 1; }};
+    const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appends{
+        [](int32_t, uint32_t, const int32_t* ids, int32_t count) { Appended().insert(Appended().end(), ids, ids + count); }};
+    // The first questions bring every box into the index; then some leave the answers.
+    for (int32_t object : {kHitter, kTarget}) Command_InstancePlaceList(crowd[0], 0, 0, object, 1, false);
+    crowd[9]->m_instFlags |= INSTANCE_DESTROY_PENDING;
+    crowd[18]->m_instFlags |= INSTANCE_DEACTIVATED;
+    crowd[27]->m_instFlags |= INSTANCE_DESTROYED;
+    struct Case {
+        const char* what;
+        float dx, dy;  // from where self stands
+        int32_t target;
+        bool ordered;
+    };
+    const Case cases[] = {
+        {"its own object", 0, 0, kHitter, false},
+        {"the other object", 0, 0, kTarget, false},
+        {"the other object, nearest first", 0, 0, kTarget, true},
+        {"its own object, nearest first", 0, 0, kHitter, true},
+        {"half a box to the right", 8, 0, kTarget, false},
+        {"a pixel up, nearest first", 0, -1, kHitter, true},
+    };
+    size_t met = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CInstance* self : crowd) {
+            if (!self->IsActive() || (self->m_instFlags & INSTANCE_DESTROY_PENDING)) continue;
+            const float x = self->m_x + c.dx, y = self->m_y + c.dy;
+            if (c.dx == 0 && c.dy == 0) {
+                ASSERT_TRUE(CollisionProbe::InPlace(self, x, y));
+                ASSERT_TRUE(CollisionTree_HoldsObject(Object_Find(c.target)));
+            }
+            std::vector<int32_t> expected;
+            {
+                CollisionProbe probe(self, x, y);
+                CollisionSpriteInfo a, b;
+                const CollisionBody body = CInstance_Body(self, &a);
+                for (CInstance* i : crowd)
+                    if (i != self && i->IsActive() && !(i->m_instFlags & INSTANCE_DESTROY_PENDING) &&
+                        i->m_object->m_index == c.target &&
+                        Collision_BodiesCollide(body, CInstance_Body(i, &b), Collision_SpriteServices().masks))
+                        expected.push_back(i->m_id);
+            }
+            appended.clear();
+            EXPECT_EQ(Command_InstancePlaceList(self, x, y, c.target, 1, c.ordered), int32_t(expected.size()));
+            std::vector<int32_t> got = appended;
+            if (c.ordered) {
+                // Nearest first: the same instances, none farther than the next.
+                auto distance = [&](int32_t id) {
+                    const CInstance* i = Instance_Find(id);
+                    return (i->m_x - x) * (i->m_x - x) + (i->m_y - y) * (i->m_y - y);
+                };
+                for (size_t k = 1; k < got.size(); ++k) EXPECT_LE(distance(got[k - 1]), distance(got[k]));
+                std::sort(got.begin(), got.end());
+            }
+            EXPECT_EQ(got, expected) << "self " << self->m_id;
+            met += expected.size();
+        }
+    }
+    EXPECT_GT(met, 100u);  // the crowd meets itself
+    appended.clear();
+}
+
 // Many box questions to one state of the index, as a crowd asks them: whichever way they are
 // answered (the first by the tree, the later ones by the grid of its entries), each finds the
 // instances whose stored rectangle and own box meet it, in the order of the tree's walk.

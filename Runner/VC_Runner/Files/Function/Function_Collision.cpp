@@ -256,6 +256,21 @@ bool CollectFromIndex(const QueryArea& area, int32_t target, const CObject* obje
     return true;
 }
 
+// A list query's hits under self's box as it stands now, from the index. Self's body is taken at
+// the first candidate besides self: most of a crowd's list queries find self alone under their
+// box. False, hits as they were, without an index.
+template <typename Meets>
+bool CollectUnderSelf(CInstance* self, int32_t target, const CObject* object, CollisionHits& hits, Meets meets) {
+    CInstance_UpdateBoundingBox(self);
+    const QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
+    CollisionSpriteInfo sprite;
+    std::optional<CollisionQueryBody> body;
+    return CollectFromIndex(area, target, object, self, hits, [&](CInstance* i) {
+        if (!body) body = CInstance_QueryBody(self, &sprite);
+        return meets(i, *body);
+    });
+}
+
 // Self stands at (x, y) while meets runs, with self's body there, taken once; its index entry
 // stays at its own place. The first instance meets accepts is returned, or with hits every one is
 // recorded there.
@@ -267,19 +282,8 @@ CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool u
     CObject* object = nullptr;
     const int32_t choice = useIndex ? CollisionTree_Select(target, &object) : COLLISION_TREE_LINEAR;
     if (choice == COLLISION_TREE_NOTHING) return nullptr;
+    if (hits && choice == COLLISION_TREE_SEARCH && CollectUnderSelf(self, target, object, *hits, meets)) return nullptr;
     CollisionSpriteInfo sprite;
-    if (hits && choice == COLLISION_TREE_SEARCH) {
-        // Self's body is taken at the first candidate besides self: most of a crowd's list
-        // queries find self alone under their box.
-        CInstance_UpdateBoundingBox(self);
-        const QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
-        std::optional<CollisionQueryBody> body;
-        auto meetsBody = [&](CInstance* i) {
-            if (!body) body = CInstance_QueryBody(self, &sprite);
-            return meets(i, *body);
-        };
-        if (CollectFromIndex(area, target, object, self, *hits, meetsBody)) return nullptr;
-    }
     const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
     auto visit = [&](CInstance* i) { return Hit(i, meets(i, body), hits); };
@@ -773,17 +777,37 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionH
     return Command_CollisionPoint(nullptr, x, y, target, true, false, hits);
 }
 
+namespace {
+
+// What instance_place and its list form take for a meeting: the bodies collide.
+struct PlaceMeets {
+    bool operator()(CInstance* i, const CollisionQueryBody& body) const { return CInstance_CollidesWithBody(body, i); }
+};
+
+// A list query where self stands (a crowd's every question): its box is the one the index holds,
+// so there is nothing to stand elsewhere or put back, and an object the index holds whole with no
+// moved box waiting (CollisionTree_HoldsObject: the choice would search, admitting nothing) is
+// answered from the index at once. False, nothing done, for any other question.
+bool PlaceHitsWhereSelfStands(CInstance* self, float x, float y, int32_t target, CollisionHits& hits) {
+    if (!CollisionProbe::InPlace(self, x, y)) return false;
+    const CObject* object = Object_OfTarget(target);
+    return object && CollisionTree_HoldsObject(object) && CollectUnderSelf(self, target, object, hits, PlaceMeets{});
+}
+
+}  // namespace
+
 CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return nullptr;
-    return FindAtPlace(instance, x, y, target, true, hits,
-                       [](CInstance* i, const CollisionQueryBody& body) { return CInstance_CollidesWithBody(body, i); });
+    return FindAtPlace(instance, x, y, target, true, hits, PlaceMeets{});
 }
 
 // Flattened: a crowd's boxes each ask once a step, and the search's frame was a layer of its own.
 [[gnu::flatten]] int32_t Command_InstancePlaceList(CInstance* self, float x, float y, int32_t target, int32_t list,
                                                    bool ordered) {
-    return QueryIntoList(list, x, y, ordered, [&](CollisionHits* hits) { Command_InstancePlace(self, x, y, target, hits); });
+    return QueryIntoList(list, x, y, ordered, [&](CollisionHits* hits) {
+        if (!PlaceHitsWhereSelfStands(self, x, y, target, *hits)) Command_InstancePlace(self, x, y, target, hits);
+    });
 }
 
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
