@@ -1244,11 +1244,12 @@ public:
             const GLenum buffer = GL_COLOR_ATTACHMENT0;
             gl.glNamedFramebufferDrawBuffers(fbo, 1, &buffer);
         }
-        // Eight-bit channels hold a whole alpha exactly, and none; wider ones may keep more than one.
+        // Eight-bit channels hold a whole alpha exactly, and one short of it below 254/255 however
+        // the clear rounds; wider ones may keep more than one.
         const bool eightBit = GL_EightBitAlpha(v->format);
-        v->tex->alpha = eightBit && colour[3] >= 1.0f   ? GLAlpha::Whole
-                        : eightBit && colour[3] <= 0.0f ? GLAlpha::NotWhole
-                                                        : GLAlpha::Unknown;
+        v->tex->alpha = eightBit && colour[3] >= 1.0f            ? GLAlpha::Whole
+                        : eightBit && colour[3] * 255.0f < 254.0f ? GLAlpha::NotWhole
+                                                                 : GLAlpha::Unknown;
         GLClearScope unscissored(*state);
         gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (GL_FormatOf(v->format).integer) {
