@@ -268,6 +268,15 @@ struct GLTexName {
     // Whether every texel's alpha is whole: known from a clear, an upload or a copy, else found by
     // reading the texture when asked; unknown again after any other write.
     GLAlpha alpha = GLAlpha::Unknown;
+    // The colour of the last clear while nothing has written the pixels since: the same clear
+    // again leaves them as they are.
+    bool holdsClear = false;
+    float clearedTo[4] = {};
+    // Any write but a clear: what it leaves of the alphas.
+    void Written(GLAlpha after) {
+        alpha = after;
+        holdsClear = false;
+    }
     uint8_t readsToSkip = 0;  // asks answered "not known" without a read, after a read found a part alpha
     GLDeviceState::Spare kind{};
     ~GLTexName() {
@@ -605,7 +614,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         if (gl.glGetGraphicsResetStatus() != GL_NO_ERROR) return DXGI_ERROR_DEVICE_REMOVED;
         // What a window's framebuffer holds after a swap is its own affair, and so the back buffer's.
-        backBuffer->alpha = GLAlpha::Unknown;
+        backBuffer->Written(GLAlpha::Unknown);
         auto* window = static_cast<SDL_Window*>(state->context->Window());
         // Without a window nothing shows the back buffer: a read of it waits for the drawing anyway.
         if (!window) return S_OK;
@@ -770,7 +779,7 @@ public:
         if (initialData && !multisample) {
             HostBox box{0, 0, 0, desc.width, desc.height, 1};
             GL_Upload(*state, *t, 0, box, initialData, rowPitch);
-            t->tex->alpha = GL_OpaqueAfterWrite(*t, box, initialData, rowPitch) ? GLAlpha::Whole : GLAlpha::Unknown;
+            t->tex->Written(GL_OpaqueAfterWrite(*t, box, initialData, rowPitch) ? GLAlpha::Whole : GLAlpha::Unknown);
         }
         *texture = t;
         return S_OK;
@@ -967,8 +976,8 @@ public:
         const HostBox b = box ? *box : HostBox{0, 0, 0, w, h, 1};
         if (b.left >= b.right || b.top >= b.bottom || b.right > w || b.bottom > h) return;
         if (t->tex) {
-            t->tex->alpha =
-                subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch) ? GLAlpha::Whole : GLAlpha::Unknown;
+            t->tex->Written(subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch) ? GLAlpha::Whole
+                                                                                           : GLAlpha::Unknown);
             const GLBackBufferWrite written(*state, t->tex.get());
             GL_Upload(*state, *t, subresource, b, data, rowPitch);
             return;
@@ -998,12 +1007,12 @@ public:
         const GLBackBufferWrite written(*state, d->tex.get());
         // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
         if (d->tex)
-            d->tex->alpha = s->tex && s->tex->alpha == GLAlpha::Whole && d->desc.mipLevels == 1 &&
+            d->tex->Written(s->tex && s->tex->alpha == GLAlpha::Whole && d->desc.mipLevels == 1 &&
                                     d->desc.sampleCount == 1 && GL_EightBitAlpha(d->desc.format) &&
                                     GL_EightBitAlpha(s->desc.format) && x == 0 && y == 0 && w == d->desc.width &&
                                     h == d->desc.height
                                 ? GLAlpha::Whole
-                                : GLAlpha::Unknown;
+                                : GLAlpha::Unknown);
         if (s->tex && d->tex) {
             gl.glCopyImageSubData(s->tex->name, s->tex->target, static_cast<GLint>(sourceSub), static_cast<GLint>(b.left),
                                   static_cast<GLint>(b.top), 0, d->tex->name, d->tex->target, static_cast<GLint>(destSub),
@@ -1040,7 +1049,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         GL_BackBufferToTexture(*state, s->tex.get());
         const GLBackBufferWrite written(*state, d->tex.get());
-        d->tex->alpha = GLAlpha::Unknown;
+        d->tex->Written(GLAlpha::Unknown);
         gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, s->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, d->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
@@ -1230,6 +1239,8 @@ public:
         // draws go to it now, and in the window while it is no target and the window fits.
         GLuint fbo = state->clearFbo;
         const bool backBuffer = GL_IsWindowBackBuffer(*state, v->tex.get());
+        GLTexName& tex = *v->tex;
+        if (!backBuffer && tex.holdsClear && std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0) return;
         if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
             fbo = 0;
             w.inWindow = true;
@@ -1247,9 +1258,11 @@ public:
         // Eight-bit channels hold a whole alpha exactly, and one short of it below 254/255 however
         // the clear rounds; wider ones may keep more than one.
         const bool eightBit = GL_EightBitAlpha(v->format);
-        v->tex->alpha = eightBit && colour[3] >= 1.0f            ? GLAlpha::Whole
-                        : eightBit && colour[3] * 255.0f < 254.0f ? GLAlpha::NotWhole
-                                                                 : GLAlpha::Unknown;
+        tex.alpha = eightBit && colour[3] >= 1.0f            ? GLAlpha::Whole
+                    : eightBit && colour[3] * 255.0f < 254.0f ? GLAlpha::NotWhole
+                                                             : GLAlpha::Unknown;
+        tex.holdsClear = true;
+        std::memcpy(tex.clearedTo, colour, sizeof tex.clearedTo);
         GLClearScope unscissored(*state);
         gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (GL_FormatOf(v->format).integer) {
@@ -1328,10 +1341,10 @@ public:
         if (!state->vertexShader) return;
         if (state->window.bound) {
             state->window.copiesAgree = false;
-            state->window.texture->alpha = GLAlpha::Unknown;
+            state->window.texture->Written(GLAlpha::Unknown);
         } else {
             for (GLTexName* target : state->drawTargets)
-                if (target) target->alpha = GLAlpha::Unknown;
+                if (target) target->Written(GLAlpha::Unknown);
         }
         ApplyVertexInput();
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
