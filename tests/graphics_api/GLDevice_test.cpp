@@ -149,8 +149,8 @@ TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
 }
 
 // The device knows a target opaque from a clear with a whole alpha until something writes its
-// pixels: an upload, a copy into it or a translucent clear say what it holds; after a draw into it
-// the device reads its alphas. A draw into another target leaves it known.
+// pixels: a draw into it, an upload, a copy into it or a translucent clear; a draw into another
+// target leaves it known.
 TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     BindTriangle();
     SetRasterizer(HostCull::None);
@@ -178,7 +178,7 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     const Case cases[] = {
         {"Cleared", [] {}, true},
         {"ClearedTranslucent", [&] { context->ClearRenderTargetView(view, translucent); }, false},
-        {"DrawnIntoOpaque", [&] { context->Draw(3, 0); }, true},
+        {"DrawnInto", [&] { context->Draw(3, 0); }, false},
         // An upload or a whole copy keeps what it writes: opaque only where every alpha is whole.
         {"UploadedOpaque", [&] { context->UpdateSubresource(target, 0, nullptr, pixels.data(), kWidth * 4, 0); }, true},
         {"UploadedWithOneTranslucentPixel",
@@ -202,13 +202,6 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
              context->Draw(3, 0);
          },
          true},
-        // Last: a read that finds a part alpha holds off the next reads of the target.
-        {"DrawnIntoOpaqueOverATranslucentClear",
-         [&] {
-             context->ClearRenderTargetView(view, translucent);
-             context->Draw(3, 0);
-         },
-         false},
     };
     for (const Case& c : cases) {
         context->OMSetRenderTargets(1, &view, nullptr);
@@ -265,31 +258,6 @@ TEST_F(GLDeviceTest, AClearAgainOfTheSameColourClearsWhatWasWrittenSince) {
     }
     otherView->Release();
     other->Release();
-}
-
-// A read that finds a part alpha is not repeated for the asks of the next frames: a draw that
-// made the target opaque since is not seen until they are over. A clear says what it holds at once.
-TEST_F(GLDeviceTest, AReadThatFindsAPartAlphaIsNotRepeatedForAWhile) {
-    BindTriangle();
-    SetRasterizer(HostCull::None);
-    const float translucent[4] = {0, 0, 0, 0.5f};
-    // A target that is opaque only after a draw of it whole, asked about once it is.
-    auto drawnOpaque = [&] {
-        context->UpdateSubresource(target, 0, nullptr, std::vector<uint32_t>(kWidth * kHeight, kRed).data(), kWidth * 4, 0);
-        context->Draw(3, 0);
-    };
-    context->ClearRenderTargetView(view, translucent);
-    context->Draw(3, 0);
-    ASSERT_FALSE(context->KnownOpaque(target));
-    int unseen = 0;
-    for (drawnOpaque(); !context->KnownOpaque(target) && unseen < 100; drawnOpaque()) ++unseen;
-    EXPECT_GT(unseen, 0) << "read again at once";
-    EXPECT_LT(unseen, 100) << "never read again";
-    context->ClearRenderTargetView(view, translucent);
-    context->Draw(3, 0);
-    ASSERT_FALSE(context->KnownOpaque(target));
-    context->ClearRenderTargetView(view, kBlack);
-    EXPECT_TRUE(context->KnownOpaque(target));
 }
 
 // A render target let go while it is drawn into, and one of its size made after it (which may

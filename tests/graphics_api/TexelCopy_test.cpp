@@ -78,12 +78,11 @@ std::vector<uint8_t> Picture(int32_t width) {
 }
 
 // A green left half of alpha one half, drawn over what the target holds.
-// The left half of the target in `colour` (alpha in the top byte), drawn as the state blends it.
-void GreenLeftHalf(uint32_t colour = 0x8000FF00u) {
+void TranslucentGreenLeftHalf() {
     struct ColourVertex { float x, y, z; uint32_t colour; };
     if (auto* f = static_cast<ColourVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
-        f[0] = {-1, 1, 0, colour}, f[1] = {0, 1, 0, colour}, f[2] = {0, -1, 0, colour};
-        f[3] = {-1, -1, 0, colour};
+        f[0] = {-1, 1, 0, 0x8000FF00u}, f[1] = {0, 1, 0, 0x8000FF00u}, f[2] = {0, -1, 0, 0x8000FF00u};
+        f[3] = {-1, -1, 0, 0x8000FF00u};
     }
     VertexBuilder::Flush();
 }
@@ -127,7 +126,7 @@ protected:
         EXPECT_NE(texture, nullptr);
         return PixelsAfter(texture, [&] {
             Draw_Clear(0xFF0000FFu);
-            GreenLeftHalf();
+            TranslucentGreenLeftHalf();
             c.state();
             DrawQuad(texture, Corners(c, quad), quad);
         });
@@ -224,16 +223,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TexelCopyTest, ::testing::ValuesIn(kCopyCases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 // A surface drawn whole over the frame with the usual blend by the source's alpha: copied while
-// every alpha of the surface is whole, known from an opaque clear, an opaque upload or a whole
-// copy of either, or read from its pixels after a draw into it (the blend then keeps every texel
-// as it is); drawn once it is cleared or uploaded translucent (one texel is enough) or drawn into
-// translucent. Either way the frame is the fan's, which is always drawn.
+// the surface holds an opaque clear, an opaque upload or a whole copy of either and nothing since
+// (the blend then keeps every texel as it is); drawn once it is cleared or uploaded translucent
+// (one texel is enough) or drawn into. Either way the frame is the fan's, which is always drawn.
 enum class Made { Cleared, Uploaded, CopiedWhole };
 struct SurfaceCase {
     const char* name;
     uint32_t clear;          // of the surface, or the colour of every pixel of the upload
-    bool drawnInto = false;  // a green half after the clear, blended by its alpha
-    uint8_t drawnAlpha = 0x80;
+    bool drawnInto = false;  // a translucent green half after the clear
     bool copies = false;
     Made made = Made::Cleared;
     uint8_t lastAlpha = 0xFF;  // the upload's last pixel's alpha
@@ -254,7 +251,7 @@ GRTexture* MakeSurface(const SurfaceCase& c) {
         EXPECT_TRUE(GR_Surface_PushTarget());
         EXPECT_TRUE(GR_Surface_SetTarget(0, surface));
         Draw_Clear(c.clear);
-        if (c.drawnInto) GreenLeftHalf(uint32_t{c.drawnAlpha} << 24 | 0x00FF00u);
+        if (c.drawnInto) TranslucentGreenLeftHalf();
         EXPECT_TRUE(GR_Surface_PopTarget());
         return surface;
     };
@@ -316,8 +313,6 @@ const SurfaceCase kSurfaceCases[] = {
     {.name = "TranslucentClear", .clear = 0x8040C020u},
     {.name = "ClearToNothing", .clear = 0x00000000u},
     {.name = "DrawnIntoAfterAnOpaqueClear", .clear = 0xFF40C020u, .drawnInto = true},
-    {.name = "DrawnIntoOpaqueAfterAnOpaqueClear", .clear = 0xFF40C020u, .drawnInto = true, .drawnAlpha = 0xFF, .copies = true},
-    {.name = "DrawnIntoNearlyOpaqueAfterAnOpaqueClear", .clear = 0xFF40C020u, .drawnInto = true, .drawnAlpha = 0xFE},
     {.name = "OpaqueUpload", .clear = 0xFF40C020u, .copies = true, .made = Made::Uploaded},
     {.name = "UploadWithOneTranslucentTexel", .clear = 0xFF40C020u, .made = Made::Uploaded, .lastAlpha = 0xFE},
     {.name = "WholeCopyOfAnOpaqueClear", .clear = 0xFF40C020u, .copies = true, .made = Made::CopiedWhole},

@@ -26,9 +26,6 @@ constexpr uint32_t kTrackedUnits = 32;
 // a surface the game makes again every frame takes the storage it had instead of new pages.
 constexpr size_t kMaxSpareTextures = 8;
 constexpr size_t kMaxSpareBytes = 16u << 20;
-// A texture whose alphas were read and found not all whole is likely drawn so again: the next
-// asks are answered without reading it, for about as many frames.
-constexpr uint8_t kReadsSkippedAfterNotWhole = 15;
 
 struct GLFormat {
     GLenum internal, format, type;
@@ -144,7 +141,6 @@ struct GLDeviceState {
     };
     std::vector<Spare> spares;
     size_t spareBytes = 0;
-    std::vector<uint8_t> readBack;  // a texture's pixels read to learn its alphas
     // The viewport and scissor as the caller gave them (origin upper left); the window's own
     // framebuffer gets them flipped.
     GLint viewport[4] = {0, 0, 0, 0};
@@ -257,27 +253,23 @@ GLuint GL_TakeSpare(GLDeviceState& s, const GLDeviceState::Spare& kind) {
     return 0;
 }
 
-enum class GLAlpha : uint8_t { Unknown, Whole, NotWhole };
-
 // A GL texture name shared by a texture and the aliases the swap chain hands out.
 struct GLTexName {
     StatePtr state;
     GLuint name = 0;
     GLenum target = GL_TEXTURE_2D;
     bool spare = false;  // a render target of one level: kept for the next of its kind when let go
-    // Whether every texel's alpha is whole: known from a clear, an upload or a copy, else found by
-    // reading the texture when asked; unknown again after any other write.
-    GLAlpha alpha = GLAlpha::Unknown;
-    // The colour of the last clear while nothing has written the pixels since: the same clear
-    // again leaves them as they are.
+    bool opaque = false;  // every texel's alpha is whole: cleared, uploaded or copied so, not drawn on since
+    // The colour and view format of the last clear while nothing has written the pixels since:
+    // the same clear again leaves them as they are.
     bool holdsClear = false;
     float clearedTo[4] = {};
-    // Any write but a clear: what it leaves of the alphas.
-    void Written(GLAlpha after) {
-        alpha = after;
+    HostFormat clearedAs = HostFormat::Unknown;
+    // Any write but a clear: whether it leaves every alpha whole.
+    void Written(bool opaqueAfter) {
+        opaque = opaqueAfter;
         holdsClear = false;
     }
-    uint8_t readsToSkip = 0;  // asks answered "not known" without a read, after a read found a part alpha
     GLDeviceState::Spare kind{};
     ~GLTexName() {
         for (GLTexName*& target : state->drawTargets)
@@ -505,28 +497,8 @@ bool GL_RowsOpaque(const void* data, uint32_t width, uint32_t height, uint32_t r
 // eight-bit alpha, opaque already or written whole, and the written pixels opaque.
 bool GL_OpaqueAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch) {
     const bool whole = box.left == 0 && box.top == 0 && box.right == t.desc.width && box.bottom == t.desc.height;
-    return t.desc.mipLevels == 1 && t.desc.sampleCount == 1 && GL_EightBitAlpha(t.desc.format) && (whole || t.tex->alpha == GLAlpha::Whole) &&
-           GL_RowsOpaque(data, box.right - box.left, box.bottom - box.top, rowPitch);
-}
-
-// Whether a texture's alphas can be read to find whether they are all whole: one level of one
-// sample, eight-bit alpha.
-bool GL_CanReadAlpha(const GLTextureObj& t) {
-    return t.desc.mipLevels == 1 && t.desc.sampleCount == 1 && t.tex->target == GL_TEXTURE_2D &&
-           GL_EightBitAlpha(t.desc.format);
-}
-
-// What the texture's alphas are, read back: a read costs a fraction of a draw over the texture,
-// which a copy in its place saves when every alpha is whole. The read waits for the draws into it.
-GLAlpha GL_ReadAlpha(GLDeviceState& s, const GLTextureObj& t) {
-    GL_BackBufferToTexture(s, t.tex.get());
-    const uint32_t w = t.desc.width, h = t.desc.height;
-    s.readBack.resize(size_t{w} * h * 4);
-    const HostGLFunctions& gl = *s.gl;
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.glGetTextureSubImage(t.tex->name, 0, 0, 0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 1, GL_RGBA,
-                            GL_UNSIGNED_BYTE, static_cast<GLsizei>(s.readBack.size()), s.readBack.data());
-    return GL_RowsOpaque(s.readBack.data(), w, h, 0) ? GLAlpha::Whole : GLAlpha::NotWhole;
+    return t.desc.mipLevels == 1 && t.desc.sampleCount == 1 && GL_EightBitAlpha(t.desc.format) &&
+           (whole || t.tex->opaque) && GL_RowsOpaque(data, box.right - box.left, box.bottom - box.top, rowPitch);
 }
 
 class GLOutputObj final : public GLObject<IHostOutput> {
@@ -614,7 +586,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         if (gl.glGetGraphicsResetStatus() != GL_NO_ERROR) return DXGI_ERROR_DEVICE_REMOVED;
         // What a window's framebuffer holds after a swap is its own affair, and so the back buffer's.
-        backBuffer->Written(GLAlpha::Unknown);
+        backBuffer->Written(false);
         auto* window = static_cast<SDL_Window*>(state->context->Window());
         // Without a window nothing shows the back buffer: a read of it waits for the drawing anyway.
         if (!window) return S_OK;
@@ -779,7 +751,7 @@ public:
         if (initialData && !multisample) {
             HostBox box{0, 0, 0, desc.width, desc.height, 1};
             GL_Upload(*state, *t, 0, box, initialData, rowPitch);
-            t->tex->Written(GL_OpaqueAfterWrite(*t, box, initialData, rowPitch) ? GLAlpha::Whole : GLAlpha::Unknown);
+            t->tex->Written(GL_OpaqueAfterWrite(*t, box, initialData, rowPitch));
         }
         *texture = t;
         return S_OK;
@@ -976,8 +948,7 @@ public:
         const HostBox b = box ? *box : HostBox{0, 0, 0, w, h, 1};
         if (b.left >= b.right || b.top >= b.bottom || b.right > w || b.bottom > h) return;
         if (t->tex) {
-            t->tex->Written(subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch) ? GLAlpha::Whole
-                                                                                           : GLAlpha::Unknown);
+            t->tex->Written(subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch));
             const GLBackBufferWrite written(*state, t->tex.get());
             GL_Upload(*state, *t, subresource, b, data, rowPitch);
             return;
@@ -1007,12 +978,9 @@ public:
         const GLBackBufferWrite written(*state, d->tex.get());
         // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
         if (d->tex)
-            d->tex->Written(s->tex && s->tex->alpha == GLAlpha::Whole && d->desc.mipLevels == 1 &&
-                                    d->desc.sampleCount == 1 && GL_EightBitAlpha(d->desc.format) &&
-                                    GL_EightBitAlpha(s->desc.format) && x == 0 && y == 0 && w == d->desc.width &&
-                                    h == d->desc.height
-                                ? GLAlpha::Whole
-                                : GLAlpha::Unknown);
+            d->tex->Written(s->tex && s->tex->opaque && d->desc.mipLevels == 1 && d->desc.sampleCount == 1 &&
+                            GL_EightBitAlpha(d->desc.format) && GL_EightBitAlpha(s->desc.format) && x == 0 && y == 0 &&
+                            w == d->desc.width && h == d->desc.height);
         if (s->tex && d->tex) {
             gl.glCopyImageSubData(s->tex->name, s->tex->target, static_cast<GLint>(sourceSub), static_cast<GLint>(b.left),
                                   static_cast<GLint>(b.top), 0, d->tex->name, d->tex->target, static_cast<GLint>(destSub),
@@ -1049,7 +1017,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         GL_BackBufferToTexture(*state, s->tex.get());
         const GLBackBufferWrite written(*state, d->tex.get());
-        d->tex->Written(GLAlpha::Unknown);
+        d->tex->Written(false);
         gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, s->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, d->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
@@ -1240,7 +1208,9 @@ public:
         GLuint fbo = state->clearFbo;
         const bool backBuffer = GL_IsWindowBackBuffer(*state, v->tex.get());
         GLTexName& tex = *v->tex;
-        if (!backBuffer && tex.holdsClear && std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0) return;
+        if (!backBuffer && tex.holdsClear && tex.clearedAs == v->format &&
+            std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0)
+            return;
         if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
             fbo = 0;
             w.inWindow = true;
@@ -1255,14 +1225,11 @@ public:
             const GLenum buffer = GL_COLOR_ATTACHMENT0;
             gl.glNamedFramebufferDrawBuffers(fbo, 1, &buffer);
         }
-        // Eight-bit channels hold a whole alpha exactly, and one short of it below 254/255 however
-        // the clear rounds; wider ones may keep more than one.
-        const bool eightBit = GL_EightBitAlpha(v->format);
-        tex.alpha = eightBit && colour[3] >= 1.0f            ? GLAlpha::Whole
-                    : eightBit && colour[3] * 255.0f < 254.0f ? GLAlpha::NotWhole
-                                                             : GLAlpha::Unknown;
+        // Eight-bit channels hold a whole alpha exactly; wider ones may keep more than one.
+        tex.opaque = colour[3] >= 1.0f && GL_EightBitAlpha(v->format);
         tex.holdsClear = true;
         std::memcpy(tex.clearedTo, colour, sizeof tex.clearedTo);
+        tex.clearedAs = v->format;
         GLClearScope unscissored(*state);
         gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (GL_FormatOf(v->format).integer) {
@@ -1341,10 +1308,10 @@ public:
         if (!state->vertexShader) return;
         if (state->window.bound) {
             state->window.copiesAgree = false;
-            state->window.texture->Written(GLAlpha::Unknown);
+            state->window.texture->Written(false);
         } else {
             for (GLTexName* target : state->drawTargets)
-                if (target) target->Written(GLAlpha::Unknown);
+                if (target) target->Written(false);
         }
         ApplyVertexInput();
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
@@ -1352,17 +1319,7 @@ public:
     void Flush() override { state->gl->glFlush(); }
     bool KnownOpaque(HostTexture2D* texture) override {
         auto* t = dynamic_cast<GLTextureObj*>(texture);
-        if (!t || !t->tex) return false;
-        GLTexName& tex = *t->tex;
-        if (tex.alpha == GLAlpha::Unknown && GL_CanReadAlpha(*t)) {
-            if (tex.readsToSkip > 0) {
-                --tex.readsToSkip;
-                return false;
-            }
-            tex.alpha = GL_ReadAlpha(*state, *t);
-            if (tex.alpha != GLAlpha::Whole) tex.readsToSkip = kReadsSkippedAfterNotWhole;
-        }
-        return tex.alpha == GLAlpha::Whole;
+        return t && t->tex && t->tex->opaque;
     }
 };
 

@@ -323,9 +323,8 @@ struct IHostContext : HostObject {
     virtual void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) = 0;
     virtual void Draw(uint32_t vertexCount, uint32_t startVertex) = 0;
     virtual void Flush() = 0;
-    // Whether every texel of the texture has a whole alpha, as far as the device can tell: it was
-    // cleared, uploaded or copied so and not written since, or the device read its pixels to find
-    // out (waiting for the draws into it). A device that cannot tell says false.
+    // Whether every texel of the texture is known to have a whole alpha: it was cleared with one
+    // and nothing has written it since. A device that does not follow this says false.
     virtual bool KnownOpaque(HostTexture2D*) { return false; }
 };
 

@@ -773,24 +773,22 @@ bool KeepsOpaqueSource(uint32_t source, uint32_t target) {
            (target == uint32_t(HostBlend::Zero) || target == uint32_t(HostBlend::InvSrcAlpha));
 }
 
-enum class TexelCopy { No, Yes, IfOpaque };
-
 // Whether the state writes the sampled texel as it is: untinted (the caller checks the colours),
-// nearest, no test, no fog, no blending (or one that keeps the source whole), every channel; or
-// with a blend that keeps it whole where its alpha is, if the texture is opaque.
-TexelCopy CopiesTexelAsIs(const DeviceStateDesc& d) {
+// nearest, no test, no fog, no blending (or one that keeps the source whole, or keeps it whole where
+// its alpha is, over a texture the device knows to be opaque), every channel.
+bool CopiesTexelAsIs(const DeviceStateDesc& d, HostTexture2D* texture) {
     if (d.colourWriteMask != 15 || d.depthEnable || d.stencilEnable || d.fogEnable || d.alphaTestEnable ||
         d.cullMode != 0 || d.fillMode == 1 || d.fillMode == 2 || g_BaseTextureStage != 0 || d.magFilter[0] == 1 ||
         d.minFilter[0] == 1 || d.mipFilter[0] == 2)
-        return TexelCopy::No;
-    if (!d.blendEnable) return TexelCopy::Yes;
+        return false;
+    if (!d.blendEnable) return true;
     const uint32_t source = GR_D3D_MapBlend(d.srcBlend), target = GR_D3D_MapBlend(d.destBlend);
     const uint32_t sourceAlpha = GR_D3D_MapBlendAlpha(d.srcBlendAlpha), targetAlpha = GR_D3D_MapBlendAlpha(d.destBlendAlpha);
     if (source == uint32_t(HostBlend::One) && target == uint32_t(HostBlend::Zero) && sourceAlpha == uint32_t(HostBlend::One) &&
         targetAlpha == uint32_t(HostBlend::Zero))
-        return TexelCopy::Yes;
-    return KeepsOpaqueSource(source, target) && KeepsOpaqueSource(sourceAlpha, targetAlpha) ? TexelCopy::IfOpaque
-                                                                                            : TexelCopy::No;
+        return true;
+    return KeepsOpaqueSource(source, target) && KeepsOpaqueSource(sourceAlpha, targetAlpha) &&
+           GR_D3D_Context->KnownOpaque(texture);
 }
 
 }  // namespace
@@ -803,9 +801,8 @@ bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* tex
         return false;
     // A script shader that draws what the built-in ones do copies as they do.
     const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
-    const TexelCopy copies = CopiesTexelAsIs(g_DeviceStateDesc);
     if ((scripted && scripted->vertex && scripted->pixel && !Shader_CurrentProgramDrawsTintedTexel()) ||
-        copies == TexelCopy::No)
+        !CopiesTexelAsIs(g_DeviceStateDesc, texture->texture))
         return false;
     const GRTexture* surface = nullptr;
     if (!OnlyTarget(&surface)) return false;
@@ -834,8 +831,6 @@ bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* tex
     }
     const int* second = strip ? corner + 1 : corner + 3;
     if (!TileTarget(corner, second)) return false;
-    // Asked last: the device may read the texture to answer.
-    if (copies == TexelCopy::IfOpaque && !GR_D3D_Context->KnownOpaque(texture->texture)) return false;
     GR_D3D_Context->CopySubresourceRegion(target->texture, 0, 0, 0, 0, texture->texture, 0, nullptr);
     return true;
 }
