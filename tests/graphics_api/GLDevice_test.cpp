@@ -220,6 +220,46 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     for (HostObject* o : std::initializer_list<HostObject*>{wideView, wide, otherView, other}) o->Release();
 }
 
+// A clear again with the colour of the last one, whatever wrote the target in between, leaves
+// every pixel that colour.
+TEST_F(GLDeviceTest, AClearAgainOfTheSameColourClearsWhatWasWrittenSince) {
+    BindTriangle();
+    SetRasterizer(HostCull::None);
+    HostTexture2D* other = nullptr;
+    HostRenderTargetView* otherView = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                      nullptr, 0, &other),
+              S_OK);
+    ASSERT_EQ(device->CreateRenderTargetView(other, HostFormat::Unknown, &otherView), S_OK);
+    const std::vector<uint32_t> red(kWidth * kHeight, kRed);
+    const HostBox corner{0, 0, 0, 2, 2, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    const struct {
+        const char* name;
+        std::function<void()> write;
+    } cases[] = {
+        {"Drawn", [&] { context->Draw(3, 0); }},
+        {"Uploaded", [&] { context->UpdateSubresource(target, 0, nullptr, red.data(), kWidth * 4, 0); }},
+        {"UploadedInPart", [&] { context->UpdateSubresource(target, 0, &corner, red.data(), kWidth * 4, 0); }},
+        {"CopiedInto",
+         [&] {
+             context->ClearRenderTargetView(otherView, blue);
+             context->CopySubresourceRegion(target, 0, 0, 0, 0, other, 0, nullptr);
+         }},
+        {"ClearedToAnother", [&] { context->ClearRenderTargetView(view, blue); }},
+    };
+    for (const auto& c : cases) {
+        context->OMSetRenderTargets(1, &view, nullptr);
+        context->ClearRenderTargetView(view, kBlack);
+        c.write();
+        context->ClearRenderTargetView(view, kBlack);
+        for (uint32_t p : ReadBack()) ASSERT_EQ(p, kOpaqueBlack) << c.name;
+    }
+    otherView->Release();
+    other->Release();
+}
+
 // A render target let go while it is drawn into, and one of its size made after it (which may
 // take its storage): the draws that follow before targets are set again reach neither, as with a
 // target that is gone; the new one is what its own clear and draws make it.

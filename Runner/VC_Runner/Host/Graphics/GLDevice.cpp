@@ -260,6 +260,16 @@ struct GLTexName {
     GLenum target = GL_TEXTURE_2D;
     bool spare = false;  // a render target of one level: kept for the next of its kind when let go
     bool opaque = false;  // every texel's alpha is whole: cleared, uploaded or copied so, not drawn on since
+    // The colour and view format of the last clear while nothing has written the pixels since:
+    // the same clear again leaves them as they are.
+    bool holdsClear = false;
+    float clearedTo[4] = {};
+    HostFormat clearedAs = HostFormat::Unknown;
+    // Any write but a clear: whether it leaves every alpha whole.
+    void Written(bool opaqueAfter) {
+        opaque = opaqueAfter;
+        holdsClear = false;
+    }
     GLDeviceState::Spare kind{};
     ~GLTexName() {
         for (GLTexName*& target : state->drawTargets)
@@ -487,8 +497,8 @@ bool GL_RowsOpaque(const void* data, uint32_t width, uint32_t height, uint32_t r
 // eight-bit alpha, opaque already or written whole, and the written pixels opaque.
 bool GL_OpaqueAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch) {
     const bool whole = box.left == 0 && box.top == 0 && box.right == t.desc.width && box.bottom == t.desc.height;
-    return t.desc.mipLevels == 1 && t.desc.sampleCount == 1 && GL_EightBitAlpha(t.desc.format) && (whole || t.tex->opaque) &&
-           GL_RowsOpaque(data, box.right - box.left, box.bottom - box.top, rowPitch);
+    return t.desc.mipLevels == 1 && t.desc.sampleCount == 1 && GL_EightBitAlpha(t.desc.format) &&
+           (whole || t.tex->opaque) && GL_RowsOpaque(data, box.right - box.left, box.bottom - box.top, rowPitch);
 }
 
 class GLOutputObj final : public GLObject<IHostOutput> {
@@ -576,7 +586,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         if (gl.glGetGraphicsResetStatus() != GL_NO_ERROR) return DXGI_ERROR_DEVICE_REMOVED;
         // What a window's framebuffer holds after a swap is its own affair, and so the back buffer's.
-        backBuffer->opaque = false;
+        backBuffer->Written(false);
         auto* window = static_cast<SDL_Window*>(state->context->Window());
         // Without a window nothing shows the back buffer: a read of it waits for the drawing anyway.
         if (!window) return S_OK;
@@ -741,7 +751,7 @@ public:
         if (initialData && !multisample) {
             HostBox box{0, 0, 0, desc.width, desc.height, 1};
             GL_Upload(*state, *t, 0, box, initialData, rowPitch);
-            t->tex->opaque = GL_OpaqueAfterWrite(*t, box, initialData, rowPitch);
+            t->tex->Written(GL_OpaqueAfterWrite(*t, box, initialData, rowPitch));
         }
         *texture = t;
         return S_OK;
@@ -938,7 +948,7 @@ public:
         const HostBox b = box ? *box : HostBox{0, 0, 0, w, h, 1};
         if (b.left >= b.right || b.top >= b.bottom || b.right > w || b.bottom > h) return;
         if (t->tex) {
-            t->tex->opaque = subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch);
+            t->tex->Written(subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch));
             const GLBackBufferWrite written(*state, t->tex.get());
             GL_Upload(*state, *t, subresource, b, data, rowPitch);
             return;
@@ -968,9 +978,9 @@ public:
         const GLBackBufferWrite written(*state, d->tex.get());
         // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
         if (d->tex)
-            d->tex->opaque = s->tex && s->tex->opaque && d->desc.mipLevels == 1 && d->desc.sampleCount == 1 &&
-                             GL_EightBitAlpha(d->desc.format) && GL_EightBitAlpha(s->desc.format) && x == 0 && y == 0 &&
-                             w == d->desc.width && h == d->desc.height;
+            d->tex->Written(s->tex && s->tex->opaque && d->desc.mipLevels == 1 && d->desc.sampleCount == 1 &&
+                            GL_EightBitAlpha(d->desc.format) && GL_EightBitAlpha(s->desc.format) && x == 0 && y == 0 &&
+                            w == d->desc.width && h == d->desc.height);
         if (s->tex && d->tex) {
             gl.glCopyImageSubData(s->tex->name, s->tex->target, static_cast<GLint>(sourceSub), static_cast<GLint>(b.left),
                                   static_cast<GLint>(b.top), 0, d->tex->name, d->tex->target, static_cast<GLint>(destSub),
@@ -1007,7 +1017,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         GL_BackBufferToTexture(*state, s->tex.get());
         const GLBackBufferWrite written(*state, d->tex.get());
-        d->tex->opaque = false;
+        d->tex->Written(false);
         gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, s->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, d->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
@@ -1197,6 +1207,10 @@ public:
         // draws go to it now, and in the window while it is no target and the window fits.
         GLuint fbo = state->clearFbo;
         const bool backBuffer = GL_IsWindowBackBuffer(*state, v->tex.get());
+        GLTexName& tex = *v->tex;
+        if (!backBuffer && tex.holdsClear && tex.clearedAs == v->format &&
+            std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0)
+            return;
         if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
             fbo = 0;
             w.inWindow = true;
@@ -1212,7 +1226,10 @@ public:
             gl.glNamedFramebufferDrawBuffers(fbo, 1, &buffer);
         }
         // Eight-bit channels hold a whole alpha exactly; wider ones may keep more than one.
-        v->tex->opaque = colour[3] >= 1.0f && GL_EightBitAlpha(v->format);
+        tex.opaque = colour[3] >= 1.0f && GL_EightBitAlpha(v->format);
+        tex.holdsClear = true;
+        std::memcpy(tex.clearedTo, colour, sizeof tex.clearedTo);
+        tex.clearedAs = v->format;
         GLClearScope unscissored(*state);
         gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (GL_FormatOf(v->format).integer) {
@@ -1291,10 +1308,10 @@ public:
         if (!state->vertexShader) return;
         if (state->window.bound) {
             state->window.copiesAgree = false;
-            state->window.texture->opaque = false;
+            state->window.texture->Written(false);
         } else {
             for (GLTexName* target : state->drawTargets)
-                if (target) target->opaque = false;
+                if (target) target->Written(false);
         }
         ApplyVertexInput();
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
