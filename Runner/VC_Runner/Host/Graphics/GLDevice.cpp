@@ -493,12 +493,17 @@ bool GL_RowsOpaque(const void* data, uint32_t width, uint32_t height, uint32_t r
     return true;
 }
 
-// Whether a texture stays or becomes opaque by a write of the box: a texture of one level and
-// eight-bit alpha, opaque already or written whole, and the written pixels opaque.
+// Whether the texture's opacity is followed through writes: one level, one sample, eight-bit alpha.
+bool GL_OpacityFollowed(const GLTextureObj& t) {
+    return t.desc.mipLevels == 1 && t.desc.sampleCount == 1 && GL_EightBitAlpha(t.desc.format);
+}
+
+// Whether a texture stays or becomes opaque by a write of the box: its opacity followed, opaque
+// already or written whole, and the written pixels opaque.
 bool GL_OpaqueAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch) {
     const bool whole = box.left == 0 && box.top == 0 && box.right == t.desc.width && box.bottom == t.desc.height;
-    return t.desc.mipLevels == 1 && t.desc.sampleCount == 1 && GL_EightBitAlpha(t.desc.format) &&
-           (whole || t.tex->opaque) && GL_RowsOpaque(data, box.right - box.left, box.bottom - box.top, rowPitch);
+    return GL_OpacityFollowed(t) && (whole || t.tex->opaque) &&
+           GL_RowsOpaque(data, box.right - box.left, box.bottom - box.top, rowPitch);
 }
 
 class GLOutputObj final : public GLObject<IHostOutput> {
@@ -978,9 +983,8 @@ public:
         const GLBackBufferWrite written(*state, d->tex.get());
         // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
         if (d->tex)
-            d->tex->Written(s->tex && s->tex->opaque && d->desc.mipLevels == 1 && d->desc.sampleCount == 1 &&
-                            GL_EightBitAlpha(d->desc.format) && GL_EightBitAlpha(s->desc.format) && x == 0 && y == 0 &&
-                            w == d->desc.width && h == d->desc.height);
+            d->tex->Written(s->tex && s->tex->opaque && GL_OpacityFollowed(*d) && GL_EightBitAlpha(s->desc.format) &&
+                            x == 0 && y == 0 && w == d->desc.width && h == d->desc.height);
         if (s->tex && d->tex) {
             gl.glCopyImageSubData(s->tex->name, s->tex->target, static_cast<GLint>(sourceSub), static_cast<GLint>(b.left),
                                   static_cast<GLint>(b.top), 0, d->tex->name, d->tex->target, static_cast<GLint>(destSub),
