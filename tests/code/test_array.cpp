@@ -106,19 +106,21 @@ TEST_F(Arrays, AnArrayHeldOnceIsWrittenInPlaceByAnySelf) {
     EXPECT_EQ(original->owner, &selfA);
 }
 
+// A state of the array self B writes, and what the write does with it.
+enum Outcome { kInPlace, kCopied, kRefused };
+struct ArrayState {
+    const char* name;
+    bool shared;
+    QBObjectBase* owner;
+    int32_t flags;
+    bool copyOnWrite;
+    Outcome outcome;
+};
+
 // Whether a write by self B goes into an array A made, for each count, owner and flag the array
 // may have, through each write of a number: in place, into a copy, or refused as immutable.
 TEST_F(Arrays, InPlaceWriteDecisionForEachCountOwnerAndFlag) {
-    enum Outcome { kInPlace, kCopied, kRefused };
-    struct Case {
-        const char* name;
-        bool shared;
-        QBObjectBase* owner;
-        int32_t flags;
-        bool copyOnWrite;
-        Outcome outcome;
-    };
-    const Case cases[] = {
+    const ArrayState cases[] = {
         {"held once", false, &selfA, 0, true, kInPlace},
         {"held once, an unnamed flag", false, &selfA, 2, true, kInPlace},
         {"held once, immutable", false, &selfA, RValueArray::kFlagImmutable, true, kRefused},
@@ -136,7 +138,7 @@ TEST_F(Arrays, InPlaceWriteDecisionForEachCountOwnerAndFlag) {
     };
     for (const auto& entry : writes) {
         const Write& write = entry.second;
-        for (const Case& c : cases) {
+        for (const ArrayState& c : cases) {
             SCOPED_TRACE(std::string(entry.first) + ": " + c.name);
             g_CurrentSelf = &selfA;
             Val mine = Undef();
@@ -505,16 +507,7 @@ TEST_F(Arrays, EachWriteOfEachValueIntoEachElementAndArrayMatchesTheModel) {
                                                    {"int64", I64(8)},     {"undefined", Undef()},
                                                    {"string", other},     {"string held", text},
                                                    {"array", innerSource}, {"object", Obj(&selfA)}};
-    enum Outcome { kInPlace, kCopied, kRefused };
-    struct State {
-        const char* name;
-        bool shared;
-        QBObjectBase* owner;
-        int32_t flags;
-        bool copyOnWrite;
-        Outcome outcome;
-    };
-    const State states[] = {
+    const ArrayState states[] = {
         {"held once, the writer's", false, &selfB, 0, true, kInPlace},
         {"held once, another's", false, &selfA, 0, true, kInPlace},
         {"shared, the writer's", true, &selfB, 0, true, kInPlace},
@@ -556,7 +549,7 @@ TEST_F(Arrays, EachWriteOfEachValueIntoEachElementAndArrayMatchesTheModel) {
     for (const Write& write : writes)
         for (const auto& [sourceName, source] : sources)
             for (const auto& [elementName, element] : elements)
-                for (const State& state : states) {
+                for (const ArrayState& state : states) {
                     if (write.plainNumbersOnly && (source.v.kind != KIND_NUMBER || source.v.flags != 0)) continue;
                     SCOPED_TRACE(std::string(write.name) + ", " + sourceName + " into " + elementName + ", " + state.name);
                     g_CurrentSelf = &selfA;

@@ -115,7 +115,7 @@ inline void Array_CountDown(RValueArray* array) {
 // A write at index goes straight into the value's array: no copy, no growth, no report. An index
 // below the in-place length passes at once, the count, flags and length tested in one; otherwise
 // the owner is asked first, the writing self's own array being the common case of a shared one.
-// The kind is compared whole, a load and compare fewer than masking it: a kind with a mark in
+// The kind is compared whole, an instruction fewer than masking it: a kind with a mark in
 // its high bits (a value as a structure stores it) takes the caller's general path.
 inline bool Array_WritableInPlace(const RValue* value, int32_t index) {
     const RValueArray* array = value->arr;
