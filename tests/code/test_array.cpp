@@ -547,9 +547,10 @@ TEST_F(Arrays, EachWriteOfEachValueIntoEachElementAndArrayMatchesTheModel) {
         return held;
     };
     for (const Write& write : writes)
-        for (const auto& [sourceName, source] : sources)
+        for (const auto& [sourceName, sourceValue] : sources)
             for (const auto& [elementName, element] : elements)
                 for (const ArrayState& state : states) {
+                    const Val& source = sourceValue;  // a reference the report's lambda can capture
                     if (write.plainNumbersOnly && (source.v.kind != KIND_NUMBER || source.v.flags != 0)) continue;
                     SCOPED_TRACE(std::string(write.name) + ", " + sourceName + " into " + elementName + ", " + state.name);
                     g_CurrentSelf = &selfA;
