@@ -401,6 +401,22 @@ TEST_F(Arrays, AnElementThatIsAPropertyReadsThroughItsGetter) {
     EXPECT_EQ(out.v.real, 104.0);
 }
 
+// A property held as an accessor takes a write through its setter, also when the value written
+// has the element's own flags and kind (the same accessor).
+TEST_F(Arrays, GeneralWriteOfAnAccessorOverAnAccessorPropertyCallsTheSetter) {
+    QBObjectBase* property = PropertyObject_Create(&selfA, RecordingGetter, RecordingSetter);
+    const Val accessor = Raw(KIND_ACCESSOR, reinterpret_cast<intptr_t>(property));
+    Val array = Undef();
+    RValue_ArrayStore(&array.v, 1, &accessor.v);
+    ASSERT_EQ(array.v.arr->items[1].kind, static_cast<uint32_t>(KIND_ACCESSOR));
+    s_recorded = {};
+    RValue_SetIndexed(&array.v, &accessor.v, &selfB, 1);
+    EXPECT_EQ(s_recorded.self, &selfA);
+    EXPECT_EQ(s_recorded.argc, 1);
+    EXPECT_EQ(s_recorded.index, 1);
+    EXPECT_EQ(array.v.arr->items[1].obj, property);
+}
+
 TEST_F(Arrays, ElementForWriteOfCompiledCode) {
     Val array = Undef();
     RValue* element = RValue_ArrayElementForWrite(&array.v, 3);

@@ -193,16 +193,23 @@ inline RValue* Array_GetForWrite(RValue* value, int32_t index) {
 // counted reference, no object, no property (bits by the kind's low five bits, as the reference
 // test takes them).
 constexpr uint32_t kArrayPlainElementKinds = ~(KIND_REFERENCE_MASK | 1u << KIND_ACCESSOR);
+inline bool Array_PlainKind(uint32_t kind) { return (kArrayPlainElementKinds >> (kind & 31)) & 1; }
 
 // A source without a reference into an element that holds none and is no property: one kind
-// test, a plain copy. False, with nothing written, for everything else (a string or array to
-// release, an object, a property), which takes the general write.
+// test, a plain copy. An element that already has the source's flags and kind, a plain one,
+// takes the payload alone after one compare of the two as words. False, with nothing written,
+// for everything else (a string or array to release, an object, a property), which takes the
+// general write.
 inline bool RValue_SetIndexedPlain(RValue* target, const RValue* source, int32_t index) {
     if (RValue_HoldsRef(source) || !Array_WritableInPlace(target, index)) return false;
     RValue* element = &target->arr->items[index];
-    if (!((kArrayPlainElementKinds >> (element->kind & 31)) & 1)) return false;
+    const uint64_t tag = Array_TagWord(source->flags, source->kind);
+    if (Array_ElementTag(element) != tag || !Array_PlainKind(source->kind)) [[unlikely]] {
+        if (!Array_PlainKind(element->kind)) return false;
+        std::memcpy(&element->flags, &tag, sizeof tag);
+    }
     if (!target->arr->owner) [[unlikely]] target->arr->owner = g_CurrentSelf;
-    Array_CopyFields(element, source);
+    element->i64 = source->i64;
     return true;
 }
 
