@@ -2,6 +2,7 @@
 // property objects standing in for elements.
 #include "Code_Array.h"
 #include "Code_Function.h"
+#include "Code_GC.h"
 #include "Code_Object.h"
 #include "TestValues.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,19 +106,21 @@ TEST_F(Arrays, AnArrayHeldOnceIsWrittenInPlaceByAnySelf) {
     EXPECT_EQ(original->owner, &selfA);
 }
 
+// A state of the array self B writes, and what the write does with it.
+enum Outcome { kInPlace, kCopied, kRefused };
+struct ArrayState {
+    const char* name;
+    bool shared;
+    QBObjectBase* owner;
+    int32_t flags;
+    bool copyOnWrite;
+    Outcome outcome;
+};
+
 // Whether a write by self B goes into an array A made, for each count, owner and flag the array
 // may have, through each write of a number: in place, into a copy, or refused as immutable.
 TEST_F(Arrays, InPlaceWriteDecisionForEachCountOwnerAndFlag) {
-    enum Outcome { kInPlace, kCopied, kRefused };
-    struct Case {
-        const char* name;
-        bool shared;
-        QBObjectBase* owner;
-        int32_t flags;
-        bool copyOnWrite;
-        Outcome outcome;
-    };
-    const Case cases[] = {
+    const ArrayState cases[] = {
         {"held once", false, &selfA, 0, true, kInPlace},
         {"held once, an unnamed flag", false, &selfA, 2, true, kInPlace},
         {"held once, immutable", false, &selfA, RValueArray::kFlagImmutable, true, kRefused},
@@ -134,7 +138,7 @@ TEST_F(Arrays, InPlaceWriteDecisionForEachCountOwnerAndFlag) {
     };
     for (const auto& entry : writes) {
         const Write& write = entry.second;
-        for (const Case& c : cases) {
+        for (const ArrayState& c : cases) {
             SCOPED_TRACE(std::string(entry.first) + ": " + c.name);
             g_CurrentSelf = &selfA;
             Val mine = Undef();
@@ -397,6 +401,22 @@ TEST_F(Arrays, AnElementThatIsAPropertyReadsThroughItsGetter) {
     EXPECT_EQ(out.v.real, 104.0);
 }
 
+// A property held as an accessor takes a write through its setter, also when the value written
+// has the element's own flags and kind (the same accessor).
+TEST_F(Arrays, GeneralWriteOfAnAccessorOverAnAccessorPropertyCallsTheSetter) {
+    QBObjectBase* property = PropertyObject_Create(&selfA, RecordingGetter, RecordingSetter);
+    const Val accessor = Raw(KIND_ACCESSOR, reinterpret_cast<intptr_t>(property));
+    Val array = Undef();
+    RValue_ArrayStore(&array.v, 1, &accessor.v);
+    ASSERT_EQ(array.v.arr->items[1].kind, static_cast<uint32_t>(KIND_ACCESSOR));
+    s_recorded = {};
+    RValue_SetIndexed(&array.v, &accessor.v, &selfB, 1);
+    EXPECT_EQ(s_recorded.self, &selfA);
+    EXPECT_EQ(s_recorded.argc, 1);
+    EXPECT_EQ(s_recorded.index, 1);
+    EXPECT_EQ(array.v.arr->items[1].obj, property);
+}
+
 TEST_F(Arrays, ElementForWriteOfCompiledCode) {
     Val array = Undef();
     RValue* element = RValue_ArrayElementForWrite(&array.v, 3);
@@ -483,6 +503,113 @@ TEST_F(Arrays, StoreOfCompiledCodeOverEachPlainElementTakesTheWholeSource) {
             EXPECT_EQ(element.i64, source.v.i64);
         }
     }
+}
+
+// Every write of compiled and general code, of each kind of value, into each kind of element of
+// an array in each state it may be in, checked against a plain model of the outcome: the written
+// array's elements, the other holder's, and the counts of the records and strings they hold.
+TEST_F(Arrays, EachWriteOfEachValueIntoEachElementAndArrayMatchesTheModel) {
+    Val text = Str("held"), other = Str("new");
+    Val inner = Undef(), innerSource = Undef();
+    RValue_ArrayStoreReal(&inner.v, 0, 1);
+    RValue_ArrayStoreReal(&innerSource.v, 0, 2);
+    Val flagged = Num(3);
+    flagged.v.flags = MEMBER_WRITABLE;
+    const std::pair<const char*, Val> elements[] = {
+        {"number", Num(2)},        {"number with flags", flagged}, {"int64", I64(7)},     {"bool", Bool(true)},
+        {"undefined", Undef()},    {"unset", Unset()},             {"pointer", Ptr(&selfB)}, {"string", text},
+        {"array", inner},          {"object", Obj(&selfB)}};
+    const std::pair<const char*, Val> sources[] = {{"number", Num(5)},    {"number with flags", flagged},
+                                                   {"int64", I64(8)},     {"undefined", Undef()},
+                                                   {"string", other},     {"string held", text},
+                                                   {"array", innerSource}, {"object", Obj(&selfA)}};
+    const ArrayState states[] = {
+        {"held once, the writer's", false, &selfB, 0, true, kInPlace},
+        {"held once, another's", false, &selfA, 0, true, kInPlace},
+        {"shared, the writer's", true, &selfB, 0, true, kInPlace},
+        {"shared, another's", true, &selfA, 0, true, kCopied},
+        {"shared, another's, copy-on-write off", true, &selfA, 0, false, kInPlace},
+        {"held once, immutable", false, &selfB, RValueArray::kFlagImmutable, true, kRefused},
+    };
+    // Each writes source into element 1; the compiled store of a number takes only a plain number.
+    struct Write {
+        const char* name;
+        bool plainNumbersOnly;
+        std::function<void(RValue*, const RValue*)> run;
+    };
+    const Write writes[] = {
+        {"general", false, [&](RValue* a, const RValue* s) { RValue_SetIndexed(a, s, &selfB, 1); }},
+        {"compiled number", true, [](RValue* a, const RValue* s) { RValue_ArrayStoreReal(a, 1, s->real); }},
+        {"compiled value", false, [](RValue* a, const RValue* s) { RValue_ArrayStore(a, 1, s); }},
+        {"element handed out", false,
+         [](RValue* a, const RValue* s) {
+             RValue_Assign(RValue_ArrayElementForWrite(a, 1), s);
+             GC_PopOwnerStackOne();
+         }},
+    };
+    auto same = [](const RValue& got, const RValue& want) {
+        return got.kind == want.kind && got.flags == want.flags && got.i64 == want.i64;
+    };
+    // The counts of the strings and records the values may hold, to compare before and after.
+    auto counts = [&] {
+        return std::vector<int32_t>{text.v.str->refCount, other.v.str->refCount, inner.v.arr->refCount,
+                                    innerSource.v.arr->refCount};
+    };
+    auto heldBy = [&](const RValue& v) {
+        std::vector<int32_t> held;
+        for (const void* p : {(const void*)text.v.str, (const void*)other.v.str, (const void*)inner.v.arr,
+                              (const void*)innerSource.v.arr})
+            held.push_back(RValue_HoldsRef(&v) && v.ptr == p);
+        return held;
+    };
+    for (const Write& write : writes)
+        for (const auto& [sourceName, sourceValue] : sources)
+            for (const auto& [elementName, element] : elements)
+                for (const ArrayState& state : states) {
+                    const Val& source = sourceValue;  // a reference the report's lambda can capture
+                    if (write.plainNumbersOnly && (source.v.kind != KIND_NUMBER || source.v.flags != 0)) continue;
+                    SCOPED_TRACE(std::string(write.name) + ", " + sourceName + " into " + elementName + ", " + state.name);
+                    g_CurrentSelf = &selfA;
+                    Val mine = Undef(), ten = Num(10), thirty = Num(30);
+                    RValue_ArrayStore(&mine.v, 0, &ten.v);
+                    RValue_ArrayStore(&mine.v, 1, &element.v);
+                    RValue_ArrayStore(&mine.v, 2, &thirty.v);
+                    RValueArray* original = mine.v.arr;
+                    Val theirs = state.shared ? mine : Undef();
+                    RValue* written = state.shared ? &theirs.v : &mine.v;
+                    original->owner = state.owner;
+                    original->flags = state.flags;
+                    Array_Settle(original);
+                    g_ArrayCopyOnWrite = state.copyOnWrite;
+                    g_CurrentSelf = &selfB;
+                    const std::vector<int32_t> before = counts();
+                    const std::string report = ReportOf([&] { write.run(written, &source.v); });
+                    g_ArrayCopyOnWrite = true;
+                    g_CurrentSelf = &selfA;
+                    original->flags = 0;
+                    Array_Settle(original);
+                    EXPECT_EQ(report, state.outcome == kRefused ? "Unable to write to immutable array" : "");
+                    const RValue& want = state.outcome == kRefused ? element.v : source.v;
+                    ASSERT_EQ(written->arr == original, state.outcome != kCopied);
+                    const RValueArray* result = written->arr;
+                    ASSERT_EQ(result->length, 3);
+                    EXPECT_TRUE(same(result->items[0], ten.v));
+                    EXPECT_TRUE(same(result->items[1], want));
+                    EXPECT_TRUE(same(result->items[2], thirty.v));
+                    if (state.outcome == kCopied) {
+                        EXPECT_TRUE(same(original->items[1], element.v));  // the other holder's, as it was
+                        EXPECT_EQ(original->refCount, 1);
+                        EXPECT_EQ(result->owner, &selfB);
+                    } else {
+                        EXPECT_EQ(result->refCount, state.shared ? 2 : 1);
+                    }
+                    // The written element holds what it took; in place, what it held is released.
+                    std::vector<int32_t> expected = before;
+                    const std::vector<int32_t> taken = heldBy(result->items[1]), dropped = heldBy(element.v);
+                    for (size_t i = 0; i < expected.size(); ++i)
+                        expected[i] += taken[i] - (state.outcome == kCopied ? 0 : dropped[i]);
+                    EXPECT_EQ(counts(), expected);
+                }
 }
 
 // An array value whose kind carries a mark in its high bits is written as an array all the same.

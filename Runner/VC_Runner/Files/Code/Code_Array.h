@@ -115,9 +115,11 @@ inline void Array_CountDown(RValueArray* array) {
 // A write at index goes straight into the value's array: no copy, no growth, no report. An index
 // below the in-place length passes at once, the count, flags and length tested in one; otherwise
 // the owner is asked first, the writing self's own array being the common case of a shared one.
+// The kind is compared whole, an instruction fewer than masking it: a kind with a mark in
+// its high bits (a value as a structure stores it) takes the caller's general path.
 inline bool Array_WritableInPlace(const RValue* value, int32_t index) {
     const RValueArray* array = value->arr;
-    if (RValue_Kind(value) != KIND_ARRAY || !array) return false;
+    if (value->kind != KIND_ARRAY || !array) return false;
     if (static_cast<uint32_t>(index) < static_cast<uint32_t>(array->inPlaceLength)) [[likely]]
         return true;
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(array->length)) return false;
@@ -125,13 +127,23 @@ inline bool Array_WritableInPlace(const RValue* value, int32_t index) {
            !(array->flags & RValueArray::kFlagImmutable);
 }
 
+// An element's flags and kind as the one word they make in memory.
+constexpr uint64_t Array_TagWord(uint32_t flags, uint32_t kind) {
+    static_assert(offsetof(RValue, kind) == offsetof(RValue, flags) + sizeof(uint32_t));
+    constexpr int kKindShift = std::endian::native == std::endian::little ? 32 : 0;
+    return uint64_t(flags) << (32 - kKindShift) | uint64_t(kind) << kKindShift;
+}
+inline uint64_t Array_ElementTag(const RValue* element) {
+    uint64_t tag;
+    std::memcpy(&tag, &element->flags, sizeof tag);
+    return tag;
+}
+
 // Read field by field: a source just built field by field is read back without a stall. Flags
 // and kind are written as one word, a store fewer.
 inline void Array_CopyFields(RValue* element, const RValue* source) {
-    static_assert(offsetof(RValue, kind) == offsetof(RValue, flags) + sizeof(uint32_t));
-    constexpr int kKindShift = std::endian::native == std::endian::little ? 32 : 0;
     element->i64 = source->i64;
-    const uint64_t tag = uint64_t(source->flags) << (32 - kKindShift) | uint64_t(source->kind) << kKindShift;
+    const uint64_t tag = Array_TagWord(source->flags, source->kind);
     std::memcpy(&element->flags, &tag, sizeof tag);
 }
 // A source without a reference replaces the element, whose old value is released.
@@ -153,12 +165,23 @@ inline void RValue_ArrayStore(RValue* value, int32_t index, const RValue* source
     if (!Array_StoreInPlace(value, index, source)) RValue_ArrayStoreSlow(value, index, source);
 }
 
+// A number over an element that already is a number without flags (the common case) is the
+// payload's store alone, after one test of the element's flags and kind as one word. The call
+// is marked the cold way out, so a caller's loop keeps its values in registers around it.
 inline void RValue_ArrayStoreReal(RValue* value, int32_t index, double d) {
-    RValue number;
-    number.real = d;
-    number.flags = 0;
-    number.kind = KIND_NUMBER;
-    if (!Array_StoreInPlace(value, index, &number)) RValue_ArrayStoreRealSlow(value, index, d);
+    if (Array_WritableInPlace(value, index)) [[likely]] {
+        RValue* element = &value->arr->items[index];
+        if (Array_ElementTag(element) == Array_TagWord(0, KIND_NUMBER)) [[likely]] {
+            element->real = d;
+            return;
+        }
+        if (!RValue_HoldsRef(element)) {
+            RValue_InitReal(element, d);
+            element->flags = 0;
+            return;
+        }
+    }
+    RValue_ArrayStoreRealSlow(value, index, d);
 }
 
 inline RValue* Array_GetForWrite(RValue* value, int32_t index) {
@@ -170,16 +193,23 @@ inline RValue* Array_GetForWrite(RValue* value, int32_t index) {
 // counted reference, no object, no property (bits by the kind's low five bits, as the reference
 // test takes them).
 constexpr uint32_t kArrayPlainElementKinds = ~(KIND_REFERENCE_MASK | 1u << KIND_ACCESSOR);
+inline bool Array_PlainKind(uint32_t kind) { return (kArrayPlainElementKinds >> (kind & 31)) & 1; }
 
 // A source without a reference into an element that holds none and is no property: one kind
-// test, a plain copy. False, with nothing written, for everything else (a string or array to
-// release, an object, a property), which takes the general write.
+// test, a plain copy. An element that already has the source's flags and kind, a plain one,
+// takes the payload alone after one compare of the two as words. False, with nothing written,
+// for everything else (a string or array to release, an object, a property), which takes the
+// general write.
 inline bool RValue_SetIndexedPlain(RValue* target, const RValue* source, int32_t index) {
     if (RValue_HoldsRef(source) || !Array_WritableInPlace(target, index)) return false;
     RValue* element = &target->arr->items[index];
-    if (!((kArrayPlainElementKinds >> (element->kind & 31)) & 1)) return false;
+    const uint64_t tag = Array_TagWord(source->flags, source->kind);
+    if (Array_ElementTag(element) != tag || !Array_PlainKind(source->kind)) [[unlikely]] {
+        if (!Array_PlainKind(element->kind)) return false;
+        std::memcpy(&element->flags, &tag, sizeof tag);
+    }
     if (!target->arr->owner) [[unlikely]] target->arr->owner = g_CurrentSelf;
-    Array_CopyFields(element, source);
+    element->i64 = source->i64;
     return true;
 }
 
