@@ -50,6 +50,7 @@
     X(PFNGLTEXTURESUBIMAGE2DPROC, glTextureSubImage2D)                                    \
     X(PFNGLCOMPRESSEDTEXTURESUBIMAGE2DPROC, glCompressedTextureSubImage2D)                \
     X(PFNGLGETTEXTURESUBIMAGEPROC, glGetTextureSubImage)                                  \
+    X(PFNGLGETNAMEDBUFFERSUBDATAPROC, glGetNamedBufferSubData)                            \
     X(PFNGLTEXTUREPARAMETERIPROC, glTextureParameteri)                                    \
     X(PFNGLBINDTEXTUREUNITPROC, glBindTextureUnit)                                        \
     X(PFNGLCOPYIMAGESUBDATAPROC, glCopyImageSubData)                                      \
