@@ -478,11 +478,16 @@ protected:
         const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
         context->RSSetViewports(1, &viewport);
     }
-    void LetGoOfTarget() {
+    // The target let go and one of its size made, drawn into and cleared blue: it may have the
+    // old one's storage.
+    void MakeTargetAgain() {
         view->Release();
         target->Release();
         view = nullptr;
         target = nullptr;
+        MakeTarget(&target, &view);
+        context->OMSetRenderTargets(1, &view, nullptr);
+        context->ClearRenderTargetView(view, kBlueClear);
     }
     void MakeTarget(HostTexture2D** texture, HostRenderTargetView** targetView) {
         ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
@@ -550,29 +555,15 @@ TEST_F(GLRepeatedDrawTest, AClearAgainAndWhatFollowsSeeTheirOwnPixels) {
              targetAsPicture->Release();
          },
          false, Halves(kBlue, kBlue), true},
-        // Let go and made again at its size: the new target may have the old one's storage.
         {"MadeAgain",
-         [&] {
-             LetGoOfTarget();
-             MakeTarget(&target, &view);
-             context->OMSetRenderTargets(1, &view, nullptr);
-             context->ClearRenderTargetView(view, kBlueClear);
-         },
+         [&] { MakeTargetAgain(); },
          false, Halves(kBlue, kBlue)},
         {"MadeAgainAndDrawnTheSame",
-         [&] {
-             LetGoOfTarget();
-             MakeTarget(&target, &view);
-             context->OMSetRenderTargets(1, &view, nullptr);
-             context->ClearRenderTargetView(view, kBlueClear);
-         },
+         [&] { MakeTargetAgain(); },
          true, Halves(kWhite, kWhite)},
         {"MadeAgainAndDrawnAnew",
          [&] {
-             LetGoOfTarget();
-             MakeTarget(&target, &view);
-             context->OMSetRenderTargets(1, &view, nullptr);
-             context->ClearRenderTargetView(view, kBlueClear);
+             MakeTargetAgain();
              WriteQuad(0);
          },
          true, Halves(kWhite, kBlue)},

@@ -114,6 +114,12 @@ GLenum GL_Address(HostAddress a) {
 
 // ---- Shared device state ------------------------------------------------------------------
 
+// The uniform block bindings and texture units a program reads, as bits of those followed.
+struct GLProgramReads {
+    uint32_t blocks = 0, units = 0;
+    bool followed = true;  // false when one lies past them
+};
+
 // Everything a draw reads besides the target's own pixels: the fixed-function state, the shaders
 // and layout, the vertices' bytes, the bound constant buffers' bytes and the sampled textures (by
 // the count of writes they were at). Two draws with equal inputs write the same pixels.
@@ -167,6 +173,7 @@ struct GLDeviceState {
     HostRasterizerDesc raster{};
     float depthRange[2] = {0, 1};
     uint64_t pixelShader = 0;
+    GLProgramReads pixelReads;
     struct GLBufferObj* uniformBuffers[kTrackedUniforms] = {};
     struct GLTexName* unitTextures[kTrackedUnits] = {};
     bool samplerBound[kTrackedUnits] = {};
@@ -380,6 +387,7 @@ struct GLSamplerObj : GLObject<HostSamplerState> {
 struct GLVertexShaderObj : GLObject<HostVertexShader> {
     GLuint program = 0;
     uint64_t serial = 0;
+    GLProgramReads reads;
     ~GLVertexShaderObj() override {
         if (state->vertexShader == this) state->vertexShader = nullptr;
         state->gl->glDeleteProgram(program);
@@ -388,6 +396,7 @@ struct GLVertexShaderObj : GLObject<HostVertexShader> {
 struct PixelShaderObj : GLObject<HostPixelShader> {
     GLuint program = 0;
     uint64_t serial = 0;
+    GLProgramReads reads;
     ~PixelShaderObj() override { state->gl->glDeleteProgram(program); }
 };
 
@@ -399,6 +408,34 @@ struct GLLayoutObj : GLObject<HostInputLayout> {
         if (state->layout == this) state->layout = nullptr;
     }
 };
+
+GLProgramReads GL_ReadsOf(const HostGLFunctions& gl, GLuint program) {
+    GLProgramReads r;
+    GLint blocks = 0;
+    gl.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+    for (GLint i = 0; i < blocks; ++i) {
+        GLint binding = -1;
+        gl.glGetActiveUniformBlockiv(program, static_cast<GLuint>(i), GL_UNIFORM_BLOCK_BINDING, &binding);
+        if (binding < 0 || binding >= static_cast<GLint>(kTrackedUniforms)) r.followed = false;
+        else r.blocks |= 1u << binding;
+    }
+    // The uniforms outside blocks are the samplers (nothing sets any other): their values are units.
+    GLint uniforms = 0;
+    gl.glGetProgramInterfaceiv(program, GL_UNIFORM, GL_ACTIVE_RESOURCES, &uniforms);
+    for (GLint i = 0; i < uniforms; ++i) {
+        const GLenum properties[3] = {GL_BLOCK_INDEX, GL_LOCATION, GL_ARRAY_SIZE};
+        GLint v[3] = {-1, -1, 0};
+        gl.glGetProgramResourceiv(program, GL_UNIFORM, static_cast<GLuint>(i), 3, properties, 3, nullptr, v);
+        if (v[0] != -1 || v[1] < 0) continue;
+        for (GLint element = 0; element < v[2]; ++element) {
+            GLint unit = -1;
+            gl.glGetUniformiv(program, v[1] + element, &unit);
+            if (unit < 0 || unit >= static_cast<GLint>(kTrackedUnits)) r.followed = false;
+            else r.units |= 1u << unit;
+        }
+    }
+    return r;
+}
 
 // Compiles one stage into a separable program; vertex inputs get their locations first.
 GLuint GL_BuildProgram(GLDeviceState& s, GLenum stage, const void* code, size_t size,
@@ -985,6 +1022,7 @@ public:
         s->state = state;
         s->program = program;
         s->serial = ++state->serials;
+        s->reads = GL_ReadsOf(*state->gl, program);
         *out = s;
         return S_OK;
     }
@@ -997,6 +1035,7 @@ public:
         s->state = state;
         s->program = program;
         s->serial = ++state->serials;
+        s->reads = GL_ReadsOf(*state->gl, program);
         *out = s;
         return S_OK;
     }
@@ -1072,7 +1111,12 @@ void GL_Append(std::vector<uint8_t>& to, const void* bytes, size_t size) {
 // does not follow them all: vertices per instance or too many, a constant buffer written through
 // a map, a binding past those followed.
 std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t count, uint32_t start) {
-    if (!s.bindingsFollowed || !s.layout || !s.vertexShader || count == 0) return nullptr;
+    if (!s.bindingsFollowed || !s.layout || !s.vertexShader || count == 0 || !s.vertexShader->reads.followed ||
+        !s.pixelReads.followed)
+        return nullptr;
+    // Only what the shaders read: a binding left from another draw may hold anything.
+    const uint32_t blocks = s.vertexShader->reads.blocks | s.pixelReads.blocks;
+    const uint32_t units = s.vertexShader->reads.units | s.pixelReads.units;
     auto in = std::make_unique<GLDrawInputs>();
     in->blend = s.blend;
     std::memcpy(in->blendFactor, s.blendFactor, sizeof in->blendFactor);
@@ -1109,15 +1153,16 @@ std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t c
                                       in->vertices.data() + at);
     }
     for (uint32_t binding = 0; binding < kTrackedUniforms; ++binding) {
+        if (!(blocks >> binding & 1)) continue;
         const GLBufferObj* b = s.uniformBuffers[binding];
-        if (!b) continue;
-        if (!b->shadowKnown) return nullptr;
-        const uint32_t size = static_cast<uint32_t>(b->shadow.size());
+        if (b && !b->shadowKnown) return nullptr;
+        const uint32_t size = b ? static_cast<uint32_t>(b->shadow.size()) : 0;
         GL_Append(in->uniforms, &binding, sizeof binding);
         GL_Append(in->uniforms, &size, sizeof size);
-        GL_Append(in->uniforms, b->shadow.data(), size);
+        if (b) GL_Append(in->uniforms, b->shadow.data(), size);
     }
     for (uint32_t unit = 0; unit < kTrackedUnits; ++unit) {
+        if (!(units >> unit & 1)) continue;
         in->textures[unit] = s.unitTextures[unit] ? s.unitTextures[unit]->version : 0;
         in->samplerBound[unit] = s.samplerBound[unit];
         in->samplers[unit] = s.samplers[unit];
@@ -1286,6 +1331,7 @@ public:
         auto* s = static_cast<PixelShaderObj*>(shader);
         state->gl->glUseProgramStages(state->pipeline, GL_FRAGMENT_SHADER_BIT, s ? s->program : 0);
         state->pixelShader = s ? s->serial : 0;
+        state->pixelReads = s ? s->reads : GLProgramReads{};
     }
     void BindUniforms(uint32_t base, uint32_t count, HostBuffer* const* buffers) {
         for (uint32_t i = 0; i < count; ++i) {

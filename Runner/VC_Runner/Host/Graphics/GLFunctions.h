@@ -91,6 +91,10 @@
     X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                \
     X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                              \
     X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                                    \
+    X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, glGetActiveUniformBlockiv)                        \
+    X(PFNGLGETPROGRAMINTERFACEIVPROC, glGetProgramInterfaceiv)                            \
+    X(PFNGLGETPROGRAMRESOURCEIVPROC, glGetProgramResourceiv)                              \
+    X(PFNGLGETUNIFORMIVPROC, glGetUniformiv)                                              \
     X(PFNGLCREATEPROGRAMPIPELINESPROC, glCreateProgramPipelines)                          \
     X(PFNGLDELETEPROGRAMPIPELINESPROC, glDeleteProgramPipelines)                          \
     X(PFNGLBINDPROGRAMPIPELINEPROC, glBindProgramPipeline)                                \
