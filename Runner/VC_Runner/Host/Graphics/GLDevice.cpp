@@ -121,8 +121,9 @@ struct GLProgramReads {
 };
 
 // Everything a draw reads besides the target's own pixels: the fixed-function state, the shaders
-// and layout, the vertices' bytes, the bound constant buffers' bytes and the sampled textures (by
-// the count of writes they were at). Two draws with equal inputs write the same pixels.
+// and layout, the vertices' bytes, and of what the shaders read, the constant buffers' bytes and
+// the textures (by the count of writes they were at). Two draws with equal inputs write the same
+// pixels.
 struct GLDrawInputs {
     HostBlendDesc blend{};
     float blendFactor[4] = {};
@@ -136,7 +137,7 @@ struct GLDrawInputs {
     GLenum topology = GL_POINTS;
     uint32_t vertexCount = 0, startVertex = 0;
     std::vector<uint8_t> vertices;  // per slot read: its stride, then the bytes drawn
-    std::vector<uint8_t> uniforms;  // per bound buffer: its binding and size, then its bytes
+    std::vector<uint8_t> uniforms;  // per binding read: its number and its buffer's size, then the bytes
     uint64_t textures[kTrackedUnits] = {};
     bool samplerBound[kTrackedUnits] = {};
     HostSamplerDesc samplers[kTrackedUnits] = {};
