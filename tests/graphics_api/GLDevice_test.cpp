@@ -98,9 +98,10 @@ protected:
     HostDepthStencilState* depthState = nullptr;
     HostRasterizerState* rasterizer = nullptr;
 
-    // The target's pixels, rows top first, as read back through the staging texture.
-    std::vector<uint32_t> ReadBack() {
-        context->CopySubresourceRegion(staging, 0, 0, 0, 0, target, 0, nullptr);
+    // The pixels of the target (or of another texture of its size), rows top first, as read back
+    // through the staging texture.
+    std::vector<uint32_t> ReadBack(HostTexture2D* from = nullptr) {
+        context->CopySubresourceRegion(staging, 0, 0, 0, 0, from ? from : target, 0, nullptr);
         HostMapped mapped{};
         EXPECT_EQ(context->Map(staging, 0, HostMap::Read, 0, &mapped), S_OK);
         std::vector<uint32_t> pixels(kWidth * kHeight);
@@ -369,6 +370,224 @@ TEST_F(GLDeviceTest, InvalidDescriptionsAreRefused) {
     ASSERT_EQ(device->CheckFormatSupport(HostFormat::R8G8B8A8_UNorm, &support), S_OK);
     EXPECT_EQ(support & HOST_SUPPORT_RENDER_TARGET, HOST_SUPPORT_RENDER_TARGET);
     EXPECT_EQ(device->GetDeviceRemovedReason(), S_OK);
+}
+
+// A picture drawn whole over the target through a tint: what a draw onto a surface just cleared
+// reads, vertices, a constant buffer and a texture.
+constexpr char kPictureVertexShader[] = R"(#version 450 core
+in vec3 in_POSITION0;
+in vec2 in_TEXCOORD0;
+out gl_PerVertex { vec4 gl_Position; };
+layout(location = 1) out vec2 v_uv;
+void main() {
+    gl_Position = vec4(in_POSITION0, 1.0);
+    v_uv = in_TEXCOORD0;
+}
+)";
+constexpr char kPicturePixelShader[] = R"(#version 450 core
+layout(std140, binding = 14) uniform Tint { vec4 tint; };
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = tint * texture(picture, v_uv); }
+)";
+struct PictureVertex {
+    float x, y, z, u, v;
+};
+
+class GLRepeatedDrawTest : public GLDeviceTest {
+protected:
+    static constexpr uint32_t kWhite = 0xFFFFFFFF, kBlue = 0xFFFF0000;
+    static constexpr float kBlueClear[4] = {0, 0, 1, 1};
+    HostTexture2D* picture = nullptr;
+    HostShaderView* pictureView = nullptr;
+    HostSamplerState* sampler = nullptr;
+    HostBuffer* tint = nullptr;
+    HostBuffer* quad = nullptr;
+    HostVertexShader* pictureVs = nullptr;
+    HostPixelShader* picturePs = nullptr;
+    HostInputLayout* pictureLayout = nullptr;
+
+    void TearDown() override {
+        for (HostObject* o : std::initializer_list<HostObject*>{pictureLayout, picturePs, pictureVs, quad, tint, sampler,
+                                                                 pictureView, picture})
+            if (o) o->Release();
+        GLDeviceTest::TearDown();
+    }
+
+    // The quad from x = -1 to `right`, as the strip of four.
+    void WriteQuad(float right) {
+        const PictureVertex v[] = {{-1, 1, 0.5f, 0, 0}, {right, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {right, -1, 0.5f, 1, 1}};
+        HostMapped mapped{};
+        ASSERT_EQ(context->Map(quad, 0, HostMap::WriteDiscard, 0, &mapped), S_OK);
+        std::memcpy(mapped.data, v, sizeof v);
+        context->Unmap(quad, 0);
+    }
+    void WriteTint(float r, float g, float b) {
+        const float colour[4] = {r, g, b, 1};
+        context->UpdateSubresource(tint, 0, nullptr, colour, 0, 0);
+    }
+    void FillPicture(uint32_t colour) {
+        const std::vector<uint32_t> texels(kWidth * kHeight, colour);
+        context->UpdateSubresource(picture, 0, nullptr, texels.data(), kWidth * 4, 0);
+    }
+
+    // The white picture drawn untinted over the whole target, the draw state set.
+    void SetUpPictureDraw() {
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, &picture),
+                  S_OK);
+        ASSERT_EQ(device->CreateShaderResourceView(picture, &pictureView), S_OK);
+        HostSamplerDesc sd{};
+        sd.filter = HostFilter::MinMagMipPoint;
+        sd.addressU = sd.addressV = sd.addressW = HostAddress::Clamp;
+        sd.maxLod = 1000;
+        ASSERT_EQ(device->CreateSamplerState(sd, &sampler), S_OK);
+        ASSERT_EQ(device->CreateBuffer({16, HostUsage::Default, HOST_BIND_CONSTANT_BUFFER, 0}, nullptr, &tint), S_OK);
+        ASSERT_EQ(device->CreateBuffer({4 * sizeof(PictureVertex), HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER,
+                                        HOST_CPU_ACCESS_WRITE},
+                                       nullptr, &quad),
+                  S_OK);
+        ASSERT_EQ(device->CreateVertexShader(kPictureVertexShader, sizeof kPictureVertexShader, &pictureVs), S_OK);
+        ASSERT_EQ(device->CreatePixelShader(kPicturePixelShader, sizeof kPicturePixelShader, &picturePs), S_OK);
+        const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                                 {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 12, false, 0}};
+        ASSERT_EQ(device->CreateInputLayout(elements, 2, kPictureVertexShader, sizeof kPictureVertexShader, &pictureLayout),
+                  S_OK);
+        FillPicture(kWhite);
+        WriteTint(1, 1, 1);
+        WriteQuad(1);
+        SetRasterizer(HostCull::None);
+        HostDepthStencilDesc off{};
+        off.depthFunc = HostCompare::Always;
+        ASSERT_EQ(device->CreateDepthStencilState(off, &depthState), S_OK);
+        context->OMSetDepthStencilState(depthState, 0);
+        const uint32_t stride = sizeof(PictureVertex), offset = 0;
+        context->IASetVertexBuffers(0, 1, &quad, &stride, &offset);
+        context->IASetInputLayout(pictureLayout);
+        context->IASetPrimitiveTopology(HostTopology::TriangleStrip);
+        context->VSSetShader(pictureVs);
+        context->PSSetShader(picturePs);
+        context->PSSetConstantBuffers(0, 1, &tint);
+        context->PSSetShaderResources(0, 1, &pictureView);
+        context->PSSetSamplers(0, 1, &sampler);
+        WholeViewport();
+    }
+    void WholeViewport() {
+        const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
+        context->RSSetViewports(1, &viewport);
+    }
+    // The target let go and one of its size made, drawn into and cleared blue: it may have the
+    // old one's storage.
+    void MakeTargetAgain() {
+        view->Release();
+        target->Release();
+        view = nullptr;
+        target = nullptr;
+        MakeTarget(&target, &view);
+        context->OMSetRenderTargets(1, &view, nullptr);
+        context->ClearRenderTargetView(view, kBlueClear);
+    }
+    void MakeTarget(HostTexture2D** texture, HostRenderTargetView** targetView) {
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, texture),
+                  S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(*texture, HostFormat::Unknown, targetView), S_OK);
+    }
+    // The target's pixels: `left` in the left half (x < kWidth / 2), `right` in the other.
+    static std::vector<uint32_t> Halves(uint32_t left, uint32_t right) {
+        std::vector<uint32_t> pixels(kWidth * kHeight);
+        for (uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = i % kWidth < kWidth / 2 ? left : right;
+        return pixels;
+    }
+};
+
+// A target a clear and one draw made, cleared again with that colour: the draw that follows is
+// seen as it is drawn whatever it reads anew, and whatever comes first instead sees the clear.
+TEST_F(GLRepeatedDrawTest, AClearAgainAndWhatFollowsSeeTheirOwnPixels) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    HostTexture2D* other = nullptr;
+    HostRenderTargetView* otherView = nullptr;
+    MakeTarget(&other, &otherView);
+    if (HasFatalFailure()) return;
+    std::vector<uint32_t> corner = Halves(kBlue, kBlue);
+    corner[0] = corner[1] = corner[kWidth] = corner[kWidth + 1] = kRed;
+    const std::vector<uint32_t> reds(kWidth * kHeight, kRed);
+    HostShaderView* targetAsPicture = nullptr;
+    const struct Case {
+        const char* name;
+        std::function<void()> between;  // after the clear again, before the draw again
+        bool drawAgain;
+        std::vector<uint32_t> expected;  // the target's pixels, or `other`'s when `readOther`
+        bool readOther = false;
+    } cases[] = {
+        {"TheSameDraw", [] {}, true, Halves(kWhite, kWhite)},
+        {"NoDraw", [] {}, false, Halves(kBlue, kBlue)},
+        {"PictureUploadedAnew", [&] { FillPicture(kRed); }, true, Halves(kRed, kRed)},
+        {"TintWrittenAnew", [&] { WriteTint(1, 0, 0); }, true, Halves(kRed, kRed)},
+        {"VerticesWrittenAnew", [&] { WriteQuad(0); }, true, Halves(kWhite, kBlue)},
+        {"ViewportSetAnew",
+         [&] {
+             const HostViewport left{0, 0, kWidth / 2, kHeight, 0, 1};
+             context->RSSetViewports(1, &left);
+         },
+         true, Halves(kWhite, kBlue)},
+        {"UploadedInPart",
+         [&] {
+             const HostBox box{0, 0, 0, 2, 2, 1};
+             context->UpdateSubresource(target, 0, &box, reds.data(), kWidth * 4, 0);
+         },
+         false, corner},
+        {"CopiedWholeFrom",
+         [&] { context->CopySubresourceRegion(other, 0, 0, 0, 0, target, 0, nullptr); }, false, Halves(kBlue, kBlue),
+         true},
+        {"SampledByADrawElsewhere",
+         [&] {
+             ASSERT_EQ(device->CreateShaderResourceView(target, &targetAsPicture), S_OK);
+             context->OMSetRenderTargets(1, &otherView, nullptr);
+             context->PSSetShaderResources(0, 1, &targetAsPicture);
+             context->Draw(4, 0);
+             context->PSSetShaderResources(0, 1, &pictureView);
+             context->OMSetRenderTargets(1, &view, nullptr);
+             targetAsPicture->Release();
+         },
+         false, Halves(kBlue, kBlue), true},
+        {"MadeAgain",
+         [&] { MakeTargetAgain(); },
+         false, Halves(kBlue, kBlue)},
+        {"MadeAgainAndDrawnTheSame",
+         [&] { MakeTargetAgain(); },
+         true, Halves(kWhite, kWhite)},
+        {"MadeAgainAndDrawnAnew",
+         [&] {
+             MakeTargetAgain();
+             WriteQuad(0);
+         },
+         true, Halves(kWhite, kBlue)},
+    };
+    for (const Case& c : cases) {
+        FillPicture(kWhite);
+        WriteTint(1, 1, 1);
+        WriteQuad(1);
+        WholeViewport();
+        context->ClearRenderTargetView(otherView, kBlack);
+        context->OMSetRenderTargets(1, &view, nullptr);
+        for (int frame = 0; frame < 2; ++frame) {
+            context->ClearRenderTargetView(view, kBlueClear);
+            context->Draw(4, 0);
+        }
+        ASSERT_EQ(ReadBack(), Halves(kWhite, kWhite)) << c.name << ": drawn twice";
+        context->ClearRenderTargetView(view, kBlueClear);
+        c.between();
+        if (HasFatalFailure()) return;
+        if (c.drawAgain) context->Draw(4, 0);
+        EXPECT_EQ(ReadBack(c.readOther ? other : target), c.expected) << c.name;
+    }
+    otherView->Release();
+    other->Release();
 }
 
 TEST(GLDeviceCreation, UnknownFeatureLevelIsAnInvalidArgument) {

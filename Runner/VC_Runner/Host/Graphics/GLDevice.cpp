@@ -26,6 +26,11 @@ constexpr uint32_t kTrackedUnits = 32;
 // a surface the game makes again every frame takes the storage it had instead of new pages.
 constexpr size_t kMaxSpareTextures = 8;
 constexpr size_t kMaxSpareBytes = 16u << 20;
+// Uniform block bindings whose buffers are followed (both stages' slots).
+constexpr uint32_t kTrackedUniforms = 32;
+// A draw is remembered as a target's making only while its vertices and constant buffers are small.
+constexpr size_t kMaxRememberedVertexBytes = 16u << 10;
+constexpr uint32_t kMaxShadowedUniformBytes = 64u << 10;
 
 struct GLFormat {
     GLenum internal, format, type;
@@ -109,6 +114,36 @@ GLenum GL_Address(HostAddress a) {
 
 // ---- Shared device state ------------------------------------------------------------------
 
+// The uniform block bindings and texture units a program reads, as bits of those followed.
+struct GLProgramReads {
+    uint32_t blocks = 0, units = 0;
+    bool followed = true;  // false when one lies past them
+};
+
+// Everything a draw reads besides the target's own pixels: the fixed-function state, the shaders
+// and layout, the vertices' bytes, and of what the shaders read, the constant buffers' bytes and
+// the textures (by the count of writes they were at). Two draws with equal inputs write the same
+// pixels.
+struct GLDrawInputs {
+    HostBlendDesc blend{};
+    float blendFactor[4] = {};
+    uint32_t sampleMask = 0;
+    HostDepthStencilDesc depthStencil{};
+    uint32_t stencilRef = 0;
+    HostRasterizerDesc raster{};
+    GLint viewport[4] = {}, scissor[4] = {};
+    float depthRange[2] = {};
+    uint64_t vertexShader = 0, pixelShader = 0, layout = 0;  // serials
+    GLenum topology = GL_POINTS;
+    uint32_t vertexCount = 0, startVertex = 0;
+    std::vector<uint8_t> vertices;  // per slot read: its stride, then the bytes drawn
+    std::vector<uint8_t> uniforms;  // per binding read: its number and its buffer's size, then the bytes
+    uint64_t textures[kTrackedUnits] = {};
+    bool samplerBound[kTrackedUnits] = {};
+    HostSamplerDesc samplers[kTrackedUnits] = {};
+    bool operator==(const GLDrawInputs&) const = default;
+};
+
 struct GLDeviceState {
     std::unique_ptr<HostGLContext> context;
     HostGLFunctions* gl = nullptr;
@@ -116,7 +151,7 @@ struct GLDeviceState {
     HostFeatureLevel level = HostFeatureLevel::Level_11_0;
     GLuint vao = 0, pipeline = 0, drawFbo = 0, clearFbo = 0, readFbo = 0;
     // What the context calls need at draw and clear time.
-    struct VertexSlot { GLuint buffer; uint32_t stride, offset; } slots[kMaxVertexSlots] = {};
+    struct VertexSlot { GLuint buffer; uint32_t stride, offset, size; } slots[kMaxVertexSlots] = {};
     struct GLLayoutObj* layout = nullptr;
     struct GLVertexShaderObj* vertexShader = nullptr;
     GLenum topology = GL_POINTS;
@@ -127,17 +162,45 @@ struct GLDeviceState {
     uint8_t stencilWriteMask = 0xFF;
     uint32_t enabledAttributes = 0;
     GLint maxSamples = 1;
+    // Writes of texture pixels so far (a texture's `version` is the count at its latest) and
+    // serials of shader and layout objects: a name GL hands out again never passes for the old.
+    uint64_t writes = 0, serials = 0;
+    // What a draw reads, as last set, to tell a draw that repeats one (GLDrawInputs).
+    HostBlendDesc blend{};
+    float blendFactor[4] = {};
+    uint32_t sampleMask = 0xFFFFFFFFu;
+    HostDepthStencilDesc depthStencil{};
+    uint32_t stencilRef = 0;
+    HostRasterizerDesc raster{};
+    float depthRange[2] = {0, 1};
+    uint64_t pixelShader = 0;
+    GLProgramReads pixelReads;
+    struct GLBufferObj* uniformBuffers[kTrackedUniforms] = {};
+    struct GLTexName* unitTextures[kTrackedUnits] = {};
+    bool samplerBound[kTrackedUnits] = {};
+    HostSamplerDesc samplers[kTrackedUnits] = {};
+    // False once a texture or buffer went to a binding past those followed: no draw is remembered.
+    bool bindingsFollowed = true;
     // What the draw framebuffer's colour attachments and depth attachment hold, and the texture
     // units: a spare texture leaves them as a deleted one would.
     GLuint drawAttached[9] = {};
     // The textures behind the off-window framebuffer's colour attachments: a draw there writes them.
     struct GLTexName* drawTargets[8] = {};
     GLuint units[kTrackedUnits] = {};
+    // What made a texture's pixels when one clear and one draw did (GLTexName::madeBy), with the
+    // count of writes they are at: a spare keeps them with its storage.
+    struct Making {
+        std::shared_ptr<const GLDrawInputs> madeBy;
+        float clearedTo[4] = {};
+        HostFormat clearedAs = HostFormat::Unknown;
+        uint64_t version = 0;
+    };
     struct Spare {
         GLuint name;
         uint32_t width, height;
         HostFormat format;
         size_t bytes;
+        Making making{};
     };
     std::vector<Spare> spares;
     size_t spareBytes = 0;
@@ -177,7 +240,14 @@ struct GLObject : Base {
 
 struct GLBufferObj : GLObject<HostBuffer> {
     GLuint name = 0;
-    ~GLBufferObj() override { state->gl->glDeleteBuffers(1, &name); }
+    // A constant buffer's bytes as last written, while every write is known (updates, not maps).
+    std::vector<uint8_t> shadow;
+    bool shadowKnown = false;
+    ~GLBufferObj() override {
+        for (GLBufferObj*& bound : state->uniformBuffers)
+            if (bound == this) bound = nullptr;
+        state->gl->glDeleteBuffers(1, &name);
+    }
 };
 
 void GL_RestoreWriteMask(const GLDeviceState& s) {
@@ -240,12 +310,13 @@ bool GL_KeepSpare(GLDeviceState& s, GLuint name, const GLDeviceState::Spare& kin
     return true;
 }
 
-// A spare texture of the kind, taken out of the spares; 0 when there is none.
-GLuint GL_TakeSpare(GLDeviceState& s, const GLDeviceState::Spare& kind) {
+// A spare texture of the kind, taken out of the spares, and what made its pixels; 0 when there is none.
+GLuint GL_TakeSpare(GLDeviceState& s, const GLDeviceState::Spare& kind, GLDeviceState::Making* making) {
     for (size_t i = 0; i < s.spares.size(); ++i) {
-        const GLDeviceState::Spare& spare = s.spares[i];
+        GLDeviceState::Spare& spare = s.spares[i];
         if (spare.width != kind.width || spare.height != kind.height || spare.format != kind.format) continue;
         const GLuint name = spare.name;
+        *making = std::move(spare.making);
         s.spareBytes -= spare.bytes;
         s.spares.erase(s.spares.begin() + static_cast<std::ptrdiff_t>(i));
         return name;
@@ -265,20 +336,30 @@ struct GLTexName {
     bool holdsClear = false;
     float clearedTo[4] = {};
     HostFormat clearedAs = HostFormat::Unknown;
+    bool swapChain = false;  // a swap chain's back buffer
+    uint64_t version = 0;    // the device's count of writes at its latest write
+    // The pixels are the last clear's (clearedTo) with one draw of these inputs over it: that
+    // clear again and then the same draw leave them as they are.
+    std::shared_ptr<const GLDrawInputs> madeBy;
+    // A clear of madeBy's colour is held back: to every reader the pixels are that clear's, and
+    // it is done before anything reads or writes them but madeBy's draw, which finds them made.
+    bool clearHeldBack = false;
     // Any write but a clear: whether it leaves every alpha whole.
-    void Written(bool opaqueAfter) {
-        opaque = opaqueAfter;
-        holdsClear = false;
-    }
+    void Written(bool opaqueAfter);
     GLDeviceState::Spare kind{};
     ~GLTexName() {
         for (GLTexName*& target : state->drawTargets)
             if (target == this) target = nullptr;
+        for (GLTexName*& unit : state->unitTextures)
+            if (unit == this) unit = nullptr;
         if (state->window.texture == this) {
             GL_BindWindowFramebuffer(*state, false);
             state->window = {};
         }
-        if (name && !(spare && GL_KeepSpare(*state, name, kind))) state->gl->glDeleteTextures(1, &name);
+        if (!name) return;
+        GLDeviceState::Spare kept = kind;
+        kept.making = {madeBy, {clearedTo[0], clearedTo[1], clearedTo[2], clearedTo[3]}, clearedAs, version};
+        if (!(spare && GL_KeepSpare(*state, name, kept))) state->gl->glDeleteTextures(1, &name);
     }
 };
 
@@ -300,11 +381,14 @@ struct GLDepthStencilObj : GLObject<HostDepthStencilState> { HostDepthStencilDes
 struct GLRasterizerObj : GLObject<HostRasterizerState> { HostRasterizerDesc desc; };
 struct GLSamplerObj : GLObject<HostSamplerState> {
     GLuint name = 0;
+    HostSamplerDesc desc{};
     ~GLSamplerObj() override { state->gl->glDeleteSamplers(1, &name); }
 };
 
 struct GLVertexShaderObj : GLObject<HostVertexShader> {
     GLuint program = 0;
+    uint64_t serial = 0;
+    GLProgramReads reads;
     ~GLVertexShaderObj() override {
         if (state->vertexShader == this) state->vertexShader = nullptr;
         state->gl->glDeleteProgram(program);
@@ -312,16 +396,47 @@ struct GLVertexShaderObj : GLObject<HostVertexShader> {
 };
 struct PixelShaderObj : GLObject<HostPixelShader> {
     GLuint program = 0;
+    uint64_t serial = 0;
+    GLProgramReads reads;
     ~PixelShaderObj() override { state->gl->glDeleteProgram(program); }
 };
 
 struct GLLayoutObj : GLObject<HostInputLayout> {
     struct Attribute { GLuint location; HostInputElementDesc element; };
     std::vector<Attribute> attributes;
+    uint64_t serial = 0;
     ~GLLayoutObj() override {
         if (state->layout == this) state->layout = nullptr;
     }
 };
+
+GLProgramReads GL_ReadsOf(const HostGLFunctions& gl, GLuint program) {
+    GLProgramReads r;
+    GLint blocks = 0;
+    gl.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+    for (GLint i = 0; i < blocks; ++i) {
+        GLint binding = -1;
+        gl.glGetActiveUniformBlockiv(program, static_cast<GLuint>(i), GL_UNIFORM_BLOCK_BINDING, &binding);
+        if (binding < 0 || binding >= static_cast<GLint>(kTrackedUniforms)) r.followed = false;
+        else r.blocks |= 1u << binding;
+    }
+    // The uniforms outside blocks are the samplers (nothing sets any other): their values are units.
+    GLint uniforms = 0;
+    gl.glGetProgramInterfaceiv(program, GL_UNIFORM, GL_ACTIVE_RESOURCES, &uniforms);
+    for (GLint i = 0; i < uniforms; ++i) {
+        const GLenum properties[3] = {GL_BLOCK_INDEX, GL_LOCATION, GL_ARRAY_SIZE};
+        GLint v[3] = {-1, -1, 0};
+        gl.glGetProgramResourceiv(program, GL_UNIFORM, static_cast<GLuint>(i), 3, properties, 3, nullptr, v);
+        if (v[0] != -1 || v[1] < 0) continue;
+        for (GLint element = 0; element < v[2]; ++element) {
+            GLint unit = -1;
+            gl.glGetUniformiv(program, v[1] + element, &unit);
+            if (unit < 0 || unit >= static_cast<GLint>(kTrackedUnits)) r.followed = false;
+            else r.units |= 1u << unit;
+        }
+    }
+    return r;
+}
 
 // Compiles one stage into a separable program; vertex inputs get their locations first.
 GLuint GL_BuildProgram(GLDeviceState& s, GLenum stage, const void* code, size_t size,
@@ -391,6 +506,55 @@ void GL_ClearColour(GLDeviceState& s, GLuint fbo, const float colour[4]) {
     s.gl->glClearColor(colour[0], colour[1], colour[2], colour[3]);
     s.gl->glClear(GL_COLOR_BUFFER_BIT);
     if (!s.window.bound) s.gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.drawFbo);
+}
+
+// Clears a framebuffer's first colour buffer to `colour` as a view of `format` takes it, whatever
+// the scissor and write masks.
+void GL_ClearAttachment(GLDeviceState& s, GLuint fbo, HostFormat format, const float colour[4]) {
+    const HostGLFunctions& gl = *s.gl;
+    GLClearScope unscissored(s);
+    gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (GL_FormatOf(format).integer) {
+        const GLuint values[4] = {static_cast<GLuint>(colour[0]), static_cast<GLuint>(colour[1]),
+                                  static_cast<GLuint>(colour[2]), static_cast<GLuint>(colour[3])};
+        gl.glClearNamedFramebufferuiv(fbo, GL_COLOR, 0, values);
+    } else {
+        GL_ClearColour(s, fbo, colour);
+    }
+    GL_RestoreWriteMask(s);
+}
+
+// The clear framebuffer with the texture as its one attachment.
+GLuint GL_ClearFramebufferFor(GLDeviceState& s, GLuint texture) {
+    const HostGLFunctions& gl = *s.gl;
+    gl.glNamedFramebufferTexture(s.clearFbo, GL_COLOR_ATTACHMENT0, texture, 0);
+    gl.glNamedFramebufferTexture(s.clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+    const GLenum buffer = GL_COLOR_ATTACHMENT0;
+    gl.glNamedFramebufferDrawBuffers(s.clearFbo, 1, &buffer);
+    return s.clearFbo;
+}
+
+// Does the clear held back on the texture, as it was asked.
+void GL_ClearHeldBack(GLDeviceState& s, GLTexName& t) {
+    t.clearHeldBack = false;
+    t.madeBy.reset();
+    t.holdsClear = true;
+    t.version = ++s.writes;
+    GL_ClearAttachment(s, GL_ClearFramebufferFor(s, t.name), t.clearedAs, t.clearedTo);
+}
+
+// The texture's pixels as its readers are to see them.
+void GL_BeforeRead(GLDeviceState& s, GLTexName* t) {
+    if (t && t->clearHeldBack) GL_ClearHeldBack(s, *t);
+}
+
+void GLTexName::Written(bool opaqueAfter) {
+    // A write of part of the pixels goes over the clear held back.
+    if (clearHeldBack) GL_ClearHeldBack(*state, *this);
+    opaque = opaqueAfter;
+    holdsClear = false;
+    madeBy.reset();
+    version = ++state->writes;
 }
 
 // The back buffer's latest pixels in its texture, for a read of it as one.
@@ -540,6 +704,8 @@ public:
         const HostGLFunctions& gl = *state->gl;
         auto tex = std::make_shared<GLTexName>();
         tex->state = state;
+        tex->swapChain = true;
+        tex->version = ++state->writes;
         gl.glCreateTextures(GL_TEXTURE_2D, 1, &tex->name);
         gl.glTextureStorage2D(tex->name, 1, GL_RGBA8, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
         if (gl.glGetError() != GL_NO_ERROR) return E_OUTOFMEMORY;
@@ -691,6 +857,11 @@ public:
         if (desc.cpuAccess & HOST_CPU_ACCESS_WRITE) flags |= GL_MAP_WRITE_BIT;
         if (desc.cpuAccess & HOST_CPU_ACCESS_READ) flags |= GL_MAP_READ_BIT;
         gl.glNamedBufferStorage(b->name, desc.byteWidth, initialData, flags);
+        if ((desc.bindFlags & HOST_BIND_CONSTANT_BUFFER) && desc.byteWidth <= kMaxShadowedUniformBytes) {
+            b->shadow.assign(desc.byteWidth, 0);
+            if (initialData) std::memcpy(b->shadow.data(), initialData, desc.byteWidth);
+            b->shadowKnown = initialData != nullptr;
+        }
         if (gl.glGetError() != GL_NO_ERROR) {
             b->Release();
             return E_OUTOFMEMORY;
@@ -729,6 +900,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         t->tex = std::make_shared<GLTexName>();
         t->tex->state = state;
+        t->tex->version = ++state->writes;
         const bool multisample = desc.sampleCount > 1;
         t->tex->target = multisample ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
         // A render target's pixels are the drawing's to set (a new one is cleared before use), so
@@ -737,7 +909,17 @@ public:
                         !(desc.bindFlags & HOST_BIND_DEPTH_STENCIL) && !HostFormat_IsCompressed(desc.format);
         t->tex->kind = {0, desc.width, desc.height, desc.format,
                         static_cast<size_t>(desc.width) * desc.height * HostFormat_Size(desc.format)};
-        if (t->tex->spare) t->tex->name = GL_TakeSpare(*state, t->tex->kind);
+        if (t->tex->spare) {
+            // The storage keeps its pixels, and with them what made them.
+            GLDeviceState::Making making;
+            t->tex->name = GL_TakeSpare(*state, t->tex->kind, &making);
+            if (t->tex->name && making.madeBy) {
+                t->tex->madeBy = std::move(making.madeBy);
+                std::memcpy(t->tex->clearedTo, making.clearedTo, sizeof making.clearedTo);
+                t->tex->clearedAs = making.clearedAs;
+                t->tex->version = making.version;
+            }
+        }
         if (!t->tex->name) {
             gl.glCreateTextures(t->tex->target, 1, &t->tex->name);
             if (multisample)
@@ -808,6 +990,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         auto* s = new GLSamplerObj;
         s->state = state;
+        s->desc = d;
         gl.glCreateSamplers(1, &s->name);
         const uint32_t bits = static_cast<uint32_t>(d.filter);
         const bool aniso = d.filter == HostFilter::Anisotropic;
@@ -839,6 +1022,8 @@ public:
         auto* s = new GLVertexShaderObj;
         s->state = state;
         s->program = program;
+        s->serial = ++state->serials;
+        s->reads = GL_ReadsOf(*state->gl, program);
         *out = s;
         return S_OK;
     }
@@ -850,6 +1035,8 @@ public:
         auto* s = new PixelShaderObj;
         s->state = state;
         s->program = program;
+        s->serial = ++state->serials;
+        s->reads = GL_ReadsOf(*state->gl, program);
         *out = s;
         return S_OK;
     }
@@ -863,6 +1050,7 @@ public:
         if (HRESULT hr = HostShader_MatchLayout(inputs, elements, count, match); FAILED(hr)) return hr;
         auto* l = new GLLayoutObj;
         l->state = state;
+        l->serial = ++state->serials;
         for (size_t i = 0; i < inputs.size(); ++i) {
             GLLayoutObj::Attribute a{static_cast<GLuint>(i), elements[match[i]]};
             a.element.semanticName = nullptr;  // the caller's text need not outlive the call
@@ -905,6 +1093,84 @@ public:
     }
 };
 
+// The one colour target of the off-window framebuffer when there is no depth buffer: a texture
+// whose pixels one draw may make; else null.
+GLTexName* GL_OnlyTarget(const GLDeviceState& s) {
+    if (s.window.bound || s.drawAttached[8]) return nullptr;
+    for (int i = 1; i < 8; ++i)
+        if (s.drawTargets[i]) return nullptr;
+    GLTexName* t = s.drawTargets[0];
+    return t && !t->swapChain ? t : nullptr;
+}
+
+void GL_Append(std::vector<uint8_t>& to, const void* bytes, size_t size) {
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    to.insert(to.end(), b, b + size);
+}
+
+// The inputs of a draw of `count` vertices from `start` as the state stands; null when the device
+// does not follow them all: vertices per instance or too many, a constant buffer written through
+// a map, a binding past those followed.
+std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t count, uint32_t start) {
+    if (!s.bindingsFollowed || !s.layout || !s.vertexShader || count == 0 || !s.vertexShader->reads.followed ||
+        !s.pixelReads.followed)
+        return nullptr;
+    // Only what the shaders read: a binding left from another draw may hold anything.
+    const uint32_t blocks = s.vertexShader->reads.blocks | s.pixelReads.blocks;
+    const uint32_t units = s.vertexShader->reads.units | s.pixelReads.units;
+    auto in = std::make_unique<GLDrawInputs>();
+    in->blend = s.blend;
+    std::memcpy(in->blendFactor, s.blendFactor, sizeof in->blendFactor);
+    in->sampleMask = s.sampleMask;
+    in->depthStencil = s.depthStencil;
+    in->stencilRef = s.stencilRef;
+    in->raster = s.raster;
+    std::memcpy(in->viewport, s.viewport, sizeof in->viewport);
+    std::memcpy(in->scissor, s.scissor, sizeof in->scissor);
+    std::memcpy(in->depthRange, s.depthRange, sizeof in->depthRange);
+    in->vertexShader = s.vertexShader->serial;
+    in->pixelShader = s.pixelShader;
+    in->layout = s.layout->serial;
+    in->topology = s.topology;
+    in->vertexCount = count;
+    in->startVertex = start;
+    // Per slot the attributes read, and how far past a vertex's start the furthest one ends.
+    uint64_t extent[kMaxVertexSlots] = {};
+    for (const GLLayoutObj::Attribute& a : s.layout->attributes) {
+        if (a.element.perInstance) return nullptr;
+        const uint32_t slot = std::min<uint32_t>(a.element.inputSlot, kMaxVertexSlots - 1);
+        extent[slot] = std::max<uint64_t>(extent[slot], uint64_t{a.element.alignedByteOffset} + HostFormat_Size(a.element.format));
+    }
+    for (uint32_t slot = 0; slot < kMaxVertexSlots; ++slot) {
+        if (extent[slot] == 0) continue;
+        const GLDeviceState::VertexSlot& v = s.slots[slot];
+        const uint64_t from = v.offset + uint64_t{start} * v.stride;
+        const uint64_t bytes = uint64_t{count - 1} * v.stride + std::max<uint64_t>(v.stride, extent[slot]);
+        if (!v.buffer || from + bytes > v.size || in->vertices.size() + bytes > kMaxRememberedVertexBytes) return nullptr;
+        GL_Append(in->vertices, &v.stride, sizeof v.stride);
+        const size_t at = in->vertices.size();
+        in->vertices.resize(at + bytes);
+        s.gl->glGetNamedBufferSubData(v.buffer, static_cast<GLintptr>(from), static_cast<GLsizeiptr>(bytes),
+                                      in->vertices.data() + at);
+    }
+    for (uint32_t binding = 0; binding < kTrackedUniforms; ++binding) {
+        if (!(blocks >> binding & 1)) continue;
+        const GLBufferObj* b = s.uniformBuffers[binding];
+        if (b && !b->shadowKnown) return nullptr;
+        const uint32_t size = b ? static_cast<uint32_t>(b->shadow.size()) : 0;
+        GL_Append(in->uniforms, &binding, sizeof binding);
+        GL_Append(in->uniforms, &size, sizeof size);
+        if (b) GL_Append(in->uniforms, b->shadow.data(), size);
+    }
+    for (uint32_t unit = 0; unit < kTrackedUnits; ++unit) {
+        if (!(units >> unit & 1)) continue;
+        in->textures[unit] = s.unitTextures[unit] ? s.unitTextures[unit]->version : 0;
+        in->samplerBound[unit] = s.samplerBound[unit];
+        in->samplers[unit] = s.samplers[unit];
+    }
+    return in;
+}
+
 class GLContextObj final : public GLObject<IHostContext> {
 public:
     HRESULT Map(HostResource* resource, uint32_t subresource, HostMap mode, uint32_t, HostMapped* mapped) override {
@@ -928,6 +1194,7 @@ public:
         }
         const bool canWrite = b->desc.cpuAccess & HOST_CPU_ACCESS_WRITE, canRead = b->desc.cpuAccess & HOST_CPU_ACCESS_READ;
         if (((access & GL_MAP_WRITE_BIT) && !canWrite) || ((access & GL_MAP_READ_BIT) && !canRead)) return E_INVALIDARG;
+        if (access & GL_MAP_WRITE_BIT) b->shadowKnown = false;  // what is written through the map is not seen
         void* data = state->gl->glMapNamedBufferRange(b->name, 0, b->desc.byteWidth, access);
         if (!data) return E_OUTOFMEMORY;
         mapped->data = data;
@@ -943,8 +1210,13 @@ public:
         if (!data) return;
         if (auto* b = dynamic_cast<GLBufferObj*>(resource)) {
             const uint32_t left = box ? box->left : 0, right = box ? box->right : b->desc.byteWidth;
-            if (left < right && right <= b->desc.byteWidth)
+            if (left < right && right <= b->desc.byteWidth) {
                 state->gl->glNamedBufferSubData(b->name, left, right - left, data);
+                if (!b->shadow.empty()) {
+                    std::memcpy(b->shadow.data() + left, data, right - left);
+                    b->shadowKnown = b->shadowKnown || (left == 0 && right == b->desc.byteWidth);
+                }
+            }
             return;
         }
         auto* t = dynamic_cast<GLTextureObj*>(resource);
@@ -980,6 +1252,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         const uint32_t size = HostFormat_Size(s->desc.format);
         GL_BackBufferToTexture(*state, s->tex.get());
+        GL_BeforeRead(*state, s->tex.get());
         const GLBackBufferWrite written(*state, d->tex.get());
         // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
         if (d->tex)
@@ -1020,6 +1293,7 @@ public:
         if (!d || !s || !d->tex || !s->tex) return;
         const HostGLFunctions& gl = *state->gl;
         GL_BackBufferToTexture(*state, s->tex.get());
+        GL_BeforeRead(*state, s->tex.get());
         const GLBackBufferWrite written(*state, d->tex.get());
         d->tex->Written(false);
         gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, s->tex->name, 0);
@@ -1036,7 +1310,7 @@ public:
                             const uint32_t* offsets) override {
         for (uint32_t i = 0; i < count && slot + i < kMaxVertexSlots; ++i) {
             auto* b = static_cast<GLBufferObj*>(buffers[i]);
-            state->slots[slot + i] = {b ? b->name : 0, strides[i], offsets[i]};
+            state->slots[slot + i] = {b ? b->name : 0, strides[i], offsets[i], b ? b->desc.byteWidth : 0};
         }
     }
     void IASetPrimitiveTopology(HostTopology t) override {
@@ -1057,10 +1331,16 @@ public:
     void PSSetShader(HostPixelShader* shader) override {
         auto* s = static_cast<PixelShaderObj*>(shader);
         state->gl->glUseProgramStages(state->pipeline, GL_FRAGMENT_SHADER_BIT, s ? s->program : 0);
+        state->pixelShader = s ? s->serial : 0;
+        state->pixelReads = s ? s->reads : GLProgramReads{};
     }
     void BindUniforms(uint32_t base, uint32_t count, HostBuffer* const* buffers) {
         for (uint32_t i = 0; i < count; ++i) {
             auto* b = static_cast<GLBufferObj*>(buffers[i]);
+            if (base + i < kTrackedUniforms)
+                state->uniformBuffers[base + i] = b;
+            else if (b)
+                state->bindingsFollowed = false;
             state->gl->glBindBufferBase(GL_UNIFORM_BUFFER, base + i, b ? b->name : 0);
         }
     }
@@ -1075,16 +1355,26 @@ public:
             auto* v = static_cast<GLViewObj*>(views[i]);
             if (v) GL_BackBufferToTexture(*state, v->tex.get());
             const GLuint name = v ? v->tex->name : 0;
-            if (slot + i < kTrackedUnits)
+            if (slot + i < kTrackedUnits) {
                 state->units[slot + i] = name;
-            else if (v)
+                state->unitTextures[slot + i] = v ? v->tex.get() : nullptr;
+            } else if (v) {
                 v->tex->spare = false;
+                GL_BeforeRead(*state, v->tex.get());  // its draws are not followed: no clear is held back from here on
+                state->bindingsFollowed = false;
+            }
             state->gl->glBindTextureUnit(slot + i, name);
         }
     }
     void PSSetSamplers(uint32_t slot, uint32_t count, HostSamplerState* const* samplers) override {
         for (uint32_t i = 0; i < count; ++i) {
             auto* s = static_cast<GLSamplerObj*>(samplers[i]);
+            if (slot + i < kTrackedUnits) {
+                state->samplerBound[slot + i] = s != nullptr;
+                state->samplers[slot + i] = s ? s->desc : HostSamplerDesc{};
+            } else if (s) {
+                state->bindingsFollowed = false;
+            }
             state->gl->glBindSampler(slot + i, s ? s->name : 0);
         }
     }
@@ -1099,6 +1389,8 @@ public:
             return d;
         }();
         const HostBlendDesc& d = blend ? static_cast<GLBlendObj*>(blend)->desc : kDefault;
+        state->blend = d;
+        state->sampleMask = sampleMask;
         for (GLuint i = 0; i < 8; ++i) {
             const HostRenderTargetBlend& t = d.independentBlend ? d.target[i] : d.target[0];
             if (t.blendEnable)
@@ -1113,6 +1405,7 @@ public:
         }
         const float zero[4] = {0, 0, 0, 0};
         const float* f = factor ? factor : zero;
+        std::memcpy(state->blendFactor, f, sizeof state->blendFactor);
         gl.glBlendColor(f[0], f[1], f[2], f[3]);
         if (sampleMask == 0xFFFFFFFFu) {
             gl.glDisable(GL_SAMPLE_MASK);
@@ -1127,6 +1420,8 @@ public:
         const HostStencilFace keep{HostStencilOp::Keep, HostStencilOp::Keep, HostStencilOp::Keep, HostCompare::Always};
         const HostDepthStencilDesc fallback{true, true, HostCompare::Less, false, 0xFF, 0xFF, keep, keep};
         const HostDepthStencilDesc& d = depthStencil ? static_cast<GLDepthStencilObj*>(depthStencil)->desc : fallback;
+        state->depthStencil = d;
+        state->stencilRef = ref;
         state->depthTest = d.depthEnable;
         state->stencilTest = d.stencilEnable;
         GL_ApplyDepthStencilTests(*state);
@@ -1148,6 +1443,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         const HostRasterizerDesc fallback{HostFill::Solid, HostCull::Back, false, 0, 0, 0, true, false, false, false};
         const HostRasterizerDesc& d = rasterizer ? static_cast<GLRasterizerObj*>(rasterizer)->desc : fallback;
+        state->raster = d;
         gl.glPolygonMode(GL_FRONT_AND_BACK, d.fill == HostFill::Wireframe ? GL_LINE : GL_FILL);
         if (d.cull == HostCull::None) {
             gl.glDisable(GL_CULL_FACE);
@@ -1192,6 +1488,8 @@ public:
                                    static_cast<GLsizei>(v.height)};
         std::memcpy(state->viewport, viewport, sizeof viewport);
         GL_ApplyViewportAndScissor(*state);
+        state->depthRange[0] = v.minDepth;
+        state->depthRange[1] = v.maxDepth;
         state->gl->glDepthRange(v.minDepth, v.maxDepth);
     }
     void RSSetScissorRects(uint32_t count, const HostBounds* rects) override {
@@ -1205,16 +1503,24 @@ public:
     void ClearRenderTargetView(HostRenderTargetView* view, const float colour[4]) override {
         auto* v = static_cast<GLTargetObj*>(view);
         if (!v) return;
-        const HostGLFunctions& gl = *state->gl;
         GLDeviceState::WindowHome& w = state->window;
         // A whole clear needs none of the old pixels: the window's back buffer is cleared where
         // draws go to it now, and in the window while it is no target and the window fits.
         GLuint fbo = state->clearFbo;
         const bool backBuffer = GL_IsWindowBackBuffer(*state, v->tex.get());
         GLTexName& tex = *v->tex;
-        if (!backBuffer && tex.holdsClear && tex.clearedAs == v->format &&
-            std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0)
+        const bool sameAsLast = tex.clearedAs == v->format && std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0;
+        // Eight-bit channels hold a whole alpha exactly; wider ones may keep more than one.
+        const bool opaque = colour[3] >= 1.0f && GL_EightBitAlpha(v->format);
+        if (!backBuffer && tex.holdsClear && sameAsLast) return;
+        if (!tex.swapChain && tex.madeBy && sameAsLast && state->bindingsFollowed) {
+            tex.clearHeldBack = true;
+            tex.opaque = opaque;
             return;
+        }
+        tex.clearHeldBack = false;  // this clear covers it
+        tex.madeBy.reset();
+        tex.version = ++state->writes;
         if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
             fbo = 0;
             w.inWindow = true;
@@ -1224,26 +1530,13 @@ public:
                 w.inWindow = false;
                 w.copiesAgree = false;
             }
-            gl.glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0, v->tex->name, 0);
-            gl.glNamedFramebufferTexture(fbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
-            const GLenum buffer = GL_COLOR_ATTACHMENT0;
-            gl.glNamedFramebufferDrawBuffers(fbo, 1, &buffer);
+            fbo = GL_ClearFramebufferFor(*state, tex.name);
         }
-        // Eight-bit channels hold a whole alpha exactly; wider ones may keep more than one.
-        tex.opaque = colour[3] >= 1.0f && GL_EightBitAlpha(v->format);
+        tex.opaque = opaque;
         tex.holdsClear = true;
         std::memcpy(tex.clearedTo, colour, sizeof tex.clearedTo);
         tex.clearedAs = v->format;
-        GLClearScope unscissored(*state);
-        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        if (GL_FormatOf(v->format).integer) {
-            const GLuint values[4] = {static_cast<GLuint>(colour[0]), static_cast<GLuint>(colour[1]),
-                                      static_cast<GLuint>(colour[2]), static_cast<GLuint>(colour[3])};
-            gl.glClearNamedFramebufferuiv(fbo, GL_COLOR, 0, values);
-        } else {
-            GL_ClearColour(*state, fbo, colour);
-        }
-        GL_RestoreWriteMask(*state);
+        GL_ClearAttachment(*state, fbo, v->format, colour);
     }
 
     void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
@@ -1310,6 +1603,22 @@ public:
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
         if (!state->vertexShader) return;
+        GLDeviceState& s = *state;
+        for (GLTexName* sampled : s.unitTextures) GL_BeforeRead(s, sampled);
+        // A target whose pixels one clear and one draw made: the same clear again, held back, and
+        // then the same draw leave them as they are; a draw into it just cleared is remembered.
+        GLTexName* only = GL_OnlyTarget(s);
+        std::unique_ptr<GLDrawInputs> inputs;
+        if (only && (only->clearHeldBack || only->holdsClear)) inputs = GL_DrawInputsOf(s, vertexCount, startVertex);
+        if (only && only->clearHeldBack) {
+            if (inputs && *inputs == *only->madeBy) {
+                only->clearHeldBack = false;
+                only->opaque = false;  // as that draw left it
+                return;
+            }
+            GL_ClearHeldBack(s, *only);
+        }
+        const bool firstSinceClear = only && only->holdsClear;
         if (state->window.bound) {
             state->window.copiesAgree = false;
             state->window.texture->Written(false);
@@ -1319,6 +1628,7 @@ public:
         }
         ApplyVertexInput();
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+        if (firstSinceClear) only->madeBy = std::move(inputs);
     }
     void Flush() override { state->gl->glFlush(); }
     bool KnownOpaque(HostTexture2D* texture) override {

@@ -50,6 +50,7 @@
     X(PFNGLTEXTURESUBIMAGE2DPROC, glTextureSubImage2D)                                    \
     X(PFNGLCOMPRESSEDTEXTURESUBIMAGE2DPROC, glCompressedTextureSubImage2D)                \
     X(PFNGLGETTEXTURESUBIMAGEPROC, glGetTextureSubImage)                                  \
+    X(PFNGLGETNAMEDBUFFERSUBDATAPROC, glGetNamedBufferSubData)                            \
     X(PFNGLTEXTUREPARAMETERIPROC, glTextureParameteri)                                    \
     X(PFNGLBINDTEXTUREUNITPROC, glBindTextureUnit)                                        \
     X(PFNGLCOPYIMAGESUBDATAPROC, glCopyImageSubData)                                      \
@@ -90,6 +91,10 @@
     X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                \
     X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                              \
     X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                                    \
+    X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, glGetActiveUniformBlockiv)                        \
+    X(PFNGLGETPROGRAMINTERFACEIVPROC, glGetProgramInterfaceiv)                            \
+    X(PFNGLGETPROGRAMRESOURCEIVPROC, glGetProgramResourceiv)                              \
+    X(PFNGLGETUNIFORMIVPROC, glGetUniformiv)                                              \
     X(PFNGLCREATEPROGRAMPIPELINESPROC, glCreateProgramPipelines)                          \
     X(PFNGLDELETEPROGRAMPIPELINESPROC, glDeleteProgramPipelines)                          \
     X(PFNGLBINDPROGRAMPIPELINEPROC, glBindProgramPipeline)                                \
