@@ -1,5 +1,5 @@
-// The game file read from disk while it is loaded: its texture and audio chunks arrive on a
-// worker (one of the job workers, else a thread of the loader's own) as the records are read.
+// The game file read from disk while it is loaded: its large chunks (all but the strings) arrive
+// on a worker (one of the job workers, else a thread of the loader's own) as the records are read.
 // Every reader sees its chunk whole, the file ends up byte for byte as written, a damaged file
 // fails exactly as the same file loaded from memory, and nothing reads into a file after it is
 // replaced or freed. Also run under ThreadSanitizer.
@@ -59,6 +59,8 @@ struct Layout {
     const char* name;
     size_t imageSize, audioSize;
     bool payloadFirst;  // texture and audio chunks before the record chunks, else after them
+    int32_t tiles = 0;  // the room's tiles: enough make its chunk one the worker reads
+    int32_t tileSeed = 0;  // their first one's place
 };
 
 struct WrittenGame {
@@ -89,6 +91,7 @@ WrittenGame WriteGame(const Layout& layout) {
         room.format_version = 2;
         room.layers.resize(1);
         room.layers[0].name = "Instances";
+        for (int32_t i = 0; i < layout.tiles; ++i) room.tiles.push_back(RoomTileEntry{layout.tileSeed + i, -i, 2, (layout.tileSeed + i) % 7, 0, 16, 16, i, 10000001 + i});
         write_rooms(w, {room});
         ObjectEntry walker;
         walker.name = "walker";
@@ -390,6 +393,88 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
         StopJobWorkers();
     }
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), Game_NullChunkReader);
+}
+
+namespace {
+// The feature names as their reader read them: the texts they point at, copied as it runs.
+std::vector<std::string>& FeaturesAsRead() {
+    static std::vector<std::string> names;
+    return names;
+}
+GameChunkReader s_loaderFeatures = nullptr;  // the loader's own reader
+bool ReadFeaturesNow(const DataChunk& chunk, const DataFileView& file) {
+    const bool read = s_loaderFeatures(chunk, file);
+    for (const char* name : Game_Tables().featureNames) FeaturesAsRead().emplace_back(name ? name : "(none)");
+    return read;
+}
+}  // namespace
+
+// A room chunk large enough for the worker, before or after the texture and audio chunks: its
+// reader has it whole, and records of earlier chunks pointing far into it wait for those bytes,
+// with a worker reading beside the loader or one that starts only after the load (the loader
+// then reads every chunk itself). The load gives what the same file gives from memory.
+TEST_F(GameFileReadTest, LargeRecordChunksArriveOnTheWorkerAndLoadAsFromMemory) {
+    s_loaderFeatures = Game_GetChunkReader(GamePass::Second, DataFile_Tag("FEAT"));
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("FEAT"), ReadFeaturesNow);
+    struct Values : Outcome {
+        std::string name;
+        std::vector<std::string> features;
+        std::vector<std::tuple<float, float, int32_t, int32_t>> tiles;
+        std::vector<uint8_t> file;
+    };
+    auto load = [&](bool fromDisk, const std::vector<uint8_t>& file) {
+        Seen() = {};
+        FeaturesAsRead().clear();
+        Values v;
+        static_cast<Outcome&>(v) = LoadOnce(fromDisk, file, [&v, this] {
+            v.name = g_GameHeader.name;
+            v.features = FeaturesAsRead();
+            if (const RoomData* room = Room_Get(0))
+                for (const RoomTileData& t : room->tiles) v.tiles.emplace_back(t.x, t.y, t.left, t.id);
+            v.file = Loaded();
+        });
+        return v;
+    };
+    // Where an earlier record is aimed: nowhere (the file as written), or far into the room's tiles.
+    enum Aim { kNowhere, kRoom };
+    // Each case's room differs from the last one's: a block the read takes from the last load
+    // holds other bytes than those a record reads.
+    int32_t seed = 0;
+    for (bool payloadFirst : {true, false})
+        for (bool lateWorker : {false, true})
+            for (Aim aim : {kNowhere, kRoom})
+                for (const char* field : {"GEN8", "FEAT"}) {
+                    SCOPED_TRACE(std::string(payloadFirst ? "payload first" : "payload last") +
+                                 (lateWorker ? ", a late worker" : ", job workers") + ", aimed " +
+                                 (aim == kNowhere ? "nowhere" : "into the room") +
+                                 " from " + field);
+                    const WrittenGame game = WriteGame({"a large room", 70 << 10, 70 << 10, payloadFirst, 3000, seed += 5});
+                    ASSERT_GT(mutate::get_u32(game.file, mutate::find_chunk(game.file, "ROOM") - 4), 64u << 10);
+                    const uint32_t tileList = mutate::get_u32(game.file, FirstRoom(game.file) + 52);
+                    const uint32_t lastTile = mutate::get_u32(game.file, tileList + 4 * 3000);
+                    g_JobManager = new JobManager();
+                    g_JobManager->Init(2);
+                    if (!lateWorker) g_JobManager->StartThreads();
+                    std::vector<uint8_t> file = game.file;
+                    // The game name (first pass) or the first feature name.
+                    const uint32_t at = mutate::find_chunk(file, field) + (field[0] == 'G' ? 40 : 4);
+                    if (aim == kRoom) mutate::set_u32(file, at, lastTile);
+                    const Values disk = load(true, file);
+                    const Values memory = load(false, file);
+                    if (lateWorker) g_JobManager->StartThreads();
+                    StopJobWorkers();
+                    EXPECT_TRUE(memory.loaded) << memory.error;
+                    ASSERT_EQ(memory.tiles.size(), 3000u);
+                    EXPECT_EQ(disk.loaded, memory.loaded);
+                    EXPECT_EQ(disk.error, memory.error);
+                    EXPECT_EQ(disk.console, memory.console);
+                    EXPECT_EQ(disk.name, memory.name);
+                    EXPECT_EQ(disk.features, memory.features);
+                    EXPECT_EQ(disk.tiles, memory.tiles);
+                    EXPECT_TRUE(disk.file == memory.file);
+                    if (aim == kNowhere) EXPECT_TRUE(disk.file == game.image);
+                }
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("FEAT"), s_loaderFeatures);
 }
 
 // ---- The objects' events linked beside the later chunks ----------------------------------------

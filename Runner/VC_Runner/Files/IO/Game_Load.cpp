@@ -30,15 +30,15 @@ constexpr int32_t kMaxUserVariables = 1 << 24;
 // Offsets inside the file are 32-bit and sizes are printed as int: no real game comes near this.
 constexpr size_t kMaxGameFileSize = kLoadSaveMaxWholeFile;
 
-// Texture and audio chunks at least this large are read on a worker while the records are
-// read: they are most of a game's file and only their own readers look inside them.
+// Chunks at least this large are read on a worker while the records are read: each reader
+// waits for its own chunk, which the worker, reading in file order, has mostly read by then.
+// The strings stay with the loader: every record's names point into them, from the first pass
+// on, and the worker reaches the end of the file last.
 constexpr uint32_t kPayloadReadMin = 64 << 10;
 // At most this many chunks go to workers; the loader reads any others itself.
-constexpr size_t kPayloadChunksMax = 8;
+constexpr size_t kPayloadChunksMax = 16;
 
-bool LoadIsPayloadChunk(uint32_t tag, uint32_t size) {
-    return size >= kPayloadReadMin && (tag == DataFile_Tag("TXTR") || tag == DataFile_Tag("AUDO"));
-}
+bool LoadIsPayloadChunk(uint32_t tag, uint32_t size) { return size >= kPayloadReadMin && tag != DataFile_Tag("STRG"); }
 
 // The game file's descriptor, closed by the last of the loader and the workers to let go.
 struct SharedFile {
@@ -89,6 +89,13 @@ struct PayloadSpans {
         chunkCount.store(k + 1, std::memory_order_release);
         added.store(c.first + c.Spans());
         return !working.exchange(true);
+    }
+    // Whether every span of chunk k is in (none waiting, none failed).
+    bool In(uint32_t k) const {
+        const Chunk& c = chunks[k];
+        for (uint32_t i = 0; i < c.Spans(); ++i)
+            if (c.state[i].load(std::memory_order_acquire) != kIn) return false;
+        return true;
     }
     // Reads the next span nobody has taken; false when none is left.
     bool TakeOne() {
@@ -188,6 +195,25 @@ struct PayloadRead {
             if (r.begin < end && begin < r.end && !reading->Await(k, begin, end)) failed = true;
         }
         return !failed;
+    }
+
+    // A reader's own chunk [begin, end) in before it runs, and the chunks found whole out of the
+    // hull, so that the readers' accesses of them pass the check's two compares, not the wait.
+    bool AwaitChunk(uint64_t begin, uint64_t end) {
+        if (!Await(begin, end)) return false;
+        const uint32_t count = reading ? reading->chunkCount.load(std::memory_order_relaxed) : 0;
+        Range left = kNothing;
+        for (uint32_t k = 0; k < count; ++k) {
+            const Range& r = reading->chunks[k].range;
+            if (r.begin < hull.end && hull.begin < r.end && !reading->In(k))
+                left = {std::min(left.begin, r.begin), std::max(left.end, r.end)};
+        }
+        if (left.begin != hull.begin || left.end != hull.end) {
+            hull = left;
+            if (hull.begin < hull.end) DataFile_SetArriving(block + hull.begin, block + hull.end, AwaitArriving);
+            else DataFile_SetArriving(nullptr, nullptr, nullptr);
+        }
+        return true;
     }
 
     // Every chunk in and the workers done: the block is whole unless this returns false.
@@ -492,9 +518,13 @@ bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
         }
         if (s_load.awaitAtChunksEnd && it->second != Game_NullChunkReader && !LoadReaderLeavesObjects(chunk.tag))
             LoadAwaitBeside();
-        // A reader that checks its accesses waits only for the bytes it reaches, even in its own chunk.
+        // A reader that checks its accesses has its own chunk in first (the first pass's readers
+        // read a few words: only those they reach), and waits for any other bytes it reaches.
         if (data == s_load.payload.block && it->second != Game_NullChunkReader &&
-            !(LoadReaderChecksAccess(chunk.tag) ? !s_load.payload.failed : s_load.payload.Finish()))
+            !(LoadReaderChecksAccess(chunk.tag)
+                  ? (pass == GamePass::First || s_load.payload.AwaitChunk(chunk.offset, uint64_t(chunk.offset) + chunk.size)) &&
+                        !s_load.payload.failed
+                  : s_load.payload.Finish()))
             return LoadReadFailed();
         if (!it->second(chunk, file)) {
             if (s_load.error.empty())
