@@ -66,10 +66,7 @@ protected:
         ASSERT_EQ(context->Map(buffer, 0, HostMap::WriteDiscard, 0, &mapped), S_OK);
         std::memcpy(mapped.data, vertices, sizeof vertices);
         context->Unmap(buffer, 0);
-        HostDepthStencilDesc always{};
-        always.depthFunc = HostCompare::Always;
-        ASSERT_EQ(device->CreateDepthStencilState(always, &depthState), S_OK);
-        context->OMSetDepthStencilState(depthState, 0);
+        DepthAlways();
         const uint32_t stride = sizeof(ColourVertex), offset = 0;
         context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
         context->IASetInputLayout(layout);
@@ -79,6 +76,14 @@ protected:
         context->OMSetRenderTargets(1, &view, nullptr);
         const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
         context->RSSetViewports(1, &viewport);
+    }
+
+    // Depth testing that always passes (the fixture releases the state).
+    void DepthAlways() {
+        HostDepthStencilDesc always{};
+        always.depthFunc = HostCompare::Always;
+        ASSERT_EQ(device->CreateDepthStencilState(always, &depthState), S_OK);
+        context->OMSetDepthStencilState(depthState, 0);
     }
 
     void SetRasterizer(HostCull cull) {
@@ -459,10 +464,7 @@ protected:
         WriteTint(1, 1, 1);
         WriteQuad(1);
         SetRasterizer(HostCull::None);
-        HostDepthStencilDesc off{};
-        off.depthFunc = HostCompare::Always;
-        ASSERT_EQ(device->CreateDepthStencilState(off, &depthState), S_OK);
-        context->OMSetDepthStencilState(depthState, 0);
+        DepthAlways();
         const uint32_t stride = sizeof(PictureVertex), offset = 0;
         context->IASetVertexBuffers(0, 1, &quad, &stride, &offset);
         context->IASetInputLayout(pictureLayout);

@@ -121,6 +121,13 @@ struct Outcome {
     bool loaded;
     std::string error, reported, console;
 };
+// The disk load's outcome is the memory load's: loaded or not, the error, the report, the console.
+void ExpectSameOutcome(const Outcome& disk, const Outcome& memory) {
+    EXPECT_EQ(disk.loaded, memory.loaded);
+    EXPECT_EQ(disk.error, memory.error);
+    EXPECT_EQ(disk.reported, memory.reported);
+    EXPECT_EQ(disk.console, memory.console);
+}
 
 // The loader fixture with a game folder, the seeing readers and, when asked, job workers.
 class GameFileReadTest : public LoaderTest {
@@ -274,10 +281,7 @@ TEST_F(GameFileReadTest, ADamagedFileFailsAsTheSameFileFromMemory) {
             const Outcome disk = LoadOnce(true, file);
             EXPECT_FALSE(memory.loaded);
             EXPECT_FALSE(memory.error.empty());
-            EXPECT_EQ(disk.loaded, memory.loaded);
-            EXPECT_EQ(disk.error, memory.error);
-            EXPECT_EQ(disk.reported, memory.reported);
-            EXPECT_EQ(disk.console, memory.console);
+            ExpectSameOutcome(disk, memory);
         }
     }
 }
@@ -379,10 +383,7 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
             const NeedFault<Game_Services, &GameLoaderServices::textureCreate> creator{c.creator ? SeeImage : nullptr};
             const Values memory = load(false, file);
             const Values disk = load(true, file);
-            EXPECT_EQ(disk.loaded, memory.loaded);
-            EXPECT_EQ(disk.error, memory.error);
-            EXPECT_EQ(disk.reported, memory.reported);
-            EXPECT_EQ(disk.console, memory.console);
+            ExpectSameOutcome(disk, memory);
             EXPECT_EQ(disk.name, memory.name);
             EXPECT_EQ(disk.room, memory.room);
             EXPECT_EQ(disk.features, memory.features);
@@ -465,9 +466,7 @@ TEST_F(GameFileReadTest, LargeRecordChunksArriveOnTheWorkerAndLoadAsFromMemory) 
                     StopJobWorkers();
                     EXPECT_TRUE(memory.loaded) << memory.error;
                     ASSERT_EQ(memory.tiles.size(), 3000u);
-                    EXPECT_EQ(disk.loaded, memory.loaded);
-                    EXPECT_EQ(disk.error, memory.error);
-                    EXPECT_EQ(disk.console, memory.console);
+                    ExpectSameOutcome(disk, memory);
                     EXPECT_EQ(disk.name, memory.name);
                     EXPECT_EQ(disk.features, memory.features);
                     EXPECT_EQ(disk.tiles, memory.tiles);
