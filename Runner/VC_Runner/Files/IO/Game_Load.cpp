@@ -162,6 +162,13 @@ struct PayloadRead {
     // A reader reached [p, p + n) of the file: a failure to arrive shows when the pass ends.
     static void AwaitArriving(const uint8_t* p, size_t n);
 
+    // Readers that reach the bytes of `to` wait for them first; an empty range waits for none.
+    void SetHull(Range to) {
+        hull = to;
+        if (hull.begin < hull.end) DataFile_SetArriving(block + hull.begin, block + hull.end, AwaitArriving);
+        else DataFile_SetArriving(nullptr, nullptr, nullptr);
+    }
+
     // Starts reading one chunk's bytes on a worker (at most kPayloadChunksMax chunks a block).
     void Start(const std::shared_ptr<SharedFile>& file, uint8_t* into, Range bytes) {
         if (block != into) {
@@ -170,9 +177,7 @@ struct PayloadRead {
             failed = false;
         }
         if (!reading) reading = std::make_shared<PayloadSpans>(file, into);
-        // Readers that reach these bytes wait for them first.
-        hull = {std::min(hull.begin, bytes.begin), std::max(hull.end, bytes.end)};
-        DataFile_SetArriving(block + hull.begin, block + hull.end, AwaitArriving);
+        SetHull({std::min(hull.begin, bytes.begin), std::max(hull.end, bytes.end)});
         if (!reading->Add(bytes)) return;  // the running worker takes it
         if (g_JobManager) {
             auto* owner = new std::shared_ptr<PayloadSpans>(reading);
@@ -208,19 +213,14 @@ struct PayloadRead {
             if (r.begin < hull.end && hull.begin < r.end && !reading->In(k))
                 left = {std::min(left.begin, r.begin), std::max(left.end, r.end)};
         }
-        if (left.begin != hull.begin || left.end != hull.end) {
-            hull = left;
-            if (hull.begin < hull.end) DataFile_SetArriving(block + hull.begin, block + hull.end, AwaitArriving);
-            else DataFile_SetArriving(nullptr, nullptr, nullptr);
-        }
+        if (left.begin != hull.begin || left.end != hull.end) SetHull(left);
         return true;
     }
 
     // Every chunk in and the workers done: the block is whole unless this returns false.
     bool Finish() {
         if (reading) {
-            DataFile_SetArriving(nullptr, nullptr, nullptr);
-            hull = kNothing;
+            SetHull(kNothing);
             failed = !Await(0, UINT64_MAX) || failed;
         }
         for (std::thread& worker : workers) worker.join();

@@ -120,19 +120,25 @@ struct GLProgramReads {
     bool followed = true;  // false when one lies past them
 };
 
+// The fixed-function state a draw reads, as the context calls last set it.
+struct GLFixedState {
+    HostBlendDesc blend{};
+    float blendFactor[4] = {};
+    uint32_t sampleMask = 0xFFFFFFFFu;
+    HostDepthStencilDesc depthStencil{};
+    uint32_t stencilRef = 0;
+    HostRasterizerDesc raster{};
+    float depthRange[2] = {0, 1};
+    bool operator==(const GLFixedState&) const = default;
+};
+
 // Everything a draw reads besides the target's own pixels: the fixed-function state, the shaders
 // and layout, the vertices' bytes, and of what the shaders read, the constant buffers' bytes and
 // the textures (by the count of writes they were at). Two draws with equal inputs write the same
 // pixels.
 struct GLDrawInputs {
-    HostBlendDesc blend{};
-    float blendFactor[4] = {};
-    uint32_t sampleMask = 0;
-    HostDepthStencilDesc depthStencil{};
-    uint32_t stencilRef = 0;
-    HostRasterizerDesc raster{};
+    GLFixedState fixed;
     GLint viewport[4] = {}, scissor[4] = {};
-    float depthRange[2] = {};
     uint64_t vertexShader = 0, pixelShader = 0, layout = 0;  // serials
     GLenum topology = GL_POINTS;
     uint32_t vertexCount = 0, startVertex = 0;
@@ -166,13 +172,7 @@ struct GLDeviceState {
     // serials of shader and layout objects: a name GL hands out again never passes for the old.
     uint64_t writes = 0, serials = 0;
     // What a draw reads, as last set, to tell a draw that repeats one (GLDrawInputs).
-    HostBlendDesc blend{};
-    float blendFactor[4] = {};
-    uint32_t sampleMask = 0xFFFFFFFFu;
-    HostDepthStencilDesc depthStencil{};
-    uint32_t stencilRef = 0;
-    HostRasterizerDesc raster{};
-    float depthRange[2] = {0, 1};
+    GLFixedState fixed;
     uint64_t pixelShader = 0;
     GLProgramReads pixelReads;
     struct GLBufferObj* uniformBuffers[kTrackedUniforms] = {};
@@ -1119,15 +1119,9 @@ std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t c
     const uint32_t blocks = s.vertexShader->reads.blocks | s.pixelReads.blocks;
     const uint32_t units = s.vertexShader->reads.units | s.pixelReads.units;
     auto in = std::make_unique<GLDrawInputs>();
-    in->blend = s.blend;
-    std::memcpy(in->blendFactor, s.blendFactor, sizeof in->blendFactor);
-    in->sampleMask = s.sampleMask;
-    in->depthStencil = s.depthStencil;
-    in->stencilRef = s.stencilRef;
-    in->raster = s.raster;
+    in->fixed = s.fixed;
     std::memcpy(in->viewport, s.viewport, sizeof in->viewport);
     std::memcpy(in->scissor, s.scissor, sizeof in->scissor);
-    std::memcpy(in->depthRange, s.depthRange, sizeof in->depthRange);
     in->vertexShader = s.vertexShader->serial;
     in->pixelShader = s.pixelShader;
     in->layout = s.layout->serial;
@@ -1389,8 +1383,8 @@ public:
             return d;
         }();
         const HostBlendDesc& d = blend ? static_cast<GLBlendObj*>(blend)->desc : kDefault;
-        state->blend = d;
-        state->sampleMask = sampleMask;
+        state->fixed.blend = d;
+        state->fixed.sampleMask = sampleMask;
         for (GLuint i = 0; i < 8; ++i) {
             const HostRenderTargetBlend& t = d.independentBlend ? d.target[i] : d.target[0];
             if (t.blendEnable)
@@ -1405,7 +1399,7 @@ public:
         }
         const float zero[4] = {0, 0, 0, 0};
         const float* f = factor ? factor : zero;
-        std::memcpy(state->blendFactor, f, sizeof state->blendFactor);
+        std::memcpy(state->fixed.blendFactor, f, sizeof state->fixed.blendFactor);
         gl.glBlendColor(f[0], f[1], f[2], f[3]);
         if (sampleMask == 0xFFFFFFFFu) {
             gl.glDisable(GL_SAMPLE_MASK);
@@ -1420,8 +1414,8 @@ public:
         const HostStencilFace keep{HostStencilOp::Keep, HostStencilOp::Keep, HostStencilOp::Keep, HostCompare::Always};
         const HostDepthStencilDesc fallback{true, true, HostCompare::Less, false, 0xFF, 0xFF, keep, keep};
         const HostDepthStencilDesc& d = depthStencil ? static_cast<GLDepthStencilObj*>(depthStencil)->desc : fallback;
-        state->depthStencil = d;
-        state->stencilRef = ref;
+        state->fixed.depthStencil = d;
+        state->fixed.stencilRef = ref;
         state->depthTest = d.depthEnable;
         state->stencilTest = d.stencilEnable;
         GL_ApplyDepthStencilTests(*state);
@@ -1443,7 +1437,7 @@ public:
         const HostGLFunctions& gl = *state->gl;
         const HostRasterizerDesc fallback{HostFill::Solid, HostCull::Back, false, 0, 0, 0, true, false, false, false};
         const HostRasterizerDesc& d = rasterizer ? static_cast<GLRasterizerObj*>(rasterizer)->desc : fallback;
-        state->raster = d;
+        state->fixed.raster = d;
         gl.glPolygonMode(GL_FRONT_AND_BACK, d.fill == HostFill::Wireframe ? GL_LINE : GL_FILL);
         if (d.cull == HostCull::None) {
             gl.glDisable(GL_CULL_FACE);
@@ -1488,8 +1482,8 @@ public:
                                    static_cast<GLsizei>(v.height)};
         std::memcpy(state->viewport, viewport, sizeof viewport);
         GL_ApplyViewportAndScissor(*state);
-        state->depthRange[0] = v.minDepth;
-        state->depthRange[1] = v.maxDepth;
+        state->fixed.depthRange[0] = v.minDepth;
+        state->fixed.depthRange[1] = v.maxDepth;
         state->gl->glDepthRange(v.minDepth, v.maxDepth);
     }
     void RSSetScissorRects(uint32_t count, const HostBounds* rects) override {
