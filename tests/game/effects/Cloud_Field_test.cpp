@@ -56,6 +56,7 @@ TEST_F(CloudField, TheShaderPaintsTheTileFromTheClock) {
                       return Value();
                   }},
                  {"draw_sprite_stretched", nullptr}});
+    const double before = txl::BuiltinGlobal(v::current_time).Real();
     Run(field, kDraw, 0);
     ASSERT_EQ(calls.Of("shader_set").size(), 1u);
     EXPECT_EQ(calls.Of("shader_set")[0][0].Real(), kCloudShader);
@@ -70,8 +71,11 @@ TEST_F(CloudField, TheShaderPaintsTheTileFromTheClock) {
         clock[names.at(uniforms[k][0].Real())] = clocks[k];
     }
     EXPECT_EQ(sent.at("u_sparsity"), 0.45);
-    // The clock is read just before the call: at most a millisecond apart.
-    EXPECT_NEAR(sent.at("u_time"), clock.at("u_time") / 5000, 1.0 / 5000) << "current_time / 5000";
+    // The clock is read between the draw's start and the call (a loaded machine may take more
+    // than a millisecond between them).
+    constexpr double kRounding = 1e-12;
+    EXPECT_LE(before / 5000, sent.at("u_time") + kRounding) << "current_time / 5000";
+    EXPECT_LE(sent.at("u_time"), clock.at("u_time") / 5000 + kRounding) << "current_time / 5000";
     const auto stretched = calls.Of("draw_sprite_stretched");
     ASSERT_EQ(stretched.size(), 2u);
     EXPECT_EQ(Numbers(stretched[0]), (std::vector<double>{kCloudSprite, 0, 0, 0, 480, 360}));
