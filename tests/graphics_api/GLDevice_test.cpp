@@ -592,6 +592,89 @@ TEST_F(GLRepeatedDrawTest, AClearAgainAndWhatFollowsSeeTheirOwnPixels) {
     other->Release();
 }
 
+// A picture four times the target's size each way drawn over it, so every pixel minifies by four:
+// the sampler's filters and mipmaps decide what it reads, whichever of the picture and the sampler
+// is bound last. Level 0 has black even and white odd columns, so a pixel's centre lies on an edge
+// between black and white (a nearest filter takes the black, a linear one the grey between); every
+// later level is red.
+TEST_F(GLRepeatedDrawTest, AMinifiedPictureReadsItsMipmapsOrItsOneLevelAsTheSamplerFilters) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    constexpr uint32_t kScale = 4, kGrey = 0xFF7F7F7F;
+    const auto grey = [](uint32_t pixel) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (const uint32_t c = pixel >> shift & 0xFF; c < 0x7F || c > 0x80) return false;
+        return pixel >> 24 == 0xFF;
+    };
+    const struct Case {
+        HostFilter filter;
+        uint32_t levels;
+        uint32_t expected;  // kGrey: half way between black and white
+    } cases[] = {
+        {HostFilter::MinMagMipPoint, 1, kOpaqueBlack},
+        {HostFilter::MinMagPointMipLinear, 1, kOpaqueBlack},
+        {HostFilter::MinMagMipLinear, 1, kGrey},
+        {HostFilter::MinMagLinearMipPoint, 1, kGrey},
+        {HostFilter::MinLinearMagPointMipLinear, 1, kGrey},
+        {HostFilter::MinPointMagLinearMipPoint, 1, kOpaqueBlack},
+        {HostFilter::MinMagMipPoint, 3, kRed},
+        {HostFilter::MinMagPointMipLinear, 3, kRed},
+        {HostFilter::MinMagMipLinear, 3, kRed},
+        {HostFilter::MinMagLinearMipPoint, 3, kRed},
+    };
+    const uint32_t w = kWidth * kScale, h = kHeight * kScale;
+    context->OMSetRenderTargets(1, &view, nullptr);
+    for (const Case& c : cases) {
+        const std::string name = "filter " + std::to_string(static_cast<uint32_t>(c.filter)) + ", " +
+                                 std::to_string(c.levels) + " level(s)";
+        HostTexture2D* big = nullptr;
+        HostShaderView* bigView = nullptr;
+        HostSamplerState* minifying = nullptr;
+        ASSERT_EQ(device->CreateTexture2D({w, h, c.levels, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, &big),
+                  S_OK);
+        ASSERT_EQ(device->CreateShaderResourceView(big, &bigView), S_OK);
+        std::vector<uint32_t> texels(w * h);
+        for (uint32_t i = 0; i < texels.size(); ++i) texels[i] = i % 2 ? kWhite : kOpaqueBlack;
+        context->UpdateSubresource(big, 0, nullptr, texels.data(), w * 4, 0);
+        for (uint32_t level = 1; level < c.levels; ++level) {
+            const std::vector<uint32_t> reds((w >> level) * (h >> level), kRed);
+            context->UpdateSubresource(big, level, nullptr, reds.data(), (w >> level) * 4, 0);
+        }
+        HostSamplerDesc sd{};
+        sd.filter = c.filter;
+        sd.addressU = sd.addressV = sd.addressW = HostAddress::Clamp;
+        sd.maxLod = 1000;
+        ASSERT_EQ(device->CreateSamplerState(sd, &minifying), S_OK);
+        for (const bool samplerFirst : {true, false}) {
+            // The other binding first holds the one-level picture or the point sampler.
+            context->PSSetShaderResources(0, 1, &pictureView);
+            context->PSSetSamplers(0, 1, &sampler);
+            if (samplerFirst) context->PSSetSamplers(0, 1, &minifying);
+            context->PSSetShaderResources(0, 1, &bigView);
+            if (!samplerFirst) context->PSSetSamplers(0, 1, &minifying);
+            // Cleared apart, so the second draw is no repeat of what made the target.
+            context->ClearRenderTargetView(view, samplerFirst ? kBlueClear : kBlack);
+            context->Draw(4, 0);
+            const std::vector<uint32_t> pixels = ReadBack();
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const bool ok = c.expected == kGrey ? grey(pixels[i]) : pixels[i] == c.expected;
+                if (!ok) {
+                    ADD_FAILURE() << name << (samplerFirst ? ", sampler bound first" : ", picture bound first")
+                                  << ": pixel " << i << " is " << std::hex << pixels[i];
+                    break;
+                }
+            }
+        }
+        context->PSSetShaderResources(0, 1, &pictureView);
+        context->PSSetSamplers(0, 1, &sampler);
+        minifying->Release();
+        bigView->Release();
+        big->Release();
+    }
+}
+
 TEST(GLDeviceCreation, UnknownFeatureLevelIsAnInvalidArgument) {
     const HostFeatureLevel bogus[] = {static_cast<HostFeatureLevel>(0xC000)};
     IHostDevice* device = nullptr;

@@ -177,6 +177,7 @@ struct GLDeviceState {
     GLProgramReads pixelReads;
     struct GLBufferObj* uniformBuffers[kTrackedUniforms] = {};
     struct GLTexName* unitTextures[kTrackedUnits] = {};
+    struct GLSamplerObj* unitSamplers[kTrackedUnits] = {};
     bool samplerBound[kTrackedUnits] = {};
     HostSamplerDesc samplers[kTrackedUnits] = {};
     // False once a texture or buffer went to a binding past those followed: no draw is remembered.
@@ -337,6 +338,7 @@ struct GLTexName {
     float clearedTo[4] = {};
     HostFormat clearedAs = HostFormat::Unknown;
     bool swapChain = false;  // a swap chain's back buffer
+    uint32_t levels = 1;
     uint64_t version = 0;    // the device's count of writes at its latest write
     // The pixels are the last clear's (clearedTo) with one draw of these inputs over it: that
     // clear again and then the same draw leave them as they are.
@@ -381,9 +383,27 @@ struct GLDepthStencilObj : GLObject<HostDepthStencilState> { HostDepthStencilDes
 struct GLRasterizerObj : GLObject<HostRasterizerState> { HostRasterizerDesc desc; };
 struct GLSamplerObj : GLObject<HostSamplerState> {
     GLuint name = 0;
+    // The same sampling without mipmaps, where minification and magnification filter alike (0
+    // otherwise): on a texture of one level it reads what `name` reads, as both levels a mipmap
+    // filter picks are that level and either filter is the same one, and the rasteriser skips
+    // the level of detail it would work out for every pixel.
+    GLuint baseOnly = 0;
     HostSamplerDesc desc{};
-    ~GLSamplerObj() override { state->gl->glDeleteSamplers(1, &name); }
+    ~GLSamplerObj() override {
+        for (GLSamplerObj*& bound : state->unitSamplers)
+            if (bound == this) bound = nullptr;
+        const GLuint names[2] = {name, baseOnly};
+        state->gl->glDeleteSamplers(baseOnly ? 2 : 1, names);
+    }
 };
+
+// The unit's sampler as GL gets it: the one without mipmaps while the texture there has one level.
+void GL_BindUnitSampler(const GLDeviceState& s, uint32_t unit) {
+    const GLSamplerObj* sampler = s.unitSamplers[unit];
+    const GLTexName* texture = s.unitTextures[unit];
+    const bool baseOnly = sampler && sampler->baseOnly && texture && texture->levels == 1;
+    s.gl->glBindSampler(unit, sampler ? (baseOnly ? sampler->baseOnly : sampler->name) : 0);
+}
 
 struct GLVertexShaderObj : GLObject<HostVertexShader> {
     GLuint program = 0;
@@ -901,6 +921,7 @@ public:
         t->tex = std::make_shared<GLTexName>();
         t->tex->state = state;
         t->tex->version = ++state->writes;
+        t->tex->levels = levels;
         const bool multisample = desc.sampleCount > 1;
         t->tex->target = multisample ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
         // A render target's pixels are the drawing's to set (a new one is cleared before use), so
@@ -991,23 +1012,31 @@ public:
         auto* s = new GLSamplerObj;
         s->state = state;
         s->desc = d;
-        gl.glCreateSamplers(1, &s->name);
         const uint32_t bits = static_cast<uint32_t>(d.filter);
         const bool aniso = d.filter == HostFilter::Anisotropic;
         const bool minLinear = aniso || (bits & 0x10), magLinear = aniso || (bits & 0x04), mipLinear = aniso || (bits & 0x01);
         const GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                            : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-        gl.glSamplerParameteri(s->name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-        gl.glSamplerParameteri(s->name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-        gl.glSamplerParameteri(s->name, GL_TEXTURE_WRAP_S, static_cast<GLint>(GL_Address(d.addressU)));
-        gl.glSamplerParameteri(s->name, GL_TEXTURE_WRAP_T, static_cast<GLint>(GL_Address(d.addressV)));
-        gl.glSamplerParameteri(s->name, GL_TEXTURE_WRAP_R, static_cast<GLint>(GL_Address(d.addressW)));
-        gl.glSamplerParameterf(s->name, GL_TEXTURE_LOD_BIAS, d.mipLodBias);
-        gl.glSamplerParameterf(s->name, GL_TEXTURE_MIN_LOD, d.minLod);
-        gl.glSamplerParameterf(s->name, GL_TEXTURE_MAX_LOD, d.maxLod);
-        gl.glSamplerParameterfv(s->name, GL_TEXTURE_BORDER_COLOR, d.borderColour);
-        gl.glSamplerParameterf(s->name, kMaxAnisotropy, aniso ? static_cast<float>(std::clamp(d.maxAnisotropy, 1u, 16u)) : 1.0f);
-        gl.glGetError();  // anisotropy is optional on some drivers
+        const GLenum magFilter = magLinear ? GL_LINEAR : GL_NEAREST;
+        const auto make = [&](GLenum minification) {
+            GLuint name = 0;
+            gl.glCreateSamplers(1, &name);
+            gl.glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minification));
+            gl.glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+            gl.glSamplerParameteri(name, GL_TEXTURE_WRAP_S, static_cast<GLint>(GL_Address(d.addressU)));
+            gl.glSamplerParameteri(name, GL_TEXTURE_WRAP_T, static_cast<GLint>(GL_Address(d.addressV)));
+            gl.glSamplerParameteri(name, GL_TEXTURE_WRAP_R, static_cast<GLint>(GL_Address(d.addressW)));
+            gl.glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, d.mipLodBias);
+            gl.glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, d.minLod);
+            gl.glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, d.maxLod);
+            gl.glSamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, d.borderColour);
+            gl.glSamplerParameterf(name, kMaxAnisotropy,
+                                   aniso ? static_cast<float>(std::clamp(d.maxAnisotropy, 1u, 16u)) : 1.0f);
+            gl.glGetError();  // anisotropy is optional on some drivers
+            return name;
+        };
+        s->name = make(minFilter);
+        if (!aniso && minLinear == magLinear) s->baseOnly = make(magFilter);
         *out = s;
         return S_OK;
     }
@@ -1352,6 +1381,7 @@ public:
             if (slot + i < kTrackedUnits) {
                 state->units[slot + i] = name;
                 state->unitTextures[slot + i] = v ? v->tex.get() : nullptr;
+                GL_BindUnitSampler(*state, slot + i);
             } else if (v) {
                 v->tex->spare = false;
                 GL_BeforeRead(*state, v->tex.get());  // its draws are not followed: no clear is held back from here on
@@ -1366,9 +1396,11 @@ public:
             if (slot + i < kTrackedUnits) {
                 state->samplerBound[slot + i] = s != nullptr;
                 state->samplers[slot + i] = s ? s->desc : HostSamplerDesc{};
-            } else if (s) {
-                state->bindingsFollowed = false;
+                state->unitSamplers[slot + i] = s;
+                GL_BindUnitSampler(*state, slot + i);
+                continue;
             }
+            if (s) state->bindingsFollowed = false;
             state->gl->glBindSampler(slot + i, s ? s->name : 0);
         }
     }
