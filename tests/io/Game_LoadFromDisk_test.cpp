@@ -3,6 +3,7 @@
 // Every reader sees its chunk whole, the file ends up byte for byte as written, a damaged file
 // fails exactly as the same file loaded from memory, and nothing reads into a file after it is
 // replaced or freed. Also run under ThreadSanitizer.
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "JobManager.h"
 #include "LoaderTestSupport.h"
+#include "Mutex.h"
 #include "ReplacedNeed.h"
 #include "RoomChunk.h"
 #include "Room_Main.h"
@@ -627,4 +629,68 @@ TEST_F(GameFileReadTest, FreeingObjectsWaitsForTheirLinking) {
         EXPECT_EQ(Object_Count(), 0);
     }
     StopJobWorkers();
+}
+
+namespace {
+// Keeps the calling thread on one of the cores it may use, as a process started on one core
+// runs; the thread's own cores come back at the end.
+class OneCore {
+public:
+    OneCore() {
+        m_ok = sched_getaffinity(0, sizeof m_saved, &m_saved) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; m_ok && cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &m_saved)) {
+                CPU_SET(cpu, &one);
+                m_ok = sched_setaffinity(0, sizeof one, &one) == 0;
+                break;
+            }
+    }
+    ~OneCore() {
+        if (m_ok) sched_setaffinity(0, sizeof m_saved, &m_saved);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    cpu_set_t m_saved;
+    bool m_ok = false;
+};
+
+size_t QueuedJobs() {
+    size_t queued = 0;
+    for (int i = 0; i < g_JobManager->WorkerCount(); ++i) queued += g_JobManager->Worker(i)->queued.load();
+    return queued;
+}
+}  // namespace
+
+// On one core a worker could only take turns with the loader: the loader reads the whole file
+// and links the objects itself, handing no job to a worker, and loads what it loads beside one.
+TEST_F(GameFileReadTest, OnOneCoreTheLoaderReadsAndLinksEverythingItself) {
+    const WrittenGame game = WriteGame(kBig);
+    const std::vector<uint8_t> linked = WriteLinkedGame(false);
+    std::vector<LinkedObject> beside;
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjectsOnWorker);
+    g_JobManager = new JobManager();
+    g_JobManager->Init(2);  // no threads: a job handed out stays in its queue
+    {
+        const OneCore pinned;
+        ASSERT_TRUE(pinned.Ok());
+        ASSERT_EQ(Thread_AvailableCores(), 1u);
+        ExpectLoadsAsWritten(game);
+        EXPECT_EQ(QueuedJobs(), 0u);
+        const Outcome outcome = LoadOnce(true, linked, [&beside] { beside = LinkedObjects(); });
+        EXPECT_TRUE(outcome.loaded) << outcome.error;
+        EXPECT_EQ(QueuedJobs(), 0u);
+        Object_FreeAll();
+    }
+    g_JobManager->StartThreads();
+    StopJobWorkers();
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjectsInPlace);
+    std::vector<LinkedObject> inPlace;
+    EXPECT_TRUE(LoadOnce(true, linked, [&inPlace] { inPlace = LinkedObjects(); }).loaded);
+    Object_FreeAll();
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), Game_NullChunkReader);
+    ASSERT_EQ(inPlace.size(), 10u);
+    EXPECT_TRUE(beside == inPlace);
 }

@@ -20,6 +20,7 @@
 #include "JobManager.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
+#include "Mutex.h"
 
 GameHeaderInfo g_GameHeader;
 
@@ -658,7 +659,10 @@ bool LoadCheckHead(const char* path, const GameLoadSettings& settings, OpenGameF
 
 // Reads the game file into a block of size + kFileReserve bytes, walking its chunk heads as it
 // goes: each payload chunk goes to a worker as soon as its head is read, the rest is read here
-// in reads of at least kWindow bytes. Null when a read fails (nothing reads into it then).
+// in reads of at least kWindow bytes. A process that may run on one core only reads it all here
+// in one read: a worker could only run in turns with the loader, and each of the loader's waits
+// for a chunk would hand the core over and back. Null when a read fails (nothing reads into it
+// then).
 uint8_t* LoadReadGameFile(OpenGameFile* opened) {
     constexpr uint64_t kWindow = 64 << 10;
     const uint64_t size = opened->size;
@@ -675,7 +679,8 @@ uint8_t* LoadReadGameFile(OpenGameFile* opened) {
         readTo = to;
     };
     size_t offloaded = 0;
-    for (uint64_t at = 8; ok && size - at >= 8;) {
+    const bool beside = Thread_AvailableCores() > 1;
+    for (uint64_t at = 8; beside && ok && size - at >= 8;) {
         if (readTo < at + 8) readUpTo(at + 8);
         if (!ok) break;
         const uint8_t* head = block + at;

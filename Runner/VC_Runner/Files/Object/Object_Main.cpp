@@ -7,6 +7,7 @@
 #include "Game_Load.h"
 #include "JobManager.h"
 #include "MemoryManager.h"
+#include "Mutex.h"
 #include "Object_Class.h"
 
 #include <algorithm>
@@ -512,9 +513,10 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     });
     if (!ok) return ObjectFail("Malformed OBJT chunk: object %u at %u lies outside the file\n", badSlot, badAt);
     s_objectCount = int32_t(count);
-    // Linked in place with no worker to take it, or with a log to write the linking's time to:
-    // the time line comes out between the load's lines where it always has.
-    if (!g_JobManager || ObjectLog() != g_NullConsole) linking = ObjectLinking::InPlace;
+    // Linked in place with no worker to take it, or none to run beside this thread (one core),
+    // or with a log to write the linking's time to: the time line comes out between the load's
+    // lines where it always has.
+    if (!g_JobManager || ObjectLog() != g_NullConsole || Thread_AvailableCores() < 2) linking = ObjectLinking::InPlace;
     EventLinking events = LinkParents();
     if (linking == ObjectLinking::InPlace) LogLinkTime(LinkEvents(events));
     auto* internal = new CObject(int32_t(count));

@@ -156,8 +156,8 @@ extern bool g_SomeObjectManaged;
 // OnWorker, for the program's load: the events' inheritance and collision expansion go on on a
 // job worker while the loader reads the chunks after this one, which it is told to wait for
 // (Object_AwaitLinking); the parents and children are linked before this returns. In place
-// when there are no job workers or the log console is set. Only a reader of the loader's
-// second pass asks for it.
+// when there are no job workers, the process may run on one core only, or the log console is
+// set. Only a reader of the loader's second pass asks for it.
 enum class ObjectLinking : uint8_t { InPlace, OnWorker };
 bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file, size_t fileSize, int32_t version,
                       ObjectLinking linking = ObjectLinking::InPlace);
