@@ -636,16 +636,6 @@ TEST(GLPlainSamples, AreTheUnitsReadOnlyAtAnInputAsItIs) {
 
 // A texture read through a linear sampler by a shader that reads it plainly: wherever the device
 // reads it through a point sampler instead, the pixels must be those of the linear read.
-constexpr char kPlainVertexShader[] = R"(#version 450 core
-in vec3 in_POSITION0;
-in vec2 in_TEXCOORD0;
-out gl_PerVertex { vec4 gl_Position; };
-layout(location = 1) out vec2 v_uv;
-void main() {
-    gl_Position = vec4(in_POSITION0, 1.0);
-    v_uv = in_TEXCOORD0;
-}
-)";
 constexpr char kPlainPixelShader[] = R"(#version 450 core
 layout(location = 1) in vec2 v_uv;
 layout(binding = 0) uniform sampler2D picture;
@@ -661,12 +651,12 @@ void main() { o_colour = texture(picture, v_uv.xy).gbra * 0.75; }
 )";
 
 TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
-    constexpr uint32_t kW = 48, kH = 32;
+    constexpr uint32_t kW = kWidth, kH = kHeight;
     std::vector<HostObject*> owned;
     auto own = [&](HostObject* o) { owned.push_back(o); };
     HostVertexShader* plainVs = nullptr;
     HostPixelShader* shaders[2] = {};
-    ASSERT_EQ(device->CreateVertexShader(kPlainVertexShader, sizeof kPlainVertexShader, &plainVs), S_OK);
+    ASSERT_EQ(device->CreateVertexShader(kPictureVertexShader, sizeof kPictureVertexShader, &plainVs), S_OK);
     own(plainVs);
     ASSERT_EQ(device->CreatePixelShader(kPlainPixelShader, sizeof kPlainPixelShader, &shaders[0]), S_OK);
     own(shaders[0]);
@@ -675,10 +665,10 @@ TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
     const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
                                              {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 12, false, 0}};
     HostInputLayout* plainLayout = nullptr;
-    ASSERT_EQ(device->CreateInputLayout(elements, 2, kPlainVertexShader, sizeof kPlainVertexShader, &plainLayout), S_OK);
+    ASSERT_EQ(device->CreateInputLayout(elements, 2, kPictureVertexShader, sizeof kPictureVertexShader, &plainLayout), S_OK);
     own(plainLayout);
     HostBuffer* quad = nullptr;
-    ASSERT_EQ(device->CreateBuffer({4 * 5 * sizeof(float), HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE},
+    ASSERT_EQ(device->CreateBuffer({4 * sizeof(PictureVertex), HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE},
                                    nullptr, &quad),
               S_OK);
     own(quad);
@@ -706,7 +696,6 @@ TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
     }
     HostTexture2D* outputs[2] = {};
     HostRenderTargetView* outputViews[2] = {};
-    HostTexture2D* readable = nullptr;
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(device->CreateTexture2D({kW, kH, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
                                            HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
@@ -716,21 +705,6 @@ TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
         ASSERT_EQ(device->CreateRenderTargetView(outputs[i], HostFormat::Unknown, &outputViews[i]), S_OK);
         own(outputViews[i]);
     }
-    ASSERT_EQ(device->CreateTexture2D({kW, kH, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Staging, 0,
-                                       HOST_CPU_ACCESS_READ, 0},
-                                      nullptr, 0, &readable),
-              S_OK);
-    own(readable);
-    auto read = [&](HostTexture2D* from) {
-        context->CopySubresourceRegion(readable, 0, 0, 0, 0, from, 0, nullptr);
-        HostMapped mapped{};
-        EXPECT_EQ(context->Map(readable, 0, HostMap::Read, 0, &mapped), S_OK);
-        std::vector<uint32_t> pixels(kW * kH);
-        for (uint32_t y = 0; y < kH; ++y)
-            std::memcpy(&pixels[y * kW], static_cast<uint8_t*>(mapped.data) + y * mapped.rowPitch, kW * 4);
-        context->Unmap(readable, 0);
-        return pixels;
-    };
     HostBlendDesc blendDesc{};
     blendDesc.target[0] = {true, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, HostBlend::One,
                            HostBlend::InvSrcAlpha, HostBlendOp::Add, 15};
@@ -743,7 +717,7 @@ TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
     own(scissored);
     SetRasterizer(HostCull::None);
     DepthAlways();
-    const uint32_t stride = 5 * sizeof(float), offset = 0;
+    const uint32_t stride = sizeof(PictureVertex), offset = 0;
     context->IASetVertexBuffers(0, 1, &quad, &stride, &offset);
     context->IASetInputLayout(plainLayout);
     context->IASetPrimitiveTopology(HostTopology::TriangleStrip);
@@ -777,7 +751,7 @@ TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
     static constexpr float kClears[2][4] = {{1, 0, 0, 0.5f}, {0, 0, 1, 0.25f}};
     for (const Case& c : cases) {
         const float l = -1 + c.shift, r = 1 + c.shift, u0 = c.uShift, u1 = 1 + c.uShift;
-        const float v[] = {l, 1, 0.5f, u0, 0, r, 1, 0.5f, u1, 0, l, -1, 0.5f, u0, 1, r, -1, 0.5f, u1, 1};
+        const PictureVertex v[] = {{l, 1, 0.5f, u0, 0}, {r, 1, 0.5f, u1, 0}, {l, -1, 0.5f, u0, 1}, {r, -1, 0.5f, u1, 1}};
         HostMapped mapped{};
         ASSERT_EQ(context->Map(quad, 0, HostMap::WriteDiscard, 0, &mapped), S_OK);
         std::memcpy(mapped.data, v, sizeof v);
@@ -794,7 +768,7 @@ TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
                 context->PSSetShader(shaders[i]);
                 context->Draw(4, 0);
             }
-            const std::vector<uint32_t> got = read(outputs[0]), expected = read(outputs[1]);
+            const std::vector<uint32_t> got = ReadBack(outputs[0]), expected = ReadBack(outputs[1]);
             size_t differ = 0;
             for (size_t i = 0; i < got.size(); ++i) differ += got[i] != expected[i];
             EXPECT_EQ(differ, 0u) << c.name << ", drawn " << time + 1 << " times";
