@@ -1191,7 +1191,8 @@ std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t c
 }
 
 // What decides where a draw's pixels read a unit's texture: the draw's inputs less the pixel
-// shader and the textures (sampled or not, only their sizes count), and the unit and input.
+// shader and the pixel stage's textures (of the unit's, only its size counts), and the unit and
+// input.
 struct GLPointKey {
     GLDrawInputs geometry;
     uint32_t unit, location, width, height, targetWidth, targetHeight;
@@ -1287,7 +1288,11 @@ GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t c
     auto key = std::make_unique<GLPointKey>();
     key->geometry = std::move(*inputs);
     key->geometry.pixelShader = 0;
+    // A texture the vertex stage reads may move the geometry: its pixels, by their count of
+    // writes, stay in the key.
+    const uint32_t vertexUnits = s.vertexShader->reads.units;
     for (uint32_t unit = 0; unit < kTrackedUnits; ++unit) {
+        if (vertexUnits >> unit & 1) continue;
         key->geometry.textures[unit] = 0;
         if (unit != p.unit) key->geometry.samplerBound[unit] = false, key->geometry.samplers[unit] = {};
     }
