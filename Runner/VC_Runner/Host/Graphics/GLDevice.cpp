@@ -1229,6 +1229,9 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
     if (!program) return false;
     const GLsizei w = static_cast<GLsizei>(texture.kind.width), h = static_cast<GLsizei>(texture.kind.height);
     const GLsizei tw = static_cast<GLsizei>(target.kind.width), th = static_cast<GLsizei>(target.kind.height);
+    // The check's textures are as large as the draw's; past a spare's worth the check is not made.
+    if ((size_t(w) * size_t(h) + 2 * size_t(tw) * size_t(th)) * 4 > kMaxSpareBytes) return false;
+    while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
     std::vector<uint32_t> board(size_t(w) * size_t(h));
     for (GLsizei y = 0; y < h; ++y)
         for (GLsizei x = 0; x < w; ++x)
@@ -1266,8 +1269,10 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
     gl.glBindSampler(p.unit, sampler.name);
     if (s.fixed.blend.target[0].blendEnable) gl.glEnablei(GL_BLEND, 0);
     GL_RestoreWriteMask(s);
+    // Storage that could not be had reads as nothing: then nothing is known.
+    const bool made = gl.glGetError() == GL_NO_ERROR;
     gl.glDeleteTextures(3, textures);
-    return drawn[0] == drawn[1];
+    return made && drawn[0] == drawn[1];
 }
 
 // The point-filtered sampler for a unit the pixel shader reads plainly through a linear one,
