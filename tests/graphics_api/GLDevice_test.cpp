@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeviceTestShaders.h"
 #include "HostGraphics.h"
+#include "HostShaderCode.h"
 
 namespace {
 
@@ -673,6 +676,188 @@ TEST_F(GLRepeatedDrawTest, AMinifiedPictureReadsItsMipmapsOrItsOneLevelAsTheSamp
         bigView->Release();
         big->Release();
     }
+}
+
+std::string GameShaderText(const char* name) {
+    std::ifstream in(std::string(TOLVANE_SHADER_ASSETS) + "/" + name);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The units a pixel shader reads only at an input's coordinates as they are interpolated.
+TEST(GLPlainSamples, AreTheUnitsReadOnlyAtAnInputAsItIs) {
+    const std::string head = "#version 450 core\nlayout(location = 1) in vec2 v_uv;\nlayout(location = 2) in vec2 v_other;\n"
+                             "layout(binding = 3) uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n";
+    const struct Case {
+        const char* name;
+        std::string code;
+        std::vector<std::pair<uint32_t, uint32_t>> expected;  // unit, input location
+    } cases[] = {
+        {"ReadAtTheInput", head + "void main() { o_colour = texture(picture, v_uv) * 0.5; }\n", {{3, 1}}},
+        {"ReadTwiceThere", head + "void main() { o_colour = texture(picture, v_uv) + texture(picture , v_uv ); }\n", {{3, 1}}},
+        {"ReadAtAnotherInputToo", head + "void main() { o_colour = texture(picture, v_uv) + texture(picture, v_other); }\n", {}},
+        {"ReadAtMovedCoordinates", head + "void main() { o_colour = texture(picture, v_uv * 2.0); }\n", {}},
+        {"ReadAtASwizzle", head + "void main() { o_colour = texture(picture, v_uv.xy); }\n", {}},
+        {"ReadAtALevel", head + "void main() { o_colour = textureLod(picture, v_uv, 0.0); }\n", {}},
+        {"FetchedByTexel", head + "void main() { o_colour = texelFetch(picture, ivec2(v_uv), 0); }\n", {}},
+        {"PassedOn", head + "vec4 f(sampler2D s) { return texture(s, v_uv); }\nvoid main() { o_colour = f(picture); }\n", {}},
+        {"CoordinatesShadowed", head + "void main() { vec2 v_uv = v_other; o_colour = texture(picture, v_uv); }\n", {}},
+        {"InputNotInterpolated",
+         "#version 450 core\nlayout(location = 1) flat in vec2 v_uv;\nlayout(binding = 0) uniform sampler2D picture;\n"
+         "layout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = texture(picture, v_uv); }\n",
+         {}},
+        {"AMacro", "#define X 1\n" + head + "void main() { o_colour = texture(picture, v_uv); }\n", {}},
+        {"CommentedOut", head + "void main() { o_colour = texture(picture, v_uv); /* texture(picture, v_other) */ }\n// texelFetch(picture\n",
+         {{3, 1}}},
+        {"TheGamesBlendShader", GameShaderText("blend_modes.fsh"), {{0, 1}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<uint32_t, uint32_t>> got;
+        for (const HostPlainSample& p : HostShader_PlainSamples(c.code.data(), c.code.size())) got.emplace_back(p.unit, p.location);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+// A texture read through a linear sampler by a shader that reads it plainly: wherever the device
+// reads it through a point sampler instead, the pixels must be those of the linear read.
+constexpr char kPlainPixelShader[] = R"(#version 450 core
+layout(location = 1) in vec2 v_uv;
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = texture(picture, v_uv).gbra * 0.75; }
+)";
+// The same read, which nothing recognises as plain: always through the linear sampler.
+constexpr char kLinearPixelShader[] = R"(#version 450 core
+layout(location = 1) in vec2 v_uv;
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = texture(picture, v_uv.xy).gbra * 0.75; }
+)";
+
+TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
+    constexpr uint32_t kW = kWidth, kH = kHeight;
+    std::vector<HostObject*> owned;
+    auto own = [&](HostObject* o) { owned.push_back(o); };
+    HostVertexShader* plainVs = nullptr;
+    HostPixelShader* shaders[2] = {};
+    ASSERT_EQ(device->CreateVertexShader(kPictureVertexShader, sizeof kPictureVertexShader, &plainVs), S_OK);
+    own(plainVs);
+    ASSERT_EQ(device->CreatePixelShader(kPlainPixelShader, sizeof kPlainPixelShader, &shaders[0]), S_OK);
+    own(shaders[0]);
+    ASSERT_EQ(device->CreatePixelShader(kLinearPixelShader, sizeof kLinearPixelShader, &shaders[1]), S_OK);
+    own(shaders[1]);
+    const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                             {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 12, false, 0}};
+    HostInputLayout* plainLayout = nullptr;
+    ASSERT_EQ(device->CreateInputLayout(elements, 2, kPictureVertexShader, sizeof kPictureVertexShader, &plainLayout), S_OK);
+    own(plainLayout);
+    HostBuffer* quad = nullptr;
+    ASSERT_EQ(device->CreateBuffer({4 * sizeof(PictureVertex), HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE},
+                                   nullptr, &quad),
+              S_OK);
+    own(quad);
+    HostSamplerDesc sd{};
+    sd.filter = HostFilter::MinMagMipLinear;
+    sd.addressU = sd.addressV = sd.addressW = HostAddress::Clamp;
+    sd.maxLod = 1000;
+    HostSamplerState* linear = nullptr;
+    ASSERT_EQ(device->CreateSamplerState(sd, &linear), S_OK);
+    own(linear);
+    // Pictures of the target's size and of half its size; every texel unlike its neighbours.
+    HostShaderView* pictures[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t w = kW >> i, h = kH >> i;
+        std::vector<uint32_t> texels(w * h);
+        for (uint32_t t = 0; t < texels.size(); ++t) texels[t] = (t * 2654435761u) | 0x80000000u;
+        HostTexture2D* picture = nullptr;
+        ASSERT_EQ(device->CreateTexture2D({w, h, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          texels.data(), w * 4, &picture),
+                  S_OK);
+        own(picture);
+        ASSERT_EQ(device->CreateShaderResourceView(picture, &pictures[i]), S_OK);
+        own(pictures[i]);
+    }
+    HostTexture2D* outputs[2] = {};
+    HostRenderTargetView* outputViews[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(device->CreateTexture2D({kW, kH, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, &outputs[i]),
+                  S_OK);
+        own(outputs[i]);
+        ASSERT_EQ(device->CreateRenderTargetView(outputs[i], HostFormat::Unknown, &outputViews[i]), S_OK);
+        own(outputViews[i]);
+    }
+    HostBlendDesc blendDesc{};
+    blendDesc.target[0] = {true, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, HostBlend::One,
+                           HostBlend::InvSrcAlpha, HostBlendOp::Add, 15};
+    HostBlendState* blend = nullptr;
+    ASSERT_EQ(device->CreateBlendState(blendDesc, &blend), S_OK);
+    own(blend);
+    HostRasterizerState* scissored = nullptr;
+    ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, true, false, false}, &scissored),
+              S_OK);
+    own(scissored);
+    SetRasterizer(HostCull::None);
+    DepthAlways();
+    const uint32_t stride = sizeof(PictureVertex), offset = 0;
+    context->IASetVertexBuffers(0, 1, &quad, &stride, &offset);
+    context->IASetInputLayout(plainLayout);
+    context->IASetPrimitiveTopology(HostTopology::TriangleStrip);
+    context->VSSetShader(plainVs);
+    context->PSSetSamplers(0, 1, &linear);
+    const HostViewport viewport{0, 0, kW, kH, 0, 1};
+    context->RSSetViewports(1, &viewport);
+    const HostBounds leftHalf{0, 0, kW / 2, kH};
+    context->RSSetScissorRects(1, &leftHalf);
+
+    // In the order drawn: the whole picture at its size first, whose reads fall on texel centres,
+    // then draws that differ from it in one input each.
+    const float pixel = 2.0f / kW, halfTexel = 0.5f / kW;
+    const struct Case {
+        const char* name;
+        float shift;    // of the quad, in clip space across
+        float uShift;   // of its texture coordinates
+        int picture;    // 0: the target's size, 1: half of it
+        bool blended = false, scissor = false;
+    } cases[] = {
+        {"AtItsSize", 0, 0, 0},
+        {"HalfAPixelAcross", pixel / 2, 0, 0},
+        {"AWholePixelAcross", pixel, 0, 0},
+        {"ReadHalfATexelAside", 0, halfTexel, 0},
+        {"ScaledUp", 0, 0, 1},
+        {"BlendedAndScissored", 0, 0, 0, true, true},
+        {"AtItsSizeAgain", 0, 0, 0},
+    };
+    // Cleared to another colour each time: a draw repeating the one that made a target after the
+    // same clear would be left out.
+    static constexpr float kClears[2][4] = {{1, 0, 0, 0.5f}, {0, 0, 1, 0.25f}};
+    for (const Case& c : cases) {
+        const float l = -1 + c.shift, r = 1 + c.shift, u0 = c.uShift, u1 = 1 + c.uShift;
+        const PictureVertex v[] = {{l, 1, 0.5f, u0, 0}, {r, 1, 0.5f, u1, 0}, {l, -1, 0.5f, u0, 1}, {r, -1, 0.5f, u1, 1}};
+        HostMapped mapped{};
+        ASSERT_EQ(context->Map(quad, 0, HostMap::WriteDiscard, 0, &mapped), S_OK);
+        std::memcpy(mapped.data, v, sizeof v);
+        context->Unmap(quad, 0);
+        context->PSSetShaderResources(0, 1, &pictures[c.picture]);
+        context->OMSetBlendState(c.blended ? blend : nullptr, nullptr, 0xFFFFFFFFu);
+        context->RSSetState(c.scissor ? scissored : rasterizer);
+        // Drawn three times: seen, checked, and as checked; the linear read first, so that a draw
+        // after the check finds the state as the calls left it.
+        for (int time = 0; time < 3; ++time) {
+            for (const int i : {1, 0}) {
+                context->OMSetRenderTargets(1, &outputViews[i], nullptr);
+                context->ClearRenderTargetView(outputViews[i], kClears[time % 2]);
+                context->PSSetShader(shaders[i]);
+                context->Draw(4, 0);
+            }
+            const std::vector<uint32_t> got = ReadBack(outputs[0]), expected = ReadBack(outputs[1]);
+            size_t differ = 0;
+            for (size_t i = 0; i < got.size(); ++i) differ += got[i] != expected[i];
+            EXPECT_EQ(differ, 0u) << c.name << ", drawn " << time + 1 << " times";
+        }
+    }
+    for (auto o = owned.rbegin(); o != owned.rend(); ++o) (*o)->Release();
 }
 
 TEST(GLDeviceCreation, UnknownFeatureLevelIsAnInvalidArgument) {

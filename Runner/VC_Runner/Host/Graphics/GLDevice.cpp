@@ -112,6 +112,25 @@ GLenum GL_Address(HostAddress a) {
     }
 }
 
+// A sampler object of the description's addressing and levels of detail with these filters.
+GLuint GL_NewSampler(const HostGLFunctions& gl, const HostSamplerDesc& d, GLenum minFilter, GLenum magFilter,
+                     float anisotropy) {
+    GLuint name = 0;
+    gl.glCreateSamplers(1, &name);
+    gl.glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+    gl.glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+    gl.glSamplerParameteri(name, GL_TEXTURE_WRAP_S, static_cast<GLint>(GL_Address(d.addressU)));
+    gl.glSamplerParameteri(name, GL_TEXTURE_WRAP_T, static_cast<GLint>(GL_Address(d.addressV)));
+    gl.glSamplerParameteri(name, GL_TEXTURE_WRAP_R, static_cast<GLint>(GL_Address(d.addressW)));
+    gl.glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, d.mipLodBias);
+    gl.glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, d.minLod);
+    gl.glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, d.maxLod);
+    gl.glSamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, d.borderColour);
+    gl.glSamplerParameterf(name, kMaxAnisotropy, anisotropy);
+    gl.glGetError();  // anisotropy is optional on some drivers
+    return name;
+}
+
 // ---- Shared device state ------------------------------------------------------------------
 
 // The uniform block bindings and texture units a program reads, as bits of those followed.
@@ -180,6 +199,16 @@ struct GLDeviceState {
     struct GLSamplerObj* unitSamplers[kTrackedUnits] = {};
     bool samplerBound[kTrackedUnits] = {};
     HostSamplerDesc samplers[kTrackedUnits] = {};
+    struct PixelShaderObj* pixel = nullptr;
+    // Draws seen whose geometry may put every pixel's coordinates for a unit on texel centres
+    // (GL_PointSamplerFor), and of those checked, whether it does; the latest last.
+    struct PointCheck {
+        std::unique_ptr<const struct GLPointKey> key;
+        bool checked = false, alike = false;
+    };
+    std::vector<PointCheck> pointChecks;
+    // Per unit and input location: the program that draws the unit's texels at that input.
+    std::vector<std::pair<uint32_t, GLuint>> texelPrograms;
     // False once a texture or buffer went to a binding past those followed: no draw is remembered.
     bool bindingsFollowed = true;
     // What the draw framebuffer's colour attachments and depth attachment hold, and the texture
@@ -229,6 +258,7 @@ struct GLDeviceState {
         const GLuint fbos[3] = {drawFbo, clearFbo, readFbo};
         gl->glDeleteFramebuffers(3, fbos);
         for (const Spare& spare : spares) gl->glDeleteTextures(1, &spare.name);
+        for (const auto& program : texelPrograms) gl->glDeleteProgram(program.second);
     }
 };
 using StatePtr = std::shared_ptr<GLDeviceState>;
@@ -389,11 +419,13 @@ struct GLSamplerObj : GLObject<HostSamplerState> {
     // the level of detail it would work out for every pixel.
     GLuint baseOnly = 0;
     HostSamplerDesc desc{};
+    GLuint pointName = 0;  // the same with point filtering, once a draw takes it in its place
     ~GLSamplerObj() override {
         for (GLSamplerObj*& bound : state->unitSamplers)
             if (bound == this) bound = nullptr;
-        const GLuint names[2] = {name, baseOnly};
-        state->gl->glDeleteSamplers(baseOnly ? 2 : 1, names);
+        const GLuint names[3] = {name, baseOnly, pointName};
+        for (const GLuint n : names)
+            if (n) state->gl->glDeleteSamplers(1, &n);
     }
 };
 
@@ -418,7 +450,11 @@ struct PixelShaderObj : GLObject<HostPixelShader> {
     GLuint program = 0;
     uint64_t serial = 0;
     GLProgramReads reads;
-    ~PixelShaderObj() override { state->gl->glDeleteProgram(program); }
+    std::vector<HostPlainSample> plainSamples;
+    ~PixelShaderObj() override {
+        if (state->pixel == this) state->pixel = nullptr;
+        state->gl->glDeleteProgram(program);
+    }
 };
 
 struct GLLayoutObj : GLObject<HostInputLayout> {
@@ -1018,25 +1054,9 @@ public:
         const GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                            : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
         const GLenum magFilter = magLinear ? GL_LINEAR : GL_NEAREST;
-        const auto make = [&](GLenum minification) {
-            GLuint name = 0;
-            gl.glCreateSamplers(1, &name);
-            gl.glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minification));
-            gl.glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
-            gl.glSamplerParameteri(name, GL_TEXTURE_WRAP_S, static_cast<GLint>(GL_Address(d.addressU)));
-            gl.glSamplerParameteri(name, GL_TEXTURE_WRAP_T, static_cast<GLint>(GL_Address(d.addressV)));
-            gl.glSamplerParameteri(name, GL_TEXTURE_WRAP_R, static_cast<GLint>(GL_Address(d.addressW)));
-            gl.glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, d.mipLodBias);
-            gl.glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, d.minLod);
-            gl.glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, d.maxLod);
-            gl.glSamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, d.borderColour);
-            gl.glSamplerParameterf(name, kMaxAnisotropy,
-                                   aniso ? static_cast<float>(std::clamp(d.maxAnisotropy, 1u, 16u)) : 1.0f);
-            gl.glGetError();  // anisotropy is optional on some drivers
-            return name;
-        };
-        s->name = make(minFilter);
-        if (!aniso && minLinear == magLinear) s->baseOnly = make(magFilter);
+        const float anisotropy = aniso ? static_cast<float>(std::clamp(d.maxAnisotropy, 1u, 16u)) : 1.0f;
+        s->name = GL_NewSampler(gl, d, minFilter, magFilter, anisotropy);
+        if (!aniso && minLinear == magLinear) s->baseOnly = GL_NewSampler(gl, d, magFilter, magFilter, anisotropy);
         *out = s;
         return S_OK;
     }
@@ -1066,6 +1086,7 @@ public:
         s->program = program;
         s->serial = ++state->serials;
         s->reads = GL_ReadsOf(*state->gl, program);
+        s->plainSamples = HostShader_PlainSamples(code, size);
         *out = s;
         return S_OK;
     }
@@ -1192,6 +1213,139 @@ std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t c
         in->samplers[unit] = s.samplers[unit];
     }
     return in;
+}
+
+// What decides where a draw's pixels read a unit's texture: the draw's inputs less the pixel
+// shader and the pixel stage's textures (of the unit's, only its size counts), and the unit and
+// input.
+struct GLPointKey {
+    GLDrawInputs geometry;
+    uint32_t unit, location, width, height, targetWidth, targetHeight;
+    bool operator==(const GLPointKey&) const = default;
+};
+// Draws remembered for the check: one seen before is checked, as a draw repeated frame to frame
+// is; one never repeated costs no check.
+constexpr size_t kMaxPointChecks = 16;
+
+// The program that draws the texels the unit's texture gives at the input's coordinates. The
+// branch no pixel takes keeps it a general shader, as the shaders it stands for are.
+GLuint GL_TexelProgram(GLDeviceState& s, uint32_t unit, uint32_t location) {
+    const uint32_t key = unit << 16 | location;
+    for (const auto& [k, program] : s.texelPrograms)
+        if (k == key) return program;
+    const std::string code = "#version 450 core\nlayout(location = " + std::to_string(location) +
+                             ") in vec2 uv;\nlayout(binding = " + std::to_string(unit) +
+                             ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n"
+                             "void main() {\n    o_colour = texture(picture, uv);\n"
+                             "    if (gl_FragCoord.x < 0.0) o_colour = vec4(0.5);\n}\n";
+    const GLuint program = GL_BuildProgram(s, GL_FRAGMENT_SHADER, code.c_str(), code.size(), nullptr);
+    s.texelPrograms.emplace_back(key, program);
+    return program;
+}
+
+// Whether the draw as the state stands reads the same texels of the unit through its linear
+// sampler as through the point one: drawn both ways with the real vertices and vertex stage over
+// a texture of the unit's size where each texel differs from its neighbours across and down (a
+// linear read of any two blends them), into textures of the target's size.
+bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj& sampler, const GLTexName& texture,
+                        const GLTexName& target, uint32_t count, uint32_t start) {
+    const HostGLFunctions& gl = *s.gl;
+    const GLuint program = GL_TexelProgram(s, p.unit, p.location);
+    if (!program) return false;
+    const GLsizei w = static_cast<GLsizei>(texture.kind.width), h = static_cast<GLsizei>(texture.kind.height);
+    const GLsizei tw = static_cast<GLsizei>(target.kind.width), th = static_cast<GLsizei>(target.kind.height);
+    // The check's textures are as large as the draw's; past a spare's worth the check is not made.
+    if ((size_t(w) * size_t(h) + 2 * size_t(tw) * size_t(th)) * 4 > kMaxSpareBytes) return false;
+    while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
+    std::vector<uint32_t> board(size_t(w) * size_t(h));
+    for (GLsizei y = 0; y < h; ++y)
+        for (GLsizei x = 0; x < w; ++x)
+            board[size_t(y) * size_t(w) + size_t(x)] = (x & 1 ? 0xFFu : 0) | (y & 1 ? 0xFF00u : 0) | 0xFF000000u;
+    GLuint textures[3];
+    gl.glCreateTextures(GL_TEXTURE_2D, 3, textures);
+    gl.glTextureStorage2D(textures[0], 1, GL_RGBA8, w, h);
+    gl.glTextureStorage2D(textures[1], 1, GL_RGBA8, tw, th);
+    gl.glTextureStorage2D(textures[2], 1, GL_RGBA8, tw, th);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.glTextureSubImage2D(textures[0], 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, board.data());
+    std::vector<uint32_t> drawn[2];
+    {
+        GLClearScope unscissored(s);
+        gl.glDisablei(GL_BLEND, 0);
+        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
+        gl.glBindTextureUnit(p.unit, textures[0]);
+        static constexpr float kNone[4] = {0, 0, 0, 0};
+        for (int pass = 0; pass < 2; ++pass) {
+            gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, textures[1 + pass], 0);
+            gl.glClearNamedFramebufferfv(s.drawFbo, GL_COLOR, 0, kNone);
+            // The texture has one level: the filter the draw reads through is the one without mipmaps.
+            gl.glBindSampler(p.unit, pass == 0 ? (sampler.baseOnly ? sampler.baseOnly : sampler.name) : sampler.pointName);
+            gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
+            drawn[pass].resize(size_t(tw) * size_t(th));
+            gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            gl.glGetTextureSubImage(textures[1 + pass], 0, 0, 0, 0, tw, th, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    static_cast<GLsizei>(drawn[pass].size() * 4), drawn[pass].data());
+        }
+    }
+    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, s.drawAttached[0], 0);
+    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
+    gl.glBindTextureUnit(p.unit, s.units[p.unit]);
+    GL_BindUnitSampler(s, p.unit);
+    if (s.fixed.blend.target[0].blendEnable) gl.glEnablei(GL_BLEND, 0);
+    GL_RestoreWriteMask(s);
+    // Storage that could not be had reads as nothing: then nothing is known.
+    const bool made = gl.glGetError() == GL_NO_ERROR;
+    gl.glDeleteTextures(3, textures);
+    return made && drawn[0] == drawn[1];
+}
+
+// The point-filtered sampler for a unit the pixel shader reads plainly through a linear one,
+// where this draw's geometry was found to read the same texels either way; else 0.
+GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t count, uint32_t start) {
+    if (p.unit >= kTrackedUnits) return 0;
+    GLSamplerObj* sampler = s.unitSamplers[p.unit];
+    const GLTexName* texture = s.unitTextures[p.unit];
+    const GLTexName* target = GL_OnlyTarget(s);
+    // Linear across or within a level (a mip filter has one level to read).
+    const bool linear = static_cast<uint32_t>(sampler ? sampler->desc.filter : HostFilter::MinMagMipPoint) & 0x14;
+    if (!linear || !texture || !target || target->target != GL_TEXTURE_2D || texture->target != GL_TEXTURE_2D ||
+        texture->levels != 1 || !GL_EightBitAlpha(texture->kind.format) || !GL_EightBitAlpha(target->kind.format) ||
+        texture->kind.width == 0 || target->kind.width == 0)
+        return 0;
+    std::unique_ptr<GLDrawInputs> inputs = GL_DrawInputsOf(s, count, start);
+    if (!inputs) return 0;
+    auto key = std::make_unique<GLPointKey>();
+    key->geometry = std::move(*inputs);
+    key->geometry.pixelShader = 0;
+    // A texture the vertex stage reads may move the geometry: its pixels, by their count of
+    // writes, stay in the key.
+    const uint32_t vertexUnits = s.vertexShader->reads.units;
+    for (uint32_t unit = 0; unit < kTrackedUnits; ++unit) {
+        if (vertexUnits >> unit & 1) continue;
+        key->geometry.textures[unit] = 0;
+        if (unit != p.unit) key->geometry.samplerBound[unit] = false, key->geometry.samplers[unit] = {};
+    }
+    key->unit = p.unit;
+    key->location = p.location;
+    key->width = texture->kind.width;
+    key->height = texture->kind.height;
+    key->targetWidth = target->kind.width;
+    key->targetHeight = target->kind.height;
+    auto seen = std::find_if(s.pointChecks.begin(), s.pointChecks.end(),
+                             [&](const GLDeviceState::PointCheck& c) { return *c.key == *key; });
+    if (seen == s.pointChecks.end()) {
+        if (s.pointChecks.size() >= kMaxPointChecks) s.pointChecks.erase(s.pointChecks.begin());
+        s.pointChecks.push_back({std::move(key)});
+        return 0;
+    }
+    if (!seen->checked) {
+        if (!sampler->pointName) sampler->pointName = GL_NewSampler(*s.gl, sampler->desc, GL_NEAREST, GL_NEAREST, 1.0f);
+        seen->checked = true;
+        seen->alike = GL_PointReadsAlike(s, p, *sampler, *texture, *target, count, start);
+    }
+    return seen->alike ? sampler->pointName : 0;
 }
 
 class GLContextObj final : public GLObject<IHostContext> {
@@ -1356,6 +1510,7 @@ public:
         state->gl->glUseProgramStages(state->pipeline, GL_FRAGMENT_SHADER_BIT, s ? s->program : 0);
         state->pixelShader = s ? s->serial : 0;
         state->pixelReads = s ? s->reads : GLProgramReads{};
+        state->pixel = s;
     }
     void BindUniforms(uint32_t base, uint32_t count, HostBuffer* const* buffers) {
         for (uint32_t i = 0; i < count; ++i) {
@@ -1653,7 +1808,18 @@ public:
                 if (target) target->Written(false);
         }
         ApplyVertexInput();
+        // Units whose linear filter reads what a point filter would in this draw take the cheaper.
+        uint32_t pointUnits[4];
+        size_t points = 0;
+        if (s.pixel)
+            for (const HostPlainSample& p : s.pixel->plainSamples)
+                if (points < std::size(pointUnits))
+                    if (const GLuint point = GL_PointSamplerFor(s, p, vertexCount, startVertex)) {
+                        s.gl->glBindSampler(p.unit, point);
+                        pointUnits[points++] = p.unit;
+                    }
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+        for (size_t i = 0; i < points; ++i) GL_BindUnitSampler(s, pointUnits[i]);
         if (firstSinceClear) only->madeBy = std::move(inputs);
     }
     void Flush() override { state->gl->glFlush(); }

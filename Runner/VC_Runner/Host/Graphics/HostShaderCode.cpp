@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <strings.h>
 #include <unordered_map>
@@ -80,7 +81,111 @@ constexpr size_t kSourcesKept = 256;
 std::mutex s_readLock;
 std::unordered_map<std::string, ReadInputs> s_read;
 
+// The source without comments and white space (two words run together are no valid GLSL where
+// these texts are read); empty for a source with a directive other than its version, which could
+// give a word another meaning.
+std::string Squeezed(std::string_view code) {
+    std::string out;
+    out.reserve(code.size());
+    for (size_t i = 0; i < code.size() && code[i] != '\0'; ++i) {
+        const char c = code[i];
+        if (c == '/' && i + 1 < code.size() && code[i + 1] == '/') {
+            while (i + 1 < code.size() && code[i + 1] != '\n') ++i;
+        } else if (c == '/' && i + 1 < code.size() && code[i + 1] == '*') {
+            const size_t close = code.find("*/", i + 2);
+            if (close == std::string_view::npos) return {};
+            i = close + 1;
+        } else if (c == '#' && code.substr(i, 8) != "#version") {
+            return {};
+        } else if (!std::isspace(static_cast<unsigned char>(c))) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The identifier that starts at `at` (empty for none).
+std::string_view IdentifierAt(std::string_view text, size_t at) {
+    size_t end = at;
+    while (end < text.size() && ShaderIdentChar(text[end])) ++end;
+    return text.substr(at, end - at);
+}
+// The whole number that starts at `at` and where it ends; false for none (or one past six digits).
+bool NumberAt(std::string_view text, size_t at, uint32_t* value, size_t* end) {
+    size_t i = at;
+    uint64_t v = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && i - at < 6)
+        v = v * 10 + uint64_t(text[i++] - '0');
+    if (i == at) return false;
+    *value = static_cast<uint32_t>(v);
+    *end = i;
+    return true;
+}
+
+// Where `name` ends an identifier in the text (squeezed, so a keyword before it may touch it).
+std::vector<size_t> Endings(std::string_view text, std::string_view name) {
+    std::vector<size_t> at;
+    for (size_t i = text.find(name); i != std::string_view::npos; i = text.find(name, i + 1))
+        if (i + name.size() >= text.size() || !ShaderIdentChar(text[i + name.size()])) at.push_back(i);
+    return at;
+}
+
+// The location of the input vec2 `uv` when it is declared once, so, and nothing else declares a
+// vec2 of its name.
+bool InputLocation(std::string_view text, std::string_view uv, uint32_t* location) {
+    constexpr std::string_view kOpen = "layout(location=", kType = ")invec2";
+    bool found = false;
+    for (const size_t at : Endings(text, uv)) {
+        if (at == 0 || !ShaderIdentChar(text[at - 1])) continue;  // a use
+        if (at < kType.size() || text.substr(at - kType.size(), kType.size()) != kType) {
+            if (at >= 4 && text.substr(at - 4, 4) == "vec2") return false;  // another of that name
+            continue;
+        }
+        const size_t typeAt = at - kType.size(), open = text.rfind(kOpen, typeAt);
+        size_t end = 0;
+        if (found || open == std::string_view::npos || !NumberAt(text, open + kOpen.size(), location, &end) ||
+            end != typeAt || text.substr(at + uv.size(), 1) != ";")
+            return false;
+        found = true;
+    }
+    return found;
+}
+
 }  // namespace
+
+std::vector<HostPlainSample> HostShader_PlainSamples(const void* code, size_t size) {
+    std::vector<HostPlainSample> out;
+    if (!code) return out;
+    const std::string text = Squeezed(std::string_view(static_cast<const char*>(code), size));
+    constexpr std::string_view kOpen = "layout(binding=", kType = ")uniformsampler2D", kRead = "texture(";
+    for (size_t open = text.find(kOpen); open != std::string::npos; open = text.find(kOpen, open + 1)) {
+        uint32_t unit = 0;
+        size_t end = 0;
+        if (!NumberAt(text, open + kOpen.size(), &unit, &end) || text.compare(end, kType.size(), kType) != 0) continue;
+        const size_t declared = end + kType.size();
+        const std::string_view name = IdentifierAt(text, declared);
+        if (name.empty() || text.compare(declared + name.size(), 1, ";") != 0) continue;
+        // Every other mention reads it at one input's coordinates as they are.
+        std::string_view uv;
+        bool plain = true;
+        for (const size_t at : Endings(text, name)) {
+            if (at == declared) continue;
+            const size_t after = at + name.size();
+            const std::string_view coordinates =
+                after < text.size() && text[after] == ',' ? IdentifierAt(text, after + 1) : std::string_view();
+            if (at < kRead.size() || text.compare(at - kRead.size(), kRead.size(), kRead) != 0 ||
+                (at > kRead.size() && ShaderIdentChar(text[at - kRead.size() - 1])) || coordinates.empty() ||
+                text.compare(after + 1 + coordinates.size(), 1, ")") != 0 || (!uv.empty() && coordinates != uv)) {
+                plain = false;
+                break;
+            }
+            uv = coordinates;
+        }
+        uint32_t location = 0;
+        if (plain && !uv.empty() && InputLocation(text, uv, &location)) out.push_back({unit, location});
+    }
+    return out;
+}
 
 bool HostShader_VertexInputs(const void* code, size_t size, std::vector<HostVertexInput>& inputs) {
     if (!code) return ParseVertexInputs(code, size, inputs);

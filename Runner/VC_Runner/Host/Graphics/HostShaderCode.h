@@ -22,3 +22,14 @@ bool HostShader_VertexInputs(const void* code, size_t size, std::vector<HostVert
 // The layout element each input reads (-1 when none). E_INVALIDARG when an input is missing.
 HRESULT HostShader_MatchLayout(const std::vector<HostVertexInput>& inputs, const HostInputElementDesc* elements,
                                uint32_t count, std::vector<int>& elementOfInput);
+
+// A texture unit a pixel shader reads only as texture(NAME, UV), UV an input vec2 at `location`
+// taken as interpolated: where each pixel's coordinates fall on a texel's centre, a linear
+// filter there reads what a point filter does.
+struct HostPlainSample {
+    uint32_t unit;
+    uint32_t location;
+};
+
+// The units of the source read so; none for a source with a directive other than its version.
+std::vector<HostPlainSample> HostShader_PlainSamples(const void* code, size_t size);
