@@ -632,11 +632,17 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
                                [visit, context](void* item) { return visit(static_cast<CInstance*>(item), context); });
 }
 
-bool Collision_CollectIndex(float left, float top, float right, float bottom, std::vector<CInstance*>& out) {
-    return SearchIndexVisiting(left, top, right, bottom, false, [&out](void* item) {
-        out.push_back(static_cast<CInstance*>(item));
+size_t Collision_CollectIndex(float left, float top, float right, float bottom, int32_t target, const CObject* object,
+                              const CInstance* skip, CInstance** out, size_t room) {
+    size_t n = 0;
+    const bool searched = SearchIndexVisiting(left, top, right, bottom, false, [&](void* item) {
+        auto* i = static_cast<CInstance*>(item);
+        if (!i->IsActive() || i == skip || !Collision_OfTarget(i, target, object)) return true;
+        if (n < room) out[n] = i;
+        ++n;
         return true;
     });
+    return searched ? n : SIZE_MAX;
 }
 
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {
