@@ -610,7 +610,8 @@ TEST(CollisionSelectParents, APlaceListWhereSelfStandsKeepsWhatTheWalkKeepsThrou
     // A crowd of zones packed about (400, 400) with a few probes among them, away from the scatter.
     std::vector<CInstance*> crowd;
     for (int n = 0; n < 30; ++n) {
-        crowd.push_back(w.world->Create(400 + float(n % 6) * 9.5f, 400 + float(n / 6) * 7, n % 5 ? "obj_zone" : "obj_probe"));
+        const char* object = n % 5 ? "obj_zone" : "obj_probe";
+        crowd.push_back(w.world->Create(400 + float(n % 6) * 9.5f, 400 + float(n / 6) * 7, object));
         crowd.back()->SetSpriteIndex(0);
     }
     struct Change {
@@ -648,7 +649,8 @@ TEST(CollisionSelectParents, APlaceListWhereSelfStandsKeepsWhatTheWalkKeepsThrou
                         Command_InstancePlace(self, x, y, i->m_id) != nullptr)
                         walked.push_back(i->m_id);
                 for (bool ordered : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "self " << self->m_id << " target " << target << " ordered " << ordered);
+                    SCOPED_TRACE(testing::Message()
+                                 << "self " << self->m_id << " target " << target << " ordered " << ordered);
                     std::vector<int32_t> expected = walked;
                     if (ordered)
                         std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {

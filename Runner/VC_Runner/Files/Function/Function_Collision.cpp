@@ -226,6 +226,11 @@ ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 // their own. The candidates are all taken before the first test: a test may refresh a box.
 class HitsUnderSelf {
 public:
+    HitsUnderSelf() = default;
+    // Its hits may point into itself.
+    HitsUnderSelf(const HitsUnderSelf&) = delete;
+    HitsUnderSelf& operator=(const HitsUnderSelf&) = delete;
+
     // False, none found, without an index. Self's body is taken only when there is a candidate
     // besides self: most of a crowd's list queries find self alone under their box.
     template <typename Meets>
@@ -800,8 +805,8 @@ struct PlaceMeets {
 
 // Any other list query than one where self stands: out of line, so that the crowd's own keeps a
 // small frame, and flattened as the crowd's is.
-[[gnu::flatten, gnu::noinline]] int32_t PlaceListElsewhere(CInstance* self, float x, float y, int32_t target, int32_t list,
-                                             bool ordered) {
+[[gnu::flatten, gnu::noinline]] int32_t PlaceListElsewhere(CInstance* self, float x, float y, int32_t target,
+                                                            int32_t list, bool ordered) {
     return QueryIntoExistingList(list, x, y, ordered,
                                  [&](CollisionHits* hits) { Command_InstancePlace(self, x, y, target, hits); });
 }
