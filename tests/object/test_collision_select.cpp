@@ -586,6 +586,95 @@ TEST(CollisionSelectParents, APlaceListThroughTheIndexKeepsWhatTheWalkKeeps) {
     EXPECT_EQ(w.probe->m_x, -200);
 }
 
+// The ids a list query appends, in order.
+std::vector<int32_t>& AppendedIds() {
+    static std::vector<int32_t> ids;
+    return ids;
+}
+
+// instance_place_list asked where self stands keeps what the walk by ids keeps, nearest first
+// when ordered (ties in creation order), through each change made between two rounds of a
+// crowd's questions: of a parent's children, the child object's own or anyone's, never self, one
+// deactivated or destroyed; a self grown over more of the crowd than a query holds in place.
+TEST(CollisionSelectParents, APlaceListWhereSelfStandsKeepsWhatTheWalkKeepsThroughEachChange) {
+    ParentWorld w(false);
+    ASSERT_TRUE(w.booted) << w.world->Log();
+    const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExists{
+        [](int32_t list) { return list == 1; }};
+    const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appends{
+        [](int32_t, uint32_t type, const int32_t* ids, int32_t count) {
+            EXPECT_EQ(type, uint32_t(REF_INSTANCE));
+            AppendedIds().insert(AppendedIds().end(), ids, ids + count);
+        }};
+    const int32_t area = Object_Find(1)->m_index, zone = Object_Find(2)->m_index;
+    // A crowd of zones packed about (400, 400) with a few probes among them, away from the scatter.
+    std::vector<CInstance*> crowd;
+    for (int n = 0; n < 30; ++n) {
+        const char* object = n % 5 ? "obj_zone" : "obj_probe";
+        crowd.push_back(w.world->Create(400 + float(n % 6) * 9.5f, 400 + float(n / 6) * 7, object));
+        crowd.back()->SetSpriteIndex(0);
+    }
+    struct Change {
+        const char* name;
+        std::function<void(CInstance* subject)> make;
+    };
+    const Change changes[] = {
+        {"nothing", [](CInstance*) {}},
+        {"moved within the crowd", [](CInstance* s) { s->SetPosition(s->m_x + 13, s->m_y + 3); }},
+        {"moved away", [](CInstance* s) { s->SetPosition(s->m_x + 300, s->m_y); }},
+        {"joined by a new one", [&](CInstance* s) {
+             crowd.push_back(w.world->Create(s->m_x + 4, s->m_y + 4, "obj_zone"));
+             crowd.back()->SetSpriteIndex(0);
+         }},
+        {"masked", [](CInstance* s) { s->SetMaskIndex(1); }},
+        {"deactivated", [](CInstance* s) { s->Deactivate(); }},
+        {"destroyed", [](CInstance* s) { CInstance_Destroy(s); }},
+        {"self grown over the crowd", [&](CInstance*) {
+             crowd[1]->SetImageXScale(5);
+             crowd[1]->SetImageYScale(5);
+         }},
+    };
+    size_t turn = 0, biggest = 0, inPlace = 0;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make(crowd[(turn++ * 7 + 3) % crowd.size()]);
+        for (CInstance* self : crowd) {
+            if (!self->IsActive() || (self->m_instFlags & INSTANCE_DESTROY_PENDING)) continue;
+            const float x = self->m_x, y = self->m_y;
+            for (int32_t target : {area, zone, int32_t(TARGET_ALL)}) {
+                // The walk by ids, in creation order (the crowd was made in it, after the scatter).
+                std::vector<int32_t> walked;
+                for (CInstance* i : crowd)
+                    if (i != self && i->IsActive() && (target == TARGET_ALL || i->m_objectIndex == zone) &&
+                        Command_InstancePlace(self, x, y, i->m_id) != nullptr)
+                        walked.push_back(i->m_id);
+                for (bool ordered : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "self " << self->m_id << " target " << target << " ordered " << ordered);
+                    std::vector<int32_t> expected = walked;
+                    if (ordered)
+                        std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+                            auto distance = [&](int32_t id) {
+                                const CInstance* i = Instance_Find(id);
+                                return (i->m_x - x) * (i->m_x - x) + (i->m_y - y) * (i->m_y - y);
+                            };
+                            return distance(a) < distance(b);
+                        });
+                    inPlace += size_t(target != TARGET_ALL && CollisionTree_HoldsObject(Object_Find(target)));
+                    AppendedIds().clear();
+                    EXPECT_EQ(Command_InstancePlaceList(self, x, y, target, 1, ordered), int32_t(expected.size()));
+                    EXPECT_EQ(AppendedIds(), expected);
+                    biggest = std::max(biggest, AppendedIds().size());
+                }
+            }
+            EXPECT_EQ(self->m_x, x);
+        }
+    }
+    EXPECT_GT(inPlace, 0u) << "no question was answered where self stands";
+    EXPECT_GT(biggest, 16u) << "no query found more than it holds in place";
+    EXPECT_EQ(Command_InstancePlaceList(crowd[0], crowd[0]->m_x, crowd[0]->m_y, zone, 2, false), -1);
+}
+
 // The first question of every object, asked by a place test, puts self in the index where it is,
 // not where the test stood it.
 TEST(CollisionSelectParents, APlaceTestThatAdmitsEveryObjectEntersSelfWhereItIs) {

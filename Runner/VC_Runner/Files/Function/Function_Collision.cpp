@@ -65,13 +65,6 @@ CInstance* WalkTarget(int32_t target, const CInstance* skip, Visit visit) {
     return nullptr;
 }
 
-// An active candidate from the index is the instance an id target names, or of the object target
-// (or a descendant); any for all.
-bool OfTarget(const CInstance* i, int32_t target, const CObject* object) {
-    if (target >= 100000 && i->m_id != target) return false;
-    return !object || i->m_object == object || (i->m_object && i->m_object->IsDescendantOf(object->m_index));
-}
-
 // The candidates of a target the index stores under a box (or along a segment when line is set)
 // in the index's order, filtered as the linear walk filters them. Falls back to the walk when the
 // target is not worth a search or there is no index.
@@ -90,7 +83,7 @@ struct IndexSearch {
         return s->Consider(i);
     }
     [[gnu::noinline]] bool Consider(CInstance* i) {
-        if (!OfTarget(i, target, object) || !(*visit)(i)) return true;
+        if (!Collision_OfTarget(i, target, object) || !(*visit)(i)) return true;
         found = i;
         return false;
     }
@@ -148,12 +141,10 @@ void PlaceByRank(CInstance** at, size_t n) {
     }
 }
 
-// The hits from first on (two or more) in creation order (by id, unique). Each id is read once,
-// all of them before any comparison: compared through their instances, a crowd's hits waited on
-// a cold line each in turn. Two are one exchange.
-[[gnu::noinline]] void InCreationOrder(CollisionHits& hits, size_t first) {
-    const size_t n = hits.size() - first;
-    CInstance** at = hits.data() + first;
+// The n hits at `at` (two or more) in creation order (by id, unique). Each id is read once, all
+// of them before any comparison: compared through their instances, a crowd's hits waited on a
+// cold line each in turn. Two are one exchange.
+[[gnu::noinline]] void InCreationOrder(CInstance** at, size_t n) {
     if (n == 2) {
         CInstance* a = at[0];
         CInstance* b = at[1];
@@ -186,7 +177,7 @@ CInstance* WalkChosen(int32_t choice, const CObject* object, int32_t target, con
                                   : Collision_SearchIndex(area.Left(), area.Top(), area.Right(), area.Bottom(),
                                                           IndexSearch<Visit>::Take, &search, !hits);
         if (searched) {
-            if (hits && hits->size() - firstHit > 1) InCreationOrder(*hits, firstHit);
+            if (hits && hits->size() - firstHit > 1) InCreationOrder(hits->data() + firstHit, hits->size() - firstHit);
             return search.found;
         }
     }
@@ -230,46 +221,56 @@ CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, Collision
 
 ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 
-// A list query's candidates from the index taken all at once into hits, then the ones that meet
-// kept in place and put in creation order: a crowd's candidates each went through the index's
-// call back and the filters' calls in turn. False, hits as they were, without an index.
-template <typename Meets>
-bool CollectFromIndex(const QueryArea& area, int32_t target, const CObject* object, const CInstance* skip,
-                      CollisionHits& hits, Meets meets) {
-    const size_t first = hits.size();
-    if (!Collision_CollectIndex(area.Left(), area.Top(), area.Right(), area.Bottom(), hits)) return false;
-    // Read once: nothing a test does touches the hits.
-    CInstance** const at = hits.data();
-    const size_t end = hits.size();
-    size_t kept = first;
-    for (size_t k = first; k < end; ++k) {
-        CInstance* i = at[k];
-        if (!i->IsActive() || i == skip || !OfTarget(i, target, object)) continue;
-        // Kept or not without a branch on the test: a crowd's candidates meet as good as at random.
-        const bool met = meets(i);
-        at[kept] = i;
-        kept += met;
-    }
-    // Only ever shrinks: erase sets the end in line, where resize called its growing path.
-    hits.erase(hits.begin() + ptrdiff_t(kept), hits.end());
-    if (kept - first > 1) InCreationOrder(hits, first);
-    return true;
-}
+// A list query's hits under self's box as it stands now, from the index, in creation order: a
+// crowd's handful held here, the meeting ones kept in place; more than that go to a vector of
+// their own. The candidates are all taken before the first test: a test may refresh a box.
+class HitsUnderSelf {
+public:
+    HitsUnderSelf() = default;
+    // Its hits may point into itself.
+    HitsUnderSelf(const HitsUnderSelf&) = delete;
+    HitsUnderSelf& operator=(const HitsUnderSelf&) = delete;
 
-// A list query's hits under self's box as it stands now, from the index. Self's body is taken at
-// the first candidate besides self: most of a crowd's list queries find self alone under their
-// box. False, hits as they were, without an index.
-template <typename Meets>
-bool CollectUnderSelf(CInstance* self, int32_t target, const CObject* object, CollisionHits& hits, Meets meets) {
-    CInstance_UpdateBoundingBox(self);
-    const QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
-    CollisionSpriteInfo sprite;
-    std::optional<CollisionQueryBody> body;
-    return CollectFromIndex(area, target, object, self, hits, [&](CInstance* i) {
-        if (!body) body = CInstance_QueryBody(self, &sprite);
-        return meets(i, *body);
-    });
-}
+    // False, none found, without an index. Self's body is taken only when there is a candidate
+    // besides self: most of a crowd's list queries find self alone under their box.
+    template <typename Meets>
+    bool Find(CInstance* self, int32_t target, const CObject* object, Meets meets) {
+        CInstance_UpdateBoundingBox(self);
+        const float left = self->m_bboxLeft, top = self->m_bboxTop, right = self->m_bboxRight,
+                    bottom = self->m_bboxBottom;
+        size_t n = Collision_CollectIndex(left, top, right, bottom, target, object, self, m_held, kHeld);
+        if (n == SIZE_MAX) return false;
+        // Asked again with room for them all: nothing since the first asking changed the index.
+        while (n > kHeld && n > m_more.size()) {
+            m_more.resize(n);
+            n = Collision_CollectIndex(left, top, right, bottom, target, object, self, m_more.data(), n);
+        }
+        if (n > kHeld) m_at = m_more.data();
+        if (n == 0) return true;
+        CollisionSpriteInfo sprite;
+        const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
+        size_t kept = 0;
+        for (size_t k = 0; k < n; ++k) {
+            CInstance* i = m_at[k];
+            // Kept or not without a branch on the test: a crowd's candidates meet as good as at random.
+            const bool met = meets(i, body);
+            m_at[kept] = i;
+            kept += met;
+        }
+        if (kept > 1) InCreationOrder(m_at, kept);
+        m_count = kept;
+        return true;
+    }
+    CInstance* const* Hits() const { return m_at; }
+    size_t Count() const { return m_count; }
+
+private:
+    static constexpr size_t kHeld = 16;
+    CInstance* m_held[kHeld];
+    std::vector<CInstance*> m_more;
+    CInstance** m_at = m_held;
+    size_t m_count = 0;
+};
 
 // Self stands at (x, y) while meets runs, with self's body there, taken once; its index entry
 // stays at its own place. The first instance meets accepts is returned, or with hits every one is
@@ -282,7 +283,13 @@ CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool u
     CObject* object = nullptr;
     const int32_t choice = useIndex ? CollisionTree_Select(target, &object) : COLLISION_TREE_LINEAR;
     if (choice == COLLISION_TREE_NOTHING) return nullptr;
-    if (hits && choice == COLLISION_TREE_SEARCH && CollectUnderSelf(self, target, object, *hits, meets)) return nullptr;
+    if (hits && choice == COLLISION_TREE_SEARCH) {
+        HitsUnderSelf found;
+        if (found.Find(self, target, object, meets)) {
+            hits->insert(hits->end(), found.Hits(), found.Hits() + found.Count());
+            return nullptr;
+        }
+    }
     CollisionSpriteInfo sprite;
     const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
@@ -553,17 +560,23 @@ int32_t ListIndexArg(const RValue* args, int n) {
     return RValue_Kind(&args[n]) == KIND_REF ? args[n].i32 : Arg_GetInt32(args, n);
 }
 
-// The hits query finds appended to the list, their count returned; -1 for a missing list, which
-// is asked for first.
+// The hits query finds appended to a list that exists, their count returned.
 template <typename Query>
-int32_t QueryIntoList(int32_t list, float x, float y, bool ordered, Query query) {
-    if (!Collision_ListServices().listExists(list)) return -1;
+int32_t QueryIntoExistingList(int32_t list, float x, float y, bool ordered, Query query) {
     HitStorage storage;
     CollisionHits& hits = *storage.hits;
     query(&hits);
     // Most of a crowd's queries find none: no call for them.
     if (!hits.empty()) Collision_AppendResults(hits, list, x, y, ordered);
     return int32_t(hits.size());
+}
+
+// The same for a list that may not exist, which is asked for first: -1, the query not made, when
+// it does not.
+template <typename Query>
+int32_t QueryIntoList(int32_t list, float x, float y, bool ordered, Query query) {
+    if (!Collision_ListServices().listExists(list)) return -1;
+    return QueryIntoExistingList(list, x, y, ordered, query);
 }
 
 // The list forms: the hits appended to the list from argument listArg, the count returned.
@@ -655,8 +668,8 @@ TOLVANE_NEEDS_TABLE(CollisionListServices, Collision_ListServices, "Collision li
 namespace {
 
 // Only an ordered list needs a copy to sort: by squared distance from (x, y), ties in hit order.
-[[gnu::noinline]] CollisionHits ByDistance(const CollisionHits& hits, float x, float y) {
-    CollisionHits sorted = hits;
+[[gnu::noinline]] CollisionHits ByDistance(CInstance* const* hits, size_t n, float x, float y) {
+    CollisionHits sorted(hits, hits + n);
     auto distance = [&](const CInstance* i) {
         float dx = i->m_x - x, dy = i->m_y - y;
         return dx * dx + dy * dy;
@@ -666,27 +679,33 @@ namespace {
     return sorted;
 }
 
-// Collision_AppendResults for hits that are there, in their order, out of line: most questions
-// find none.
-[[gnu::noinline]] void AppendHits(const CollisionHits& from, int32_t list) {
+// The n hits at `from` appended in their order. In line: a crowd's queries that find some find
+// a handful, and the call and its batch loop cost more than their copies.
+void AppendHits(CInstance* const* from, size_t count, int32_t list) {
     auto appendRefs = Collision_ListServices().appendRefs;
     // Hits are never noone: each goes as the reference Instance_ToValue makes, by its id, a batch
     // at a time.
     constexpr size_t kBatch = 32;
     int32_t ids[kBatch];
-    for (size_t at = 0; at < from.size(); at += kBatch) {
-        const size_t n = std::min(kBatch, from.size() - at);
+    for (size_t at = 0; at < count; at += kBatch) {
+        const size_t n = std::min(kBatch, count - at);
         for (size_t k = 0; k < n; ++k) ids[k] = from[at + k]->m_id;
         appendRefs(list, REF_INSTANCE, ids, int32_t(n));
     }
 }
 
+// Collision_AppendResults for the n hits at `hits`.
+void AppendResults(CInstance* const* hits, size_t n, int32_t list, float x, float y, bool ordered) {
+    if (n == 0) return;
+    if (!ordered) return AppendHits(hits, n, list);
+    const CollisionHits sorted = ByDistance(hits, n, x, y);
+    AppendHits(sorted.data(), sorted.size(), list);
+}
+
 }  // namespace
 
 void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
-    if (hits.empty()) return;
-    if (ordered) return AppendHits(ByDistance(hits, x, y), list);
-    AppendHits(hits, list);
+    AppendResults(hits.data(), hits.size(), list, x, y, ordered);
 }
 
 namespace {
@@ -784,14 +803,12 @@ struct PlaceMeets {
     bool operator()(CInstance* i, const CollisionQueryBody& body) const { return CInstance_CollidesWithBody(body, i); }
 };
 
-// A list query where self stands (a crowd's every question): its box is the one the index holds,
-// so there is nothing to stand elsewhere or put back, and an object the index holds whole with no
-// moved box waiting (CollisionTree_HoldsObject: the choice would search, admitting nothing) is
-// answered from the index at once. False, nothing done, for any other question.
-bool PlaceHitsWhereSelfStands(CInstance* self, float x, float y, int32_t target, CollisionHits& hits) {
-    if (!CollisionProbe::InPlace(self, x, y)) return false;
-    const CObject* object = Object_OfTarget(target);
-    return object && CollisionTree_HoldsObject(object) && CollectUnderSelf(self, target, object, hits, PlaceMeets{});
+// Any other list query than one where self stands: out of line, so that the crowd's own keeps a
+// small frame, and flattened as the crowd's is.
+[[gnu::flatten, gnu::noinline]] int32_t PlaceListElsewhere(CInstance* self, float x, float y, int32_t target,
+                                                            int32_t list, bool ordered) {
+    return QueryIntoExistingList(list, x, y, ordered,
+                                 [&](CollisionHits* hits) { Command_InstancePlace(self, x, y, target, hits); });
 }
 
 }  // namespace
@@ -805,9 +822,21 @@ CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t t
 // Flattened: a crowd's boxes each ask once a step, and the search's frame was a layer of its own.
 [[gnu::flatten]] int32_t Command_InstancePlaceList(CInstance* self, float x, float y, int32_t target, int32_t list,
                                                    bool ordered) {
-    return QueryIntoList(list, x, y, ordered, [&](CollisionHits* hits) {
-        if (!PlaceHitsWhereSelfStands(self, x, y, target, *hits)) Command_InstancePlace(self, x, y, target, hits);
-    });
+    if (!Collision_ListServices().listExists(list)) return -1;
+    // Where self stands (a crowd's every question) its box is the one the index holds, so there is
+    // nothing to stand elsewhere or put back, and an object the index holds whole with no moved box
+    // waiting (CollisionTree_HoldsObject: the choice would search, admitting nothing) is answered
+    // from the index at once, the hits appended from where they are held.
+    if (CollisionProbe::InPlace(self, x, y)) {
+        const CObject* object = Object_OfTarget(target);
+        HitsUnderSelf found;
+        if (object && CollisionTree_HoldsObject(object) && found.Find(self, target, object, PlaceMeets{})) {
+            // Most of a crowd's queries find none: no call for them.
+            if (found.Count()) AppendResults(found.Hits(), found.Count(), list, x, y, ordered);
+            return int32_t(found.Count());
+        }
+    }
+    return PlaceListElsewhere(self, x, y, target, list, ordered);
 }
 
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {

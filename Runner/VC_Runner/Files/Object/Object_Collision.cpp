@@ -632,11 +632,25 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
                                [visit, context](void* item) { return visit(static_cast<CInstance*>(item), context); });
 }
 
-bool Collision_CollectIndex(float left, float top, float right, float bottom, std::vector<CInstance*>& out) {
-    return SearchIndexVisiting(left, top, right, bottom, false, [&out](void* item) {
-        out.push_back(static_cast<CInstance*>(item));
+size_t Collision_CollectIndex(float left, float top, float right, float bottom, int32_t target, const CObject* object,
+                              const CInstance* skip, CInstance** out, size_t room) {
+    // One pointer for the visit to take along: the tree's search needs the visit in memory, and a
+    // capture of each of these was stored there at every question.
+    struct Taken {
+        int32_t target;
+        const CObject* object;
+        const CInstance* skip;
+        CInstance** out;
+        size_t room, n;
+    } taken{target, object, skip, out, room, 0};
+    const bool searched = SearchIndexVisiting(left, top, right, bottom, false, [t = &taken](void* item) {
+        auto* i = static_cast<CInstance*>(item);
+        if (!i->IsActive() || i == t->skip || !Collision_OfTarget(i, t->target, t->object)) return true;
+        if (t->n < t->room) t->out[t->n] = i;
+        ++t->n;
         return true;
     });
+    return searched ? taken.n : SIZE_MAX;
 }
 
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {

@@ -118,8 +118,20 @@ private:
 bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
                            void* context, bool inTreeOrder = true);
 
-// The same instances appended to out, in any order, for a caller that tests and orders them itself.
-bool Collision_CollectIndex(float left, float top, float right, float bottom, std::vector<CInstance*>& out);
+// Of the same instances, the active ones but skip that are of the target (see Collision_OfTarget),
+// written to out in any order while there is room, for a caller that tests and orders them
+// itself: their number, which is more than room when some did not fit (the first room of them
+// written); SIZE_MAX, nothing written, when there is no index yet. Self is among a place query's
+// candidates at random, and most of a crowd's queries find it alone: passed over as they are
+// found, they leave nothing to go through.
+size_t Collision_CollectIndex(float left, float top, float right, float bottom, int32_t target, const CObject* object,
+                              const CInstance* skip, CInstance** out, size_t room);
+// An instance is of a target when it is the instance an id target names, and of the object
+// (or a descendant) when one is given; any is of all.
+inline bool Collision_OfTarget(const CInstance* i, int32_t target, const CObject* object) {
+    if (target >= 100000 && i->m_id != target) return false;
+    return !object || i->m_object == object || (i->m_object && i->m_object->IsDescendantOf(object->m_index));
+}
 
 // The same along the segment: the stored instances whose boxes it can reach.
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context);
