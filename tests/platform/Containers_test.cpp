@@ -142,6 +142,101 @@ TEST(CHashMap, AnEmptyKeyLaysOutAsAStoredHash) {
     }
 }
 
+// The table as growth by reinserting the old entries in index order lays it out, entry by entry:
+// Robin Hood placement, the richer entry robbed only by a strictly poorer one, removal by
+// backward shift. A robbed entry moves on past the later entries of its own home, so the layout
+// hangs on the whole order of inserts and doublings, not only on the keys and the final size:
+// the event maps' walk order is their layout, and a growth that takes another path changes it.
+class ReinsertingTable {
+public:
+    struct Slot {
+        bool held = false;
+        int32_t k = 0, v = 0;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(8);
+    uint32_t count = 0;
+
+    void Insert(int32_t k, int32_t v) {
+        if (count > uint32_t(float(slots.size()) * 0.6f)) {
+            std::vector<Slot> old = std::move(slots);
+            slots.assign(old.size() * 2, Slot{});
+            for (const Slot& s : old)
+                if (s.held) Place(s);
+        }
+        ++count;
+        Place({true, k, v});
+    }
+    bool Delete(int32_t k) {
+        uint32_t i = 0;
+        while (i < slots.size() && !(slots[i].held && slots[i].k == k)) ++i;
+        if (i == slots.size()) return false;
+        for (;;) {
+            const uint32_t next = (i + 1) & Mask();
+            if (!slots[next].held || Distance(slots[next], next) == 0) break;
+            slots[i] = slots[next];
+            i = next;
+        }
+        slots[i] = Slot{};
+        --count;
+        return true;
+    }
+
+private:
+    uint32_t Mask() const { return uint32_t(slots.size()) - 1; }
+    static uint32_t Home(int32_t k) {
+        const uint32_t h = ChosenHash::Hash(k) & 0x7FFFFFFFu;
+        return h ? h : 0x80000000u;
+    }
+    uint32_t Distance(const Slot& s, uint32_t i) const { return (i - Home(s.k)) & Mask(); }
+    void Place(Slot carry) {
+        for (uint32_t i = Home(carry.k) & Mask(), d = 0;; i = (i + 1) & Mask(), ++d) {
+            if (!slots[i].held) {
+                slots[i] = carry;
+                return;
+            }
+            if (const uint32_t held = Distance(slots[i], i); held < d) std::swap(slots[i], carry), d = held;
+        }
+    }
+};
+
+// Growth lays a map out as reinserting its entries in index order would: through runs of one
+// home, runs that wrap past the end before or after the doubling, and removals in between.
+TEST(CHashMap, GrowthLaysOutAsReinsertingInIndexOrder) {
+    std::mt19937 rng(4242);
+    for (const uint32_t homes : {3u, 16u, 64u, 1000u}) {
+        for (int round = 0; round < 12; ++round) {
+            ChosenMap map(8);
+            ChosenKeyedMap keyed(8);
+            ReinsertingTable reference;
+            map.Insert(0, -1), keyed.Insert(0, -1), reference.Insert(0, -1);  // entries to compare from the start
+            for (int step = 0; step < 250; ++step) {
+                // Homes from the top of the range more often: their runs wrap.
+                const uint32_t home = rng() % 2 ? homes - 1 - rng() % (homes < 4 ? homes : 4) : rng() % homes;
+                const int32_t key = int32_t(home) * 100 + int32_t(rng() % 100);
+                if (rng() % 6 == 0) {
+                    const bool held = reference.Delete(key);
+                    ASSERT_EQ(map.Delete(key), held);
+                    ASSERT_EQ(keyed.Delete(key), held);
+                } else if (map.Find(key) == nullptr) {
+                    map.Insert(key, step), keyed.Insert(key, step), reference.Insert(key, step);
+                }
+                ASSERT_EQ(map.Capacity(), reference.slots.size()) << homes << ", " << round << ", step " << step;
+                ASSERT_EQ(keyed.Capacity(), reference.slots.size());
+                if (step % 8 != 7 && step != 249) continue;  // every few steps: a wrong layout stays wrong
+                for (uint32_t i = 0; i < map.Capacity(); ++i) {
+                    const ReinsertingTable::Slot& want = reference.slots[i];
+                    ASSERT_EQ(map.ElementAt(i).hash != 0, want.held) << homes << ", " << round << ", slot " << i;
+                    ASSERT_EQ(keyed.ElementAt(i).k, want.held ? want.k : -1) << homes << ", " << round << ", slot " << i;
+                    if (!want.held) continue;
+                    ASSERT_EQ(map.ElementAt(i).k, want.k) << homes << ", " << round << ", slot " << i;
+                    ASSERT_EQ(map.ElementAt(i).v, want.v);
+                    ASSERT_EQ(keyed.ElementAt(i).v, want.v);
+                }
+            }
+        }
+    }
+}
+
 TEST(CHashMap, RemovalShiftsTheCollisionChainBack) {
     ChosenMap map(16);
     // Three keys at home 1, then one at home 2 that is displaced behind them.
