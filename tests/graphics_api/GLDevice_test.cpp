@@ -269,6 +269,59 @@ TEST_F(GLDeviceTest, AClearAgainOfTheSameColourClearsWhatWasWrittenSince) {
     other->Release();
 }
 
+// A copy out of a texture, cleared or written since, into one cleared or written since, whole or
+// in part: the target ends as a plain copy leaves it, however the device gets there.
+TEST_F(GLDeviceTest, ACopyOutOfAClearedTextureWritesWhatAPlainCopyWould) {
+    BindTriangle();
+    SetRasterizer(HostCull::None);
+    auto makeTarget = [&](HostFormat format, HostTexture2D** texture, HostRenderTargetView** targetView) {
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, format, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, texture),
+                  S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(*texture, HostFormat::Unknown, targetView), S_OK);
+    };
+    HostTexture2D* other = nullptr;
+    HostRenderTargetView* otherView = nullptr;
+    makeTarget(HostFormat::R8G8B8A8_UNorm, &other, &otherView);
+    if (HasFatalFailure()) return;
+    const float blue[4] = {0, 0, 1, 1};
+    auto clear = [&](HostRenderTargetView* v, const float* colour) { context->ClearRenderTargetView(v, colour); };
+    auto drawInto = [&](HostRenderTargetView* v) {
+        context->OMSetRenderTargets(1, &v, nullptr);
+        context->Draw(3, 0);
+    };
+    const HostBox whole{0, 0, 0, kWidth, kHeight, 1}, part{1, 1, 0, 5, 4, 1};
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        HostBox box;
+        uint32_t x, y;
+    } cases[] = {
+        {"IntoTheSameClear", [&] { clear(view, blue), clear(otherView, blue); }, whole, 0, 0},
+        {"IntoAnotherClear", [&] { clear(view, kBlack), clear(otherView, blue); }, whole, 0, 0},
+        {"InPartIntoAnotherClear", [&] { clear(view, kBlack), clear(otherView, blue); }, part, 9, 3},
+        {"InPartIntoTheSameClear", [&] { clear(view, blue), clear(otherView, blue); }, part, 9, 3},
+        {"IntoTheSameClearDrawnSince", [&] { clear(view, blue), drawInto(view), clear(otherView, blue); }, whole, 0, 0},
+        {"OutOfAClearDrawnSince", [&] { clear(view, blue), clear(otherView, blue), drawInto(otherView); }, whole, 0, 0},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        const std::vector<uint32_t> from = ReadBack(other);
+        std::vector<uint32_t> expected = ReadBack();
+        for (uint32_t y = c.box.top; y < c.box.bottom; ++y)
+            for (uint32_t x = c.box.left; x < c.box.right; ++x)
+                expected[(c.y + y - c.box.top) * kWidth + c.x + x - c.box.left] = from[y * kWidth + x];
+        context->CopySubresourceRegion(target, 0, c.x, c.y, 0, other, 0, &c.box);
+        EXPECT_EQ(ReadBack(), expected) << c.name;
+        // A clear after it of another colour than the copy's clears it.
+        clear(view, kBlack);
+        for (uint32_t p : ReadBack()) ASSERT_EQ(p, kOpaqueBlack) << c.name << ", cleared again";
+    }
+    otherView->Release();
+    other->Release();
+}
+
 // A render target let go while it is drawn into, and one of its size made after it (which may
 // take its storage): the draws that follow before targets are set again reach neither, as with a
 // target that is gone; the new one is what its own clear and draws make it.

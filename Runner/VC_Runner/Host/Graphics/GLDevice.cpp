@@ -60,6 +60,15 @@ GLFormat GL_FormatOf(HostFormat f) {
     return {0, 0, 0, false};
 }
 
+// Formats of eight-bit channels with the alpha in the fourth byte: a whole alpha is held exactly.
+bool GL_EightBitAlpha(HostFormat f) { return f == HostFormat::R8G8B8A8_UNorm || f == HostFormat::B8G8R8A8_UNorm; }
+
+// Whether a clear to the colour as a view of the format takes it leaves every alpha whole (wider
+// channels than eight bits may keep more than one).
+bool GL_ClearLeavesOpaque(const float colour[4], HostFormat format) {
+    return colour[3] >= 1.0f && GL_EightBitAlpha(format);
+}
+
 GLenum GL_Blend(HostBlend b) {
     switch (b) {
         case HostBlend::Zero: return GL_ZERO;
@@ -599,6 +608,18 @@ void GL_ClearHeldBack(GLDeviceState& s, GLTexName& t) {
     GL_ClearAttachment(s, GL_ClearFramebufferFor(s, t.name), t.clearedAs, t.clearedTo);
 }
 
+// Clears the texture whole through `fbo` (one with it as its colour target) and notes it so.
+void GL_ClearTexture(GLDeviceState& s, GLTexName& t, GLuint fbo, HostFormat format, const float colour[4]) {
+    t.clearHeldBack = false;  // this clear covers it
+    t.madeBy.reset();
+    t.version = ++s.writes;
+    t.opaque = GL_ClearLeavesOpaque(colour, format);
+    t.holdsClear = true;
+    std::memcpy(t.clearedTo, colour, sizeof t.clearedTo);
+    t.clearedAs = format;
+    GL_ClearAttachment(s, fbo, format, colour);
+}
+
 // The texture's pixels as its readers are to see them.
 void GL_BeforeRead(GLDeviceState& s, GLTexName* t) {
     if (t && t->clearHeldBack) GL_ClearHeldBack(s, *t);
@@ -699,9 +720,6 @@ void GL_Upload(GLDeviceState& state, GLTextureObj& t, uint32_t level, const Host
                            static_cast<GLint>(box.top), w, h, f.format, f.type, data);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
-
-// Formats of eight-bit channels with the alpha in the fourth byte: a whole alpha is held exactly.
-bool GL_EightBitAlpha(HostFormat f) { return f == HostFormat::R8G8B8A8_UNorm || f == HostFormat::B8G8R8A8_UNorm; }
 
 // Whether every pixel of the rows has a whole alpha (rowPitch 0: tightly packed).
 bool GL_RowsOpaque(const void* data, uint32_t width, uint32_t height, uint32_t rowPitch) {
@@ -1430,6 +1448,7 @@ public:
         const uint32_t size = HostFormat_Size(s->desc.format);
         GL_BackBufferToTexture(*state, s->tex.get());
         GL_BeforeRead(*state, s->tex.get());
+        if (CopiedAsClear(*d, destSub, x, y, w, h, *s, sourceSub)) return;
         const GLBackBufferWrite written(*state, d->tex.get());
         // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
         if (d->tex)
@@ -1462,6 +1481,24 @@ public:
                             s->cpuLevels[sourceSub].data() + ((static_cast<size_t>(b.top) + row) * sw + b.left) * size,
                             w * size);
         }
+    }
+
+    // A copy out of a texture that holds a clear copies that clear's bytes: into one that holds the
+    // same clear it changes nothing, and over the whole of one of the same format it is that clear
+    // (a clear writes no bytes to read first). True when it was done so.
+    bool CopiedAsClear(GLTextureObj& d, uint32_t destSub, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                       const GLTextureObj& s, uint32_t sourceSub) {
+        if (!d.tex || !s.tex || d.tex->swapChain || s.tex->swapChain || !s.tex->holdsClear || sourceSub != 0 ||
+            destSub != 0 || d.desc.format != s.desc.format || d.desc.sampleCount != 1 || s.desc.sampleCount != 1)
+            return false;
+        GLTexName& to = *d.tex;
+        const GLTexName& from = *s.tex;
+        if (to.holdsClear && !to.clearHeldBack && to.clearedAs == from.clearedAs &&
+            std::memcmp(to.clearedTo, from.clearedTo, sizeof to.clearedTo) == 0)
+            return true;
+        if (x != 0 || y != 0 || w != d.desc.width || h != d.desc.height) return false;
+        GL_ClearTexture(*state, to, GL_ClearFramebufferFor(*state, to.name), from.clearedAs, from.clearedTo);
+        return true;
     }
 
     void ResolveSubresource(HostResource* dest, uint32_t, HostResource* source, uint32_t, HostFormat) override {
@@ -1691,17 +1728,12 @@ public:
         const bool backBuffer = GL_IsWindowBackBuffer(*state, v->tex.get());
         GLTexName& tex = *v->tex;
         const bool sameAsLast = tex.clearedAs == v->format && std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0;
-        // Eight-bit channels hold a whole alpha exactly; wider ones may keep more than one.
-        const bool opaque = colour[3] >= 1.0f && GL_EightBitAlpha(v->format);
         if (!backBuffer && tex.holdsClear && sameAsLast) return;
         if (!tex.swapChain && tex.madeBy && sameAsLast && state->bindingsFollowed) {
             tex.clearHeldBack = true;
-            tex.opaque = opaque;
+            tex.opaque = GL_ClearLeavesOpaque(colour, v->format);
             return;
         }
-        tex.clearHeldBack = false;  // this clear covers it
-        tex.madeBy.reset();
-        tex.version = ++state->writes;
         if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
             fbo = 0;
             w.inWindow = true;
@@ -1713,11 +1745,7 @@ public:
             }
             fbo = GL_ClearFramebufferFor(*state, tex.name);
         }
-        tex.opaque = opaque;
-        tex.holdsClear = true;
-        std::memcpy(tex.clearedTo, colour, sizeof tex.clearedTo);
-        tex.clearedAs = v->format;
-        GL_ClearAttachment(*state, fbo, v->format, colour);
+        GL_ClearTexture(*state, tex, fbo, v->format, colour);
     }
 
     void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
