@@ -382,8 +382,9 @@ struct GLTexName {
     // The pixels are the last clear's (clearedTo) with one draw of these inputs over it: that
     // clear again and then the same draw leave them as they are.
     std::shared_ptr<const GLDrawInputs> madeBy;
-    // A clear of madeBy's colour is held back: to every reader the pixels are that clear's, and
-    // it is done before anything reads or writes them but madeBy's draw, which finds them made.
+    // A clear (of clearedTo) is held back: to every reader the pixels are that clear's, and it is
+    // done before anything reads or writes them but a write of them whole, which makes it moot,
+    // or madeBy's draw, which finds them made.
     bool clearHeldBack = false;
     // Any write but a clear: whether it leaves every alpha whole.
     void Written(bool opaqueAfter);
@@ -618,6 +619,19 @@ void GL_ClearTexture(GLDeviceState& s, GLTexName& t, GLuint fbo, HostFormat form
     std::memcpy(t.clearedTo, colour, sizeof t.clearedTo);
     t.clearedAs = format;
     GL_ClearAttachment(s, fbo, format, colour);
+}
+
+// Holds a clear of the texture back (GLTexName::clearHeldBack); what made its pixels stays known
+// while it is the last clear's colour.
+void GL_HoldBackClear(GLTexName& t, HostFormat format, const float colour[4]) {
+    if (t.clearedAs != format || std::memcmp(t.clearedTo, colour, sizeof t.clearedTo) != 0) {
+        t.madeBy.reset();
+        std::memcpy(t.clearedTo, colour, sizeof t.clearedTo);
+        t.clearedAs = format;
+    }
+    t.holdsClear = false;  // the pixels kept are not that clear's
+    t.clearHeldBack = true;
+    t.opaque = GL_ClearLeavesOpaque(colour, format);
 }
 
 // The texture's pixels as its readers are to see them.
@@ -1447,9 +1461,11 @@ public:
         const HostGLFunctions& gl = *state->gl;
         const uint32_t size = HostFormat_Size(s->desc.format);
         GL_BackBufferToTexture(*state, s->tex.get());
+        const bool whole = destSub == 0 && x == 0 && y == 0 && w == d->desc.width && h == d->desc.height;
+        if (CopiedAsClear(*d, destSub, whole, *s, sourceSub)) return;
         GL_BeforeRead(*state, s->tex.get());
-        if (CopiedAsClear(*d, destSub, x, y, w, h, *s, sourceSub)) return;
         const GLBackBufferWrite written(*state, d->tex.get());
+        if (d->tex && whole) d->tex->clearHeldBack = false;  // nothing of it is left to clear
         // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
         if (d->tex)
             d->tex->Written(s->tex && s->tex->opaque && GL_OpacityFollowed(*d) && GL_EightBitAlpha(s->desc.format) &&
@@ -1483,21 +1499,24 @@ public:
         }
     }
 
-    // A copy out of a texture that holds a clear copies that clear's bytes: into one that holds the
-    // same clear it changes nothing, and over the whole of one of the same format it is that clear
-    // (a clear writes no bytes to read first). True when it was done so.
-    bool CopiedAsClear(GLTextureObj& d, uint32_t destSub, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
-                       const GLTextureObj& s, uint32_t sourceSub) {
-        if (!d.tex || !s.tex || d.tex->swapChain || s.tex->swapChain || !s.tex->holdsClear || sourceSub != 0 ||
-            destSub != 0 || d.desc.format != s.desc.format || d.desc.sampleCount != 1 || s.desc.sampleCount != 1)
+    // A copy out of a texture whose pixels are a clear's (held back or done) copies that clear's
+    // bytes: into one whose pixels are the same clear's it changes nothing, and over the whole of
+    // one of the same format it is that clear. True when it was done so.
+    bool CopiedAsClear(GLTextureObj& d, uint32_t destSub, bool whole, const GLTextureObj& s, uint32_t sourceSub) {
+        if (!d.tex || !s.tex || d.tex->swapChain || s.tex->swapChain || sourceSub != 0 || destSub != 0 ||
+            d.desc.format != s.desc.format || d.desc.sampleCount != 1 || s.desc.sampleCount != 1)
             return false;
         GLTexName& to = *d.tex;
         const GLTexName& from = *s.tex;
-        if (to.holdsClear && !to.clearHeldBack && to.clearedAs == from.clearedAs &&
+        if (!from.holdsClear && !from.clearHeldBack) return false;
+        if ((to.holdsClear || to.clearHeldBack) && to.clearedAs == from.clearedAs &&
             std::memcmp(to.clearedTo, from.clearedTo, sizeof to.clearedTo) == 0)
             return true;
-        if (x != 0 || y != 0 || w != d.desc.width || h != d.desc.height) return false;
-        GL_ClearTexture(*state, to, GL_ClearFramebufferFor(*state, to.name), from.clearedAs, from.clearedTo);
+        if (!whole) return false;
+        if (state->bindingsFollowed)
+            GL_HoldBackClear(to, from.clearedAs, from.clearedTo);
+        else
+            GL_ClearTexture(*state, to, GL_ClearFramebufferFor(*state, to.name), from.clearedAs, from.clearedTo);
         return true;
     }
 
@@ -1729,9 +1748,8 @@ public:
         GLTexName& tex = *v->tex;
         const bool sameAsLast = tex.clearedAs == v->format && std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0;
         if (!backBuffer && tex.holdsClear && sameAsLast) return;
-        if (!tex.swapChain && tex.madeBy && sameAsLast && state->bindingsFollowed) {
-            tex.clearHeldBack = true;
-            tex.opaque = GL_ClearLeavesOpaque(colour, v->format);
+        if (!tex.swapChain && state->bindingsFollowed) {
+            GL_HoldBackClear(tex, v->format, colour);
             return;
         }
         if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
@@ -1820,7 +1838,7 @@ public:
         std::unique_ptr<GLDrawInputs> inputs;
         if (only && (only->clearHeldBack || only->holdsClear)) inputs = GL_DrawInputsOf(s, vertexCount, startVertex);
         if (only && only->clearHeldBack) {
-            if (inputs && *inputs == *only->madeBy) {
+            if (inputs && only->madeBy && *inputs == *only->madeBy) {
                 only->clearHeldBack = false;
                 only->opaque = false;  // as that draw left it
                 return;
