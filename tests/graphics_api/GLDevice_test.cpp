@@ -269,6 +269,91 @@ TEST_F(GLDeviceTest, AClearAgainOfTheSameColourClearsWhatWasWrittenSince) {
     other->Release();
 }
 
+// Clears, uploads and copies, whole and in part, among three textures, each read back only at
+// the end: every texture ends as plain clears, uploads and copies of bytes leave it, however the
+// device gets there (a clear done at once or later, a copy done or left out).
+TEST_F(GLDeviceTest, ClearsUploadsAndCopiesLeaveWhatPlainOnesWould) {
+    HostTexture2D* textures[3] = {target, nullptr, nullptr};
+    HostRenderTargetView* views[3] = {view, nullptr, nullptr};
+    for (int i = 1; i < 3; ++i) {
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, &textures[i]),
+                  S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(textures[i], HostFormat::Unknown, &views[i]), S_OK);
+    }
+    struct Step {
+        enum { Clear, Upload, Copy } kind;
+        int into;
+        uint32_t value;  // a clear's colour as read back; an upload's first pixel (each next one more)
+        int from;
+        HostBox box;
+        uint32_t x, y;
+    };
+    constexpr uint32_t kBlue = 0xFFFF0000u;
+    const HostBox all{0, 0, 0, kWidth, kHeight, 1}, part{1, 1, 0, 5, 4, 1};
+    auto clear = [](int t, uint32_t colour) { return Step{Step::Clear, t, colour, 0, {}, 0, 0}; };
+    auto upload = [&](int t, uint32_t first, HostBox box = {0, 0, 0, kWidth, kHeight, 1}) {
+        return Step{Step::Upload, t, first, 0, box, box.left, box.top};
+    };
+    auto copy = [](int to, int from, HostBox box, uint32_t x = 0, uint32_t y = 0) {
+        return Step{Step::Copy, to, 0, from, box, x, y};
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"IntoTheSameClear", {clear(0, kBlue), clear(1, kBlue), copy(0, 1, all)}},
+        {"IntoAnotherClear", {clear(0, kOpaqueBlack), clear(1, kBlue), copy(0, 1, all)}},
+        {"InPartIntoAnotherClear", {clear(0, kOpaqueBlack), clear(1, kBlue), copy(0, 1, part, 9, 3)}},
+        {"InPartIntoAnUpload", {upload(0, 0xFF000100u), clear(1, kBlue), copy(0, 1, part, 9, 3)}},
+        {"OfAnUploadInPartIntoAClear", {clear(0, kOpaqueBlack), upload(1, 0xFF000100u), copy(0, 1, part, 9, 3)}},
+        {"OfAnUploadIntoAClear", {clear(0, kOpaqueBlack), upload(1, 0xFF000100u), copy(0, 1, all)}},
+        {"OfAClearUploadedInPartSince", {clear(1, kBlue), upload(1, 0xFF000100u, part), clear(0, kBlue), copy(0, 1, all)}},
+        {"IntoAClearUploadedInPartSince", {clear(0, kBlue), upload(0, 0xFF000100u, part), clear(1, kBlue), copy(0, 1, all)}},
+        {"ThenClearedAgain", {clear(0, kOpaqueBlack), clear(1, kBlue), copy(0, 1, all), clear(0, kOpaqueBlack)}},
+        {"ThenUploadedInPart", {clear(0, kOpaqueBlack), clear(1, kBlue), copy(0, 1, all), upload(0, 0xFF000100u, part)}},
+        {"OnThroughAnother",
+         {clear(0, kBlue), clear(2, kOpaqueBlack), copy(1, 0, all), copy(2, 1, part, 9, 3), upload(0, 0xFF000100u, part),
+          copy(0, 1, part, 2, 2)}},
+    };
+    for (const auto& c : cases) {
+        // Each case starts from pixels of no clear, and differing among the textures.
+        std::vector<uint32_t> model[3];
+        for (int t = 0; t < 3; ++t) {
+            for (uint32_t i = 0; i < kWidth * kHeight; ++i) model[t].push_back(0xFF400000u * uint32_t(t + 1) + i);
+            context->UpdateSubresource(textures[t], 0, nullptr, model[t].data(), kWidth * 4, 0);
+        }
+        for (const Step& step : c.steps) {
+            std::vector<uint32_t>& to = model[step.into];
+            if (step.kind == Step::Clear) {
+                const float colour[4] = {float(step.value & 0xFF) / 255, float((step.value >> 8) & 0xFF) / 255,
+                                         float((step.value >> 16) & 0xFF) / 255, float(step.value >> 24) / 255};
+                context->ClearRenderTargetView(views[step.into], colour);
+                to.assign(kWidth * kHeight, step.value);
+            } else if (step.kind == Step::Upload) {
+                std::vector<uint32_t> pixels(kWidth * kHeight);
+                for (uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = step.value + i;
+                context->UpdateSubresource(textures[step.into], 0, &step.box, pixels.data(), kWidth * 4, 0);
+                for (uint32_t y = step.box.top; y < step.box.bottom; ++y)
+                    for (uint32_t x = step.box.left; x < step.box.right; ++x)
+                        to[y * kWidth + x] = pixels[(y - step.box.top) * kWidth + x - step.box.left];
+            } else {
+                context->CopySubresourceRegion(textures[step.into], 0, step.x, step.y, 0, textures[step.from], 0, &step.box);
+                const std::vector<uint32_t> from = model[step.from];
+                for (uint32_t y = step.box.top; y < step.box.bottom; ++y)
+                    for (uint32_t x = step.box.left; x < step.box.right; ++x)
+                        to[(step.y + y - step.box.top) * kWidth + step.x + x - step.box.left] = from[y * kWidth + x];
+            }
+        }
+        for (int t = 0; t < 3; ++t) EXPECT_EQ(ReadBack(textures[t]), model[t]) << c.name << ", texture " << t;
+    }
+    for (int i = 1; i < 3; ++i) {
+        views[i]->Release();
+        textures[i]->Release();
+    }
+}
+
 // A render target let go while it is drawn into, and one of its size made after it (which may
 // take its storage): the draws that follow before targets are set again reach neither, as with a
 // target that is gone; the new one is what its own clear and draws make it.

@@ -60,6 +60,15 @@ GLFormat GL_FormatOf(HostFormat f) {
     return {0, 0, 0, false};
 }
 
+// Formats of eight-bit channels with the alpha in the fourth byte: a whole alpha is held exactly.
+bool GL_EightBitAlpha(HostFormat f) { return f == HostFormat::R8G8B8A8_UNorm || f == HostFormat::B8G8R8A8_UNorm; }
+
+// Whether a clear to the colour as a view of the format takes it leaves every alpha whole (wider
+// channels than eight bits may keep more than one).
+bool GL_ClearLeavesOpaque(const float colour[4], HostFormat format) {
+    return colour[3] >= 1.0f && GL_EightBitAlpha(format);
+}
+
 GLenum GL_Blend(HostBlend b) {
     switch (b) {
         case HostBlend::Zero: return GL_ZERO;
@@ -373,8 +382,9 @@ struct GLTexName {
     // The pixels are the last clear's (clearedTo) with one draw of these inputs over it: that
     // clear again and then the same draw leave them as they are.
     std::shared_ptr<const GLDrawInputs> madeBy;
-    // A clear of madeBy's colour is held back: to every reader the pixels are that clear's, and
-    // it is done before anything reads or writes them but madeBy's draw, which finds them made.
+    // A clear (of clearedTo) is held back: to every reader the pixels are that clear's, and it is
+    // done before anything reads or writes them but a write of them whole, which makes it moot,
+    // or madeBy's draw, which finds them made.
     bool clearHeldBack = false;
     // Any write but a clear: whether it leaves every alpha whole.
     void Written(bool opaqueAfter);
@@ -599,6 +609,31 @@ void GL_ClearHeldBack(GLDeviceState& s, GLTexName& t) {
     GL_ClearAttachment(s, GL_ClearFramebufferFor(s, t.name), t.clearedAs, t.clearedTo);
 }
 
+// Clears the texture whole through `fbo` (one with it as its colour target) and notes it so.
+void GL_ClearTexture(GLDeviceState& s, GLTexName& t, GLuint fbo, HostFormat format, const float colour[4]) {
+    t.clearHeldBack = false;  // this clear covers it
+    t.madeBy.reset();
+    t.version = ++s.writes;
+    t.opaque = GL_ClearLeavesOpaque(colour, format);
+    t.holdsClear = true;
+    std::memcpy(t.clearedTo, colour, sizeof t.clearedTo);
+    t.clearedAs = format;
+    GL_ClearAttachment(s, fbo, format, colour);
+}
+
+// Holds a clear of the texture back (GLTexName::clearHeldBack); what made its pixels stays known
+// while it is the last clear's colour.
+void GL_HoldBackClear(GLTexName& t, HostFormat format, const float colour[4]) {
+    if (t.clearedAs != format || std::memcmp(t.clearedTo, colour, sizeof t.clearedTo) != 0) {
+        t.madeBy.reset();
+        std::memcpy(t.clearedTo, colour, sizeof t.clearedTo);
+        t.clearedAs = format;
+    }
+    t.holdsClear = false;  // the pixels kept are not that clear's
+    t.clearHeldBack = true;
+    t.opaque = GL_ClearLeavesOpaque(colour, format);
+}
+
 // The texture's pixels as its readers are to see them.
 void GL_BeforeRead(GLDeviceState& s, GLTexName* t) {
     if (t && t->clearHeldBack) GL_ClearHeldBack(s, *t);
@@ -699,9 +734,6 @@ void GL_Upload(GLDeviceState& state, GLTextureObj& t, uint32_t level, const Host
                            static_cast<GLint>(box.top), w, h, f.format, f.type, data);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
-
-// Formats of eight-bit channels with the alpha in the fourth byte: a whole alpha is held exactly.
-bool GL_EightBitAlpha(HostFormat f) { return f == HostFormat::R8G8B8A8_UNorm || f == HostFormat::B8G8R8A8_UNorm; }
 
 // Whether every pixel of the rows has a whole alpha (rowPitch 0: tightly packed).
 bool GL_RowsOpaque(const void* data, uint32_t width, uint32_t height, uint32_t rowPitch) {
@@ -1429,8 +1461,11 @@ public:
         const HostGLFunctions& gl = *state->gl;
         const uint32_t size = HostFormat_Size(s->desc.format);
         GL_BackBufferToTexture(*state, s->tex.get());
+        const bool whole = destSub == 0 && x == 0 && y == 0 && w == d->desc.width && h == d->desc.height;
+        if (CopiedAsClear(*d, destSub, whole, *s, sourceSub)) return;
         GL_BeforeRead(*state, s->tex.get());
         const GLBackBufferWrite written(*state, d->tex.get());
+        if (d->tex && whole) d->tex->clearHeldBack = false;  // nothing of it is left to clear
         // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
         if (d->tex)
             d->tex->Written(s->tex && s->tex->opaque && GL_OpacityFollowed(*d) && GL_EightBitAlpha(s->desc.format) &&
@@ -1462,6 +1497,27 @@ public:
                             s->cpuLevels[sourceSub].data() + ((static_cast<size_t>(b.top) + row) * sw + b.left) * size,
                             w * size);
         }
+    }
+
+    // A copy out of a texture whose pixels are a clear's (held back or done) copies that clear's
+    // bytes: into one whose pixels are the same clear's it changes nothing, and over the whole of
+    // one of the same format it is that clear. True when it was done so.
+    bool CopiedAsClear(GLTextureObj& d, uint32_t destSub, bool whole, const GLTextureObj& s, uint32_t sourceSub) {
+        if (!d.tex || !s.tex || d.tex->swapChain || s.tex->swapChain || sourceSub != 0 || destSub != 0 ||
+            d.desc.format != s.desc.format || d.desc.sampleCount != 1 || s.desc.sampleCount != 1)
+            return false;
+        GLTexName& to = *d.tex;
+        const GLTexName& from = *s.tex;
+        if (!from.holdsClear && !from.clearHeldBack) return false;
+        if ((to.holdsClear || to.clearHeldBack) && to.clearedAs == from.clearedAs &&
+            std::memcmp(to.clearedTo, from.clearedTo, sizeof to.clearedTo) == 0)
+            return true;
+        if (!whole) return false;
+        if (state->bindingsFollowed)
+            GL_HoldBackClear(to, from.clearedAs, from.clearedTo);
+        else
+            GL_ClearTexture(*state, to, GL_ClearFramebufferFor(*state, to.name), from.clearedAs, from.clearedTo);
+        return true;
     }
 
     void ResolveSubresource(HostResource* dest, uint32_t, HostResource* source, uint32_t, HostFormat) override {
@@ -1691,17 +1747,11 @@ public:
         const bool backBuffer = GL_IsWindowBackBuffer(*state, v->tex.get());
         GLTexName& tex = *v->tex;
         const bool sameAsLast = tex.clearedAs == v->format && std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0;
-        // Eight-bit channels hold a whole alpha exactly; wider ones may keep more than one.
-        const bool opaque = colour[3] >= 1.0f && GL_EightBitAlpha(v->format);
         if (!backBuffer && tex.holdsClear && sameAsLast) return;
-        if (!tex.swapChain && tex.madeBy && sameAsLast && state->bindingsFollowed) {
-            tex.clearHeldBack = true;
-            tex.opaque = opaque;
+        if (!tex.swapChain && state->bindingsFollowed) {
+            GL_HoldBackClear(tex, v->format, colour);
             return;
         }
-        tex.clearHeldBack = false;  // this clear covers it
-        tex.madeBy.reset();
-        tex.version = ++state->writes;
         if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
             fbo = 0;
             w.inWindow = true;
@@ -1713,11 +1763,7 @@ public:
             }
             fbo = GL_ClearFramebufferFor(*state, tex.name);
         }
-        tex.opaque = opaque;
-        tex.holdsClear = true;
-        std::memcpy(tex.clearedTo, colour, sizeof tex.clearedTo);
-        tex.clearedAs = v->format;
-        GL_ClearAttachment(*state, fbo, v->format, colour);
+        GL_ClearTexture(*state, tex, fbo, v->format, colour);
     }
 
     void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
@@ -1792,7 +1838,7 @@ public:
         std::unique_ptr<GLDrawInputs> inputs;
         if (only && (only->clearHeldBack || only->holdsClear)) inputs = GL_DrawInputsOf(s, vertexCount, startVertex);
         if (only && only->clearHeldBack) {
-            if (inputs && *inputs == *only->madeBy) {
+            if (inputs && only->madeBy && *inputs == *only->madeBy) {
                 only->clearHeldBack = false;
                 only->opaque = false;  // as that draw left it
                 return;
