@@ -1334,8 +1334,10 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
 }
 
 // The point-filtered sampler for a unit the pixel shader reads plainly through a linear one,
-// where this draw's geometry was found to read the same texels either way; else 0.
-GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t count, uint32_t start) {
+// where this draw's geometry was found to read the same texels either way; else 0. `drawn`: the
+// draw's inputs where the caller has them already.
+GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t count, uint32_t start,
+                          const GLDrawInputs* drawn) {
     if (p.unit >= kTrackedUnits) return 0;
     GLSamplerObj* sampler = s.unitSamplers[p.unit];
     const GLTexName* texture = s.unitTextures[p.unit];
@@ -1346,10 +1348,10 @@ GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t c
         texture->levels != 1 || !GL_EightBitAlpha(texture->kind.format) || !GL_EightBitAlpha(target->kind.format) ||
         texture->kind.width == 0 || target->kind.width == 0)
         return 0;
-    std::unique_ptr<GLDrawInputs> inputs = GL_DrawInputsOf(s, count, start);
-    if (!inputs) return 0;
+    std::unique_ptr<GLDrawInputs> inputs = drawn ? nullptr : GL_DrawInputsOf(s, count, start);
+    if (!drawn && !inputs) return 0;
     auto key = std::make_unique<GLPointKey>();
-    key->geometry = std::move(*inputs);
+    key->geometry = drawn ? *drawn : std::move(*inputs);
     key->geometry.pixelShader = 0;
     // A texture the vertex stage reads may move the geometry: its pixels, by their count of
     // writes, stay in the key.
@@ -1860,7 +1862,7 @@ public:
         if (s.pixel)
             for (const HostPlainSample& p : s.pixel->plainSamples)
                 if (points < std::size(pointUnits))
-                    if (const GLuint point = GL_PointSamplerFor(s, p, vertexCount, startVertex)) {
+                    if (const GLuint point = GL_PointSamplerFor(s, p, vertexCount, startVertex, inputs.get())) {
                         s.gl->glBindSampler(p.unit, point);
                         pointUnits[points++] = p.unit;
                     }

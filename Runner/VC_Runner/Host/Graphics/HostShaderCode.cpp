@@ -12,6 +12,20 @@ namespace {
 
 bool ShaderIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// Where the comment that starts at i ends (one past it; the source's end for one never closed);
+// i where none starts.
+size_t ShaderCommentEnd(const char* text, size_t size, size_t i) {
+    if (text[i] != '/' || i + 1 >= size) return i;
+    if (text[i + 1] == '/') {
+        while (i < size && text[i] != '\n') ++i;
+        return i;
+    }
+    if (text[i + 1] != '*') return i;
+    for (i += 2; i + 1 < size; ++i)
+        if (text[i] == '*' && text[i + 1] == '/') return i + 2;
+    return size;
+}
+
 // Identifiers, semicolons and braces of the source one at a time, comments skipped; views of the
 // source, which every shader of a boot is parsed for, so no token is copied or kept.
 struct ShaderTokens {
@@ -23,12 +37,8 @@ struct ShaderTokens {
     bool Next(std::string_view* token) {
         while (i < size && text[i] != '\0') {
             const char c = text[i];
-            if (c == '/' && i + 1 < size && text[i + 1] == '/') {
-                while (i < size && text[i] != '\n') ++i;
-            } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
-                i += 2;
-                while (i + 1 < size && !(text[i] == '*' && text[i + 1] == '/')) ++i;
-                i += 2;
+            if (const size_t end = ShaderCommentEnd(text, size, i); end != i) {
+                i = end;
             } else if (ShaderIdentChar(c)) {
                 const size_t start = i;
                 while (i < size && ShaderIdentChar(text[i])) ++i;
@@ -87,19 +97,15 @@ std::unordered_map<std::string, ReadInputs> s_read;
 std::string Squeezed(std::string_view code) {
     std::string out;
     out.reserve(code.size());
-    for (size_t i = 0; i < code.size() && code[i] != '\0'; ++i) {
+    for (size_t i = 0; i < code.size() && code[i] != '\0';) {
         const char c = code[i];
-        if (c == '/' && i + 1 < code.size() && code[i + 1] == '/') {
-            while (i + 1 < code.size() && code[i + 1] != '\n') ++i;
-        } else if (c == '/' && i + 1 < code.size() && code[i + 1] == '*') {
-            const size_t close = code.find("*/", i + 2);
-            if (close == std::string_view::npos) return {};
-            i = close + 1;
-        } else if (c == '#' && code.substr(i, 8) != "#version") {
-            return {};
-        } else if (!std::isspace(static_cast<unsigned char>(c))) {
-            out += c;
+        if (const size_t end = ShaderCommentEnd(code.data(), code.size(), i); end != i) {
+            i = end;
+            continue;
         }
+        if (c == '#' && code.substr(i, 8) != "#version") return {};
+        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+        ++i;
     }
     return out;
 }
