@@ -685,6 +685,94 @@ TEST_F(GLRepeatedDrawTest, AClearAgainAndWhatFollowsSeeTheirOwnPixels) {
 // is bound last. Level 0 has black even and white odd columns, so a pixel's centre lies on an edge
 // between black and white (a nearest filter takes the black, a linear one the grey between); every
 // later level is red.
+// A draw whose pixel stage gives whole alphas leaves its target known opaque where the device can
+// tell every alpha is whole after it: the blend keeps the alpha and the draw covers the target (or
+// the target was opaque). Drawn three times after clears of alternate colours (seen, checked, as
+// checked), the pixels are each time what the draw makes, and a target known opaque is so.
+TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaque) {
+    SetUpPictureDraw();
+    static constexpr char kWholeAlphaShader[] = R"(#version 450 core
+layout(std140, binding = 14) uniform Tint { vec4 tint; };
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 1.0); }
+)";
+    HostPixelShader* whole = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(kWholeAlphaShader, sizeof kWholeAlphaShader, &whole), S_OK);
+    std::vector<HostObject*> owned{whole};
+    auto blendOf = [&](bool enable, HostBlend sourceAlpha, uint8_t mask) {
+        HostBlendDesc d{};
+        d.target[0] = {enable, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, sourceAlpha,
+                       HostBlend::InvSrcAlpha, HostBlendOp::Add, mask};
+        HostBlendState* b = nullptr;
+        EXPECT_EQ(device->CreateBlendState(d, &b), S_OK);
+        owned.push_back(b);
+        return b;
+    };
+    HostBlendState* normal = blendOf(true, HostBlend::One, 15);
+    HostBlendState* unblended = blendOf(false, HostBlend::One, 15);
+    HostBlendState* alphaAway = blendOf(true, HostBlend::Zero, 15);
+    HostBlendState* colourOnly = blendOf(true, HostBlend::One, 7);
+    HostRasterizerState* scissored = nullptr;
+    ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, true, false, false}, &scissored),
+              S_OK);
+    owned.push_back(scissored);
+    const HostBounds leftHalf{0, 0, kWidth / 2, kHeight};
+    context->RSSetScissorRects(1, &leftHalf);
+    context->OMSetRenderTargets(1, &view, nullptr);
+    WriteTint(1, 0, 1);  // magenta: another pixel stage's white shows
+    constexpr uint32_t kMagenta = 0xFFFF00FFu;
+
+    static constexpr float kClears[2][2][4] = {{{1, 0, 0, 0}, {0, 0, 1, 0}}, {{1, 0, 0, 1}, {0, 0, 1, 1}}};
+    static constexpr uint32_t kCleared[2][2] = {{0x000000FFu, 0x00FF0000u}, {0xFF0000FFu, 0xFFFF0000u}};
+    const struct Case {
+        const char* name;
+        HostPixelShader* shader;
+        HostBlendState* blend;
+        float right;        // of the quad
+        bool scissor;
+        bool opaqueBefore;  // the clear's alpha
+        uint32_t drawn;     // where the draw is, with alpha 0 for "the clear's"
+        bool opaqueAfter;
+    } cases[] = {
+        {"WholeBlended", whole, normal, 1, false, false, kMagenta, true},
+        {"WholeUnblended", whole, unblended, 1, false, false, kMagenta, true},
+        {"HalfTheTarget", whole, normal, 0, false, false, kMagenta, false},
+        {"Scissored", whole, normal, 1, true, false, kMagenta, false},
+        {"AlphaBlendedAway", whole, alphaAway, 1, false, false, 0x00FF00FFu, false},
+        {"AlphaNotWritten", whole, colourOnly, 1, false, false, 0x00FF00FFu, false},
+        {"AlphaNotWrittenOverOpaque", whole, colourOnly, 1, false, true, 0x00FF00FFu, true},
+        {"HalfOverOpaque", whole, normal, 0, false, true, kMagenta, true},
+        {"AnyAlphaShader", picturePs, normal, 1, false, false, kMagenta, false},
+    };
+    for (const Case& c : cases) {
+        WriteQuad(c.right);
+        context->PSSetShader(c.shader);
+        context->OMSetBlendState(c.blend, nullptr, 0xFFFFFFFFu);
+        context->RSSetState(c.scissor ? scissored : rasterizer);
+        const uint32_t drawnWidth = c.scissor || c.right == 0 ? kWidth / 2 : kWidth;
+        for (int time = 0; time < 3; ++time) {
+            const uint32_t cleared = kCleared[c.opaqueBefore][time % 2];
+            context->ClearRenderTargetView(view, kClears[c.opaqueBefore][time % 2]);
+            context->Draw(4, 0);
+            const bool known = context->KnownOpaque(target);
+            const std::vector<uint32_t> pixels = ReadBack();
+            size_t differ = 0, translucent = 0;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                uint32_t expected = i % kWidth < drawnWidth ? c.drawn : cleared;
+                if (expected >> 24 == 0 && i % kWidth < drawnWidth) expected |= cleared & 0xFF000000u;
+                differ += pixels[i] != expected;
+                translucent += pixels[i] >> 24 != 0xFF;
+            }
+            EXPECT_EQ(differ, 0u) << c.name << ", drawn " << time + 1 << " times";
+            if (known) EXPECT_EQ(translucent, 0u) << c.name << ", drawn " << time + 1 << " times";
+            if (time == 2) EXPECT_EQ(known, c.opaqueAfter) << c.name;
+        }
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
 TEST_F(GLRepeatedDrawTest, AMinifiedPictureReadsItsMipmapsOrItsOneLevelAsTheSamplerFilters) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
@@ -817,6 +905,40 @@ layout(binding = 0) uniform sampler2D picture;
 layout(location = 0) out vec4 o_colour;
 void main() { o_colour = texture(picture, v_uv.xy).gbra * 0.75; }
 )";
+
+// Pixel stages whose every drawn pixel gets a whole alpha, and texts that differ from one in one
+// thing that lets an alpha be less.
+TEST(GLWholeAlpha, IsAnOutputWrittenLastAsVectorsEndingInOne) {
+    const std::string head = "#version 450 core\nlayout(location = 1) in vec2 v_uv;\n"
+                             "layout(binding = 0) uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n";
+    const std::string tinted = "vec4(texture(picture, v_uv).rgb, 1.0) * vec4(0.5, 0.5, 0.5, 1.0)";
+    const struct Case {
+        const char* name;
+        std::string code;
+        bool whole;
+    } cases[] = {
+        {"OneVector", head + "void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0); }\n", true},
+        {"AProductOfTwo", head + "void main() { vec3 c = vec3(1.0); c *= 2.0; o_colour = " + tinted + "; }\n", true},
+        {"TheGamesGrade", GameShaderText("grading.fsh"), true},
+        {"TheGamesLookup", GameShaderText("colour_lookup.fsh"), false},
+        {"AnAlphaBelowOne", head + "void main() { o_colour = vec4(texture(picture, v_uv).rgb, 0.5); }\n", false},
+        {"TheOneInsideAnArgument", head + "void main() { o_colour = vec4(texture(picture, vec2(v_uv.x, 1.0))); }\n", false},
+        {"ScaledAfter", head + "void main() { o_colour = " + tinted + " * 0.5; }\n", false},
+        {"ASum", head + "void main() { o_colour = " + tinted + " + vec4(0.5); }\n", false},
+        {"WrittenAgain", head + "void main() { o_colour = " + tinted + "; o_colour.a = 0.5; }\n", false},
+        {"WrittenFirst", head + "void main() { o_colour = " + tinted + "; o_colour *= 0.5; }\n", false},
+        {"WrittenOnlyOnABranch", head + "void main() { if (v_uv.x > 0.5) o_colour = " + tinted + "; }\n", false},
+        {"WrittenInABlock", head + "void main() { if (v_uv.x > 0.5) { o_colour = " + tinted + "; } }\n", false},
+        {"ReturningBefore", head + "void main() { if (v_uv.x > 0.5) return; o_colour = " + tinted + "; }\n", false},
+        {"Discarding", head + "void main() { if (v_uv.x > 0.5) discard; o_colour = " + tinted + "; }\n", false},
+        {"InAFunctionAfterMain", head + "void main() { o_colour = " + tinted + "; }\nvoid f() {}\n", false},
+        {"AMacro", "#define X 1\n" + head + "void main() { o_colour = " + tinted + "; }\n", false},
+        {"AnotherLocation",
+         "#version 450 core\nlayout(location = 1) out vec4 o_colour;\nvoid main() { o_colour = vec4(1.0, 1.0, 1.0, 1.0); }\n", false},
+        {"CommentedAndSpaced", head + "void main() {\n  o_colour /* the grade */ = vec4( 1.0 ,1.0, 1.0 , 1.0 ) ; // whole\n}\n", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HostShader_WholeAlpha(c.code.data(), c.code.size()), c.whole) << c.name;
+}
 
 TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
     constexpr uint32_t kW = kWidth, kH = kHeight;

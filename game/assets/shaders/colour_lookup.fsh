@@ -1,8 +1,9 @@
 #version 450 core
 // Colour grading by a table: lut_tex is a 256 x 16 strip of sixteen 16 x 16 slices, red across a
 // slice, green down it and blue picking the slice; the lookup is trilinear (between two slices by
-// blue, across each slice between its four nearest cells whatever the texture's filter) and mixed
-// with the ungraded colour by strength.
+// blue, across each slice between its four nearest cells) and mixed with the ungraded colour by
+// strength. Cells are fetched whole: they are read at their centres, where every filter gives the
+// cell itself, and a fetch skips the filter's work on each of the eight reads.
 layout(std140, binding = 14) uniform PsGlobals { float strength; };
 layout(binding = 0) uniform sampler2D tx_BaseTexture;
 layout(location = 0) in vec4 v_colour;
@@ -10,7 +11,7 @@ layout(location = 1) in vec2 v_uv;
 layout(location = 0) out vec4 o_colour;
 layout(binding = 1) uniform sampler2D lut_tex;
 vec3 Cell(float slice, vec2 cell) {
-    return texture(lut_tex, vec2((slice * 16.0 + cell.x + 0.5) / 256.0, (cell.y + 0.5) / 16.0)).rgb;
+    return texelFetch(lut_tex, ivec2(int(slice) * 16 + int(cell.x), int(cell.y)), 0).rgb;
 }
 vec3 Slice(float slice, vec2 rg) {
     vec2 at = rg * 15.0, low = floor(at), high = min(low + 1.0, vec2(15.0)), f = at - low;

@@ -461,6 +461,7 @@ struct PixelShaderObj : GLObject<HostPixelShader> {
     uint64_t serial = 0;
     GLProgramReads reads;
     std::vector<HostPlainSample> plainSamples;
+    bool wholeAlpha = false;  // every pixel drawn gets a whole alpha (HostShader_WholeAlpha)
     ~PixelShaderObj() override {
         if (state->pixel == this) state->pixel = nullptr;
         state->gl->glDeleteProgram(program);
@@ -1119,6 +1120,7 @@ public:
         s->serial = ++state->serials;
         s->reads = GL_ReadsOf(*state->gl, program);
         s->plainSamples = HostShader_PlainSamples(code, size);
+        s->wholeAlpha = HostShader_WholeAlpha(code, size);
         *out = s;
         return S_OK;
     }
@@ -1333,6 +1335,40 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
     return made && drawn[0] == drawn[1];
 }
 
+// The check of the draw's geometry as the state stands for a unit's texture of the size, read at an
+// input (for what the draw covers: no unit), once it is seen a second time; null at its first
+// sighting and for a draw whose inputs are not followed. `drawn`: the draw's inputs where the
+// caller has them already.
+GLDeviceState::PointCheck* GL_GeometrySeen(GLDeviceState& s, uint32_t unit, uint32_t location, uint32_t width,
+                                           uint32_t height, const GLTexName& target, uint32_t count, uint32_t start,
+                                           const GLDrawInputs* drawn) {
+    std::unique_ptr<GLDrawInputs> inputs = drawn ? nullptr : GL_DrawInputsOf(s, count, start);
+    if (!drawn && !inputs) return nullptr;
+    auto key = std::make_unique<GLPointKey>();
+    key->geometry = drawn ? *drawn : std::move(*inputs);
+    key->geometry.pixelShader = 0;
+    // A texture the vertex stage reads may move the geometry: its pixels, by their count of
+    // writes, stay in the key.
+    const uint32_t vertexUnits = s.vertexShader->reads.units;
+    for (uint32_t u = 0; u < kTrackedUnits; ++u) {
+        if (vertexUnits >> u & 1) continue;
+        key->geometry.textures[u] = 0;
+        if (u != unit) key->geometry.samplerBound[u] = false, key->geometry.samplers[u] = {};
+    }
+    key->unit = unit;
+    key->location = location;
+    key->width = width;
+    key->height = height;
+    key->targetWidth = target.kind.width;
+    key->targetHeight = target.kind.height;
+    auto seen = std::find_if(s.pointChecks.begin(), s.pointChecks.end(),
+                             [&](const GLDeviceState::PointCheck& c) { return *c.key == *key; });
+    if (seen != s.pointChecks.end()) return &*seen;
+    if (s.pointChecks.size() >= kMaxPointChecks) s.pointChecks.erase(s.pointChecks.begin());
+    s.pointChecks.push_back({std::move(key)});
+    return nullptr;
+}
+
 // The point-filtered sampler for a unit the pixel shader reads plainly through a linear one,
 // where this draw's geometry was found to read the same texels either way; else 0. `drawn`: the
 // draw's inputs where the caller has them already.
@@ -1348,38 +1384,87 @@ GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t c
         texture->levels != 1 || !GL_EightBitAlpha(texture->kind.format) || !GL_EightBitAlpha(target->kind.format) ||
         texture->kind.width == 0 || target->kind.width == 0)
         return 0;
-    std::unique_ptr<GLDrawInputs> inputs = drawn ? nullptr : GL_DrawInputsOf(s, count, start);
-    if (!drawn && !inputs) return 0;
-    auto key = std::make_unique<GLPointKey>();
-    key->geometry = drawn ? *drawn : std::move(*inputs);
-    key->geometry.pixelShader = 0;
-    // A texture the vertex stage reads may move the geometry: its pixels, by their count of
-    // writes, stay in the key.
-    const uint32_t vertexUnits = s.vertexShader->reads.units;
-    for (uint32_t unit = 0; unit < kTrackedUnits; ++unit) {
-        if (vertexUnits >> unit & 1) continue;
-        key->geometry.textures[unit] = 0;
-        if (unit != p.unit) key->geometry.samplerBound[unit] = false, key->geometry.samplers[unit] = {};
-    }
-    key->unit = p.unit;
-    key->location = p.location;
-    key->width = texture->kind.width;
-    key->height = texture->kind.height;
-    key->targetWidth = target->kind.width;
-    key->targetHeight = target->kind.height;
-    auto seen = std::find_if(s.pointChecks.begin(), s.pointChecks.end(),
-                             [&](const GLDeviceState::PointCheck& c) { return *c.key == *key; });
-    if (seen == s.pointChecks.end()) {
-        if (s.pointChecks.size() >= kMaxPointChecks) s.pointChecks.erase(s.pointChecks.begin());
-        s.pointChecks.push_back({std::move(key)});
-        return 0;
-    }
+    GLDeviceState::PointCheck* seen =
+        GL_GeometrySeen(s, p.unit, p.location, texture->kind.width, texture->kind.height, *target, count, start, drawn);
+    if (!seen) return 0;
     if (!seen->checked) {
         if (!sampler->pointName) sampler->pointName = GL_NewSampler(*s.gl, sampler->desc, GL_NEAREST, GL_NEAREST, 1.0f);
         seen->checked = true;
         seen->alike = GL_PointReadsAlike(s, p, *sampler, *texture, *target, count, start);
     }
     return seen->alike ? sampler->pointName : 0;
+}
+
+// The unit and input a coverage check is keyed by: it reads none.
+constexpr uint32_t kCoverageKey = ~0u;
+
+// Whether the draw as the state stands writes every pixel of the target: drawn with the real
+// vertices, vertex stage and rasterising state (culling and scissor among it) through a pixel
+// stage that writes white, unblended, into a texture of the target's size cleared to nothing.
+bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start) {
+    const HostGLFunctions& gl = *s.gl;
+    GLuint program = 0;
+    for (const auto& [k, made] : s.texelPrograms)
+        if (k == kCoverageKey) program = made;
+    if (!program) {
+        static constexpr char kWhite[] =
+            "#version 450 core\nlayout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = vec4(1.0); }\n";
+        program = GL_BuildProgram(s, GL_FRAGMENT_SHADER, kWhite, sizeof kWhite, nullptr);
+        if (!program) return false;
+        s.texelPrograms.emplace_back(kCoverageKey, program);
+    }
+    const GLsizei w = static_cast<GLsizei>(target.kind.width), h = static_cast<GLsizei>(target.kind.height);
+    if (size_t(w) * size_t(h) * 4 > kMaxSpareBytes) return false;
+    while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
+    GLuint scratch = 0;
+    gl.glCreateTextures(GL_TEXTURE_2D, 1, &scratch);
+    gl.glTextureStorage2D(scratch, 1, GL_RGBA8, w, h);
+    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, scratch, 0);
+    {
+        static constexpr float kNone[4] = {0, 0, 0, 0};
+        GLClearScope unscissored(s);
+        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glClearNamedFramebufferfv(s.drawFbo, GL_COLOR, 0, kNone);
+    }
+    gl.glDisablei(GL_BLEND, 0);
+    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
+    gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
+    std::vector<uint32_t> drawn(size_t(w) * size_t(h));
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glGetTextureSubImage(scratch, 0, 0, 0, 0, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            static_cast<GLsizei>(drawn.size() * 4), drawn.data());
+    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, s.drawAttached[0], 0);
+    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
+    if (s.fixed.blend.target[0].blendEnable) gl.glEnablei(GL_BLEND, 0);
+    GL_RestoreWriteMask(s);
+    const bool made = gl.glGetError() == GL_NO_ERROR;
+    gl.glDeleteTextures(1, &scratch);
+    return made && std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
+}
+
+// Whether every alpha of the draw's one target is whole after the draw: the pixel stage gives
+// whole alphas and the blend keeps them (or it writes no alpha), over a target opaque already or
+// one the draw covers whole.
+bool GL_DrawLeavesOpaque(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                         const GLDrawInputs* drawn) {
+    const HostRenderTargetBlend& b = s.fixed.blend.target[0];
+    if (target.target != GL_TEXTURE_2D || target.levels != 1 || !GL_EightBitAlpha(target.kind.format) ||
+        target.kind.width == 0)
+        return false;
+    if (!(b.writeMask & 8)) return target.opaque;
+    // Blended, the alpha is the source's once and the target's some share of it at least.
+    const bool keeps = !b.blendEnable || ((b.blendOpAlpha == HostBlendOp::Add || b.blendOpAlpha == HostBlendOp::Max) &&
+                                          (b.srcBlendAlpha == HostBlend::One || b.srcBlendAlpha == HostBlend::SrcAlpha));
+    if (!s.pixel || !s.pixel->wholeAlpha || !keeps || s.fixed.sampleMask != 0xFFFFFFFFu) return false;
+    if (target.opaque) return true;
+    GLDeviceState::PointCheck* seen =
+        GL_GeometrySeen(s, kCoverageKey, kCoverageKey, 0, 0, target, count, start, drawn);
+    if (!seen) return false;
+    if (!seen->checked) {
+        seen->checked = true;
+        seen->alike = GL_DrawCovers(s, target, count, start);
+    }
+    return seen->alike;
 }
 
 class GLContextObj final : public GLObject<IHostContext> {
@@ -1848,14 +1933,15 @@ public:
             GL_ClearHeldBack(s, *only);
         }
         const bool firstSinceClear = only && only->holdsClear;
+        ApplyVertexInput();
+        const bool opaqueAfter = only && GL_DrawLeavesOpaque(s, *only, vertexCount, startVertex, inputs.get());
         if (state->window.bound) {
             state->window.copiesAgree = false;
             state->window.texture->Written(false);
         } else {
             for (GLTexName* target : state->drawTargets)
-                if (target) target->Written(false);
+                if (target) target->Written(target == only && opaqueAfter);
         }
-        ApplyVertexInput();
         // Units whose linear filter reads what a point filter would in this draw take the cheaper.
         uint32_t pointUnits[4];
         size_t points = 0;

@@ -225,3 +225,68 @@ HRESULT HostShader_MatchLayout(const std::vector<HostVertexInput>& inputs, const
     }
     return S_OK;
 }
+
+namespace {
+
+// Whether the expression is a product of four-vector constructors each ending in a whole alpha,
+// vec4(..., 1.0): its fourth component is one whatever the others are.
+bool WholeAlphaProduct(std::string_view expr) {
+    constexpr std::string_view kOpen = "vec4(", kAlpha = ",1.0)";
+    size_t i = 0;
+    while (i < expr.size()) {
+        if (expr.compare(i, kOpen.size(), kOpen) != 0) return false;
+        int depth = 0;
+        size_t close = i + kOpen.size() - 1;
+        for (; close < expr.size(); ++close) {
+            if (expr[close] == '(') ++depth;
+            if (expr[close] == ')' && --depth == 0) break;
+        }
+        if (close >= expr.size() || close + 1 < kAlpha.size() ||
+            expr.compare(close + 1 - kAlpha.size(), kAlpha.size(), kAlpha) != 0)
+            return false;
+        // The comma before the alpha is the constructor's own, not one inside an argument.
+        int inner = 0;
+        for (size_t k = i + kOpen.size(); k + kAlpha.size() <= close + 1; ++k) {
+            if (expr[k] == '(') ++inner;
+            if (expr[k] == ')') --inner;
+        }
+        if (inner != 0) return false;
+        i = close + 1;
+        if (i < expr.size() && expr[i++] != '*') return false;
+        if (i == expr.size() && expr.back() == '*') return false;
+    }
+    return !expr.empty();
+}
+
+}  // namespace
+
+bool HostShader_WholeAlpha(const void* code, size_t size) {
+    if (!code) return false;
+    const std::string text = Squeezed(std::string_view(static_cast<const char*>(code), size));
+    constexpr std::string_view kDecl = "layout(location=0)outvec4", kMain = "voidmain(){";
+    const size_t declAt = text.find(kDecl);
+    if (text.empty() || declAt == std::string::npos || text.find(kDecl, declAt + 1) != std::string::npos) return false;
+    const size_t declared = declAt + kDecl.size();
+    const std::string_view name = IdentifierAt(text, declared);
+    const size_t mainAt = text.find(kMain);
+    if (name.empty() || text.compare(declared + name.size(), 1, ";") != 0 || mainAt == std::string::npos ||
+        !Endings(text, "discard").empty())
+        return false;
+    // main is the last function: its braces close at the source's end, and the output's one other
+    // mention is its last statement, at its own level (so every pixel that is drawn runs it).
+    const size_t body = mainAt + kMain.size();
+    int depth = 1;
+    for (size_t i = body; i < text.size(); ++i) {
+        if (text[i] == '{') ++depth;
+        if (text[i] == '}' && --depth == 0 && i + 1 != text.size()) return false;
+    }
+    if (depth != 0) return false;
+    const std::vector<size_t> mentions = Endings(text, name);
+    if (mentions.size() != 2 || mentions[0] != declared) return false;
+    const size_t at = mentions[1], value = at + name.size() + 1, end = text.size() - 2;
+    if (at < body || (text[at - 1] != ';' && text[at - 1] != '{' && text[at - 1] != '}') ||
+        text.compare(at + name.size(), 1, "=") != 0 || text[end] != ';' || value >= end ||
+        text.find(';', value) != end || std::string_view(text).substr(body, at - body).find("return") != std::string::npos)
+        return false;
+    return WholeAlphaProduct(std::string_view(text).substr(value, end - value));
+}

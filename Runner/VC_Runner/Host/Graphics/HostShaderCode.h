@@ -33,3 +33,8 @@ struct HostPlainSample {
 
 // The units of the source read so; none for a source with a directive other than its version.
 std::vector<HostPlainSample> HostShader_PlainSamples(const void* code, size_t size);
+
+// Whether every pixel the pixel shader draws gets a whole alpha at its first output: that output
+// is written once, as main's last statement at its own level, a product of four-vectors each
+// built with 1.0 last; nothing discards, and no directive but the version can change a word.
+bool HostShader_WholeAlpha(const void* code, size_t size);
