@@ -75,6 +75,7 @@ void FreeLoad() {
     Sprite_FreeAll();
     Code_FreeTable();  // the rooms' code records: kept, each load would add to the last one's
     Game_FreeTables();
+    CameraManager_Create();  // the views' cameras, which live for the run: kept, each load would add to them
 }
 
 // Both passes over the file the loader holds; freeing is the game's end, not its load: the next

@@ -159,13 +159,17 @@ protected:
         g_JobManager->Init(2);
         g_JobManager->StartThreads();
     }
-    // Lets a job queued by the last load run before the workers stop.
-    void StopJobWorkers() {
-        if (!g_JobManager) return;
+    // Every job queued so far run and no worker in one: a job that never ends keeps this waiting.
+    void AwaitIdleWorkers() {
         for (int i = 0; i < g_JobManager->WorkerCount(); ++i) {
             JobWorker* worker = g_JobManager->Worker(i);
             while (worker->queued.load() != 0 || worker->currentJob.load() != -1) std::this_thread::yield();
         }
+    }
+    // Lets a job queued by the last load run before the workers stop.
+    void StopJobWorkers() {
+        if (!g_JobManager) return;
+        AwaitIdleWorkers();
         delete g_JobManager;
         g_JobManager = nullptr;
     }
@@ -627,6 +631,39 @@ TEST_F(GameFileReadTest, FreeingObjectsWaitsForTheirLinking) {
                                      ObjectLinking::OnWorker));
         Object_FreeAll();
         EXPECT_EQ(Object_Count(), 0);
+    }
+    StopJobWorkers();
+}
+
+// The linking job goes to a worker as the objects' read begins: a chunk that fails after that
+// calls it off, so that no worker is left waiting for a linking that never comes. The failure is
+// the one of the objects read in place, and the next load, beside the workers, links as in place.
+TEST_F(GameFileReadTest, AnObjectsChunkThatFailsCallsOffItsLinkingJob) {
+    const std::vector<uint8_t> good = WriteLinkedGame(false);
+    std::vector<uint8_t> bad = good;
+    mutate::set_u32(bad, mutate::find_chunk(bad, "OBJT") + 4 + 4 * 2, uint32_t(bad.size() + 64));  // object 2 past the end
+    auto read = [](const std::vector<uint8_t>& file, ObjectLinking linking) {
+        const uint32_t chunk = mutate::find_chunk(file, "OBJT");
+        return Object_LoadChunk(file.data() + chunk, mutate::get_u32(file, chunk - 4), file.data(), file.size(), 15, linking);
+    };
+    ASSERT_FALSE(read(bad, ObjectLinking::InPlace));
+    const std::string failure = Object_LastLoadError();
+    ASSERT_NE(failure.find("object 2 at"), std::string::npos) << failure;
+    ASSERT_TRUE(read(good, ObjectLinking::InPlace));
+    const std::vector<LinkedObject> inPlace = LinkedObjects();
+    ASSERT_EQ(inPlace.size(), 10u);
+    Object_FreeAll();
+    StartJobWorkers();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_FALSE(read(bad, ObjectLinking::OnWorker));
+        EXPECT_EQ(Object_LastLoadError(), failure);
+        EXPECT_EQ(Object_Count(), 0);
+        AwaitIdleWorkers();
+        ASSERT_TRUE(read(good, ObjectLinking::OnWorker));
+        Object_AwaitLinking();
+        EXPECT_TRUE(LinkedObjects() == inPlace);
+        Object_FreeAll();
     }
     StopJobWorkers();
 }

@@ -6,6 +6,7 @@
 #include "ReplacedNeed.h"
 #include "SkeletonAnimation_Class.h"
 #include "SpriteTestSupport.h"
+#include "Sprite_Runtime.h"
 
 namespace {
 
@@ -138,6 +139,40 @@ TEST_F(SpriteChunk, RunTimeSpritesBesideLoadedOnes) {
     Sprite_Delete(added);
     EXPECT_EQ(Sprite_CountUsed(), 0);
     EXPECT_EQ(Sprite_Count(), 4);
+}
+
+// The loaded names are looked up as the load entered them, whatever comes first after it: of
+// names written twice the later slot answers, and once that one is deleted the name finds nothing
+// (the earlier slot is not entered again); a name added later answers in place of the loaded one.
+TEST_F(SpriteChunk, LoadedNamesAnswerAsEnteredWhateverComesFirst) {
+    const std::vector<std::optional<SpriteEntry>> sprites = {Bitmap("spr_twice", 1, 0), Bitmap("spr_once", 1, 0),
+                                                             std::nullopt, Bitmap("spr_twice", 1, 0)};
+    struct Case {
+        const char* first;  // what comes first after the load
+        void (*run)();
+        int32_t twice, once, added;  // then the slots the names answer
+    };
+    const Case cases[] = {
+        {"a lookup", [] {}, 3, 1, -1},
+        {"a delete of the later twin", [] { Sprite_Delete(3); }, -1, 1, -1},
+        {"a delete of the earlier twin", [] { Sprite_Delete(0); }, 3, 1, -1},
+        {"an added sprite", [] { Sprite_Add(new CSprite, "spr_added"); }, 3, 1, 4},
+        {"an added twin", [] { Sprite_Add(new CSprite, "spr_once"); }, 3, 4, -1},
+        {"a cleared slot", [] { Sprite_ClearKeepingSlot(Sprite_Get(1)); }, 3, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        ASSERT_TRUE(Load(sprites, true)) << Sprite_LastLoadError();
+        c.run();
+        EXPECT_EQ(Sprite_FindByName("spr_twice"), c.twice);
+        EXPECT_EQ(Sprite_FindByName("spr_once"), c.once);
+        EXPECT_EQ(Sprite_FindByName("spr_added"), c.added);
+        EXPECT_EQ(Sprite_FindByName("spr_none"), -1);
+    }
+    // A reload's names replace the last load's, looked up or not.
+    ASSERT_TRUE(Load({Bitmap("spr_other", 1, 0)}, true));
+    EXPECT_EQ(Sprite_FindByName("spr_twice"), -1);
+    EXPECT_EQ(Sprite_FindByName("spr_other"), 0);
 }
 
 // Slots written around runs of empty ones (shorter and longer than four, at either end) hold

@@ -177,10 +177,14 @@ uint64_t ExpandObjects(CObject* const* begin, CObject* const* end);
 // (which nothing changes), so the expanding objects are cut into slices that any worker free
 // for it and the loader at its wait take one at a time; the last slice finished adds the
 // expansions' entries to the event generation.
+//
+// The job is queued as the chunk's read begins (kAhead), so that the worker has woken by the
+// time the parents are linked: it waits on the phase alone until the loader hands it the
+// linking (kWaiting), or gives up when the chunk fails (kCancelled).
 struct LinkingJob {
-    enum : uint8_t { kWaiting, kInheriting, kExpanding };
+    enum : uint8_t { kAhead, kWaiting, kInheriting, kExpanding, kCancelled };
     static constexpr uint32_t kSliceObjects = 16;
-    std::atomic<uint8_t> phase{kWaiting};
+    std::atomic<uint8_t> phase{kAhead};
     std::atomic<uint32_t> nextSlice{0}, slicesLeft{0};
     std::atomic<uint64_t> added{0};
     std::atomic<bool> done{false};
@@ -190,12 +194,18 @@ struct LinkingJob {
     uint32_t SliceCount() const { return uint32_t((linking.expanding.size() + kSliceObjects - 1) / kSliceObjects); }
     // Inherits and opens the expansion unless the job is taken; true when this call took it.
     bool InheritUnlessTaken();
+    // The worker's wait for the loader to hand the linking over; false when the chunk failed.
+    bool AwaitHandOver();
+    // The loader's: the linking to do, or none (the chunk failed).
+    void HandOver(EventLinking&& events);
+    void Cancel();
     // Expands slices until none is left to take.
     void ExpandSlices();
     void Await();
 };
 std::shared_ptr<LinkingJob> s_linking;  // null when no linking is left on a worker
-void StartLinking(EventLinking&& linking);
+// Queues the job of the chunk about to be read; null when no worker could take it.
+std::shared_ptr<LinkingJob> QueueLinkingAhead();
 
 // Records of one kind made in blocks taken as needed, each run of records inside one block, and
 // freed together; a record's destructor, if it has one, is its owner's to run.
@@ -477,6 +487,17 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
                       ObjectLinking linking) {
     FreeObjects();
     s_objectError.clear();
+    // Linked in place with no worker to take it, or none to run beside this thread (one core),
+    // or with a log to write the linking's time to: the time line comes out between the load's
+    // lines where it always has.
+    if (!g_JobManager || ObjectLog() != g_NullConsole || Thread_AvailableCores() < 2) linking = ObjectLinking::InPlace;
+    // The worker's job goes out before the entries are read; a chunk that fails calls it off.
+    struct AheadJob {
+        std::shared_ptr<LinkingJob> job;
+        ~AheadJob() {
+            if (job) job->Cancel();
+        }
+    } ahead{linking == ObjectLinking::OnWorker ? QueueLinkingAhead() : nullptr};
     const DataFileView view{const_cast<uint8_t*>(file), fileSize};
     const size_t begin = size_t(payload - file);
     DataCursor c(view, begin, begin + size);
@@ -513,10 +534,6 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     });
     if (!ok) return ObjectFail("Malformed OBJT chunk: object %u at %u lies outside the file\n", badSlot, badAt);
     s_objectCount = int32_t(count);
-    // Linked in place with no worker to take it, or none to run beside this thread (one core),
-    // or with a log to write the linking's time to: the time line comes out between the load's
-    // lines where it always has.
-    if (!g_JobManager || ObjectLog() != g_NullConsole || Thread_AvailableCores() < 2) linking = ObjectLinking::InPlace;
     EventLinking events = LinkParents();
     if (linking == ObjectLinking::InPlace) LogLinkTime(LinkEvents(events));
     auto* internal = new CObject(int32_t(count));
@@ -527,7 +544,13 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     // The internal object is in the table before the job starts, so the table stays as it is
     // while the job looks objects up. It changes nothing the job does: it has no parent, no
     // events and no children, and no object's parent link reaches it (the parents are linked).
-    if (linking == ObjectLinking::OnWorker) StartLinking(std::move(events));
+    if (linking == ObjectLinking::OnWorker) {
+        std::shared_ptr<LinkingJob> job = std::move(ahead.job);
+        if (!job) job = std::make_shared<LinkingJob>();  // no worker took it: the wait at the chunks' end links
+        s_linking = job;
+        Game_AwaitAtChunksEnd(Object_AwaitLinking);
+        job->HandOver(std::move(events));
+    }
     return true;
 }
 
@@ -631,6 +654,36 @@ bool LinkingJob::InheritUnlessTaken() {
     return true;
 }
 
+bool LinkingJob::AwaitHandOver() {
+    // The parents are linked a few hundred microseconds after the job is queued: the worker
+    // looks at the phase for up to a millisecond before it sleeps on it, as a sleep's wake-up
+    // costs about as long as linking the parents.
+    constexpr int64_t kLookMicros = 1000;
+    const int64_t until = Clock_MonotonicMicroseconds() + kLookMicros;
+    uint8_t now = phase.load(std::memory_order_acquire);
+    for (int spin = 0; now == kAhead; now = phase.load(std::memory_order_acquire)) {
+        if (++spin % 64 == 0 && Clock_MonotonicMicroseconds() >= until) {
+            for (; now == kAhead; now = phase.load(std::memory_order_acquire)) phase.wait(now, std::memory_order_acquire);
+            break;
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return now != kCancelled;
+}
+
+void LinkingJob::HandOver(EventLinking&& events) {
+    linking = std::move(events);
+    phase.store(kWaiting, std::memory_order_release);
+    phase.notify_all();
+}
+
+void LinkingJob::Cancel() {
+    phase.store(kCancelled, std::memory_order_release);
+    phase.notify_all();
+}
+
 void LinkingJob::ExpandSlices() {
     CObject* const* objects = linking.expanding.data();
     const size_t count = linking.expanding.size();
@@ -655,10 +708,12 @@ void LinkingJob::Await() {
     while (!done.load(std::memory_order_acquire)) done.wait(false, std::memory_order_acquire);
 }
 
-// Queues a job running `run` over a share of the linking job.
-void QueueLinkingJob(const std::shared_ptr<LinkingJob>& job, JobFunction run, const char* tag) {
+// Queues a job running `run` over a share of the linking job; false when none could be queued.
+bool QueueLinkingJob(const std::shared_ptr<LinkingJob>& job, JobFunction run, const char* tag) {
     auto* owner = new std::shared_ptr<LinkingJob>(job);
-    if (g_JobManager->AddJob(run, tag, owner) == -1) delete owner;
+    if (g_JobManager->AddJob(run, tag, owner) != -1) return true;
+    delete owner;
+    return false;
 }
 
 void RunExpansionJob(void* argument) {
@@ -670,18 +725,15 @@ void RunExpansionJob(void* argument) {
 void RunLinkingJob(void* argument) {
     const std::unique_ptr<std::shared_ptr<LinkingJob>> job(static_cast<std::shared_ptr<LinkingJob>*>(argument));
     LinkingJob& linking = **job;
-    if (!linking.InheritUnlessTaken()) return;
+    if (!linking.AwaitHandOver() || !linking.InheritUnlessTaken()) return;
     const int helpers = std::min(g_JobManager->WorkerCount(), int(linking.slices)) - 1;
     for (int i = 0; i < helpers; ++i) QueueLinkingJob(*job, RunExpansionJob, "ObjectExpansion");
     linking.ExpandSlices();
 }
 
-void StartLinking(EventLinking&& linking) {
+std::shared_ptr<LinkingJob> QueueLinkingAhead() {
     auto job = std::make_shared<LinkingJob>();
-    job->linking = std::move(linking);
-    s_linking = job;
-    Game_AwaitAtChunksEnd(Object_AwaitLinking);
-    QueueLinkingJob(job, RunLinkingJob, "ObjectLinking");
+    return QueueLinkingJob(job, RunLinkingJob, "ObjectLinking") ? job : nullptr;
 }
 }  // namespace
 

@@ -108,7 +108,11 @@ struct SpriteTable {
     // Of sprites added one by one, the map holds these same pointers; sized to the table only
     // once a sprite is added, so a load leaves it empty.
     std::vector<std::unique_ptr<char[]>> names;
+    // Reached through Names(): the loaded records' names go in at the first lookup or change of
+    // the names after the load, in the order the load would have entered them (most loads look
+    // few sprites up by name, and hashing every name held the load up).
     CHashMap<const char*, int32_t, CHashTextKey> byName{8};
+    bool named = true;  // byName holds the loaded records' names
 };
 // Every sprite query starts here, some for each instance each step: the table is made on first
 // use out of line, so that the queries need no frame for its guard.
@@ -125,6 +129,16 @@ SpriteTable& Table() {
 
 std::string s_loadError;
 
+CHashMap<const char*, int32_t, CHashTextKey>& Names() {
+    SpriteTable& t = Table();
+    if (!t.named) {
+        t.named = true;
+        // The load sized the map for its records: no insert grows it.
+        for (size_t k = 0; k < s_block.count; ++k) t.byName.Insert(s_block.first[k].m_name, s_block.first[k].m_index);
+    }
+    return t.byName;
+}
+
 char* CopyName(const char* name) {
     const size_t n = std::strlen(name) + 1;
     char* copy = new char[n];
@@ -133,6 +147,7 @@ char* CopyName(const char* name) {
 }
 
 void PlaceInSlot(int32_t slot, CSprite* sprite, const char* name) {
+    CHashMap<const char*, int32_t, CHashTextKey>& names = Names();  // before a record of the load can go
     SpriteTable& t = Table();
     char* copy = name ? CopyName(name) : nullptr;
     t.names[size_t(slot)].reset(copy);
@@ -141,7 +156,7 @@ void PlaceInSlot(int32_t slot, CSprite* sprite, const char* name) {
         sprite->m_index = slot;
         sprite->m_name = copy;
     }
-    if (copy) t.byName.Insert(copy, slot);
+    if (copy) names.Insert(copy, slot);
 }
 
 // ---- The sprite chunk --------------------------------------------------------------------------
@@ -335,7 +350,7 @@ bool Sprite_Exists(int32_t index) { return Sprite_Get(index) != nullptr; }
 
 int32_t Sprite_FindByName(const char* name) {
     if (!name) return -1;
-    const int32_t* slot = Table().byName.Find(name);
+    const int32_t* slot = Names().Find(name);
     return slot ? *slot : -1;
 }
 
@@ -366,6 +381,7 @@ void ClearTable(int capacity) {
     t.entries.Release();
     t.names.clear();
     t.byName.Init(capacity);
+    t.named = true;
 }
 }  // namespace
 
@@ -384,8 +400,9 @@ void Sprite_Delete(int32_t index) {
     SpriteTable& t = Table();
     if (!Sprite_Exists(index)) return;
     if (const char* name = t.sprites[size_t(index)]->m_name) {
-        const int32_t* mapped = t.byName.Find(name);
-        if (mapped && *mapped == index) t.byName.Delete(name);
+        CHashMap<const char*, int32_t, CHashTextKey>& names = Names();
+        const int32_t* mapped = names.Find(name);
+        if (mapped && *mapped == index) names.Delete(name);
     }
     t.sprites[size_t(index)].reset();
     if (size_t(index) < t.names.size()) t.names[size_t(index)].reset();
@@ -402,6 +419,7 @@ void Sprite_FreeAll() {
     t.entries.Release();
     t.names.clear();
     t.byName.Init(8);
+    t.named = true;
 }
 
 bool Sprite_GetSpeed(int32_t sprite, double* speed, int32_t* type) {
@@ -458,13 +476,13 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         return false;
     }
     // The block holds the records in slot order. A bitmap's cull radius (conversions and a square
-    // root, each waiting for the last) is worked out here, beside the map's inserts: among the
-    // record's reads it held them up.
+    // root, each waiting for the last) is worked out here: among the record's reads it held them
+    // up. Their names go into the map at its first use.
     for (size_t k = 0; k < s_block.count; ++k) {
         CSprite* s = s_block.first + k;
         if (s->m_type == SPRITE_BITMAP) s->ComputeCullRadius();
-        t.byName.Insert(s->m_name, s->m_index);
         if (s->m_type == SPRITE_SKELETON && !s->m_skeletonComplete) ReportSkeletonFailure(s);
     }
+    t.named = s_block.count == 0;
     return true;
 }
