@@ -180,7 +180,7 @@ void CollisionIndex::ClearLive() {
     m_liveChanged.clear();
     m_liveChangedCount = 0;
     m_liveBroken = false;
-    m_liveLaidOut = false;
+    m_liveLaidOut = m_liveInUse = false;
 }
 
 void CollisionIndex::NotePatch(void* item, uint64_t changesBefore, uint64_t versionBefore) {

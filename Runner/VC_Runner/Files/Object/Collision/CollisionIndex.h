@@ -346,6 +346,9 @@ private:
     bool LiveHolds(const LiveSlot* slot) const { return slot && slot->generation == m_liveGeneration; }
     // Inline: every move of a crowd's boxes notes its box.
     [[gnu::always_inline]] void NoteLiveBox(LiveSlot* slot, const RTreeRect& rect) {
+        // Before the first question the boxes are not kept (an index without such questions moves
+        // on at one test a move): they are read from the items then.
+        if (!m_liveInUse) return;
         if (!LiveHolds(slot)) return BreakLive();
         const size_t at = size_t(slot->at);
         m_liveRects[at] = rect;
@@ -389,6 +392,8 @@ private:
     bool m_liveBroken = false;
     // The grid holds the list as it was, but for the changes noted since (never while broken).
     bool m_liveLaidOut = false;
+    // The boxes are noted as the moves give them (from the first question on).
+    bool m_liveInUse = false;
     LiveGrid* m_liveGrid = nullptr;
 
     RTree* m_tree = nullptr;

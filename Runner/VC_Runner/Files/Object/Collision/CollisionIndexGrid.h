@@ -1432,10 +1432,15 @@ struct CollisionIndex::LiveGrid : EntryGrid {
 // Out of line: a crowd's questions mostly find the grid ready.
 template <class Client>
 [[gnu::noinline]] bool CollisionIndex::LiveGridCurrent(Client& client) {
-    (void)client;
     if (m_liveBroken || !m_tree || m_liveRow.size() != size_t(std::max(m_tree->Count(), 0))) return false;
     if (!m_liveGrid) m_liveGrid = new LiveGrid;
     LiveGrid& g = *m_liveGrid;
+    if (!m_liveInUse) {
+        // The boxes as the items give them now, noted from here on.
+        for (size_t i = 0; i < m_liveRow.size(); ++i) m_liveRects[i] = client.Rect(m_liveRow[i].ref);
+        m_liveInUse = true;
+        ForgetLiveChanges();
+    }
     // A few changed entries are taken each into the cells; more, and the cells are filled
     // again; either way the measure is kept while it suits the changes.
     // Measured again now and then: the entries may have spread since.
