@@ -1372,20 +1372,31 @@ struct CollisionIndex::LiveGrid : EntryGrid {
         return true;
     }
 
-    // Refit for the usual entry, inline: a box inside its stored rectangle, no wider or taller
-    // than a question looks back, not one of the large ones. False, nothing done, for any other.
-    [[gnu::always_inline]] bool RefitUsual(size_t i, const RTreeBranch& entryOf, const RTreeRect& rect) {
+    // Refit of each of the n entries listed, their marks cleared; false at the first that needs a
+    // new layout (the marks of the rest left to the caller). In one loop over locals, the usual entry inline (a box inside its stored
+    // rectangle, no wider or taller than a question looks back, not one of the large ones): a
+    // crowd's every box comes through here each frame.
+    bool RefitAll(const int32_t* listed, size_t n, const RTreeBranch* row, const RTreeRect* boxes, uint8_t* marks) {
         using namespace GridLanes;
-        const Floats c = Corners(rect);
-        const bool usual = AtMost(Corners(entryOf.rect), c) && AtMost(Extent(c), Pair(back4[0], back4[1])) &&
-                           size_t(cellOf[i]) + 1 < counts.size();
-        if (!usual) return false;
-        CellEntry& entry = copies[i];
-        Store(entry.corners, c);
-        entry.index = int32_t(i);
-        rects[i] = rect;
-        const Cells to = CellsOf(FirstTwice(c));
-        cellOf[i] = to.y0 * ax.cells + to.x0;
+        const Doubles back = Pair(back4[0], back4[1]);
+        const int32_t largeCell = int32_t(counts.size()) - 1, columns = ax.cells;
+        const Axis x = ax, y = ay;
+        const Lanes cellLanes = lanes;
+        CellEntry* const copy = copies.data();
+        int32_t* const cellOfEntry = cellOf.data();
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = size_t(listed[k]);
+            marks[i] = 0;
+            const Floats c = Corners(boxes[i]);
+            if (AtMost(Corners(row[i].rect), c) && AtMost(Extent(c), back) && cellOfEntry[i] != largeCell) {
+                Store(copy[i].corners, c);
+                copy[i].index = int32_t(i);
+                const Cells to = CellsOf(x, y, cellLanes, FirstTwice(c));
+                cellOfEntry[i] = to.y0 * columns + to.x0;
+            } else if (!Refit(i, row[i], boxes[i])) {
+                return false;
+            }
+        }
         return true;
     }
 
@@ -1442,19 +1453,22 @@ template <class Client>
         ForgetLiveChanges();
     }
     // A few changed entries are taken each into the cells; more, and the cells are filled
-    // again; either way the measure is kept while it suits the changes.
-    // Measured again now and then: the entries may have spread since.
+    // again; either way the measure is kept while it suits the changes, and is taken again now
+    // and then (the entries may have spread since).
     bool fits = m_liveLaidOut && ++m_liveRefits % kLiveMeasureEvery != 0;
     const size_t changed = m_liveChangedCount;
-    const bool few = changed * kLiveRefillShare <= m_liveRow.size();
-    for (size_t k = 0; k < changed; ++k) {
-        const size_t i = size_t(m_liveChangedList[k]);
-        m_liveChanged[i] = 0;
-        const RTreeBranch& entry = m_liveRow[i];
-        const RTreeRect& rect = m_liveRects[i];
-        fits = fits && (few ? g.Take(i, entry, rect) : g.RefitUsual(i, entry, rect) || g.Refit(i, entry, rect));
+    const int32_t* const listed = m_liveChangedList.data();
+    if (changed * kLiveRefillShare > m_liveRow.size()) {
+        fits = fits && g.RefitAll(listed, changed, m_liveRow.data(), m_liveRects.data(), m_liveChanged.data());
+        if (fits) g.Refill();
+    } else {
+        for (size_t k = 0; k < changed; ++k) {
+            const size_t i = size_t(listed[k]);
+            m_liveChanged[i] = 0;
+            fits = fits && g.Take(i, m_liveRow[i], m_liveRects[i]);
+        }
     }
-    if (fits && !few) g.Refill();
+    if (!fits) ForgetLiveChanges();
     m_liveChangedCount = 0;
     m_liveLaidOut = fits || g.LayOut(m_liveRow, m_liveRects);
     if (m_liveChangedList.size() < m_liveRow.size()) m_liveChangedList.resize(m_liveRow.size());
