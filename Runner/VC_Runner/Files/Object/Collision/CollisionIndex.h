@@ -232,7 +232,8 @@ public:
     void SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
     // The same for a client of a final class (see CollisionIndexGrid.h): a crowd's questions then
     // call its answers directly. inTreeOrder false: the items in any order (a caller that orders
-    // what it finds itself), the same items.
+    // what it finds itself), the same items; once every move comes with its slot, answered from
+    // the grid of the list of boxes (see LiveSlot).
     template <class Client>
     void SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context,
                        bool inTreeOrder = true);

@@ -456,18 +456,17 @@ struct CollisionIndex::EntryGrid {
         leaves.clear();
         leafTable.clear();
         Reserve(size_t(std::max(from.Count(), 0)));
-        // The grid's axes from before place the entries in the pass that measures them, and the
-        // measures then tell whether those axes still suit the entries (a second pass if not):
-        // any axes give the same answers, only slower when they fit badly.
-        using namespace GridLanes;
-        // The entries then taken in one loop that holds its measures in registers.
         return Lay<ranked>(TakeLeaves(from, client, true), pass, colliders, colliderRects);
     }
     // Build's laying out of the first `total` of branchRow (stored rectangle and item, in the
     // order they get their indices) with their current boxes in rects.
     template <bool ranked>
     bool Lay(size_t total, int32_t pass, int32_t colliders, RTreeRect* colliderRects) {
+        // The grid's axes from before place the entries in the pass that measures them, and the
+        // measures then tell whether those axes still suit the entries (a second pass if not):
+        // any axes give the same answers, only slower when they fit badly.
         using namespace GridLanes;
+        // The entries then taken in one loop that holds its measures in registers.
         const RTreeBranch* const row = branchRow.data();
         Measures m;
         const bool placing = hasAxes;
@@ -1373,9 +1372,9 @@ struct CollisionIndex::LiveGrid : EntryGrid {
     }
 
     // Refit of each of the n entries listed, their marks cleared; false at the first that needs a
-    // new layout (the marks of the rest left to the caller). In one loop over locals, the usual entry inline (a box inside its stored
-    // rectangle, no wider or taller than a question looks back, not one of the large ones): a
-    // crowd's every box comes through here each frame.
+    // new layout (the marks of the rest left to the caller). In one loop over locals, the usual
+    // entry inline (a box inside its stored rectangle, no wider or taller than a question looks
+    // back, not one of the large ones): a crowd's every box comes through here each frame.
     bool RefitAll(const int32_t* listed, size_t n, const RTreeBranch* row, const RTreeRect* boxes, uint8_t* marks) {
         using namespace GridLanes;
         const Doubles back = Pair(back4[0], back4[1]);
