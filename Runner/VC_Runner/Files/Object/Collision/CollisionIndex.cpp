@@ -166,9 +166,14 @@ void CollisionIndex::RemoveLive(void* item, LiveSlot* slot) {
     m_liveLaidOut = false;
 }
 
-void CollisionIndex::ForgetLiveChanges() {
+void CollisionIndex::NoteManyLiveChanges() {
     for (size_t k = 0; k < m_liveChangedCount; ++k) m_liveChanged[size_t(m_liveChangedList[k])] = 0;
     m_liveChangedCount = 0;
+    m_liveNoting = false;
+}
+
+void CollisionIndex::ForgetLiveChanges() {
+    NoteManyLiveChanges();
     m_liveLaidOut = false;
 }
 
@@ -180,7 +185,7 @@ void CollisionIndex::ClearLive() {
     m_liveChanged.clear();
     m_liveChangedCount = 0;
     m_liveBroken = false;
-    m_liveLaidOut = m_liveInUse = false;
+    m_liveLaidOut = m_liveInUse = m_liveNoting = false;
 }
 
 void CollisionIndex::NotePatch(void* item, uint64_t changesBefore, uint64_t versionBefore) {

@@ -353,12 +353,15 @@ private:
         if (!LiveHolds(slot)) return BreakLive();
         const size_t at = size_t(slot->at);
         m_liveRects[at] = rect;
-        if (m_liveLaidOut && !m_liveChanged[at]) {
+        if (m_liveNoting && !m_liveChanged[at]) {
             m_liveChanged[at] = 1;
             // Room for every entry from the layout on: no growth here.
             m_liveChangedList[m_liveChangedCount++] = int32_t(at);
+            if (m_liveChangedCount * kLiveRefillShare > m_liveRow.size()) NoteManyLiveChanges();
         }
     }
+    // Past a share of the entries changed, each is refitted: the changes are no longer noted.
+    [[gnu::noinline]] void NoteManyLiveChanges();
     [[gnu::noinline]] void BreakLive() {
         ForgetLiveChanges();
         m_liveBroken = true;
@@ -369,7 +372,7 @@ private:
     static constexpr uint32_t kLiveMeasureEvery = 64;
     uint32_t m_liveRefits = 0;
     // The grid answers at once: laid out, nothing changed since.
-    bool LiveGridReady() const { return m_liveLaidOut && m_liveChangedCount == 0; }
+    bool LiveGridReady() const { return m_liveNoting && m_liveChangedCount == 0; }
     // A move out of the stored rectangle, or an entry: the list takes its new stored rectangle.
     void NoteLiveEntry(void* item, LiveSlot* slot, const RTreeRect& stored, const RTreeRect& rect);
     void RemoveLive(void* item, LiveSlot* slot);
@@ -395,6 +398,8 @@ private:
     bool m_liveLaidOut = false;
     // The boxes are noted as the moves give them (from the first question on).
     bool m_liveInUse = false;
+    // The grid is laid out and the changes since are noted (else many changed, or none noted).
+    bool m_liveNoting = false;
     LiveGrid* m_liveGrid = nullptr;
 
     RTree* m_tree = nullptr;

@@ -1371,11 +1371,11 @@ struct CollisionIndex::LiveGrid : EntryGrid {
         return true;
     }
 
-    // Refit of each of the n entries listed, their marks cleared; false at the first that needs a
-    // new layout (the marks of the rest left to the caller). In one loop over locals, the usual
-    // entry inline (a box inside its stored rectangle, no wider or taller than a question looks
-    // back, not one of the large ones): a crowd's every box comes through here each frame.
-    bool RefitAll(const int32_t* listed, size_t n, const RTreeBranch* row, const RTreeRect* boxes, uint8_t* marks) {
+    // Refit of every entry, false at the first that needs a new layout. In one loop over locals,
+    // the usual entry inline (a box inside its stored rectangle, no wider or taller than a
+    // question looks back, not one of the large ones): a crowd's every box comes through here
+    // each frame.
+    bool RefitEvery(const RTreeBranch* row, const RTreeRect* boxes) {
         using namespace GridLanes;
         const Doubles back = Pair(back4[0], back4[1]);
         const int32_t largeCell = int32_t(counts.size()) - 1, columns = ax.cells;
@@ -1383,20 +1383,29 @@ struct CollisionIndex::LiveGrid : EntryGrid {
         const Lanes cellLanes = lanes;
         CellEntry* const copy = copies.data();
         int32_t* const cellOfEntry = cellOf.data();
-        for (size_t k = 0; k < n; ++k) {
-            const size_t i = size_t(listed[k]);
-            marks[i] = 0;
+        for (size_t i = 0, n = count; i < n; ++i) {
             const Floats c = Corners(boxes[i]);
             if (AtMost(Corners(row[i].rect), c) && AtMost(Extent(c), back) && cellOfEntry[i] != largeCell) {
                 Store(copy[i].corners, c);
                 copy[i].index = int32_t(i);
                 const Cells to = CellsOf(x, y, cellLanes, FirstTwice(c));
                 cellOfEntry[i] = to.y0 * columns + to.x0;
-            } else if (!Refit(i, row[i], boxes[i])) {
+            } else if (!(cellOfEntry[i] == largeCell && PlacedAsBefore(i, row[i], boxes[i])) &&
+                       !Refit(i, row[i], boxes[i])) {
                 return false;
             }
         }
         return true;
+    }
+    // Entry i is placed as its copy says (a large one that stayed, a level's wall).
+    bool PlacedAsBefore(size_t i, const RTreeBranch& entryOf, const RTreeRect& rect) const {
+        GridLanes::Floats c;
+        bool numbers = true;
+        const bool inside = PlacedBy(rect, entryOf.rect, c, numbers);
+        float corners[4];
+        GridLanes::Store(corners, c);
+        return numbers && (copies[i].index >= 0) == inside &&
+               std::memcmp(corners, copies[i].corners, sizeof corners) == 0;
     }
 
     // Refit, and its copy in the cells replaced, moved to its new cell when it changed: the
@@ -1455,21 +1464,19 @@ template <class Client>
     // again; either way the measure is kept while it suits the changes, and is taken again now
     // and then (the entries may have spread since).
     bool fits = m_liveLaidOut && ++m_liveRefits % kLiveMeasureEvery != 0;
-    const size_t changed = m_liveChangedCount;
-    const int32_t* const listed = m_liveChangedList.data();
-    if (changed * kLiveRefillShare > m_liveRow.size()) {
-        fits = fits && g.RefitAll(listed, changed, m_liveRow.data(), m_liveRects.data(), m_liveChanged.data());
+    if (fits && !m_liveNoting) {
+        fits = g.RefitEvery(m_liveRow.data(), m_liveRects.data());
         if (fits) g.Refill();
     } else {
-        for (size_t k = 0; k < changed; ++k) {
-            const size_t i = size_t(listed[k]);
+        for (size_t k = 0; k < m_liveChangedCount; ++k) {
+            const size_t i = size_t(m_liveChangedList[k]);
             m_liveChanged[i] = 0;
             fits = fits && g.Take(i, m_liveRow[i], m_liveRects[i]);
         }
     }
-    if (!fits) ForgetLiveChanges();
     m_liveChangedCount = 0;
     m_liveLaidOut = fits || g.LayOut(m_liveRow, m_liveRects);
+    m_liveNoting = m_liveLaidOut;
     if (m_liveChangedList.size() < m_liveRow.size()) m_liveChangedList.resize(m_liveRow.size());
     return m_liveLaidOut;
 }
