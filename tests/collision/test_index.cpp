@@ -1,7 +1,9 @@
 #include "CollisionIndex.h"
+#include "CollisionIndexGrid.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -454,6 +456,7 @@ struct Box {
     int32_t pass = -1;
     bool active = true, animated = false;
     CollisionListLink collider;
+    CollisionIndex::LiveSlot live;
 };
 
 struct FinderWorld : ICollisionClient {
@@ -1154,5 +1157,181 @@ TEST(CollisionIndex, BoxQuestionsBetweenEntriesEnteredAndTakenOutMeetWhatTheTree
             }
         }
         ASSERT_TRUE(w.index.Tree()->Validate()) << c.name;
+    }
+}
+
+namespace {
+
+// Every question in any order, as the list queries ask: the same entries as the tree's answer
+// (stored and current boxes both meeting the box), whatever their order.
+void ExpectTheTreesEntries(FinderWorld& w, const RTreeRect& box, const std::string& where) {
+    std::vector<size_t> want, got;
+    w.index.Tree()->ForEachEntry([&](const RTreeRect& stored, void* item) {
+        if (RTreeRect_Overlaps(stored, box) && RTreeRect_Overlaps(w.Rect(item), box)) want.push_back(w.Index(item));
+    });
+    w.index.SearchBoxVisiting(
+        w, box,
+        [&](void* item) {
+            got.push_back(w.Index(item));
+            return true;
+        },
+        false);
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got, want) << where;
+}
+
+// A crowd whose every move is told with the entry's slot, as the game tells them.
+struct SlotWorld {
+    FinderWorld w;
+    std::vector<RTreeRect> stored;
+    std::vector<size_t> present;
+    std::vector<RTreeRect> changed;  // the boxes the change gave, where half the questions look
+    std::mt19937 rng{41};
+    float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    size_t Pick() { return present[size_t(rng() % present.size())]; }
+    void Enter(const RTreeRect& rect) {
+        Box& b = w.boxes.emplace_back();
+        b.id = w.boxes.size() - 1;
+        b.collider.item = &b;
+        b.rect = rect;
+        stored.push_back(w.index.Move(&b, {}, false, rect, nullptr, &b.live));
+        present.push_back(b.id);
+    }
+    void Set(size_t i, const RTreeRect& rect) {
+        Box& b = w.boxes[i];
+        const RTreeRect before = b.rect;
+        b.rect = rect;
+        stored[i] = w.index.Move(&b, stored[i], true, rect, &before, &b.live);
+        if (RTreeRect_IsNumber(rect)) changed.push_back(rect);
+    }
+    void Step(size_t i, float dx, float dy) {
+        const RTreeRect& r = w.boxes[i].rect;
+        Set(i, {r.minX + dx, r.minY + dy, r.maxX + dx, r.maxY + dy});
+    }
+    void TakeOut(size_t i) {
+        ASSERT_TRUE(w.index.Remove(&w.boxes[i], stored[i], &w.boxes[i].live));
+        present.erase(std::find(present.begin(), present.end(), i));
+    }
+};
+}  // namespace
+
+// Questions in any order between the changes of a crowd's frames, every move told with the
+// entry's slot: the grid of the boxes the moves gave takes each change (a few one by one, many
+// at once, entries, removals, boxes that outgrow the cells or are not numbers by a new layout),
+// and answers as the tree does.
+TEST(CollisionIndex, UnorderedQuestionsBetweenAFramesChangesMeetWhatTheTreeHolds) {
+    struct Change {
+        const char* name;
+        void (*make)(SlotWorld& c);
+    };
+    const Change changes[] = {
+        {"nothing", [](SlotWorld&) {}},
+        {"one steps", [](SlotWorld& c) { c.Step(c.Pick(), 1.5f, -2); }},
+        {"a few step across cells", [](SlotWorld& c) {
+             for (int k = 0; k < 12; ++k) c.Step(c.Pick(), c.Real(-20, 20), c.Real(-30, 30));
+         }},
+        {"every one steps, some far", [](SlotWorld& c) {
+             for (size_t i : c.present) {
+                 if (i == 0) continue;  // the wall stands
+                 const float reach = i % 8 ? 3.0f : 60.0f;
+                 c.Step(i, c.Real(-reach, reach), c.Real(-reach, reach));
+             }
+         }},
+        {"every one steps twice", [](SlotWorld& c) {
+             for (int twice = 0; twice < 2; ++twice)
+                 for (size_t i : c.present)
+                     if (i != 0) c.Step(i, c.Real(-3, 3), c.Real(-3, 3));
+         }},
+        {"one leaps across the room", [](SlotWorld& c) { c.Step(c.Pick(), 600, 200); }},
+        {"one entered", [](SlotWorld& c) { c.Enter({300, 300, 316, 316}); }},
+        {"one taken out, the last one then steps", [](SlotWorld& c) {
+             c.TakeOut(c.present[c.present.size() / 2]);
+             c.Step(c.present.back(), 40, 0);
+         }},
+        {"one grows a little", [](SlotWorld& c) {
+             const size_t i = c.Pick();
+             const RTreeRect& r = c.w.boxes[i].rect;
+             c.Set(i, {r.minX, r.minY, r.maxX + 10, r.maxY + 12});
+         }},
+        {"one grows past the cells and back", [](SlotWorld& c) {
+             const size_t i = c.Pick();
+             const RTreeRect r = c.w.boxes[i].rect;
+             c.Set(i, {r.minX, r.minY, r.maxX + 500, r.maxY + 300});
+             c.Step(c.Pick(), 2, 2);
+         }},
+        {"the wall moves", [](SlotWorld& c) { c.Step(0, 3, 0); }},
+        {"one is not a number", [](SlotWorld& c) {
+             const size_t i = c.Pick();
+             c.Set(i, {std::nanf(""), 10, 20, 20});
+         }},
+        {"each comes back to a number", [](SlotWorld& c) {
+             for (size_t i : c.present)
+                 if (!RTreeRect_IsNumber(c.w.boxes[i].rect)) c.Set(i, {100, 100, 116, 116});
+         }},
+        {"many entered and taken out", [](SlotWorld& c) {
+             for (int k = 0; k < 30; ++k) {
+                 const float x = c.Real(0, 1264), y = c.Real(0, 704);
+                 c.Enter({x, y, x + 16, y + 16});
+             }
+             for (int k = 0; k < 20; ++k) c.TakeOut(c.present[1 + size_t(c.rng() % (c.present.size() - 1))]);
+         }},
+    };
+    SlotWorld c;
+    // A wall first (index 0), then a crowd of boxes of about one size.
+    c.Enter({-20, 700, 1300, 740});
+    for (int i = 0; i < 500; ++i) {
+        const float x = c.Real(0, 1264), y = c.Real(0, 704);
+        c.Enter({x, y, x + 16, y + 16});
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (const Change& change : changes) {
+            c.changed.clear();
+            change.make(c);
+            for (int q = 0; q < 40; ++q) {
+                RTreeRect box;
+                if (q % 2) {
+                    const RTreeRect& m = c.changed.empty() ? c.w.boxes[c.Pick()].rect
+                                                           : c.changed[size_t(q / 2) % c.changed.size()];
+                    box = RTreeRect_IsNumber(m) ? m : RTreeRect{0, 0, 16, 16};
+                } else {
+                    const float x = c.Real(-20, 1280), y = c.Real(-20, 720);
+                    box = {x, y, x + c.Real(0, 40), y + c.Real(0, 40)};
+                }
+                ExpectTheTreesEntries(c.w, box, std::string(change.name) + ", round " + std::to_string(round) +
+                                                    ", question " + std::to_string(q));
+            }
+        }
+    }
+}
+
+// Right after a frame in which a few entries stepped across cells (taken one by one into the
+// cells), a question at each corner of a stepped box, where a question's cells start or end at
+// the entry's own cell, meets it: an entry left counted in the cell before or after its own
+// would be missed there.
+TEST(CollisionIndex, UnorderedQuestionsAtTheCornersOfAFewSteppedBoxesMeetThem) {
+    SlotWorld c;
+    for (int i = 0; i < 500; ++i) {
+        const float x = c.Real(0, 1264), y = c.Real(0, 704);
+        c.Enter({x, y, x + 16, y + 16});
+    }
+    for (int q = 0; q < 40; ++q) ExpectTheTreesEntries(c.w, c.w.boxes[c.Pick()].rect, "before the steps");
+    // Past the layouts that measure the entries again now and then.
+    for (int frame = 0; frame < 150; ++frame) {
+        std::vector<size_t> stepped;
+        for (int k = 0; k < 6; ++k) {
+            stepped.push_back(c.Pick());
+            c.Step(stepped.back(), c.Real(-12, 12), c.Real(-20, 20));
+        }
+        for (size_t i : stepped) {
+            const RTreeRect r = c.w.boxes[i].rect;
+            const RTreeRect corners[] = {{r.minX, r.minY, r.minX, r.minY},
+                                         {r.maxX, r.minY, r.maxX, r.minY},
+                                         {r.minX, r.maxY, r.minX, r.maxY},
+                                         {r.maxX, r.maxY, r.maxX, r.maxY}};
+            for (size_t k = 0; k < 4; ++k)
+                ExpectTheTreesEntries(c.w, corners[k], "frame " + std::to_string(frame) + ", entry " +
+                                                           std::to_string(i) + ", corner " + std::to_string(k));
+        }
     }
 }

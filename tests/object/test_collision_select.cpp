@@ -595,7 +595,8 @@ std::vector<int32_t>& AppendedIds() {
 // instance_place_list asked where self stands keeps what the walk by ids keeps, nearest first
 // when ordered (ties in creation order), through each change made between two rounds of a
 // crowd's questions: of a parent's children, the child object's own or anyone's, never self, one
-// deactivated or destroyed; a self grown over more of the crowd than a query holds in place.
+// deactivated or destroyed; the whole crowd moved at once; a self grown over more of the crowd
+// than a query holds in place.
 TEST(CollisionSelectParents, APlaceListWhereSelfStandsKeepsWhatTheWalkKeepsThroughEachChange) {
     ParentWorld w(false);
     ASSERT_TRUE(w.booted) << w.world->Log();
@@ -629,6 +630,11 @@ TEST(CollisionSelectParents, APlaceListWhereSelfStandsKeepsWhatTheWalkKeepsThrou
         {"masked", [](CInstance* s) { s->SetMaskIndex(1); }},
         {"deactivated", [](CInstance* s) { s->Deactivate(); }},
         {"destroyed", [](CInstance* s) { CInstance_Destroy(s); }},
+        {"every one moved, some far", [&](CInstance*) {
+             for (size_t n = 0; n < crowd.size(); ++n)
+                 if (crowd[n]->IsActive() && !(crowd[n]->m_instFlags & INSTANCE_DESTROY_PENDING))
+                     crowd[n]->SetPosition(crowd[n]->m_x + (n % 4 ? 1.5f : 19), crowd[n]->m_y + (n % 4 ? -1 : 14));
+         }},
         {"self grown over the crowd", [&](CInstance*) {
              crowd[1]->SetImageXScale(5);
              crowd[1]->SetImageYScale(5);

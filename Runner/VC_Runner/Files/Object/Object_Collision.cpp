@@ -21,6 +21,7 @@ struct alignas(64) CollisionEntry {
     CollisionListLink collider;
     RTreeRect rect{};
     RTreeLeafSlot leaf;  // the tree's record of the leaf holding the instance
+    CollisionIndex::LiveSlot live;
     CollisionEntry* next = nullptr;
     CollisionEntry* prev = nullptr;
 };
@@ -149,7 +150,8 @@ namespace {
                                  float bottom) {
     const RTreeRect rect = RTreeRect_FromCorners(left, top, right, bottom);
     const RTreeRect oldRect = BoxRect(i);
-    entry.rect = Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect, inTree ? &oldRect : nullptr);
+    entry.rect = Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect, inTree ? &oldRect : nullptr,
+                                        &entry.live);
 }
 
 // The index is told before the box is stored: its move out reads the box from before the refresh
@@ -166,7 +168,7 @@ namespace {
     const RTreeRect rect{box.left, box.top, box.right, box.bottom};
     const bool ordered = box.left <= box.right && box.top <= box.bottom;
     if (inTree && index.Tree() && ordered && RTreeRect_Contains(entry.rect, rect))
-        index.Move(i, entry.rect, true, rect);
+        index.Move(i, entry.rect, true, rect, nullptr, &entry.live);
     else
         MoveEntry(i, entry, inTree, box.left, box.top, box.right, box.bottom);
     if (s_probe) CollisionProbe_Entered(i);
@@ -201,7 +203,7 @@ void MarkDirty(CInstance* i) {
 void RemoveFromTree(CInstance* i) {
     CollisionEntry* entry = FoundEntry(i);
     if (!entry) return;
-    if (i->m_instFlags & INSTANCE_IN_COLLISION_INDEX) Collision_Index().Remove(i, entry->rect);
+    if (i->m_instFlags & INSTANCE_IN_COLLISION_INDEX) Collision_Index().Remove(i, entry->rect, &entry->live);
     FreeEntry(i);
 }
 

@@ -37,6 +37,7 @@ void CollisionIndex::Reset() {
     delete m_tree;
     m_tree = NewTree();
     ++m_changes;
+    ClearLive();
     m_dirty.Clear();
     m_colliders.Clear();
 }
@@ -45,6 +46,7 @@ void CollisionIndex::DropTree() {
     delete m_tree;
     m_tree = nullptr;
     ++m_changes;
+    ClearLive();
 }
 
 namespace {
@@ -96,15 +98,17 @@ RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left, 
 }
 
 RTreeRect CollisionIndex::MoveOut(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
-                                  const RTreeRect* previous) {
+                                  const RTreeRect* previous, LiveSlot* slot) {
     RTree& tree = EnsureTree();
     const uint64_t before = m_changes++;  // the box may have changed inside its stored rectangle
     const uint64_t version = tree.Version();
     if (wasInTree && Contains(stored, rect)) {
         if (before == m_patchableAt) NotePatch(item, before, version);
+        NoteLiveBox(slot, rect);
         return stored;
     }
     RTreeRect fat = Enlarge(rect, wasInTree ? &stored : nullptr, previous);
+    NoteLiveEntry(item, slot, fat, rect);
     // Most moves stay inside the cover of the entry's leaf: the entry changes where it is, and
     // the tree's order with it stays.
     if (wasInTree && tree.ReplaceInPlace(item, fat)) {
@@ -116,9 +120,72 @@ RTreeRect CollisionIndex::MoveOut(void* item, const RTreeRect& stored, bool wasI
     return fat;
 }
 
-bool CollisionIndex::Remove(void* item, const RTreeRect& rect) {
+bool CollisionIndex::Remove(void* item, const RTreeRect& rect, LiveSlot* slot) {
     ++m_changes;
-    return m_tree && m_tree->RemoveAnywhere(rect, item);
+    const bool removed = m_tree && m_tree->RemoveAnywhere(rect, item);
+    if (removed) RemoveLive(item, slot);
+    return removed;
+}
+
+void CollisionIndex::NoteLiveEntry(void* item, LiveSlot* slot, const RTreeRect& stored, const RTreeRect& rect) {
+    if (!slot) return BreakLive();
+    if (LiveHolds(slot)) {
+        const size_t at = size_t(slot->at);
+        m_liveRow[at].rect = stored;
+        NoteLiveBox(slot, rect);
+        return;
+    }
+    // A new entry: the grid is made again, as for a new entry of the tree.
+    ForgetLiveChanges();
+    slot->at = int32_t(m_liveRow.size());
+    slot->generation = m_liveGeneration;
+    m_liveRow.push_back({stored, item});
+    m_liveRects.push_back(rect);
+    m_liveSlots.push_back(slot);
+    m_liveChanged.push_back(0);
+    m_liveLaidOut = false;
+}
+
+void CollisionIndex::RemoveLive(void* item, LiveSlot* slot) {
+    if (!LiveHolds(slot) || m_liveRow[size_t(slot->at)].ref != item) return BreakLive();
+    ForgetLiveChanges();
+    // The last entry takes its place.
+    const size_t at = size_t(slot->at), last = m_liveRow.size() - 1;
+    if (at != last) {
+        m_liveRow[at] = m_liveRow[last];
+        m_liveRects[at] = m_liveRects[last];
+        m_liveSlots[at] = m_liveSlots[last];
+        m_liveSlots[at]->at = int32_t(at);
+    }
+    m_liveRow.pop_back();
+    m_liveRects.pop_back();
+    m_liveSlots.pop_back();
+    m_liveChanged.pop_back();
+    slot->at = -1;
+    slot->generation = 0;
+    m_liveLaidOut = false;
+}
+
+void CollisionIndex::NoteManyLiveChanges() {
+    for (size_t k = 0; k < m_liveChangedCount; ++k) m_liveChanged[size_t(m_liveChangedList[k])] = 0;
+    m_liveChangedCount = 0;
+    m_liveNoting = false;
+}
+
+void CollisionIndex::ForgetLiveChanges() {
+    NoteManyLiveChanges();
+    m_liveLaidOut = false;
+}
+
+void CollisionIndex::ClearLive() {
+    ++m_liveGeneration;
+    m_liveRow.clear();
+    m_liveRects.clear();
+    m_liveSlots.clear();
+    m_liveChanged.clear();
+    m_liveChangedCount = 0;
+    m_liveBroken = false;
+    m_liveLaidOut = m_liveInUse = m_liveNoting = false;
 }
 
 void CollisionIndex::NotePatch(void* item, uint64_t changesBefore, uint64_t versionBefore) {
@@ -144,6 +211,7 @@ void CollisionIndex::GrowPairs() {
 CollisionIndex::~CollisionIndex() {
     delete m_tree;
     delete m_grid;
+    delete m_liveGrid;
     MemoryManager_Free(m_pairs);
 }
 

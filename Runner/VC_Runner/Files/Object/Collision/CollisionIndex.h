@@ -178,6 +178,15 @@ public:
     // The tree dropped (built again on next use); the lists stay.
     void DropTree();
 
+    // An item's place in the index's own list of the boxes its moves gave (kept by the item, as
+    // its leaf slot is): the questions that take their answers in any order read a grid of that
+    // list, which takes each move as it comes instead of being made again from the tree. A slot
+    // of another list (an earlier tree's) holds nothing.
+    struct LiveSlot {
+        int32_t at = -1;
+        uint32_t generation = 0;
+    };
+
     CollisionList& Dirty() { return m_dirty; }
     CollisionList& Colliders() { return m_colliders; }
     // To the head of the dirty list and, for participants (collider not null), of the collider list.
@@ -195,23 +204,26 @@ public:
     // `stored` first, then under the whole tree), as is one that was not in the tree. Searches of
     // the tree therefore find a superset: callers test the boxes. `previous` is the box at the
     // item's last refresh, when known: its step since sizes the room ahead.
-    RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
-                   const RTreeRect* previous = nullptr) {
+    // `slot`: where the item keeps its place among the boxes the unordered questions read (see
+    // LiveSlot); an index some of whose moves come without one answers them from the tree.
+    [[gnu::always_inline]] RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
+                                          const RTreeRect* previous = nullptr, LiveSlot* slot = nullptr) {
         // Most refreshes of a crowd stay inside: answered without a call.
         if (wasInTree && m_tree && RTreeRect_Contains(stored, rect)) {
             // The box may have changed inside its stored rectangle: a grid of the entries takes
             // that as a patch rather than being made again.
             if (m_changes++ == m_patchableAt) NotePatch(item, m_changes - 1, m_tree->Version());
+            NoteLiveBox(slot, rect);
             return stored;
         }
-        return MoveOut(item, stored, wasInTree, rect, previous);
+        return MoveOut(item, stored, wasInTree, rect, previous, slot);
     }
     // The stored rectangle for a box entered now; `left` is the stored rectangle it left (or
     // null), whose side it crossed gets the larger share of the room; the side it stepped toward
     // from `previous` (or null) gets room for a few more such steps.
     static RTreeRect Enlarge(const RTreeRect& rect, const RTreeRect* left, const RTreeRect* previous = nullptr);
     // False when the item was not stored.
-    bool Remove(void* item, const RTreeRect& rect);
+    bool Remove(void* item, const RTreeRect& rect, LiveSlot* slot = nullptr);
 
     // The stored items whose stored and current boxes both meet box, in the order a search of the
     // tree meets them, until the callback answers false. Many questions with no change between
@@ -220,7 +232,8 @@ public:
     void SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
     // The same for a client of a final class (see CollisionIndexGrid.h): a crowd's questions then
     // call its answers directly. inTreeOrder false: the items in any order (a caller that orders
-    // what it finds itself), the same items.
+    // what it finds itself), the same items; once every move comes with its slot, answered from
+    // the grid of the list of boxes (see LiveSlot).
     template <class Client>
     void SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context,
                        bool inTreeOrder = true);
@@ -323,7 +336,71 @@ private:
     RTree* NewTree() const;
     // Move for a box that is not in the tree or has left its stored rectangle (or no tree yet).
     RTreeRect MoveOut(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
-                      const RTreeRect* previous);
+                      const RTreeRect* previous, LiveSlot* slot);
+
+    // The list of boxes as the moves gave them (see LiveSlot): each entry's stored rectangle and
+    // item, and its box; the slot of each. The grid made of it takes the entries changed since
+    // (each noted once) at its next question, and is made again only when entries came or went,
+    // or a change does not fit its measure.
+    struct LiveGrid;
+    // A slot of this list holds its place (the list keeps its slots' places as it changes).
+    bool LiveHolds(const LiveSlot* slot) const { return slot && slot->generation == m_liveGeneration; }
+    // Inline: every move of a crowd's boxes notes its box.
+    [[gnu::always_inline]] void NoteLiveBox(LiveSlot* slot, const RTreeRect& rect) {
+        // Before the first question the boxes are not kept (an index without such questions moves
+        // on at one test a move): they are read from the items then.
+        if (!m_liveInUse) return;
+        if (!LiveHolds(slot)) return BreakLive();
+        const size_t at = size_t(slot->at);
+        m_liveRects[at] = rect;
+        if (m_liveNoting && !m_liveChanged[at]) {
+            m_liveChanged[at] = 1;
+            // Room for every entry from the layout on: no growth here.
+            m_liveChangedList[m_liveChangedCount++] = int32_t(at);
+            if (m_liveChangedCount * kLiveRefillShare > m_liveRow.size()) NoteManyLiveChanges();
+        }
+    }
+    // Past a share of the entries changed, each is refitted: the changes are no longer noted.
+    [[gnu::noinline]] void NoteManyLiveChanges();
+    [[gnu::noinline]] void BreakLive() {
+        ForgetLiveChanges();
+        m_liveBroken = true;
+    }
+    // Changed entries beyond this share of them are not taken each: the cells are filled again.
+    static constexpr size_t kLiveRefillShare = 16;
+    // The grid's updates between layouts, which measure the entries again.
+    static constexpr uint32_t kLiveMeasureEvery = 64;
+    uint32_t m_liveRefits = 0;
+    // The grid answers at once: laid out, nothing changed since.
+    bool LiveGridReady() const { return m_liveNoting && m_liveChangedCount == 0; }
+    // A move out of the stored rectangle, or an entry: the list takes its new stored rectangle.
+    void NoteLiveEntry(void* item, LiveSlot* slot, const RTreeRect& stored, const RTreeRect& rect);
+    void RemoveLive(void* item, LiveSlot* slot);
+    // The changes noted dropped, the grid to be laid out again.
+    void ForgetLiveChanges();
+    // Emptied for a new tree: the slots given before hold nothing.
+    void ClearLive();
+    // The grid of the list as the entries stand now; false when none can be had (the list does
+    // not hold every entry of the tree, or a box is not a number).
+    template <class Client>
+    bool LiveGridCurrent(Client& client);
+
+    std::vector<RTreeBranch> m_liveRow;
+    std::vector<RTreeRect> m_liveRects;
+    std::vector<LiveSlot*> m_liveSlots;
+    std::vector<uint8_t> m_liveChanged;
+    std::vector<int32_t> m_liveChangedList;  // the first m_liveChangedCount
+    size_t m_liveChangedCount = 0;
+    uint32_t m_liveGeneration = 1;
+    // A change came without its slot: the list no longer holds the entries as they are.
+    bool m_liveBroken = false;
+    // The grid holds the list as it was, but for the changes noted since (never while broken).
+    bool m_liveLaidOut = false;
+    // The boxes are noted as the moves give them (from the first question on).
+    bool m_liveInUse = false;
+    // The grid is laid out and the changes since are noted (else many changed, or none noted).
+    bool m_liveNoting = false;
+    LiveGrid* m_liveGrid = nullptr;
 
     RTree* m_tree = nullptr;
     RTree::LeafSlotOf m_slotOf = nullptr;
