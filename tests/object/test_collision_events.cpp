@@ -1089,6 +1089,65 @@ TEST_F(CollisionWorld, APlaceListWhereSelfStandsFindsWhatItsBodyMeets) {
     appended.clear();
 }
 
+// Where self stands, a list query answers from the index only for an object the index holds: the
+// first question of all, one asked while a moved box waits, and one of managed targets the index
+// leaves out while the rollback layer runs its game still find what self meets, in creation order.
+TEST_F(CollisionWorld, APlaceListWhereSelfStandsFindsAnObjectTheIndexDoesNotHold) {
+    struct Case {
+        const char* what;
+        bool askFirst;    // a question before puts every object in the index
+        bool moveFirst;   // then a target's moved box waits for its refresh
+        bool managed;     // then the targets are managed, out of the index
+    };
+    const Case cases[] = {
+        {"the first question of all", false, false, false},
+        {"a moved box waiting", true, true, false},
+        {"managed targets out of the index", true, false, true},
+    };
+    static bool gameSetUp = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        CInstance* self = Block(0, 0, "obj_hitter");
+        Block(40, 0, "obj_hitter");
+        CInstance* near = Block(8, 8, "obj_target");
+        CInstance* far = Block(60, 0, "obj_target");
+        CInstance* late = Block(4, -4, "obj_target");
+        std::vector<int32_t>& appended = Appended();
+        const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExists{
+            [](int32_t list) { return list == 1; }};
+        const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appends{
+            [](int32_t, uint32_t, const int32_t* ids, int32_t count) {
+                Appended().insert(Appended().end(), ids, ids + count);
+            }};
+        const NeedFault<Collision_RollbackServices, &CollisionRollbackServices::gameSetUp> rollback{
+            [] { return gameSetUp; }};
+        if (c.askFirst) EXPECT_EQ(Command_InstancePlaceList(self, 200, 200, TARGET_ALL, 1, false), 0);
+        if (c.moveFirst) {
+            // Far comes over self; late goes away.
+            far->SetPosition(2, 2);
+            late->SetPosition(100, 100);
+        }
+        if (c.managed) {
+            Object_Find(kTarget)->m_flags |= OBJECT_MANAGED;
+            for (CInstance* i : {near, far, late}) i->m_instFlags |= INSTANCE_MANAGED;
+            gameSetUp = true;
+            CollisionTree_ExcludeManaged();
+        }
+        appended.clear();
+        const std::vector<int32_t> expected{near->m_id, c.moveFirst ? far->m_id : late->m_id};
+        EXPECT_EQ(Command_InstancePlaceList(self, self->m_x, self->m_y, kTarget, 1, false), 2);
+        EXPECT_EQ(appended, expected);
+        appended.clear();
+        if (c.managed) {
+            CollisionTree_IncludeManaged();
+            gameSetUp = false;
+            Object_Find(kTarget)->m_flags &= ~uint32_t(OBJECT_MANAGED);
+        }
+    }
+}
+
 // Many box questions to one state of the index, as a crowd asks them: whichever way they are
 // answered (the first by the tree, the later ones by the grid of its entries), each finds the
 // instances whose stored rectangle and own box meet it, in the order of the tree's walk.
