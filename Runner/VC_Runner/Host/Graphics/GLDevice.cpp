@@ -1263,18 +1263,40 @@ constexpr size_t kMaxPointChecks = 16;
 
 // The program that draws the texels the unit's texture gives at the input's coordinates. The
 // branch no pixel takes keeps it a general shader, as the shaders it stands for are.
-GLuint GL_TexelProgram(GLDeviceState& s, uint32_t unit, uint32_t location) {
-    const uint32_t key = unit << 16 | location;
+// The pixel stage of a check the device makes, by its key: built at its first use, kept after.
+GLuint GL_CheckProgram(GLDeviceState& s, uint32_t key, const std::string& code) {
     for (const auto& [k, program] : s.texelPrograms)
         if (k == key) return program;
+    const GLuint program = GL_BuildProgram(s, GL_FRAGMENT_SHADER, code.c_str(), code.size(), nullptr);
+    s.texelPrograms.emplace_back(key, program);
+    return program;
+}
+
+// A check's drawing of a scratch texture of w x h, read back.
+std::vector<uint32_t> GL_ReadScratch(const HostGLFunctions& gl, GLuint texture, GLsizei w, GLsizei h) {
+    std::vector<uint32_t> drawn(size_t(w) * size_t(h));
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glGetTextureSubImage(texture, 0, 0, 0, 0, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            static_cast<GLsizei>(drawn.size() * 4), drawn.data());
+    return drawn;
+}
+
+// After a check drew aside: the draw's own target, pixel stage, blend and write mask again.
+void GL_RestoreAfterCheck(GLDeviceState& s) {
+    const HostGLFunctions& gl = *s.gl;
+    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, s.drawAttached[0], 0);
+    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
+    if (s.fixed.blend.target[0].blendEnable) gl.glEnablei(GL_BLEND, 0);
+    GL_RestoreWriteMask(s);
+}
+
+GLuint GL_TexelProgram(GLDeviceState& s, uint32_t unit, uint32_t location) {
     const std::string code = "#version 450 core\nlayout(location = " + std::to_string(location) +
                              ") in vec2 uv;\nlayout(binding = " + std::to_string(unit) +
                              ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n"
                              "void main() {\n    o_colour = texture(picture, uv);\n"
                              "    if (gl_FragCoord.x < 0.0) o_colour = vec4(0.5);\n}\n";
-    const GLuint program = GL_BuildProgram(s, GL_FRAGMENT_SHADER, code.c_str(), code.size(), nullptr);
-    s.texelPrograms.emplace_back(key, program);
-    return program;
+    return GL_CheckProgram(s, unit << 16 | location, code);
 }
 
 // Whether the draw as the state stands reads the same texels of the unit through its linear
@@ -1317,18 +1339,12 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
             // The texture has one level: the filter the draw reads through is the one without mipmaps.
             gl.glBindSampler(p.unit, pass == 0 ? (sampler.baseOnly ? sampler.baseOnly : sampler.name) : sampler.pointName);
             gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
-            drawn[pass].resize(size_t(tw) * size_t(th));
-            gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            gl.glGetTextureSubImage(textures[1 + pass], 0, 0, 0, 0, tw, th, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                                    static_cast<GLsizei>(drawn[pass].size() * 4), drawn[pass].data());
+            drawn[pass] = GL_ReadScratch(gl, textures[1 + pass], tw, th);
         }
     }
-    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, s.drawAttached[0], 0);
-    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
+    GL_RestoreAfterCheck(s);
     gl.glBindTextureUnit(p.unit, s.units[p.unit]);
     GL_BindUnitSampler(s, p.unit);
-    if (s.fixed.blend.target[0].blendEnable) gl.glEnablei(GL_BLEND, 0);
-    GL_RestoreWriteMask(s);
     // Storage that could not be had reads as nothing: then nothing is known.
     const bool made = gl.glGetError() == GL_NO_ERROR;
     gl.glDeleteTextures(3, textures);
@@ -1403,16 +1419,9 @@ constexpr uint32_t kCoverageKey = ~0u;
 // stage that writes white, unblended, into a texture of the target's size cleared to nothing.
 bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start) {
     const HostGLFunctions& gl = *s.gl;
-    GLuint program = 0;
-    for (const auto& [k, made] : s.texelPrograms)
-        if (k == kCoverageKey) program = made;
-    if (!program) {
-        static constexpr char kWhite[] =
-            "#version 450 core\nlayout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = vec4(1.0); }\n";
-        program = GL_BuildProgram(s, GL_FRAGMENT_SHADER, kWhite, sizeof kWhite, nullptr);
-        if (!program) return false;
-        s.texelPrograms.emplace_back(kCoverageKey, program);
-    }
+    const GLuint program = GL_CheckProgram(
+        s, kCoverageKey, "#version 450 core\nlayout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = vec4(1.0); }\n");
+    if (!program) return false;
     const GLsizei w = static_cast<GLsizei>(target.kind.width), h = static_cast<GLsizei>(target.kind.height);
     if (size_t(w) * size_t(h) * 4 > kMaxSpareBytes) return false;
     while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
@@ -1429,14 +1438,8 @@ bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, ui
     gl.glDisablei(GL_BLEND, 0);
     gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
     gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
-    std::vector<uint32_t> drawn(size_t(w) * size_t(h));
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.glGetTextureSubImage(scratch, 0, 0, 0, 0, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            static_cast<GLsizei>(drawn.size() * 4), drawn.data());
-    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, s.drawAttached[0], 0);
-    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
-    if (s.fixed.blend.target[0].blendEnable) gl.glEnablei(GL_BLEND, 0);
-    GL_RestoreWriteMask(s);
+    const std::vector<uint32_t> drawn = GL_ReadScratch(gl, scratch, w, h);
+    GL_RestoreAfterCheck(s);
     const bool made = gl.glGetError() == GL_NO_ERROR;
     gl.glDeleteTextures(1, &scratch);
     return made && std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
