@@ -214,21 +214,20 @@ inline bool Collision_BoxesApart(const CollisionBox& a, const CollisionBox& b, f
     // b.right, a.bottom, b.bottom) + e (a NaN's lane is not).
     const __m128 ends = _mm_add_ps(_mm_unpackhi_ps(boxA, boxB), _mm_set1_ps(compat ? 1.0f : 0.0f));
     const bool near = _mm_movemask_ps(_mm_cmpge_ps(_mm_unpacklo_ps(boxB, boxA), ends)) == 0;
-    // Collision_BoxesCoverPixelCentres on both axes, (x, y) in the first lanes: std::max(p, q) is
-    // _mm_max_ps(q, p) and std::min(p, q) _mm_min_ps(q, p), NaNs and signed zeros included.
-    const __m128 lo = _mm_max_ps(boxB, boxA);
-    const __m128 least = _mm_min_ps(boxB, boxA);
-    const __m128 hi = _mm_movehl_ps(least, least);
+    // Collision_BoxesCoverPixelCentres on both axes: the shared part's (lo.x, lo.y, hi.x, hi.y)
+    // in one register, each end floored in its own lane by one pass, and the (x, y) answers in
+    // the first lanes. std::max(p, q) is _mm_max_ps(q, p) and std::min(p, q) _mm_min_ps(q, p),
+    // NaNs and signed zeros included.
+    const __m128 edges = _mm_shuffle_ps(_mm_max_ps(boxB, boxA), _mm_min_ps(boxB, boxA), _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 hi = _mm_movehl_ps(edges, edges);
+    const __m128 wide = _mm_cmpgt_ps(_mm_sub_ps(hi, edges), _mm_set1_ps(2.0f));
     // Collision_Floor lane by lane: outside +-2^23 (or not a number) the value itself.
-    auto floors = [](__m128 v) {
-        const __m128 inRange = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), v), _mm_set1_ps(8388608.0f));
-        __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(inRange, v)));
-        t = _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, v), _mm_set1_ps(1.0f)));
-        return _mm_or_ps(_mm_and_ps(inRange, t), _mm_andnot_ps(inRange, v));
-    };
-    const __m128 wide = _mm_cmpgt_ps(_mm_sub_ps(hi, lo), _mm_set1_ps(2.0f));
-    const __m128 split =
-        _mm_cmpneq_ps(floors(_mm_add_ps(lo, _mm_set1_ps(0.49999f))), floors(_mm_add_ps(hi, _mm_set1_ps(0.5f))));
+    const __m128 v = _mm_add_ps(edges, _mm_setr_ps(0.49999f, 0.49999f, 0.5f, 0.5f));
+    const __m128 inRange = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), v), _mm_set1_ps(8388608.0f));
+    __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(inRange, v)));
+    t = _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, v), _mm_set1_ps(1.0f)));
+    const __m128 floors = _mm_or_ps(_mm_and_ps(inRange, t), _mm_andnot_ps(inRange, v));
+    const __m128 split = _mm_cmpneq_ps(floors, _mm_movehl_ps(floors, floors));
     const bool covers = (_mm_movemask_ps(_mm_or_ps(wide, split)) & 3) == 3;
     return near & (compat | covers);
 #else
