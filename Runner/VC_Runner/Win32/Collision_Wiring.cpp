@@ -104,10 +104,13 @@ private:
 void Runner_InstallCollisionListServices() {
     CollisionListServices& s = Collision_ListServices();
     s.listExists = [](int32_t list) {
-        CDS_List* found = DS_List_GetByIndex(list);  // reports a missing one
+        // The table read in line, as every list query asks it; only a missing list takes the
+        // look-up that reports it.
+        CDS_List* found = g_DsLists.Get(list);
+        if (!found) return DS_List_GetByIndex(list) != nullptr;
         // A list filled once a frame is cold by then: its fetch overlaps the query.
-        if (found) __builtin_prefetch(found, 1);
-        return found != nullptr;
+        __builtin_prefetch(found, 1);
+        return true;
     };
     s.appendRefs = [](int32_t list, uint32_t type, const int32_t* indices, int32_t count) {
         if (CDS_List* into = g_DsLists.Get(list)) into->AddRefs(type, indices, count);
