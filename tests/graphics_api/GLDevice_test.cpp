@@ -484,6 +484,14 @@ layout(location = 1) in vec2 v_uv;
 layout(location = 0) out vec4 o_colour;
 void main() { o_colour = tint * texture(picture, v_uv); }
 )";
+// The picture through the tint as a pixel stage the device can tell gives whole alphas.
+constexpr char kWholeAlphaPixelShader[] = R"(#version 450 core
+layout(std140, binding = 14) uniform Tint { vec4 tint; };
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 1.0); }
+)";
 struct PictureVertex {
     float x, y, z, u, v;
 };
@@ -691,15 +699,8 @@ TEST_F(GLRepeatedDrawTest, AClearAgainAndWhatFollowsSeeTheirOwnPixels) {
 // checked), the pixels are each time what the draw makes, and a target known opaque is so.
 TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaque) {
     SetUpPictureDraw();
-    static constexpr char kWholeAlphaShader[] = R"(#version 450 core
-layout(std140, binding = 14) uniform Tint { vec4 tint; };
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 1) in vec2 v_uv;
-layout(location = 0) out vec4 o_colour;
-void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 1.0); }
-)";
     HostPixelShader* whole = nullptr;
-    ASSERT_EQ(device->CreatePixelShader(kWholeAlphaShader, sizeof kWholeAlphaShader, &whole), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kWholeAlphaPixelShader, sizeof kWholeAlphaPixelShader, &whole), S_OK);
     std::vector<HostObject*> owned{whole};
     auto blendOf = [&](bool enable, HostBlend sourceAlpha, uint8_t mask) {
         HostBlendDesc d{};
@@ -781,13 +782,6 @@ void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 
 TEST_F(GLRepeatedDrawTest, AWholeAlphaDrawUnderABlendDrawsWhatItsTwinDoes) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
-    static constexpr char kWhole[] = R"(#version 450 core
-layout(std140, binding = 14) uniform Tint { vec4 tint; };
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 1) in vec2 v_uv;
-layout(location = 0) out vec4 o_colour;
-void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 1.0); }
-)";
     static constexpr char kTwin[] = R"(#version 450 core
 layout(std140, binding = 14) uniform Tint { vec4 tint; };
 layout(binding = 0) uniform sampler2D picture;
@@ -797,7 +791,7 @@ void main() { o_colour = vec4(texture(picture, v_uv).rgb * tint.rgb, tint.a); }
 )";
     HostPixelShader* whole = nullptr;
     HostPixelShader* twin = nullptr;
-    ASSERT_EQ(device->CreatePixelShader(kWhole, sizeof kWhole, &whole), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kWholeAlphaPixelShader, sizeof kWholeAlphaPixelShader, &whole), S_OK);
     ASSERT_EQ(device->CreatePixelShader(kTwin, sizeof kTwin, &twin), S_OK);
     std::vector<HostObject*> owned{whole, twin};
     std::vector<uint32_t> texels(kWidth * kHeight), own(kWidth * kHeight);
