@@ -484,6 +484,14 @@ layout(location = 1) in vec2 v_uv;
 layout(location = 0) out vec4 o_colour;
 void main() { o_colour = tint * texture(picture, v_uv); }
 )";
+// The picture through the tint as a pixel stage the device can tell gives whole alphas.
+constexpr char kWholeAlphaPixelShader[] = R"(#version 450 core
+layout(std140, binding = 14) uniform Tint { vec4 tint; };
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 1.0); }
+)";
 struct PictureVertex {
     float x, y, z, u, v;
 };
@@ -691,15 +699,8 @@ TEST_F(GLRepeatedDrawTest, AClearAgainAndWhatFollowsSeeTheirOwnPixels) {
 // checked), the pixels are each time what the draw makes, and a target known opaque is so.
 TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaque) {
     SetUpPictureDraw();
-    static constexpr char kWholeAlphaShader[] = R"(#version 450 core
-layout(std140, binding = 14) uniform Tint { vec4 tint; };
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 1) in vec2 v_uv;
-layout(location = 0) out vec4 o_colour;
-void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 1.0); }
-)";
     HostPixelShader* whole = nullptr;
-    ASSERT_EQ(device->CreatePixelShader(kWholeAlphaShader, sizeof kWholeAlphaShader, &whole), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kWholeAlphaPixelShader, sizeof kWholeAlphaPixelShader, &whole), S_OK);
     std::vector<HostObject*> owned{whole};
     auto blendOf = [&](bool enable, HostBlend sourceAlpha, uint8_t mask) {
         HostBlendDesc d{};
@@ -769,6 +770,81 @@ void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 
             if (known) EXPECT_EQ(translucent, 0u) << c.name << ", drawn " << time + 1 << " times";
             if (time == 2) EXPECT_EQ(known, c.opaqueAfter) << c.name;
         }
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
+// A pixel stage of whole alphas drawn under blends over a target just cleared (to alternate
+// translucent colours) or holding pixels of its own, over the whole target or half of it: the
+// pixels are those its twin draws, a pixel stage that writes the same values but whose alpha (the
+// tint's, one) the device cannot tell is whole, so that its draws are blended and drawn over their
+// clear as asked. Each is drawn three times (seen, checked, as checked).
+TEST_F(GLRepeatedDrawTest, AWholeAlphaDrawUnderABlendDrawsWhatItsTwinDoes) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    static constexpr char kTwin[] = R"(#version 450 core
+layout(std140, binding = 14) uniform Tint { vec4 tint; };
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = vec4(texture(picture, v_uv).rgb * tint.rgb, tint.a); }
+)";
+    HostPixelShader* whole = nullptr;
+    HostPixelShader* twin = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(kWholeAlphaPixelShader, sizeof kWholeAlphaPixelShader, &whole), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kTwin, sizeof kTwin, &twin), S_OK);
+    std::vector<HostObject*> owned{whole, twin};
+    std::vector<uint32_t> texels(kWidth * kHeight), own(kWidth * kHeight);
+    for (uint32_t i = 0; i < texels.size(); ++i) {
+        texels[i] = i * 0x9E3779B1u | 0xFF000000u;
+        own[i] = (i + 7) * 0x85EBCA77u;  // alphas of every kind
+    }
+    context->UpdateSubresource(picture, 0, nullptr, texels.data(), kWidth * 4, 0);
+    WriteTint(1, 0.5f, 2);  // blue past one: the target clamps it
+    context->OMSetRenderTargets(1, &view, nullptr);
+    using B = HostBlend;
+    using Op = HostBlendOp;
+    const struct Case {
+        const char* name;
+        HostRenderTargetBlend blend;
+    } cases[] = {
+        {"Normal", {true, B::SrcAlpha, B::InvSrcAlpha, Op::Add, B::SrcAlpha, B::InvSrcAlpha, Op::Add, 15}},
+        {"Premultiplied", {true, B::One, B::InvSrcAlpha, Op::Add, B::One, B::InvSrcAlpha, Op::Add, 15}},
+        {"Replacing", {true, B::One, B::Zero, Op::Add, B::One, B::Zero, Op::Add, 15}},
+        {"Unblended", {false, B::One, B::Zero, Op::Add, B::One, B::Zero, Op::Add, 15}},
+        {"Adding", {true, B::SrcAlpha, B::One, Op::Add, B::SrcAlpha, B::One, Op::Add, 15}},
+        {"KeepingTheTargetsAlpha", {true, B::SrcAlpha, B::InvSrcAlpha, Op::Add, B::Zero, B::One, Op::Add, 15}},
+        {"ReverseSubtracting", {true, B::SrcAlpha, B::InvSrcAlpha, Op::RevSubtract, B::SrcAlpha, B::InvSrcAlpha, Op::Add, 15}},
+        {"Multiplying", {true, B::DestColor, B::Zero, Op::Add, B::One, B::Zero, Op::Add, 15}},
+        {"ColourOnly", {true, B::SrcAlpha, B::InvSrcAlpha, Op::Add, B::SrcAlpha, B::InvSrcAlpha, Op::Add, 7}},
+    };
+    static constexpr float kClears[2][4] = {{0.2f, 0.4f, 0.6f, 0.5f}, {0.8f, 0.1f, 0.3f, 0.25f}};
+    for (const Case& c : cases) {
+        HostBlendDesc d{};
+        d.target[0] = c.blend;
+        HostBlendState* blend = nullptr;
+        ASSERT_EQ(device->CreateBlendState(d, &blend), S_OK);
+        owned.push_back(blend);
+        context->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+        for (const bool cleared : {true, false})
+            for (const float right : {1.0f, 0.0f}) {
+                WriteQuad(right);
+                for (int time = 0; time < 3; ++time) {
+                    std::vector<uint32_t> drawn[2];
+                    for (int pass = 0; pass < 2; ++pass) {
+                        if (cleared)
+                            context->ClearRenderTargetView(view, kClears[time % 2]);
+                        else
+                            context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
+                        context->PSSetShader(pass == 0 ? whole : twin);
+                        context->Draw(4, 0);
+                        drawn[pass] = ReadBack();
+                    }
+                    EXPECT_EQ(drawn[0], drawn[1]) << c.name << (cleared ? ", over a clear" : ", over pixels")
+                                                  << (right == 1 ? ", whole" : ", half") << ", drawn " << time + 1
+                                                  << " times";
+                }
+            }
     }
     for (HostObject* o : owned) o->Release();
 }

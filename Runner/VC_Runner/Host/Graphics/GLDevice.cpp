@@ -610,6 +610,14 @@ void GL_ClearHeldBack(GLDeviceState& s, GLTexName& t) {
     GL_ClearAttachment(s, GL_ClearFramebufferFor(s, t.name), t.clearedAs, t.clearedTo);
 }
 
+// Lets the clear held back on the texture go undone where a draw is to write every pixel over it:
+// to the draw the pixels are that clear's, so that it is remembered as what made them.
+void GL_DropHeldBackClear(GLTexName& t) {
+    t.clearHeldBack = false;
+    t.madeBy.reset();
+    t.holdsClear = true;
+}
+
 // Clears the texture whole through `fbo` (one with it as its colour target) and notes it so.
 void GL_ClearTexture(GLDeviceState& s, GLTexName& t, GLuint fbo, HostFormat format, const float colour[4]) {
     t.clearHeldBack = false;  // this clear covers it
@@ -1445,6 +1453,45 @@ bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, ui
     return made && std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
 }
 
+// Whether the draw as the state stands covers every pixel of its one target, as checked once its
+// geometry is seen again (GL_DrawCovers); false at its first sighting.
+bool GL_Covers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start, const GLDrawInputs* drawn) {
+    GLDeviceState::PointCheck* seen =
+        GL_GeometrySeen(s, kCoverageKey, kCoverageKey, 0, 0, target, count, start, drawn);
+    if (!seen) return false;
+    if (!seen->checked) {
+        seen->checked = true;
+        seen->alike = GL_DrawCovers(s, target, count, start);
+    }
+    return seen->alike;
+}
+
+// Whether the draw's blend writes its source as it is, so that unblended it writes the same: the
+// pixel stage gives whole alphas, the source takes a factor of one (or of that alpha) and the
+// target none (or one minus it), added, on the first target; its channels are fixed-point, so
+// they hold no infinity that a factor of none would make a NaN of.
+bool GL_BlendKeepsWholeSource(const GLDeviceState& s) {
+    const HostRenderTargetBlend& b = s.fixed.blend.target[0];
+    if (!b.blendEnable || !s.pixel || !s.pixel->wholeAlpha || b.blendOp != HostBlendOp::Add ||
+        b.blendOpAlpha != HostBlendOp::Add)
+        return false;
+    auto onSource = [](HostBlend f) { return f == HostBlend::One || f == HostBlend::SrcAlpha; };
+    auto onTarget = [](HostBlend f) { return f == HostBlend::Zero || f == HostBlend::InvSrcAlpha; };
+    if (!onSource(b.srcBlend) || !onSource(b.srcBlendAlpha) || !onTarget(b.destBlend) || !onTarget(b.destBlendAlpha))
+        return false;
+    if (s.window.bound) return true;
+    const GLTexName* t = s.drawTargets[0];
+    if (!t) return false;
+    switch (t->swapChain ? HostFormat::R8G8B8A8_UNorm : t->kind.format) {
+        case HostFormat::R8G8B8A8_UNorm:
+        case HostFormat::B8G8R8A8_UNorm:
+        case HostFormat::B4G4R4A4_UNorm:
+        case HostFormat::R8_UNorm:
+        case HostFormat::R8G8_UNorm: return true;
+        default: return false;
+    }
+}
+
 // Whether every alpha of the draw's one target is whole after the draw: the pixel stage gives
 // whole alphas and the blend keeps them (or it writes no alpha), over a target opaque already or
 // one the draw covers whole.
@@ -1459,15 +1506,20 @@ bool GL_DrawLeavesOpaque(GLDeviceState& s, const GLTexName& target, uint32_t cou
     const bool keeps = !b.blendEnable || ((b.blendOpAlpha == HostBlendOp::Add || b.blendOpAlpha == HostBlendOp::Max) &&
                                           (b.srcBlendAlpha == HostBlend::One || b.srcBlendAlpha == HostBlend::SrcAlpha));
     if (!s.pixel || !s.pixel->wholeAlpha || !keeps || s.fixed.sampleMask != 0xFFFFFFFFu) return false;
-    if (target.opaque) return true;
-    GLDeviceState::PointCheck* seen =
-        GL_GeometrySeen(s, kCoverageKey, kCoverageKey, 0, 0, target, count, start, drawn);
-    if (!seen) return false;
-    if (!seen->checked) {
-        seen->checked = true;
-        seen->alike = GL_DrawCovers(s, target, count, start);
-    }
-    return seen->alike;
+    return target.opaque || GL_Covers(s, target, count, start, drawn);
+}
+
+// Whether the draw writes every pixel of its one target whatever the pixels were: its pixel stage
+// gives whole alphas (and discards none), unblended or blended so as to keep them, through every
+// channel and sample, over the whole target.
+bool GL_DrawWritesWhole(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                        const GLDrawInputs* drawn) {
+    const HostRenderTargetBlend& b = s.fixed.blend.target[0];
+    if (!s.pixel || !s.pixel->wholeAlpha || (b.blendEnable && !GL_BlendKeepsWholeSource(s)) || b.writeMask != 15 ||
+        s.fixed.sampleMask != 0xFFFFFFFFu || target.target != GL_TEXTURE_2D || target.levels != 1 ||
+        target.kind.width == 0)
+        return false;
+    return GL_Covers(s, target, count, start, drawn);
 }
 
 class GLContextObj final : public GLObject<IHostContext> {
@@ -1927,16 +1979,20 @@ public:
         GLTexName* only = GL_OnlyTarget(s);
         std::unique_ptr<GLDrawInputs> inputs;
         if (only && (only->clearHeldBack || only->holdsClear)) inputs = GL_DrawInputsOf(s, vertexCount, startVertex);
+        if (only && only->clearHeldBack && inputs && only->madeBy && *inputs == *only->madeBy) {
+            only->clearHeldBack = false;
+            only->opaque = false;  // as that draw left it
+            return;
+        }
+        ApplyVertexInput();
+        // A draw that writes every pixel makes the clear moot (the check of that draws aside).
         if (only && only->clearHeldBack) {
-            if (inputs && only->madeBy && *inputs == *only->madeBy) {
-                only->clearHeldBack = false;
-                only->opaque = false;  // as that draw left it
-                return;
-            }
-            GL_ClearHeldBack(s, *only);
+            if (GL_DrawWritesWhole(s, *only, vertexCount, startVertex, inputs.get()))
+                GL_DropHeldBackClear(*only);
+            else
+                GL_ClearHeldBack(s, *only);
         }
         const bool firstSinceClear = only && only->holdsClear;
-        ApplyVertexInput();
         const bool opaqueAfter = only && GL_DrawLeavesOpaque(s, *only, vertexCount, startVertex, inputs.get());
         if (state->window.bound) {
             state->window.copiesAgree = false;
@@ -1955,7 +2011,11 @@ public:
                         s.gl->glBindSampler(p.unit, point);
                         pointUnits[points++] = p.unit;
                     }
+        // Unblended, the rasteriser leaves the target's pixels unread.
+        const bool unblended = GL_BlendKeepsWholeSource(s);
+        if (unblended) s.gl->glDisablei(GL_BLEND, 0);
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+        if (unblended) s.gl->glEnablei(GL_BLEND, 0);
         for (size_t i = 0; i < points; ++i) GL_BindUnitSampler(s, pointUnits[i]);
         if (firstSinceClear) only->madeBy = std::move(inputs);
     }
