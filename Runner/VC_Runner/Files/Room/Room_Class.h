@@ -62,6 +62,7 @@ static_assert(sizeof(RoomInstanceData) <= 80);
 
 // Storage for records that are written whole as they are made, so it is not cleared first: a
 // loaded table's placed instances are over a megabyte, which cleared storage would write twice.
+// The same holds for the room tables' slots, which the vector itself empties.
 template <typename T>
 struct RoomRecordAllocator {
     using value_type = T;

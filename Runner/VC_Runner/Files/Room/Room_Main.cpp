@@ -42,7 +42,7 @@ void RoomDataTable::resize(size_t n) {
     for (size_t i = had; i < n; ++i) m_slots[i] = std::make_unique<RoomData>();
 }
 void RoomDataTable::assign(size_t n, const RoomData& room) {
-    std::vector<std::unique_ptr<RoomData>> slots;
+    decltype(m_slots) slots;
     for (size_t i = 0; i < n; ++i) slots.push_back(std::make_unique<RoomData>(room));
     m_slots.swap(slots);
 }
@@ -97,7 +97,7 @@ struct PatternFree {
         else delete room;
     }
 };
-std::vector<std::unique_ptr<CRoom, PatternFree>> s_patterns;
+std::vector<std::unique_ptr<CRoom, PatternFree>, RoomRecordAllocator<std::unique_ptr<CRoom, PatternFree>>> s_patterns;
 // The records the patterns of loaded rooms are yet to be built from, by room index in increasing
 // order (the load's): a few dozen rooms of a table of thousands of slots.
 std::vector<std::pair<int32_t, RoomLayerRecords>> s_deferred;

@@ -36,7 +36,7 @@ public:
 
 private:
     static const RoomData& EmptySlot();
-    std::vector<std::unique_ptr<RoomData>> m_slots;
+    std::vector<std::unique_ptr<RoomData>, RoomRecordAllocator<std::unique_ptr<RoomData>>> m_slots;
 };
 
 RoomDataTable& Room_Table();   // the room data by index
