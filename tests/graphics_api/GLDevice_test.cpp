@@ -756,6 +756,7 @@ void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 
             const uint32_t cleared = kCleared[c.opaqueBefore][time % 2];
             context->ClearRenderTargetView(view, kClears[c.opaqueBefore][time % 2]);
             context->Draw(4, 0);
+            context->Flush();  // what the device knows of the work done
             const bool known = context->KnownOpaque(target);
             const std::vector<uint32_t> pixels = ReadBack();
             size_t differ = 0, translucent = 0;

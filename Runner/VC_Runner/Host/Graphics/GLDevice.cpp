@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "GLContext.h"
@@ -280,13 +281,17 @@ struct GLDeviceState {
 using StatePtr = std::shared_ptr<GLDeviceState>;
 
 void GL_ForgetKept(GLKeepingContext& keeping, const void* object);
+void GL_KeepLetGo(struct GLDeviceState& s, HostObject* object);
 
 template <class Base>
 struct GLObject : Base {
     StatePtr state;
     // Kept work may still use the object: it goes in its turn, after that work.
     void Release() override {
-        if (state && state->keeping) GL_ForgetKept(*state->keeping, this);
+        if (state && state->keeping) {
+            GL_ForgetKept(*state->keeping, this);
+            GL_KeepLetGo(*state, this);
+        }
         if (!state || !state->keeping || state->kept->Empty()) {
             delete this;
             return;
@@ -420,6 +425,8 @@ struct GLTexName {
     // done before anything reads or writes them but a write of them whole, which makes it moot,
     // or madeBy's draw, which finds them made.
     bool clearHeldBack = false;
+    // Its holders the engine has and has not let go: the texture, its views and aliases.
+    uint32_t handles = 0;
     // Any write but a clear: whether it leaves every alpha whole.
     void Written(bool opaqueAfter);
     GLDeviceState::Spare kind{};
@@ -860,6 +867,7 @@ public:
         auto* alias = new GLTextureObj;
         alias->state = state;
         alias->tex = backBuffer;
+        ++backBuffer->handles;
         alias->desc = {desc.width, desc.height, 1, 1, desc.format, 1, 0, HostUsage::Default,
                        HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0};
         *texture = alias;
@@ -1033,6 +1041,7 @@ public:
         }
         const HostGLFunctions& gl = *state->gl;
         t->tex = std::make_shared<GLTexName>();
+        t->tex->handles = 1;
         t->tex->state = state;
         t->tex->version = ++state->writes;
         t->tex->levels = levels;
@@ -1088,6 +1097,7 @@ public:
         auto* v = new View;
         v->state = state;
         v->tex = t->tex;
+        ++v->tex->handles;
         *out = v;
         return S_OK;
     }
@@ -1515,6 +1525,14 @@ bool GL_DrawLeavesOpaque(GLDeviceState& s, const GLTexName& target, uint32_t cou
     return seen->alike;
 }
 
+// The blend state of a null one: no blending, every channel written.
+const HostBlendDesc kDefaultBlend = [] {
+    HostBlendDesc d{};
+    for (auto& t : d.target)
+        t = {false, HostBlend::One, HostBlend::Zero, HostBlendOp::Add, HostBlend::One, HostBlend::Zero, HostBlendOp::Add, 15};
+    return d;
+}();
+
 class GLContextObj final : public GLObject<IHostContext> {
 public:
     HRESULT Map(HostResource* resource, uint32_t subresource, HostMap mode, uint32_t, HostMapped* mapped) override {
@@ -1753,14 +1771,7 @@ public:
 
     void OMSetBlendState(HostBlendState* blend, const float factor[4], uint32_t sampleMask) override {
         const HostGLFunctions& gl = *state->gl;
-        static const HostBlendDesc kDefault = [] {
-            HostBlendDesc d{};
-            for (auto& t : d.target)
-                t = {false, HostBlend::One, HostBlend::Zero, HostBlendOp::Add, HostBlend::One, HostBlend::Zero,
-                     HostBlendOp::Add, 15};
-            return d;
-        }();
-        const HostBlendDesc& d = blend ? static_cast<GLBlendObj*>(blend)->desc : kDefault;
+        const HostBlendDesc& d = blend ? static_cast<GLBlendObj*>(blend)->desc : kDefaultBlend;
         state->fixed.blend = d;
         state->fixed.sampleMask = sampleMask;
         for (GLuint i = 0; i < 8; ++i) {
@@ -2042,6 +2053,8 @@ public:
         for (GLBufferObj*& b : uniforms_)
             if (b == object) b = nullptr;
         if (layout_ == object) layout_ = nullptr;
+        if (vertexShader_ == object) vertexShader_ = nullptr;
+        if (pixel_ == object) pixel_ = nullptr;
     }
 
     HRESULT Map(HostResource* resource, uint32_t subresource, HostMap mode, uint32_t flags, HostMapped* mapped) override {
@@ -2120,6 +2133,12 @@ public:
         work.raster = true;
         work.touched = {GL_PixelsOf(t)};
         work.writes = 1;
+        if (t->tex) {
+            const bool whole = region.left == 0 && region.top == 0 && region.right == t->desc.width &&
+                               region.bottom == t->desc.height;
+            Predict(t->tex.get(), subresource == 0 && GL_OpacityFollowed(*t) && (whole || OpaqueNow(t->tex.get())) &&
+                                      GL_RowsOpaque(data, region.right - region.left, region.bottom - region.top, rowPitch));
+        }
         work.run = [this, t, subresource, at, bytes, rowPitch, depthPitch] {
             plain->UpdateSubresource(t, subresource, at ? &*at : nullptr, bytes->data(), rowPitch, depthPitch);
         };
@@ -2133,6 +2152,12 @@ public:
         w.raster = true;
         w.touched = {GL_PixelsOf(dest), GL_PixelsOf(source)};
         w.writes = 1;
+        w.writesWhole = CopiesWhole(dest, destSub, x, y, source, sourceSub, box);
+        // A whole copy of an opaque texture is opaque (the sizes of a pixel match: so do the formats).
+        auto* d = dynamic_cast<GLTextureObj*>(dest);
+        auto* s = dynamic_cast<GLTextureObj*>(source);
+        Predict(w.touched[0], w.writesWhole && s->tex && OpaqueNow(s->tex.get()) && GL_OpacityFollowed(*d) &&
+                                  GL_EightBitAlpha(s->desc.format));
         w.run = [=, this] { plain->CopySubresourceRegion(dest, destSub, x, y, z, source, sourceSub, at ? &*at : nullptr); };
         Keep(std::move(w));
     }
@@ -2142,6 +2167,7 @@ public:
         w.raster = true;
         w.touched = {GL_PixelsOf(dest), GL_PixelsOf(source)};
         w.writes = 1;
+        Predict(w.touched[0], false);
         w.run = [=, this] { plain->ResolveSubresource(dest, destSub, source, sourceSub, format); };
         Keep(std::move(w));
     }
@@ -2164,9 +2190,11 @@ public:
         State([this, layout] { plain->IASetInputLayout(layout); });
     }
     void VSSetShader(HostVertexShader* shader) override {
+        vertexShader_ = shader;
         State([this, shader] { plain->VSSetShader(shader); });
     }
     void PSSetShader(HostPixelShader* shader) override {
+        pixel_ = static_cast<PixelShaderObj*>(shader);
         State([this, shader] { plain->PSSetShader(shader); });
     }
     void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
@@ -2199,6 +2227,8 @@ public:
         std::array<float, 4> f{};
         if (factor) std::copy(factor, factor + 4, f.begin());
         const bool given = factor != nullptr;
+        blend_ = blend ? static_cast<GLBlendObj*>(blend)->desc : kDefaultBlend;
+        sampleMask_ = sampleMask;
         State([this, blend, f, given, sampleMask] { plain->OMSetBlendState(blend, given ? f.data() : nullptr, sampleMask); });
     }
     void OMSetDepthStencilState(HostDepthStencilState* depthStencil, uint32_t ref) override {
@@ -2239,7 +2269,8 @@ public:
         w.touched = {v->tex.get()};
         w.writes = 1;
         // A clear is of the first level: it makes the whole of a texture of one.
-        w.clearsWhole = v->tex->levels == 1;
+        w.writesWhole = v->tex->levels == 1;
+        Predict(v->tex.get(), GL_ClearLeavesOpaque(colour, v->format));
         w.run = [this, view, c] { plain->ClearRenderTargetView(view, c.data()); };
         Keep(std::move(w));
     }
@@ -2248,9 +2279,9 @@ public:
         if (!v) return;
         KeptWork::Work w;
         w.raster = true;
-        w.clearsWhole = (flags & HOST_CLEAR_DEPTH) && (flags & HOST_CLEAR_STENCIL);
+        w.writesWhole = (flags & HOST_CLEAR_DEPTH) && (flags & HOST_CLEAR_STENCIL);
         w.touched = {v->tex.get()};
-        if (!w.clearsWhole) w.touched.push_back(v->tex.get());  // the part not cleared stays
+        if (!w.writesWhole) w.touched.push_back(v->tex.get());  // the part not cleared stays
         w.writes = 1;
         w.run = [this, view, flags, depth, stencil] { plain->ClearDepthStencilView(view, flags, depth, stencil); };
         Keep(std::move(w));
@@ -2271,19 +2302,36 @@ public:
         for (KeptWork::Pixels t : sampled_)
             if (t) w.touched.push_back(t);
         w.touched.insert(w.touched.end(), written.begin(), written.end());
+        PredictDrawn(written);
         w.run = [this, vertexCount, startVertex] { plain->Draw(vertexCount, startVertex); };
         Keep(std::move(w), bytes);
     }
+    // Everything given so far is done.
     void Flush() override {
-        State([this] { plain->Flush(); });
+        RunAll();
+        plain->Flush();
     }
-    // What the plain context knows once the work on the texture is done.
+    // What the plain context knows once the kept work is done, as far as it can be told from the
+    // calls (by the same rules); else not known (a draw in place of a copy gives the same pixels).
     bool KnownOpaque(HostTexture2D* texture) override {
-        if (const KeptWork::Pixels p = GL_PixelsOf(texture); p && state->kept->Writes(p)) RunAll();
-        return plain->KnownOpaque(texture);
+        auto* t = dynamic_cast<GLTextureObj*>(texture);
+        return t && t->tex && OpaqueNow(t->tex.get());
     }
 
     uint64_t Dropped() const { return state->kept->Dropped(); }
+
+    // The texture's last holder let go: nothing reads its pixels after, but a spare keeps its
+    // storage, which must not pass for what made pixels that may have been dropped.
+    void KeepLetGo(GLTexName* tex) {
+        if (state->kept->Empty()) return;
+        KeptWork::Work w;
+        w.raster = true;
+        w.writesWhole = true;
+        w.touched = {tex};
+        w.writes = 1;
+        w.run = [tex] { tex->madeBy.reset(); };
+        Keep(std::move(w));
+    }
 
 private:
     static constexpr uint32_t kFollowedViews = 32;
@@ -2291,6 +2339,51 @@ private:
         GLBufferObj* buffer;
         uint32_t stride, offset;
     };
+
+    // Whether the texture's alphas are all whole after the calls so far: while work on it is
+    // kept, as the rules the plain context follows tell from the calls, else as it knows.
+    bool OpaqueNow(const GLTexName* tex) {
+        if (!state->kept->Writes(tex)) return tex->opaque;
+        const auto at = opaque_.find(tex);
+        return at != opaque_.end() && at->second;
+    }
+    // What a write about to be kept leaves (called before it is kept).
+    void Predict(KeptWork::Pixels pixels, bool opaque) {
+        if (pixels) opaque_[pixels] = opaque;
+    }
+    // A draw into the targets: as GL_DrawLeavesOpaque, short of its check of coverage (not known).
+    void PredictDrawn(const std::vector<KeptWork::Pixels>& written) {
+        const bool only = written.size() == 1 && !depth_ && targets_[0];
+        for (KeptWork::Pixels p : written) {
+            const auto* t = static_cast<const GLTexName*>(p);
+            bool after = false;
+            if (only && vertexShader_ && t->target == GL_TEXTURE_2D && t->levels == 1 && GL_EightBitAlpha(t->kind.format) &&
+                t->kind.width != 0 && !t->swapChain) {
+                const HostRenderTargetBlend& b = blend_.target[0];
+                const bool keeps = !b.blendEnable || ((b.blendOpAlpha == HostBlendOp::Add || b.blendOpAlpha == HostBlendOp::Max) &&
+                                                      (b.srcBlendAlpha == HostBlend::One || b.srcBlendAlpha == HostBlend::SrcAlpha));
+                if (!(b.writeMask & 8))
+                    after = OpaqueNow(t);
+                else
+                    after = pixel_ && pixel_->wholeAlpha && keeps && sampleMask_ == 0xFFFFFFFFu && OpaqueNow(t);
+            }
+            Predict(p, after);
+        }
+    }
+    // Whether the copy writes the whole of its target, one of one level (as the plain context
+    // checks it, so one it leaves undone is not taken for one).
+    static bool CopiesWhole(HostResource* dest, uint32_t destSub, uint32_t x, uint32_t y, HostResource* source,
+                            uint32_t sourceSub, const HostBox* box) {
+        auto* d = dynamic_cast<GLTextureObj*>(dest);
+        auto* s = dynamic_cast<GLTextureObj*>(source);
+        if (!d || !s || !d->tex || d->desc.mipLevels != 1 || destSub != 0 || x != 0 || y != 0 ||
+            sourceSub >= s->desc.mipLevels || HostFormat_Size(d->desc.format) != HostFormat_Size(s->desc.format))
+            return false;
+        const uint32_t sw = s->LevelWidth(sourceSub), sh = s->LevelHeight(sourceSub);
+        const HostBox b = box ? *box : HostBox{0, 0, 0, sw, sh, 1};
+        return b.left < b.right && b.top < b.bottom && b.right <= sw && b.bottom <= sh &&
+               b.right - b.left == d->desc.width && b.bottom - b.top == d->desc.height;
+    }
 
     void RunAll() { state->kept->RunAll(); }
     void Keep(KeptWork::Work work, size_t bytes = 0) { state->kept->Keep(std::move(work), bytes); }
@@ -2369,7 +2462,22 @@ private:
     KeptWork::Pixels depth_ = nullptr;
     KeptWork::Pixels sampled_[kFollowedViews] = {};
     bool readsAll_ = false;
+    const void* vertexShader_ = nullptr;
+    PixelShaderObj* pixel_ = nullptr;
+    HostBlendDesc blend_ = kDefaultBlend;
+    uint32_t sampleMask_ = 0xFFFFFFFFu;
+    std::unordered_map<KeptWork::Pixels, bool> opaque_;  // per texture with kept writes
 };
+
+void GL_KeepLetGo(GLDeviceState& s, HostObject* object) {
+    // Of a texture's holders, the last one let go (nothing to keep when nothing is kept before it).
+    std::shared_ptr<GLTexName> tex;
+    if (auto* t = dynamic_cast<GLTextureObj*>(object)) tex = t->tex;
+    else if (auto* v = dynamic_cast<GLViewObj*>(object)) tex = v->tex;
+    else if (auto* r = dynamic_cast<GLTargetObj*>(object)) tex = r->tex;
+    else if (auto* d = dynamic_cast<GLDepthObj*>(object)) tex = d->tex;
+    if (tex && --tex->handles == 0 && !tex->swapChain) s.keeping->KeepLetGo(tex.get());
+}
 
 void GL_ForgetKept(GLKeepingContext& keeping, const void* object) { keeping.Forget(object); }
 

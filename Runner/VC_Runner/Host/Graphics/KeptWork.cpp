@@ -4,6 +4,8 @@
 #include <utility>
 
 void KeptWork::Keep(Work work, size_t bytes) {
+    if (work.raster)
+        for (uint8_t i = 0; i < work.writes; ++i) ++writers_[work.touched[i]];
     work_.push_back(std::move(work));
     bytes_.push_back(bytes);
     keptBytes_ += bytes;
@@ -23,13 +25,6 @@ void KeptWork::Present() {
 }
 
 void KeptWork::RunAll() { RunFirst(work_.size()); }
-
-bool KeptWork::Writes(Pixels pixels) const {
-    for (const Work& w : work_)
-        if (w.raster && std::find(w.touched.begin(), w.touched.begin() + w.writes, pixels) != w.touched.begin() + w.writes)
-            return true;
-    return false;
-}
 
 void KeptWork::RunFirst(size_t count) {
     // Work run may let objects go, which keeps their deletion: after this, in its turn.
@@ -51,10 +46,7 @@ void KeptWork::RunFirst(size_t count) {
             if (i < count) drop[i] = true;
             continue;
         }
-        if (w.clearsWhole) {
-            dead.push_back(w.touched[0]);
-            continue;
-        }
+        if (w.writesWhole) dead.push_back(w.touched[0]);
         if (w.readsAll) {
             dead.clear();
             continue;
@@ -67,6 +59,9 @@ void KeptWork::RunFirst(size_t count) {
         keptBytes_ -= bytes_.front();
         bytes_.pop_front();
         if (w.present) --presents_;
+        if (w.raster)
+            for (uint8_t k = 0; k < w.writes; ++k)
+                if (auto at = writers_.find(w.touched[k]); at != writers_.end() && --at->second == 0) writers_.erase(at);
         if (drop[i])
             ++dropped_;
         else if (w.run)

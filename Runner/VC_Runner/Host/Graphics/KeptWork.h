@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class KeptWork {
@@ -21,7 +22,7 @@ public:
         std::vector<Pixels> touched;
         uint8_t writes = 0;
         bool raster = false;
-        bool clearsWhole = false;  // writes its one target whole without reading it
+        bool writesWhole = false;  // writes its one target whole, reading nothing of it before
         bool readsAll = false;     // may read any pixels
         bool present = false;      // the mark of a present (runs nothing)
     };
@@ -34,7 +35,7 @@ public:
     void RunAll();
     bool Empty() const { return work_.empty(); }
     // Whether kept raster work writes the pixels.
-    bool Writes(Pixels pixels) const;
+    bool Writes(Pixels pixels) const { return writers_.count(pixels) != 0; }
     // Raster work dropped so far.
     uint64_t Dropped() const { return dropped_; }
 
@@ -47,6 +48,7 @@ private:
     void RunFirst(size_t count);
 
     std::deque<Work> work_;
+    std::unordered_map<Pixels, uint32_t> writers_;  // kept raster work per pixels it writes
     std::deque<size_t> bytes_;
     size_t keptBytes_ = 0;
     size_t presents_ = 0;
