@@ -2190,7 +2190,7 @@ public:
         State([this, layout] { plain->IASetInputLayout(layout); });
     }
     void VSSetShader(HostVertexShader* shader) override {
-        vertexShader_ = shader;
+        vertexShader_ = static_cast<GLVertexShaderObj*>(shader);
         State([this, shader] { plain->VSSetShader(shader); });
     }
     void PSSetShader(HostPixelShader* shader) override {
@@ -2297,10 +2297,12 @@ public:
             if (t) written.push_back(t);
         if (depth_) written.push_back(depth_);
         w.writes = static_cast<uint8_t>(written.size());
-        // It reads what it samples and, blended or in part, keeps what it draws over.
+        // It reads what its shaders sample and, blended or in part, keeps what it draws over.
         w.touched = written;
-        for (KeptWork::Pixels t : sampled_)
-            if (t) w.touched.push_back(t);
+        const bool followed = pixel_ && vertexShader_ && pixel_->reads.followed && vertexShader_->reads.followed;
+        const uint32_t units = followed ? pixel_->reads.units | vertexShader_->reads.units : ~0u;
+        for (uint32_t unit = 0; unit < kFollowedViews; ++unit)
+            if (sampled_[unit] && (units >> unit & 1)) w.touched.push_back(sampled_[unit]);
         w.touched.insert(w.touched.end(), written.begin(), written.end());
         PredictDrawn(written);
         w.run = [this, vertexCount, startVertex] { plain->Draw(vertexCount, startVertex); };
@@ -2320,8 +2322,9 @@ public:
 
     uint64_t Dropped() const { return state->kept->Dropped(); }
 
-    // The texture's last holder let go: nothing reads its pixels after, but a spare keeps its
-    // storage, which must not pass for what made pixels that may have been dropped.
+    // The texture's last holder let go: nothing reads its pixels after. (A spare that keeps its
+    // storage keeps with it what made the pixels the plain context drew there, work dropped or
+    // not, and a new target is cleared before it is read.)
     void KeepLetGo(GLTexName* tex) {
         if (state->kept->Empty()) return;
         KeptWork::Work w;
@@ -2329,7 +2332,6 @@ public:
         w.writesWhole = true;
         w.touched = {tex};
         w.writes = 1;
-        w.run = [tex] { tex->madeBy.reset(); };
         Keep(std::move(w));
     }
 
@@ -2462,7 +2464,7 @@ private:
     KeptWork::Pixels depth_ = nullptr;
     KeptWork::Pixels sampled_[kFollowedViews] = {};
     bool readsAll_ = false;
-    const void* vertexShader_ = nullptr;
+    GLVertexShaderObj* vertexShader_ = nullptr;
     PixelShaderObj* pixel_ = nullptr;
     HostBlendDesc blend_ = kDefaultBlend;
     uint32_t sampleMask_ = 0xFFFFFFFFu;
