@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeviceTestShaders.h"
@@ -149,6 +150,26 @@ public:
         context->PSSetShaderResources(0, 1, &none);
     }
     void Copy(Surface to, Surface from) { context->CopySubresourceRegion(textures_[to], 0, 0, 0, 0, textures_[from], 0, nullptr); }
+    // The left `columns` of `from` copied to the same place in `to`.
+    void CopyPart(Surface to, Surface from, uint32_t columns) {
+        const HostBox box{0, 0, 0, columns, kHeight, 1};
+        context->CopySubresourceRegion(textures_[to], 0, 0, 0, 0, textures_[from], 0, &box);
+    }
+    // A surface of its own made, cleared, drawn into, copied whole to `to` and let go.
+    void CopyOfASurfaceLetGo(Surface to, uint32_t colour) {
+        HostTexture2D* texture = nullptr;
+        HostRenderTargetView* target = nullptr;
+        MakeTexture(HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, &texture);
+        device->CreateRenderTargetView(texture, HostFormat::Unknown, &target);
+        const float blue[4] = {0, 0, 1, 1};
+        context->ClearRenderTargetView(target, blue);
+        std::swap(target, targets_[Picture]);  // drawn into as a surface of the rig's
+        Quad(Picture, colour, -1, 0, false, A);
+        std::swap(target, targets_[Picture]);
+        Copy(textures_[to], texture);
+        target->Release();
+        texture->Release();
+    }
     void Present() { chain_->Present(0, 0); }
     void Read(Surface s) {
         Copy(staging_, textures_[s]);
@@ -315,6 +336,21 @@ TEST(KeptWork, StreamsReadWhatTheyReadRunAtOnceAndDropOnlyWhatNothingSees) {
              r.Present();
          },
          0},
+        // B's copy of a surface let go is copied over whole unseen: the copy, and the surface's
+        // clear and draw with it; a copy of a part keeps the rest of what it copies over.
+        {"WholeCopiesOverUnseen",
+         [](Rig& r) {
+             r.Clear(Rig::A, kGreen);
+             r.CopyOfASurfaceLetGo(Rig::B, kRed);
+             r.Clear(Rig::C, kBlue);
+             r.Quad(Rig::C, kHalfWhite, -1, 0, true);
+             r.Copy(Rig::B, Rig::C);
+             r.Read(Rig::B);
+             r.CopyOfASurfaceLetGo(Rig::B, kHalfWhite);
+             r.CopyPart(Rig::B, Rig::A, kWidth / 2);
+             r.Read(Rig::B);
+         },
+         3},
         // The same clear and draw each frame, read in frames 1 and 3: the device finds frame 3's
         // draw made though frame 2's was dropped.
         {"RepeatedFramesSomeUnread",

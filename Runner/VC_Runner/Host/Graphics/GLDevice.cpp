@@ -453,6 +453,15 @@ struct GLTextureObj : GLObject<HostTexture2D> {
     uint32_t LevelHeight(uint32_t l) const { return std::max(1u, desc.height >> l); }
 };
 
+// The region of the level an upload writes (the whole level without a box); false when it does
+// not lie inside the level.
+bool GL_UploadRegion(const GLTextureObj& t, uint32_t level, const HostBox* box, HostBox* region) {
+    if (level >= t.desc.mipLevels) return false;
+    const uint32_t w = t.LevelWidth(level), h = t.LevelHeight(level);
+    *region = box ? *box : HostBox{0, 0, 0, w, h, 1};
+    return region->left < region->right && region->top < region->bottom && region->right <= w && region->bottom <= h;
+}
+
 struct GLViewObj : GLObject<HostShaderView> { std::shared_ptr<GLTexName> tex; };
 struct GLTargetObj : GLObject<HostRenderTargetView> {
     std::shared_ptr<GLTexName> tex;
@@ -1582,10 +1591,9 @@ public:
             return;
         }
         auto* t = dynamic_cast<GLTextureObj*>(resource);
-        if (!t || subresource >= t->desc.mipLevels) return;
-        const uint32_t w = t->LevelWidth(subresource), h = t->LevelHeight(subresource);
-        const HostBox b = box ? *box : HostBox{0, 0, 0, w, h, 1};
-        if (b.left >= b.right || b.top >= b.bottom || b.right > w || b.bottom > h) return;
+        HostBox b{};
+        if (!t || !GL_UploadRegion(*t, subresource, box, &b)) return;
+        const uint32_t w = t->LevelWidth(subresource);
         if (t->tex) {
             t->tex->Written(subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch));
             const GLBackBufferWrite written(*state, t->tex.get());
@@ -2116,10 +2124,8 @@ public:
             return;
         }
         auto* t = dynamic_cast<GLTextureObj*>(resource);
-        if (!t || subresource >= t->desc.mipLevels) return;
-        const uint32_t w = t->LevelWidth(subresource), h = t->LevelHeight(subresource);
-        const HostBox region = box ? *box : HostBox{0, 0, 0, w, h, 1};
-        if (region.left >= region.right || region.top >= region.bottom || region.right > w || region.bottom > h) return;
+        HostBox region{};
+        if (!t || !GL_UploadRegion(*t, subresource, box, &region)) return;
         // The bytes the upload reads: rows (of blocks, compressed) at the pitch given.
         const bool compressed = HostFormat_IsCompressed(t->desc.format);
         const size_t size = HostFormat_Size(t->desc.format), width = region.right - region.left;
