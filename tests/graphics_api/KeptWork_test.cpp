@@ -3,6 +3,7 @@
 // call at once, and the work dropped is what the stream leaves unseen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "DeviceTestShaders.h"
 #include "GLDevice.h"
 #include "HostGraphics.h"
+#include "KeptWork.h"
 
 namespace {
 
@@ -221,6 +223,77 @@ private:
     HostDepthStencilState* depth_ = nullptr;
     HostRasterizerState* rasterizer_ = nullptr;
 };
+
+// The list alone: which of a stream of work runs (in order) and which is dropped. Work is named by
+// a letter; raster work writes the pixels of its upper-case letters and reads the rest
+// ("Ab": writes A, reads b); '=' after the letters makes it a whole write, '*' reads anything,
+// a name without letters is state.
+struct Listed {
+    const char* work;
+    std::string ran;
+};
+KeptWork::Work Named(const std::string& spec, std::string& log, char name) {
+    static const char kPixels[26] = {};
+    KeptWork::Work w;
+    w.run = [&log, name] { log += name; };
+    for (const char c : spec) {
+        if (c >= 'A' && c <= 'Z') {
+            w.touched.insert(w.touched.begin() + w.writes, &kPixels[c - 'A']);
+            ++w.writes;
+        } else if (c >= 'a' && c <= 'z') {
+            w.touched.push_back(&kPixels[c - 'a']);
+        }
+        w.writesWhole = w.writesWhole || c == '=';
+        w.readsAll = w.readsAll || c == '*';
+    }
+    w.raster = !spec.empty() && spec != "-";
+    return w;
+}
+
+TEST(KeptWorkList, RunsInOrderAllButWhatAWholeWriteHidesUnread) {
+    const Listed cases[] = {
+        {"A= Ap A= Xa", "cd"},          // cleared, drawn, cleared again: the first two unseen
+        {"A= Ap Xa A= Xa", "abcde"},    // read between
+        {"A= Ba= B=", "ac"},            // B copied from A, then B whole again: the copy unseen
+        {"A= Ba= A= B=", "cd"},         // and A too, when it is cleared again
+        {"- A= - A=", "acd"},           // state always runs
+        {"A= Y* A=", "abc"},            // a read of anything keeps all before it
+        {"ABp A=", "ab"},               // one target still seen keeps the draw
+        {"A= Ap", "ab"},                // what comes after may read anything
+    };
+    for (const Listed& c : cases) {
+        KeptWork list;
+        std::string log;
+        std::string specs = c.work;
+        char name = 'a';
+        for (size_t at = 0; at <= specs.size();) {
+            const size_t end = std::min(specs.find(' ', at), specs.size());
+            list.Keep(Named(specs.substr(at, end - at), log, name++));
+            at = end + 1;
+        }
+        list.RunAll();
+        EXPECT_EQ(log, c.ran) << c.work;
+        EXPECT_TRUE(list.Empty()) << c.work;
+    }
+}
+
+TEST(KeptWorkList, RunsWorkOlderThanThePresentBeforeAndAllPastItsBounds) {
+    KeptWork list;
+    std::string log;
+    list.Keep(Named("A=", log, 'a'));
+    list.Present();
+    list.Keep(Named("B=", log, 'b'));
+    EXPECT_EQ(log, "") << "one present: nothing older than the one before";
+    list.Present();
+    EXPECT_EQ(log, "a");
+    EXPECT_FALSE(list.Writes(nullptr));
+    list.Keep(Named("-", log, 'c'), KeptWork::kMaxBytes);
+    list.Keep(Named("-", log, 'd'), 1);
+    EXPECT_EQ(log, "abc") << "past the bound, what was kept runs; the work given last stays";
+    EXPECT_FALSE(list.Empty());
+    list.RunAll();
+    EXPECT_EQ(log, "abcd");
+}
 
 // A frame as the game draws one: A made, B drawn from A, the back buffer from B, presented.
 void ChainFrame(Rig& r, uint32_t colour) {

@@ -4,12 +4,14 @@
 #include <utility>
 
 void KeptWork::Keep(Work work, size_t bytes) {
+    // Past the bounds, what is kept runs first: the work given last is never run by its keeping
+    // (its caller may still add to what it holds).
+    if (keptBytes_ + bytes > kMaxBytes || work_.size() >= kMaxWork) RunAll();
     if (work.raster)
         for (uint8_t i = 0; i < work.writes; ++i) ++writers_[work.touched[i]];
     work_.push_back(std::move(work));
     bytes_.push_back(bytes);
     keptBytes_ += bytes;
-    if (keptBytes_ > kMaxBytes || work_.size() > kMaxWork) RunAll();
 }
 
 void KeptWork::Present() {

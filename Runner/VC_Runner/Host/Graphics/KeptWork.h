@@ -27,7 +27,8 @@ public:
         bool present = false;      // the mark of a present (runs nothing)
     };
 
-    // Keeps the work after all kept so far; `bytes` is what it holds copied.
+    // Keeps the work after all kept so far; `bytes` is what it holds copied (past the bounds,
+    // what was kept before runs first).
     void Keep(Work work, size_t bytes = 0);
     // Marks a present, then runs the work kept before the previous one.
     void Present();
