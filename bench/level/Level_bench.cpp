@@ -11,6 +11,9 @@
 // (OpenGL, in software where there is no GPU), which draws every pixel of every pass: the game's
 // frame and the rasteriser's together, against the same budget.
 //
+// BM_LevelFrame_HeadlessGL_Read: one of them on that device with the frame presented read back
+// each turn, as a frame log or a dump does: every pass of every frame is then seen and drawn.
+//
 // And the whole recorded path as the player's program runs it: Tolvane, headless and unthrottled,
 // plays the recording from start-up into the first level; `speed` is the frames played per
 // second of wall time over 60, the speed over real time (target ≥ 50), start-up included;
@@ -18,6 +21,7 @@
 // one frame and ended.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +32,7 @@
 
 #include <unistd.h>
 
+#include "DirectX11/Graphics_DisplayM.h"
 #include "Facade.h"
 #include "GameWorld.h"
 #include "IO_Main.h"
@@ -102,7 +107,8 @@ std::unique_ptr<GameWorld> BootToTheMap(bool recording, std::string* why) {
     return world;
 }
 
-void RunFramesIn(benchmark::State& state, const char* room, bool recording) {
+// readBack: the frame presented is read back after each turn.
+void RunFramesIn(benchmark::State& state, const char* room, bool recording, bool readBack = false) {
     std::string why;
     auto world = BootToTheMap(recording, &why);
     if (!world) {
@@ -123,8 +129,16 @@ void RunFramesIn(benchmark::State& state, const char* room, bool recording) {
     // The boot wrote the world's data file (tens of MB): flushed now, it does not hold up the
     // first file the level's frames sync (a frozen scene's picture) inside the timed frames.
     sync();
+    const int32_t width = GR_D3D_BackBufferWidth(), height = GR_D3D_BackBufferHeight();
+    std::vector<uint8_t> frame(readBack ? size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4 : 0);
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) world->Step(1);
+    for (auto _ : state) {
+        world->Step(1);
+        if (readBack && !GR_D3D_ReadPresented(frame.data(), width, height)) {
+            state.SkipWithError("the frame presented could not be read back");
+            break;
+        }
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     // The budget's share: a frame's seconds over the budget's.
@@ -141,6 +155,9 @@ const bool s_levelsRegistered = [] {
                 ->Iterations(kMeasuredTurns);
     return true;
 }();
+
+void BM_LevelFrame_HeadlessGL_Read(benchmark::State& state) { RunFramesIn(state, "rm_level_12", false, true); }
+BENCHMARK(BM_LevelFrame_HeadlessGL_Read)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kMeasuredTurns);
 
 void BM_EmptyRoomFrame(benchmark::State& state) { RunFramesIn(state, kEmptyRoom, true); }
 BENCHMARK(BM_EmptyRoomFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kMeasuredTurns);

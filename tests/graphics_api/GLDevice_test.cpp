@@ -757,6 +757,7 @@ TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaq
             const uint32_t cleared = kCleared[c.opaqueBefore][time % 2];
             context->ClearRenderTargetView(view, kClears[c.opaqueBefore][time % 2]);
             context->Draw(4, 0);
+            context->Flush();  // what the device knows of the work done
             const bool known = context->KnownOpaque(target);
             const std::vector<uint32_t> pixels = ReadBack();
             size_t differ = 0, translucent = 0;

@@ -19,10 +19,15 @@ constexpr uint32_t kGLPixelUniformBase = 14;
 
 // `windowed`: a context on the SDL window `window`, else a headless EGL context. The hardware
 // driver type fails with E_FAIL when only Mesa's software rasteriser is there; the software
-// (Warp) type asks for it.
+// (Warp) type asks for it. Headless, the context keeps the work it is given until something
+// could see it (a read, a later present) and drops what nothing could; `keepWork` false runs
+// each call at once.
 HRESULT GLDevice_Create(bool windowed, HostDriverType driver, const HostFeatureLevel* levels, uint32_t levelCount,
                         HostWindowHandle window, IHostDevice** device, HostFeatureLevel* obtained,
-                        IHostContext** context);
+                        IHostContext** context, bool keepWork = true);
+
+// Of the work a headless context kept, how much it dropped as nothing could see it (0 for others).
+uint64_t GLDevice_DroppedWork(IHostContext* context);
 
 // The renderer string of a GL device ("llvmpipe (...)"), empty for other devices.
 const char* GLDevice_Renderer(IHostDevice* device);
