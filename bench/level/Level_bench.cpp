@@ -8,8 +8,9 @@
 // instances around: what a frame costs the game before any level is in it.
 //
 // BM_LevelFrame_HeadlessGL: the same levels' frames on the device the program chooses headless
-// (OpenGL, in software where there is no GPU), which draws every pixel of every pass: the game's
-// frame and the rasteriser's together, against the same budget.
+// (OpenGL, in software where there is no GPU): the game's frame and the rasteriser's together,
+// against the same budget. Nothing reads these frames, so the device draws only the passes whose
+// pixels something could still see (a surface the game reads, one kept from frame to frame).
 //
 // BM_LevelFrame_HeadlessGL_Read: one of them on that device with the frame presented read back
 // each turn, as a frame log or a dump does: every pass of every frame is then seen and drawn.
