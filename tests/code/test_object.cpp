@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -291,6 +292,26 @@ TEST(ObjectDispose, TheDisposeMethodAnswersOnlyWhileTheGameRuns) {
     object->AddReal("@@Dispose@@", 1);  // not an object
     EXPECT_EQ(object->GetDisposeMethod(), nullptr);
     shell.gameRunning = false;
+}
+
+// A second game's data in the same process names its variables afresh: the hook's name may get
+// another id, and the hook must still be found (and not a member that took its old id).
+TEST(ObjectDispose, TheHookIsFoundAgainOnceTheNamesStartAfresh) {
+    ObservedRuntime& shell = ObservedRuntime::Install();
+    shell.gameRunning = true;
+    for (const int before : {0, 1, 3}) {
+        StartNamesAfresh();
+        for (int i = 0; i < before; ++i) Id(("taken before the hook " + std::to_string(i)).c_str());
+        QBObjectBase* object = NewStruct();
+        object->AddObject("@@Dispose@@", new CScriptRef());
+        object->AddObject("its neighbour", new CScriptRef());
+        EXPECT_EQ(Code_DisposeHookId(), Id("@@Dispose@@")) << before;
+        EXPECT_EQ(object->GetDisposeMethod(), QBObjectBase_FindMemberByName(object, "@@Dispose@@")) << before;
+    }
+    StartNamesAfresh();
+    EXPECT_LT(Code_DisposeHookId(), 0);  // no such name any more
+    shell.gameRunning = false;
+    Code_Variable_Free();
 }
 
 }  // namespace

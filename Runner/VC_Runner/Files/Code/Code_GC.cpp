@@ -127,7 +127,6 @@ struct Collector {
     float pacedMinimum = 0.0f;
     bool threadedWanted = true;
     bool threadedInUse = true;
-    int32_t disposeId = -1;
     uint32_t maxAge = 0;
     int64_t stepStart = 0;
     int64_t deadline = 0;
@@ -422,12 +421,6 @@ int32_t ChooseSlot() {
     // The growth rule leaves a free slot outside the range; should a slot still be missing, grow.
     GrowForNewSlots(false);
     return c.freeSlots.Pop();
-}
-
-int32_t DisposeVariableId() {
-    Collector& c = GC();
-    if (c.disposeId < 0) c.disposeId = Code_Variable_Lookup("@@Dispose@@");
-    return c.disposeId;
 }
 
 }  // namespace
@@ -872,7 +865,7 @@ void CallDisposeMethod(QBObjectBase* object, RValue* method) {
 // leaving a reference to a freed struct.
 bool RunDisposeMethods(int32_t g) {
     Collector& c = GC();
-    int32_t hookId = DisposeVariableId();
+    const int32_t hookId = Code_DisposeHookId();
     int32_t memberId = Shell_IsGameRunning() ? Code_Variable_Lookup("dispose") : -1;
     if (hookId < 0 && memberId < 0) return false;
     bool ran = false;
@@ -883,7 +876,7 @@ bool RunDisposeMethods(int32_t g) {
             // A dispose method may have released objects since the bits were read.
             QBObjectBase* object = c.registry[at];
             if (!object || c.slotGeneration[at] > g || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
-            RValue* hook = hookId >= 0 ? object->GetDisposeMethod() : nullptr;
+            RValue* hook = object->DisposeMethodAt(hookId);
             if (hook && RValue_Kind(hook) == KIND_UNSET) hook = nullptr;
             if (hook) CallDisposeMethod(object, hook);
             // The hook may have changed the members: look the member up afterwards.

@@ -106,8 +106,6 @@ void Value_MakeUndefined(RValue* v) {
     v->flags = 0;
 }
 
-int32_t s_disposeId = -1;
-
 // A value that stays where it is, made undefined. Off the main thread, string and array counts
 // are left to the deferred list.
 void ReleaseInPlace(RValue* v, GCDeferredList* deferred) {
@@ -518,11 +516,18 @@ void QBObjectBase::FreeResources() {
     m_weakRefCount = 0;
 }
 
-RValue* QBObjectBase::GetDisposeMethod() {
-    if (s_disposeId < 0) s_disposeId = Code_Variable_Lookup("@@Dispose@@");
-    if (s_disposeId < 0) return nullptr;
-    RValue* cell = m_slots && static_cast<uint32_t>(s_disposeId) < m_slotCount ? &m_slots[s_disposeId]
-                                                                               : FindMember(s_disposeId);
+int32_t Code_DisposeHookId() {
+    static constexpr char kHook[] = "@@Dispose@@";
+    static int32_t s_id = -1;
+    if (s_id < 0 || std::strcmp(Code_Variable_GetName(nullptr, s_id), kHook) != 0) s_id = Code_Variable_Lookup(kHook);
+    return s_id;
+}
+
+RValue* QBObjectBase::GetDisposeMethod() { return DisposeMethodAt(Code_DisposeHookId()); }
+
+RValue* QBObjectBase::DisposeMethodAt(int32_t id) {
+    if (id < 0) return nullptr;
+    RValue* cell = m_slots && static_cast<uint32_t>(id) < m_slotCount ? &m_slots[id] : FindMember(id);
     if (!cell || RValue_Kind(cell) != KIND_OBJECT || !Shell_IsGameRunning()) return nullptr;
     return cell;
 }

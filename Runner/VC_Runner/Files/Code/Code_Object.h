@@ -87,6 +87,8 @@ struct QBObjectBase : CInstanceBase {
     virtual void ReleaseMembers(bool keepTable, GCDeferredList* deferred);
     virtual void FreeResources();
     virtual RValue* GetDisposeMethod();
+    // The same for the hook's id as Code_DisposeHookId gave it (a collection asks it once).
+    RValue* DisposeMethodAt(int32_t hookId);
 
     RValue* GetVariableSlot(int32_t id);
     RValue* GetOrAddMember(int32_t id) { return GetOwnMemberSlot(id); }
@@ -296,6 +298,9 @@ void QBObjectBase_FreeObject(QBObjectBase* object, bool keepTable);
 // array, which is called when the struct is freed; null for other objects. disposeId is the
 // variable id of "dispose" (negative: none).
 RValue* QBObjectBase_FindDisposeMember(QBObjectBase* object, int32_t disposeId);
+// The id of the dispose hook's name ("@@Dispose@@"), -1 when the game has none; looked up again
+// once the name tables were rebuilt (another game's data gives its names other ids).
+int32_t Code_DisposeHookId();
 // Clears every holder InitBuiltinClass filled; the collector's roots that kept those prototypes
 // are going away, so the next object of a class makes its prototype again.
 void BuiltinClass_ForgetPrototypes();
