@@ -232,11 +232,11 @@ struct Listed {
     const char* work;
     std::string ran;
 };
-KeptWork::Work Named(const std::string& spec, std::string& log, char name) {
+KeptWork::Work Named(const std::string& touches, std::string& log, char name) {
     static const char kPixels[26] = {};
     KeptWork::Work w;
     w.run = [&log, name] { log += name; };
-    for (const char c : spec) {
+    for (const char c : touches) {
         if (c >= 'A' && c <= 'Z') {
             w.touched.insert(w.touched.begin() + w.writes, &kPixels[c - 'A']);
             ++w.writes;
@@ -246,7 +246,7 @@ KeptWork::Work Named(const std::string& spec, std::string& log, char name) {
         w.writesWhole = w.writesWhole || c == '=';
         w.readsAll = w.readsAll || c == '*';
     }
-    w.raster = !spec.empty() && spec != "-";
+    w.raster = !touches.empty() && touches != "-";
     return w;
 }
 
@@ -264,11 +264,11 @@ TEST(KeptWorkList, RunsInOrderAllButWhatAWholeWriteHidesUnread) {
     for (const Listed& c : cases) {
         KeptWork list;
         std::string log;
-        std::string specs = c.work;
+        std::string pieces = c.work;
         char name = 'a';
-        for (size_t at = 0; at <= specs.size();) {
-            const size_t end = std::min(specs.find(' ', at), specs.size());
-            list.Keep(Named(specs.substr(at, end - at), log, name++));
+        for (size_t at = 0; at <= pieces.size();) {
+            const size_t end = std::min(pieces.find(' ', at), pieces.size());
+            list.Keep(Named(pieces.substr(at, end - at), log, name++));
             at = end + 1;
         }
         list.RunAll();
