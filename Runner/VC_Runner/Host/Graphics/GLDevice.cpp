@@ -1559,18 +1559,30 @@ bool GL_BlendKeepsWholeSource(const GLDeviceState& s) {
 // Whether every alpha of the draw's one target is whole after the draw: the pixel stage gives
 // whole alphas and the blend keeps them (or it writes no alpha), over a target opaque already or
 // one the draw covers whole.
-bool GL_DrawLeavesOpaque(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
-                         const GLDrawInputs* drawn) {
-    const HostRenderTargetBlend& b = s.fixed.blend.target[0];
+// What a draw's state alone tells of its one target's alphas after it: nothing (not known
+// opaque), that they stay as they were (alpha not written), or that they are whole where it draws.
+enum class GLAlphasAfter { NotKnown, AsBefore, WholeWhereDrawn };
+GLAlphasAfter GL_AlphasAfterDraw(const GLTexName& target, const HostRenderTargetBlend& b, const PixelShaderObj* pixel,
+                                 uint32_t sampleMask) {
     if (target.target != GL_TEXTURE_2D || target.levels != 1 || !GL_EightBitAlpha(target.kind.format) ||
         target.kind.width == 0)
-        return false;
-    if (!(b.writeMask & 8)) return target.opaque;
+        return GLAlphasAfter::NotKnown;
+    if (!(b.writeMask & 8)) return GLAlphasAfter::AsBefore;
     // Blended, the alpha is the source's once and the target's some share of it at least.
     const bool keeps = !b.blendEnable || ((b.blendOpAlpha == HostBlendOp::Add || b.blendOpAlpha == HostBlendOp::Max) &&
                                           (b.srcBlendAlpha == HostBlend::One || b.srcBlendAlpha == HostBlend::SrcAlpha));
-    if (!s.pixel || !s.pixel->wholeAlpha || !keeps || s.fixed.sampleMask != 0xFFFFFFFFu) return false;
-    return target.opaque || GL_Covers(s, target, count, start, drawn);
+    return pixel && pixel->wholeAlpha && keeps && sampleMask == 0xFFFFFFFFu ? GLAlphasAfter::WholeWhereDrawn
+                                                                             : GLAlphasAfter::NotKnown;
+}
+
+bool GL_DrawLeavesOpaque(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                         const GLDrawInputs* drawn) {
+    switch (GL_AlphasAfterDraw(target, s.fixed.blend.target[0], s.pixel, s.fixed.sampleMask)) {
+        case GLAlphasAfter::AsBefore: return target.opaque;
+        case GLAlphasAfter::WholeWhereDrawn: return target.opaque || GL_Covers(s, target, count, start, drawn);
+        case GLAlphasAfter::NotKnown: break;
+    }
+    return false;
 }
 
 // Whether the draw writes every pixel of its one target whatever the pixels were: its pixel stage
@@ -2424,18 +2436,9 @@ private:
         const bool only = written.size() == 1 && !depth_ && targets_[0];
         for (KeptWork::Pixels p : written) {
             const auto* t = static_cast<const GLTexName*>(p);
-            bool after = false;
-            if (only && vertexShader_ && t->target == GL_TEXTURE_2D && t->levels == 1 && GL_EightBitAlpha(t->kind.format) &&
-                t->kind.width != 0 && !t->swapChain) {
-                const HostRenderTargetBlend& b = blend_.target[0];
-                const bool keeps = !b.blendEnable || ((b.blendOpAlpha == HostBlendOp::Add || b.blendOpAlpha == HostBlendOp::Max) &&
-                                                      (b.srcBlendAlpha == HostBlend::One || b.srcBlendAlpha == HostBlend::SrcAlpha));
-                if (!(b.writeMask & 8))
-                    after = OpaqueNow(t);
-                else
-                    after = pixel_ && pixel_->wholeAlpha && keeps && sampleMask_ == 0xFFFFFFFFu && OpaqueNow(t);
-            }
-            Predict(p, after);
+            const bool known = only && vertexShader_ && !t->swapChain &&
+                               GL_AlphasAfterDraw(*t, blend_.target[0], pixel_, sampleMask_) != GLAlphasAfter::NotKnown;
+            Predict(p, known && OpaqueNow(t));
         }
     }
     // Whether the copy writes the whole of its target, one of one level (as the plain context
