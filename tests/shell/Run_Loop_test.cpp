@@ -586,6 +586,47 @@ TEST_F(RunLoop, AnimationEndThatDeletesTheSpriteLeavesTheNextInstanceWithout) {
     g_GameHeader = header;
 }
 
+// Without sprites of the table's, the step's walk takes each instance's frame count from the
+// instances' own answer, per sprite, and again after an event: the first sprite's count is not the
+// second's, and the Animation End of the second's first instance changes it for the next one.
+int32_t s_spriteFrames[2];
+
+TEST_F(RunLoop, AnimationFrameCountsAreEachSpritesAndAskedAgainAfterAnEvent) {
+    s_spriteFrames[0] = 4;
+    s_spriteFrames[1] = 2;
+    const NeedFault<Instance_Services, &InstanceServices::spriteFrameCount> spriteFrameCountFault{
+        [](int32_t sprite) { return sprite == 0 || sprite == 1 ? s_spriteFrames[sprite] : -1; }};
+    Room_Table()[0].instances = {Placed(5), Placed(6), Placed(7)};
+    StartGame();
+    struct Case {
+        int32_t id, sprite;
+        float start, expected;
+        size_t ends;
+    };
+    const Case cases[] = {
+        {5, 0, 0, 1, 0},       // four frames
+        {6, 1, 1.5f, 0.5f, 1},  // two: past the end
+        {7, 1, 2.5f, 3.5f, 0},  // six, since the Animation End before
+    };
+    for (const Case& c : cases) {
+        CInstance* instance = Instance_Find(c.id);
+        ASSERT_NE(instance, nullptr);
+        instance->SetSpriteIndex(c.sprite);
+        instance->m_imageIndex = c.start;
+        instance->m_imageSpeed = 1;
+    }
+    ASSERT_EQ(g_RunRoom.current->active, (std::vector<CInstance*>{Instance_Find(5), Instance_Find(6), Instance_Find(7)}));
+    s_onTrace = [](const std::string& e) {
+        if (e == Event(7, 7, 6)) s_spriteFrames[1] = 6;
+    };
+    Run_Update();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_FLOAT_EQ(Instance_Find(c.id)->m_imageIndex, c.expected);
+        EXPECT_EQ(Count(Event(7, 7, c.id)), c.ends);
+    }
+}
+
 TEST_F(RunLoop, PauseWhileInactiveSkipsEventsAndDrawButNotAudioOrDebugger) {
     StartGame();
     g_RunStep.pauseWhenInactive = true;  // the headless window is not focused

@@ -139,6 +139,18 @@ struct SpriteSeen {
         }
         return sprite;
     }
+    // The frames an instance's sprite has as the instances count them (GetImageNumber), held as
+    // the sprite is: a crowd of one sprite asks once a step.
+    bool framesKnown = false;
+    int32_t framesIndex = 0, frames = 0;
+    int32_t FramesOf(const CInstance* instance) {
+        if (!framesKnown || instance->m_spriteIndex != framesIndex) {
+            frames = instance->GetImageNumber();
+            framesIndex = instance->m_spriteIndex;
+            framesKnown = true;
+        }
+        return frames;
+    }
     void Forget() { *this = SpriteSeen{}; }
 };
 
@@ -203,7 +215,11 @@ inline bool WrapsImage(const CInstance* instance, int32_t frames) {
     const CSprite* sprite = g_GameHeader.modernRuntime ? seen.Get(instance->m_spriteIndex) : nullptr;
     if (sprite) return AnimateBySprite(instance, *sprite, seen);
     instance->m_imageIndex += instance->m_imageSpeed;
-    WrapImage(instance, instance->GetImageNumber());
+    const int32_t frames = seen.FramesOf(instance);
+    if (frames > 0 && WrapsImage(instance, frames)) {
+        WrapImage(instance, frames);
+        seen.Forget();
+    }
 }
 
 }  // namespace
