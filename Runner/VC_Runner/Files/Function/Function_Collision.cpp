@@ -231,14 +231,17 @@ public:
     HitsUnderSelf(const HitsUnderSelf&) = delete;
     HitsUnderSelf& operator=(const HitsUnderSelf&) = delete;
 
-    // False, none found, without an index. Self's body is taken only when there is a candidate
-    // besides self: most of a crowd's list queries find self alone under their box.
-    template <typename Meets>
+    // False, none found, without an index; when `whole`, also unless the index holds the object
+    // whole (CollisionTree_HoldsObject), asked after self's box is refreshed. Self's body is taken
+    // only when there is a candidate besides self: most of a crowd's list queries find self alone
+    // under their box.
+    template <bool whole = false, typename Meets>
     bool Find(CInstance* self, int32_t target, const CObject* object, Meets meets) {
         CInstance_UpdateBoundingBox(self);
         const float left = self->m_bboxLeft, top = self->m_bboxTop, right = self->m_bboxRight,
                     bottom = self->m_bboxBottom;
-        size_t n = Collision_CollectIndex(left, top, right, bottom, target, object, self, m_held, kHeld);
+        size_t n = whole ? Collision_CollectHeld(left, top, right, bottom, target, object, self, m_held, kHeld)
+                         : Collision_CollectIndex(left, top, right, bottom, target, object, self, m_held, kHeld);
         if (n == SIZE_MAX) return false;
         // Asked again with room for them all: nothing since the first asking changed the index.
         while (n > kHeld && n > m_more.size()) {
@@ -824,13 +827,14 @@ CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t t
                                                    bool ordered) {
     if (!Collision_ListServices().listExists(list)) return -1;
     // Where self stands (a crowd's every question) its box is the one the index holds, so there is
-    // nothing to stand elsewhere or put back, and an object the index holds whole with no moved box
-    // waiting (CollisionTree_HoldsObject: the choice would search, admitting nothing) is answered
-    // from the index at once, the hits appended from where they are held.
+    // nothing to stand elsewhere or put back (nor a box to refresh), and an object the index holds
+    // whole with no moved box waiting (CollisionTree_HoldsObject: the choice would search,
+    // admitting nothing) is answered from the index at once, the hits appended from where they
+    // are held.
     if (CollisionProbe::InPlace(self, x, y)) {
         const CObject* object = Object_OfTarget(target);
         HitsUnderSelf found;
-        if (object && CollisionTree_HoldsObject(object) && found.Find(self, target, object, PlaceMeets{})) {
+        if (object && found.Find<true>(self, target, object, PlaceMeets{})) {
             // Most of a crowd's queries find none: no call for them.
             if (found.Count()) AppendResults(found.Hits(), found.Count(), list, x, y, ordered);
             return int32_t(found.Count());

@@ -634,8 +634,12 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
                                [visit, context](void* item) { return visit(static_cast<CInstance*>(item), context); });
 }
 
-size_t Collision_CollectIndex(float left, float top, float right, float bottom, int32_t target, const CObject* object,
-                              const CInstance* skip, CInstance** out, size_t room) {
+namespace {
+
+// Collision_CollectIndex's answer from what search(visit) finds, false from it for no index.
+template <typename Search>
+[[gnu::always_inline]] inline size_t CollectFound(int32_t target, const CObject* object, const CInstance* skip,
+                                                  CInstance** out, size_t room, Search&& search) {
     // One pointer for the visit to take along: the tree's search needs the visit in memory, and a
     // capture of each of these was stored there at every question.
     struct Taken {
@@ -645,7 +649,7 @@ size_t Collision_CollectIndex(float left, float top, float right, float bottom, 
         CInstance** out;
         size_t room, n;
     } taken{target, object, skip, out, room, 0};
-    const bool searched = SearchIndexVisiting(left, top, right, bottom, false, [t = &taken](void* item) {
+    const bool searched = search([t = &taken](void* item) {
         auto* i = static_cast<CInstance*>(item);
         if (!i->IsActive() || i == t->skip || !Collision_OfTarget(i, t->target, t->object)) return true;
         if (t->n < t->room) t->out[t->n] = i;
@@ -653,6 +657,37 @@ size_t Collision_CollectIndex(float left, float top, float right, float bottom, 
         return true;
     });
     return searched ? taken.n : SIZE_MAX;
+}
+
+// CollisionTree_HoldsObject of the index.
+[[gnu::always_inline]] inline bool HoldsWhole(CollisionIndex& index, const CObject* object) {
+    const uint32_t flags = object->m_flags;
+    if ((flags & OBJECT_MANAGED) && Collision_RollbackServices().gameSetUp()) return false;
+    const RTree* tree = index.Tree();
+    if (!tree || !index.Dirty().Empty() || object->m_allInstances.Count() < tree->Height()) return false;
+    return (flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)) ||
+           Instance_Services().allObjectsInCollisionIndex;
+}
+
+}  // namespace
+
+size_t Collision_CollectIndex(float left, float top, float right, float bottom, int32_t target, const CObject* object,
+                              const CInstance* skip, CInstance** out, size_t room) {
+    return CollectFound(target, object, skip, out, room, [&](auto&& visit) {
+        return SearchIndexVisiting(left, top, right, bottom, false, visit);
+    });
+}
+
+size_t Collision_CollectHeld(float left, float top, float right, float bottom, int32_t target, const CObject* object,
+                             const CInstance* skip, CInstance** out, size_t room) {
+    // One call for both, the index looked at once: a crowd asks this for every box, every step.
+    CollisionIndex& index = Collision_Index();
+    if (!HoldsWhole(index, object)) return SIZE_MAX;
+    return CollectFound(target, object, skip, out, room, [&](auto&& visit) {
+        // Held whole, there is a tree and no moved box to refresh.
+        index.SearchBoxVisiting(QuestionsClient(), RTreeRect_FromCorners(left, top, right, bottom), visit, false);
+        return true;
+    });
 }
 
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {
@@ -714,15 +749,7 @@ namespace {
 
 }  // namespace
 
-bool CollisionTree_HoldsObject(const CObject* object) {
-    const uint32_t flags = object->m_flags;
-    if ((flags & OBJECT_MANAGED) && Collision_RollbackServices().gameSetUp()) return false;
-    CollisionIndex& index = Collision_Index();
-    const RTree* tree = index.Tree();
-    if (!tree || !index.Dirty().Empty() || object->m_allInstances.Count() < tree->Height()) return false;
-    return (flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)) ||
-           Instance_Services().allObjectsInCollisionIndex;
-}
+bool CollisionTree_HoldsObject(const CObject* object) { return HoldsWhole(Collision_Index(), object); }
 
 int32_t CollisionTree_Select(int32_t target, CObject** objectOut) {
     CObject* object = Object_OfTarget(target);

@@ -150,6 +150,9 @@ int32_t CollisionTree_Select(int32_t target, CObject** objectOut);
 // for its refresh. A search then leaves the index as it is: the order of the refreshes shapes the
 // tree, in whose order other questions answer.
 bool CollisionTree_HoldsObject(const CObject* object);
+// Collision_CollectIndex when CollisionTree_HoldsObject(object), else SIZE_MAX with nothing asked.
+size_t Collision_CollectHeld(float left, float top, float right, float bottom, int32_t target, const CObject* object,
+                             const CInstance* skip, CInstance** out, size_t room);
 // What the rollback layer tells the collision code: whether its game is set up.
 #define COLLISION_ROLLBACK_SERVICES(NEED, OBSERVER) \
     NEED(bool, gameSetUp, ())
