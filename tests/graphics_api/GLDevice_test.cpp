@@ -229,6 +229,77 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     for (HostObject* o : std::initializer_list<HostObject*>{wideView, wide, otherView, other}) o->Release();
 }
 
+// The device knows a texture white (every channel of every texel whole) from an upload of white
+// until something writes other pixels there: as the calls are kept, and once they are run.
+TEST_F(GLDeviceTest, KnowsATextureWhiteFromAWhiteUploadUntilItIsWritten) {
+    BindTriangle();
+    SetRasterizer(HostCull::None);
+    HostTexture2D* other = nullptr;
+    HostRenderTargetView* otherView = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                      nullptr, 0, &other),
+              S_OK);
+    ASSERT_EQ(device->CreateRenderTargetView(other, HostFormat::Unknown, &otherView), S_OK);
+    const std::vector<uint32_t> white(kWidth * kHeight, 0xFFFFFFFFu);
+    std::vector<uint32_t> oneRedLess = white;
+    oneRedLess[5] = 0xFFFFFFFEu;
+    const HostBox corner{0, 0, 0, 2, 2, 1};
+    const float whiteClear[4] = {1, 1, 1, 1};
+    struct Case {
+        const char* name;
+        std::function<void()> after;  // after an upload of white
+        bool white;
+    };
+    const Case cases[] = {
+        {"Uploaded", [] {}, true},
+        {"UploadedAgainWithOneChannelLess",
+         [&] { context->UpdateSubresource(target, 0, nullptr, oneRedLess.data(), kWidth * 4, 0); }, false},
+        {"WhiteInPart", [&] { context->UpdateSubresource(target, 0, &corner, white.data(), kWidth * 4, 0); }, true},
+        {"OneChannelLessInPart",
+         [&] { context->UpdateSubresource(target, 0, &corner, oneRedLess.data() + 4, kWidth * 4, 0); }, false},
+        {"DrawnInto", [&] { context->Draw(3, 0); }, false},
+        {"ClearedWhite", [&] { context->ClearRenderTargetView(view, whiteClear); }, false},
+        {"CopiedInto", [&] { context->CopySubresourceRegion(target, 0, 0, 0, 0, other, 0, nullptr); }, false},
+        {"AnotherDrawnInto",
+         [&] {
+             context->OMSetRenderTargets(1, &otherView, nullptr);
+             context->Draw(3, 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        context->OMSetRenderTargets(1, &view, nullptr);
+        context->ClearRenderTargetView(view, kBlack);
+        EXPECT_FALSE(context->KnownWhite(target)) << c.name;
+        context->UpdateSubresource(target, 0, nullptr, white.data(), kWidth * 4, 0);
+        c.after();
+        EXPECT_EQ(context->KnownWhite(target), c.white) << c.name << ", kept";
+        context->Flush();
+        EXPECT_EQ(context->KnownWhite(target), c.white) << c.name << ", run";
+    }
+    // Made white, of one level of eight-bit channels only.
+    auto made = [&](HostFormat format, uint32_t levels) {
+        HostTexture2D* texture = nullptr;
+        const std::vector<uint32_t> bytes(kWidth * kHeight * 4, 0xFFFFFFFFu);
+        EXPECT_EQ(device->CreateTexture2D({kWidth, kHeight, levels, 1, format, 1, 0, HostUsage::Default,
+                                           HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, &texture),
+                  S_OK);
+        if (!texture) return false;
+        context->UpdateSubresource(texture, 0, nullptr, bytes.data(), kWidth * HostFormat_Size(format), 0);
+        context->Flush();
+        const bool known = context->KnownWhite(texture);
+        texture->Release();
+        return known;
+    };
+    EXPECT_TRUE(made(HostFormat::B8G8R8A8_UNorm, 1));
+    EXPECT_FALSE(made(HostFormat::R8G8B8A8_UNorm, 2)) << "the level below is not written";
+    EXPECT_FALSE(made(HostFormat::R32G32B32A32_Float, 1)) << "its bytes of all ones are no whole channels";
+    EXPECT_FALSE(context->KnownWhite(staging));
+    for (HostObject* o : std::initializer_list<HostObject*>{otherView, other}) o->Release();
+}
+
 // A clear again with the colour of the last one, whatever wrote the target in between, leaves
 // every pixel that colour.
 TEST_F(GLDeviceTest, AClearAgainOfTheSameColourClearsWhatWasWrittenSince) {
