@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,29 @@ struct FillCase {
 
 void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
+// Red with a green left half of the alpha given.
+void RedWithGreenLeftHalf(uint32_t greenAlpha) {
+    Draw_Clear(0xFF0000FFu);
+    const uint32_t green = greenAlpha << 24 | 0xFF00u;
+    if (auto* v = static_cast<FillVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
+        const float w = kFillFrameWidth / 2.0f, h = kFillFrameHeight;
+        v[0] = {0, 0, 0, green}, v[1] = {w, 0, 0, green}, v[2] = {w, h, 0, green}, v[3] = {0, h, 0, green};
+    }
+    VertexBuilder::Flush();
+}
+
+// Identity matrices while it lives; the ones before after.
+struct IdentityMatrices {
+    Matrix saved[3];
+    IdentityMatrices() {
+        Matrix identity;
+        Matrix_Identity(identity);
+        for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
+        Graphics_SetMatrices(&identity, &identity, &identity);
+    }
+    ~IdentityMatrices() { Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]); }
+};
+
 class ColourFillTest : public ::testing::TestWithParam<FillCase> {
 protected:
     void SetUp() override { StartHeadlessDevice(kFillFrameWidth, kFillFrameHeight); }
@@ -48,17 +72,8 @@ protected:
     // triangles turning the same way); the frame shown.
     std::vector<uint8_t> Frame(const FillCase& c, bool strip) {
         Start_Frame();
-        Draw_Clear(0xFF0000FFu);
-        if (auto* v = static_cast<FillVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
-            const float w = kFillFrameWidth / 2.0f, h = kFillFrameHeight;
-            v[0] = {0, 0, 0, 0xFF00FF00u}, v[1] = {w, 0, 0, 0xFF00FF00u}, v[2] = {w, h, 0, 0xFF00FF00u};
-            v[3] = {0, h, 0, 0xFF00FF00u};
-        }
-        VertexBuilder::Flush();
-        Matrix saved[3], identity;
-        Matrix_Identity(identity);
-        for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
-        Graphics_SetMatrices(&identity, &identity, &identity);
+        RedWithGreenLeftHalf(0xFF);
+        std::optional<IdentityMatrices> identity(std::in_place);
         c.state();
         const int32_t prim = strip ? PRIM_TRIANGLESTRIP : PRIM_TRIANGLEFAN;
         if (auto* v = static_cast<FillVertex*>(VertexBuilder::AllocVerts(prim, nullptr, VF_COLOUR, 4))) {
@@ -68,7 +83,7 @@ protected:
             v[3] = {1, strip ? 1.0f : -1.0f, c.z, c.colour};
         }
         VertexBuilder::Flush();
-        Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
+        identity.reset();
         End_Frame(true);
         std::vector<uint8_t> frame(kFillFrameWidth * kFillFrameHeight * 4);
         EXPECT_TRUE(GR_D3D_ReadPresented(frame.data(), kFillFrameWidth, kFillFrameHeight));
@@ -205,17 +220,8 @@ protected:
             EXPECT_TRUE(GR_Surface_PushTarget());
             EXPECT_TRUE(GR_Surface_SetTarget(0, surface));
         }
-        Draw_Clear(0xFF0000FFu);
-        if (auto* v = static_cast<FillVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
-            const float w = kFillFrameWidth / 2.0f, h = kFillFrameHeight;
-            v[0] = {0, 0, 0, 0x8000FF00u}, v[1] = {w, 0, 0, 0x8000FF00u}, v[2] = {w, h, 0, 0x8000FF00u};
-            v[3] = {0, h, 0, 0x8000FF00u};
-        }
-        VertexBuilder::Flush();
-        Matrix saved[3], identity;
-        Matrix_Identity(identity);
-        for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
-        Graphics_SetMatrices(&identity, &identity, &identity);
+        RedWithGreenLeftHalf(0x80);
+        std::optional<IdentityMatrices> identity(std::in_place);
         c.state();
         const std::vector<EraseVertex> corners = EraseCorners(c, list);
         const auto count = static_cast<int32_t>(corners.size());
@@ -225,7 +231,7 @@ protected:
                     VertexBuilder::AllocVerts(list ? PRIM_TRIANGLELIST : PRIM_TRIANGLEFAN, texture, VF_TEXTURED, count)))
                 for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
         VertexBuilder::Flush();
-        Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
+        identity.reset();
         std::vector<uint8_t> pixels;
         EXPECT_TRUE(GR_Surface_ReadPixels(surface ? surface : GR_D3D_ScreenTarget(), 0, 0, kFillFrameWidth,
                                           kFillFrameHeight, pixels));

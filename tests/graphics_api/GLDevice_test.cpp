@@ -81,6 +81,16 @@ protected:
         context->RSSetViewports(1, &viewport);
     }
 
+    // Another target of the frame's size in `format`, with its view (the caller lets both go).
+    void MakeTarget(HostTexture2D** texture, HostRenderTargetView** targetView,
+                    HostFormat format = HostFormat::R8G8B8A8_UNorm) {
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, format, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, texture),
+                  S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(*texture, HostFormat::Unknown, targetView), S_OK);
+    }
+
     // Depth testing that always passes (the fixture releases the state).
     void DepthAlways() {
         HostDepthStencilDesc always{};
@@ -163,17 +173,9 @@ TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
 TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     BindTriangle();
     SetRasterizer(HostCull::None);
-    // A target of the frame's size in `format`, with its view.
-    auto makeTarget = [&](HostFormat format, HostTexture2D** texture, HostRenderTargetView** targetView) {
-        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, format, 1, 0, HostUsage::Default,
-                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                          nullptr, 0, texture),
-                  S_OK);
-        ASSERT_EQ(device->CreateRenderTargetView(*texture, HostFormat::Unknown, targetView), S_OK);
-    };
     HostTexture2D* other = nullptr;
     HostRenderTargetView* otherView = nullptr;
-    makeTarget(HostFormat::R8G8B8A8_UNorm, &other, &otherView);
+    MakeTarget(&other, &otherView);
     if (HasFatalFailure()) return;
     const std::vector<uint32_t> pixels(kWidth * kHeight, kRed);
     std::vector<uint32_t> oneTranslucent = pixels;
@@ -220,7 +222,7 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     }
     HostTexture2D* wide = nullptr;
     HostRenderTargetView* wideView = nullptr;
-    makeTarget(HostFormat::R16G16B16A16_Float, &wide, &wideView);
+    MakeTarget(&wide, &wideView, HostFormat::R16G16B16A16_Float);
     if (HasFatalFailure()) return;
     const float beyond[4] = {0, 0, 0, 2};
     context->ClearRenderTargetView(wideView, beyond);
@@ -236,11 +238,8 @@ TEST_F(GLDeviceTest, KnowsATextureWhiteFromAWhiteUploadUntilItIsWritten) {
     SetRasterizer(HostCull::None);
     HostTexture2D* other = nullptr;
     HostRenderTargetView* otherView = nullptr;
-    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
-                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                      nullptr, 0, &other),
-              S_OK);
-    ASSERT_EQ(device->CreateRenderTargetView(other, HostFormat::Unknown, &otherView), S_OK);
+    MakeTarget(&other, &otherView);
+    if (HasFatalFailure()) return;
     const std::vector<uint32_t> white(kWidth * kHeight, 0xFFFFFFFFu);
     std::vector<uint32_t> oneRedLess = white;
     oneRedLess[5] = 0xFFFFFFFEu;
@@ -307,11 +306,8 @@ TEST_F(GLDeviceTest, AClearAgainOfTheSameColourClearsWhatWasWrittenSince) {
     SetRasterizer(HostCull::None);
     HostTexture2D* other = nullptr;
     HostRenderTargetView* otherView = nullptr;
-    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
-                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                      nullptr, 0, &other),
-              S_OK);
-    ASSERT_EQ(device->CreateRenderTargetView(other, HostFormat::Unknown, &otherView), S_OK);
+    MakeTarget(&other, &otherView);
+    if (HasFatalFailure()) return;
     const std::vector<uint32_t> red(kWidth * kHeight, kRed);
     const HostBox corner{0, 0, 0, 2, 2, 1};
     const float blue[4] = {0, 0, 1, 1};
@@ -657,13 +653,6 @@ protected:
         MakeTarget(&target, &view);
         context->OMSetRenderTargets(1, &view, nullptr);
         context->ClearRenderTargetView(view, kBlueClear);
-    }
-    void MakeTarget(HostTexture2D** texture, HostRenderTargetView** targetView) {
-        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
-                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                          nullptr, 0, texture),
-                  S_OK);
-        ASSERT_EQ(device->CreateRenderTargetView(*texture, HostFormat::Unknown, targetView), S_OK);
     }
     // The target's pixels: `left` in the left half (x < kWidth / 2), `right` in the other.
     static std::vector<uint32_t> Halves(uint32_t left, uint32_t right) {

@@ -686,6 +686,19 @@ bool ViewportIsWhole(int32_t width, int32_t height) {
     return a[0] == 0 && a[1] == 0 && a[2] == width && a[3] == height;
 }
 
+// The draw's one target when it has 8 bits a channel (where a clear's colour and a drawn one are
+// the same bytes) and all of it is in the viewport: its view and size; null for any other.
+HostRenderTargetView* WholeEightBitTarget(int32_t* width, int32_t* height) {
+    const GRTexture* surface = nullptr;
+    if (!OnlyTarget(&surface)) return nullptr;
+    const GRTexture* target = surface ? surface : s_device.screenTarget;
+    HostRenderTargetView* view = surface ? surface->target : GR_D3D_ScreenTargetView();
+    if (!view || (target && target->format != 6)) return nullptr;
+    *width = target ? target->width : s_device.width;
+    *height = target ? target->height : s_device.height;
+    return ViewportIsWhole(*width, *height) ? view : nullptr;
+}
+
 }  // namespace
 
 bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertices, int32_t count) {
@@ -697,15 +710,9 @@ bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertice
     if (!CoversClipSquare(v) || !IsIdentity(Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION]) ||
         !WritesOpaqueColourAsIs(g_DeviceStateDesc))
         return false;
-    // The one target, 8 bits a channel (where the clear's colour and the drawn one are the same
-    // bytes), and all of it in the viewport.
-    const GRTexture* surface = nullptr;
-    if (!OnlyTarget(&surface)) return false;
-    const GRTexture* target = surface ? surface : s_device.screenTarget;
-    HostRenderTargetView* view = surface ? surface->target : GR_D3D_ScreenTargetView();
-    if (!view || (target && target->format != 6)) return false;
-    const int32_t width = target ? target->width : s_device.width, height = target ? target->height : s_device.height;
-    if (!ViewportIsWhole(width, height)) return false;
+    int32_t width = 0, height = 0;
+    HostRenderTargetView* view = WholeEightBitTarget(&width, &height);
+    if (!view) return false;
     float rgba[4];
     for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((v[0].colour >> (8 * c)) & 0xFF) / 255.0f;
     GR_D3D_Context->ClearRenderTargetView(view, rgba);
@@ -896,16 +903,11 @@ bool GR_D3D_ClearInsteadOfErase(int32_t prim, int32_t format, const GRTexture* t
     std::memcpy(v, vertices, sizeof(TexelVertex) * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         if (v[i].colour != 0xFFFFFFFFu) return false;
-    // The one target, 8 bits a channel: what the blend leaves of it under a source this near white
-    // rounds to nothing, as the clear's does (a float target could keep a trace, or an infinity).
-    const GRTexture* surface = nullptr;
-    if (!OnlyTarget(&surface)) return false;
-    const GRTexture* target = surface ? surface : s_device.screenTarget;
-    HostRenderTargetView* view = surface ? surface->target : GR_D3D_ScreenTargetView();
-    if (!view || (target && target->format != 6)) return false;
-    const int32_t width = target ? target->width : s_device.width, height = target ? target->height : s_device.height;
-    if (!ViewportIsWhole(width, height) ||
-        !TilesPastTarget(v, count, Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION], width, height) ||
+    // 8 bits a channel: what the blend leaves of the target under a source this near white rounds
+    // to nothing, as the clear's does (a float target could keep a trace, or an infinity).
+    int32_t width = 0, height = 0;
+    HostRenderTargetView* view = WholeEightBitTarget(&width, &height);
+    if (!view || !TilesPastTarget(v, count, Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION], width, height) ||
         !GR_D3D_Context->KnownWhite(texture->texture))
         return false;
     static constexpr float kNothing[4] = {0, 0, 0, 0};
