@@ -907,7 +907,9 @@ bool GR_D3D_ClearInsteadOfErase(int32_t prim, int32_t format, const GRTexture* t
     // to nothing, as the clear's does (a float target could keep a trace, or an infinity).
     int32_t width = 0, height = 0;
     HostRenderTargetView* view = WholeEightBitTarget(&width, &height);
-    if (!view || !TilesPastTarget(v, count, Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION], width, height) ||
+    // (A surface drawn over itself reads what it writes: left as it is.)
+    if (!view || texture->target == view ||
+        !TilesPastTarget(v, count, Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION], width, height) ||
         !GR_D3D_Context->KnownWhite(texture->texture))
         return false;
     static constexpr float kNothing[4] = {0, 0, 0, 0};
