@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/Graphics_FunctionsM.h"
 #include "DirectX11/StateManagerM.h"
+#include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "HeadlessDevice.h"
 #include "Matrix.h"
@@ -37,6 +40,29 @@ struct FillCase {
 
 void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
+// Red with a green left half of the alpha given.
+void RedWithGreenLeftHalf(uint32_t greenAlpha) {
+    Draw_Clear(0xFF0000FFu);
+    const uint32_t green = greenAlpha << 24 | 0xFF00u;
+    if (auto* v = static_cast<FillVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
+        const float w = kFillFrameWidth / 2.0f, h = kFillFrameHeight;
+        v[0] = {0, 0, 0, green}, v[1] = {w, 0, 0, green}, v[2] = {w, h, 0, green}, v[3] = {0, h, 0, green};
+    }
+    VertexBuilder::Flush();
+}
+
+// Identity matrices while it lives; the ones before after.
+struct IdentityMatrices {
+    Matrix saved[3];
+    IdentityMatrices() {
+        Matrix identity;
+        Matrix_Identity(identity);
+        for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
+        Graphics_SetMatrices(&identity, &identity, &identity);
+    }
+    ~IdentityMatrices() { Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]); }
+};
+
 class ColourFillTest : public ::testing::TestWithParam<FillCase> {
 protected:
     void SetUp() override { StartHeadlessDevice(kFillFrameWidth, kFillFrameHeight); }
@@ -46,17 +72,8 @@ protected:
     // triangles turning the same way); the frame shown.
     std::vector<uint8_t> Frame(const FillCase& c, bool strip) {
         Start_Frame();
-        Draw_Clear(0xFF0000FFu);
-        if (auto* v = static_cast<FillVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4))) {
-            const float w = kFillFrameWidth / 2.0f, h = kFillFrameHeight;
-            v[0] = {0, 0, 0, 0xFF00FF00u}, v[1] = {w, 0, 0, 0xFF00FF00u}, v[2] = {w, h, 0, 0xFF00FF00u};
-            v[3] = {0, h, 0, 0xFF00FF00u};
-        }
-        VertexBuilder::Flush();
-        Matrix saved[3], identity;
-        Matrix_Identity(identity);
-        for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
-        Graphics_SetMatrices(&identity, &identity, &identity);
+        RedWithGreenLeftHalf(0xFF);
+        std::optional<IdentityMatrices> identity(std::in_place);
         c.state();
         const int32_t prim = strip ? PRIM_TRIANGLESTRIP : PRIM_TRIANGLEFAN;
         if (auto* v = static_cast<FillVertex*>(VertexBuilder::AllocVerts(prim, nullptr, VF_COLOUR, 4))) {
@@ -66,7 +83,7 @@ protected:
             v[3] = {1, strip ? 1.0f : -1.0f, c.z, c.colour};
         }
         VertexBuilder::Flush();
-        Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
+        identity.reset();
         End_Frame(true);
         std::vector<uint8_t> frame(kFillFrameWidth * kFillFrameHeight * 4);
         EXPECT_TRUE(GR_D3D_ReadPresented(frame.data(), kFillFrameWidth, kFillFrameHeight));
@@ -142,5 +159,187 @@ const FillCase kFillCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColourFillTest, ::testing::ValuesIn(kFillCases),
                          [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+
+// White drawn over the whole target under a blend that takes none of the source and one minus
+// it of the target (a surface emptied by subtracting white) is done as a clear to nothing where
+// that leaves the same pixels. Each case draws the quad as a list over a red frame with a green
+// half, and the same corners as a fan, which is always drawn; the pixels, alpha included, must be
+// the same whether the list became a clear or not.
+struct EraseVertex {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+
+struct EraseCase {
+    const char* name;
+    std::function<void()> state = [] { FillBlend(1, 4); };  // set after the background, before the quad
+    uint32_t colour = 0xFFFFFFFFu;  // of every vertex
+    uint32_t firstTexel = 0xFFFFFFFFu;  // of a 2 x 2 texture otherwise white
+    uint32_t writtenAfter = 0;      // after the upload, the first texel written over with this (0: not)
+    float reach = 1.01f;            // of the quad past the target's right and bottom edges, in pixels
+    float u = 0;                    // both texture coordinates of every corner
+    int32_t surfaceFormat = 0;      // drawn into a surface of this format, else into the screen
+    bool clears = false;
+};
+
+void PrintTo(const EraseCase& c, std::ostream* os) { *os << c.name; }
+
+// The corners under identity matrices: clip space, from the target's upper left corner to `reach`
+// pixels past its lower right one; as a list of two triangles, or the same turn as a fan.
+std::vector<EraseVertex> EraseCorners(const EraseCase& c, bool list) {
+    const float right = 1 + 2 * c.reach / kFillFrameWidth, bottom = -1 - 2 * c.reach / kFillFrameHeight;
+    const EraseVertex tl{c.u, c.u, c.colour, -1, 1, 0}, tr{c.u, c.u, c.colour, right, 1, 0};
+    const EraseVertex bl{c.u, c.u, c.colour, -1, bottom, 0}, br{c.u, c.u, c.colour, right, bottom, 0};
+    if (list) return {tl, tr, bl, tr, br, bl};
+    return {tl, tr, br, bl};
+}
+
+GRTexture* EraseTexture(const EraseCase& c) {
+    std::vector<uint8_t> pixels(2 * 2 * 4, 0xFF);
+    for (int b = 0; b < 4; ++b) pixels[static_cast<size_t>(b)] = static_cast<uint8_t>(c.firstTexel >> (8 * b));
+    GRTexture* texture = GR_Texture_CreateRGBA(pixels.data(), 2, 2);
+    EXPECT_NE(texture, nullptr);
+    if (texture && c.writtenAfter) GR_Surface_WritePixels(reinterpret_cast<const uint8_t*>(&c.writtenAfter), texture, 0, 0, 1, 1);
+    return texture;
+}
+
+class WhiteEraseTest : public ::testing::TestWithParam<EraseCase> {
+protected:
+    void SetUp() override { StartHeadlessDevice(kFillFrameWidth, kFillFrameHeight); }
+    void TearDown() override { StopHeadlessDevice(); }
+
+    // The case's quad as a list (else as a fan) over red with a green left half, in a frame of its
+    // own under identity matrices; the target's pixels after it, and whether the list was taken
+    // for a clear.
+    std::vector<uint8_t> Frame(const EraseCase& c, bool list, bool* cleared) {
+        GRTexture* texture = EraseTexture(c);
+        Start_Frame();
+        GRTexture* surface = c.surfaceFormat ? GR_Texture_CreateTarget(kFillFrameWidth, kFillFrameHeight, c.surfaceFormat) : nullptr;
+        if (surface) {
+            EXPECT_TRUE(GR_Surface_PushTarget());
+            EXPECT_TRUE(GR_Surface_SetTarget(0, surface));
+        }
+        RedWithGreenLeftHalf(0x80);
+        std::optional<IdentityMatrices> identity(std::in_place);
+        c.state();
+        const std::vector<EraseVertex> corners = EraseCorners(c, list);
+        const auto count = static_cast<int32_t>(corners.size());
+        *cleared = list && GR_D3D_ClearInsteadOfErase(PRIM_TRIANGLELIST, VF_TEXTURED, texture, corners.data(), count);
+        if (!*cleared)
+            if (auto* v = static_cast<EraseVertex*>(
+                    VertexBuilder::AllocVerts(list ? PRIM_TRIANGLELIST : PRIM_TRIANGLEFAN, texture, VF_TEXTURED, count)))
+                for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
+        VertexBuilder::Flush();
+        identity.reset();
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(GR_Surface_ReadPixels(surface ? surface : GR_D3D_ScreenTarget(), 0, 0, kFillFrameWidth,
+                                          kFillFrameHeight, pixels));
+        if (surface) {
+            EXPECT_TRUE(GR_Surface_PopTarget());
+            GR_Texture_Free(surface);
+        }
+        End_Frame(false);
+        GR_Texture_Free(texture);
+        RestartHeadlessDevice(kFillFrameWidth, kFillFrameHeight);
+        return pixels;
+    }
+    ConsoleCapture console;
+};
+
+TEST_P(WhiteEraseTest, IsAClearOnlyWhereItLeavesThePixelsTheDrawLeaves) {
+    const EraseCase& c = GetParam();
+    bool cleared = true;
+    const std::vector<uint8_t> drawn = Frame(c, false, &cleared);
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(Frame(c, true, &cleared), drawn);
+    EXPECT_EQ(cleared, c.clears);
+    EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
+}
+
+// Nothing but a list or a strip of two triangles is taken for the quad.
+TEST(WhiteErase, IsNeverAFanOrAListGivenAsAStrip) {
+    StartHeadlessDevice(kFillFrameWidth, kFillFrameHeight);
+    if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
+    const EraseCase c{.name = "Fan"};
+    GRTexture* texture = EraseTexture(c);
+    Start_Frame();
+    Matrix identity;
+    Matrix_Identity(identity);
+    Graphics_SetMatrices(&identity, &identity, &identity);
+    c.state();
+    const std::vector<EraseVertex> fan = EraseCorners(c, false), list = EraseCorners(c, true);
+    EXPECT_FALSE(GR_D3D_ClearInsteadOfErase(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
+    EXPECT_FALSE(GR_D3D_ClearInsteadOfErase(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, list.data(), 4));
+    const std::vector<EraseVertex> strip = {list[0], list[2], list[1], list[4]};
+    EXPECT_TRUE(GR_D3D_ClearInsteadOfErase(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, strip.data(), 4));
+    End_Frame(false);
+    GR_Texture_Free(texture);
+    StopHeadlessDevice();
+}
+
+const EraseCase kEraseCases[] = {
+    {.name = "WhiteUnderNoneAndOneLessSourceColour", .clears = true},
+    {.name = "WhiteUnderNoneAndOneLessSourceAlpha", .state = [] { FillBlend(1, 6); }, .clears = true},
+    {.name = "WhiteReachingJustTheEdges", .reach = 0, .clears = true},
+    {.name = "WhiteReadLinearlyOffTexelCentres",
+     .state =
+         [] {
+             FillBlend(1, 4);
+             GR_D3D_SetSamplerState(0, 0, 1);
+             GR_D3D_SetSamplerState(0, 1, 1);
+         },
+     .u = 0.3f,
+     .clears = true},
+    {.name = "WhiteWrittenAgainInPart", .writtenAfter = 0xFFFFFFFFu, .clears = true},
+    {.name = "WrittenInPartNotWhite", .writtenAfter = 0xFFFEFFFFu},
+    {.name = "TextureNotAllWhite", .firstTexel = 0xFFFFFFFEu},
+    {.name = "TextureAlphaUnderOne", .firstTexel = 0xFEFFFFFFu},
+    {.name = "VertexAlphaUnderOne", .colour = 0xFEFFFFFFu},
+    {.name = "VertexTinted", .colour = 0xFFFFFEFFu},
+    {.name = "OnePixelShort", .reach = -1},
+    {.name = "SourceKept", .state = [] { FillBlend(2, 4); }},
+    {.name = "TargetKept", .state = [] { FillBlend(1, 2); }},
+    {.name = "AlphaBlended", .state = [] { FillBlend(5, 6); }},
+    {.name = "Unblended", .state = [] { GR_D3D_SetRenderState(RS_BlendEnable, 0); }},
+    {.name = "RedWritesOnly",
+     .state =
+         [] {
+             FillBlend(1, 4);
+             GR_D3D_SetRenderState(RS_ColorWriteEnable, 1);
+         }},
+    {.name = "Fogged",
+     .state =
+         [] {
+             FillBlend(1, 4);
+             GR_D3D_SetRenderState(RS_FogEnable, 1);
+         }},
+    {.name = "Culled",
+     .state =
+         [] {
+             FillBlend(1, 4);
+             GR_D3D_SetRenderState(RS_CullMode, 2);
+         }},
+    {.name = "MovedAPixelRight",
+     .state =
+         [] {
+             FillBlend(1, 4);
+             Matrix world;
+             Matrix_Identity(world);
+             world.m[12] = 2.0f / kFillFrameWidth;
+             Graphics_SetMatrix(MATRIX_WORLD, world);
+         }},
+    {.name = "InPartOfTheTarget",
+     .state =
+         [] {
+             FillBlend(1, 4);
+             Graphics_SetViewport(0, 0, kFillFrameWidth / 2, kFillFrameHeight);
+         }},
+    {.name = "FloatTarget", .surfaceFormat = 15},
+    {.name = "EightBitSurface", .surfaceFormat = 6, .clears = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhiteEraseTest, ::testing::ValuesIn(kEraseCases),
+                         [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

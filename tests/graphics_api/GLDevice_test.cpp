@@ -81,6 +81,16 @@ protected:
         context->RSSetViewports(1, &viewport);
     }
 
+    // Another target of the frame's size in `format`, with its view (the caller lets both go).
+    void MakeTarget(HostTexture2D** texture, HostRenderTargetView** targetView,
+                    HostFormat format = HostFormat::R8G8B8A8_UNorm) {
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, format, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, texture),
+                  S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(*texture, HostFormat::Unknown, targetView), S_OK);
+    }
+
     // Depth testing that always passes (the fixture releases the state).
     void DepthAlways() {
         HostDepthStencilDesc always{};
@@ -163,17 +173,9 @@ TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
 TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     BindTriangle();
     SetRasterizer(HostCull::None);
-    // A target of the frame's size in `format`, with its view.
-    auto makeTarget = [&](HostFormat format, HostTexture2D** texture, HostRenderTargetView** targetView) {
-        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, format, 1, 0, HostUsage::Default,
-                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                          nullptr, 0, texture),
-                  S_OK);
-        ASSERT_EQ(device->CreateRenderTargetView(*texture, HostFormat::Unknown, targetView), S_OK);
-    };
     HostTexture2D* other = nullptr;
     HostRenderTargetView* otherView = nullptr;
-    makeTarget(HostFormat::R8G8B8A8_UNorm, &other, &otherView);
+    MakeTarget(&other, &otherView);
     if (HasFatalFailure()) return;
     const std::vector<uint32_t> pixels(kWidth * kHeight, kRed);
     std::vector<uint32_t> oneTranslucent = pixels;
@@ -220,13 +222,81 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     }
     HostTexture2D* wide = nullptr;
     HostRenderTargetView* wideView = nullptr;
-    makeTarget(HostFormat::R16G16B16A16_Float, &wide, &wideView);
+    MakeTarget(&wide, &wideView, HostFormat::R16G16B16A16_Float);
     if (HasFatalFailure()) return;
     const float beyond[4] = {0, 0, 0, 2};
     context->ClearRenderTargetView(wideView, beyond);
     EXPECT_FALSE(context->KnownOpaque(wide)) << "a float target's alpha may be more than whole";
     EXPECT_FALSE(context->KnownOpaque(staging));
     for (HostObject* o : std::initializer_list<HostObject*>{wideView, wide, otherView, other}) o->Release();
+}
+
+// The device knows a texture white (every channel of every texel whole) from an upload of white
+// until something writes other pixels there: as the calls are kept, and once they are run.
+TEST_F(GLDeviceTest, KnowsATextureWhiteFromAWhiteUploadUntilItIsWritten) {
+    BindTriangle();
+    SetRasterizer(HostCull::None);
+    HostTexture2D* other = nullptr;
+    HostRenderTargetView* otherView = nullptr;
+    MakeTarget(&other, &otherView);
+    if (HasFatalFailure()) return;
+    const std::vector<uint32_t> white(kWidth * kHeight, 0xFFFFFFFFu);
+    std::vector<uint32_t> oneRedLess = white;
+    oneRedLess[5] = 0xFFFFFFFEu;
+    const HostBox corner{0, 0, 0, 2, 2, 1};
+    const float whiteClear[4] = {1, 1, 1, 1};
+    struct Case {
+        const char* name;
+        std::function<void()> after;  // after an upload of white
+        bool white;
+    };
+    const Case cases[] = {
+        {"Uploaded", [] {}, true},
+        {"UploadedAgainWithOneChannelLess",
+         [&] { context->UpdateSubresource(target, 0, nullptr, oneRedLess.data(), kWidth * 4, 0); }, false},
+        {"WhiteInPart", [&] { context->UpdateSubresource(target, 0, &corner, white.data(), kWidth * 4, 0); }, true},
+        {"OneChannelLessInPart",
+         [&] { context->UpdateSubresource(target, 0, &corner, oneRedLess.data() + 4, kWidth * 4, 0); }, false},
+        {"DrawnInto", [&] { context->Draw(3, 0); }, false},
+        {"ClearedWhite", [&] { context->ClearRenderTargetView(view, whiteClear); }, false},
+        {"CopiedInto", [&] { context->CopySubresourceRegion(target, 0, 0, 0, 0, other, 0, nullptr); }, false},
+        {"AnotherDrawnInto",
+         [&] {
+             context->OMSetRenderTargets(1, &otherView, nullptr);
+             context->Draw(3, 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        context->OMSetRenderTargets(1, &view, nullptr);
+        context->ClearRenderTargetView(view, kBlack);
+        EXPECT_FALSE(context->KnownWhite(target)) << c.name;
+        context->UpdateSubresource(target, 0, nullptr, white.data(), kWidth * 4, 0);
+        c.after();
+        EXPECT_EQ(context->KnownWhite(target), c.white) << c.name << ", kept";
+        context->Flush();
+        EXPECT_EQ(context->KnownWhite(target), c.white) << c.name << ", run";
+    }
+    // Made white, of one level of eight-bit channels only.
+    auto made = [&](HostFormat format, uint32_t levels) {
+        HostTexture2D* texture = nullptr;
+        const std::vector<uint32_t> bytes(kWidth * kHeight * 4, 0xFFFFFFFFu);
+        EXPECT_EQ(device->CreateTexture2D({kWidth, kHeight, levels, 1, format, 1, 0, HostUsage::Default,
+                                           HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, &texture),
+                  S_OK);
+        if (!texture) return false;
+        context->UpdateSubresource(texture, 0, nullptr, bytes.data(), kWidth * HostFormat_Size(format), 0);
+        context->Flush();
+        const bool known = context->KnownWhite(texture);
+        texture->Release();
+        return known;
+    };
+    EXPECT_TRUE(made(HostFormat::B8G8R8A8_UNorm, 1));
+    EXPECT_FALSE(made(HostFormat::R8G8B8A8_UNorm, 2)) << "the level below is not written";
+    EXPECT_FALSE(made(HostFormat::R32G32B32A32_Float, 1)) << "its bytes of all ones are no whole channels";
+    EXPECT_FALSE(context->KnownWhite(staging));
+    for (HostObject* o : std::initializer_list<HostObject*>{otherView, other}) o->Release();
 }
 
 // A clear again with the colour of the last one, whatever wrote the target in between, leaves
@@ -236,11 +306,8 @@ TEST_F(GLDeviceTest, AClearAgainOfTheSameColourClearsWhatWasWrittenSince) {
     SetRasterizer(HostCull::None);
     HostTexture2D* other = nullptr;
     HostRenderTargetView* otherView = nullptr;
-    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
-                                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                      nullptr, 0, &other),
-              S_OK);
-    ASSERT_EQ(device->CreateRenderTargetView(other, HostFormat::Unknown, &otherView), S_OK);
+    MakeTarget(&other, &otherView);
+    if (HasFatalFailure()) return;
     const std::vector<uint32_t> red(kWidth * kHeight, kRed);
     const HostBox corner{0, 0, 0, 2, 2, 1};
     const float blue[4] = {0, 0, 1, 1};
@@ -586,13 +653,6 @@ protected:
         MakeTarget(&target, &view);
         context->OMSetRenderTargets(1, &view, nullptr);
         context->ClearRenderTargetView(view, kBlueClear);
-    }
-    void MakeTarget(HostTexture2D** texture, HostRenderTargetView** targetView) {
-        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
-                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                          nullptr, 0, texture),
-                  S_OK);
-        ASSERT_EQ(device->CreateRenderTargetView(*texture, HostFormat::Unknown, targetView), S_OK);
     }
     // The target's pixels: `left` in the left half (x < kWidth / 2), `right` in the other.
     static std::vector<uint32_t> Halves(uint32_t left, uint32_t right) {

@@ -410,6 +410,7 @@ struct GLTexName {
     GLenum target = GL_TEXTURE_2D;
     bool spare = false;  // a render target of one level: kept for the next of its kind when let go
     bool opaque = false;  // every texel's alpha is whole: cleared, uploaded or copied so, not drawn on since
+    bool white = false;   // every channel of every texel is whole: uploaded so, not written since
     // The colour and view format of the last clear while nothing has written the pixels since:
     // the same clear again leaves them as they are.
     bool holdsClear = false;
@@ -427,8 +428,8 @@ struct GLTexName {
     bool clearHeldBack = false;
     // Its holders the engine has and has not let go: the texture, its views and aliases.
     uint32_t handles = 0;
-    // Any write but a clear: whether it leaves every alpha whole.
-    void Written(bool opaqueAfter);
+    // Any write but a clear: whether it leaves every alpha whole, and every channel.
+    void Written(bool opaqueAfter, bool whiteAfter = false);
     GLDeviceState::Spare kind{};
     ~GLTexName() {
         for (GLTexName*& target : state->drawTargets)
@@ -674,6 +675,7 @@ void GL_ClearTexture(GLDeviceState& s, GLTexName& t, GLuint fbo, HostFormat form
     t.madeBy.reset();
     t.version = ++s.writes;
     t.opaque = GL_ClearLeavesOpaque(colour, format);
+    t.white = false;
     t.holdsClear = true;
     std::memcpy(t.clearedTo, colour, sizeof t.clearedTo);
     t.clearedAs = format;
@@ -691,6 +693,7 @@ void GL_HoldBackClear(GLTexName& t, HostFormat format, const float colour[4]) {
     t.holdsClear = false;  // the pixels kept are not that clear's
     t.clearHeldBack = true;
     t.opaque = GL_ClearLeavesOpaque(colour, format);
+    t.white = false;
 }
 
 // The texture's pixels as its readers are to see them.
@@ -698,10 +701,11 @@ void GL_BeforeRead(GLDeviceState& s, GLTexName* t) {
     if (t && t->clearHeldBack) GL_ClearHeldBack(s, *t);
 }
 
-void GLTexName::Written(bool opaqueAfter) {
+void GLTexName::Written(bool opaqueAfter, bool whiteAfter) {
     // A write of part of the pixels goes over the clear held back.
     if (clearHeldBack) GL_ClearHeldBack(*state, *this);
     opaque = opaqueAfter;
+    white = whiteAfter;
     holdsClear = false;
     madeBy.reset();
     version = ++state->writes;
@@ -794,13 +798,15 @@ void GL_Upload(GLDeviceState& state, GLTextureObj& t, uint32_t level, const Host
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-// Whether every pixel of the rows has a whole alpha (rowPitch 0: tightly packed).
-bool GL_RowsOpaque(const void* data, uint32_t width, uint32_t height, uint32_t rowPitch) {
+// Whether every four-byte pixel of the rows has all the bytes `first` on whole (rowPitch 0: tightly
+// packed): from 3, the alpha; from 0, every channel.
+bool GL_RowsWhole(const void* data, uint32_t width, uint32_t height, uint32_t rowPitch, uint32_t first) {
     const auto* rows = static_cast<const uint8_t*>(data);
     const size_t pitch = rowPitch ? rowPitch : size_t{width} * 4;
     for (uint32_t y = 0; y < height; ++y, rows += pitch)
         for (uint32_t x = 0; x < width; ++x)
-            if (rows[size_t{x} * 4 + 3] != 0xFF) return false;
+            for (uint32_t b = first; b < 4; ++b)
+                if (rows[size_t{x} * 4 + b] != 0xFF) return false;
     return true;
 }
 
@@ -809,12 +815,21 @@ bool GL_OpacityFollowed(const GLTextureObj& t) {
     return t.desc.mipLevels == 1 && t.desc.sampleCount == 1 && GL_EightBitAlpha(t.desc.format);
 }
 
-// Whether a texture stays or becomes opaque by a write of the box: its opacity followed, opaque
-// already or written whole, and the written pixels opaque.
-bool GL_OpaqueAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch) {
+// Whether every texel of a texture has the bytes from `first` on whole after a write of the box
+// (GL_RowsWhole): its opacity followed, whole so before (`before`) or written whole, and the
+// written pixels so.
+bool GL_WholeAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch, bool before,
+                        uint32_t first) {
     const bool whole = box.left == 0 && box.top == 0 && box.right == t.desc.width && box.bottom == t.desc.height;
-    return GL_OpacityFollowed(t) && (whole || t.tex->opaque) &&
-           GL_RowsOpaque(data, box.right - box.left, box.bottom - box.top, rowPitch);
+    return GL_OpacityFollowed(t) && (whole || before) &&
+           GL_RowsWhole(data, box.right - box.left, box.bottom - box.top, rowPitch, first);
+}
+// Whether a texture stays or becomes opaque by a write of the box, and white.
+bool GL_OpaqueAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch) {
+    return GL_WholeAfterWrite(t, box, data, rowPitch, t.tex->opaque, 3);
+}
+bool GL_WhiteAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch) {
+    return GL_WholeAfterWrite(t, box, data, rowPitch, t.tex->white, 0);
 }
 
 class GLOutputObj final : public GLObject<IHostOutput> {
@@ -1099,7 +1114,8 @@ public:
         if (initialData && !multisample) {
             HostBox box{0, 0, 0, desc.width, desc.height, 1};
             GL_Upload(*state, *t, 0, box, initialData, rowPitch);
-            t->tex->Written(GL_OpaqueAfterWrite(*t, box, initialData, rowPitch));
+            t->tex->Written(GL_OpaqueAfterWrite(*t, box, initialData, rowPitch),
+                            GL_WhiteAfterWrite(*t, box, initialData, rowPitch));
         }
         *texture = t;
         return S_OK;
@@ -1659,7 +1675,8 @@ public:
         if (!t || !GL_UploadRegion(*t, subresource, box, &b)) return;
         const uint32_t w = t->LevelWidth(subresource);
         if (t->tex) {
-            t->tex->Written(subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch));
+            t->tex->Written(subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch),
+                            subresource == 0 && GL_WhiteAfterWrite(*t, b, data, rowPitch));
             const GLBackBufferWrite written(*state, t->tex.get());
             GL_Upload(*state, *t, subresource, b, data, rowPitch);
             return;
@@ -2100,6 +2117,10 @@ public:
         auto* t = dynamic_cast<GLTextureObj*>(texture);
         return t && t->tex && t->tex->opaque;
     }
+    bool KnownWhite(HostTexture2D* texture) override {
+        auto* t = dynamic_cast<GLTextureObj*>(texture);
+        return t && t->tex && t->tex->white;
+    }
 };
 
 // The pixels a resource names for kept work: a texture's (shared by its views and aliases), a
@@ -2212,10 +2233,9 @@ public:
         work.touched = {GL_PixelsOf(t)};
         work.writes = 1;
         if (t->tex) {
-            const bool whole = region.left == 0 && region.top == 0 && region.right == t->desc.width &&
-                               region.bottom == t->desc.height;
-            Predict(t->tex.get(), subresource == 0 && GL_OpacityFollowed(*t) && (whole || OpaqueNow(t->tex.get())) &&
-                                      GL_RowsOpaque(data, region.right - region.left, region.bottom - region.top, rowPitch));
+            GLTexName* tex = t->tex.get();
+            Predict(tex, subresource == 0 && GL_WholeAfterWrite(*t, region, data, rowPitch, OpaqueNow(tex), 3),
+                    subresource == 0 && GL_WholeAfterWrite(*t, region, data, rowPitch, WhiteNow(tex), 0));
         }
         work.run = [this, t, subresource, at, bytes, rowPitch, depthPitch] {
             plain->UpdateSubresource(t, subresource, at ? &*at : nullptr, bytes->data(), rowPitch, depthPitch);
@@ -2397,6 +2417,10 @@ public:
         auto* t = dynamic_cast<GLTextureObj*>(texture);
         return t && t->tex && OpaqueNow(t->tex.get());
     }
+    bool KnownWhite(HostTexture2D* texture) override {
+        auto* t = dynamic_cast<GLTextureObj*>(texture);
+        return t && t->tex && WhiteNow(t->tex.get());
+    }
 
     uint64_t Dropped() const { return state->kept->Dropped(); }
 
@@ -2424,12 +2448,18 @@ private:
     // kept, as the rules the plain context follows tell from the calls, else as it knows.
     bool OpaqueNow(const GLTexName* tex) {
         if (!state->kept->Writes(tex)) return tex->opaque;
-        const auto at = opaque_.find(tex);
-        return at != opaque_.end() && at->second;
+        const auto at = forecast_.find(tex);
+        return at != forecast_.end() && at->second.opaque;
+    }
+    // The same of every channel (the back buffer, whose presents are kept unforecast, is not known).
+    bool WhiteNow(const GLTexName* tex) {
+        if (!state->kept->Writes(tex)) return tex->white;
+        const auto at = forecast_.find(tex);
+        return !tex->swapChain && at != forecast_.end() && at->second.white;
     }
     // What a write about to be kept leaves (called before it is kept).
-    void Predict(KeptWork::Pixels pixels, bool opaque) {
-        if (pixels) opaque_[pixels] = opaque;
+    void Predict(KeptWork::Pixels pixels, bool opaque, bool white = false) {
+        if (pixels) forecast_[pixels] = {opaque, white};
     }
     // A draw into the targets: as GL_DrawLeavesOpaque, short of its check of coverage (not known).
     void PredictDrawn(const std::vector<KeptWork::Pixels>& written) {
@@ -2537,7 +2567,11 @@ private:
     PixelShaderObj* pixel_ = nullptr;
     HostBlendDesc blend_ = kDefaultBlend;
     uint32_t sampleMask_ = 0xFFFFFFFFu;
-    std::unordered_map<KeptWork::Pixels, bool> opaque_;  // per texture with kept writes
+    // What the kept writes leave, per texture with any.
+    struct Forecast {
+        bool opaque, white;
+    };
+    std::unordered_map<KeptWork::Pixels, Forecast> forecast_;
 };
 
 void GL_KeepLetGo(GLDeviceState& s, HostObject* object) {

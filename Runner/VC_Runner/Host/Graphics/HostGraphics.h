@@ -326,6 +326,9 @@ struct IHostContext : HostObject {
     // Whether every texel of the texture is known to have a whole alpha: it was cleared with one
     // and nothing has written it since. A device that does not follow this says false.
     virtual bool KnownOpaque(HostTexture2D*) { return false; }
+    // Whether every channel of every texel is known to be whole (white, opaque): it was uploaded
+    // so and nothing has written it since. A device that does not follow this says false.
+    virtual bool KnownWhite(HostTexture2D*) { return false; }
 };
 
 // ---- Creation ---------------------------------------------------------------------------------------

@@ -686,6 +686,19 @@ bool ViewportIsWhole(int32_t width, int32_t height) {
     return a[0] == 0 && a[1] == 0 && a[2] == width && a[3] == height;
 }
 
+// The draw's one target when it has 8 bits a channel (where a clear's colour and a drawn one are
+// the same bytes) and all of it is in the viewport: its view and size; null for any other.
+HostRenderTargetView* WholeEightBitTarget(int32_t* width, int32_t* height) {
+    const GRTexture* surface = nullptr;
+    if (!OnlyTarget(&surface)) return nullptr;
+    const GRTexture* target = surface ? surface : s_device.screenTarget;
+    HostRenderTargetView* view = surface ? surface->target : GR_D3D_ScreenTargetView();
+    if (!view || (target && target->format != 6)) return nullptr;
+    *width = target ? target->width : s_device.width;
+    *height = target ? target->height : s_device.height;
+    return ViewportIsWhole(*width, *height) ? view : nullptr;
+}
+
 }  // namespace
 
 bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertices, int32_t count) {
@@ -697,15 +710,9 @@ bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertice
     if (!CoversClipSquare(v) || !IsIdentity(Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION]) ||
         !WritesOpaqueColourAsIs(g_DeviceStateDesc))
         return false;
-    // The one target, 8 bits a channel (where the clear's colour and the drawn one are the same
-    // bytes), and all of it in the viewport.
-    const GRTexture* surface = nullptr;
-    if (!OnlyTarget(&surface)) return false;
-    const GRTexture* target = surface ? surface : s_device.screenTarget;
-    HostRenderTargetView* view = surface ? surface->target : GR_D3D_ScreenTargetView();
-    if (!view || (target && target->format != 6)) return false;
-    const int32_t width = target ? target->width : s_device.width, height = target ? target->height : s_device.height;
-    if (!ViewportIsWhole(width, height)) return false;
+    int32_t width = 0, height = 0;
+    HostRenderTargetView* view = WholeEightBitTarget(&width, &height);
+    if (!view) return false;
     float rgba[4];
     for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((v[0].colour >> (8 * c)) & 0xFF) / 255.0f;
     GR_D3D_Context->ClearRenderTargetView(view, rgba);
@@ -832,6 +839,81 @@ bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* tex
     const int* second = strip ? corner + 1 : corner + 3;
     if (!TileTarget(corner, second)) return false;
     GR_D3D_Context->CopySubresourceRegion(target->texture, 0, 0, 0, 0, texture->texture, 0, nullptr);
+    return true;
+}
+
+namespace {
+
+// How far past the target's edges a quad that erases it may reach, in pixels (a rectangle drawn
+// to the target's size ends a pixel and a hundredth past its far edges).
+constexpr float kEraseReach = 2.0f;
+
+// Whether the corners land on the corners of one upright rectangle that holds the whole target
+// and reaches at most kEraseReach past it, as two triangles tiling that rectangle: then every
+// pixel centre lies at least half a pixel inside it, and each one is drawn once.
+bool TilesPastTarget(const TexelVertex* v, int32_t count, const Matrix& m, int32_t width, int32_t height) {
+    Landing l[6];
+    float left = 0, right = 0, top = 0, bottom = 0;
+    for (int i = 0; i < count; ++i) {
+        l[i] = Land(v[i], m, width, height);
+        if (l[i].clipped || !std::isfinite(l[i].px) || !std::isfinite(l[i].py)) return false;
+        left = i == 0 ? l[i].px : std::min(left, l[i].px), right = i == 0 ? l[i].px : std::max(right, l[i].px);
+        top = i == 0 ? l[i].py : std::min(top, l[i].py), bottom = i == 0 ? l[i].py : std::max(bottom, l[i].py);
+    }
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (!(left <= 0 && top <= 0 && right >= w && bottom >= h && left >= -kEraseReach && top >= -kEraseReach &&
+          right <= w + kEraseReach && bottom <= h + kEraseReach))
+        return false;
+    int corner[6];
+    for (int i = 0; i < count; ++i) {
+        const bool atLeft = l[i].px == left, atRight = l[i].px == right, atTop = l[i].py == top, atBottom = l[i].py == bottom;
+        if ((!atLeft && !atRight) || (!atTop && !atBottom)) return false;
+        corner[i] = (atRight ? 1 : 0) | (atBottom ? 2 : 0);
+    }
+    return TileTarget(corner, count == 4 ? corner + 1 : corner + 3);
+}
+
+// Whether the state leaves nothing of the target where the source is white in every channel: no
+// test that could drop it, no fog that could tint it, every channel written, and blend factors
+// of none on the source and of none, or one minus the white source, on the target.
+bool ErasesUnderWhite(const DeviceStateDesc& d) {
+    if (!d.blendEnable || d.colourWriteMask != 15 || d.depthEnable || d.stencilEnable || d.fogEnable || d.cullMode != 0 ||
+        d.fillMode == 1 || d.fillMode == 2 || (d.alphaTestEnable && d.alphaRef >= 255) || g_BaseTextureStage != 0)
+        return false;
+    auto none = [](uint32_t b) {
+        return b == uint32_t(HostBlend::Zero) || b == uint32_t(HostBlend::InvSrcColor) || b == uint32_t(HostBlend::InvSrcAlpha);
+    };
+    return GR_D3D_MapBlend(d.srcBlend) == uint32_t(HostBlend::Zero) && none(GR_D3D_MapBlend(d.destBlend)) &&
+           GR_D3D_MapBlendAlpha(d.srcBlendAlpha) == uint32_t(HostBlend::Zero) && none(GR_D3D_MapBlendAlpha(d.destBlendAlpha));
+}
+
+}  // namespace
+
+bool GR_D3D_ClearInsteadOfErase(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
+                                int32_t count) {
+    const bool strip = prim == PRIM_TRIANGLESTRIP && count == 4, list = prim == PRIM_TRIANGLELIST && count == 6;
+    if ((!strip && !list) || format != VF_TEXTURED || !texture || !texture->texture || !GR_D3D_Context ||
+        !ErasesUnderWhite(g_DeviceStateDesc))
+        return false;
+    // Each pixel's source is the texel times the vertex colour, so white when both are: any read of
+    // a texture white throughout, with the device's wrap or clamp, is white.
+    const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
+    if (scripted && scripted->vertex && scripted->pixel && !Shader_CurrentProgramDrawsTintedTexel()) return false;
+    TexelVertex v[6];
+    std::memcpy(v, vertices, sizeof(TexelVertex) * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (v[i].colour != 0xFFFFFFFFu) return false;
+    // 8 bits a channel: what the blend leaves of the target under a source this near white rounds
+    // to nothing, as the clear's does (a float target could keep a trace, or an infinity).
+    int32_t width = 0, height = 0;
+    HostRenderTargetView* view = WholeEightBitTarget(&width, &height);
+    // (A surface drawn over itself reads what it writes: left as it is.)
+    if (!view || texture->target == view ||
+        !TilesPastTarget(v, count, Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION], width, height) ||
+        !GR_D3D_Context->KnownWhite(texture->texture))
+        return false;
+    static constexpr float kNothing[4] = {0, 0, 0, 0};
+    GR_D3D_Context->ClearRenderTargetView(view, kNothing);
     return true;
 }
 

@@ -122,6 +122,12 @@ bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertice
 // device takes a draw for less than a copy). False, having done nothing, for any other batch.
 bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
                               int32_t count);
+// A batch that draws white over all of the only target (8 bits a channel), with a texture the
+// device knows to be white throughout, under a blend that takes none of a white source and none
+// of the target, is done as a clear of it to nothing: the same pixels, and nothing drawn there
+// before is read. False, having done nothing, for any other batch.
+bool GR_D3D_ClearInsteadOfErase(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
+                                int32_t count);
 
 // The 2D view.
 struct ViewBounds { float left, top, right, bottom; };

@@ -153,6 +153,10 @@ void SubmitBatch() {
         ++s_batch.batches;
         return;
     }
+    if (!fan && GR_D3D_ClearInsteadOfErase(prim, s_batch.format, s_batch.texture, s_batch.staging, s_batch.count)) {
+        ++s_batch.batches;
+        return;
+    }
     const auto bytes = static_cast<uint32_t>(n * stride);
     DynamicBuffer* target = ChooseBuffer(bytes, stride);
     if (!target->buffer) return;
