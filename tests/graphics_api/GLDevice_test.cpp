@@ -1082,9 +1082,10 @@ TEST(GLTintedTexel, IsATexelAsReadAloneOrTimesAColourInput) {
 // A picture of the target's size drawn over it through a pixel stage of the texel times the vertex
 // colour, under blends, by quads that place each texel on its pixel or nearly, with colours white or
 // nearly, over a target just cleared or holding pixels of its own: the pixels are those its twin
-// draws (the same values, in a form the device does not read as a texel, so always drawn). Each is
-// drawn three times (seen, checked, as checked). A draw the device takes for a copy of an opaque
-// picture leaves the target known opaque, as the copy does.
+// draws (the same values, in a form the device does not read as a texel, so always drawn as it is),
+// whether the device copies the picture, draws its texels untinted or draws as asked. Each is drawn
+// three times (seen, checked, as checked). A draw the device takes for a copy of an opaque picture
+// leaves the target known opaque, as the copy does.
 TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
@@ -1160,6 +1161,7 @@ void main() { vec4 c = v_colour * texture(picture, v_uv); o_colour = c; }
         {"AnOpaquePictureAdded", true, adding},
         {"AnOpaquePictureInColourOnly", true, colourOnly},
         {"AColourOneShortInAlpha", true, normal, 0xFEFFFFFF},
+        {"ATranslucentPictureByAColourOneShort", false, normal, 0xFFFEFFFF},
         {"AColourOneShortInRed", true, unblended, 0xFFFFFFFE},
         {"AQuadOnePixelShort", true, normal, 0xFFFFFFFF, 1 - kPixelX},
         {"ATexelOver", true, normal, 0xFFFFFFFF, 1, kTexelU},

@@ -1666,18 +1666,24 @@ bool GL_DrawPlacesEveryTexel(GLDeviceState& s, const HostTintedTexel& t, const G
     return !drawn.empty();
 }
 
-// The texture the draw as the state stands copies whole into its one target, pixel for pixel and
-// byte for byte, so that a copy of it writes what the draw would; else null. The pixel stage gives
-// the texel as read, untinted where its colour is exactly one; the texture has the target's size
-// and format and is read by points; the blend writes the source as it is (unblended, replacing, or
-// keeping a source whose alpha is whole, as every texel of an opaque texture has); and every pixel
-// gets the texel at its own place with a colour of one (GL_DrawPlacesEveryTexel, checked once
-// the draw's geometry is seen again).
-GLTexName* GL_TextureCopiedByDraw(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
-                                  const GLDrawInputs* drawn) {
-    if (!s.pixel || !s.pixel->tintedTexel) return nullptr;
+// What a draw of texels at their places goes as: a copy of the texture, or a draw through a pixel
+// stage of the texel alone; neither (the draw as it is) when nothing is known.
+struct GLTexelDraw {
+    GLTexName* copied = nullptr;
+    GLuint untinted = 0;
+};
+
+// A draw as the state stands whose pixel stage gives the texel as read, untinted where its colour
+// is exactly one, of a texture of the target's size and format read by points, where every pixel
+// gets the texel at its own place with a colour of one (GL_DrawPlacesEveryTexel, checked once the
+// draw's geometry is seen again): it writes byte for byte what the texel alone does, and where
+// the blend writes the source as it is (unblended, replacing, or keeping a source whose alpha is
+// whole, as every texel of an opaque texture has) what a copy of the texture does.
+GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                           const GLDrawInputs* drawn) {
+    if (!s.pixel || !s.pixel->tintedTexel) return {};
     const HostTintedTexel& t = *s.pixel->tintedTexel;
-    if (t.unit >= kTrackedUnits) return nullptr;
+    if (t.unit >= kTrackedUnits) return {};
     GLTexName* texture = s.unitTextures[t.unit];
     const GLSamplerObj* sampler = s.unitSamplers[t.unit];
     const HostRenderTargetBlend& b = s.fixed.blend.target[0];
@@ -1687,23 +1693,29 @@ GLTexName* GL_TextureCopiedByDraw(GLDeviceState& s, const GLTexName& target, uin
         texture->levels != 1 || target.target != GL_TEXTURE_2D || target.levels != 1 ||
         texture->kind.format != target.kind.format || !GL_EightBitAlpha(target.kind.format) ||
         texture->kind.width != target.kind.width || texture->kind.height != target.kind.height ||
-        target.kind.width == 0 || b.writeMask != 15 || s.fixed.sampleMask != 0xFFFFFFFFu)
-        return nullptr;
-    if (b.blendEnable) {
-        if (!GL_BlendKeepsOpaqueSource(b)) return nullptr;
-        const bool byAlpha = b.srcBlend == HostBlend::SrcAlpha || b.srcBlendAlpha == HostBlend::SrcAlpha ||
-                             b.destBlend == HostBlend::InvSrcAlpha || b.destBlendAlpha == HostBlend::InvSrcAlpha;
-        if (byAlpha && !texture->opaque) return nullptr;
-    }
+        target.kind.width == 0)
+        return {};
+    const bool byAlpha = b.srcBlend == HostBlend::SrcAlpha || b.srcBlendAlpha == HostBlend::SrcAlpha ||
+                         b.destBlend == HostBlend::InvSrcAlpha || b.destBlendAlpha == HostBlend::InvSrcAlpha;
+    const bool copies = b.writeMask == 15 && s.fixed.sampleMask == 0xFFFFFFFFu &&
+                        (!b.blendEnable || (GL_BlendKeepsOpaqueSource(b) && (!byAlpha || texture->opaque)));
+    // An untinted draw that is no copy is drawn as it is.
+    if (!copies && t.colourLocation < 0) return {};
     GLDeviceState::PointCheck* seen =
         GL_GeometrySeen(s, t.unit, kCopyKeyMark | t.uvLocation << 8 | uint32_t(t.colourLocation + 1), texture->kind.width,
                         texture->kind.height, target, count, start, drawn);
-    if (!seen) return nullptr;
+    if (!seen) return {};
     if (!seen->checked) {
         seen->checked = true;
         seen->alike = GL_DrawPlacesEveryTexel(s, t, target, count, start);
     }
-    return seen->alike ? texture : nullptr;
+    if (!seen->alike) return {};
+    if (copies) return {texture, 0};
+    const std::string code = "#version 450 core\nlayout(location = " + std::to_string(t.uvLocation) +
+                             ") in vec2 uv;\nlayout(binding = " + std::to_string(t.unit) +
+                             ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n"
+                             "void main() { o_colour = texture(picture, uv); }\n";
+    return {nullptr, GL_CheckProgram(s, kCopyKeyMark << 1 | t.unit << 16 | t.uvLocation << 8, code)};
 }
 
 // The blend state of a null one: no blending, every channel written.
@@ -2169,8 +2181,9 @@ public:
             return;
         }
         ApplyVertexInput();
-        // A draw that writes its texture's texels as they are is that texture's copy.
-        const GLTexName* copied = only ? GL_TextureCopiedByDraw(s, *only, vertexCount, startVertex, inputs.get()) : nullptr;
+        // A draw that writes its texture's texels as they are is that texture's copy, or their draw untinted.
+        const GLTexelDraw texels = only ? GL_TexelDrawOf(s, *only, vertexCount, startVertex, inputs.get()) : GLTexelDraw{};
+        const GLTexName* copied = texels.copied;
         // A draw that writes every pixel makes the clear moot (the check of that draws aside).
         if (only && only->clearHeldBack) {
             if (copied || GL_DrawWritesWhole(s, *only, vertexCount, startVertex, inputs.get()))
@@ -2207,7 +2220,9 @@ public:
         // Unblended, the rasteriser leaves the target's pixels unread.
         const bool unblended = GL_BlendKeepsWholeSource(s);
         if (unblended) s.gl->glDisablei(GL_BLEND, 0);
+        if (texels.untinted) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, texels.untinted);
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+        if (texels.untinted) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
         if (unblended) s.gl->glEnablei(GL_BLEND, 0);
         for (size_t i = 0; i < points; ++i) GL_BindUnitSampler(s, pointUnits[i]);
         if (firstSinceClear) only->madeBy = std::move(inputs);
