@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DeviceTestShaders.h"
+#include "DirectX11/ShaderM.h"
 #include "HostGraphics.h"
 #include "HostShaderCode.h"
 
@@ -1075,6 +1076,196 @@ TEST(GLWholeAlpha, IsAnOutputWrittenLastAsVectorsEndingInOne) {
         {"CommentedAndSpaced", head + "void main() {\n  o_colour /* the grade */ = vec4( 1.0 ,1.0, 1.0 , 1.0 ) ; // whole\n}\n", true},
     };
     for (const Case& c : cases) EXPECT_EQ(HostShader_WholeAlpha(c.code.data(), c.code.size()), c.whole) << c.name;
+}
+
+// Pixel stages whose output is a texel as read, alone or times a colour input, and texts that
+// differ from one in one thing that changes what is drawn.
+TEST(GLTintedTexel, IsATexelAsReadAloneOrTimesAColourInput) {
+    const std::string head = "#version 450 core\nlayout(location = 0) in vec4 v_colour;\nlayout(location = 1) in vec2 v_uv;\n"
+                             "layout(binding = 2) uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n";
+    const std::string same = "vec4 same(vec4 c) {\n    return c;\n}\n";
+    const struct Case {
+        const char* name;
+        std::string code;
+        bool tinted;
+        HostTintedTexel expected;
+    } cases[] = {
+        {"Tinted", head + "void main() { o_colour = v_colour * texture(picture, v_uv); }\n", true, {2, 1, 0}},
+        {"TintedAfter", head + "void main() { o_colour = texture(picture , v_uv) * v_colour; }\n", true, {2, 1, 0}},
+        {"Alone", head + "void main() { o_colour = texture(picture, v_uv); }\n", true, {2, 1, -1}},
+        {"ThroughAFunctionOfItsArgument", head + same + "void main() { o_colour = same(same(v_colour * texture(picture, v_uv))); }\n",
+         true, {2, 1, 0}},
+        {"TheGamesCopy", GameShaderText("plain_copy.fsh"), true, {0, 1, 0}},
+        {"TheBuiltInTextured", Shader_DefaultPixelSource(DEFAULT_SHADER_TEXTURED, false, false), true, {0, 2, 0}},
+        {"TheBuiltInUncoloured", Shader_UncolouredTexturedPixelSource(), true, {0, 2, -1}},
+        {"TheBuiltInWithFog", Shader_DefaultPixelSource(DEFAULT_SHADER_TEXTURED, false, true), false, {}},
+        {"TheBuiltInWithTheAlphaTest", Shader_DefaultPixelSource(DEFAULT_SHADER_TEXTURED, true, false), false, {}},
+        {"AFunctionThatScales", head + "vec4 same(vec4 c) { return c * 0.5; }\nvoid main() { o_colour = same(texture(picture, v_uv)); }\n",
+         false, {}},
+        {"AFunctionOfTwo", head + "vec4 same(vec4 c, float k) { return c; }\nvoid main() { o_colour = same(texture(picture, v_uv), 1.0); }\n",
+         false, {}},
+        {"AFunctionDefinedTwice", head + same + "vec4 same(vec3 c) { return vec4(c, 0.0); }\nvoid main() { o_colour = same(texture(picture, v_uv)); }\n",
+         false, {}},
+        {"ASwizzle", head + "void main() { o_colour = texture(picture, v_uv).bgra; }\n", false, {}},
+        {"TintedByAChannel", head + "void main() { o_colour = texture(picture, v_uv) * v_colour.a; }\n", false, {}},
+        {"TintedByAUniform",
+         "#version 450 core\nlayout(std140, binding = 14) uniform Tint { vec4 v_colour; };\nlayout(location = 1) in vec2 v_uv;\n"
+         "layout(binding = 2) uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n"
+         "void main() { o_colour = v_colour * texture(picture, v_uv); }\n",
+         false, {}},
+        {"TintedTwice", head + "void main() { o_colour = v_colour * texture(picture, v_uv) * v_colour; }\n", false, {}},
+        {"ReadAtMovedCoordinates", head + "void main() { o_colour = texture(picture, v_uv * 2.0); }\n", false, {}},
+        {"InTwoStatements", head + "void main() { vec4 c = texture(picture, v_uv); o_colour = c; }\n", false, {}},
+        {"WrittenAgain", head + "void main() { o_colour = texture(picture, v_uv); o_colour.a = 1.0; }\n", false, {}},
+        {"Discarding", head + "void f() { discard; }\nvoid main() { o_colour = texture(picture, v_uv); }\n", false, {}},
+        {"ColourNotInterpolated",
+         "#version 450 core\nlayout(location = 0) flat in vec4 v_colour;\nlayout(location = 1) in vec2 v_uv;\n"
+         "layout(binding = 2) uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n"
+         "void main() { o_colour = v_colour * texture(picture, v_uv); }\n",
+         false, {}},
+        {"AMacro", "#define v_uv v_colour.xy\n" + head + "void main() { o_colour = texture(picture, v_uv); }\n", false, {}},
+        {"AnotherLocation",
+         "#version 450 core\nlayout(location = 1) in vec2 v_uv;\nlayout(binding = 2) uniform sampler2D picture;\n"
+         "layout(location = 1) out vec4 o_colour;\nvoid main() { o_colour = texture(picture, v_uv); }\n",
+         false, {}},
+    };
+    for (const Case& c : cases) {
+        HostTintedTexel got{99, 99, 99};
+        ASSERT_EQ(HostShader_TintedTexel(c.code.data(), c.code.size(), &got), c.tinted) << c.name;
+        if (!c.tinted) continue;
+        EXPECT_EQ(got.unit, c.expected.unit) << c.name;
+        EXPECT_EQ(got.uvLocation, c.expected.uvLocation) << c.name;
+        EXPECT_EQ(got.colourLocation, c.expected.colourLocation) << c.name;
+    }
+}
+
+// A picture of the target's size drawn over it through a pixel stage of the texel times the vertex
+// colour, under blends, by quads that place each texel on its pixel or nearly, with colours white or
+// nearly, over a target just cleared or holding pixels of its own: the pixels are those its twin
+// draws (the same values, in a form the device does not read as a texel, so always drawn as it is),
+// whether the device copies the picture, draws its texels untinted or draws as asked. Each is drawn
+// three times (seen, checked, as checked). A draw the device takes for a copy of an opaque picture
+// leaves the target known opaque, as the copy does.
+TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    static constexpr char kTwin[] = R"(#version 450 core
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 0) in vec4 v_colour;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { vec4 c = v_colour * texture(picture, v_uv); o_colour = c; }
+)";
+    std::vector<HostObject*> owned;
+    HostVertexShader* vertex = nullptr;
+    HostPixelShader* shaders[2] = {};
+    HostInputLayout* inputs = nullptr;
+    HostBuffer* vertices = nullptr;
+    HostSamplerState* linear = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(kTexelVertexShader, sizeof kTexelVertexShader, &vertex), S_OK);
+    owned.push_back(vertex);
+    ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &shaders[0]), S_OK);
+    owned.push_back(shaders[0]);
+    ASSERT_EQ(device->CreatePixelShader(kTwin, sizeof kTwin, &shaders[1]), S_OK);
+    owned.push_back(shaders[1]);
+    const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                             {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
+                                             {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 16, false, 0}};
+    ASSERT_EQ(device->CreateInputLayout(elements, 3, kTexelVertexShader, sizeof kTexelVertexShader, &inputs), S_OK);
+    owned.push_back(inputs);
+    ASSERT_EQ(device->CreateBuffer({4 * sizeof(TexelVertex), HostUsage::Default, HOST_BIND_VERTEX_BUFFER, 0}, nullptr, &vertices),
+              S_OK);
+    owned.push_back(vertices);
+    HostSamplerDesc sd{};
+    sd.filter = HostFilter::MinMagMipLinear;
+    sd.addressU = sd.addressV = sd.addressW = HostAddress::Clamp;
+    sd.maxLod = 1000;
+    ASSERT_EQ(device->CreateSamplerState(sd, &linear), S_OK);
+    owned.push_back(linear);
+    const uint32_t stride = sizeof(TexelVertex), offset = 0;
+    context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    context->IASetInputLayout(inputs);
+    context->VSSetShader(vertex);
+    context->OMSetRenderTargets(1, &view, nullptr);
+    std::vector<uint32_t> opaque(kWidth * kHeight), translucent(kWidth * kHeight), own(kWidth * kHeight);
+    for (uint32_t i = 0; i < opaque.size(); ++i) {
+        opaque[i] = i * 0x9E3779B1u | 0xFF000000u;
+        translucent[i] = i * 0x9E3779B1u;  // alphas of every kind
+        own[i] = (i + 7) * 0x85EBCA77u;
+    }
+    using B = HostBlend;
+    using Op = HostBlendOp;
+    const HostRenderTargetBlend normal{true, B::SrcAlpha, B::InvSrcAlpha, Op::Add, B::SrcAlpha, B::InvSrcAlpha, Op::Add, 15};
+    const HostRenderTargetBlend premultiplied{true, B::One, B::InvSrcAlpha, Op::Add, B::One, B::InvSrcAlpha, Op::Add, 15};
+    const HostRenderTargetBlend replacing{true, B::One, B::Zero, Op::Add, B::One, B::Zero, Op::Add, 15};
+    const HostRenderTargetBlend unblended{false, B::One, B::Zero, Op::Add, B::One, B::Zero, Op::Add, 15};
+    const HostRenderTargetBlend adding{true, B::SrcAlpha, B::One, Op::Add, B::SrcAlpha, B::One, Op::Add, 15};
+    HostRenderTargetBlend colourOnly = normal;
+    colourOnly.writeMask = 7;
+    constexpr float kPixelX = 2.0f / kWidth, kTexelU = 1.0f / kWidth;
+    const struct Case {
+        const char* name;
+        bool opaquePicture;
+        HostRenderTargetBlend blend;
+        uint32_t colour = 0xFFFFFFFF;
+        float right = 1, shiftU = 0;  // the quad's right edge; its coordinates moved across
+        bool flipped = false, linearRead = false;
+        bool copies = false;  // the target is known opaque after: it is the opaque picture's copy
+    } cases[] = {
+        {"AnOpaquePictureBlended", true, normal, 0xFFFFFFFF, 1, 0, false, false, true},
+        {"AnOpaquePicturePremultiplied", true, premultiplied, 0xFFFFFFFF, 1, 0, false, false, true},
+        {"AnOpaquePictureUnblended", true, unblended, 0xFFFFFFFF, 1, 0, false, false, true},
+        {"ATranslucentPictureBlended", false, normal},
+        {"ATranslucentPictureReplacing", false, replacing},
+        {"ATranslucentPictureUnblended", false, unblended},
+        {"AnOpaquePictureAdded", true, adding},
+        {"AnOpaquePictureInColourOnly", true, colourOnly},
+        {"AColourOneShortInAlpha", true, normal, 0xFEFFFFFF},
+        {"ATranslucentPictureByAColourOneShort", false, normal, 0xFFFEFFFF},
+        {"AColourOneShortInRed", true, unblended, 0xFFFFFFFE},
+        {"AQuadOnePixelShort", true, normal, 0xFFFFFFFF, 1 - kPixelX},
+        {"ATexelOver", true, normal, 0xFFFFFFFF, 1, kTexelU},
+        {"ThreeQuartersOfATexelOver", true, unblended, 0xFFFFFFFF, 1, 0.75f * kTexelU},
+        {"FlippedAcross", true, normal, 0xFFFFFFFF, 1, 0, true},
+        {"ReadLinearly", true, normal, 0xFFFFFFFF, 1, 0, false, true},
+    };
+    static constexpr float kClear[4] = {0.2f, 0.4f, 0.6f, 0.5f};
+    for (const Case& c : cases) {
+        HostBlendDesc d{};
+        d.target[0] = c.blend;
+        HostBlendState* blend = nullptr;
+        ASSERT_EQ(device->CreateBlendState(d, &blend), S_OK);
+        owned.push_back(blend);
+        context->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+        context->PSSetSamplers(0, 1, c.linearRead ? &linear : &sampler);
+        const float u0 = (c.flipped ? 1 : 0) + c.shiftU, u1 = (c.flipped ? 0 : 1) + c.shiftU;
+        const TexelVertex quad[] = {{-1, 1, 0.5f, c.colour, u0, 0},
+                               {c.right, 1, 0.5f, c.colour, u1, 0},
+                               {-1, -1, 0.5f, c.colour, u0, 1},
+                               {c.right, -1, 0.5f, c.colour, u1, 1}};
+        context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
+        context->UpdateSubresource(picture, 0, nullptr, (c.opaquePicture ? opaque : translucent).data(), kWidth * 4, 0);
+        for (const bool cleared : {true, false})
+            for (int time = 0; time < 3; ++time) {
+                std::vector<uint32_t> drawn[2];
+                bool known = false;
+                for (int pass = 0; pass < 2; ++pass) {
+                    if (cleared)
+                        context->ClearRenderTargetView(view, kClear);
+                    else
+                        context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
+                    context->PSSetShader(shaders[pass]);
+                    context->Draw(4, 0);
+                    drawn[pass] = ReadBack();
+                    if (pass == 0) known = context->KnownOpaque(target);
+                }
+                const std::string what = std::string(c.name) + (cleared ? ", over a clear" : ", over pixels") +
+                                         ", drawn " + std::to_string(time + 1) + " times";
+                EXPECT_EQ(drawn[0], drawn[1]) << what;
+                if (time == 2) EXPECT_EQ(known, c.copies) << what;
+            }
+    }
+    for (HostObject* o : owned) o->Release();
 }
 
 TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {

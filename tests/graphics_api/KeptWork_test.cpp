@@ -23,32 +23,6 @@ constexpr uint32_t kWidth = 16, kHeight = 8;
 constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0xFF00FF00, kBlue = 0xFFFF0000, kWhite = 0xFFFFFFFF;
 constexpr uint32_t kHalfWhite = 0x80FFFFFF;
 
-struct Vertex {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-
-constexpr char kVertexShader[] = R"(#version 450 core
-in vec3 in_POSITION0;
-in vec4 in_COLOR0;
-in vec2 in_TEXCOORD0;
-out gl_PerVertex { vec4 gl_Position; };
-layout(location = 0) out vec4 v_colour;
-layout(location = 1) out vec2 v_uv;
-void main() {
-    gl_Position = vec4(in_POSITION0, 1.0);
-    v_colour = in_COLOR0;
-    v_uv = in_TEXCOORD0;
-}
-)";
-constexpr char kPicturePixelShader[] = R"(#version 450 core
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 0) in vec4 v_colour;
-layout(location = 1) in vec2 v_uv;
-layout(location = 0) out vec4 o_colour;
-void main() { o_colour = v_colour * texture(picture, v_uv); }
-)";
 
 // One device with three surfaces, a swap chain's back buffer, a white picture, a ring of vertices
 // written as the engine writes them (a discard at its start, no-overwrite after) and a staging
@@ -81,12 +55,12 @@ public:
         device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Staging, 0,
                                  HOST_CPU_ACCESS_READ, 0},
                                 nullptr, 0, &staging_);
-        device->CreateVertexShader(kVertexShader, sizeof kVertexShader, &vs_);
-        device->CreatePixelShader(kPicturePixelShader, sizeof kPicturePixelShader, &ps_);
+        device->CreateVertexShader(kTexelVertexShader, sizeof kTexelVertexShader, &vs_);
+        device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &ps_);
         const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
                                                  {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
                                                  {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 16, false, 0}};
-        device->CreateInputLayout(elements, 3, kVertexShader, sizeof kVertexShader, &layout_);
+        device->CreateInputLayout(elements, 3, kTexelVertexShader, sizeof kTexelVertexShader, &layout_);
         device->CreateBuffer({kRingBytes, HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE}, nullptr, &ring_);
         HostSamplerDesc sd{};
         sd.filter = HostFilter::MinMagMipPoint;
@@ -105,7 +79,7 @@ public:
                                       &rasterizer_);
         context->OMSetDepthStencilState(depth_, 0);
         context->RSSetState(rasterizer_);
-        const uint32_t stride = sizeof(Vertex), offset = 0;
+        const uint32_t stride = sizeof(TexelVertex), offset = 0;
         context->IASetVertexBuffers(0, 1, &ring_, &stride, &offset);
         context->IASetInputLayout(layout_);
         context->IASetPrimitiveTopology(HostTopology::TriangleStrip);
@@ -134,7 +108,7 @@ public:
     // A quad from x = left to right (clip space) of the colour times `source`'s pixels (the white
     // picture by default) into the target, blended by alpha or not.
     void Quad(Surface target, uint32_t colour, float left, float right, bool blended, Surface source = Picture) {
-        const Vertex v[] = {{left, 1, 0.5f, colour, 0, 0}, {right, 1, 0.5f, colour, 1, 0},
+        const TexelVertex v[] = {{left, 1, 0.5f, colour, 0, 0}, {right, 1, 0.5f, colour, 1, 0},
                             {left, -1, 0.5f, colour, 0, 1}, {right, -1, 0.5f, colour, 1, 1}};
         if (ringOffset_ + sizeof v > kRingBytes) ringOffset_ = 0;
         HostMapped mapped{};
@@ -145,7 +119,7 @@ public:
         context->OMSetRenderTargets(1, &targets_[target], nullptr);
         context->PSSetShaderResources(0, 1, &views_[source]);
         context->OMSetBlendState(blended ? blend_ : nullptr, nullptr, 0xFFFFFFFFu);
-        context->Draw(4, ringOffset_ / sizeof(Vertex));
+        context->Draw(4, ringOffset_ / sizeof(TexelVertex));
         ringOffset_ += sizeof v;
         // Unbound, so the next draw may target what this one read.
         HostShaderView* none = nullptr;
@@ -200,7 +174,7 @@ public:
     }
 
 private:
-    static constexpr uint32_t kRingBytes = 8 * 4 * sizeof(Vertex);  // eight quads
+    static constexpr uint32_t kRingBytes = 8 * 4 * sizeof(TexelVertex);  // eight quads
 
     void MakeTexture(uint32_t bind, HostTexture2D** texture) {
         device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default, bind, 0, 0},

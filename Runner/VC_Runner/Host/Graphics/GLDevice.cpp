@@ -513,6 +513,7 @@ struct PixelShaderObj : GLObject<HostPixelShader> {
     GLProgramReads reads;
     std::vector<HostPlainSample> plainSamples;
     bool wholeAlpha = false;  // every pixel drawn gets a whole alpha (HostShader_WholeAlpha)
+    std::optional<HostTintedTexel> tintedTexel;  // it draws a texel as read, maybe tinted
     ~PixelShaderObj() override {
         if (state->pixel == this) state->pixel = nullptr;
         state->gl->glDeleteProgram(program);
@@ -1209,6 +1210,7 @@ public:
         s->reads = GL_ReadsOf(*state->gl, program);
         s->plainSamples = HostShader_PlainSamples(code, size);
         s->wholeAlpha = HostShader_WholeAlpha(code, size);
+        if (HostTintedTexel texel{}; HostShader_TintedTexel(code, size, &texel)) s->tintedTexel = texel;
         *out = s;
         return S_OK;
     }
@@ -1378,6 +1380,21 @@ void GL_RestoreAfterCheck(GLDeviceState& s) {
     GL_RestoreWriteMask(s);
 }
 
+// A texture of w x h whose texel at (x, y) is texel(x, y) (eight-bit RGBA in a word), for a check.
+template <class Texel>
+GLuint GL_BoardTexture(const HostGLFunctions& gl, GLsizei w, GLsizei h, Texel texel) {
+    std::vector<uint32_t> board(size_t(w) * size_t(h));
+    for (GLsizei y = 0; y < h; ++y)
+        for (GLsizei x = 0; x < w; ++x) board[size_t(y) * size_t(w) + size_t(x)] = texel(x, y);
+    GLuint texture = 0;
+    gl.glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    gl.glTextureStorage2D(texture, 1, GL_RGBA8, w, h);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.glTextureSubImage2D(texture, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, board.data());
+    return texture;
+}
+
 GLuint GL_TexelProgram(GLDeviceState& s, uint32_t unit, uint32_t location) {
     const std::string code = "#version 450 core\nlayout(location = " + std::to_string(location) +
                              ") in vec2 uv;\nlayout(binding = " + std::to_string(unit) +
@@ -1401,18 +1418,12 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
     // The check's textures are as large as the draw's; past a spare's worth the check is not made.
     if ((size_t(w) * size_t(h) + 2 * size_t(tw) * size_t(th)) * 4 > kMaxSpareBytes) return false;
     while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
-    std::vector<uint32_t> board(size_t(w) * size_t(h));
-    for (GLsizei y = 0; y < h; ++y)
-        for (GLsizei x = 0; x < w; ++x)
-            board[size_t(y) * size_t(w) + size_t(x)] = (x & 1 ? 0xFFu : 0) | (y & 1 ? 0xFF00u : 0) | 0xFF000000u;
-    GLuint textures[3];
-    gl.glCreateTextures(GL_TEXTURE_2D, 3, textures);
-    gl.glTextureStorage2D(textures[0], 1, GL_RGBA8, w, h);
+    GLuint textures[3] = {GL_BoardTexture(gl, w, h, [](GLsizei x, GLsizei y) {
+        return (x & 1 ? 0xFFu : 0) | (y & 1 ? 0xFF00u : 0) | 0xFF000000u;
+    })};
+    gl.glCreateTextures(GL_TEXTURE_2D, 2, textures + 1);
     gl.glTextureStorage2D(textures[1], 1, GL_RGBA8, tw, th);
     gl.glTextureStorage2D(textures[2], 1, GL_RGBA8, tw, th);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl.glTextureSubImage2D(textures[0], 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, board.data());
     std::vector<uint32_t> drawn[2];
     {
         GLClearScope unscissored(s);
@@ -1467,7 +1478,11 @@ GLDeviceState::PointCheck* GL_GeometrySeen(GLDeviceState& s, uint32_t unit, uint
     key->targetHeight = target.kind.height;
     auto seen = std::find_if(s.pointChecks.begin(), s.pointChecks.end(),
                              [&](const GLDeviceState::PointCheck& c) { return *c.key == *key; });
-    if (seen != s.pointChecks.end()) return &*seen;
+    // The latest seen last: a draw seen every frame outlasts one whose vertices change each frame.
+    if (seen != s.pointChecks.end()) {
+        std::rotate(seen, seen + 1, s.pointChecks.end());
+        return &s.pointChecks.back();
+    }
     if (s.pointChecks.size() >= kMaxPointChecks) s.pointChecks.erase(s.pointChecks.begin());
     s.pointChecks.push_back({std::move(key)});
     return nullptr;
@@ -1502,16 +1517,14 @@ GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t c
 // The unit and input a coverage check is keyed by: it reads none.
 constexpr uint32_t kCoverageKey = ~0u;
 
-// Whether the draw as the state stands writes every pixel of the target: drawn with the real
-// vertices, vertex stage and rasterising state (culling and scissor among it) through a pixel
-// stage that writes white, unblended, into a texture of the target's size cleared to nothing.
-bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start) {
+// The draw as the state stands, drawn with its real vertices, vertex stage and rasterising state
+// (culling and scissor among it) through the pixel stage `program`, unblended, into a texture of
+// the target's size cleared to nothing, and read back; empty when it could not be drawn.
+std::vector<uint32_t> GL_DrawAside(GLDeviceState& s, GLuint program, const GLTexName& target, uint32_t count,
+                                   uint32_t start) {
     const HostGLFunctions& gl = *s.gl;
-    const GLuint program = GL_CheckProgram(
-        s, kCoverageKey, "#version 450 core\nlayout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = vec4(1.0); }\n");
-    if (!program) return false;
     const GLsizei w = static_cast<GLsizei>(target.kind.width), h = static_cast<GLsizei>(target.kind.height);
-    if (size_t(w) * size_t(h) * 4 > kMaxSpareBytes) return false;
+    if (!program || size_t(w) * size_t(h) * 4 > kMaxSpareBytes) return {};
     while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
     GLuint scratch = 0;
     gl.glCreateTextures(GL_TEXTURE_2D, 1, &scratch);
@@ -1526,11 +1539,22 @@ bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, ui
     gl.glDisablei(GL_BLEND, 0);
     gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
     gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
-    const std::vector<uint32_t> drawn = GL_ReadScratch(gl, scratch, w, h);
+    std::vector<uint32_t> drawn = GL_ReadScratch(gl, scratch, w, h);
     GL_RestoreAfterCheck(s);
-    const bool made = gl.glGetError() == GL_NO_ERROR;
+    // Storage that could not be had reads as nothing: then nothing is known.
+    if (gl.glGetError() != GL_NO_ERROR) drawn.clear();
     gl.glDeleteTextures(1, &scratch);
-    return made && std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
+    return drawn;
+}
+
+// Whether the draw as the state stands writes every pixel of the target: drawn with the real
+// vertices, vertex stage and rasterising state (culling and scissor among it) through a pixel
+// stage that writes white, unblended, into a texture of the target's size cleared to nothing.
+bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start) {
+    const GLuint program = GL_CheckProgram(
+        s, kCoverageKey, "#version 450 core\nlayout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = vec4(1.0); }\n");
+    const std::vector<uint32_t> drawn = GL_DrawAside(s, program, target, count, start);
+    return !drawn.empty() && std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
 }
 
 // Whether the draw as the state stands covers every pixel of its one target, as checked once its
@@ -1546,19 +1570,22 @@ bool GL_Covers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32
     return seen->alike;
 }
 
+// Whether the blend writes a source whose alpha is whole as it is: added, the source by one or its
+// alpha, the target by none or one less that alpha.
+bool GL_BlendKeepsOpaqueSource(const HostRenderTargetBlend& b) {
+    auto onSource = [](HostBlend f) { return f == HostBlend::One || f == HostBlend::SrcAlpha; };
+    auto onTarget = [](HostBlend f) { return f == HostBlend::Zero || f == HostBlend::InvSrcAlpha; };
+    return b.blendOp == HostBlendOp::Add && b.blendOpAlpha == HostBlendOp::Add && onSource(b.srcBlend) &&
+           onSource(b.srcBlendAlpha) && onTarget(b.destBlend) && onTarget(b.destBlendAlpha);
+}
+
 // Whether the draw's blend writes its source as it is, so that unblended it writes the same: the
 // pixel stage gives whole alphas, the source takes a factor of one (or of that alpha) and the
 // target none (or one minus it), added, on the first target; its channels are fixed-point, so
 // they hold no infinity that a factor of none would make a NaN of.
 bool GL_BlendKeepsWholeSource(const GLDeviceState& s) {
     const HostRenderTargetBlend& b = s.fixed.blend.target[0];
-    if (!b.blendEnable || !s.pixel || !s.pixel->wholeAlpha || b.blendOp != HostBlendOp::Add ||
-        b.blendOpAlpha != HostBlendOp::Add)
-        return false;
-    auto onSource = [](HostBlend f) { return f == HostBlend::One || f == HostBlend::SrcAlpha; };
-    auto onTarget = [](HostBlend f) { return f == HostBlend::Zero || f == HostBlend::InvSrcAlpha; };
-    if (!onSource(b.srcBlend) || !onSource(b.srcBlendAlpha) || !onTarget(b.destBlend) || !onTarget(b.destBlendAlpha))
-        return false;
+    if (!b.blendEnable || !s.pixel || !s.pixel->wholeAlpha || !GL_BlendKeepsOpaqueSource(b)) return false;
     if (s.window.bound) return true;
     const GLTexName* t = s.drawTargets[0];
     if (!t) return false;
@@ -1612,6 +1639,99 @@ bool GL_DrawWritesWhole(GLDeviceState& s, const GLTexName& target, uint32_t coun
         target.kind.width == 0)
         return false;
     return GL_Covers(s, target, count, start, drawn);
+}
+
+// The unit and input a check of a texel copy is keyed by: the unit, and the inputs of the
+// coordinates and the colour (one past it; none: 0) with a mark of its own.
+constexpr uint32_t kCopyKeyMark = 1u << 24;
+
+// Whether the draw as the state stands puts at every pixel of the target the texel at the same
+// place of the unit's texture, untinted: drawn with the real vertices, vertex stage, rasterising
+// state and sampler through a pixel stage that gives the texel where the colour input is exactly
+// one and nothing elsewhere, over a texture of the texture's size where every texel differs, into
+// one of the target's size cleared to nothing. The sampler filters by points: each pixel gets one
+// texel whole, whichever it is.
+bool GL_DrawPlacesEveryTexel(GLDeviceState& s, const HostTintedTexel& t, const GLTexName& target, uint32_t count,
+                             uint32_t start) {
+    const HostGLFunctions& gl = *s.gl;
+    std::string code = "#version 450 core\nlayout(location = " + std::to_string(t.uvLocation) +
+                       ") in vec2 uv;\nlayout(binding = " + std::to_string(t.unit) +
+                       ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n";
+    std::string colour = "true";
+    if (t.colourLocation >= 0) {
+        code += "layout(location = " + std::to_string(t.colourLocation) + ") in vec4 colour;\n";
+        colour = "colour == vec4(1.0)";
+    }
+    code += "void main() { o_colour = " + colour + " ? texture(picture, uv) : vec4(0.0); }\n";
+    const GLuint program =
+        GL_CheckProgram(s, kCopyKeyMark | t.unit << 16 | t.uvLocation << 8 | uint32_t(t.colourLocation + 1), code);
+    const GLsizei w = static_cast<GLsizei>(target.kind.width), h = static_cast<GLsizei>(target.kind.height);
+    // Past 4096 a side the texels' places do not fit the board's channels.
+    if (!program || w > 4096 || h > 4096 || size_t(w) * size_t(h) * 8 > kMaxSpareBytes) return false;
+    const auto place = [](GLsizei x, GLsizei y) {
+        return uint32_t(x & 0xFF) | uint32_t(y & 0xFF) << 8 | uint32_t(x >> 8 | (y >> 8) << 4) << 16 | 0xFF000000u;
+    };
+    const GLuint board = GL_BoardTexture(gl, w, h, place);
+    gl.glBindTextureUnit(t.unit, board);
+    const std::vector<uint32_t> drawn = GL_DrawAside(s, program, target, count, start);
+    gl.glBindTextureUnit(t.unit, s.units[t.unit]);
+    gl.glDeleteTextures(1, &board);
+    for (GLsizei y = 0; y < h && !drawn.empty(); ++y)
+        for (GLsizei x = 0; x < w; ++x)
+            if (drawn[size_t(y) * size_t(w) + size_t(x)] != place(x, y)) return false;
+    return !drawn.empty();
+}
+
+// What a draw of texels at their places goes as: a copy of the texture, or a draw through a pixel
+// stage of the texel alone; neither (the draw as it is) when nothing is known.
+struct GLTexelDraw {
+    GLTexName* copied = nullptr;
+    GLuint untinted = 0;
+};
+
+// A draw as the state stands whose pixel stage gives the texel as read, untinted where its colour
+// is exactly one, of a texture of the target's size and format read by points, where every pixel
+// gets the texel at its own place with a colour of one (GL_DrawPlacesEveryTexel, checked once the
+// draw's geometry is seen again): it writes byte for byte what the texel alone does, and where
+// the blend writes the source as it is (unblended, replacing, or keeping a source whose alpha is
+// whole, as every texel of an opaque texture has) what a copy of the texture does.
+GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                           const GLDrawInputs* drawn) {
+    if (!s.pixel || !s.pixel->tintedTexel) return {};
+    const HostTintedTexel& t = *s.pixel->tintedTexel;
+    if (t.unit >= kTrackedUnits) return {};
+    GLTexName* texture = s.unitTextures[t.unit];
+    const GLSamplerObj* sampler = s.unitSamplers[t.unit];
+    const HostRenderTargetBlend& b = s.fixed.blend.target[0];
+    const uint32_t filter = sampler ? static_cast<uint32_t>(sampler->desc.filter) : 0;
+    if (!texture || !sampler || (filter & 0x14) || sampler->desc.filter == HostFilter::Anisotropic ||
+        texture == &target || texture->name == target.name || texture->swapChain || texture->target != GL_TEXTURE_2D ||
+        texture->levels != 1 || target.target != GL_TEXTURE_2D || target.levels != 1 ||
+        texture->kind.format != target.kind.format || !GL_EightBitAlpha(target.kind.format) ||
+        texture->kind.width != target.kind.width || texture->kind.height != target.kind.height ||
+        target.kind.width == 0)
+        return {};
+    const bool byAlpha = b.srcBlend == HostBlend::SrcAlpha || b.srcBlendAlpha == HostBlend::SrcAlpha ||
+                         b.destBlend == HostBlend::InvSrcAlpha || b.destBlendAlpha == HostBlend::InvSrcAlpha;
+    const bool copies = b.writeMask == 15 && s.fixed.sampleMask == 0xFFFFFFFFu &&
+                        (!b.blendEnable || (GL_BlendKeepsOpaqueSource(b) && (!byAlpha || texture->opaque)));
+    // An untinted draw that is no copy is drawn as it is.
+    if (!copies && t.colourLocation < 0) return {};
+    GLDeviceState::PointCheck* seen =
+        GL_GeometrySeen(s, t.unit, kCopyKeyMark | t.uvLocation << 8 | uint32_t(t.colourLocation + 1), texture->kind.width,
+                        texture->kind.height, target, count, start, drawn);
+    if (!seen) return {};
+    if (!seen->checked) {
+        seen->checked = true;
+        seen->alike = GL_DrawPlacesEveryTexel(s, t, target, count, start);
+    }
+    if (!seen->alike) return {};
+    if (copies) return {texture, 0};
+    const std::string code = "#version 450 core\nlayout(location = " + std::to_string(t.uvLocation) +
+                             ") in vec2 uv;\nlayout(binding = " + std::to_string(t.unit) +
+                             ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n"
+                             "void main() { o_colour = texture(picture, uv); }\n";
+    return {nullptr, GL_CheckProgram(s, kCopyKeyMark << 1 | t.unit << 16 | t.uvLocation << 8, code)};
 }
 
 // The blend state of a null one: no blending, every channel written.
@@ -2078,21 +2198,31 @@ public:
             return;
         }
         ApplyVertexInput();
+        // A draw that writes its texture's texels as they are is that texture's copy, or their draw untinted.
+        const GLTexelDraw texels = only ? GL_TexelDrawOf(s, *only, vertexCount, startVertex, inputs.get()) : GLTexelDraw{};
+        const GLTexName* copied = texels.copied;
         // A draw that writes every pixel makes the clear moot (the check of that draws aside).
         if (only && only->clearHeldBack) {
-            if (GL_DrawWritesWhole(s, *only, vertexCount, startVertex, inputs.get()))
+            if (copied || GL_DrawWritesWhole(s, *only, vertexCount, startVertex, inputs.get()))
                 GL_DropHeldBackClear(*only);
             else
                 GL_ClearHeldBack(s, *only);
         }
         const bool firstSinceClear = only && only->holdsClear;
-        const bool opaqueAfter = only && GL_DrawLeavesOpaque(s, *only, vertexCount, startVertex, inputs.get());
+        const bool opaqueAfter =
+            only && (copied ? copied->opaque : GL_DrawLeavesOpaque(s, *only, vertexCount, startVertex, inputs.get()));
         if (state->window.bound) {
             state->window.copiesAgree = false;
             state->window.texture->Written(false);
         } else {
             for (GLTexName* target : state->drawTargets)
                 if (target) target->Written(target == only && opaqueAfter);
+        }
+        if (copied) {
+            const GLsizei w = static_cast<GLsizei>(only->kind.width), h = static_cast<GLsizei>(only->kind.height);
+            s.gl->glCopyImageSubData(copied->name, GL_TEXTURE_2D, 0, 0, 0, 0, only->name, GL_TEXTURE_2D, 0, 0, 0, 0, w, h, 1);
+            if (firstSinceClear) only->madeBy = std::move(inputs);
+            return;
         }
         // Units whose linear filter reads what a point filter would in this draw take the cheaper.
         uint32_t pointUnits[4];
@@ -2107,7 +2237,9 @@ public:
         // Unblended, the rasteriser leaves the target's pixels unread.
         const bool unblended = GL_BlendKeepsWholeSource(s);
         if (unblended) s.gl->glDisablei(GL_BLEND, 0);
+        if (texels.untinted) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, texels.untinted);
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+        if (texels.untinted) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
         if (unblended) s.gl->glEnablei(GL_BLEND, 0);
         for (size_t i = 0; i < points; ++i) GL_BindUnitSampler(s, pointUnits[i]);
         if (firstSinceClear) only->madeBy = std::move(inputs);

@@ -136,15 +136,16 @@ std::vector<size_t> Endings(std::string_view text, std::string_view name) {
     return at;
 }
 
-// The location of the input vec2 `uv` when it is declared once, so, and nothing else declares a
-// vec2 of its name.
-bool InputLocation(std::string_view text, std::string_view uv, uint32_t* location) {
-    constexpr std::string_view kOpen = "layout(location=", kType = ")invec2";
+// The location of the input `uv` of the type ("vec2") when it is declared once, so, and nothing
+// else declares one of its name and type.
+bool InputLocation(std::string_view text, std::string_view uv, uint32_t* location, std::string_view type = "vec2") {
+    constexpr std::string_view kOpen = "layout(location=";
+    const std::string kType = ")in" + std::string(type);
     bool found = false;
     for (const size_t at : Endings(text, uv)) {
         if (at == 0 || !ShaderIdentChar(text[at - 1])) continue;  // a use
         if (at < kType.size() || text.substr(at - kType.size(), kType.size()) != kType) {
-            if (at >= 4 && text.substr(at - 4, 4) == "vec2") return false;  // another of that name
+            if (at >= type.size() && text.substr(at - type.size(), type.size()) == type) return false;  // another of that name
             continue;
         }
         const size_t typeAt = at - kType.size(), open = text.rfind(kOpen, typeAt);
@@ -289,4 +290,99 @@ bool HostShader_WholeAlpha(const void* code, size_t size) {
         text.find(';', value) != end || std::string_view(text).substr(body, at - body).find("return") != std::string::npos)
         return false;
     return WholeAlphaProduct(std::string_view(text).substr(value, end - value));
+}
+
+namespace {
+
+// The unit of the sampler2D `name` when it is declared once, as layout(binding = N) uniform.
+bool SamplerUnit(std::string_view text, std::string_view name, uint32_t* unit) {
+    constexpr std::string_view kOpen = "layout(binding=", kType = ")uniformsampler2D";
+    bool found = false;
+    for (const size_t at : Endings(text, name)) {
+        if (at < kType.size() || text.compare(at - kType.size(), kType.size(), kType) != 0) continue;
+        const size_t typeAt = at - kType.size(), open = text.rfind(kOpen, typeAt);
+        size_t end = 0;
+        if (found || open == std::string_view::npos || !NumberAt(text, open + kOpen.size(), unit, &end) ||
+            end != typeAt || text.compare(at + name.size(), 1, ";") != 0)
+            return false;
+        found = true;
+    }
+    return found;
+}
+
+// Whether `name` is a function defined once, as vec4 name(vec4 x) { return x; }.
+bool ReturnsItsArgument(std::string_view text, std::string_view name) {
+    size_t definitions = 0;
+    bool identity = false;
+    for (const size_t at : Endings(text, name)) {
+        const size_t after = at + name.size();
+        if (at < 4 || text.compare(at - 4, 4, "vec4") != 0 || text.compare(after, 1, "(") != 0) continue;
+        ++definitions;  // a definition of a function of that name (or a declaration)
+        const std::string_view parameter = text.compare(after + 1, 4, "vec4") == 0 ? IdentifierAt(text, after + 5) : "";
+        const std::string body = "){return" + std::string(parameter) + ";}";
+        identity = !parameter.empty() && text.compare(after + 5 + parameter.size(), body.size(), body) == 0;
+    }
+    return definitions == 1 && identity;
+}
+
+}  // namespace
+
+bool HostShader_TintedTexel(const void* code, size_t size, HostTintedTexel* texel) {
+    if (!code) return false;
+    const std::string text = Squeezed(std::string_view(static_cast<const char*>(code), size));
+    constexpr std::string_view kDecl = "layout(location=0)outvec4", kMain = "voidmain(){", kRead = "texture(";
+    const size_t declAt = text.find(kDecl), mainAt = text.find(kMain);
+    if (text.empty() || declAt == std::string::npos || text.find(kDecl, declAt + 1) != std::string::npos ||
+        mainAt == std::string::npos || text.find(kMain, mainAt + 1) != std::string::npos || !Endings(text, "discard").empty() ||
+        text.find("vec4texture(") != std::string::npos)
+        return false;
+    const size_t declared = declAt + kDecl.size();
+    const std::string_view output = IdentifierAt(text, declared);
+    // main, last, is O = E; and the output is mentioned nowhere else.
+    const size_t body = mainAt + kMain.size();
+    if (output.empty() || text.compare(declared + output.size(), 1, ";") != 0 || Endings(text, output).size() != 2 ||
+        text.compare(body, output.size() + 1, std::string(output) + "=") != 0 || text.size() < body + output.size() + 3 ||
+        text.compare(text.size() - 2, 2, ";}") != 0)
+        return false;
+    std::string_view e = std::string_view(text).substr(body + output.size() + 1, text.size() - 2 - body - output.size() - 1);
+    if (e.find_first_of(";{}") != std::string_view::npos) return false;
+    // Functions that return their argument as it is, taken off.
+    for (std::string_view f = IdentifierAt(e, 0); !f.empty() && f != "texture" && e.size() > f.size() + 2 &&
+                                                  e[f.size()] == '(' && e.back() == ')';
+         f = IdentifierAt(e, 0)) {
+        const std::string_view inner = e.substr(f.size() + 1, e.size() - f.size() - 2);
+        int depth = 0;
+        for (const char c : inner) {
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            if (depth < 0 || (depth == 0 && c == ',')) return false;
+        }
+        if (depth != 0 || !ReturnsItsArgument(text, f)) return false;
+        e = inner;
+    }
+    // The colour, one factor of two, on either side; the read, texture(T,U) whole.
+    std::string_view colour;
+    if (e.compare(0, kRead.size(), kRead) != 0) {
+        colour = IdentifierAt(e, 0);
+        if (colour.empty() || e.compare(colour.size(), 1, "*") != 0) return false;
+        e.remove_prefix(colour.size() + 1);
+    }
+    const std::string_view sampler = IdentifierAt(e, kRead.size());
+    const size_t comma = kRead.size() + sampler.size();
+    if (e.compare(0, kRead.size(), kRead) != 0 || sampler.empty() || e.compare(comma, 1, ",") != 0) return false;
+    const std::string_view uv = IdentifierAt(e, comma + 1);
+    const size_t close = comma + 1 + uv.size();
+    if (uv.empty() || e.compare(close, 1, ")") != 0) return false;
+    if (close + 1 < e.size()) {
+        if (!colour.empty() || e[close + 1] != '*') return false;
+        colour = e.substr(close + 2);
+        if (colour.empty() || IdentifierAt(colour, 0) != colour) return false;
+    }
+    HostTintedTexel found{0, 0, -1};
+    uint32_t colourLocation = 0;
+    if (!SamplerUnit(text, sampler, &found.unit) || !InputLocation(text, uv, &found.uvLocation) ||
+        (!colour.empty() && !InputLocation(text, colour, &colourLocation, "vec4")))
+        return false;
+    if (!colour.empty()) found.colourLocation = static_cast<int32_t>(colourLocation);
+    *texel = found;
+    return true;
 }

@@ -38,3 +38,16 @@ std::vector<HostPlainSample> HostShader_PlainSamples(const void* code, size_t si
 // is written once, as main's last statement at its own level, a product of four-vectors each
 // built with 1.0 last; nothing discards, and no directive but the version can change a word.
 bool HostShader_WholeAlpha(const void* code, size_t size);
+
+// A pixel shader whose one output is a texel as it is read, alone or times a colour input: its
+// main is the one statement O = E, E being texture(T, U), C * texture(T, U) or texture(T, U) * C
+// (maybe passed through functions that return their one four-vector argument as it is), T the
+// sampler at `unit`, U the input vec2 at `uvLocation`, C the input vec4 at `colourLocation`.
+struct HostTintedTexel {
+    uint32_t unit;
+    uint32_t uvLocation;
+    int32_t colourLocation;  // -1: no colour
+};
+
+// False for any other shader (and one with a directive other than its version).
+bool HostShader_TintedTexel(const void* code, size_t size, HostTintedTexel* texel);
