@@ -1107,6 +1107,8 @@ TEST(GLTintedTexel, IsATexelAsReadAloneOrTimesAColourInput) {
         {"AFunctionDefinedTwice", head + same + "vec4 same(vec3 c) { return vec4(c, 0.0); }\nvoid main() { o_colour = same(texture(picture, v_uv)); }\n",
          false, {}},
         {"ASwizzle", head + "void main() { o_colour = texture(picture, v_uv).bgra; }\n", false, {}},
+        {"AColourTimesAShortName", head + "void main() { o_colour = v_colour * tint; }\n", false, {}},
+        {"AShortName", head + "void main() { o_colour = tint; }\n", false, {}},
         {"TintedByAChannel", head + "void main() { o_colour = texture(picture, v_uv) * v_colour.a; }\n", false, {}},
         {"TintedByAUniform",
          "#version 450 core\nlayout(std140, binding = 14) uniform Tint { vec4 v_colour; };\nlayout(location = 1) in vec2 v_uv;\n"

@@ -110,8 +110,9 @@ std::string Squeezed(std::string_view code) {
     return out;
 }
 
-// The identifier that starts at `at` (empty for none).
+// The identifier that starts at `at` (empty for none, and past the text's end).
 std::string_view IdentifierAt(std::string_view text, size_t at) {
+    if (at >= text.size()) return {};
     size_t end = at;
     while (end < text.size() && ShaderIdentChar(text[end])) ++end;
     return text.substr(at, end - at);
