@@ -1351,12 +1351,13 @@ struct GLPointKey {
 // is; one never repeated costs no check.
 constexpr size_t kMaxPointChecks = 16;
 
-// The program that draws the texels the unit's texture gives at the input's coordinates. The
-// branch no pixel takes keeps it a general shader, as the shaders it stands for are.
-// The pixel stage of a check the device makes, by its key: built at its first use, kept after.
-GLuint GL_CheckProgram(GLDeviceState& s, uint32_t key, const std::string& code) {
+// A pixel stage the device makes (for a check, or to draw in a draw's place), by its key: its text
+// made (makeCode()) and built at its first use, kept after; a draw asks for it every frame.
+template <class MakeCode>
+GLuint GL_CheckProgram(GLDeviceState& s, uint32_t key, MakeCode makeCode) {
     for (const auto& [k, program] : s.texelPrograms)
         if (k == key) return program;
+    const std::string code = makeCode();
     const GLuint program = GL_BuildProgram(s, GL_FRAGMENT_SHADER, code.c_str(), code.size(), nullptr);
     s.texelPrograms.emplace_back(key, program);
     return program;
@@ -1395,13 +1396,21 @@ GLuint GL_BoardTexture(const HostGLFunctions& gl, GLsizei w, GLsizei h, Texel te
     return texture;
 }
 
+// The declarations of a pixel stage that reads the unit's texture (picture) at the coordinates of
+// the input (uv) into its one output (o_colour).
+std::string GL_TexelStageHead(uint32_t unit, uint32_t uvLocation) {
+    return "#version 450 core\nlayout(location = " + std::to_string(uvLocation) + ") in vec2 uv;\nlayout(binding = " +
+           std::to_string(unit) + ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n";
+}
+
+// The program that draws the texels the unit's texture gives at the input's coordinates. The
+// branch no pixel takes keeps it a general shader, as the shaders it stands for are.
 GLuint GL_TexelProgram(GLDeviceState& s, uint32_t unit, uint32_t location) {
-    const std::string code = "#version 450 core\nlayout(location = " + std::to_string(location) +
-                             ") in vec2 uv;\nlayout(binding = " + std::to_string(unit) +
-                             ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n"
-                             "void main() {\n    o_colour = texture(picture, uv);\n"
-                             "    if (gl_FragCoord.x < 0.0) o_colour = vec4(0.5);\n}\n";
-    return GL_CheckProgram(s, unit << 16 | location, code);
+    return GL_CheckProgram(s, unit << 16 | location, [&] {
+        return GL_TexelStageHead(unit, location) +
+               "void main() {\n    o_colour = texture(picture, uv);\n"
+               "    if (gl_FragCoord.x < 0.0) o_colour = vec4(0.5);\n}\n";
+    });
 }
 
 // Whether the draw as the state stands reads the same texels of the unit through its linear
@@ -1551,8 +1560,9 @@ std::vector<uint32_t> GL_DrawAside(GLDeviceState& s, GLuint program, const GLTex
 // vertices, vertex stage and rasterising state (culling and scissor among it) through a pixel
 // stage that writes white, unblended, into a texture of the target's size cleared to nothing.
 bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start) {
-    const GLuint program = GL_CheckProgram(
-        s, kCoverageKey, "#version 450 core\nlayout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = vec4(1.0); }\n");
+    const GLuint program = GL_CheckProgram(s, kCoverageKey, [] {
+        return std::string("#version 450 core\nlayout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = vec4(1.0); }\n");
+    });
     const std::vector<uint32_t> drawn = GL_DrawAside(s, program, target, count, start);
     return !drawn.empty() && std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
 }
@@ -1599,9 +1609,6 @@ bool GL_BlendKeepsWholeSource(const GLDeviceState& s) {
     }
 }
 
-// Whether every alpha of the draw's one target is whole after the draw: the pixel stage gives
-// whole alphas and the blend keeps them (or it writes no alpha), over a target opaque already or
-// one the draw covers whole.
 // What a draw's state alone tells of its one target's alphas after it: nothing (not known
 // opaque), that they stay as they were (alpha not written), or that they are whole where it draws.
 enum class GLAlphasAfter { NotKnown, AsBefore, WholeWhereDrawn };
@@ -1618,6 +1625,9 @@ GLAlphasAfter GL_AlphasAfterDraw(const GLTexName& target, const HostRenderTarget
                                                                              : GLAlphasAfter::NotKnown;
 }
 
+// Whether every alpha of the draw's one target is whole after the draw: the pixel stage gives
+// whole alphas and the blend keeps them (or it writes no alpha), over a target opaque already or
+// one the draw covers whole.
 bool GL_DrawLeavesOpaque(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
                          const GLDrawInputs* drawn) {
     switch (GL_AlphasAfterDraw(target, s.fixed.blend.target[0], s.pixel, s.fixed.sampleMask)) {
@@ -1654,17 +1664,15 @@ constexpr uint32_t kCopyKeyMark = 1u << 24;
 bool GL_DrawPlacesEveryTexel(GLDeviceState& s, const HostTintedTexel& t, const GLTexName& target, uint32_t count,
                              uint32_t start) {
     const HostGLFunctions& gl = *s.gl;
-    std::string code = "#version 450 core\nlayout(location = " + std::to_string(t.uvLocation) +
-                       ") in vec2 uv;\nlayout(binding = " + std::to_string(t.unit) +
-                       ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n";
-    std::string colour = "true";
-    if (t.colourLocation >= 0) {
-        code += "layout(location = " + std::to_string(t.colourLocation) + ") in vec4 colour;\n";
-        colour = "colour == vec4(1.0)";
-    }
-    code += "void main() { o_colour = " + colour + " ? texture(picture, uv) : vec4(0.0); }\n";
     const GLuint program =
-        GL_CheckProgram(s, kCopyKeyMark | t.unit << 16 | t.uvLocation << 8 | uint32_t(t.colourLocation + 1), code);
+        GL_CheckProgram(s, kCopyKeyMark | t.unit << 16 | t.uvLocation << 8 | uint32_t(t.colourLocation + 1), [&] {
+            std::string code = GL_TexelStageHead(t.unit, t.uvLocation), colour = "true";
+            if (t.colourLocation >= 0) {
+                code += "layout(location = " + std::to_string(t.colourLocation) + ") in vec4 colour;\n";
+                colour = "colour == vec4(1.0)";
+            }
+            return code + "void main() { o_colour = " + colour + " ? texture(picture, uv) : vec4(0.0); }\n";
+        });
     const GLsizei w = static_cast<GLsizei>(target.kind.width), h = static_cast<GLsizei>(target.kind.height);
     // Past 4096 a side the texels' places do not fit the board's channels.
     if (!program || w > 4096 || h > 4096 || size_t(w) * size_t(h) * 8 > kMaxSpareBytes) return false;
@@ -1727,11 +1735,9 @@ GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t c
     }
     if (!seen->alike) return {};
     if (copies) return {texture, 0};
-    const std::string code = "#version 450 core\nlayout(location = " + std::to_string(t.uvLocation) +
-                             ") in vec2 uv;\nlayout(binding = " + std::to_string(t.unit) +
-                             ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n"
-                             "void main() { o_colour = texture(picture, uv); }\n";
-    return {nullptr, GL_CheckProgram(s, kCopyKeyMark << 1 | t.unit << 16 | t.uvLocation << 8, code)};
+    return {nullptr, GL_CheckProgram(s, kCopyKeyMark << 1 | t.unit << 16 | t.uvLocation << 8, [&] {
+                return GL_TexelStageHead(t.unit, t.uvLocation) + "void main() { o_colour = texture(picture, uv); }\n";
+            })};
 }
 
 // The blend state of a null one: no blending, every channel written.

@@ -137,26 +137,31 @@ std::vector<size_t> Endings(std::string_view text, std::string_view name) {
     return at;
 }
 
-// The location of the input `uv` of the type ("vec2") when it is declared once, so, and nothing
-// else declares one of its name and type.
-bool InputLocation(std::string_view text, std::string_view uv, uint32_t* location, std::string_view type = "vec2") {
-    constexpr std::string_view kOpen = "layout(location=";
-    const std::string kType = ")in" + std::string(type);
+// The number N of `name` declared once as `open`N`declared`name; (squeezed: "layout(location=",
+// ")invec2"), and, where `type` is given, nothing else declaring one of that name and type.
+bool DeclaredNumber(std::string_view text, std::string_view name, std::string_view open, std::string_view declared,
+                    std::string_view type, uint32_t* value) {
     bool found = false;
-    for (const size_t at : Endings(text, uv)) {
-        if (at == 0 || !ShaderIdentChar(text[at - 1])) continue;  // a use
-        if (at < kType.size() || text.substr(at - kType.size(), kType.size()) != kType) {
-            if (at >= type.size() && text.substr(at - type.size(), type.size()) == type) return false;  // another of that name
-            continue;
+    for (const size_t at : Endings(text, name)) {
+        if (at < declared.size() || text.compare(at - declared.size(), declared.size(), declared) != 0) {
+            if (!type.empty() && at >= type.size() && text.compare(at - type.size(), type.size(), type) == 0)
+                return false;  // another of that name
+            continue;  // a use
         }
-        const size_t typeAt = at - kType.size(), open = text.rfind(kOpen, typeAt);
+        const size_t typeAt = at - declared.size(), openAt = text.rfind(open, typeAt);
         size_t end = 0;
-        if (found || open == std::string_view::npos || !NumberAt(text, open + kOpen.size(), location, &end) ||
-            end != typeAt || text.substr(at + uv.size(), 1) != ";")
+        if (found || openAt == std::string_view::npos || !NumberAt(text, openAt + open.size(), value, &end) ||
+            end != typeAt || text.compare(at + name.size(), 1, ";") != 0)
             return false;
         found = true;
     }
     return found;
+}
+
+// The location of the input `uv` of the type ("vec2") when it is declared once, so, and nothing
+// else declares one of its name and type.
+bool InputLocation(std::string_view text, std::string_view uv, uint32_t* location, std::string_view type = "vec2") {
+    return DeclaredNumber(text, uv, "layout(location=", ")in" + std::string(type), type, location);
 }
 
 }  // namespace
@@ -297,18 +302,7 @@ namespace {
 
 // The unit of the sampler2D `name` when it is declared once, as layout(binding = N) uniform.
 bool SamplerUnit(std::string_view text, std::string_view name, uint32_t* unit) {
-    constexpr std::string_view kOpen = "layout(binding=", kType = ")uniformsampler2D";
-    bool found = false;
-    for (const size_t at : Endings(text, name)) {
-        if (at < kType.size() || text.compare(at - kType.size(), kType.size(), kType) != 0) continue;
-        const size_t typeAt = at - kType.size(), open = text.rfind(kOpen, typeAt);
-        size_t end = 0;
-        if (found || open == std::string_view::npos || !NumberAt(text, open + kOpen.size(), unit, &end) ||
-            end != typeAt || text.compare(at + name.size(), 1, ";") != 0)
-            return false;
-        found = true;
-    }
-    return found;
+    return DeclaredNumber(text, name, "layout(binding=", ")uniformsampler2D", {}, unit);
 }
 
 // Whether `name` is a function defined once, as vec4 name(vec4 x) { return x; }.

@@ -780,13 +780,28 @@ bool KeepsOpaqueSource(uint32_t source, uint32_t target) {
            (target == uint32_t(HostBlend::Zero) || target == uint32_t(HostBlend::InvSrcAlpha));
 }
 
+// Whether the state draws every pixel a batch covers through every channel as the first texture
+// stage and the vertices give it: no depth or stencil test, no fog, no culling, filled.
+bool DrawsCoveredPixelsAsGiven(const DeviceStateDesc& d) {
+    return d.colourWriteMask == 15 && !d.depthEnable && !d.stencilEnable && !d.fogEnable && d.cullMode == 0 &&
+           d.fillMode != 1 && d.fillMode != 2 && g_BaseTextureStage == 0;
+}
+
+// Whether the batch is one quad of the textured draw (strip or list) with a texture, drawn by the
+// built-in shaders or a script shader that draws what they do.
+bool IsTexelQuad(int32_t prim, int32_t format, const GRTexture* texture, int32_t count) {
+    const bool strip = prim == PRIM_TRIANGLESTRIP && count == 4, list = prim == PRIM_TRIANGLELIST && count == 6;
+    if ((!strip && !list) || format != VF_TEXTURED || !texture || !texture->texture || !GR_D3D_Context) return false;
+    const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
+    return !scripted || !scripted->vertex || !scripted->pixel || Shader_CurrentProgramDrawsTintedTexel();
+}
+
 // Whether the state writes the sampled texel as it is: untinted (the caller checks the colours),
 // nearest, no test, no fog, no blending (or one that keeps the source whole, or keeps it whole where
 // its alpha is, over a texture the device knows to be opaque), every channel.
 bool CopiesTexelAsIs(const DeviceStateDesc& d, HostTexture2D* texture) {
-    if (d.colourWriteMask != 15 || d.depthEnable || d.stencilEnable || d.fogEnable || d.alphaTestEnable ||
-        d.cullMode != 0 || d.fillMode == 1 || d.fillMode == 2 || g_BaseTextureStage != 0 || d.magFilter[0] == 1 ||
-        d.minFilter[0] == 1 || d.mipFilter[0] == 2)
+    if (!DrawsCoveredPixelsAsGiven(d) || d.alphaTestEnable || d.magFilter[0] == 1 || d.minFilter[0] == 1 ||
+        d.mipFilter[0] == 2)
         return false;
     if (!d.blendEnable) return true;
     const uint32_t source = GR_D3D_MapBlend(d.srcBlend), target = GR_D3D_MapBlend(d.destBlend);
@@ -802,13 +817,7 @@ bool CopiesTexelAsIs(const DeviceStateDesc& d, HostTexture2D* texture) {
 
 bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
                               int32_t count) {
-    const bool strip = prim == PRIM_TRIANGLESTRIP && count == 4, list = prim == PRIM_TRIANGLELIST && count == 6;
-    if (!s_device.rasterises || (!strip && !list) || format != VF_TEXTURED || !texture || !texture->texture ||
-        texture->mipLevels != 1 || !GR_D3D_Context)
-        return false;
-    // A script shader that draws what the built-in ones do copies as they do.
-    const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
-    if ((scripted && scripted->vertex && scripted->pixel && !Shader_CurrentProgramDrawsTintedTexel()) ||
+    if (!s_device.rasterises || !IsTexelQuad(prim, format, texture, count) || texture->mipLevels != 1 ||
         !CopiesTexelAsIs(g_DeviceStateDesc, texture->texture))
         return false;
     const GRTexture* surface = nullptr;
@@ -836,7 +845,7 @@ bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* tex
         corner[i] = CornerOf(l, width, height);
         if (corner[i] < 0) return false;
     }
-    const int* second = strip ? corner + 1 : corner + 3;
+    const int* second = count == 4 ? corner + 1 : corner + 3;  // a strip's, a list's
     if (!TileTarget(corner, second)) return false;
     GR_D3D_Context->CopySubresourceRegion(target->texture, 0, 0, 0, 0, texture->texture, 0, nullptr);
     return true;
@@ -877,9 +886,7 @@ bool TilesPastTarget(const TexelVertex* v, int32_t count, const Matrix& m, int32
 // test that could drop it, no fog that could tint it, every channel written, and blend factors
 // of none on the source and of none, or one minus the white source, on the target.
 bool ErasesUnderWhite(const DeviceStateDesc& d) {
-    if (!d.blendEnable || d.colourWriteMask != 15 || d.depthEnable || d.stencilEnable || d.fogEnable || d.cullMode != 0 ||
-        d.fillMode == 1 || d.fillMode == 2 || (d.alphaTestEnable && d.alphaRef >= 255) || g_BaseTextureStage != 0)
-        return false;
+    if (!d.blendEnable || !DrawsCoveredPixelsAsGiven(d) || (d.alphaTestEnable && d.alphaRef >= 255)) return false;
     auto none = [](uint32_t b) {
         return b == uint32_t(HostBlend::Zero) || b == uint32_t(HostBlend::InvSrcColor) || b == uint32_t(HostBlend::InvSrcAlpha);
     };
@@ -891,14 +898,9 @@ bool ErasesUnderWhite(const DeviceStateDesc& d) {
 
 bool GR_D3D_ClearInsteadOfErase(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
                                 int32_t count) {
-    const bool strip = prim == PRIM_TRIANGLESTRIP && count == 4, list = prim == PRIM_TRIANGLELIST && count == 6;
-    if ((!strip && !list) || format != VF_TEXTURED || !texture || !texture->texture || !GR_D3D_Context ||
-        !ErasesUnderWhite(g_DeviceStateDesc))
-        return false;
     // Each pixel's source is the texel times the vertex colour, so white when both are: any read of
     // a texture white throughout, with the device's wrap or clamp, is white.
-    const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
-    if (scripted && scripted->vertex && scripted->pixel && !Shader_CurrentProgramDrawsTintedTexel()) return false;
+    if (!ErasesUnderWhite(g_DeviceStateDesc) || !IsTexelQuad(prim, format, texture, count)) return false;
     TexelVertex v[6];
     std::memcpy(v, vertices, sizeof(TexelVertex) * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
