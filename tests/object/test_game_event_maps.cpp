@@ -1,12 +1,15 @@
-// The game's own objects: every event map the loader lays out walks as the plain inheritance and
-// collision expansion lay it out, each insert asked of the map first and a parent's expanded
-// collisions copied in after the object's own expansion. The later passes walk these maps, so
-// their order, not only their contents, must hold.
+// The game's own objects: every event map the loader lays out holds what the plain inheritance and
+// collision expansion enter, each insert asked of the map first and a parent's expanded collisions
+// copied in after the object's own expansion. The later passes read each map whole, in no order
+// they depend on (the event rows go by object, the collision pairs are a set), so its contents
+// must hold; the loader sizes a map once for what it may take, at most one doubling beyond what
+// the inserts one at a time grow it to.
 #include "ObjectTestSupport.h"
 
 #include "GameChunks.h"
 #include "JobManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -53,6 +56,11 @@ using Walk = std::vector<std::pair<uint64_t, const CEvent*>>;
 Walk WalkOf(const ObjectEventMap& map) {
     Walk walk;
     for (const auto& event : map) walk.emplace_back(event.k, event.v);
+    return walk;
+}
+Walk ContentsOf(const ObjectEventMap& map) {
+    Walk walk = WalkOf(map);
+    std::sort(walk.begin(), walk.end());
     return walk;
 }
 
@@ -117,7 +125,7 @@ struct ProbedMaps {
 
 }  // namespace
 
-TEST_F(ObjectWorld, TheGamesEventMapsWalkAsEveryInsertAskedFirstLaysThemOut) {
+TEST_F(ObjectWorld, TheGamesEventMapsHoldWhatEveryInsertAskedFirstEnters) {
     file = ReadFile(TOLVANE_GAME_DATA_FILE);
     ASSERT_TRUE(LoadFile());
     const std::map<int32_t, std::vector<uint64_t>> own = OwnKeys(file);
@@ -147,8 +155,8 @@ TEST_F(ObjectWorld, TheGamesEventMapsWalkAsEveryInsertAskedFirstLaysThemOut) {
     for (const CObject* o : objects) {
         SCOPED_TRACE(o->m_name ? o->m_name : "");
         const ProbedMaps::Entry& entry = probed.of[o];
-        EXPECT_EQ(o->m_events.Capacity(), entry.map->Capacity());
-        EXPECT_EQ(WalkOf(o->m_events), WalkOf(*entry.map));
+        EXPECT_LE(o->m_events.Capacity(), 2 * entry.map->Capacity());
+        EXPECT_EQ(ContentsOf(o->m_events), ContentsOf(*entry.map));
         EXPECT_EQ(o->m_hasCollisionEvents, entry.collisions);
         for (const auto& event : o->m_events) {
             const CObject* other = IsCollision(event.k) ? Object_Find(int32_t(uint32_t(event.k))) : nullptr;

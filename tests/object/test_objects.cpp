@@ -5,6 +5,7 @@
 #include "Object_Event.h"
 #include "ReplacedNeed.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -296,9 +297,9 @@ TEST_F(ObjectWorld, InheritedAndExpandedEventsFollowTheNearestDefinition) {
     }
 }
 
-// A bare heir's map, copied or made, is laid out as its own inheritance would lay it out: the
-// later passes walk the maps in that order.
-TEST_F(ObjectWorld, BareHeirsIterateAsTheirOwnInheritanceWould) {
+// A bare heir's map holds what its own inheritance gives, whether its parent inherited before it
+// or after: the later passes read each map whole, in no order they depend on.
+TEST_F(ObjectWorld, BareHeirsHoldWhatTheirOwnInheritanceGives) {
     ASSERT_TRUE(Load({Obj("kid", 2), Obj("kid2", 2),
                       Obj("parent", 5, {{1, 0, 31}, {1, 3, 30}, {6, 5, 32}, {7, 3, 34}, {7, 7, 33}}), Obj("kid3", 2),
                       Obj("kid4", 2),
@@ -308,6 +309,7 @@ TEST_F(ObjectWorld, BareHeirsIterateAsTheirOwnInheritanceWould) {
     auto order = [](const CObject& object) {
         std::vector<std::pair<uint64_t, const CEvent*>> seen;
         for (const auto& event : object.m_events) seen.emplace_back(event.k, event.v);
+        std::sort(seen.begin(), seen.end());
         return seen;
     };
     // Made now, the parent has inherited: the walk stops at it, as it did for kid3 and kid4.
@@ -316,10 +318,9 @@ TEST_F(ObjectWorld, BareHeirsIterateAsTheirOwnInheritanceWould) {
     fresh.InheritEvents();
     EXPECT_EQ(order(*Object_Find(3)), order(fresh));
     EXPECT_EQ(order(*Object_Find(4)), order(fresh));
-    // Before the parent inherited the walk went on to the grandparent: the same events, its own order.
+    // Before the parent inherited the walk went on to the grandparent: the same events.
     EXPECT_EQ(order(*Object_Find(1)), order(*Object_Find(0)));
-    EXPECT_EQ(Object_Find(0)->m_events.Count(), fresh.m_events.Count());
-    EXPECT_NE(order(*Object_Find(0)), order(fresh));
+    EXPECT_EQ(order(*Object_Find(0)), order(fresh));
 }
 
 // A room-wide event (the keyboard's, the mouse's) walks the room only where an object has it or

@@ -155,6 +155,25 @@ public:
         }
     }
 
+    // Makes the map base's entries, with its own in place of base's where both hold a key: base's
+    // table is copied whole and the map's own entries go in over it. The values are copied as they
+    // are, so it serves maps that own none (no deleter).
+    void Underlay(const CHashMap& base) {
+        static_assert(std::is_trivially_copyable_v<Element>);
+        if (!base.m_elements || base.m_numUsed == 0) return;
+        Element* own = m_elements;
+        const uint32_t ownSize = own ? m_curSize : 0;
+        m_elements = static_cast<Element*>(MemoryManager_Alloc(sizeof(Element) * base.m_curSize, __FILE__, __LINE__, false));
+        std::memcpy(static_cast<void*>(m_elements), base.m_elements, sizeof(Element) * base.m_curSize);
+        m_curSize = base.m_curSize;
+        m_curMask = base.m_curMask;
+        m_growThreshold = base.m_growThreshold;
+        m_numUsed = base.m_numUsed;
+        for (uint32_t i = 0; i < ownSize; ++i)
+            if (!IsEmpty(own[i])) Insert(own[i].k, own[i].v);
+        MemoryManager_Free(own);
+    }
+
     // Backward-shift removal: following displaced entries move back one place.
     bool Delete(K key) {
         int found = FindIndex(key);

@@ -156,8 +156,9 @@ private:
 };
 thread_local CollisionsHeld s_collisionsHeld;
 
-// What is left of a load's linking once the parents are linked: the objects that inherit, and
-// those whose collision events are expanded, in table order.
+// What is left of a load's linking once the parents are linked: the objects that inherit,
+// shallower first (in table order within a depth), and those whose collision events are expanded,
+// in table order.
 struct EventLinking {
     std::vector<CObject*> heirs, expanding;
 };
@@ -427,7 +428,25 @@ bool CObject::HasAnimationEnd() const {
 }
 
 void CObject::InheritEvents() {
-    for (CObject* ancestor = ObjectInheritsFrom(this); ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
+    CObject* parent = ObjectInheritsFrom(this);
+    // A parent that holds every event further up (it has inherited, or has nothing above) is taken
+    // whole: its map copied, this object's own events over it.
+    if (parent && (parent->m_eventsInherited || !ObjectInheritsFrom(parent))) {
+        m_events.Underlay(parent->m_events);
+        m_hasCollisionEvents |= parent->m_hasCollisionEvents;
+        m_eventsInherited = true;
+        ++s_eventGeneration;
+        return;
+    }
+    // The map is sized once for every event up the chain (one this object overrides counts
+    // twice), not grown by doubling on the way.
+    uint32_t total = m_events.Count();
+    for (const CObject* ancestor = parent; ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
+        total += ancestor->m_events.Count();
+        if (ancestor->m_eventsInherited) break;
+    }
+    m_events.Reserve(total);
+    for (CObject* ancestor = parent; ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
         for (const auto& event : ancestor->m_events)
             if (m_events.InsertIfAbsent(event.k, event.v) && int32_t(event.k >> 32) == EVENT_COLLISION)
                 m_hasCollisionEvents = true;
@@ -449,12 +468,18 @@ uint64_t CObject::ExpandCollisionEvents() {
     collected.clear();
     CollisionsHeld& held = s_collisionsHeld;
     held.Begin(uint32_t(s_objectCount));
+    uint64_t reached = 0;  // the descendants the walks below may enter; fewer where they meet
     for (const auto& event : m_events) {
         if (int32_t(event.k >> 32) != EVENT_COLLISION) continue;
         held.Note(uint32_t(event.k));
         CObject* other = Object_Find(int32_t(uint32_t(event.k)));
-        if (other && other->m_childCount > 0) collected.push_back({event.v, ChildrenOf(other)});
+        if (other && other->m_childCount > 0) {
+            collected.push_back({event.v, ChildrenOf(other)});
+            reached += other->m_descendantCount;
+        }
     }
+    // Sized once for all it may enter, not grown by doubling on the way.
+    m_events.Reserve(uint32_t(std::min<uint64_t>(m_events.Count() + reached, UINT32_MAX / 2)));
     auto& stack = s_expand.stack;
     for (const ExpandScratch::Pending& p : collected) {
         stack.assign(1, p.children);
@@ -566,7 +591,7 @@ namespace {
 EventLinking LinkParents() {
     // Only objects with a parent enter the loop check and the inheritance, and only they
     // and the objects with collision events in the expansion: the others are passed over (and
-    // marked expanded at once), in table order as every pass goes.
+    // marked expanded at once), in table order.
     std::vector<CObject*> heirs, expanding;
     ObjectVisitAll([&heirs, &expanding](CObject* object) {
         CObject* parent = nullptr;
@@ -601,6 +626,21 @@ EventLinking LinkParents() {
                 break;
             }
     }
+    // Shallower heirs inherit first, so that each finds its parent holding every event above it.
+    std::vector<uint32_t> depths(heirs.size());
+    uint32_t deepest = 0;
+    for (size_t i = 0; i < heirs.size(); ++i) {
+        for (const CObject* at = ObjectInheritsFrom(heirs[i]); at; at = ObjectInheritsFrom(at)) ++depths[i];
+        deepest = std::max(deepest, depths[i]);
+    }
+    if (deepest > 1) {
+        std::vector<CObject*> byDepth;
+        byDepth.reserve(heirs.size());
+        for (uint32_t depth = 1; depth <= deepest; ++depth)
+            for (size_t i = 0; i < heirs.size(); ++i)
+                if (depths[i] == depth) byDepth.push_back(heirs[i]);
+        heirs.swap(byDepth);
+    }
     LayOutChildLists();
     return {std::move(heirs), std::move(expanding)};
 }
@@ -610,7 +650,12 @@ void LayOutChildLists() {
     ObjectVisitAll([&total](CObject* object) {
         object->m_childFirst = total;
         object->m_childCount = object->m_children.Count();
+        object->m_descendantCount = 0;
         total += object->m_childCount;
+    });
+    // The parent links are loop-free by now, and each is its parent's child entry.
+    ObjectVisitAll([](const CObject* object) {
+        for (CObject* above = object->m_parent; above; above = above->m_parent) ++above->m_descendantCount;
     });
     s_childLists.resize(total);
     ObjectVisitAll([](const CObject* object) {

@@ -111,6 +111,7 @@ struct CObject {
     // expansion, which walks the same children over and over; none until then.
     uint32_t m_childFirst = 0;
     uint32_t m_childCount = 0;
+    uint32_t m_descendantCount = 0;  // the children, theirs, and so on down, as that linking left them
     ObjectEventMap m_events{8};
     OwnEvents m_ownEvents;  // the records this object defined
     ObjectPoint* m_shapePoints = nullptr;  // owned
