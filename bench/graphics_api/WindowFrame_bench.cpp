@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "DeviceTestShaders.h"
 #include "GLFunctions.h"
 #include "HostGraphics.h"
 #include "XServer.h"
@@ -118,27 +119,10 @@ bool ShowsSprites(const XServerImage& image) {
 
 // ---- Sprites: one textured, blended quad each, all in one vertex buffer drawn at once ------------
 
-struct SpriteVertex {
-    float x, y, z;
-    uint32_t colour;  // bytes R, G, B, A
-    float u, v;
-};
+// A sprite's vertices are the device tests' TexelVertex, drawn through their kTexelVertexShader.
 constexpr int kSpriteSize = 16;
 constexpr int kVerticesPerSprite = 6;
 
-constexpr char kSpriteVertexShader[] = R"(#version 450 core
-in vec3 in_POSITION0;
-in vec4 in_COLOR0;
-in vec2 in_TEXCOORD0;
-out gl_PerVertex { vec4 gl_Position; };
-layout(location = 0) out vec4 v_colour;
-layout(location = 1) out vec2 v_uv;
-void main() {
-    gl_Position = vec4(in_POSITION0, 1.0);
-    v_colour = in_COLOR0;
-    v_uv = in_TEXCOORD0;
-}
-)";
 constexpr char kSpritePixelShader[] = R"(#version 450 core
 layout(location = 0) in vec4 v_colour;
 layout(location = 1) in vec2 v_uv;
@@ -162,13 +146,13 @@ std::vector<uint8_t> SpritePixels() {
 }
 
 // Frame `frame` of `count` sprites moving across the window, in clip space (y up).
-void WriteSprites(SpriteVertex* out, int count, int frame) {
+void WriteSprites(TexelVertex* out, int count, int frame) {
     const float w = 2.0f * kSpriteSize / kWidth, h = 2.0f * kSpriteSize / kHeight;
     for (int i = 0; i < count; ++i) {
         const int px = (i * 37 + frame * 3) % (kWidth - kSpriteSize), py = (i * 53 + frame) % (kHeight - kSpriteSize);
         const float x = -1.0f + 2.0f * px / kWidth, y = 1.0f - 2.0f * py / kHeight;
         const uint32_t colour = 0x80000000u | uint32_t(i * 2654435761u) >> 8;
-        const SpriteVertex quad[kVerticesPerSprite] = {{x, y, 0, colour, 0, 0},         {x + w, y, 0, colour, 1, 0},
+        const TexelVertex quad[kVerticesPerSprite] = {{x, y, 0, colour, 0, 0},         {x + w, y, 0, colour, 1, 0},
                                                        {x, y - h, 0, colour, 0, 1},     {x + w, y, 0, colour, 1, 0},
                                                        {x + w, y - h, 0, colour, 1, 1}, {x, y - h, 0, colour, 0, 1}};
         std::memcpy(out + i * kVerticesPerSprite, quad, sizeof quad);
@@ -264,10 +248,10 @@ struct DeviceSprites {
         samplerDesc.maxLod = 1000;
         const HostStencilFace keep{HostStencilOp::Keep, HostStencilOp::Keep, HostStencilOp::Keep, HostCompare::Always};
         const bool ok =
-            SUCCEEDED(d.device->CreateVertexShader(kSpriteVertexShader, sizeof kSpriteVertexShader, &vs)) &&
+            SUCCEEDED(d.device->CreateVertexShader(kTexelVertexShader, sizeof kTexelVertexShader, &vs)) &&
             SUCCEEDED(d.device->CreatePixelShader(kSpritePixelShader, sizeof kSpritePixelShader, &ps)) &&
-            SUCCEEDED(d.device->CreateInputLayout(elements, 3, kSpriteVertexShader, sizeof kSpriteVertexShader, &layout)) &&
-            SUCCEEDED(d.device->CreateBuffer({uint32_t(count * kVerticesPerSprite * sizeof(SpriteVertex)),
+            SUCCEEDED(d.device->CreateInputLayout(elements, 3, kTexelVertexShader, sizeof kTexelVertexShader, &layout)) &&
+            SUCCEEDED(d.device->CreateBuffer({uint32_t(count * kVerticesPerSprite * sizeof(TexelVertex)),
                                               HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE},
                                              nullptr, &vertices)) &&
             SUCCEEDED(d.device->CreateTexture2D({kSpriteSize, kSpriteSize, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0,
@@ -284,7 +268,7 @@ struct DeviceSprites {
                                                                  blend, rasterizer, depth})
             if (o) owned.push_back(o);
         if (!ok) return false;
-        const uint32_t stride = sizeof(SpriteVertex), offset = 0;
+        const uint32_t stride = sizeof(TexelVertex), offset = 0;
         d.context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
         d.context->IASetInputLayout(layout);
         d.context->IASetPrimitiveTopology(HostTopology::TriangleList);
@@ -320,7 +304,7 @@ void BM_WindowDevice_Sprites(benchmark::State& state) {
             state.SkipWithError("the vertex buffer did not map");
             break;
         }
-        WriteSprites(static_cast<SpriteVertex*>(mapped.data), count, frame++);
+        WriteSprites(static_cast<TexelVertex*>(mapped.data), count, frame++);
         d.context->Unmap(sprites.vertices, 0);
         d.context->ClearRenderTargetView(d.view, kGrey);
         d.context->Draw(uint32_t(count * kVerticesPerSprite), 0);
@@ -382,7 +366,7 @@ void BM_PlainGL_Sprites(benchmark::State& state) {
     if (!w.window || !p.Start(state, w.window)) return;
     const HostGLFunctions& gl = p.gl;
     GLuint program = gl.glCreateProgram();
-    for (auto [stage, text] : {std::pair{GL_VERTEX_SHADER, kSpriteVertexShader},
+    for (auto [stage, text] : {std::pair{GL_VERTEX_SHADER, kTexelVertexShader},
                                std::pair{GL_FRAGMENT_SHADER, kSpritePixelShader}}) {
         const GLuint shader = gl.glCreateShader(stage);
         gl.glShaderSource(shader, 1, &text, nullptr);
@@ -398,11 +382,11 @@ void BM_PlainGL_Sprites(benchmark::State& state) {
     gl.glCreateProgramPipelines(1, &pipeline);
     gl.glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT | GL_FRAGMENT_SHADER_BIT, program);
     gl.glBindProgramPipeline(pipeline);
-    const GLsizeiptr bytes = GLsizeiptr(count) * kVerticesPerSprite * sizeof(SpriteVertex);
+    const GLsizeiptr bytes = GLsizeiptr(count) * kVerticesPerSprite * sizeof(TexelVertex);
     gl.glCreateBuffers(1, &buffer);
     gl.glNamedBufferStorage(buffer, bytes, nullptr, GL_MAP_WRITE_BIT | GL_DYNAMIC_STORAGE_BIT);
     gl.glCreateVertexArrays(1, &vao);
-    gl.glVertexArrayVertexBuffer(vao, 0, buffer, 0, sizeof(SpriteVertex));
+    gl.glVertexArrayVertexBuffer(vao, 0, buffer, 0, sizeof(TexelVertex));
     const struct { GLint size; GLenum type; GLboolean normalised; GLuint offset; } formats[] = {
         {3, GL_FLOAT, GL_FALSE, 0}, {4, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, GL_FLOAT, GL_FALSE, 16}};
     for (GLuint i = 0; i < 3; ++i) {
@@ -425,7 +409,7 @@ void BM_PlainGL_Sprites(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         void* mapped = gl.glMapNamedBufferRange(buffer, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-        WriteSprites(static_cast<SpriteVertex*>(mapped), count, frame++);
+        WriteSprites(static_cast<TexelVertex*>(mapped), count, frame++);
         gl.glUnmapNamedBuffer(buffer);
         gl.glClearColor(0.25f, 0.25f, 0.25f, 1);
         gl.glClear(GL_COLOR_BUFFER_BIT);

@@ -434,24 +434,22 @@ void CObject::InheritEvents() {
     if (parent && (parent->m_eventsInherited || !ObjectInheritsFrom(parent))) {
         m_events.Underlay(parent->m_events);
         m_hasCollisionEvents |= parent->m_hasCollisionEvents;
-        m_eventsInherited = true;
-        ++s_eventGeneration;
-        return;
-    }
-    // The map is sized once for every event up the chain (one this object overrides counts
-    // twice), not grown by doubling on the way.
-    uint32_t total = m_events.Count();
-    for (const CObject* ancestor = parent; ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
-        total += ancestor->m_events.Count();
-        if (ancestor->m_eventsInherited) break;
-    }
-    m_events.Reserve(total);
-    for (CObject* ancestor = parent; ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
-        for (const auto& event : ancestor->m_events)
-            if (m_events.InsertIfAbsent(event.k, event.v) && int32_t(event.k >> 32) == EVENT_COLLISION)
-                m_hasCollisionEvents = true;
-        // An ancestor that has inherited already holds every event further up: nothing more to add.
-        if (ancestor->m_eventsInherited) break;
+    } else {
+        // The map is sized once for every event up the chain (one this object overrides counts
+        // twice), not grown by doubling on the way.
+        uint32_t total = m_events.Count();
+        for (const CObject* ancestor = parent; ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
+            total += ancestor->m_events.Count();
+            if (ancestor->m_eventsInherited) break;
+        }
+        m_events.Reserve(total);
+        for (CObject* ancestor = parent; ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
+            for (const auto& event : ancestor->m_events)
+                if (m_events.InsertIfAbsent(event.k, event.v) && int32_t(event.k >> 32) == EVENT_COLLISION)
+                    m_hasCollisionEvents = true;
+            // An ancestor that has inherited already holds every event further up: nothing more to add.
+            if (ancestor->m_eventsInherited) break;
+        }
     }
     m_eventsInherited = true;
     ++s_eventGeneration;
@@ -478,8 +476,8 @@ uint64_t CObject::ExpandCollisionEvents() {
             reached += other->m_descendantCount;
         }
     }
-    // Sized once for all it may enter, not grown by doubling on the way.
-    m_events.Reserve(uint32_t(std::min<uint64_t>(m_events.Count() + reached, UINT32_MAX / 2)));
+    // Sized once for all it may enter (one entry an object at most), not grown by doubling on the way.
+    m_events.Reserve(m_events.Count() + uint32_t(std::min<uint64_t>(reached, uint64_t(s_objectCount))));
     auto& stack = s_expand.stack;
     for (const ExpandScratch::Pending& p : collected) {
         stack.assign(1, p.children);
