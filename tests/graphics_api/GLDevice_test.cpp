@@ -655,6 +655,78 @@ protected:
         context->OMSetRenderTargets(1, &view, nullptr);
         context->ClearRenderTargetView(view, kBlueClear);
     }
+    // The texel times the vertex colour in a form the device does not read as a texel: drawn as it is.
+    static constexpr char kTexelTwin[] = R"(#version 450 core
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 0) in vec4 v_colour;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { vec4 c = v_colour * texture(picture, v_uv); o_colour = c; }
+)";
+    static constexpr HostRenderTargetBlend kNormal{true,           HostBlend::SrcAlpha, HostBlend::InvSrcAlpha,
+                                                   HostBlendOp::Add, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha,
+                                                   HostBlendOp::Add, 15};
+    static constexpr HostRenderTargetBlend kUnblended{false, HostBlend::One,  HostBlend::Zero, HostBlendOp::Add,
+                                                      HostBlend::One, HostBlend::Zero, HostBlendOp::Add, 15};
+    static constexpr HostRenderTargetBlend kAdding{true,           HostBlend::SrcAlpha, HostBlend::One, HostBlendOp::Add,
+                                                   HostBlend::SrcAlpha, HostBlend::One,      HostBlendOp::Add, 15};
+    // The texel vertex stage and its inputs from a buffer of four vertices, bound with the target;
+    // the buffer, or null (a failure noted). What is made goes to `owned`.
+    HostBuffer* BindTexelQuad(std::vector<HostObject*>* owned) {
+        HostVertexShader* vertex = nullptr;
+        HostInputLayout* inputs = nullptr;
+        HostBuffer* vertices = nullptr;
+        EXPECT_EQ(device->CreateVertexShader(kTexelVertexShader, sizeof kTexelVertexShader, &vertex), S_OK);
+        const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                                 {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
+                                                 {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 16, false, 0}};
+        EXPECT_EQ(device->CreateInputLayout(elements, 3, kTexelVertexShader, sizeof kTexelVertexShader, &inputs), S_OK);
+        EXPECT_EQ(device->CreateBuffer({4 * sizeof(TexelVertex), HostUsage::Default, HOST_BIND_VERTEX_BUFFER, 0}, nullptr,
+                                       &vertices),
+                  S_OK);
+        for (HostObject* o : std::initializer_list<HostObject*>{vertex, inputs, vertices})
+            if (o) owned->push_back(o);
+        if (!vertex || !inputs || !vertices) return nullptr;
+        const uint32_t stride = sizeof(TexelVertex), offset = 0;
+        context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+        context->IASetInputLayout(inputs);
+        context->VSSetShader(vertex);
+        context->OMSetRenderTargets(1, &view, nullptr);
+        return vertices;
+    }
+    // The blend made and set; it goes to `owned`.
+    void SetBlend(const HostRenderTargetBlend& target0, std::vector<HostObject*>* owned) {
+        HostBlendDesc d{};
+        d.target[0] = target0;
+        HostBlendState* blend = nullptr;
+        ASSERT_EQ(device->CreateBlendState(d, &blend), S_OK);
+        owned->push_back(blend);
+        context->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+    }
+    // The quad drawn `times` times through `stage` and through its twin, over a clear and over the
+    // pixels `own`: each time both leave the same pixels. `afterStage` sees the target after each draw
+    // through the stage.
+    void ExpectDrawnAsTwin(HostPixelShader* stage, HostPixelShader* twin, const std::vector<uint32_t>& own, int times,
+                           const std::string& name, const std::function<void(int time, const std::string& what)>& afterStage = {}) {
+        static constexpr float kClear[4] = {0.2f, 0.4f, 0.6f, 0.5f};
+        for (const bool cleared : {true, false})
+            for (int time = 0; time < times; ++time) {
+                const std::string what = name + (cleared ? ", over a clear" : ", over pixels") + ", drawn " +
+                                         std::to_string(time + 1) + " times";
+                std::vector<uint32_t> drawn[2];
+                for (int pass = 0; pass < 2; ++pass) {
+                    if (cleared)
+                        context->ClearRenderTargetView(view, kClear);
+                    else
+                        context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
+                    context->PSSetShader(pass == 0 ? stage : twin);
+                    context->Draw(4, 0);
+                    drawn[pass] = ReadBack();
+                    if (pass == 0 && afterStage) afterStage(time, what);
+                }
+                EXPECT_EQ(drawn[0], drawn[1]) << what;
+            }
+    }
     // The target's pixels: `left` in the left half (x < kWidth / 2), `right` in the other.
     static std::vector<uint32_t> Halves(uint32_t left, uint32_t right) {
         std::vector<uint32_t> pixels(kWidth * kHeight);
@@ -1151,44 +1223,21 @@ TEST(GLTintedTexel, IsATexelAsReadAloneOrTimesAColourInput) {
 TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
-    static constexpr char kTwin[] = R"(#version 450 core
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 0) in vec4 v_colour;
-layout(location = 1) in vec2 v_uv;
-layout(location = 0) out vec4 o_colour;
-void main() { vec4 c = v_colour * texture(picture, v_uv); o_colour = c; }
-)";
     std::vector<HostObject*> owned;
-    HostVertexShader* vertex = nullptr;
     HostPixelShader* shaders[2] = {};
-    HostInputLayout* inputs = nullptr;
-    HostBuffer* vertices = nullptr;
     HostSamplerState* linear = nullptr;
-    ASSERT_EQ(device->CreateVertexShader(kTexelVertexShader, sizeof kTexelVertexShader, &vertex), S_OK);
-    owned.push_back(vertex);
+    HostBuffer* vertices = BindTexelQuad(&owned);
     ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &shaders[0]), S_OK);
     owned.push_back(shaders[0]);
-    ASSERT_EQ(device->CreatePixelShader(kTwin, sizeof kTwin, &shaders[1]), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kTexelTwin, sizeof kTexelTwin, &shaders[1]), S_OK);
     owned.push_back(shaders[1]);
-    const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
-                                             {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
-                                             {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 16, false, 0}};
-    ASSERT_EQ(device->CreateInputLayout(elements, 3, kTexelVertexShader, sizeof kTexelVertexShader, &inputs), S_OK);
-    owned.push_back(inputs);
-    ASSERT_EQ(device->CreateBuffer({4 * sizeof(TexelVertex), HostUsage::Default, HOST_BIND_VERTEX_BUFFER, 0}, nullptr, &vertices),
-              S_OK);
-    owned.push_back(vertices);
     HostSamplerDesc sd{};
     sd.filter = HostFilter::MinMagMipLinear;
     sd.addressU = sd.addressV = sd.addressW = HostAddress::Clamp;
     sd.maxLod = 1000;
     ASSERT_EQ(device->CreateSamplerState(sd, &linear), S_OK);
     owned.push_back(linear);
-    const uint32_t stride = sizeof(TexelVertex), offset = 0;
-    context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
-    context->IASetInputLayout(inputs);
-    context->VSSetShader(vertex);
-    context->OMSetRenderTargets(1, &view, nullptr);
+    ASSERT_NE(vertices, nullptr);
     std::vector<uint32_t> opaque(kWidth * kHeight), translucent(kWidth * kHeight), own(kWidth * kHeight);
     for (uint32_t i = 0; i < opaque.size(); ++i) {
         opaque[i] = i * 0x9E3779B1u | 0xFF000000u;
@@ -1197,11 +1246,9 @@ void main() { vec4 c = v_colour * texture(picture, v_uv); o_colour = c; }
     }
     using B = HostBlend;
     using Op = HostBlendOp;
-    const HostRenderTargetBlend normal{true, B::SrcAlpha, B::InvSrcAlpha, Op::Add, B::SrcAlpha, B::InvSrcAlpha, Op::Add, 15};
+    const HostRenderTargetBlend normal = kNormal, unblended = kUnblended, adding = kAdding;
     const HostRenderTargetBlend premultiplied{true, B::One, B::InvSrcAlpha, Op::Add, B::One, B::InvSrcAlpha, Op::Add, 15};
     const HostRenderTargetBlend replacing{true, B::One, B::Zero, Op::Add, B::One, B::Zero, Op::Add, 15};
-    const HostRenderTargetBlend unblended{false, B::One, B::Zero, Op::Add, B::One, B::Zero, Op::Add, 15};
-    const HostRenderTargetBlend adding{true, B::SrcAlpha, B::One, Op::Add, B::SrcAlpha, B::One, Op::Add, 15};
     HostRenderTargetBlend colourOnly = normal;
     colourOnly.writeMask = 7;
     constexpr float kPixelX = 2.0f / kWidth, kTexelU = 1.0f / kWidth;
@@ -1231,14 +1278,8 @@ void main() { vec4 c = v_colour * texture(picture, v_uv); o_colour = c; }
         {"FlippedAcross", true, normal, 0xFFFFFFFF, 1, 0, true},
         {"ReadLinearly", true, normal, 0xFFFFFFFF, 1, 0, false, true},
     };
-    static constexpr float kClear[4] = {0.2f, 0.4f, 0.6f, 0.5f};
     for (const Case& c : cases) {
-        HostBlendDesc d{};
-        d.target[0] = c.blend;
-        HostBlendState* blend = nullptr;
-        ASSERT_EQ(device->CreateBlendState(d, &blend), S_OK);
-        owned.push_back(blend);
-        context->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+        SetBlend(c.blend, &owned);
         context->PSSetSamplers(0, 1, c.linearRead ? &linear : &sampler);
         const float u0 = (c.flipped ? 1 : 0) + c.shiftU, u1 = (c.flipped ? 0 : 1) + c.shiftU;
         const TexelVertex quad[] = {{-1, 1, 0.5f, c.colour, u0, 0},
@@ -1247,25 +1288,87 @@ void main() { vec4 c = v_colour * texture(picture, v_uv); o_colour = c; }
                                {c.right, -1, 0.5f, c.colour, u1, 1}};
         context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
         context->UpdateSubresource(picture, 0, nullptr, (c.opaquePicture ? opaque : translucent).data(), kWidth * 4, 0);
-        for (const bool cleared : {true, false})
-            for (int time = 0; time < 3; ++time) {
-                std::vector<uint32_t> drawn[2];
-                bool known = false;
-                for (int pass = 0; pass < 2; ++pass) {
-                    if (cleared)
-                        context->ClearRenderTargetView(view, kClear);
-                    else
-                        context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
-                    context->PSSetShader(shaders[pass]);
-                    context->Draw(4, 0);
-                    drawn[pass] = ReadBack();
-                    if (pass == 0) known = context->KnownOpaque(target);
-                }
-                const std::string what = std::string(c.name) + (cleared ? ", over a clear" : ", over pixels") +
-                                         ", drawn " + std::to_string(time + 1) + " times";
-                EXPECT_EQ(drawn[0], drawn[1]) << what;
-                if (time == 2) EXPECT_EQ(known, c.copies) << what;
-            }
+        ExpectDrawnAsTwin(shaders[0], shaders[1], own, 3, c.name, [&](int time, const std::string& what) {
+            if (time == 2) EXPECT_EQ(context->KnownOpaque(target), c.copies) << what;
+        });
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
+// A picture white throughout drawn through a pixel stage of the texel times the vertex colour (or
+// the texel alone), with colours of every kind across the quad, coordinates inside and outside the
+// picture, each way of addressing and filtering, under blends, over a clear or over pixels of its
+// own: the pixels are those its twin draws (the same values in a form the device does not read as a
+// texel). The same for a picture white but for one texel, and where the sampler's border (black) is
+// read. Each is drawn twice.
+TEST_F(GLRepeatedDrawTest, ADrawOfAWhitePictureTimesAColourDrawsWhatItsTwinDoes) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    static constexpr char kTexelAlone[] = R"(#version 450 core
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = texture(picture, v_uv); }
+)";
+    static constexpr char kTexelAloneTwin[] = R"(#version 450 core
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
+)";
+    std::vector<HostObject*> owned;
+    HostBuffer* vertices = BindTexelQuad(&owned);
+    HostPixelShader* stages[2][2] = {};  // [tinted, alone][the stage, its twin]
+    const char* const texts[2][2] = {{kTexelPixelShader, kTexelTwin}, {kTexelAlone, kTexelAloneTwin}};
+    for (int form = 0; form < 2; ++form)
+        for (int twin = 0; twin < 2; ++twin) {
+            const char* text = texts[form][twin];
+            ASSERT_EQ(device->CreatePixelShader(text, std::strlen(text) + 1, &stages[form][twin]), S_OK);
+            owned.push_back(stages[form][twin]);
+        }
+    ASSERT_NE(vertices, nullptr);
+    std::vector<uint32_t> white(kWidth * kHeight, kWhite), nearlyWhite = white, own(kWidth * kHeight);
+    nearlyWhite[kWidth + 3] = 0xFFFFFEFF;
+    for (uint32_t i = 0; i < own.size(); ++i) own[i] = (i + 7) * 0x85EBCA77u;
+    const HostRenderTargetBlend normal = kNormal, unblended = kUnblended, adding = kAdding;
+    const struct Case {
+        const char* name;
+        HostFilter filter;
+        HostAddress address;
+        HostRenderTargetBlend blend;
+        float u0 = 0, u1 = 1;  // the coordinates across the quad
+        bool nearly = false;   // the picture white but for one texel
+        int form = 0;          // 1: the texel alone
+    } cases[] = {
+        {"ByPointsClamped", HostFilter::MinMagMipPoint, HostAddress::Clamp, normal},
+        {"LinearlyWrappedPastThePicture", HostFilter::MinMagMipLinear, HostAddress::Wrap, normal, -1.3f, 2.6f},
+        {"LinearlyMirroredPastThePicture", HostFilter::MinMagMipLinear, HostAddress::Mirror, adding, -0.7f, 1.9f},
+        {"Anisotropically", HostFilter::Anisotropic, HostAddress::Clamp, unblended, 0.1f, 0.4f},
+        {"ReadingTheBorder", HostFilter::MinMagMipLinear, HostAddress::Border, normal, -0.5f, 1.5f},
+        {"ANearlyWhitePicture", HostFilter::MinMagMipLinear, HostAddress::Clamp, unblended, 0, 1, true},
+        {"TheTexelAlone", HostFilter::MinMagMipLinear, HostAddress::Wrap, normal, -1, 2, false, 1},
+        {"TheTexelAloneOfANearlyWhitePicture", HostFilter::MinMagMipPoint, HostAddress::Clamp, unblended, 0, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SetBlend(c.blend, &owned);
+        HostSamplerDesc sd{};
+        sd.filter = c.filter;
+        sd.addressU = sd.addressV = sd.addressW = c.address;
+        sd.maxAnisotropy = 4;
+        sd.maxLod = 1000;
+        HostSamplerState* sampling = nullptr;
+        ASSERT_EQ(device->CreateSamplerState(sd, &sampling), S_OK);
+        owned.push_back(sampling);
+        context->PSSetSamplers(0, 1, &sampling);
+        // Each corner its own colour, translucent and not, so each pixel's is a blend of four.
+        const TexelVertex quad[] = {{-1, 1, 0.5f, 0x80FF4020u, c.u0, c.u0},
+                                    {1, 1, 0.5f, 0xFF10E0C0u, c.u1, c.u0},
+                                    {-1, -1, 0.5f, 0x01020304u, c.u0, c.u1},
+                                    {1, -1, 0.5f, 0xC07F7F7Fu, c.u1, c.u1}};
+        context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
+        context->UpdateSubresource(picture, 0, nullptr, (c.nearly ? nearlyWhite : white).data(), kWidth * 4, 0);
+        ASSERT_EQ(context->KnownWhite(picture), !c.nearly) << c.name;
+        ExpectDrawnAsTwin(stages[c.form][0], stages[c.form][1], own, 2, c.name);
     }
     for (HostObject* o : owned) o->Release();
 }

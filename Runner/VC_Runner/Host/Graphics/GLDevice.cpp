@@ -1740,6 +1740,27 @@ GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t c
             })};
 }
 
+// The pixel stage that draws the colour input alone (none: white), for a draw through a stage of the
+// texel times that colour of a texture white throughout, read with no border: every read of it is
+// one whatever the filter and the coordinates, so the colour alone is what each pixel gets, byte for
+// byte, without the reads. 0 for any other draw.
+GLuint GL_WhiteTexelProgram(GLDeviceState& s) {
+    if (!s.pixel || !s.pixel->tintedTexel) return 0;
+    const HostTintedTexel& t = *s.pixel->tintedTexel;
+    if (t.unit >= kTrackedUnits) return 0;
+    const GLTexName* texture = s.unitTextures[t.unit];
+    const GLSamplerObj* sampler = s.unitSamplers[t.unit];
+    if (!texture || !texture->white || texture->target != GL_TEXTURE_2D || !sampler ||
+        sampler->desc.addressU == HostAddress::Border || sampler->desc.addressV == HostAddress::Border)
+        return 0;
+    return GL_CheckProgram(s, kCopyKeyMark << 2 | uint32_t(t.colourLocation + 1), [&] {
+        std::string code = "#version 450 core\nlayout(location = 0) out vec4 o_colour;\n";
+        if (t.colourLocation < 0) return code + "void main() { o_colour = vec4(1.0); }\n";
+        return code + "layout(location = " + std::to_string(t.colourLocation) + ") in vec4 colour;\n" +
+               "void main() { o_colour = colour; }\n";
+    });
+}
+
 // The blend state of a null one: no blending, every channel written.
 const HostBlendDesc kDefaultBlend = [] {
     HostBlendDesc d{};
@@ -2243,9 +2264,10 @@ public:
         // Unblended, the rasteriser leaves the target's pixels unread.
         const bool unblended = GL_BlendKeepsWholeSource(s);
         if (unblended) s.gl->glDisablei(GL_BLEND, 0);
-        if (texels.untinted) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, texels.untinted);
+        const GLuint stage = texels.untinted ? texels.untinted : GL_WhiteTexelProgram(s);
+        if (stage) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, stage);
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
-        if (texels.untinted) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
+        if (stage) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
         if (unblended) s.gl->glEnablei(GL_BLEND, 0);
         for (size_t i = 0; i < points; ++i) GL_BindUnitSampler(s, pointUnits[i]);
         if (firstSinceClear) only->madeBy = std::move(inputs);
