@@ -13,6 +13,7 @@
 #include "BuiltinCalls.h"
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Function_Graphics.h"
 #include "Graphics_DrawState.h"
@@ -306,6 +307,22 @@ TEST_F(PrimitiveTest, OnlyHandedOutTexturesAreAccepted) {
         EXPECT_FLOAT_EQ(got[0].points[size_t(i)].v, (4.0f + 2) / 8) << i;
     }
     TPE_ForgetHandles();
+}
+
+// A script primitive on a surface's texture is drawn with that texture, as the surface lends it:
+// not with the white of untextured drawing.
+TEST_F(PrimitiveTest, ASurfacesTextureIsDrawnWithTheSurfacesObject) {
+    const int32_t surface = Surface_Create(8, 4, -1, kSurfaceFormatRGBA8);
+    ASSERT_GE(surface, 0);
+    const int32_t texture = Surface_GetTextureId(surface);
+    ASSERT_GE(texture, 0);
+    EXPECT_EQ(ReportOfCall("draw_primitive_begin_texture", {Num(PRIM_TRIANGLESTRIP), Num(texture)}), "");
+    for (int i = 0; i < 4; ++i) Call("draw_vertex_texture", {Num(i % 2 * 8), Num(i / 2 * 4), Num(i % 2), Num(i / 2)});
+    const auto got = Draw("draw_primitive_end", {});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].points.size(), 4u);
+    EXPECT_EQ(GR_Texture_DeviceBound(0), Surface_GetTexture(surface));
+    Surface_Free(surface, false);
 }
 
 TEST_F(PrimitiveTest, ClearAlphaTakesTheTruncatedAlphaByte) {

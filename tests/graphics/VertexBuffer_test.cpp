@@ -11,10 +11,12 @@
 #include "Buffer_Main.h"
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Function_Buffer.h"
 #include "Function_VertexBuffer.h"
 #include "Function_VertexFormat.h"
+#include "Graphics_Surface.h"
 #include "Graphics_Texture.h"
 #include "Graphics_VertexBuffer.h"
 #include "IBuffer.h"
@@ -274,6 +276,15 @@ TEST_F(VertexBufferTest, SmallSubmissionsNeedPositionAndColourAndAnExistingTextu
     EXPECT_EQ(g_submitted[0].count, 3);
     EXPECT_EQ(ReportOfCall("vertex_submit", {vb, Num(PRIM_TRIANGLELIST), Num(4242)}),
               "vertex_submit: trying to use a texture that does not exist");
+    // A surface's texture exists: the submit draws with the surface's object.
+    const int32_t surface = Surface_Create(8, 4, -1, kSurfaceFormatRGBA8);
+    ASSERT_GE(surface, 0);
+    g_submitted.clear();
+    EXPECT_EQ(ReportOfCall("vertex_submit", {vb, Num(PRIM_TRIANGLELIST), Num(Surface_GetTextureId(surface))}), "");
+    VertexBuilder::Flush();
+    EXPECT_EQ(g_submitted.size(), 1u);
+    EXPECT_EQ(GR_Texture_DeviceBound(0), Surface_GetTexture(surface));
+    Surface_Free(surface, false);
     EXPECT_EQ(ReportOfCall("vertex_submit", {vb, Num(7), Num(-1)}), "vertex_submit: Primitive type error.");
 
     const Val texOnly = Format({"vertex_format_add_position", "vertex_format_add_texcoord"});

@@ -88,6 +88,9 @@ TextureRecord* Record(int32_t id) {
 }
 
 bool OwnsObject(const TextureRecord* r) { return r->gpuTexture && !r->borrowed; }
+// A record made at run time for another's object, a surface's texture: it is drawn with as it is,
+// having no page to load nor any to stand in for.
+bool LendsObject(const TextureRecord* r) { return r->gpuTexture && r->borrowed && !r->image && r->pageNumber < 0; }
 
 // On a device that keeps copies only, a page's image is decoded when its pixels are first read,
 // not when it is first drawn: most pages are drawn and never read back. Its size is the one its
@@ -288,7 +291,7 @@ bool GR_Texture_EnsureLoaded(int32_t id, bool acceptPending, bool force, bool sy
     // Pages without an image of their own are external files of texture groups.
     if (!OwnsObject(r) && !r->image && r->pageNumber >= 0)
         return TextureLoadManager_EnsurePage(id, acceptPending, force, synchronous, allowGroupLoad);
-    return OwnsObject(r) || acceptPending;
+    return OwnsObject(r) || LendsObject(r) || acceptPending;
 }
 
 bool GR_Texture_SizeWithoutLoad(int32_t id, int32_t* width, int32_t* height) {
@@ -332,7 +335,7 @@ TextureRecord* GR_Texture_Get(int32_t id, bool acceptPending, bool force, bool s
     TextureRecord* r = GR_Texture_GetValid(id);
     if (!r) return nullptr;
     // A page with its own object, as nearly every quad's is, has nothing to load or stand in for.
-    if (OwnsObject(r)) return r;
+    if (OwnsObject(r) || LendsObject(r)) return r;
     if (GR_Texture_EnsureLoaded(id, acceptPending, force, synchronous, allowGroupLoad)) return r;
     if (OwnsObject(r)) {
         g_ErrorConsole->Output("State error for texture %d\n", id);

@@ -62,14 +62,14 @@ bool GR_Texture_FlushPage(int32_t id);
 void GR_Texture_FlushAll();
 
 TextureRecord* GR_Texture_GetValid(int32_t id);  // in range and in use, no load
-// Loads a data-file page on demand; true when the record has a GPU object of its own (or in any
-// case with acceptPending).
+// Loads a data-file page on demand; true when the record has a GPU object of its own or lent it (a
+// surface's), or in any case with acceptPending.
 bool GR_Texture_EnsureLoaded(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad);
 // The size a data-file page not yet loaded will have, read from its image's header (an unscaled
 // PNG page), so that asking for it costs no decode; false when only a load can tell.
 bool GR_Texture_SizeWithoutLoad(int32_t id, int32_t* width, int32_t* height);
-// The record to draw with: its own object, else the loading placeholder's, else the fallback
-// image's (borrowed), else null.
+// The record to draw with: its own object or the one lent it (a surface's), else the loading
+// placeholder's, else the fallback image's (borrowed), else null.
 TextureRecord* GR_Texture_Get(int32_t id, bool acceptPending = false, bool force = false, bool synchronous = false,
                               bool allowGroupLoad = true);
 // The texture id whose object stands in while pages load (-1: none).
