@@ -171,6 +171,14 @@ struct EraseVertex {
     float x, y, z;
 };
 
+// The erasing blend with one render state more.
+std::function<void()> EraseBlendWith(int state, uint32_t value) {
+    return [state, value] {
+        FillBlend(1, 4);
+        GR_D3D_SetRenderState(state, value);
+    };
+}
+
 struct EraseCase {
     const char* name;
     std::function<void()> state = [] { FillBlend(1, 4); };  // set after the background, before the quad
@@ -302,24 +310,9 @@ const EraseCase kEraseCases[] = {
     {.name = "TargetKept", .state = [] { FillBlend(1, 2); }},
     {.name = "AlphaBlended", .state = [] { FillBlend(5, 6); }},
     {.name = "Unblended", .state = [] { GR_D3D_SetRenderState(RS_BlendEnable, 0); }},
-    {.name = "RedWritesOnly",
-     .state =
-         [] {
-             FillBlend(1, 4);
-             GR_D3D_SetRenderState(RS_ColorWriteEnable, 1);
-         }},
-    {.name = "Fogged",
-     .state =
-         [] {
-             FillBlend(1, 4);
-             GR_D3D_SetRenderState(RS_FogEnable, 1);
-         }},
-    {.name = "Culled",
-     .state =
-         [] {
-             FillBlend(1, 4);
-             GR_D3D_SetRenderState(RS_CullMode, 2);
-         }},
+    {.name = "RedWritesOnly", .state = EraseBlendWith(RS_ColorWriteEnable, 1)},
+    {.name = "Fogged", .state = EraseBlendWith(RS_FogEnable, 1)},
+    {.name = "Culled", .state = EraseBlendWith(RS_CullMode, 2)},
     {.name = "MovedAPixelRight",
      .state =
          [] {

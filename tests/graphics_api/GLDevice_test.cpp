@@ -82,6 +82,20 @@ protected:
         context->RSSetViewports(1, &viewport);
     }
 
+    // The triangle bound and drawn unculled, with another target of the frame's size beside the
+    // target; false (a failure noted) when it could not be had. The caller lets the other go.
+    bool BindTriangleBesideAnother(HostTexture2D** other, HostRenderTargetView** otherView) {
+        BindTriangle();
+        SetRasterizer(HostCull::None);
+        MakeTarget(other, otherView);
+        return !HasFatalFailure();
+    }
+    // The triangle drawn into the other target.
+    void DrawInto(HostRenderTargetView* otherView) {
+        context->OMSetRenderTargets(1, &otherView, nullptr);
+        context->Draw(3, 0);
+    }
+
     // Another target of the frame's size in `format`, with its view (the caller lets both go).
     void MakeTarget(HostTexture2D** texture, HostRenderTargetView** targetView,
                     HostFormat format = HostFormat::R8G8B8A8_UNorm) {
@@ -172,12 +186,9 @@ TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
 // pixels: a draw into it, an upload, a copy into it or a translucent clear; a draw into another
 // target leaves it known.
 TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
-    BindTriangle();
-    SetRasterizer(HostCull::None);
     HostTexture2D* other = nullptr;
     HostRenderTargetView* otherView = nullptr;
-    MakeTarget(&other, &otherView);
-    if (HasFatalFailure()) return;
+    if (!BindTriangleBesideAnother(&other, &otherView)) return;
     const std::vector<uint32_t> pixels(kWidth * kHeight, kRed);
     std::vector<uint32_t> oneTranslucent = pixels;
     oneTranslucent.back() &= 0xFEFFFFFFu;
@@ -208,12 +219,7 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
              context->CopySubresourceRegion(target, 0, 0, 0, 0, other, 0, nullptr);
          },
          true},
-        {"AnotherDrawnInto",
-         [&] {
-             context->OMSetRenderTargets(1, &otherView, nullptr);
-             context->Draw(3, 0);
-         },
-         true},
+        {"AnotherDrawnInto", [&] { DrawInto(otherView); }, true},
     };
     for (const Case& c : cases) {
         context->OMSetRenderTargets(1, &view, nullptr);
@@ -235,12 +241,9 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
 // The device knows a texture white (every channel of every texel whole) from an upload of white
 // until something writes other pixels there: as the calls are kept, and once they are run.
 TEST_F(GLDeviceTest, KnowsATextureWhiteFromAWhiteUploadUntilItIsWritten) {
-    BindTriangle();
-    SetRasterizer(HostCull::None);
     HostTexture2D* other = nullptr;
     HostRenderTargetView* otherView = nullptr;
-    MakeTarget(&other, &otherView);
-    if (HasFatalFailure()) return;
+    if (!BindTriangleBesideAnother(&other, &otherView)) return;
     const std::vector<uint32_t> white(kWidth * kHeight, 0xFFFFFFFFu);
     std::vector<uint32_t> oneRedLess = white;
     oneRedLess[5] = 0xFFFFFFFEu;
@@ -261,12 +264,7 @@ TEST_F(GLDeviceTest, KnowsATextureWhiteFromAWhiteUploadUntilItIsWritten) {
         {"DrawnInto", [&] { context->Draw(3, 0); }, false},
         {"ClearedWhite", [&] { context->ClearRenderTargetView(view, whiteClear); }, false},
         {"CopiedInto", [&] { context->CopySubresourceRegion(target, 0, 0, 0, 0, other, 0, nullptr); }, false},
-        {"AnotherDrawnInto",
-         [&] {
-             context->OMSetRenderTargets(1, &otherView, nullptr);
-             context->Draw(3, 0);
-         },
-         true},
+        {"AnotherDrawnInto", [&] { DrawInto(otherView); }, true},
     };
     for (const Case& c : cases) {
         context->OMSetRenderTargets(1, &view, nullptr);
@@ -303,12 +301,9 @@ TEST_F(GLDeviceTest, KnowsATextureWhiteFromAWhiteUploadUntilItIsWritten) {
 // A clear again with the colour of the last one, whatever wrote the target in between, leaves
 // every pixel that colour.
 TEST_F(GLDeviceTest, AClearAgainOfTheSameColourClearsWhatWasWrittenSince) {
-    BindTriangle();
-    SetRasterizer(HostCull::None);
     HostTexture2D* other = nullptr;
     HostRenderTargetView* otherView = nullptr;
-    MakeTarget(&other, &otherView);
-    if (HasFatalFailure()) return;
+    if (!BindTriangleBesideAnother(&other, &otherView)) return;
     const std::vector<uint32_t> red(kWidth * kHeight, kRed);
     const HostBox corner{0, 0, 0, 2, 2, 1};
     const float blue[4] = {0, 0, 1, 1};

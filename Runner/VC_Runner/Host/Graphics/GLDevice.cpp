@@ -1651,6 +1651,19 @@ bool GL_DrawWritesWhole(GLDeviceState& s, const GLTexName& target, uint32_t coun
     return GL_Covers(s, target, count, start, drawn);
 }
 
+// What a pixel stage of the texel as read (maybe tinted) reads as the state stands: the stage's
+// form, its unit's texture and sampler; no form for another stage, or a unit not followed.
+struct GLTexelRead {
+    const HostTintedTexel* texel = nullptr;
+    GLTexName* texture = nullptr;
+    const GLSamplerObj* sampler = nullptr;
+};
+GLTexelRead GL_TexelReadOf(GLDeviceState& s) {
+    if (!s.pixel || !s.pixel->tintedTexel || s.pixel->tintedTexel->unit >= kTrackedUnits) return {};
+    const HostTintedTexel& t = *s.pixel->tintedTexel;
+    return {&t, s.unitTextures[t.unit], s.unitSamplers[t.unit]};
+}
+
 // The unit and input a check of a texel copy is keyed by: the unit, and the inputs of the
 // coordinates and the colour (one past it; none: 0) with a mark of its own.
 constexpr uint32_t kCopyKeyMark = 1u << 24;
@@ -1705,11 +1718,11 @@ struct GLTexelDraw {
 // whole, as every texel of an opaque texture has) what a copy of the texture does.
 GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
                            const GLDrawInputs* drawn) {
-    if (!s.pixel || !s.pixel->tintedTexel) return {};
-    const HostTintedTexel& t = *s.pixel->tintedTexel;
-    if (t.unit >= kTrackedUnits) return {};
-    GLTexName* texture = s.unitTextures[t.unit];
-    const GLSamplerObj* sampler = s.unitSamplers[t.unit];
+    const GLTexelRead read = GL_TexelReadOf(s);
+    if (!read.texel) return {};
+    const HostTintedTexel& t = *read.texel;
+    GLTexName* texture = read.texture;
+    const GLSamplerObj* sampler = read.sampler;
     const HostRenderTargetBlend& b = s.fixed.blend.target[0];
     const uint32_t filter = sampler ? static_cast<uint32_t>(sampler->desc.filter) : 0;
     if (!texture || !sampler || (filter & 0x14) || sampler->desc.filter == HostFilter::Anisotropic ||
@@ -1745,18 +1758,15 @@ GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t c
 // one whatever the filter and the coordinates, so the colour alone is what each pixel gets, byte for
 // byte, without the reads. 0 for any other draw.
 GLuint GL_WhiteTexelProgram(GLDeviceState& s) {
-    if (!s.pixel || !s.pixel->tintedTexel) return 0;
-    const HostTintedTexel& t = *s.pixel->tintedTexel;
-    if (t.unit >= kTrackedUnits) return 0;
-    const GLTexName* texture = s.unitTextures[t.unit];
-    const GLSamplerObj* sampler = s.unitSamplers[t.unit];
-    if (!texture || !texture->white || texture->target != GL_TEXTURE_2D || !sampler ||
+    const auto [texel, texture, sampler] = GL_TexelReadOf(s);
+    if (!texel || !texture || !texture->white || texture->target != GL_TEXTURE_2D || !sampler ||
         sampler->desc.addressU == HostAddress::Border || sampler->desc.addressV == HostAddress::Border)
         return 0;
-    return GL_CheckProgram(s, kCopyKeyMark << 2 | uint32_t(t.colourLocation + 1), [&] {
+    const int32_t colour = texel->colourLocation;
+    return GL_CheckProgram(s, kCopyKeyMark << 2 | uint32_t(colour + 1), [&] {
         std::string code = "#version 450 core\nlayout(location = 0) out vec4 o_colour;\n";
-        if (t.colourLocation < 0) return code + "void main() { o_colour = vec4(1.0); }\n";
-        return code + "layout(location = " + std::to_string(t.colourLocation) + ") in vec4 colour;\n" +
+        if (colour < 0) return code + "void main() { o_colour = vec4(1.0); }\n";
+        return code + "layout(location = " + std::to_string(colour) + ") in vec4 colour;\n" +
                "void main() { o_colour = colour; }\n";
     });
 }
@@ -2251,10 +2261,14 @@ public:
             if (firstSinceClear) only->madeBy = std::move(inputs);
             return;
         }
+        // A stage in the pixel stage's place: the texels untinted, or the colour alone (which reads
+        // no texture, so no sampler is worth a check).
+        const GLuint white = texels.untinted ? 0 : GL_WhiteTexelProgram(s);
+        const GLuint stage = texels.untinted ? texels.untinted : white;
         // Units whose linear filter reads what a point filter would in this draw take the cheaper.
         uint32_t pointUnits[4];
         size_t points = 0;
-        if (s.pixel)
+        if (s.pixel && !white)
             for (const HostPlainSample& p : s.pixel->plainSamples)
                 if (points < std::size(pointUnits))
                     if (const GLuint point = GL_PointSamplerFor(s, p, vertexCount, startVertex, inputs.get())) {
@@ -2264,7 +2278,6 @@ public:
         // Unblended, the rasteriser leaves the target's pixels unread.
         const bool unblended = GL_BlendKeepsWholeSource(s);
         if (unblended) s.gl->glDisablei(GL_BLEND, 0);
-        const GLuint stage = texels.untinted ? texels.untinted : GL_WhiteTexelProgram(s);
         if (stage) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, stage);
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
         if (stage) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
