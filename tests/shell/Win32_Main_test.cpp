@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -327,6 +328,32 @@ TEST_F(ShellRun, AnUnreadableGameFileSaysWhyAndEndsWithCodeOne) {
         g_Switches = RunSwitches{};
         EXPECT_EQ(Run(c.line), 1) << c.line;
         EXPECT_NE(Find(release.text, c.message), std::string::npos) << c.line << "\n" << release.text;
+    }
+}
+
+// A log file that is not a regular file is refused at once with the reason, the run ending with
+// exit code 1: a pipe with no reader (where a plain open would wait for one), a pipe with a
+// reader, a folder.
+TEST_F(ShellRun, ALogFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::string pipe = folder.File("log.pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    std::filesystem::create_directory(folder.File("logs"));
+    for (const char* option : {"-output", "-debugoutput"}) {
+        for (int reader : {-1, 0}) {
+            if (reader == 0) reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            release.text.clear();
+            g_Switches = RunSwitches{};
+            EXPECT_EQ(Run("Tolvane -headless -game x.win " + std::string(option) + " " + pipe), 1) << option;
+            EXPECT_NE(Find(release.text, "Unable to open the " + std::string(option) + " file " + pipe +
+                                             ": not a regular file\n"),
+                      std::string::npos)
+                << option << (reader >= 0 ? " (read)" : "") << "\n" << release.text;
+            if (reader >= 0) close(reader);
+        }
+        release.text.clear();
+        g_Switches = RunSwitches{};
+        EXPECT_EQ(Run("Tolvane -headless -game x.win " + std::string(option) + " " + folder.File("logs")), 1);
+        EXPECT_NE(Find(release.text, "file " + folder.File("logs") + ": "), std::string::npos) << release.text;
     }
 }
 
