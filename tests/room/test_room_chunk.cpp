@@ -823,14 +823,18 @@ TEST_F(RoomChunk, RunTimeLayerIdsStartAgainFromZeroPastTheHighest) {
     EXPECT_EQ(Layer_TakeLayerId(), 1);
 }
 
-// A header's last instance id at the highest value: the next instance starts again above the
-// object indices.
+// A header's last instance id at the highest value, or past it (read as negative): the next
+// instance starts again above the object indices.
 TEST_F(RoomChunk, TheInstanceIdCounterStartsAgainPastTheHighestId) {
     ASSERT_TRUE(Load({Named("rm_placed")}));
     const int32_t kept = g_InstanceLastId;
     Room_SetLastInstanceId(INT32_MAX - 1);
     EXPECT_EQ(Room_AddPlacedInstance(0, 0, 0, 0), INT32_MAX);
     EXPECT_EQ(Room_AddPlacedInstance(0, 0, 0, 0), 100001);
+    for (uint32_t header : {0xFFFFFFF6u, 0x80000000u}) {
+        Room_SetLastInstanceId(int32_t(header));
+        EXPECT_EQ(Room_AddPlacedInstance(0, 0, 0, 0), 100001) << header;
+    }
     g_InstanceLastId = kept;
 }
 

@@ -692,9 +692,10 @@ void Instance_ClearIdTable() {
 }
 
 // A counter at the highest id (a data file's header or a saved game can set it there) starts
-// again just above the object indices rather than overflow.
+// again just above the object indices rather than overflow; so does a negative one (a header's
+// unsigned count past the highest id), whose next ids would name self, other, all or noone.
 int32_t Instance_TakeId() {
-    if (g_InstanceLastId == INT32_MAX) g_InstanceLastId = 100000;
+    if (g_InstanceLastId == INT32_MAX || g_InstanceLastId < 0) g_InstanceLastId = 100000;
     return ++g_InstanceLastId;
 }
 
