@@ -1,9 +1,37 @@
 // Writes the loader fuzzer's starting files into the folder given.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "DataFileWriter.h"
 #include "GameChunks.h"
+#include "IdFieldGames.h"
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) return false;
+    if (!written) std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+    return written;
+}
+
+// Games whose id fields (the header's last instance id, layer, instance and sequence ids) stand
+// at their extremes.
+bool WriteIdFieldSeeds(const std::string& folder) {
+    for (int version : {15, 14}) {
+        datafile::GameHeader header;
+        header.version = static_cast<uint8_t>(version);
+        int n = 0;
+        for (const datafile::IdFieldGame& game : datafile::id_field_games(header, false))
+            if (!WriteFile(folder + "/ids_v" + std::to_string(version) + "_" + std::to_string(n++) + ".win", game.bytes))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -24,5 +52,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return 0;
+    return WriteIdFieldSeeds(argv[1]) ? 0 : 1;
 }

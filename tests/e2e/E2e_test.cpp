@@ -424,6 +424,11 @@ TEST_F(ProgramRun, BadInputEndsWithAMessageAndExitCodeOne) {
         {{"-game", (folder_ / "missing.win").string()}, ": no such file\n"},
         {{"-game", (folder_ / "folder.win").string()}, "folder.win: not a regular file\n"},
         {{"-game", (folder_ / "pipe.win").string()}, "pipe.win: not a regular file\n"},
+        // Log files are opened without waiting for a reader of a pipe.
+        {{"-game", GamePath().string(), "-output", (folder_ / "pipe.win").string()},
+         "Unable to open the -output file " + (folder_ / "pipe.win").string() + ": not a regular file\n"},
+        {{"-game", GamePath().string(), "-debugoutput", (folder_ / "pipe.win").string()},
+         "Unable to open the -debugoutput file " + (folder_ / "pipe.win").string() + ": not a regular file\n"},
         {{"-game", (folder_ / "huge.win").string()}, "huge.win: the file is too large (4294967312 bytes"},
         {{"-game", (folder_ / "head.win").string()}, "Error attempting to load wad file with unexpected size 12 szFORM 2147483640\n"},
         {{"-game", quoted}, "Unable to find game!!: " + quoted + ": no such file\n"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -23,6 +24,7 @@
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
+#include "Object_Class.h"
 #include "Room_Main.h"
 #include "RoomChunk.h"
 
@@ -55,6 +57,12 @@ protected:
             if (chunk.tag == DataFile_Tag("ROOM")) read = Room_LoadChunk(chunk, view);
         });
         return read;
+    }
+    // The loader keeps its first message until the tables are freed: a check of a message a
+    // load gives starts from none.
+    void ForgetLoadError() {
+        Game_FreeTables();
+        g_GameHeader.version = 17;
     }
     std::vector<uint8_t> file;  // kept: element names point into it
     GameHeaderInfo saved;
@@ -785,6 +793,73 @@ TEST_F(RoomChunk, LoadedLayersTakeNoRunTimeLayerIds) {
     ASSERT_TRUE(Load({room, room, room}));
     for (int32_t index : {0, 1, 2}) EXPECT_NE(Layer_FindById(Room_Pattern(index), 0), nullptr) << index;
     EXPECT_EQ(Layer_NextLayerId(), next);
+}
+
+// The highest layer id leaves none for the layers a run makes above the room data's: the load
+// refuses it by name; the ids below it load, and the run-time layers take theirs above them.
+TEST_F(RoomChunk, ALayerIdOfTheHighestValueFailsTheLoadClearly) {
+    datafile::RoomEntry room = Named("rm_last_layer");
+    room.format_version = 3;
+    datafile::LayerEntry layer;
+    layer.name = "L";
+    layer.id = INT32_MAX;
+    room.layers = {layer};
+    room.sequences = {0};  // the sequence layer takes a run-time id at load
+    ForgetLoadError();
+    EXPECT_FALSE(Load({room}));
+    EXPECT_NE(std::string(Game_LastLoadError()).find("a layer of room 0 has the id 2147483647, which leaves no id"),
+              std::string::npos)
+        << Game_LastLoadError();
+}
+
+// A saved game may hold any layer id, the highest too: the run-time ids go on from 0 past it
+// instead of overflowing.
+TEST_F(RoomChunk, RunTimeLayerIdsStartAgainFromZeroPastTheHighest) {
+    Layer_NoteRoomLayerId(INT32_MAX - 1);
+    EXPECT_EQ(Layer_NextLayerId(), INT32_MAX);
+    EXPECT_EQ(Layer_TakeLayerId(), INT32_MAX);
+    EXPECT_EQ(Layer_NextLayerId(), 0);  // what layer_create names a layer by
+    EXPECT_EQ(Layer_TakeLayerId(), 0);
+    EXPECT_EQ(Layer_TakeLayerId(), 1);
+}
+
+// A header's last instance id at the highest value, or past it (read as negative): the next
+// instance starts again above the object indices.
+TEST_F(RoomChunk, TheInstanceIdCounterStartsAgainPastTheHighestId) {
+    ASSERT_TRUE(Load({Named("rm_placed")}));
+    const int32_t kept = g_InstanceLastId;
+    Room_SetLastInstanceId(INT32_MAX - 1);
+    EXPECT_EQ(Room_AddPlacedInstance(0, 0, 0, 0), INT32_MAX);
+    EXPECT_EQ(Room_AddPlacedInstance(0, 0, 0, 0), 100001);
+    for (uint32_t header : {0xFFFFFFF6u, 0x80000000u}) {
+        Room_SetLastInstanceId(int32_t(header));
+        EXPECT_EQ(Room_AddPlacedInstance(0, 0, 0, 0), 100001) << header;
+    }
+    g_InstanceLastId = kept;
+}
+
+// Layer records listed many times over count their elements each time: a room whose list names
+// one instance layer, holding all the file's words as ids, some 20,000 times holds more elements
+// than the id counter has ids, and is refused rather than overflowing it.
+TEST_F(RoomChunk, ARoomWithMoreElementsThanIdsFailsTheLoad) {
+    datafile::RoomEntry room = Named("rm_shared_layers");
+    room.format_version = 2;
+    datafile::LayerEntry layer;
+    layer.name = "L";
+    room.layers.assign(20000, layer);
+    ASSERT_TRUE(Load({room}));
+    const uint32_t record = datafile::mutate::get_u32(file, datafile::mutate::find_chunk(file, "ROOM") + 4);
+    const uint32_t list = datafile::mutate::get_u32(file, record + 88);
+    const uint32_t first = datafile::mutate::get_u32(file, list + 4);
+    for (uint32_t k = 1; k < 20000; ++k) datafile::mutate::set_u32(file, list + 4 + 4 * k, first);
+    datafile::mutate::set_u32(file, first + 48, uint32_t(file.size() - first - 52) / 4);  // the id count
+    const int32_t next = Layer_NextElementId();
+    ForgetLoadError();
+    EXPECT_FALSE(Read());
+    EXPECT_NE(std::string(Game_LastLoadError()).find("room 0 holds more layer elements than there are ids"),
+              std::string::npos)
+        << Game_LastLoadError();
+    EXPECT_EQ(Layer_NextElementId(), next);
 }
 
 // With the layered format every view record of the room data gets a camera of its own, made

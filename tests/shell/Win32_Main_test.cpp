@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "LoadSave.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
+#include "IdFieldGames.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Object_Main.h"
 #include "Run_Frame.h"
@@ -327,6 +329,62 @@ TEST_F(ShellRun, AnUnreadableGameFileSaysWhyAndEndsWithCodeOne) {
         g_Switches = RunSwitches{};
         EXPECT_EQ(Run(c.line), 1) << c.line;
         EXPECT_NE(Find(release.text, c.message), std::string::npos) << c.line << "\n" << release.text;
+    }
+}
+
+// The loader as the program wires it, over games whose id fields stand at their extremes, played
+// into their first room: each plays its frames or fails the load with a message. A layer id of
+// the highest value leaves none for the layers a run makes, and is refused by name.
+TEST_F(ShellRun, IdFieldsAtTheirExtremesPlayOrFailTheLoadWithAMessage) {
+    const std::string path = folder.File("ids.win");
+    for (uint8_t version : {15, 14}) {
+        datafile::GameHeader header;
+        header.version = version;
+        header.name = "game";
+        header.room_order = {0};
+        for (const datafile::IdFieldGame& game : datafile::id_field_games(header, false)) {
+            SCOPED_TRACE(game.name + " (version " + std::to_string(version) + ")");
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(game.bytes.data()), long(game.bytes.size()));
+            release.text.clear();
+            run.text.clear();
+            g_Switches = RunSwitches{};
+            g_Win32 = Win32_ProcessState{};
+            const int32_t code = Win32_RunFrames(("Tolvane -headless -game " + path).c_str(), 3);
+            const bool refused = game.name == "layer id 2147483647";
+            EXPECT_EQ(code, refused ? 1 : 0) << release.text << run.text;
+            if (refused)
+                EXPECT_NE(Find(release.text + run.text, "has the id 2147483647, which leaves no id for layers made at "
+                                                        "run time\n"),
+                          std::string::npos)
+                    << release.text << run.text;
+        }
+    }
+}
+
+// A log file that is not a regular file is refused at once with the reason, the run ending with
+// exit code 1: a pipe with no reader (where a plain open would wait for one), a pipe with a
+// reader, a folder.
+TEST_F(ShellRun, ALogFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::string pipe = folder.File("log.pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    std::filesystem::create_directory(folder.File("logs"));
+    for (const char* option : {"-output", "-debugoutput"}) {
+        for (int reader : {-1, 0}) {
+            if (reader == 0) reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            release.text.clear();
+            g_Switches = RunSwitches{};
+            EXPECT_EQ(Run("Tolvane -headless -game x.win " + std::string(option) + " " + pipe), 1) << option;
+            EXPECT_NE(Find(release.text, "Unable to open the " + std::string(option) + " file " + pipe +
+                                             ": not a regular file\n"),
+                      std::string::npos)
+                << option << (reader >= 0 ? " (read)" : "") << "\n" << release.text;
+            if (reader >= 0) close(reader);
+        }
+        release.text.clear();
+        g_Switches = RunSwitches{};
+        EXPECT_EQ(Run("Tolvane -headless -game x.win " + std::string(option) + " " + folder.File("logs")), 1);
+        EXPECT_NE(Find(release.text, "file " + folder.File("logs") + ": "), std::string::npos) << release.text;
     }
 }
 

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TErrStreamConsole::TErrStreamConsole() : m_capacity(kInitialCapacity) {
     m_text = static_cast<char*>(MemoryManager_Alloc(m_capacity, __FILE__, __LINE__, false));
@@ -44,6 +47,31 @@ DummyConsole s_nullConsole;
 std::mutex s_logLock;
 std::FILE* s_logFiles[2] = {nullptr, nullptr};
 
+// A log file to append to. Opened without blocking, so that a pipe or device named for it
+// cannot hold the program up, and refused unless it is a regular file.
+std::FILE* OpenLogFile(const char* path, const char** why) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st{};
+    if (fd < 0) {
+        // A pipe without a reader fails the open (with no such device): say what it is.
+        const int error = errno;
+        *why = stat(path, &st) == 0 && !S_ISREG(st.st_mode) ? "not a regular file" : std::strerror(error);
+        return nullptr;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = "not a regular file";
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, O_APPEND);  // a regular file: the lines are written whole
+    std::FILE* opened = fdopen(fd, "a");
+    if (!opened) {
+        *why = std::strerror(errno);
+        close(fd);
+    }
+    return opened;
+}
+
 void ConsoleAppendToLog(int log, const char* line) {
     if (log < 0 || log > 1) return;
     std::lock_guard<std::mutex> hold(s_logLock);
@@ -78,12 +106,9 @@ const char* TConsole::Output(const char* format, ...) {
 bool Console_SetLogFile(int log, const char* path, const char** why) {
     if (log < 0 || log > 1) return false;
     std::FILE* opened = nullptr;
-    if (path && *path) {
-        opened = std::fopen(path, "ae");
-        if (!opened) {
-            if (why) *why = std::strerror(errno);
-        }
-    }
+    const char* reason = "";
+    if (path && *path) opened = OpenLogFile(path, &reason);
+    if (!opened && why) *why = reason;
     std::lock_guard<std::mutex> hold(s_logLock);
     if (s_logFiles[log]) std::fclose(s_logFiles[log]);
     s_logFiles[log] = opened;

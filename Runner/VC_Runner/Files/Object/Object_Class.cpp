@@ -691,8 +691,16 @@ void Instance_ClearIdTable() {
     s_idCount = 0;
 }
 
+// A counter at the highest id (a data file's header or a saved game can set it there) starts
+// again just above the object indices rather than overflow; so does a negative one (a header's
+// unsigned count past the highest id), whose next ids would name self, other, all or noone.
+int32_t Instance_TakeId() {
+    if (g_InstanceLastId == INT32_MAX || g_InstanceLastId < 0) g_InstanceLastId = 100000;
+    return ++g_InstanceLastId;
+}
+
 CInstance* Instance_Create(float x, float y, int32_t objectIndex, int32_t id) {
-    if (id < 0) id = ++g_InstanceLastId;
+    if (id < 0) id = Instance_TakeId();
     // A live instance stays a root of the collector until it is released.
     CInstance* instance = GC_MakeOldestRoot([&] { return new CInstance(x, y, id, objectIndex, true); });
     Instance_AddId(instance);

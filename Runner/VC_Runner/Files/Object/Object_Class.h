@@ -275,6 +275,8 @@ constexpr int32_t INSTANCE_ID_BUCKETS = 512;
 
 // The last id handed out; new instances take the next one.
 extern int32_t g_InstanceLastId;
+// Raises the counter and gives its new value: the id of a new instance.
+int32_t Instance_TakeId();
 
 void Instance_AddId(CInstance* instance);
 void Instance_RemoveId(CInstance* instance);

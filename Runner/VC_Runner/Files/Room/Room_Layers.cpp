@@ -303,14 +303,25 @@ int32_t Layer_DepthOf(double depth) {
 
 void Layer_NoteRoomLayerId(int32_t id) { s_maxRoomLayerId = std::max(s_maxRoomLayerId, id); }
 int32_t Layer_NextElementId() { return s_nextElementId; }
-int32_t Layer_TakeElementId() { return s_nextElementId++; }
+// A run long enough to spend every id starts again from 0 rather than overflow; the loader
+// refuses rooms with more elements than ids are left, so only run-time creation gets here.
+int32_t Layer_TakeElementId() { return Layer_TakeElementIds(1); }
 int32_t Layer_TakeElementIds(int32_t count) {
+    if (s_nextElementId > INT32_MAX - count) s_nextElementId = 0;
     const int32_t first = s_nextElementId;
     s_nextElementId += count;
     return first;
 }
-int32_t Layer_NextLayerId() { return std::max(s_nextLayerId, s_maxRoomLayerId) + 1; }
-int32_t Layer_TakeLayerId() { return s_nextLayerId = Layer_NextLayerId(); }
+// Past the highest id (which the loader refuses in room data, but a saved game may hold) the
+// run-time ids start again from 0 instead of overflowing.
+int32_t Layer_NextLayerId() {
+    const int32_t highest = std::max(s_nextLayerId, s_maxRoomLayerId);
+    return highest == INT32_MAX ? 0 : highest + 1;
+}
+int32_t Layer_TakeLayerId() {
+    if (Layer_NextLayerId() == 0) s_nextLayerId = s_maxRoomLayerId = -1;
+    return s_nextLayerId = Layer_NextLayerId();
+}
 
 void Layer_InsertByDepth(CRoom* room, CLayer* layer) {
     CLayer* deeper = room->layersFirst;
@@ -511,7 +522,7 @@ void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool 
 
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool createRuntime) {
     if (!room || !layer || !element) return -1;
-    element->id = s_nextElementId++;
+    element->id = Layer_TakeElementId();
     Layer_LinkElement(room, layer, element, false);
     if (createRuntime) LayerElement_Instantiate(room, element);
     return element->id;
@@ -646,7 +657,7 @@ void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
     auto* element = static_cast<CLayerInstanceElement*>(LayerElement_New(LAYER_ELEMENT_INSTANCE));
     element->instanceId = instance->m_id;
     element->instance = instance;
-    element->id = s_nextElementId++;
+    element->id = Layer_TakeElementId();
     Layer_LinkElement(room, layer, element, (instance->m_instFlags & INSTANCE_IN_INACTIVE_LIST) != 0);
     TakeLayer(instance, layer);
 }
@@ -816,7 +827,7 @@ void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
     element->kind = LAYER_ELEMENT_INSTANCE;
     element->instanceId = instance->m_id;
     element->instance = instance;
-    element->id = s_nextElementId++;
+    element->id = Layer_TakeElementId();
     LinkElementOnly(room, target, element, (instance->m_instFlags & INSTANCE_IN_INACTIVE_LIST) != 0);
     TakeLayer(instance, target);
 }

@@ -89,6 +89,15 @@ struct LayerReader {
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
     }
+    // Checking: counts a layer's elements, refusing a room (layer records can be listed many
+    // times over) with more elements than the id counter has ids left.
+    bool Count(uint64_t elements) {
+        if (elements > uint64_t(INT32_MAX - Layer_NextElementId()) - uint64_t(nextElementId))
+            return Game_LoadError("Malformed ROOM chunk: room %d holds more layer elements than there are ids\n",
+                                  roomIndex);
+        nextElementId += int32_t(elements);
+        return true;
+    }
     // A text of the file, "" for none; null when it does not lie inside the file.
     const char* Text(DataCursor& at) {
         const char* text = at.String();
@@ -154,7 +163,7 @@ struct LayerReader {
         RecordList records;
         if (!ReadList(file, listAt, size, &records)) return Fail("an asset list");
         if (!layer) {
-            nextElementId += int32_t(records.size());
+            if (!Count(records.size())) return false;
             // Of the records' fields only the names of the kinds that have one can fail.
             for (size_t k = 0; k < records.size() && kind != LAYER_ELEMENT_TILE; ++k) {
                 const char* name;
@@ -272,7 +281,12 @@ struct LayerReader {
             if (pattern) params.push_back(p);
         }
         if (!pattern) {
-            // The file's own id: run-time layers take theirs above the highest noted here.
+            // The file's own id: run-time layers take theirs above the highest noted here, so
+            // the highest id of all leaves them none.
+            if (id == INT32_MAX)
+                return Game_LoadError("Malformed ROOM chunk: a layer of room %d has the id %d, which leaves no id for "
+                                      "layers made at run time\n",
+                                      roomIndex, id);
             Layer_NoteRoomLayerId(id);
             effects = effects || *effectType || Layer_NamedForEffect(name);
             return Payload(r, type, name, nullptr);
@@ -293,8 +307,8 @@ struct LayerReader {
             case kLayerBackground: {
                 DataCursor b(file, r.Position(), r.Position() + 40);
                 if (!layer) {
-                    ++nextElementId;
-                    return b.Bytes(40) ? true : Fail("a background layer");
+                    if (!b.Bytes(40)) return Fail("a background layer");
+                    return Count(1);
                 }
                 auto* e = static_cast<CLayerBackgroundElement*>(LayerElement_New(LAYER_ELEMENT_BACKGROUND));
                 e->data = new BackgroundElementData();
@@ -320,10 +334,7 @@ struct LayerReader {
                 uint32_t count = r.Count(4);
                 const uint8_t* ids = r.Bytes(size_t(count) * 4);
                 if (!r.Ok()) return Fail("an instance layer");
-                if (!layer) {
-                    nextElementId += int32_t(count);
-                    break;
-                }
+                if (!layer) return Count(count);
                 LayerElement_Reserve(LAYER_ELEMENT_INSTANCE, count);
                 // One element per listed id; room start binds the instance of that id to it.
                 for (uint32_t i = 0; i < count; ++i) {
@@ -348,10 +359,7 @@ struct LayerReader {
                 if (tileset < 0) break;
                 int64_t cells = int64_t(width) * height;
                 if (width < 0 || height < 0 || uint64_t(cells) * 4 > r.Left()) return Fail("a tilemap's cells");
-                if (!layer) {
-                    ++nextElementId;
-                    break;
-                }
+                if (!layer) return Count(1);
                 auto* e = static_cast<CLayerTilemapElement*>(LayerElement_New(LAYER_ELEMENT_TILEMAP));
                 e->tileset = tileset;
                 e->name = *name ? name : nullptr;

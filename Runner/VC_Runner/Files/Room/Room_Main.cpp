@@ -271,7 +271,7 @@ int32_t Room_AddPlacedInstance(int32_t index, float x, float y, int32_t object) 
     placed.x = std::trunc(x);
     placed.y = std::trunc(y);
     placed.objectIndex = object;
-    placed.id = ++g_InstanceLastId;
+    placed.id = Instance_TakeId();
     placed.blend = 0xFFFFFF;
     placed.alpha = 1.0f;
     // No code: the code fields of an added instance name no entry, where the record format's
