@@ -1,9 +1,33 @@
 // Writes the loader fuzzer's starting files into the folder given.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "DataFileWriter.h"
 #include "GameChunks.h"
+#include "HostileHeader.h"
+
+namespace {
+
+bool WriteSeed(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) written = false;
+    if (!written) std::fprintf(stderr, "%s: could not be written\n", path.c_str());
+    return written;
+}
+
+// The game with each header field at its extremes, one file a case: the mutator starts from
+// values a fuzz run would seldom reach by flipping bits.
+bool WriteHeaderExtremes(const std::string& folder, const std::vector<uint8_t>& game, int version) {
+    int index = 0;
+    for (const datafile::mutate::HostileHeader& c : datafile::mutate::header_extremes(game))
+        if (!WriteSeed(folder + "/header_v" + std::to_string(version) + "_" + std::to_string(index++) + ".win", c.bytes))
+            return false;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,12 +41,9 @@ int main(int argc, char** argv) {
         // As the program runs a game: without byte-code events, whose entries would name no
         // compiled function.
         datafile::write_minimal_game(w, header, {}, false);
-        std::string error;
-        const std::string path = std::string(argv[1]) + "/game_v" + std::to_string(version) + ".win";
-        if (!w.write_file(path, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
+        const std::vector<uint8_t> game = w.finish();
+        if (!WriteSeed(std::string(argv[1]) + "/game_v" + std::to_string(version) + ".win", game)) return 1;
+        if (!WriteHeaderExtremes(argv[1], game, version)) return 1;
     }
     return 0;
 }
