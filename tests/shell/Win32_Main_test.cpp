@@ -26,6 +26,7 @@
 #include "HostileHeader.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Object_Main.h"
+#include "RecordingDevice.h"
 #include "Run_Frame.h"
 #include "Run_Process.h"
 #include "Run_Room.h"
@@ -592,6 +593,27 @@ TEST_F(ShellRun, WiredLoaderSurvivesMutationsThroughTheProgramsStartUp) {
         if (code == 0) ++started;
     }
     EXPECT_GT(started, 0);  // some mutants still run (a flipped option bit)
+}
+
+// A device whose swap chain cannot be made ends start-up with the failed call and what it means:
+// exit code 1, and no game data loaded or run (it used to run the game's frames regardless).
+TEST_F(ShellRun, ADeviceThatCannotStartEndsStartUpWithItsReason) {
+    RecordingDevice_NextFaults() = {};
+    RecordingDevice_NextFaults().failCall = "CreateSwapChain";
+    RecordingDevice_NextFaults().failCode = static_cast<HRESULT>(0x8007000Eu);
+    g_GraphicsBackend = HostBackend::Recording;
+    const int32_t code = RunOn(WiredGames()[0]);
+    g_GraphicsBackend = HostBackend::Auto;
+    RecordingDevice_NextFaults() = {};
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(Find(run.text, "Win32 function failed: HRESULT: 0x8007000e\n\nCall: pDXGIFactory->CreateSwapChain"),
+              std::string::npos)
+        << run.text;
+    EXPECT_NE(Find(run.text, "Graphics: the device could not start: it made no swap chain for a window of 1024 x 576\n"),
+              std::string::npos)
+        << run.text;
+    EXPECT_EQ(Find(release.text, "LoadGameData()"), std::string::npos) << release.text;
+    EXPECT_EQ(Find(run.text, "Run_Start"), std::string::npos) << run.text;
 }
 
 // Every integer field of the header at its extremes, through the program's start-up and its
