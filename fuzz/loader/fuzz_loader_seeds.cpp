@@ -5,16 +5,27 @@
 
 #include "DataFileWriter.h"
 #include "GameChunks.h"
+#include "HostileHeader.h"
 #include "IdFieldGames.h"
 
 namespace {
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool WriteSeed(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0) return false;
-    if (!written) std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+    bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) written = false;
+    if (!written) std::fprintf(stderr, "%s: could not be written\n", path.c_str());
     return written;
+}
+
+// The game with each header field at its extremes, one file a case: the mutator starts from
+// values a fuzz run would seldom reach by flipping bits.
+bool WriteHeaderExtremes(const std::string& folder, const std::vector<uint8_t>& game, int version) {
+    int index = 0;
+    for (const datafile::mutate::HostileHeader& c : datafile::mutate::header_extremes(game))
+        if (!WriteSeed(folder + "/header_v" + std::to_string(version) + "_" + std::to_string(index++) + ".win", c.bytes))
+            return false;
+    return true;
 }
 
 // Games whose id fields (the header's last instance id, layer, instance and sequence ids) stand
@@ -25,7 +36,7 @@ bool WriteIdFieldSeeds(const std::string& folder) {
         header.version = static_cast<uint8_t>(version);
         int n = 0;
         for (const datafile::IdFieldGame& game : datafile::id_field_games(header, false))
-            if (!WriteFile(folder + "/ids_v" + std::to_string(version) + "_" + std::to_string(n++) + ".win", game.bytes))
+            if (!WriteSeed(folder + "/ids_v" + std::to_string(version) + "_" + std::to_string(n++) + ".win", game.bytes))
                 return false;
     }
     return true;
@@ -45,12 +56,9 @@ int main(int argc, char** argv) {
         // As the program runs a game: without byte-code events, whose entries would name no
         // compiled function.
         datafile::write_minimal_game(w, header, {}, false);
-        std::string error;
-        const std::string path = std::string(argv[1]) + "/game_v" + std::to_string(version) + ".win";
-        if (!w.write_file(path, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
+        const std::vector<uint8_t> game = w.finish();
+        if (!WriteSeed(std::string(argv[1]) + "/game_v" + std::to_string(version) + ".win", game)) return 1;
+        if (!WriteHeaderExtremes(argv[1], game, version)) return 1;
     }
     return WriteIdFieldSeeds(argv[1]) ? 0 : 1;
 }

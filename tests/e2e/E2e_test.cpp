@@ -552,6 +552,24 @@ TEST_F(ProgramRun, AHugeVariableCountIsRefused) {
     EXPECT_TRUE(Contains(r.out, "Malformed VARI chunk: 536870912 instance variables (at most 1048576)\n")) << Describe(r);
 }
 
+// A game file asking for a window wider than any device draws ends the program with exit code 1
+// and the size it asked for, before any window or device is made (the sanitizer build aborted on the
+// viewport, the optimised program ran on without a swap chain).
+TEST_F(ProgramRun, AWindowNoDeviceCanDrawIsRefused) {
+    datafile::DataFileWriter w;
+    datafile::GameHeader header;
+    header.name = header.display_name = kGameName;
+    header.window_width = 0x7FFFFFFF;
+    datafile::write_minimal_game(w, header, {}, false);
+    std::string error;
+    ASSERT_TRUE(w.write_file(GamePath().string(), &error)) << error;
+    RunResult r = Run(TOLVANE_PROGRAM);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "Malformed GEN8 chunk: a window of 2147483647 x 576 pixels (each side at most 16384)\n"))
+        << Describe(r);
+    EXPECT_FALSE(Contains(r.out, "DirectX11: Using")) << Describe(r);  // no device was started
+}
+
 // An "options.ini" larger than any real one is not read (and costs no time); the game runs.
 TEST_F(ProgramRun, AnOversizedOptionsIniIsSkippedWithAMessage) {
     WriteMinimalGame();

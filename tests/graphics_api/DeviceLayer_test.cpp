@@ -630,4 +630,26 @@ TEST_F(DeviceLayerTest, TheRenderTargetStackHoldsEightEntries) {
     EXPECT_EQ(Count("OMSetRenderTargets(4"), 1u);  // the back buffer stands in
 }
 
+// A device whose swap chain cannot be made (a window larger than it draws) does not start: the
+// failed call and what it means are said, and start-up can end there rather than run frames
+// that nothing shows.
+TEST(DeviceStart, ASwapChainThatCannotBeMadeEndsTheStartWithItsReason) {
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    NeedObserver<GR_WindowModeHost, &WindowModeHost::messageBox> messageBox;
+    messageBox.Replace([](const char* text) { boxes.emplace_back(text); });
+    RecordingDevice_NextFaults() = {};
+    RecordingDevice_NextFaults().failCall = "CreateSwapChain";
+    RecordingDevice_NextFaults().failCode = E_OUTOFMEMORY;
+    g_GraphicsBackend = HostBackend::Recording;
+    EXPECT_FALSE(GR_D3D_Init(nullptr, 64, 48, 0));
+    GR_D3D_Shutdown();
+    g_GraphicsBackend = HostBackend::Auto;
+    RecordingDevice_NextFaults() = {};
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].rfind("Win32 function failed: HRESULT: 0x8007000e\n\nCall: pDXGIFactory->CreateSwapChain", 0), 0u)
+        << boxes[0];
+    EXPECT_EQ(boxes[1], "Graphics: the device could not start: it made no swap chain for a window of 64 x 48\n");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -451,6 +452,34 @@ TEST_F(GLDeviceTest, ClockwiseTriangleOnScreenIsFrontFacingWithTheOriginUpperLef
         const std::vector<uint32_t> pixels = ReadBack();
         EXPECT_EQ(pixels[0], c.drawn ? kRed : kOpaqueBlack) << "top-left, cull " << static_cast<int>(c.cull);
         EXPECT_EQ(pixels[(kHeight - 1) * kWidth], kOpaqueBlack) << "bottom-left";
+    }
+}
+
+// Viewports of floats no int holds (a window size taken from a hostile file) are clamped to
+// whole numbers GL takes: one far larger than the target covers it whole with the triangle's
+// upper half, an origin that is no number is 0. Converting them wrapped to a negative width,
+// which GL refused, keeping the viewport before it.
+TEST_F(GLDeviceTest, AViewportBeyondAnIntIsClampedNotWrapped) {
+    BindTriangle();
+    SetRasterizer(HostCull::None);
+    const float huge = 3e9f, nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        HostViewport viewport;
+        bool bottomLeftDrawn;
+    } cases[] = {
+        {{0, 0, huge, huge, 0, 1}, true},
+        {{nan, nan, kWidth, kHeight, 0, 1}, false},  // as at the origin: the top rows only
+    };
+    for (const auto& c : cases) {
+        const HostViewport small{0, 0, 1, 1, 0, 1};
+        context->RSSetViewports(1, &small);
+        context->RSSetViewports(1, &c.viewport);
+        context->ClearRenderTargetView(view, kBlack);
+        context->Draw(3, 0);
+        const std::vector<uint32_t> pixels = ReadBack();
+        EXPECT_EQ(pixels[0], kRed) << c.viewport.width;
+        EXPECT_EQ(pixels[kWidth - 1], kRed) << c.viewport.width;
+        EXPECT_EQ(pixels[(kHeight - 1) * kWidth], c.bottomLeftDrawn ? kRed : kOpaqueBlack) << c.viewport.width;
     }
 }
 

@@ -1,6 +1,7 @@
 // The whole loader over a few thousand deterministic mutations of writer-made games, and the
 // named hostile forms. Under the sanitizers this is the fuzz run CI makes: every mutant either
 // loads or fails with a message; none reads or writes outside the file or hangs.
+#include "HostileHeader.h"
 #include "LoaderTestSupport.h"
 
 using namespace datafile;
@@ -71,4 +72,35 @@ TEST_F(LoaderTest, SurvivesThousandsOfMutations) {
     }
     // Some mutants still load (a changed count of a list, a flipped option bit).
     EXPECT_GT(loaded, 0);
+}
+
+// Every integer field of the header at its extremes: a window side no device makes is refused
+// with its size (it used to reach the window, the swap chain and a viewport no int holds); any
+// other value loads or fails with a message.
+TEST_F(LoaderTest, HeaderFieldsAtTheirExtremesLoadOrFailWithAMessage) {
+    Function_Add("callee", nullptr, 0, false);
+    for (uint8_t version : {15, 14, 7}) {
+        const std::vector<mutate::HostileHeader> cases = mutate::header_extremes(Game(version));
+        ASSERT_FALSE(cases.empty());
+        for (const mutate::HostileHeader& c : cases) {
+            SCOPED_TRACE(c.name + " (version " + std::to_string(version) + ")");
+            LoaderReported().clear();
+            const bool loaded = Load(c.bytes);
+            if (c.refused) {
+                EXPECT_FALSE(loaded);
+                EXPECT_NE(std::string(Game_LastLoadError()).find("Malformed GEN8 chunk: a window of "), std::string::npos)
+                    << Game_LastLoadError();
+            } else if (!loaded) {
+                EXPECT_FALSE(LoaderReported().empty());
+            }
+            Game_FreeTables();
+        }
+    }
+    // The largest side loads; one more is refused.
+    for (uint32_t side : {16384u, 16385u}) {
+        std::vector<uint8_t> file = Game(15);
+        mutate::set_u32(file, mutate::find_chunk(file, "GEN8") + 64, side);
+        EXPECT_EQ(Load(file), side == 16384u) << side << ": " << Game_LastLoadError();
+        Game_FreeTables();
+    }
 }

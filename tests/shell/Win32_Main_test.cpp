@@ -24,9 +24,11 @@
 #include "LoadSave.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
+#include "HostileHeader.h"
 #include "IdFieldGames.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Object_Main.h"
+#include "RecordingDevice.h"
 #include "Run_Frame.h"
 #include "Run_Process.h"
 #include "Run_Room.h"
@@ -73,6 +75,32 @@ protected:
         host.SetExecutablePath(ProgramFolder().File("Tolvane"));
     }
     int32_t Run(const std::string& line) { return Win32_Main(line.c_str()); }
+
+    // Writer-made games of both code layouts as this program runs them: no code entries, since
+    // this program has no game code.
+    static std::vector<std::vector<uint8_t>> WiredGames() {
+        std::vector<std::vector<uint8_t>> games;
+        for (uint8_t version : {15, 14}) {
+            datafile::DataFileWriter w;
+            datafile::GameHeader header;
+            header.version = version;
+            header.name = "game";
+            header.room_order = {0};
+            datafile::write_minimal_game(w, header, {}, false);
+            games.push_back(w.finish());
+        }
+        return games;
+    }
+    // The bytes as the game file, started headless with fresh switches and consoles.
+    int32_t RunOn(const std::vector<uint8_t>& bytes) {
+        const std::string path = folder.File("game.win");
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                     long(bytes.size()));
+        release.text.clear();
+        run.text.clear();
+        g_Switches = RunSwitches{};
+        return Run("Tolvane -headless -game " + path);
+    }
 
     TempFolder folder;
 };
@@ -603,31 +631,13 @@ TEST_F(ShellRun, ExitRestartKeepsEveryBuiltInIndex) {
 // readers), over mutations of writer-made games and the named hostile forms: each run starts
 // or ends with exit code 1 and a message, never a crash. The libFuzzer form is fuzz_loader.
 TEST_F(ShellRun, WiredLoaderSurvivesMutationsThroughTheProgramsStartUp) {
-    std::vector<std::vector<uint8_t>> games;
-    for (uint8_t version : {15, 14}) {
-        datafile::DataFileWriter w;
-        datafile::GameHeader header;
-        header.version = version;
-        header.name = "game";
-        header.room_order = {0};
-        datafile::write_minimal_game(w, header, {}, false);  // no code entries: this program has no game code
-        games.push_back(w.finish());
-    }
-    const std::string path = folder.File("game.win");
-    auto runOn = [&](const std::vector<uint8_t>& bytes) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                     long(bytes.size()));
-        release.text.clear();
-        run.text.clear();
-        g_Switches = RunSwitches{};
-        return Run("Tolvane -headless -game " + path);
-    };
-    for (const std::vector<uint8_t>& game : games) ASSERT_EQ(runOn(game), 0) << release.text;
+    const std::vector<std::vector<uint8_t>> games = WiredGames();
+    for (const std::vector<uint8_t>& game : games) ASSERT_EQ(RunOn(game), 0) << release.text;
 
     // A variable chunk declaring 0x20000000 instance variables sized the runner's tables from it.
     std::vector<uint8_t> hugeVariables = games[0];
     datafile::mutate::set_u32(hugeVariables, datafile::mutate::find_chunk(hugeVariables, "VARI"), 0x20000000);
-    EXPECT_EQ(runOn(hugeVariables), 1);
+    EXPECT_EQ(RunOn(hugeVariables), 1);
     // A fatal error report: on the run console.
     EXPECT_NE(Find(run.text, "ERROR!!! :: Malformed VARI chunk: 536870912 instance variables"), std::string::npos)
         << run.text;
@@ -636,9 +646,51 @@ TEST_F(ShellRun, WiredLoaderSurvivesMutationsThroughTheProgramsStartUp) {
     for (uint32_t seed = 0; seed < 150; ++seed) {
         std::vector<uint8_t> file = games[seed % games.size()];
         datafile::mutate::scramble(file, seed);
-        const int32_t code = runOn(file);
+        const int32_t code = RunOn(file);
         EXPECT_TRUE(code == 0 || code == 1) << "seed " << seed;
         if (code == 0) ++started;
     }
     EXPECT_GT(started, 0);  // some mutants still run (a flipped option bit)
+}
+
+// A device whose swap chain cannot be made ends start-up with the failed call and what it means:
+// exit code 1, and no game data loaded or run (it used to run the game's frames regardless).
+TEST_F(ShellRun, ADeviceThatCannotStartEndsStartUpWithItsReason) {
+    RecordingDevice_NextFaults() = {};
+    RecordingDevice_NextFaults().failCall = "CreateSwapChain";
+    RecordingDevice_NextFaults().failCode = static_cast<HRESULT>(0x8007000Eu);
+    g_GraphicsBackend = HostBackend::Recording;
+    const int32_t code = RunOn(WiredGames()[0]);
+    g_GraphicsBackend = HostBackend::Auto;
+    RecordingDevice_NextFaults() = {};
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(Find(run.text, "Win32 function failed: HRESULT: 0x8007000e\n\nCall: pDXGIFactory->CreateSwapChain"),
+              std::string::npos)
+        << run.text;
+    EXPECT_NE(Find(run.text, "Graphics: the device could not start: it made no swap chain for a window of 1024 x 576\n"),
+              std::string::npos)
+        << run.text;
+    EXPECT_EQ(Find(release.text, "LoadGameData()"), std::string::npos) << release.text;
+    EXPECT_EQ(Find(run.text, "Run_Start"), std::string::npos) << run.text;
+}
+
+// Every integer field of the header at its extremes, through the program's start-up and its
+// first room: a window side no device makes ends the run with exit code 1 and its size (it used
+// to reach the window, the swap chain, whose failure the run went past, and a viewport no int
+// holds); any other value starts, or ends with exit code 1 and a message.
+TEST_F(ShellRun, WiredLoaderMeetsHeaderFieldsAtTheirExtremes) {
+    for (const std::vector<uint8_t>& game : WiredGames()) {
+        for (const datafile::mutate::HostileHeader& c : datafile::mutate::header_extremes(game)) {
+            SCOPED_TRACE(c.name);
+            const int32_t code = RunOn(c.bytes);
+            if (c.refused) {
+                EXPECT_EQ(code, 1);
+                EXPECT_NE(Find(run.text, "Malformed GEN8 chunk: a window of "), std::string::npos) << run.text;
+                EXPECT_EQ(Find(release.text, "Init Graphics\n"), std::string::npos) << release.text;
+            } else {
+                EXPECT_TRUE(code == 0 || code == 1) << code;
+                if (code == 1) EXPECT_NE(Find(run.text, "ERROR!!! :: "), std::string::npos) << run.text << release.text;
+            }
+        }
+    }
 }

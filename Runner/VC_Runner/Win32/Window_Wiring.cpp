@@ -1,4 +1,7 @@
 #include "Runner_Wiring.h"
+
+#include <cstring>
+
 #include "Win32_WindowM.h"
 #include "Variable_Instance.h"
 
@@ -40,8 +43,12 @@ void Runner_InstallWindowModeHost() {
     host.keepOnDisplay = Window_KeepOnDisplay;
     host.freeSurfaces = Surface_FreeAll;
     host.deviceReleased = Surface_DeviceReleased;
-    // The program has no dialog of its own for device failures: they go to the run console.
-    host.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
+    // The program has no dialog of its own for device failures: they go to the run console,
+    // a line each, as a box would stand apart from what follows.
+    host.messageBox = [](const char* text) {
+        const size_t length = std::strlen(text);
+        g_ErrorConsole->Output("%s%s", text, length && text[length - 1] == '\n' ? "" : "\n");
+    };
     host.windowFocused = Window_HasFocus;
     host.displayResetPending = Window_DisplayResetPending;
     host.resetRenderStates = [] {

@@ -366,15 +366,24 @@ bool LoadFirstPassVariables(const DataChunk& chunk, const DataFileView& file) {
     return Game_LoadVariableRefs(chunk, file);
 }
 
-// Both passes read the window size and option flags (version 8 and above).
-void LoadHeaderWindow(DataCursor& c, const DataChunk& chunk) {
+// Both passes read the window size and option flags (version 8 and above). A side no device
+// can make is refused here: the window, its swap chain and every viewport are sized from it.
+bool LoadHeaderWindow(DataCursor& c, const DataChunk& chunk) {
     GameHeaderInfo& h = g_GameHeader;
-    if (h.version < 8) return;
+    if (h.version < 8) return true;
     c.Seek(chunk.offset + 60);
-    h.windowWidth = c.I32();
-    h.windowHeight = c.I32();
-    h.optionFlags = c.U32();
+    const uint32_t width = c.U32();
+    const uint32_t height = c.U32();
+    const uint32_t flags = c.U32();
+    if (!c.Ok()) return true;  // the caller reports the short header
+    if (width > kGameMaxWindowSide || height > kGameMaxWindowSide)
+        return Game_LoadError("Malformed %s chunk: a window of %u x %u pixels (each side at most %u)\n",
+                              chunk.TagText().c_str(), width, height, kGameMaxWindowSide);
+    h.windowWidth = int32_t(width);
+    h.windowHeight = int32_t(height);
+    h.optionFlags = flags;
     if (Game_Settings().inAWindow) h.optionFlags &= ~kGameOptionFullscreen;
+    return true;
 }
 
 bool LoadFirstPassHeader(const DataChunk& chunk, const DataFileView& file) {
@@ -395,7 +404,7 @@ bool LoadFirstPassHeader(const DataChunk& chunk, const DataFileView& file) {
     h.name = name;
     h.modernRuntime = generation > 1;
     h.currentCodeLayout = h.version >= 15;
-    LoadHeaderWindow(c, chunk);
+    if (!LoadHeaderWindow(c, chunk)) return false;
     if (h.version >= 10) {
         c.Seek(chunk.offset + 100);
         const char* display = c.String();
@@ -936,7 +945,7 @@ bool Game_LoadHeader(const DataChunk& chunk, const DataFileView& file) {
     h.lastTileId = c.U32();
     h.gameId = c.U32();
     for (uint8_t& b : h.gameGuid) b = c.U8();
-    LoadHeaderWindow(c, chunk);
+    if (!LoadHeaderWindow(c, chunk)) return false;
     // Headers before version 8 are shorter: their room order follows the name and the game id.
     c.Seek(chunk.offset + (h.version < 8 ? 44 : 128));
     uint32_t rooms = c.Count(4);

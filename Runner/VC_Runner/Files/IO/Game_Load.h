@@ -43,6 +43,8 @@ extern GameHeaderInfo g_GameHeader;
 constexpr uint32_t kGameOptionFullscreen = 0x1;
 constexpr uint32_t kGameOptionKeepAspect = 0x10;
 constexpr uint32_t kGameOptionRoamingSave = 0x2000;
+// The longest window side a game file may ask for: the device makes no larger target.
+constexpr uint32_t kGameMaxWindowSide = 16384;
 
 // ---- Chunk readers -----------------------------------------------------------------------------
 

@@ -334,6 +334,15 @@ void GL_RestoreWriteMask(const GLDeviceState& s) {
     s.gl->glColorMaski(0, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
 }
 
+// A viewport coordinate as GL takes it: whole, NaN as 0, and within a range no target reaches, so
+// that a far-off or huge float stays a defined value and the flip below cannot overflow.
+// A width or height is not negative.
+GLint GL_ViewportCoordinate(float value, bool side) {
+    constexpr float kLimit = float(1 << 24);
+    if (!(value == value)) return 0;
+    return static_cast<GLint>(std::clamp(value, side ? 0.0f : -kLimit, kLimit));
+}
+
 // The window's framebuffer has its first row at the bottom: drawing there takes the lower-left
 // clip origin (so the window's top row gets what a texture keeps first) and flipped viewport and
 // scissor; every other target the device's upper-left origin.
@@ -2113,8 +2122,8 @@ public:
     void RSSetViewports(uint32_t count, const HostViewport* viewports) override {
         if (count == 0) return;
         const HostViewport& v = viewports[0];
-        const GLint viewport[4] = {static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
-                                   static_cast<GLsizei>(v.height)};
+        const GLint viewport[4] = {GL_ViewportCoordinate(v.x, false), GL_ViewportCoordinate(v.y, false),
+                                   GL_ViewportCoordinate(v.width, true), GL_ViewportCoordinate(v.height, true)};
         std::memcpy(state->viewport, viewport, sizeof viewport);
         GL_ApplyViewportAndScissor(*state);
         state->fixed.depthRange[0] = v.minDepth;

@@ -301,6 +301,14 @@ bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t fla
     s_device.vsync = (flags & 2) != 0;
     if (!GR_D3D_CreateDevice()) return false;
     GR_D3D_SetupSwapChain(window, width, height, flags);
+    // Without a back buffer no frame can be drawn or shown: start-up ends here, with the reason
+    // (the failed call was reported just above).
+    if (!s_device.backBufferView) {
+        ShowMessage(("Graphics: the device could not start: it made no swap chain for a window of " +
+                     std::to_string(width) + " x " + std::to_string(height) + "\n")
+                        .c_str());
+        return false;
+    }
     RecreateDefaults();
     g_InterpolatePixels = (flags & 8) != 0;
     s_device.multisampleMask = 0;
