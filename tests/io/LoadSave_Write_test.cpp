@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "CaptureConsole.h"
+#include "FileSizeLimit.h"
 #include "LoadSave.h"
 #include "LoadSave_Write.h"
 
@@ -75,29 +76,6 @@ protected:
 
     fs::path root;
     ConsoleCapture errors{g_ErrorConsole};
-};
-
-// The file size limit for this process, with its signal ignored: writes past it fail as on a
-// full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &savedAction_);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        sigaction(SIGXFSZ, &savedAction_, nullptr);
-    }
-
-private:
-    rlimit saved_{};
-    struct sigaction savedAction_ {};
 };
 
 // Each kind of thing that may have the target's name: the status, and what is left there.
@@ -218,6 +196,10 @@ TEST_F(LoadSaveWrite, AKillInTheMiddleOfTheWriteKeepsTheOldFileWhole) {
     ASSERT_EQ(cut.size(), size_t(1));
     EXPECT_EQ(fs::path(cut[0]).parent_path(), fs::path(SaveDir()).parent_path());  // beside the old file
     EXPECT_EQ(fs::file_size(cut[0]), 4096u);
+    // The next start finds it a leftover of its own and removes it.
+    EXPECT_EQ(LoadSave_RemoveStaleFreshFiles(), 1);
+    EXPECT_EQ(FreshFiles(root), std::vector<std::string>{});
+    EXPECT_EQ(Read(Area("config.dat")), "the old settings");
 }
 
 // A folder the writer may not add to: nothing is written, the old file stays. Root may write
