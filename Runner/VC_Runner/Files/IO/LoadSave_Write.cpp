@@ -118,7 +118,8 @@ int OpenFolder(const std::string& folder, bool create, FileWriteStatus* why, int
 // The one line a refusal or a failure writes.
 void Report(const std::string& path, FileWriteStatus status, int error) {
     char text[128] = "";
-    LoadSave_ReportNotWritten(path.c_str(), LoadSave_WriteStatusText(status), error ? strerror_r(error, text, sizeof text) : nullptr);
+    LoadSave_ReportNotWritten(path.c_str(), LoadSave_WriteStatusText(status),
+                              error ? strerror_r(error, text, sizeof text) : nullptr);
 }
 
 // A name the writer gives its fresh files: the target's name, a dot, the suffix, ".tmp".
