@@ -333,11 +333,14 @@ int LoadSave_RemoveStaleFreshFiles() {
     while (dir) {
         const dirent* entry = ::readdir(dir);
         if (!entry) break;
-        if (!IsFreshName(entry->d_name)) continue;
-        // Regular files only, never through a link, and only one no writer holds.
+        // Regular files only (nothing else is even opened), never through a link, and only one
+        // no writer holds.
+        struct stat st;
+        if (!IsFreshName(entry->d_name) || ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
         const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) continue;
-        struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::unlinkat(folder, entry->d_name, 0) == 0)
             ++removed;
