@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -27,9 +28,10 @@ namespace program_child {
 inline const std::string kNoPixels = "TOLVANE_GRAPHICS=recording";
 
 // The child started with `args` (the program first) in `home`, headless, audio off and
-// unthrottled, with `env` added (or in place of those); its process, or -1.
+// unthrottled, with `env` added (or in place of those); its process, or -1. A `user` other
+// than 0 runs it as that user (and group of the same number), as a player who is not root.
 inline pid_t Start(const std::filesystem::path& home, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env) {
+                   const std::vector<std::string>& env, uid_t user = 0) {
     std::vector<std::string> all;
     static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_", "LSAN_OPTIONS=",
                                      "TMPDIR="};
@@ -69,6 +71,7 @@ inline pid_t Start(const std::filesystem::path& home, const std::vector<std::str
     if (pid == 0) {
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (chdir(home.c_str()) != 0 || o < 0 || dup2(o, 1) < 0 || dup2(o, 2) < 0) _exit(126);
+        if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(user)) != 0 || setuid(user) != 0)) _exit(125);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

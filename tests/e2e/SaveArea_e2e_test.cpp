@@ -1,6 +1,6 @@
 // The game's own files under damage, run by the real program: a pipe, a link or a folder where
-// the settings file goes, a kill and a full disk in the middle of the settings write at the end of
-// the game, and a pipe where the save slot writes its fresh copy. The program never waits on what
+// the settings file goes, settings the player cannot read, a kill and a full disk in the middle of
+// the settings write at the end of the game, and a pipe beside the save slot. The program never waits on what
 // it cannot write, keeps the old file whole and does not say it saved when it did not.
 //
 // A full disk and a kill are the kernel's own: the child runs under a file size limit (128 KiB)
@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -105,13 +106,14 @@ protected:
     // The real game run headless for `frames` loop turns, on a recording when one is given, drawing
     // on the recording device (the files are the point, not the pixels); the driver's own shader
     // cache is off all the same, so no run could write a file but the game's own.
-    pid_t Start(const std::string& home, int frames, const fs::path& recording = {}) {
+    pid_t Start(const std::string& home, int frames, const fs::path& recording = {}, uid_t user = 0) {
         Area(home);
         std::vector<std::string> args = {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA};
         if (!recording.empty()) args.insert(args.end(), {"-playback", recording.string()});
         return program_child::Start(temp_.path / home, args,
                                     {"TOLVANE_FRAMES=" + std::to_string(frames), "MESA_SHADER_CACHE_DISABLE=true",
-                                     program_child::kNoPixels});
+                                     program_child::kNoPixels},
+                                    user);
     }
     // True when the run ended by itself with exit code 0; its output in *output.
     bool Finish(pid_t pid, const std::string& home, std::string* output) {
@@ -183,6 +185,33 @@ TEST_F(SaveAreaE2e, AKillDuringTheSettingsWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(names[0], "config.dat");
     EXPECT_EQ(names[1].rfind("config.dat.", 0), size_t(0)) << names[1];
     EXPECT_EQ(fs::file_size(Area("killed") / names[1]), kFileSizeLimit);  // the write the kill cut
+    // The next start removes what the kill left, and that only.
+    ASSERT_TRUE(Finish(Start("killed", kShortRun), "killed", &output)) << output;
+    EXPECT_NE(output.find(kSaved), std::string::npos) << output;
+    EXPECT_EQ(Names(Area("killed")), std::vector<std::string>{"config.dat"});
+}
+
+// Settings the player's copy cannot read (the file's mode lets nobody read it): the game plays
+// with the defaults, but does not put them in the file's place at its end, and says why. Root
+// reads any file, so the game runs as a user who is not root.
+TEST_F(SaveAreaE2e, SettingsThatCannotBeReadAreKeptAndTheGameSaysWhyItDidNotSave) {
+    constexpr uid_t kPlayer = 65534;
+    const fs::path file = Area("unread") / "config.dat";
+    std::ofstream(file, std::ios::binary) << OldSettings();
+    fs::permissions(temp_.path, fs::perms(0755));
+    for (const auto& entry : fs::recursive_directory_iterator(temp_.path / "unread"))
+        ASSERT_EQ(lchown(entry.path().c_str(), kPlayer, kPlayer), 0);
+    ASSERT_EQ(lchown((temp_.path / "unread").c_str(), kPlayer, kPlayer), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    std::string output;
+    ASSERT_TRUE(Finish(Start("unread", kShortRun, {}, kPlayer), "unread", &output)) << output;
+    EXPECT_NE(output.find("'" + file.string() + "' was not written (it could not be read"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find(kNotSaved), std::string::npos) << output;
+    EXPECT_EQ(output.find(kSaved), std::string::npos) << output;
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
+    EXPECT_TRUE(ReadFile(file) == OldSettings()) << "the settings file was replaced";
+    EXPECT_EQ(Names(Area("unread")), std::vector<std::string>{"config.dat"});
 }
 
 // A write the disk refuses half-way: the old file stays whole, no fresh file is left, the game
@@ -197,23 +226,25 @@ TEST_F(SaveAreaE2e, AFullDiskKeepsTheOldSettingsAndTheGameSaysTheyWereNotSaved) 
     EXPECT_EQ(Names(Area("full")), std::vector<std::string>{"config.dat"});
 }
 
-// A pipe where the slot writes its fresh copy no longer freezes the autosave after the first
-// level's goal: the copy is refused at once and the game plays on to the end of the path (from a
-// new game's slot).
-TEST_F(SaveAreaE2e, APipeWhereTheSlotWritesItsCopyFreezesNeitherTheAutosaveNorTheGame) {
+// A pipe beside the slot, named as the fresh copy of the slot once was, neither freezes the
+// autosave after the first level's goal nor is written to: the slot is written, the pipe left as
+// it is, and the game plays on to the end of the path (from a new game's slot).
+TEST_F(SaveAreaE2e, APipeBesideTheSlotFreezesNeitherTheAutosaveNorTheGame) {
     const fs::path recording = temp_.path / "path.rec";
     {
         const std::string records = Recording(NewPlayersPath(), kNewPlayersPathTurns);
         std::ofstream(recording, std::ios::binary).write(records.data(), std::streamsize(records.size()));
     }
     ASSERT_TRUE(slot_map::WriteSlot(Area("pipe")));
+    const std::string slot = ReadFile(Area("pipe") / "ZPLSave1.sav");
     std::ofstream(Area("pipe") / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
     const fs::path pipe = Area("pipe") / "ZPLSave1.sav.new";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     std::string output;
     ASSERT_TRUE(Finish(Start("pipe", kNewPlayersPathTurns, recording), "pipe", &output)) << output;
-    EXPECT_NE(output.find("'" + pipe.string() + "' cannot be opened for writing (not a regular file)"), std::string::npos)
-        << output;
+    EXPECT_EQ(output.find("Save slot not written"), std::string::npos) << output;
+    EXPECT_NE(ReadFile(Area("pipe") / "ZPLSave1.sav"), slot) << "the autosave wrote no slot";
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
     EXPECT_NE(output.find(kSaved), std::string::npos) << output;  // and the settings at the end
 }
 

@@ -2,6 +2,8 @@
 // without a current file, and mutated texts.
 #include "FileTestSupport.h"
 
+#include <sys/fsuid.h>
+
 #include <filesystem>
 
 using namespace filetest;
@@ -159,4 +161,33 @@ TEST_F(FileTest, IniCloseAnswersTheEmptyTextWhenTheFileWasNotWritten) {
     Call("ini_write_string", {Str("a"), Str("b"), Str("c")});
     EXPECT_EQ(Text(Call("ini_close")), "[a]\r\nb=\"c\"\r\n");
     EXPECT_EQ(ReadBytes(SaveArea("plain.ini")), "[a]\r\nb=\"c\"\r\n");
+}
+
+// A settings file that is there but cannot be read (no permission to read it) is not replaced
+// by what the game wrote without it: the close answers the empty text, the file keeps its bytes
+// and mode, and the error console says why. Root reads any file, so as root the ini is opened
+// with a file system identity that may not.
+TEST_F(FileTest, AnIniThatCannotBeReadIsNotWrittenOver) {
+    ConsoleCapture errors{g_ErrorConsole};
+    const std::string file = SaveArea("config.dat");
+    WriteBytes(file, "[Keyboard]\r\nup=\"87.000000\"\r\n");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);  // the way in stays open to everyone
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        setfsuid(65534);
+        if (setfsuid(uid_t(-1)) != 65534) GTEST_SKIP() << "no other file system identity to take";
+    }
+    Call("ini_open", {Str("config.dat")});
+    if (asRoot) setfsuid(0);
+    EXPECT_EQ(Number(Call("ini_read_real", {Str("Keyboard"), Str("up"), Num(38)})), 38);  // not read
+    Call("ini_write_real", {Str("Keyboard"), Str("up"), Num(38)});
+    EXPECT_EQ(Text(Call("ini_close")), "");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(ReadBytes(file), "[Keyboard]\r\nup=\"87.000000\"\r\n");
+    EXPECT_NE(errors.Text().find("'" + file + "' was not written (it could not be read"), std::string::npos)
+        << errors.Text();
 }

@@ -17,11 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CaptureConsole.h"
+#include "FileSizeLimit.h"
 #include "LoadSave.h"
 #include "LoadSave_Write.h"
 
@@ -74,29 +76,6 @@ protected:
 
     fs::path root;
     ConsoleCapture errors{g_ErrorConsole};
-};
-
-// The file size limit for this process, with its signal ignored: writes past it fail as on a
-// full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &savedAction_);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        sigaction(SIGXFSZ, &savedAction_, nullptr);
-    }
-
-private:
-    rlimit saved_{};
-    struct sigaction savedAction_ {};
 };
 
 // Each kind of thing that may have the target's name: the status, and what is left there.
@@ -217,6 +196,10 @@ TEST_F(LoadSaveWrite, AKillInTheMiddleOfTheWriteKeepsTheOldFileWhole) {
     ASSERT_EQ(cut.size(), size_t(1));
     EXPECT_EQ(fs::path(cut[0]).parent_path(), fs::path(SaveDir()).parent_path());  // beside the old file
     EXPECT_EQ(fs::file_size(cut[0]), 4096u);
+    // The next start finds it a leftover of its own and removes it.
+    EXPECT_EQ(LoadSave_RemoveStaleFreshFiles(), 1);
+    EXPECT_EQ(FreshFiles(root), std::vector<std::string>{});
+    EXPECT_EQ(Read(Area("config.dat")), "the old settings");
 }
 
 // A folder the writer may not add to: nothing is written, the old file stays. Root may write
@@ -277,8 +260,8 @@ TEST_F(LoadSaveWrite, TheTargetCheckTellsTheKindsWithoutOpening) {
     EXPECT_EQ(LoadSave_CheckWriteTarget(""), FileWriteStatus::NoPath);
 }
 
-// Streams on files: regular files only, without waiting on a pipe; a stream that writes never
-// follows a link, one that reads may.
+// Streams on files: regular files only, without waiting on a pipe; a stream never follows a link
+// in the save area, to write or to read.
 TEST_F(LoadSaveWrite, StreamsOpenRegularFilesOnlyAndWriteThroughNoLink) {
     const fs::path outside = root / "outside" / "theirs.txt";
     Put(outside, "theirs");
@@ -292,7 +275,7 @@ TEST_F(LoadSaveWrite, StreamsOpenRegularFilesOnlyAndWriteThroughNoLink) {
         bool opens;
     } cases[] = {
         {"plain", "rb", true},  {"plain", "ab", true},   {"new", "wb", true},   {"pipe", "rb", false},
-        {"pipe", "wb", false},  {"folder", "rb", false}, {"link", "rb", true},  {"link", "wb", false},
+        {"pipe", "wb", false},  {"folder", "rb", false}, {"link", "rb", false},  {"link", "wb", false},
         {"link", "r+b", false}, {"link", "ab", false},
     };
     for (const Case& c : cases) {
@@ -308,6 +291,54 @@ TEST_F(LoadSaveWrite, StreamsOpenRegularFilesOnlyAndWriteThroughNoLink) {
     std::fputs("new", f);
     std::fclose(f);
     EXPECT_EQ(Read(Area("plain")), "new");
+}
+
+// A file the game could not read (no permissions at all) that a write replaces: the new one
+// is one its owner can read and write, the rest of its mode kept.
+TEST_F(LoadSaveWrite, AReplacedFileIsOneItsOwnerCanReadBack) {
+    struct Case {
+        mode_t before, after;
+    } const cases[] = {{0000, 0600}, {0640, 0640}, {0444, 0644}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Put(Area("config.dat"), "old");
+        ASSERT_EQ(chmod(Area("config.dat").c_str(), c.before), 0);
+        EXPECT_EQ(LoadSave_WriteWhole(Area("config.dat").c_str(), "new", 3), FileWriteStatus::Ok);
+        struct stat st;
+        ASSERT_EQ(stat(Area("config.dat").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+    }
+}
+
+// At start-up the fresh files of killed writes go, and only they: a name of another shape, a
+// link or a folder of the same shape, a file in a folder below, and a fresh file a writer still
+// holds all stay.
+TEST_F(LoadSaveWrite, StaleFreshFilesAreRemovedAndNothingElse) {
+    const fs::path outside = root / "outside" / "theirs.abcd1234.tmp";
+    Put(outside, "theirs");
+    const char* const stale[] = {"config.dat.k3x9q0za.tmp", "ZPLSave1.sav.00000000.tmp", "a.zzzzzzzz.tmp"};
+    for (const char* name : stale) Put(Area(name), "cut");
+    const char* const kept[] = {"config.dat",          "config.dat.K3X9Q0ZA.tmp", "config.dat.k3x9q0z.tmp",
+                                "config.dat.k3x9q0za.tmpx", ".abcdefgh.tmp",    "notes.tmp",
+                                "ZPLSave1.sav.new",    "slot.abc-1234.tmp"};
+    for (const char* name : kept) Put(Area(name), "keep");
+    fs::create_symlink(outside, Area("link.abcd1234.tmp"));
+    fs::create_directory(Area("folder.abcd1234.tmp"));
+    fs::create_directory(Area("below"));
+    Put(Area("below") / "x.abcd1234.tmp", "below");
+    LoadSaveWriter busy(Area("held.txt").c_str());
+    ASSERT_EQ(busy.Status(), FileWriteStatus::Ok);
+    ASSERT_TRUE(busy.Write("in use", 6));
+
+    EXPECT_EQ(LoadSave_RemoveStaleFreshFiles(), int(std::size(stale)));
+    for (const char* name : stale) EXPECT_FALSE(fs::exists(fs::symlink_status(Area(name)))) << name;
+    for (const char* name : kept) EXPECT_EQ(Read(Area(name)), "keep") << name;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Area("link.abcd1234.tmp"))));
+    EXPECT_EQ(Read(outside), "theirs");
+    EXPECT_TRUE(fs::is_directory(Area("folder.abcd1234.tmp")));
+    EXPECT_EQ(Read(Area("below") / "x.abcd1234.tmp"), "below");
+    EXPECT_EQ(busy.Commit(), FileWriteStatus::Ok);  // its fresh file was left to it
+    EXPECT_EQ(Read(Area("held.txt")), "in use");
 }
 
 }  // namespace save_write_test

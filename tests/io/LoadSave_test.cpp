@@ -216,3 +216,51 @@ TEST(LoadSaveRead, RefusesWhatIsNoRegularFileOrTooLargeWithItsReason) {
     EXPECT_EQ(iniStatus, FileReadStatus::TooLarge);
     std::filesystem::remove_all(folder);
 }
+
+// A link in the save area is no file to read, as it is none to write: a picture the game saved
+// there and loads back (a link named as it pointing at a file outside), a link on the way to a
+// folder, a stream. The same link in the game's own folder is read as the system finds it.
+TEST_F(LoadSaveTest, ALinkInTheSaveAreaIsRefusedOnRead) {
+    const std::string outside = root + "/outside.png";
+    std::ofstream(outside) << "a picture that is not the game's";
+    std::filesystem::create_directory(root + "/outside");
+    std::ofstream(root + "/outside/inner.txt") << "not the game's either";
+    ASSERT_EQ(symlink(outside.c_str(), (SaveDir() + "prefreeze.png").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/outside").c_str(), (SaveDir() + "folder").c_str()), 0);
+    std::ofstream(SaveDir() + "own.txt") << "the game's";
+    struct Case {
+        const char* name;
+        FileReadStatus status;
+    } const cases[] = {
+        {"prefreeze.png", FileReadStatus::Link},
+        {"folder/inner.txt", FileReadStatus::Link},
+        {"own.txt", FileReadStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Save(c.name);
+        FileReadStatus status = FileReadStatus::Ok;
+        size_t size = 0;
+        uint8_t* block = LoadSave_ReadFileLimited(path.c_str(), kLoadSaveMaxWholeFile, 1, &size, &status);
+        EXPECT_EQ(status, c.status) << LoadSave_ReadStatusText(status);
+        EXPECT_EQ(block != nullptr, c.status == FileReadStatus::Ok);
+        MemoryManager_Free(block);
+        int32_t length = 0;
+        uint8_t* whole = LoadSave_ReadSaveFile(c.name, &length, 0);
+        EXPECT_EQ(whole != nullptr, c.status == FileReadStatus::Ok);
+        MemoryManager_Free(whole);
+        EXPECT_EQ(LoadSave_FileExists(c.name, 0), c.status == FileReadStatus::Ok);
+        FILE* stream = LoadSave_OpenFile(path.c_str(), "rb");
+        EXPECT_EQ(stream != nullptr, c.status == FileReadStatus::Ok);
+        if (stream) std::fclose(stream);
+        uint64_t held = 0;
+        const int fd = LoadSave_OpenFileForReading(path.c_str(), kLoadSaveMaxWholeFile, &held, &status);
+        EXPECT_EQ(fd >= 0, c.status == FileReadStatus::Ok);
+        LoadSave_CloseFile(fd);
+    }
+    ASSERT_EQ(symlink(outside.c_str(), (ProgramDir() + "shipped.png").c_str()), 0);
+    int32_t length = 0;
+    uint8_t* shipped = LoadSave_ReadBundleFile("shipped.png", &length);
+    EXPECT_NE(shipped, nullptr);
+    MemoryManager_Free(shipped);
+}

@@ -62,6 +62,7 @@
 #include "IO_Main.h"
 #include "JobManager.h"
 #include "LoadSave.h"
+#include "LoadSave_Write.h"
 #include "MemoryManager.h"
 #include "Mutex.h"
 #include "Networking_Async.h"
@@ -293,6 +294,10 @@ void Runner_Initialise() {
             g_Win32.exitCode = 1;
             return;
         }
+
+        // The save area is known with the game's name: what a killed write left there goes before
+        // the game reads or writes anything.
+        LoadSave_RemoveStaleFreshFiles();
 
         console->Output("Create Window\n");
         if (!Win32_CreateMainWindow(g_GameHeader.windowWidth, g_GameHeader.windowHeight)) {

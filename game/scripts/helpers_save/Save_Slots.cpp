@@ -2,8 +2,10 @@
 // stored in it, the six star-coin maps, the beaten panels) and an info ini with the number of
 // cleared levels beside it.
 //
-// A slot is never left half written or half read. `save` writes the whole slot to a file of its
-// own, checks that all of it reached the disk and only then renames it over the slot. `load`
+// A slot is never left half written or half read. `save` writes the whole slot through the
+// engine's text file, which goes to a fresh file of a name no other copy of the game shares,
+// reaches the disk whole and only then takes the slot's name; the slot read back tells whether
+// it did (a failed write leaves the old slot, which holds other lines). `load`
 // reads every line into a map of its own and checks it; the game's maps and globals take the
 // slot only once all eight lines have read whole, so a missing or damaged slot leaves the game
 // as it was (and an autosave after it writes that state back, not an emptied one).
@@ -27,7 +29,6 @@ constexpr int kSaveIndicatorSprite = 994;
 constexpr int kMapFormat = 403;  // the map text our writer makes; the reader also knows 401 and 402
 const char* const kSlotFiles[] = {"ZPLSave1.sav", "ZPLSave2.sav", "ZPLSave3.sav"};
 const char* const kInfoFiles[] = {"ZPLInfo1.ini", "ZPLInfo2.ini", "ZPLInfo3.ini"};
-const char* const kNewSuffix = ".new";
 const char* const kHexDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7",
                                   "8", "9", "A", "B", "C", "D", "E", "F"};
 const char* const kNotSaved = "Save slot not written, the one on disk is unchanged: ";
@@ -262,10 +263,9 @@ TXL_SCRIPT(save) {
     L(25); bi::ds_map_replace({wm, "totalhits", G[v::totalhits]});
     L(26); bi::ds_map_replace({wm, "totalcoins", G[v::totalcoins]});
     L(27); bi::ds_map_replace({wm, "totalretries", G[v::totalretries]});
-    // The slot is written beside itself and renamed over the old one only once it reads back
-    // whole from the disk: a failed write leaves the previous slot as it was.
-    L(28); Value fresh = filename + kNewSuffix;
-    L(29); Value handle = bi::file_text_open_write(fresh);
+    // The close writes the slot whole or not at all; a fixed name of the game's own beside it
+    // would be shared by two copies of the game saving at once.
+    L(28); Value handle = bi::file_text_open_write(filename);
     L(30); Value lines[kSlotLines];
     L(31); if (handle >= 0) {
                for (int line = 0; line < kSlotLines; ++line) {
@@ -275,9 +275,8 @@ TXL_SCRIPT(save) {
                }
                L(35); bi::file_text_close(handle);
            }
-    L(36); if (handle < 0 || !FileHoldsLines(fresh, lines, kSlotLines) || !bi::file_rename({fresh, filename}).Truthy()) {
-               L(37); bi::file_delete(fresh);
-               bi::show_debug_message(Value(kNotSaved) + filename);
+    L(36); if (handle < 0 || !FileHoldsLines(filename, lines, kSlotLines)) {
+               L(37); bi::show_debug_message(Value(kNotSaved) + filename);
                return Value();
            }
     L(38); const int info = InfoFileOf(filename);

@@ -2,6 +2,8 @@
 // with its own info ini, and a slot that is missing or damaged changes nothing.
 #include "SaveWorld.h"
 
+#include "FileSizeLimit.h"
+
 #include <cctype>
 #include <vector>
 
@@ -49,8 +51,7 @@ std::string State() {
            Text(G[v::cleared_levels]);
 }
 
-txl::Builtin kListWrite{"ds_list_write"}, kDirectoryCreate{"directory_create"}, kDirectoryExists{"directory_exists"},
-    kDirectoryDestroy{"directory_destroy"};
+txl::Builtin kListWrite{"ds_list_write"};
 
 class SaveSlots : public HelperWorldTest {};
 }  // namespace
@@ -183,19 +184,36 @@ TEST_F(SaveSlots, ADamagedSlotChangesNothing) {
     EXPECT_EQ(Value(G[v::coins]).Real(), 42);
 }
 
-// A slot that cannot be written whole is reported and the slot on disk stays as it was.
+// A slot that cannot be written whole (the disk takes a few bytes of it) is reported and the
+// slot on disk stays as it was.
 TEST_F(SaveSlots, AFailedWriteLeavesTheOldSlot) {
     scr::save("ZPLSave1.sav");
     const std::string old = ReadFile("ZPLSave1.sav");
-    // a folder where the slot's new text would be written
-    kDirectoryCreate("ZPLSave1.sav.new");
-    ASSERT_TRUE(kDirectoryExists("ZPLSave1.sav.new").Truthy());
+    PlayAWhile();
+    const size_t logged = world->Log().size();
+    {
+        FileSizeLimit full(64);
+        scr::save("ZPLSave1.sav");
+    }
+    EXPECT_NE(world->Log().find("Save slot not written", logged), std::string::npos) << world->Log();
+    EXPECT_EQ(ReadFile("ZPLSave1.sav"), old);
+}
+
+// Two copies of the game saving in one save area at once: what the other copy has beside the
+// slot (a copy of the game before this one wrote its slot's new text as "ZPLSave1.sav.new") is
+// neither taken nor removed, and this copy's slot is written.
+TEST_F(SaveSlots, ASaveTakesNoFileOfAnotherCopyBesideTheSlot) {
+    WriteFile("ZPLSave1.sav.new", "the other copy's slot\n");
     PlayAWhile();
     const size_t logged = world->Log().size();
     scr::save("ZPLSave1.sav");
-    EXPECT_NE(world->Log().find("Save slot not written", logged), std::string::npos) << world->Log();
-    EXPECT_EQ(ReadFile("ZPLSave1.sav"), old);
-    kDirectoryDestroy("ZPLSave1.sav.new");
+    EXPECT_EQ(world->Log().find("Save slot not written", logged), std::string::npos) << world->Log();
+    EXPECT_EQ(ReadFile("ZPLSave1.sav.new"), "the other copy's slot\n");
+    const std::string saved = State();
+    scr::init_globals();
+    scr::load("ZPLSave1.sav");
+    EXPECT_EQ(State(), saved);
+    bi::file_delete("ZPLSave1.sav.new");
 }
 
 // Mutations of a written slot: each is loaded whole or refused whole, and never brings the game

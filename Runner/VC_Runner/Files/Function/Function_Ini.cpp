@@ -10,6 +10,7 @@
 #include "Code_Function.h"
 #include "Code_String.h"
 #include "LoadSave.h"
+#include "LoadSave_Write.h"
 #include "MemoryManager.h"
 
 namespace {
@@ -137,14 +138,26 @@ bool IniFile::ReadKey() {
 
 bool IniFile::Parse() {
     if (!hasText_) {
-        int32_t size = 0;
+        size_t size = 0;
         uint8_t* block = nullptr;
         if (hasName_ && !name_.empty()) {
-            block = LoadSave_FileExists(name_.c_str(), 0) ? LoadSave_ReadSaveFile(name_.c_str(), &size, 0)
-                                                          : LoadSave_ReadBundleFile(name_.c_str(), &size);
+            char path[2048];
+            LoadSave_ResolveSavePath(path, sizeof path, name_.c_str());
+            FileReadStatus status = FileReadStatus::Missing;
+            if (path[0]) block = LoadSave_ReadFileLimited(path, kLoadSaveMaxWholeFile, 1, &size, &status);
+            // A file that is there but cannot be read is kept from being written over with what
+            // little is known of it; a link or a pipe is the writer's to refuse.
+            if (status == FileReadStatus::Unreadable || status == FileReadStatus::TooLarge ||
+                status == FileReadStatus::ReadError)
+                unread_ = status;
+            if (!block && status == FileReadStatus::Missing) {
+                int32_t shipped = 0;
+                block = LoadSave_ReadBundleFile(name_.c_str(), &shipped);
+                size = block ? size_t(shipped) : 0;
+            }
         }
         if (!block) return false;
-        text_.assign(reinterpret_cast<const char*>(block), size_t(size));
+        text_.assign(reinterpret_cast<const char*>(block), size);
         MemoryManager_Free(block);
         hasText_ = true;
     }
@@ -226,7 +239,15 @@ std::string IniFile::Save(bool* writeFailed) {
     if (dirty_ && hasName_ && !name_.empty()) {
         // A write-back that fails keeps the file on disk as it was and the changes unwritten,
         // for a later flush or close to try again; the game goes on.
-        const bool written = LoadSave_WriteFile(name_.c_str(), text.data(), int32_t(text.size()), 0);
+        bool written = false;
+        if (unread_ != FileReadStatus::Ok) {
+            char path[2048];
+            LoadSave_ResolveSavePath(path, sizeof path, name_.c_str());
+            LoadSave_ReportNotWritten(path, "it could not be read, and what it holds would be lost",
+                                      LoadSave_ReadStatusText(unread_));
+        } else {
+            written = LoadSave_WriteFile(name_.c_str(), text.data(), int32_t(text.size()), 0);
+        }
         if (writeFailed) *writeFailed = !written;
         dirty_ = !written;
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "LoadSave.h"
+
 struct IniKey {
     IniKey* next = nullptr;
     std::string name;
@@ -22,7 +24,9 @@ struct IniSection {
 class IniFile {
 public:
     IniFile() = default;                  // no name: never written
-    explicit IniFile(const char* name);   // reads the file (save area first, then shipped)
+    // Reads the file (save area first, then shipped). One in the save area that is there but
+    // cannot be read is never written over.
+    explicit IniFile(const char* name);
     ~IniFile();
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
@@ -57,6 +61,7 @@ private:
     size_t pos_ = 0;
     int32_t line_ = 0;
     bool dirty_ = false;
+    FileReadStatus unread_ = FileReadStatus::Ok;  // why a file that is there was not read
 };
 
 // The script built-ins' current file (null when none is open).

@@ -153,16 +153,40 @@ int32_t LoadSave_ResolveSavePath(char* out, size_t outSize, const char* name) {
 
 namespace {
 
-// Opens without blocking (a pipe with no writer must not hang the open) and checks the kind
-// and size of what was opened; -1 with the reason on failure. A "\\" separates as "/" does,
-// as in every file function.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// Opens for reading without blocking (a pipe with no writer must not hang the open). Inside the
+// save area a read takes the writer's way: no folder on the way and not the file itself is
+// reached through a link, so a link there never brings in a file from outside. -1 with errno
+// (ELOOP for a link) on failure.
+int LoadSaveOpenForReading(const std::string& path) {
+    const std::string& save = LoadSave_SaveDirectory();
+    if (!LoadSaveInFolder(path, save) || path.size() <= save.size())
+        return ::open(path.c_str(), kReadFlags);
+    std::string leaf;
+    FileWriteStatus why = FileWriteStatus::Ok;
+    const int folder = LoadSave_OpenFolderOf(path.c_str(), &leaf, &why);
+    if (folder < 0) {
+        errno = why == FileWriteStatus::Link ? ELOOP : ENOENT;
+        return -1;
+    }
+    const int fd = ::openat(folder, leaf.c_str(), kReadFlags | O_NOFOLLOW);
+    const int error = errno;
+    ::close(folder);
+    errno = error;
+    return fd;
+}
+
+// Opens as above and checks the kind and size of what was opened; -1 with the reason on
+// failure. A "\\" separates as "/" does, as in every file function.
 int LoadSaveOpenRegular(const char* path, size_t limit, uint64_t* outSize, FileReadStatus* status) {
     *status = FileReadStatus::Missing;
     if (!path || !*path) return -1;
-    const int fd = ::open(LoadSaveSlashes(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = LoadSaveOpenForReading(LoadSaveSlashes(path));
     if (fd < 0) {
         *status = errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing
                   : errno == EISDIR                  ? FileReadStatus::NotAFile
+                  : errno == ELOOP                   ? FileReadStatus::Link
                                                      : FileReadStatus::Unreadable;
         return -1;
     }
@@ -228,6 +252,7 @@ const char* LoadSave_ReadStatusText(FileReadStatus status) {
         case FileReadStatus::Missing: return "no such file";
         case FileReadStatus::Unreadable: return "the file cannot be opened for reading";
         case FileReadStatus::NotAFile: return "not a regular file";
+        case FileReadStatus::Link: return "a symbolic link in the save area, which is never read through";
         case FileReadStatus::TooLarge: return "the file is too large";
         case FileReadStatus::ReadError: return "the file could not be read";
     }
@@ -305,8 +330,9 @@ bool LoadSave_ReadBundleFileAsync(const char* name, void (*callback)(uint8_t*, i
 
 bool LoadSave_FileExistsRaw(const char* path) {
     if (!path || !*path) return false;
-    // Without blocking: a pipe with no writer exists and must not hang the question.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Without blocking: a pipe with no writer exists and must not hang the question. A link in
+    // the save area is no file there, as no read goes through it.
+    const int fd = LoadSaveOpenForReading(path);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -353,10 +379,11 @@ FILE* LoadSave_OpenFile(const char* path, const char* mode) {
     int flags = plus ? O_RDWR : write ? O_WRONLY : O_RDONLY;
     if (std::strchr(mode, 'w') || std::strchr(mode, 'a')) flags |= O_CREAT;
     if (std::strchr(mode, 'a')) flags |= O_APPEND;
-    // Never waits on a pipe or device, and a write never goes through a link: only a regular
-    // file is handed back, truncated for "w" only once it is known to be one.
+    // Never waits on a pipe or device, and a write never goes through a link (nor a read in the
+    // save area): only a regular file is handed back, truncated for "w" only once it is known to
+    // be one.
     if (write) flags |= O_NOFOLLOW;
-    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = write ? ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666) : LoadSaveOpenForReading(path);
     if (fd < 0) return nullptr;
     struct stat info;
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);

@@ -36,7 +36,8 @@ int32_t LoadSave_ResolveSavePath(char* out, size_t outSize, const char* name);
 constexpr size_t kLoadSaveMaxWholeFile = 0x7FFF0000;
 
 // Why a whole-file read gave nothing.
-enum class FileReadStatus : uint8_t { Ok, Missing, Unreadable, NotAFile, TooLarge, ReadError };
+// A read in the save area never goes through a link (Link), as no write there does.
+enum class FileReadStatus : uint8_t { Ok, Missing, Unreadable, NotAFile, TooLarge, ReadError, Link };
 // The reason as a short text ("no such file", "a folder, not a file", ...).
 const char* LoadSave_ReadStatusText(FileReadStatus status);
 
@@ -73,7 +74,8 @@ bool LoadSave_DeleteFile(const char* name);
 // (LoadSave_Write.h): false, with the reason on the error console, when the old file stays.
 bool LoadSave_WriteFile(const char* name, const void* bytes, int32_t length, int32_t context);
 // A stream on a regular file only (no resolution, fopen's modes): a pipe, device or folder is
-// refused without waiting on it, and a mode that writes never follows a link. Null on failure.
+// refused without waiting on it, and a mode that writes never follows a link (nor one that reads
+// in the save area). Null on failure.
 // Whole files are written through LoadSave_WriteFile, which never leaves one half written.
 FILE* LoadSave_OpenFile(const char* path, const char* mode);
 // Creates the folder of the path with its missing parents.

@@ -1,6 +1,8 @@
 #include "LoadSave_Write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,9 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr size_t kFreshNameStem = 200;
 constexpr int kFreshNameTries = 16;
 
+constexpr size_t kFreshSuffixLength = 8;
+constexpr const char* kFreshEnd = ".tmp";
+
 // Eight letters and digits nobody can guess, for a fresh file's name.
 std::string FreshSuffix() {
     static std::atomic<uint64_t> s_counter{0};
@@ -29,7 +34,7 @@ std::string FreshSuffix() {
         bits = (uint64_t(getpid()) << 40) ^ (s_counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
     static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string out;
-    for (int i = 0; i < 8; ++i, bits /= 36) out += kDigits[bits % 36];
+    for (size_t i = 0; i < kFreshSuffixLength; ++i, bits /= 36) out += kDigits[bits % 36];
     return out;
 }
 
@@ -113,12 +118,27 @@ int OpenFolder(const std::string& folder, bool create, FileWriteStatus* why, int
 // The one line a refusal or a failure writes.
 void Report(const std::string& path, FileWriteStatus status, int error) {
     char text[128] = "";
-    const char* reason = error ? strerror_r(error, text, sizeof text) : nullptr;
-    g_ErrorConsole->Output("Error! '%s' was not written (%s%s%s): the file there is left as it was\n", path.c_str(),
-                           LoadSave_WriteStatusText(status), reason ? ": " : "", reason ? reason : "");
+    LoadSave_ReportNotWritten(path.c_str(), LoadSave_WriteStatusText(status),
+                              error ? strerror_r(error, text, sizeof text) : nullptr);
+}
+
+// A name the writer gives its fresh files: the target's name, a dot, the suffix, ".tmp".
+bool IsFreshName(const char* name) {
+    const size_t length = std::strlen(name), end = std::strlen(kFreshEnd);
+    if (length < 1 + 1 + kFreshSuffixLength + end || std::strcmp(name + length - end, kFreshEnd) != 0) return false;
+    const char* suffix = name + length - end - kFreshSuffixLength;
+    if (suffix[-1] != '.') return false;
+    for (size_t i = 0; i < kFreshSuffixLength; ++i)
+        if (!((suffix[i] >= 'a' && suffix[i] <= 'z') || (suffix[i] >= '0' && suffix[i] <= '9'))) return false;
+    return true;
 }
 
 }  // namespace
+
+void LoadSave_ReportNotWritten(const char* path, const char* why, const char* detail) {
+    g_ErrorConsole->Output("Error! '%s' was not written (%s%s%s): the file there is left as it was\n", path ? path : "",
+                           why, detail ? ": " : "", detail ? detail : "");
+}
 
 const char* LoadSave_WriteStatusText(FileWriteStatus status) {
     switch (status) {
@@ -216,7 +236,12 @@ LoadSaveWriter::LoadSaveWriter(const char* path) : path_(path ? path : "") {
         const int error = errno;
         fresh_.clear();
         Fail(error == ENOSPC || error == EDQUOT ? FileWriteStatus::WriteFailed : FileWriteStatus::CannotCreate, error);
+        return;
     }
+    // Held until the fresh file has its final name or is gone: a copy starting meanwhile takes
+    // it for one in use, never for the leftover of a killed write.
+    lock_ = ::dup(file_);
+    if (lock_ >= 0) ::flock(lock_, LOCK_EX | LOCK_NB);
 }
 
 LoadSaveWriter::~LoadSaveWriter() { Abandon(); }
@@ -248,7 +273,8 @@ FileWriteStatus LoadSaveWriter::Commit() {
         Fail(FileWriteStatus::Unverified, 0);
         return status_;
     }
-    if (keepsMode_) ::fchmod(file_, keepMode_);
+    // The game must be able to read back what it wrote: the owner always may.
+    if (keepsMode_) ::fchmod(file_, keepMode_ | S_IRUSR | S_IWUSR);
     const int fd = file_;
     file_ = -1;
     if (::close(fd) != 0) {
@@ -285,6 +311,8 @@ void LoadSaveWriter::Abandon() {
     file_ = -1;
     if (!fresh_.empty() && folder_ >= 0) ::unlinkat(folder_, fresh_.c_str(), 0);
     fresh_.clear();
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
     if (folder_ >= 0) ::close(folder_);
     folder_ = -1;
 }
@@ -293,4 +321,32 @@ FileWriteStatus LoadSave_WriteWhole(const char* path, const void* bytes, size_t 
     LoadSaveWriter writer(path);
     if (length > 0) writer.Write(bytes, length);
     return writer.Commit();
+}
+
+int LoadSave_RemoveStaleFreshFiles() {
+    const std::string& save = LoadSave_SaveDirectory();
+    const int folder = save.empty() ? -1 : ::open(save.c_str(), kFolderFlags);
+    const int listed = folder < 0 ? -1 : ::dup(folder);
+    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!dir && listed >= 0) ::close(listed);
+    int removed = 0;
+    while (dir) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        // Regular files only (nothing else is even opened), never through a link, and only one
+        // no writer holds.
+        struct stat st;
+        if (!IsFreshName(entry->d_name) || ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlinkat(folder, entry->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    if (dir) ::closedir(dir);
+    if (folder >= 0) ::close(folder);
+    return removed;
 }

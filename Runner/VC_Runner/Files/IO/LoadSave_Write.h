@@ -26,6 +26,14 @@ enum class FileWriteStatus : uint8_t {
 };
 // The reason as a short text ("a link, which is never written through", ...).
 const char* LoadSave_WriteStatusText(FileWriteStatus status);
+// The error console's line for a file left as it was: the path, the reason and its detail
+// (none when null).
+void LoadSave_ReportNotWritten(const char* path, const char* why, const char* detail);
+
+// Removes from the save area (its own folder) the fresh files that killed writes left: regular
+// files with the names the writer gives them that no writer holds. Nothing else is touched.
+// The number removed.
+int LoadSave_RemoveStaleFreshFiles();
 
 // Whether a file may be written at the path: Ok when the name is free or holds a regular file.
 // Looks without opening, so a pipe never blocks the question.
@@ -64,7 +72,7 @@ private:
     void Abandon();
 
     std::string path_, name_, fresh_;
-    int folder_ = -1, file_ = -1;
+    int folder_ = -1, file_ = -1, lock_ = -1;
     uint64_t written_ = 0;
     mode_t keepMode_ = 0;
     bool keepsMode_ = false;
