@@ -26,9 +26,9 @@
 tolvane_area_layers(platform host core data world media systems library loop shell game program tools tests)
 
 # ---- Platform and host -------------------------------------------------------------------
-# The runtime's binary contract as game code sees it (game/facade/abi): beneath everything, since
-# the runtime's script error derives from the error game code catches.
-tolvane_area_rule(facade_abi      LAYER platform FOLDERS game/facade/abi)
+# The runtime's binary contract as game code sees it (its one header, Code_ABI.h): beneath
+# everything, since the runtime's script error derives from the error game code catches.
+tolvane_area_rule(code_abi        LAYER platform FOLDERS Runner/VC_Runner/Files/Code/ABI)
 tolvane_area_rule(platform        LAYER platform FOLDERS Runner/VC_Runner/Platform)
 # The one PNG encoder, beneath every image the engine or the data file writer puts out.
 tolvane_area_rule(png_encode      LAYER platform FOLDERS Runner/VC_Runner/Platform/PngEncode)
@@ -38,7 +38,7 @@ tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/A
 
 # ---- Engine ------------------------------------------------------------------------------
 # The core: values, strings, the collector, scripts and the core built-ins, one library.
-tolvane_area_rule(runtime         LAYER core     FOLDERS Runner/VC_Runner/Files/Code  USES facade_abi platform)
+tolvane_area_rule(runtime         LAYER core     FOLDERS Runner/VC_Runner/Files/Code  USES code_abi platform)
 tolvane_area_rule(buffer          LAYER data  FOLDERS Runner/VC_Runner/Files/Buffer     USES function_ds runtime io platform)
 # Cameras and views stand on rooms, instances and the device matrices; the surface stack saves
 # and restores them.
@@ -118,7 +118,7 @@ tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
        function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
-tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES facade_abi object runtime io variable graphics sprite function_ds function_collision)
+tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES code_abi object runtime io variable graphics sprite function_ds function_collision)
 # The tests' objects are game code the game never links (tests/game/objects): listed before the
 # game, whose target names they share.
 tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
@@ -126,7 +126,7 @@ tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
   USES game facade)
 # Game code sees the façade only, not the engine beneath it; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
-  TARGETS tolvane_game tolvane_game_.* USES facade facade_abi DIRECT)
+  TARGETS tolvane_game tolvane_game_.* USES facade code_abi DIRECT)
 
 # The program's entry: the shell around a game's compiled code (its programs are built by
 # tolvane_program, for the game and for tests' games).

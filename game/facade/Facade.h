@@ -6,7 +6,7 @@
 // See README.md beside this file. Include it last: it defines the macro L.
 #pragma once
 
-#include "Facade_ABI.h"
+#include "Code_ABI.h"
 #include "Facade_Value.h"
 
 #include <concepts>

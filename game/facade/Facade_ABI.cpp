@@ -1,7 +1,7 @@
-// The façade's statement of the runtime's binary contract (abi/Facade_ABI.h) against the
+// The façade's statement of the runtime's binary contract (Code/ABI/Code_ABI.h) against the
 // engine's own definitions: a change on either side that game code would not see stops the
 // build here.
-#include "Facade_ABI.h"
+#include "Code_ABI.h"
 #include "Facade_Layout.h"
 
 #include "Code_Array.h"

@@ -1,8 +1,8 @@
-// The façade's side of the cells of abi/Facade_ABI.h: the engine object built in a cell.
+// The façade's side of the cells of Code/ABI/Code_ABI.h: the engine object built in a cell.
 // Facade_ABI.cpp checks each cell against its object's size and alignment.
 #pragma once
 
-#include "Facade_ABI.h"
+#include "Code_ABI.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 // script code's try and catch, `e.GetValue()` being the caught value.
 #pragma once
 
-#include "Facade_ABI.h"
+#include "Code_ABI.h"
 
 namespace txl {
 using ScriptError = abi::ScriptError;

@@ -5,7 +5,7 @@
 // line; the operations and anything counted are calls into the façade library (see README.md).
 #pragma once
 
-#include "Facade_ABI.h"
+#include "Code_ABI.h"
 #include "Facade_Layout.h"
 
 #include <cstdint>

@@ -152,7 +152,7 @@ TEST_F(Boundaries, ViewShapes) {
 
 TEST_F(Boundaries, NoRoomNoEvents) {
     CInstance* a = Instance_Create(-50, -50, 0);
-    const NeedFault<Boundary_Services, &BoundaryServices::room> roomFault{nullptr};
+    const NeedFault<Boundary_Services, &BoundaryServices::room> roomFault{[](BoundaryRoom*) { return false; }};
     EXPECT_EQ(Check(a), Subevents{});
 }
 

@@ -103,7 +103,8 @@ TEST_F(Movement, SnapAndWrap) {
         Call("move_wrap", {Bool(true), Bool(false), Num(16)});
         EXPECT_EQ(self->m_x, c.expected) << c.x;
     }
-    const NeedFault<Boundary_Services, &BoundaryServices::room> roomFault{nullptr};  // no room: nothing
+    // No room runs: nothing.
+    const NeedFault<Boundary_Services, &BoundaryServices::room> roomFault{[](BoundaryRoom*) { return false; }};
     self->SetPosition(-50, 50);
     Call("move_wrap", {Bool(true), Bool(true), Num(0)});
     EXPECT_EQ(self->m_x, -50.0f);

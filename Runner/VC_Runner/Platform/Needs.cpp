@@ -1,23 +1,34 @@
 #include "Needs.h"
 
+#include <algorithm>
+
 namespace {
-std::vector<NeedsCheck>& Tables() {
-    static std::vector<NeedsCheck> tables;
+struct Table {
+    const char* label;
+    NeedsCheck check;
+};
+std::vector<Table>& Tables() {
+    static std::vector<Table> tables;
     return tables;
 }
 }  // namespace
 
-bool Needs_Register(NeedsCheck check) {
-    Tables().push_back(check);
+bool Needs_Register(const char* label, NeedsCheck check) {
+    Tables().push_back({label, check});
     return true;
 }
 
-size_t Needs_TableCount() { return Tables().size(); }
+std::vector<std::string> Needs_TableLabels() {
+    std::vector<std::string> labels;
+    for (const Table& table : Tables()) labels.emplace_back(table.label);
+    std::sort(labels.begin(), labels.end());
+    return labels;
+}
 
 std::vector<std::string> Needs_Missing() {
     std::vector<std::string> missing;
-    for (NeedsCheck check : Tables())
-        check(
+    for (const Table& table : Tables())
+        table.check(
             [](const char* label, const char* need, void* user) {
                 static_cast<std::vector<std::string>*>(user)->push_back(std::string(label) + " " + need);
             },

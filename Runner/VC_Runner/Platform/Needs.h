@@ -26,12 +26,12 @@
 // Called once for every empty need of a table: its label and the entry's name.
 using NeedsMissing = void (*)(const char* label, const char* need, void* user);
 using NeedsCheck = void (*)(NeedsMissing missing, void* user);
-// Adds a table's check to the list; answers true (for a static initialiser).
-bool Needs_Register(NeedsCheck check);
+// Adds a table's check to the list under its label; answers true (for a static initialiser).
+bool Needs_Register(const char* label, NeedsCheck check);
 // Every empty need of every registered table, as "<label> <need>", in registration order.
 std::vector<std::string> Needs_Missing();
-// How many tables are registered.
-size_t Needs_TableCount();
+// The labels of the registered tables, sorted (registration follows the link's order).
+std::vector<std::string> Needs_TableLabels();
 
 // The accessor (a function-local table) and the check.
 #define TOLVANE_NEEDS_TABLE(Type, accessor, tableLabel, LIST) \
@@ -50,5 +50,5 @@ size_t Needs_TableCount();
         LIST(TOLVANE_NEED_TEST, TOLVANE_NEED_SKIP)                                                 \
         (void)table, (void)label, (void)missing, (void)user;                                       \
     }                                                                                              \
-    [[maybe_unused]] const bool s_needsRegistered_##Type = Needs_Register(NeedsCheck_##Type);      \
+    [[maybe_unused]] const bool s_needsRegistered_##Type = Needs_Register(tableLabel, NeedsCheck_##Type); \
     }

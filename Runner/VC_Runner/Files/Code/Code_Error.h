@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Code_Main.h"
-#include "Facade_ABI.h"
+#include "Code_ABI.h"
 
 #include <exception>
 #include <string>

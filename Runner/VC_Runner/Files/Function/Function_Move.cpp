@@ -33,7 +33,7 @@ bool MoveFree(CInstance* self, float x, float y, bool all) {
 
 bool MoveRoomSize(float* width, float* height) {
     BoundaryRoom room;
-    if (!Boundary_Services().room || !Boundary_Services().room(&room)) return false;
+    if (!Boundary_Services().room(&room)) return false;
     *width = float(room.width);
     *height = float(room.height);
     return true;

@@ -157,7 +157,7 @@ BoundaryViewShape Boundary_ViewShape(const BoundaryView& view, bool layerRooms) 
 
 void Run_CheckBoundaries() {
     BoundaryRoom room;
-    if (!Boundary_Services().room || !Boundary_Services().room(&room)) return;
+    if (!Boundary_Services().room(&room)) return;
     float w = float(room.width), h = float(room.height);
 
     BoundaryWalkRow(0, [&](CInstance* instance) {

@@ -5,7 +5,7 @@
 // Facade_ABI.cpp checks each of these against the runtime's own definitions.
 #pragma once
 
-#include "Facade_ABI.h"
+#include "Code_ABI.h"
 
 #include <cstddef>
 #include <cstdint>
