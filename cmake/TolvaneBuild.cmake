@@ -59,7 +59,7 @@ if(TOLVANE_LTO)
   set(TOLVANE_LTO_OPTIONS -flto=auto -ffat-lto-objects)
   list(APPEND TOLVANE_AREA_OPTIONS ${TOLVANE_LTO_OPTIONS})
 endif()
-# Profile-guided optimisation of the shipped program (gcc; tools/run.sh and tools/profile.sh). A
+# Profile-guided optimisation of the shipped program (gcc; tools/profile.sh). A
 # tree configured with TOLVANE_PROFILE=generate counts, in every area and in game code, which
 # branches and calls its programs take, into TOLVANE_PROFILE_DIR; a tree with TOLVANE_PROFILE=use
 # reads those counts back and lays its code out for them (a level's frame takes 13-28% less CPU).
