@@ -190,10 +190,46 @@ TEST_F(ShaderProgramTest, OnlyChangedBuffersAreUploadedAndValuesSurviveDeviceLos
 
 TEST_F(ShaderProgramTest, ARefusedShaderLeavesNothingBehind) {
     const int before = ShaderProgram_Count();
+    // A pixel stage the device has not made yet, so the device is asked for it.
+    const std::vector<uint8_t> newPixel = ShaderBlob_Write(Stage("#version 450 core\nvoid main() { }\n"));
     RecordingDevice_Log(GR_D3D_Device)->faults.failCall = "CreatePixelShader";
-    EXPECT_EQ(ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), pixelBlob.data(), pixelBlob.size()), -2);
+    EXPECT_EQ(ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), newPixel.data(), newPixel.size()), -2);
+    EXPECT_EQ(ShaderProgram_DeviceStageCount(), 2u);  // the shared vertex stage is the first program's alone
     EXPECT_EQ(ShaderProgram_Create(vertexBlob.data(), 20, pixelBlob.data(), pixelBlob.size()), -1);
     EXPECT_EQ(ShaderProgram_Count(), before);
+}
+
+// Programs whose stages have the same text share the device's shaders: a second program of the
+// same stages makes none, one of another pixel stage makes that alone; a device re-creation
+// makes each text once again, and the last program's release frees them.
+TEST_F(ShaderProgramTest, ProgramsOfTheSameStageTextShareTheDevicesShaders) {
+    ShaderStageData other = Stage("#version 450 core\nlayout(location = 0) out vec4 o;\nvoid main() { o = vec4(1); }\n");
+    const std::vector<uint8_t> otherPixel = ShaderBlob_Write(other);
+    RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
+    log->enabled = true;
+    log->calls.clear();
+    const int same = ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), pixelBlob.data(), pixelBlob.size());
+    const int differs = ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), otherPixel.data(), otherPixel.size());
+    ASSERT_GE(same, 0);
+    ASSERT_GE(differs, 0);
+    const auto made = [&](const char* call) {
+        return std::count_if(log->calls.begin(), log->calls.end(), [&](const std::string& c) { return c.rfind(call, 0) == 0; });
+    };
+    EXPECT_EQ(made("CreateVertexShader"), 0);
+    EXPECT_EQ(made("CreatePixelShader"), 1);
+    EXPECT_EQ(ShaderProgram_Get(same)->vertex, ShaderProgram_Get(program)->vertex);
+    EXPECT_EQ(ShaderProgram_Get(same)->pixel, ShaderProgram_Get(program)->pixel);
+    EXPECT_NE(ShaderProgram_Get(differs)->pixel, ShaderProgram_Get(program)->pixel);
+    EXPECT_EQ(ShaderProgram_DeviceStageCount(), 3u);
+
+    GR_D3D_RecreateDevice();
+    EXPECT_EQ(ShaderProgram_DeviceStageCount(), 3u);
+    ASSERT_NE(ShaderProgram_Get(program)->vertex, nullptr);
+    EXPECT_EQ(ShaderProgram_Get(same)->vertex, ShaderProgram_Get(program)->vertex);
+    EXPECT_EQ(ShaderProgram_Get(differs)->vertex, ShaderProgram_Get(program)->vertex);
+    EXPECT_EQ(ShaderProgram_Get(same)->pixel, ShaderProgram_Get(program)->pixel);
+    Shader_FreeAllPrograms();
+    EXPECT_EQ(ShaderProgram_DeviceStageCount(), 0u);
 }
 
 // A pixel shader whose selector takes a whole number draws with a form made for that value, once;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 #include <strings.h>
+#include <unordered_map>
 
 #include "Console.h"
 #include "Graphics_DisplayM.h"
@@ -273,13 +274,58 @@ void BuildTables(ShaderProgram& p) {
     p.tintedTexel = ShaderText_DrawsTintedTexel(PixelText(p));
 }
 
+// The device's shaders by their text: programs whose stage has the same text share one device
+// shader, released with the last of them. A game's effects share their vertex stage (and its
+// placeholders both stages), and a software rasteriser keeps megabytes of compiled code for each
+// stage it links.
+template <class Shader>
+class SharedStages {
+public:
+    using Create = HRESULT (IHostDevice::*)(const void*, size_t, Shader**);
+
+    HRESULT Take(const std::vector<uint8_t>& code, Create create, Shader** out) {
+        std::string text(code.begin(), code.end());
+        if (const auto found = m_byText.find(text); found != m_byText.end()) {
+            ++found->second.users;
+            *out = found->second.shader;
+            return S_OK;
+        }
+        const HRESULT hr = (GR_D3D_Device->*create)(code.data(), code.size(), out);
+        if (SUCCEEDED(hr)) m_byText.emplace(std::move(text), Shared{*out, 1});
+        return hr;
+    }
+    void Give(Shader*& shader) {
+        if (!shader) return;
+        for (auto it = m_byText.begin(); it != m_byText.end(); ++it)
+            if (it->second.shader == shader) {
+                if (--it->second.users == 0) {
+                    shader->Release();
+                    m_byText.erase(it);
+                }
+                shader = nullptr;
+                return;
+            }
+        GR_Release(shader);
+    }
+    size_t Count() const { return m_byText.size(); }
+
+private:
+    struct Shared {
+        Shader* shader;
+        int32_t users;
+    };
+    std::unordered_map<std::string, Shared> m_byText;
+};
+SharedStages<HostVertexShader> s_vertexStages;
+SharedStages<HostPixelShader> s_pixelStages;
+
 bool CreateShaders(ShaderProgram& p, int* code) {
-    HRESULT hr = GR_D3D_Device->CreateVertexShader(p.vertexData.code.data(), p.vertexData.code.size(), &p.vertex);
+    HRESULT hr = s_vertexStages.Take(p.vertexData.code, &IHostDevice::CreateVertexShader, &p.vertex);
     if (FAILED(hr)) {
         *code = -1;
         return false;
     }
-    hr = GR_D3D_Device->CreatePixelShader(p.pixelData.code.data(), p.pixelData.code.size(), &p.pixel);
+    hr = s_pixelStages.Take(p.pixelData.code, &IHostDevice::CreatePixelShader, &p.pixel);
     if (FAILED(hr)) {
         *code = -2;
         return false;
@@ -288,8 +334,8 @@ bool CreateShaders(ShaderProgram& p, int* code) {
 }
 
 void ReleaseDeviceSide(ShaderProgram& p) {
-    GR_Release(p.vertex);
-    GR_Release(p.pixel);
+    s_vertexStages.Give(p.vertex);
+    s_pixelStages.Give(p.pixel);
     for (ShaderProgram::PixelForm& form : p.pixelForms) GR_Release(form.shader);
     p.pixelForms.clear();
     for (ShaderConstantBuffer& b : p.buffers) GR_Release(b.buffer);
@@ -540,6 +586,8 @@ int ShaderProgram_SamplerSlot(int index, const char* name) {
         if (NamedAs(s.name, name, "sampler__")) return s.slot;
     return -1;
 }
+
+size_t ShaderProgram_DeviceStageCount() { return s_vertexStages.Count() + s_pixelStages.Count(); }
 
 void Shader_ReleaseAllPrograms() {
     for (ShaderProgram* p : s_programs) {

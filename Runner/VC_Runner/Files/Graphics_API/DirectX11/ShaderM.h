@@ -120,6 +120,8 @@ int32_t Shader_SemanticToUsage(const char* semantic);
 int ShaderProgram_Create(const void* vertexBlob, size_t vertexSize, const void* pixelBlob, size_t pixelSize);
 ShaderProgram* ShaderProgram_Get(int index);
 int ShaderProgram_Count();
+// The device shaders the programs hold: a stage's text is made once, however many programs have it.
+size_t ShaderProgram_DeviceStageCount();
 void ShaderProgram_BindConstantBuffers(int index);
 // The pixel shader a draw with the program takes now: the form for its selector's value, made on
 // first use, while the program has few; else the whole shader.
