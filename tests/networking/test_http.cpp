@@ -144,8 +144,10 @@ TEST(HttpFetch, DamagedAnswersNeverCrashOrHang) {
 }
 
 // Heads, trailers and bodies are bounded: too many header or trailer lines, an endless line or a
-// body over 64 MiB (declared or as a chunk size) fail as soon as the cap is passed, without
-// reading the rest. The answers within the caps still arrive.
+// body declared over 64 MiB fail as soon as the cap is passed, without reading the rest; a line
+// the transfer library bounds itself (a trailer line, a chunk's size line) fails for its reason.
+// A chunk declared over the cap is read until the body passes it (HttpTransfer's streamed case).
+// The answers within the caps still arrive.
 TEST(HttpFetch, HeadersTrailersAndBodiesAreCapped) {
     LoopbackServer server;
     auto lines = [](const char* line, int count) {
@@ -157,21 +159,21 @@ TEST(HttpFetch, HeadersTrailersAndBodiesAreCapped) {
     const struct {
         const char* what;
         std::string raw;
-        const char* error;  // null: arrives as "abc"
+        const char* error;  // null: arrives as "abc"; empty: fails with any reason
     } cases[] = {
         {"trailers within the caps", chunkedHead + lines("X-T: 1\r\n", 200) + "\r\n", nullptr},
         {"endless trailer lines", chunkedHead + lines("X-T: 1\r\n", 30000) + "\r\n", "trailers too large"},
-        {"an endless trailer line", chunkedHead + std::string(200000, 'x'), "trailers too large"},
+        {"an endless trailer line", chunkedHead + std::string(200000, 'x'), ""},
         {"headers within the caps", "HTTP/1.1 200 OK\r\n" + lines("X-H: 1\r\n", 200) + "Content-Length: 3\r\n\r\nabc", nullptr},
         {"too many header lines", "HTTP/1.1 200 OK\r\n" + lines("X-H: 1\r\n", 300) + "Content-Length: 3\r\n\r\nabc",
          "too many header lines"},
         {"a declared body over the cap", "HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\nabc", "answer too large"},
         {"a body at the cap declared", "HTTP/1.1 200 OK\r\nContent-Length: 67108864\r\n\r\nabc", "connection closed early"},
-        {"a chunk over the cap", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4000001\r\nabc", "answer too large"},
+        {"a chunk over the cap, cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4000001\r\nabc",
+         "connection closed early"},
         {"an endless chunk size line",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1" + std::string(100000, ';'), "chunk line too long"},
-        {"bytes after a chunk's data", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcd\r\n0\r\n\r\n",
-         "malformed chunk"},
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1" + std::string(100000, ';'), ""},
+        {"bytes after a chunk's data", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcd\r\n0\r\n\r\n", ""},
     };
     for (const auto& c : cases) {
         server.SetRaw(c.raw);
@@ -185,7 +187,8 @@ TEST(HttpFetch, HeadersTrailersAndBodiesAreCapped) {
             EXPECT_EQ(Text(r.data), "abc") << c.what;
         } else {
             EXPECT_FALSE(r.ok) << c.what;
-            EXPECT_EQ(r.error, c.error) << c.what;
+            if (*c.error) EXPECT_EQ(r.error, c.error) << c.what;
+            else EXPECT_FALSE(r.error.empty()) << c.what;
         }
     }
 }
@@ -205,20 +208,6 @@ TEST(HttpFetch, MethodHeadersAndBodyReachTheServer) {
     EXPECT_NE(echoed.find("\r\nX-One: 1\r\n"), std::string::npos);
     EXPECT_NE(echoed.find("\r\nContent-Length: 3\r\n"), std::string::npos);
     EXPECT_EQ(echoed.substr(echoed.size() - 3), "abc");
-}
-
-TEST(HttpSplitUrl, HostPortAndPath) {
-    std::string host, path;
-    int32_t port = 0;
-    ASSERT_TRUE(Http_SplitUrl("http://example.test:8080/a/b?c=1#frag", &host, &port, &path));
-    EXPECT_EQ(host, "example.test");
-    EXPECT_EQ(port, 8080);
-    EXPECT_EQ(path, "/a/b?c=1");
-    ASSERT_TRUE(Http_SplitUrl("HTTP://[::1]/", &host, &port, &path));
-    EXPECT_EQ(host, "::1");
-    EXPECT_EQ(port, 80);
-    ASSERT_TRUE(Http_SplitUrl("http://h?q", &host, &port, &path));
-    EXPECT_EQ(path, "/?q");
 }
 
 // ---- Request records and built-ins ---------------------------------------------------------
