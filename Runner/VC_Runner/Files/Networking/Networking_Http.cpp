@@ -1,6 +1,5 @@
 #include "Networking_Http.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
