@@ -482,3 +482,15 @@ function(tolvane_game_sources target)
     target_compile_options(${target} PRIVATE ${options})
   endif()
 endfunction()
+
+# tolvane_test_https_server(<target>): a test program that starts HTTPS servers on 127.0.0.1
+# (tests/support/LoopbackHttpsServer.h) is told where the openssl tool, Python and the server
+# script are.
+function(tolvane_test_https_server target)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  find_program(TOLVANE_OPENSSL_TOOL openssl REQUIRED)
+  target_compile_definitions(${target} PRIVATE
+    TOLVANE_OPENSSL="${TOLVANE_OPENSSL_TOOL}"
+    TOLVANE_PYTHON="${Python3_EXECUTABLE}"
+    TOLVANE_HTTPS_SERVER_SCRIPT="${TOLVANE_ROOT}/tests/support/loopback_https_server.py")
+endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need (llvm: the symbolizer
-# that names the lines in the clang sanitizer build's reports).
+# that names the lines in the clang sanitizer build's reports; ca-certificates: the store HTTPS
+# requests trust; openssl and python3: the tests' certificates and HTTPS servers).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   zlib1g-dev libbz2-dev libzip-dev libpng-dev libjpeg62-turbo-dev libgif-dev
   libfreetype-dev libogg-dev libvorbisidec-dev libvorbis-dev libimgui-dev libjson-c-dev libbox2d-dev
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils-bin
+  libcurl4-openssl-dev ca-certificates openssl
   clang libclang-rt-dev llvm
   fonts-dejavu-core
   xvfb libx11-dev libxtst-dev

@@ -29,6 +29,7 @@
 
 #include "GoldenImage.h"
 #include "IO_InputRecorder.h"
+#include "LoopbackHttpsServer.h"
 
 #include "E2eNames.h"
 #include "ExtensionChunk.h"
@@ -49,7 +50,8 @@ constexpr const char* kRoomName = "rm_e2e";
 // The objects of the test game, by index.
 const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids",        "obj_e2e_error",
                                            "obj_e2e_png",     "obj_e2e_start_error", "obj_e2e_params",
-                                           "obj_e2e_vidmode", "obj_e2e_audio",      "obj_e2e_random"};
+                                           "obj_e2e_vidmode", "obj_e2e_audio",      "obj_e2e_random",
+                                           "obj_e2e_http"};
 
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or by the watchdog
@@ -101,6 +103,7 @@ protected:
     fs::path GamePath() const { return folder_ / "game.win"; }
     bool withSounds_ = false;  // WriteTestGame adds the SOND and AUDO chunks
     fs::path frameLog_;        // when set, the run logs its frames there (TOLVANE_FRAME_LOG)
+    std::vector<std::pair<std::string, std::string>> environment_;  // more variables for the run
     // Where the game's save area lies for the environment the program runs with.
     fs::path SaveArea() const { return folder_ / "data" / kGameName; }
 
@@ -213,6 +216,7 @@ protected:
                 unsetenv("TOLVANE_FRAME_LOG");
             else
                 setenv("TOLVANE_FRAME_LOG", frameLog_.c_str(), 1);
+            for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
             if (endsInsideAFrame) {
                 const char* asan = std::getenv("ASAN_OPTIONS");
                 const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
@@ -588,6 +592,29 @@ TEST_F(ProgramRun, AnOversizedOptionsIniIsSkippedWithAMessage) {
 
 // A game whose extension packages name the display-mode library, found beside the program: the
 // calls reach the display layer of the headless host.
+// An https:// address on 127.0.0.1 fetched by a game in the program: a server whose authority
+// the environment adds to the trusted ones answers; a self-signed one fails with no answer.
+TEST_F(ProgramRun, AGameFetchesAnHttpsAddress) {
+    https_test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.Ok());
+    https_test::LoopbackHttpsServer servers({certificates.Pair("host"), certificates.Pair("stray")});
+    ASSERT_NE(servers.Port(0), 0);
+    WriteTestGame({"obj_e2e_http"});
+    const struct {
+        std::string url, line;
+    } cases[] = {
+        {servers.Url(0, "/ok"), "http_get: 0 200 [hello secure]\n"},
+        {servers.Url(1, "/ok"), "http_get: -1 0 []\n"},
+    };
+    for (const auto& c : cases) {
+        environment_ = {{"TOLVANE_E2E_URL", c.url}, {"TOLVANE_HTTP_EXTRA_CA", certificates.Authority()}};
+        // The game ends itself when the answer is in; the frame count only bounds the run.
+        const RunResult r = Run(TOLVANE_E2E_PROGRAM, 900);
+        EXPECT_EQ(r.exitCode, 0) << Describe(r);
+        EXPECT_TRUE(Contains(r.out, c.line)) << c.url << "\n" << Describe(r);
+    }
+}
+
 TEST_F(ProgramRun, TheDisplayModeExtensionChangesModesOfTheHeadlessList) {
     WriteTestGame({"obj_e2e_vidmode"});
     RunResult r = Run(TOLVANE_E2E_PROGRAM);

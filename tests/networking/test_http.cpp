@@ -8,7 +8,9 @@
 #include "Networking_Http.h"
 #include "Networking_Main.h"
 #include "Networking_Socket.h"
+#include "FileSizeLimit.h"
 #include "LoopbackHttpServer.h"
+#include "LoopbackHttpsServer.h"
 #include "ReplacedNeed.h"
 #include "TestValues.h"
 
@@ -18,10 +20,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <mutex>
@@ -144,8 +148,10 @@ TEST(HttpFetch, DamagedAnswersNeverCrashOrHang) {
 }
 
 // Heads, trailers and bodies are bounded: too many header or trailer lines, an endless line or a
-// body over 64 MiB (declared or as a chunk size) fail as soon as the cap is passed, without
-// reading the rest. The answers within the caps still arrive.
+// body declared over 64 MiB fail as soon as the cap is passed, without reading the rest; a line
+// the transfer library bounds itself (a trailer line, a chunk's size line) fails for its reason.
+// A chunk declared over the cap is read until the body passes it (the streamed case below).
+// The answers within the caps still arrive.
 TEST(HttpFetch, HeadersTrailersAndBodiesAreCapped) {
     LoopbackServer server;
     auto lines = [](const char* line, int count) {
@@ -157,21 +163,21 @@ TEST(HttpFetch, HeadersTrailersAndBodiesAreCapped) {
     const struct {
         const char* what;
         std::string raw;
-        const char* error;  // null: arrives as "abc"
+        const char* error;  // null: arrives as "abc"; empty: fails with any reason
     } cases[] = {
         {"trailers within the caps", chunkedHead + lines("X-T: 1\r\n", 200) + "\r\n", nullptr},
         {"endless trailer lines", chunkedHead + lines("X-T: 1\r\n", 30000) + "\r\n", "trailers too large"},
-        {"an endless trailer line", chunkedHead + std::string(200000, 'x'), "trailers too large"},
+        {"an endless trailer line", chunkedHead + std::string(200000, 'x'), ""},
         {"headers within the caps", "HTTP/1.1 200 OK\r\n" + lines("X-H: 1\r\n", 200) + "Content-Length: 3\r\n\r\nabc", nullptr},
         {"too many header lines", "HTTP/1.1 200 OK\r\n" + lines("X-H: 1\r\n", 300) + "Content-Length: 3\r\n\r\nabc",
          "too many header lines"},
         {"a declared body over the cap", "HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\nabc", "answer too large"},
         {"a body at the cap declared", "HTTP/1.1 200 OK\r\nContent-Length: 67108864\r\n\r\nabc", "connection closed early"},
-        {"a chunk over the cap", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4000001\r\nabc", "answer too large"},
+        {"a chunk over the cap, cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4000001\r\nabc",
+         "connection closed early"},
         {"an endless chunk size line",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1" + std::string(100000, ';'), "chunk line too long"},
-        {"bytes after a chunk's data", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcd\r\n0\r\n\r\n",
-         "malformed chunk"},
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1" + std::string(100000, ';'), ""},
+        {"bytes after a chunk's data", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcd\r\n0\r\n\r\n", ""},
     };
     for (const auto& c : cases) {
         server.SetRaw(c.raw);
@@ -185,8 +191,26 @@ TEST(HttpFetch, HeadersTrailersAndBodiesAreCapped) {
             EXPECT_EQ(Text(r.data), "abc") << c.what;
         } else {
             EXPECT_FALSE(r.ok) << c.what;
-            EXPECT_EQ(r.error, c.error) << c.what;
+            if (*c.error) EXPECT_EQ(r.error, c.error) << c.what;
+            else EXPECT_FALSE(r.error.empty()) << c.what;
         }
+    }
+}
+
+// A body past 64 MiB, sent as it is made (chunked, or ended by the close), is refused as soon as
+// it passes the cap: what was kept stays within it and the server is let go.
+TEST(HttpFetch, AStreamedBodyPastTheCapIsRefusedOnceItPassesIt) {
+    LoopbackServer server;
+    for (const char* path : {"/endless", "/endless-unsized"}) {
+        HttpFetchOptions options;
+        options.url = server.Url(path);
+        HttpFetchResult r;
+        Http_Fetch(options, &r);
+        EXPECT_FALSE(r.ok) << path;
+        EXPECT_EQ(r.status, 200) << path;
+        EXPECT_EQ(r.error, "answer too large") << path;
+        EXPECT_LE(r.data.size(), size_t(64) << 20) << path;
+        EXPECT_GT(r.data.size(), size_t(60) << 20) << path;
     }
 }
 
@@ -207,25 +231,12 @@ TEST(HttpFetch, MethodHeadersAndBodyReachTheServer) {
     EXPECT_EQ(echoed.substr(echoed.size() - 3), "abc");
 }
 
-TEST(HttpSplitUrl, HostPortAndPath) {
-    std::string host, path;
-    int32_t port = 0;
-    ASSERT_TRUE(Http_SplitUrl("http://example.test:8080/a/b?c=1#frag", &host, &port, &path));
-    EXPECT_EQ(host, "example.test");
-    EXPECT_EQ(port, 8080);
-    EXPECT_EQ(path, "/a/b?c=1");
-    ASSERT_TRUE(Http_SplitUrl("HTTP://[::1]/", &host, &port, &path));
-    EXPECT_EQ(host, "::1");
-    EXPECT_EQ(port, 80);
-    ASSERT_TRUE(Http_SplitUrl("http://h?q", &host, &port, &path));
-    EXPECT_EQ(path, "/?q");
-}
-
 // ---- Request records and built-ins ---------------------------------------------------------
 
 struct Delivered {
     int32_t number;
     std::string status, result, url, httpStatus, header;
+    std::string keys;  // "key:kind " for each entry in key order, s a string and n a number
 };
 std::vector<Delivered> s_delivered;
 
@@ -242,6 +253,36 @@ std::string MapText(int32_t map, const char* key) {
     return std::to_string(int64_t(node->value.real));
 }
 
+std::string KeysOf(int32_t map) {
+    DsLockScope lock;
+    CDS_Map* m = DS_Map_GetByIndex(map);
+    std::vector<std::string> entries;
+    for (MapNode* node = m ? m->First() : nullptr; node; node = m->Next(node))
+        entries.push_back(std::string(RValue_GetString(&node->key)) + ":" + (RValue_Kind(&node->value) == KIND_STRING ? "s " : "n "));
+    std::sort(entries.begin(), entries.end());
+    std::string keys;
+    for (const std::string& e : entries) keys += e;
+    return keys;
+}
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
 class HttpRequests : public testing::Test {
 protected:
     void SetUp() override {
@@ -251,7 +292,7 @@ protected:
         m_runEvent.Replace([](int32_t number) {
             const int32_t map = Async_CurrentMap();
             Delivered d{number, MapText(map, "status"), MapText(map, "result"), MapText(map, "url"),
-                        MapText(map, "http_status"), ""};
+                        MapText(map, "http_status"), "", KeysOf(map)};
             const std::string headers = MapText(map, "response_headers");
             if (headers[0] != '<') d.header = MapText(std::stoi(headers), "X-Test");
             s_delivered.push_back(d);
@@ -262,7 +303,27 @@ protected:
         Async_FreeAll();
         DS_FreeAll();
         Function_FreeTable();
+        if (!s_saveArea.empty()) {
+            LoadSave_SetDirectories(nullptr, nullptr);
+            std::filesystem::remove_all(s_saveArea);
+            s_saveArea.clear();
+        }
     }
+    // A fresh save area (and game folder) for the test.
+    static const std::string& UseSaveArea() {
+        char pattern[] = "/tmp/tolvane_http_XXXXXX";
+        s_saveArea = std::string(mkdtemp(pattern)) + "/";
+        LoadSave_SetDirectories([]() -> const std::string& { return s_saveArea; },
+                                []() -> const std::string& { return s_saveArea; });
+        return s_saveArea;
+    }
+    static std::vector<std::string> FilesIn(const std::string& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static inline std::string s_saveArea;
     // Dispatches until n events arrived (or a generous bound passed).
     static void DispatchUntil(size_t n) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -353,10 +414,78 @@ TEST_F(HttpRequests, GetFileWritesTheBodyIntoTheSaveArea) {
 }
 
 TEST_F(HttpRequests, AnUnsupportedSchemeEndsWithAFailureEvent) {
-    CallNumber("http_get", {Str("https://127.0.0.1/secure")});
+    CallNumber("http_get", {Str("ftp://127.0.0.1/secure")});
     DispatchUntil(1);
     ASSERT_EQ(s_delivered.size(), 1u);
     EXPECT_EQ(s_delivered[0].status, "-1");
+}
+
+// Every HTTP event's map holds the same six entries, of the same kinds, whatever the answer.
+TEST_F(HttpRequests, AnEventMapHoldsItsSixEntries) {
+    LoopbackServer server;
+    CallNumber("http_get", {Str(server.Url("/ok").c_str())});
+    CallNumber("http_get", {Str(("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/").c_str())});
+    DispatchUntil(2);
+    ASSERT_EQ(s_delivered.size(), 2u);
+    for (const Delivered& d : s_delivered)
+        EXPECT_EQ(d.keys, "http_status:n id:n response_headers:n result:s status:n url:s ") << d.url;
+}
+
+// An https:// address is fetched by the built-ins, trusting the system's store and what the
+// environment adds to it; a certificate nothing vouches for ends as a failure with no answer.
+TEST_F(HttpRequests, HttpsAddressesAreFetchedTrustingTheAddedAuthority) {
+    https_test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.Ok());
+    https_test::LoopbackHttpsServer servers({certificates.Pair("host"), certificates.Pair("stray")});
+    ASSERT_NE(servers.Port(0), 0);
+    const ScopedVariable trust(kHttpExtraAuthoritiesVariable, certificates.Authority());
+    CallNumber("http_get", {Str(servers.Url(0, "/ok").c_str())});
+    CallNumber("http_post_string", {Str(servers.Url(0, "/echo").c_str()), Str("k=v")});
+    CallNumber("http_get", {Str(servers.Url(1, "/ok").c_str())});
+    DispatchUntil(3);
+    ASSERT_EQ(s_delivered.size(), 3u);
+    for (const Delivered& d : s_delivered) {
+        EXPECT_EQ(d.number, 62);
+        if (d.url == servers.Url(0, "/ok")) {
+            EXPECT_EQ(d.status, "0");
+            EXPECT_EQ(d.httpStatus, "200");
+            EXPECT_EQ(d.result, "hello secure");
+            EXPECT_EQ(d.header, "yes");
+        } else if (d.url == servers.Url(0, "/echo")) {
+            EXPECT_EQ(d.status, "0");
+            EXPECT_NE(d.result.find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos) << d.result;
+            EXPECT_EQ(d.result.substr(d.result.size() - 3), "k=v");
+        } else {
+            EXPECT_EQ(d.url, servers.Url(1, "/ok"));
+            EXPECT_EQ(d.status, "-1");
+            EXPECT_EQ(d.httpStatus, "0");
+            EXPECT_EQ(d.result, "");
+        }
+    }
+}
+
+// A download the disk refuses, or one past the cap, fails and leaves the save area as it was:
+// the old file whole, no new one, and no fresh file of the writer behind.
+TEST_F(HttpRequests, AFailedDownloadLeavesTheSaveAreaAsItWas) {
+    const std::string& dir = UseSaveArea();
+    std::ofstream(dir + "fetched.txt") << "old";
+    LoopbackServer server;
+    {
+        const FileSizeLimit full(64 * 1024);  // the body is 300 KB
+        CallNumber("http_get_file", {Str(server.Url("/big").c_str()), Str("fetched.txt")});
+        DispatchUntil(1);
+    }
+    CallNumber("http_get_file", {Str(server.Url("/endless").c_str()), Str("endless.txt")});
+    DispatchUntil(2);
+    ASSERT_EQ(s_delivered.size(), 2u);
+    for (const Delivered& d : s_delivered) {
+        EXPECT_EQ(d.status, "-1") << d.url;
+        EXPECT_EQ(d.result, "") << d.url;
+        EXPECT_EQ(d.httpStatus, "200") << d.url;
+    }
+    std::ifstream in(dir + "fetched.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "old");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"fetched.txt"});
 }
 
 TEST_F(HttpRequests, GameEndWithRequestsInFlightWaitsForNoAnswer) {

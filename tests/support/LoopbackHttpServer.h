@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,13 +20,26 @@ std::string BigBody() {
     return s;
 }
 
-void SendText(int fd, const std::string& text) {
+// False once the other side is gone.
+bool SendText(int fd, const std::string& text) {
     size_t at = 0;
     while (at < text.size()) {
         const ssize_t n = ::send(fd, text.data() + at, text.size() - at, MSG_NOSIGNAL);
-        if (n <= 0) return;
+        if (n <= 0) return false;
         at += size_t(n);
     }
+    return true;
+}
+
+// A body past 64 MiB made as it is sent, never held: 64 KiB pieces up to 80 MiB, chunked or
+// ended by the close, stopped as soon as the client goes.
+void SendEndless(int fd, bool chunked) {
+    const std::string piece(64 * 1024, 'z');
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    if (!SendText(fd, chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" : "HTTP/1.0 200 OK\r\n\r\n")) return;
+    for (size_t sent = 0; sent < (size_t(80) << 20); sent += piece.size())
+        if (!(chunked ? SendText(fd, size + piece + "\r\n") : SendText(fd, piece))) return;
 }
 
 std::string Response(int status, const std::string& body, const std::string& extra = "") {
@@ -124,6 +138,8 @@ private:
             SendText(fd, Response(302, "", "Location: /ok\r\n"));
         } else if (path == "/echo") {
             SendText(fd, Response(200, request));
+        } else if (path == "/endless" || path == "/endless-unsized") {
+            SendEndless(fd, path == "/endless");
         } else if (path == "/silent") {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         } else {

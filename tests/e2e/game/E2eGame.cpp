@@ -96,3 +96,18 @@ TXL_EVENT(obj_e2e_random, Step_0) {
 TXL_EVENT(obj_e2e_random, Draw_0) {
     L(1); bi::draw_rectangle({self.x, self.y, self.x + 30, self.y + 30, false});
 }
+
+// The address the test names in the environment, fetched at creation; the answer's event shows
+// its status, the HTTP status and the body, and ends the game.
+TXL_EVENT(obj_e2e_http, Create_0) {
+    L(1); self[v::request] = bi::http_get(bi::environment_get_variable("TOLVANE_E2E_URL"));
+}
+
+TXL_EVENT(obj_e2e_http, Other_62) {
+    L(1); Value answer = txl::BuiltinGlobal(v::async_load);
+    L(2); if (bi::ds_map_find_value({answer, "id"}) != self[v::request]) return;
+    L(3); bi::show_debug_message(Value("http_get: ") + bi::string(bi::ds_map_find_value({answer, "status"})) + Value(" ") +
+                                 bi::string(bi::ds_map_find_value({answer, "http_status"})) + Value(" [") +
+                                 bi::ds_map_find_value({answer, "result"}) + Value("]"));
+    L(4); bi::game_end();
+}

@@ -1,17 +1,6 @@
 #include "Networking_Http.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <strings.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -33,317 +22,14 @@ bool g_HttpErrorReport = false;
 namespace {
 
 constexpr int32_t kResultBufferSize = 128 * 1024;
-// One answer stays within a few hundred MB: the body (its buffer may double while it grows), the
-// record's copy and the event's text. Headers and trailers are bounded in bytes and in lines.
-constexpr size_t kMaxHeaderBytes = 64 * 1024;
-constexpr size_t kMaxHeaderLines = 256;
-constexpr size_t kMaxChunkLineBytes = 4096;  // a chunk's size and its extensions
-constexpr size_t kMaxBodyBytes = size_t(64) << 20;
 constexpr int32_t kEventHttp = 62;
-const char* const kAgent = "Tolvane HTTP";
-
-using Clock = std::chrono::steady_clock;
-
-bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
-
-// Waits in short slices so a cancel is seen quickly. 1 ready, 0 timed out or cancelled, -1 error.
-int WaitFor(int fd, short events, int32_t timeoutMs, const std::atomic<bool>* cancel) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!Cancelled(cancel)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0) return 0;
-        pollfd p{fd, events, 0};
-        const int r = ::poll(&p, 1, int(left < 100 ? left : 100));
-        if (r < 0 && errno != EINTR) return -1;
-        if (r > 0) return 1;
-    }
-    return 0;
-}
-
-int Connect(const std::string& host, int32_t port, int32_t timeoutMs, const std::atomic<bool>* cancel,
-            std::string* error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    const std::string service = std::to_string(port);
-    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0 || !list) {
-        *error = "unable to resolve " + host;
-        return -1;
-    }
-    int fd = -1;
-    for (addrinfo* a = list; a && fd < 0 && !Cancelled(cancel); a = a->ai_next) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) continue;
-        int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
-        if (r < 0 && errno == EINPROGRESS) {
-            int soError = ETIMEDOUT;
-            if (WaitFor(fd, POLLOUT, timeoutMs, cancel) == 1) {
-                socklen_t len = sizeof(soError);
-                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
-            }
-            r = soError == 0 ? 0 : -1;
-            errno = soError;
-        }
-        if (r < 0) {
-            *error = std::string("unable to connect: ") + std::strerror(errno);
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ::freeaddrinfo(list);
-    if (fd >= 0) {
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-    }
-    return fd;
-}
-
-bool SendAll(int fd, const char* data, size_t size, const HttpFetchOptions& options, const std::atomic<bool>* cancel) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n > 0) {
-            data += n;
-            size -= size_t(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (WaitFor(fd, POLLOUT, options.idleTimeoutMs, cancel) != 1) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The value of a header in a header block, case-insensitively; empty when absent.
-std::string HeaderValue(const std::string& block, const char* name) {
-    const size_t nameLength = std::strlen(name);
-    size_t pos = block.find("\r\n");
-    while (pos != std::string::npos && pos + 2 < block.size()) {
-        const size_t start = pos + 2;
-        const size_t end = block.find("\r\n", start);
-        const std::string line = block.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (line.size() > nameLength && line[nameLength] == ':' && strncasecmp(line.c_str(), name, nameLength) == 0) {
-            size_t v = nameLength + 1;
-            while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
-            return line.substr(v);
-        }
-        pos = end;
-    }
-    return {};
-}
-
-// Reads a chunked body as it arrives: each chunk's size line, its data and the trailer lines
-// after the last one, so an oversized chunk, an endless line or endless trailers are refused as
-// soon as they pass a cap instead of being read to the end.
-class ChunkReader {
-public:
-    bool Done() const { return m_state == State::Done; }
-    // Takes the next bytes of the body; false with the reason when the answer breaks a rule.
-    bool Feed(const uint8_t* data, size_t size, std::vector<uint8_t>* body, std::string* error) {
-        m_pending.insert(m_pending.end(), data, data + size);
-        size_t at = 0;
-        bool ok = true;
-        while (ok && m_state != State::Done && at < m_pending.size()) {
-            const size_t available = m_pending.size() - at;
-            if (m_state == State::Data) {
-                const size_t take = std::min(m_left, available);
-                body->insert(body->end(), m_pending.begin() + long(at), m_pending.begin() + long(at + take));
-                at += take;
-                m_left -= take;
-                if (m_left == 0) m_state = State::DataEnd;
-                continue;
-            }
-            if (m_state == State::DataEnd) {
-                if (available < 2) break;
-                ok = Fail(m_pending[at] == '\r' && m_pending[at + 1] == '\n', "malformed chunk", error);
-                at += 2;
-                m_state = State::Size;
-                continue;
-            }
-            const uint8_t* begin = m_pending.data() + at;
-            const auto* end = static_cast<const uint8_t*>(memmem(begin, available, "\r\n", 2));
-            if (!end) {
-                ok = Fail(available <= (m_state == State::Size ? kMaxChunkLineBytes : kMaxHeaderBytes),
-                          m_state == State::Size ? "chunk line too long" : "trailers too large", error);
-                break;
-            }
-            const size_t length = size_t(end - begin);
-            at += length + 2;
-            ok = m_state == State::Size ? SizeLine(begin, length, body->size(), error) : TrailerLine(length, error);
-        }
-        m_pending.erase(m_pending.begin(), m_pending.begin() + long(std::min(at, m_pending.size())));
-        return ok;
-    }
-
-private:
-    enum class State { Size, Data, DataEnd, Trailers, Done };
-    static bool Fail(bool fine, const char* reason, std::string* error) {
-        if (!fine) *error = reason;
-        return fine;
-    }
-    bool SizeLine(const uint8_t* line, size_t length, size_t bodySize, std::string* error) {
-        size_t size = 0, digits = 0;
-        for (; digits < length; ++digits) {
-            const int c = line[digits];
-            const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (v < 0) break;  // chunk extensions follow
-            size = size * 16 + size_t(v);
-            if (size > kMaxBodyBytes - bodySize) return Fail(false, "answer too large", error);
-        }
-        if (digits == 0) return Fail(false, "malformed chunk size", error);
-        m_left = size;
-        m_state = size == 0 ? State::Trailers : State::Data;
-        return true;
-    }
-    bool TrailerLine(size_t length, std::string* error) {
-        if (length == 0) {
-            m_state = State::Done;
-            return true;
-        }
-        m_trailerBytes += length + 2;
-        return Fail(++m_trailerLines <= kMaxHeaderLines && m_trailerBytes <= kMaxHeaderBytes, "trailers too large", error);
-    }
-    State m_state = State::Size;
-    std::vector<uint8_t> m_pending;  // bytes not taken yet: a part of a line at most
-    size_t m_left = 0;                // of the current chunk's data
-    size_t m_trailerLines = 0, m_trailerBytes = 0;
-};
-
-size_t CountLines(const std::string& block) {
-    size_t lines = 0;
-    for (size_t at = block.find("\r\n"); at != std::string::npos; at = block.find("\r\n", at + 2)) ++lines;
-    return lines;
-}
-
-// One exchange without redirects.
-void FetchOnce(const HttpFetchOptions& options, const std::string& url, HttpFetchResult* out, const std::atomic<bool>* cancel,
-               std::atomic<int64_t>* progress) {
-    std::string host, path;
-    int32_t port = 80;
-    if (!Http_SplitUrl(url, &host, &port, &path)) {
-        out->error = "unsupported address " + url;
-        return;
-    }
-    const int fd = Connect(host, port, options.connectTimeoutMs, cancel, &out->error);
-    if (fd < 0) return;
-    const bool literal6 = host.find(':') != std::string::npos;
-    std::string head = options.method + " " + path + " HTTP/1.1\r\nHost: " + (literal6 ? "[" + host + "]" : host);
-    if (port != 80) head += ":" + std::to_string(port);
-    head += "\r\nUser-Agent: ";
-    head += kAgent;
-    head += "\r\nConnection: close\r\nAccept-Encoding: identity\r\n";
-    head += options.headers;
-    if (!options.body.empty() || options.method == "POST" || options.method == "PUT")
-        if (HeaderValue("\r\n" + options.headers, "Content-Length").empty())
-            head += "Content-Length: " + std::to_string(options.body.size()) + "\r\n";
-    head += "\r\n";
-    if (!SendAll(fd, head.data(), head.size(), options, cancel) ||
-        !SendAll(fd, reinterpret_cast<const char*>(options.body.data()), options.body.size(), options, cancel)) {
-        out->error = "unable to send the request";
-        ::close(fd);
-        return;
-    }
-    std::vector<uint8_t> raw;  // the head until it is whole, then the body
-    size_t headerEnd = std::string::npos;
-    int64_t contentLength = -1;
-    bool chunked = false;
-    ChunkReader chunks;
-    bool complete = false;
-    uint8_t buffer[16384];
-    for (;;) {
-        if (WaitFor(fd, POLLIN, options.idleTimeoutMs, cancel) != 1) {
-            out->error = Cancelled(cancel) ? "cancelled" : "timed out";
-            break;
-        }
-        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-        if (n < 0) {
-            if (errno == EAGAIN || errno == EINTR) continue;
-            out->error = std::string("receive failed: ") + std::strerror(errno);
-            break;
-        }
-        if (n == 0) {
-            // The end of the stream ends a body without a length; a short or unfinished one fails.
-            complete = headerEnd != std::string::npos && !chunked && contentLength < 0;
-            if (!complete && out->error.empty()) out->error = "connection closed early";
-            break;
-        }
-        std::vector<uint8_t> rest;  // body bytes that came with the end of the head
-        const uint8_t* fresh = buffer;
-        size_t freshSize = size_t(n);
-        if (headerEnd == std::string::npos) {
-            raw.insert(raw.end(), buffer, buffer + n);
-            const char* start = reinterpret_cast<const char*>(raw.data());
-            const char* found = static_cast<const char*>(memmem(start, raw.size(), "\r\n\r\n", 4));
-            if (!found || size_t(found - start) + 4 > kMaxHeaderBytes) {
-                if (raw.size() > kMaxHeaderBytes) {
-                    out->error = "header too large";
-                    break;
-                }
-                continue;
-            }
-            headerEnd = size_t(found - start) + 4;
-            out->headers.assign(start, headerEnd - 2);
-            int major = 0, minor = 0, status = 0;
-            if (std::sscanf(out->headers.c_str(), "HTTP/%d.%d %d", &major, &minor, &status) != 3 || status < 100 ||
-                status > 999) {
-                out->error = "malformed status line";
-                break;
-            }
-            if (CountLines(out->headers) > kMaxHeaderLines) {
-                out->error = "too many header lines";
-                break;
-            }
-            out->status = status;
-            chunked = strcasestr(HeaderValue(out->headers, "Transfer-Encoding").c_str(), "chunked") != nullptr;
-            const std::string length = HeaderValue(out->headers, "Content-Length");
-            if (!chunked && !length.empty()) {
-                char* endPtr = nullptr;
-                const long long v = std::strtoll(length.c_str(), &endPtr, 10);
-                if (v < 0 || size_t(v) > kMaxBodyBytes || endPtr == length.c_str()) {
-                    out->error = v > 0 && size_t(v) > kMaxBodyBytes ? "answer too large" : "bad content length";
-                    break;
-                }
-                contentLength = v;
-            }
-            if (options.method == "HEAD" || status == 204 || status == 304 || (status >= 100 && status < 200)) {
-                contentLength = 0;
-                chunked = false;
-            }
-            rest.assign(raw.begin() + long(headerEnd), raw.end());
-            raw.clear();
-            raw.shrink_to_fit();
-            if (contentLength > 0) raw.reserve(size_t(contentLength));
-            fresh = rest.data();
-            freshSize = rest.size();
-        }
-        if (chunked) {
-            if (!chunks.Feed(fresh, freshSize, &raw, &out->error)) break;
-            complete = chunks.Done();
-        } else {
-            raw.insert(raw.end(), fresh, fresh + freshSize);
-            if (raw.size() > kMaxBodyBytes && contentLength < 0) {
-                out->error = "answer too large";
-                break;
-            }
-            if (contentLength >= 0 && int64_t(raw.size()) >= contentLength) {
-                raw.resize(size_t(contentLength));
-                complete = true;
-            }
-        }
-        if (progress) progress->store(int64_t(raw.size()));
-        if (complete) break;
-    }
-    ::close(fd);
-    if (headerEnd == std::string::npos) raw.clear();
-    out->data = std::move(raw);
-    out->ok = complete;
-    if (complete) out->error.clear();
-}
 
 // ---- Workers ------------------------------------------------------------------------------
 
 struct HttpJob {
     HttpFetchOptions options;
+    std::string savePath;  // a download's file, resolved into the save area; empty for none
+    bool download = false;
     HttpFetchResult result;
     std::atomic<bool> done{false};
     std::atomic<bool> cancel{false};
@@ -435,19 +121,45 @@ void PollRecord(HTTP_REQ_CONTEXT* base) {
     Async_SetStatus(record, ASYNC_COMPLETE);
 }
 
+// A download streams into the one writer of whole files: the file takes its new content only
+// when the body arrived whole and was written out; otherwise what was there stays.
+void RunJob(HttpJob* job) {
+    if (!job->download) {
+        Http_Fetch(job->options, &job->result, &job->cancel, &job->received);
+        return;
+    }
+    LoadSaveWriter writer(job->savePath.c_str());
+    if (writer.Status() != FileWriteStatus::Ok) {
+        job->result.error = std::string("unable to store the answer: ") + LoadSave_WriteStatusText(writer.Status());
+        return;
+    }
+    job->options.sink = [&writer](const uint8_t* bytes, size_t size) { return writer.Write(bytes, size); };
+    Http_Fetch(job->options, &job->result, &job->cancel, &job->received);
+    if (!job->result.ok) return;
+    if (const FileWriteStatus status = writer.Commit(); status != FileWriteStatus::Ok) {
+        job->result.ok = false;
+        job->result.error = std::string("unable to store the answer: ") + LoadSave_WriteStatusText(status);
+    }
+}
+
 HTTP_REQ_CONTEXT* Start(HttpFetchOptions options, AsyncBuildCallback build, AsyncFreeCallback free, void* userData,
-                        int32_t noWorkerStatus) {
+                        int32_t noWorkerStatus, const char* savePath = nullptr) {
     ReapFinished();
     auto* record = new HttpRequestRecord(options.url.c_str(), kResultBufferSize, build, free, userData, true);
     auto job = std::make_shared<HttpJob>();
+    // Read here on the calling thread, never on a worker while a test changes it.
+    if (options.extraAuthorities.empty())
+        if (const char* extra = std::getenv(kHttpExtraAuthoritiesVariable)) options.extraAuthorities = extra;
     job->options = std::move(options);
+    job->download = savePath != nullptr;
+    if (savePath) job->savePath = savePath;
     int32_t jobId;
     {
         std::lock_guard<std::mutex> lock(s_workersLock);
         jobId = s_nextJobId++;
         try {
             std::thread thread([job] {
-                Http_Fetch(job->options, &job->result, &job->cancel, &job->received);
+                RunJob(job.get());
                 job->done = true;
             });
             s_workers.push_back({jobId, job, std::move(thread)});
@@ -491,14 +203,8 @@ int32_t BuildEvent(HTTP_REQ_CONTEXT* base, void* userData, int32_t* map) {
     DS_Map_ClearByIndex(m);
     bool failed = record->failed;
     std::string result(reinterpret_cast<const char*>(record->result ? record->result : reinterpret_cast<const uint8_t*>("")));
-    if (!request->saveTo.empty() && !failed) {
-        char path[2048];
-        // Resolution gives an empty path when the name is refused (outside the save area, too long).
-        const bool resolved = LoadSave_ResolveSavePath(path, sizeof(path), request->saveTo.c_str()) == 0 && path[0];
-        failed = !resolved || LoadSave_WriteWhole(path, record->result, size_t(std::max(record->bytesReceived, 0))) !=
-                                  FileWriteStatus::Ok;
-        result = failed ? std::string() : request->saveTo;
-    }
+    // A download's body went to its file (the worker wrote it); the event names the file.
+    if (!request->saveTo.empty() && !failed) result = request->saveTo;
     DS_Map_AddNumber(m, "id", record->id);
     DS_Map_AddNumber(m, "status", failed ? -1 : 0);
     DS_Map_AddString(m, "result", result.c_str());
@@ -535,7 +241,17 @@ void F_HttpGetFile(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* ar
     const char* file = Arg_GetString(args, 1);
     auto* request = new BuiltinRequest;
     request->saveTo = file ? file : "";
-    ReturnId(result, Http_Get(url ? url : "", 0, BuildEvent, FreeEvent, request));
+    if (request->saveTo.empty()) {
+        ReturnId(result, Http_Get(url ? url : "", 0, BuildEvent, FreeEvent, request));
+        return;
+    }
+    // Resolution gives an empty path when the name is refused (outside the save area, too long);
+    // the download then fails without fetching.
+    char path[2048];
+    if (LoadSave_ResolveSavePath(path, sizeof(path), request->saveTo.c_str()) != 0) path[0] = 0;
+    HttpFetchOptions options;
+    options.url = url ? url : "";
+    ReturnId(result, Start(std::move(options), BuildEvent, FreeEvent, request, HTTP_NO_WORKER_GET, path));
 }
 
 void F_HttpRequest(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
@@ -562,77 +278,6 @@ void F_HttpSetRequestCrossOrigin(RValue& result, QBObjectBase*, QBObjectBase*, i
 }
 
 }  // namespace
-
-bool Http_SplitUrl(const std::string& url, std::string* host, int32_t* port, std::string* path) {
-    if (url.size() < 8 || strncasecmp(url.c_str(), "http://", 7) != 0) return false;
-    const size_t hostStart = 7;
-    size_t hostEnd = url.find_first_of("/?#", hostStart);
-    if (hostEnd == std::string::npos) hostEnd = url.size();
-    std::string authority = url.substr(hostStart, hostEnd - hostStart);
-    if (authority.find('@') != std::string::npos) authority = authority.substr(authority.rfind('@') + 1);
-    *port = 80;
-    std::string name = authority;
-    if (!authority.empty() && authority[0] == '[') {
-        const size_t close = authority.find(']');
-        if (close == std::string::npos) return false;
-        name = authority.substr(1, close - 1);
-        if (close + 1 < authority.size()) {
-            if (authority[close + 1] != ':') return false;
-            authority = authority.substr(close + 1);
-        } else {
-            authority.clear();
-        }
-        const size_t colon = authority.find(':');
-        if (colon != std::string::npos) authority = authority.substr(colon);
-    } else {
-        const size_t colon = authority.find(':');
-        if (colon != std::string::npos) {
-            name = authority.substr(0, colon);
-            authority = authority.substr(colon);
-        } else {
-            authority.clear();
-        }
-    }
-    if (!authority.empty()) {
-        char* end = nullptr;
-        const long p = std::strtol(authority.c_str() + 1, &end, 10);
-        if (end == authority.c_str() + 1 || *end || p <= 0 || p > 65535) return false;
-        *port = int32_t(p);
-    }
-    if (name.empty()) return false;
-    *host = name;
-    *path = hostEnd < url.size() && url[hostEnd] == '/' ? url.substr(hostEnd) : "/" + url.substr(hostEnd);
-    const size_t hash = path->find('#');
-    if (hash != std::string::npos) path->resize(hash);
-    for (char c : *path)
-        if (c == ' ' || c == '\r' || c == '\n') return false;
-    return true;
-}
-
-void Http_Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std::atomic<bool>* cancel,
-                std::atomic<int64_t>* progress) {
-    std::string url = options.url;
-    for (int32_t hop = 0;; ++hop) {
-        *out = HttpFetchResult{};
-        out->finalUrl = url;
-        FetchOnce(options, url, out, cancel, progress);
-        const bool redirect = out->ok && (out->status == 301 || out->status == 302 || out->status == 303 ||
-                                          out->status == 307 || out->status == 308);
-        if (!redirect || hop >= options.maxRedirects) return;
-        std::string location = HeaderValue(out->headers, "Location");
-        if (location.empty()) return;
-        if (location[0] == '/') {
-            std::string host, path;
-            int32_t port = 80;
-            Http_SplitUrl(url, &host, &port, &path);
-            // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on a literal + string.
-            std::string absolute = "http://" + host;
-            if (port != 80) absolute.append(":").append(std::to_string(port));
-            location = absolute.append(location);
-        }
-        url = location;
-    }
-}
 
 HTTP_REQ_CONTEXT* Http_Get(const char* url, int32_t, AsyncBuildCallback build, AsyncFreeCallback free, void* userData) {
     HttpFetchOptions options;

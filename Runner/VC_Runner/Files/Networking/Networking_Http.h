@@ -1,10 +1,12 @@
-// HTTP over plain sockets: the blocking fetch a worker runs, and the requests whose answers
-// arrive as asynchronous events through the request list. Only http:// addresses are fetched;
-// any other scheme ends the request with a failure.
+// HTTP and HTTPS: the blocking fetch a worker runs, and the requests whose answers arrive as
+// asynchronous events through the request list. Only http:// and https:// addresses are
+// fetched; any other scheme ends the request with a failure. Secure connections are verified
+// against the system's certificate store; nothing turns that off.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,12 @@ struct HttpFetchOptions {
     int32_t connectTimeoutMs = 10000;
     int32_t idleTimeoutMs = 30000;  // longest silence while the answer arrives
     int32_t maxRedirects = 5;
+    // A PEM file of more authorities to trust beside the system's (never instead of them);
+    // empty for the system's alone.
+    std::string extraAuthorities;
+    // When set, the body goes here as it arrives instead of into the result's data; false
+    // ends the fetch with a failure.
+    std::function<bool(const uint8_t* bytes, size_t size)> sink;
 };
 
 struct HttpFetchResult {
@@ -29,8 +37,6 @@ struct HttpFetchResult {
     std::string finalUrl;  // after redirects
 };
 
-// Splits "http://host[:port]/path". False for other schemes or a malformed address.
-bool Http_SplitUrl(const std::string& url, std::string* host, int32_t* port, std::string* path);
 // Fetches on the calling thread; cancel (may be null) ends it early with a failure.
 // progress (may be null) follows the body bytes received so far.
 void Http_Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std::atomic<bool>* cancel = nullptr,
@@ -60,6 +66,9 @@ HTTP_REQ_CONTEXT* Http_Request(const char* url, const char* method, const char* 
                                int32_t flag);
 // Cancels every running fetch and waits for the workers (game end).
 void Http_Shutdown();
+// The environment variable naming a PEM file of authorities the requests trust beside the
+// system's store (a local server's own certificate); it can only add trust.
+constexpr const char* kHttpExtraAuthoritiesVariable = "TOLVANE_HTTP_EXTRA_CA";
 // While set, failures of finished requests are written to the console.
 extern bool g_HttpErrorReport;
 
