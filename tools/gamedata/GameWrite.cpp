@@ -748,16 +748,20 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
                     e.effect_type = fx.effect;
                     for (const LayerEffectRef::Param& p : fx.params) e.params.push_back({p.kind, p.name, p.value});
                 }
+        // Every room has view 0, and so a camera: the game's code places its boxes by that camera
+        // in any room. Without `view=` it stays off and shows the whole room.
         std::vector<int32_t> view = Ints(r, "view", ',', {});
         if (view.size() == 4) view.insert(view.end(), {0, 0, view[2], view[3]});  // the port: the view's size
+        datafile::RoomViewEntry v;
         if (view.size() == 8) {
             room.flags |= 1;  // views enabled
-            datafile::RoomViewEntry v;
             v.enabled = true;
-            v.view_x = view[0], v.view_y = view[1], v.view_w = view[2], v.view_h = view[3];
-            v.port_x = view[4], v.port_y = view[5], v.port_w = view[6], v.port_h = view[7];
-            room.views = {v};
+        } else {
+            view = {0, 0, room.width, room.height, 0, 0, room.width, room.height};
         }
+        v.view_x = view[0], v.view_y = view[1], v.view_w = view[2], v.view_h = view[3];
+        v.port_x = view[4], v.port_y = view[5], v.port_w = view[6], v.port_h = view[7];
+        room.views = {v};
         rooms[size_t(r.index)] = room;
     }
     datafile::write_rooms(w, rooms);
