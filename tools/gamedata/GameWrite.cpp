@@ -694,6 +694,8 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
         looks.name = kLooksLayer;
         looks.type = datafile::LAYER_ASSETS;
         looks.depth = kLooksDepth;
+        // Instances placed on another instances layer of the room than "Instances", by its name.
+        std::vector<std::pair<std::string, int32_t>> onLayer;
         const auto placed = placedIn.find(r.name);
         for (const Row* placedRow : placed == placedIn.end() ? kNone : placed->second) {
             const Row& i = *placedRow;
@@ -718,7 +720,8 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
             room.instances.push_back(p);
             // An instance whose object is not known yet (object=-) holds its code entries only:
             // the loader places nothing for it, so no layer element waits for it either.
-            if (p.object >= 0) layer.instance_ids.push_back(int32_t(p.id));
+            if (p.object >= 0 && i.has("layer")) onLayer.emplace_back(i.get("layer"), int32_t(p.id));
+            else if (p.object >= 0) layer.instance_ids.push_back(int32_t(p.id));
         }
         room.layers = {layer};
         if (!looks.tiles.empty()) {
@@ -740,6 +743,9 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
                 // dark enough that the white text standing on it reads, not a white page.
                 if (e.type == datafile::LAYER_BACKGROUND) e.background.colour = Pixel(kPlaceholderSky);
             }
+        for (const auto& [name, id] : onLayer)
+            for (datafile::LayerEntry& e : room.layers)
+                if (e.name == name && e.type == datafile::LAYER_INSTANCES) e.instance_ids.push_back(id);
         std::vector<LayerEffectRef> effects;
         if (ParseLayerEffects(r.get("fx"), &effects))
             for (const LayerEffectRef& fx : effects)
