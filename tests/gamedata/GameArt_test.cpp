@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -96,6 +97,38 @@ TEST(GameArt, SpriteFontSheetsDrawEachCharactersGlyph) {
             distinct.insert(frames[i]);
         }
         EXPECT_EQ(distinct.size(), sheet.characters.size()) << "two characters draw the same frame";
+    }
+}
+
+// A sprite font's advance is its frame's width: the digit sheets' frames hold their digits with
+// little clear on either side, so that two digits side by side read as one number, not "0 5".
+TEST(GameArt, DigitSheetsSetTheirDigitsCloseTogether) {
+    for (const char* sprite : {"spr_font_numb", "spr_fontnumbgold", "spr_font_numb_large"}) {
+        SCOPED_TRACE(sprite);
+        const gamedata::Table& t = GameTable();
+        const int32_t index = t.find("sprites", sprite);
+        int width = 0;
+        for (const gamedata::Row& r : t.rows("sprites"))
+            if (r.index == index) width = std::atoi(r.get("size").c_str());
+        ASSERT_GT(width, 0);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_GE(frames.size(), 10u);
+        // The clear columns left and right of each digit's ink.
+        std::vector<int> clearLeft, clearRight;
+        for (size_t d = 0; d < 10; ++d) {
+            const std::vector<uint32_t>& f = frames[d];
+            const int height = int(f.size()) / width;
+            int first = width, last = -1;
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < height; ++y)
+                    if ((f[size_t(y * width + x)] >> 24) != 0) first = std::min(first, x), last = std::max(last, x);
+            ASSERT_GE(last, first) << d;
+            clearLeft.push_back(first);
+            clearRight.push_back(width - 1 - last);
+        }
+        const int widestGap = *std::max_element(clearRight.begin(), clearRight.end()) +
+                              *std::max_element(clearLeft.begin(), clearLeft.end());
+        EXPECT_LE(widestGap * 4, width) << "digits stand " << widestGap << " of " << width << " pixels apart";
     }
 }
 

@@ -144,6 +144,7 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
         {"sounds", "0 mus_a music=a.ogg folder=../x\n", "folder is not Music or Ambience"},
         {"sounds", "0 snd_a folder=Ambience\n", "folder is not Music or Ambience"},
         {"instances", "0 inst_a room=rm_one\n", "an instance needs room= and object="},
+        {"instances", "0 inst_a room=rm_one object=obj_child layer=Front\n", "layer Front is not an instances layer of room rm_one"},
         {"paths", "0 path_a points=0,0;1\n", "points is not X,Y[,SPEED]"},
         {"paths", "0 path_a closed=2\n", "closed is not 0 or 1"},
         {"timelines", "0 tl_a moments=30,10\n", "moments is not STEP,STEP"},
@@ -483,13 +484,14 @@ TEST_F(GameFile, IndicesAreKeptWithGaps) {
 
 // Paths, shaders, timelines and fonts go into the file at their rows' indices, gaps kept, and
 // the engine's readers find each by index and name; a moment binds like an event or is pending.
-// A room's view and its layers beyond the instance layer reach the room reader.
+// A room's view and its layers beyond the instance layer reach the room reader, an instance on the layer its row names.
 TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     gamedata::Table table;
     std::string error;
     Texts texts = kGood;
-    texts["rooms"] = "0 rm_one size=320x240 view=16,8,160,120 layers=Title:assets,Ef_Blow:effect:-50,Clouds:background "
-                     "fx=Ef_Blow:_effect_a:p_pos=0.33;p_col=#FF0000FF;p_spr=@spr_x\n";
+    texts["rooms"] = "0 rm_one size=320x240 view=16,8,160,120 layers=Title:assets,Ef_Blow:effect:-50,Clouds:background,"
+                     "Front:instances:-6 fx=Ef_Blow:_effect_a:p_pos=0.33;p_col=#FF0000FF;p_spr=@spr_x\n";
+    texts["instances"] = "0 inst_a room=rm_one object=obj_child at=16,16\n1 inst_b room=rm_one object=obj_child layer=Front\n";
     texts["fonts"] = "2 fnt_a size=12 range=65,66\n";
     texts["paths"] = "2 path_a points=0,0;100,0,50;100,80 closed=1 smooth=1 precision=6\n0 path_b\n";
     texts["shaders"] = "3 sh_a\n1 sh_b\n";
@@ -538,11 +540,14 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
         const char* name;
         int32_t depth;
     };
-    for (const Want& w : {Want{"Instances", 0}, Want{"Title", 100}, Want{"Ef_Blow", -50}, Want{"Clouds", 300}}) {
+    for (const Want& w : {Want{"Instances", 0}, Want{"Title", 100}, Want{"Ef_Blow", -50}, Want{"Clouds", 300}, Want{"Front", -6}}) {
         const CLayer* layer = Layer_FindByName(pattern, w.name);
         ASSERT_NE(layer, nullptr) << w.name;
         EXPECT_EQ(layer->depth, w.depth) << w.name;
     }
+    // An instance row naming a layer is placed on it, the others on "Instances".
+    EXPECT_EQ(Layer_FindByName(pattern, "Instances")->instanceElementCount, 1);
+    EXPECT_EQ(Layer_FindByName(pattern, "Front")->instanceElementCount, 1);
     // The layer's effect and its stored values: a number, a colour as four, a sprite by its name.
     const LayerEffectInfo* fx = Layer_FindByName(pattern, "Ef_Blow")->effectInfo;
     ASSERT_NE(fx, nullptr);

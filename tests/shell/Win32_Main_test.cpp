@@ -40,6 +40,7 @@
 #include "Variable_Access.h"
 #include "Variable_BuiltIn.h"
 #include "Win32_Main.h"
+#include "Win32_WindowM.h"
 
 namespace {
 
@@ -332,6 +333,26 @@ TEST_F(ShellRun, WindowFailureEndsStartUpAndTheRun) {
     EXPECT_EQ(Run("Tolvane -headless -debugoutput " + folder.File("x") + " -game " + game), 1);
     EXPECT_NE(Find(release.text, "Create Window\n"), std::string::npos);
     EXPECT_EQ(Find(release.text, "Init Graphics"), std::string::npos);
+}
+
+// The window opens captioned with the game's display name, the caption the game reads back; a
+// file that gives none gets the runtime's default.
+TEST_F(ShellRun, TheWindowOpensCaptionedWithTheGamesDisplayName) {
+    struct Case {
+        const char* displayName;
+        const char* caption;
+    };
+    for (const Case& c : {Case{"Snowfield Trail", "Snowfield Trail"}, Case{"", "Made with Tarnix"}}) {
+        datafile::DataFileWriter w;
+        datafile::GameHeader header;
+        header.name = "game";
+        header.display_name = c.displayName;
+        datafile::write_header(w, header);
+        w.chunk("OBJT").u32(0);
+        EXPECT_EQ(RunOn(w.finish()), 0) << release.text;
+        ASSERT_NE(Window_GetCaption(), nullptr) << c.caption;
+        EXPECT_STREQ(Window_GetCaption(), c.caption);
+    }
 }
 
 // Each reason a game file cannot be read is said, and the run ends with exit code 1 after its

@@ -31,7 +31,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"sounds", {"kind", "length", "pitch", "music", "folder", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation"}},
-    {"instances", {"room", "object", "at", "creation", "precreation", "look"}},
+    {"instances", {"room", "object", "at", "creation", "precreation", "look", "layer"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {"vertex", "pixel"}},
     {"timelines", {"moments"}},
@@ -627,6 +627,19 @@ std::vector<EventRef> ObjectEvents(const Table& table, const Row& object) {
 
 namespace {
 
+// Whether the room's `layers=` names an instances layer of that name.
+bool HasInstanceLayer(const Table& table, const std::string& room, const std::string& name) {
+    const int32_t index = table.find("rooms", room);
+    for (const Row& r : table.rows("rooms")) {
+        if (r.index != index) continue;
+        std::vector<LayerRef> layers;
+        if (!ParseLayers(r.get("layers"), &layers)) return false;
+        for (const LayerRef& l : layers)
+            if (l.name == name && l.kind == "instances") return true;
+    }
+    return false;
+}
+
 bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::string, std::string>& overlay,
            const std::string& overlayPrefix, Table* table, std::string* error) {
     Errors e;
@@ -639,8 +652,11 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
         for (const Row& r : table->rows(where.first))
             if (r.has(where.second) && r.get(where.second) != "-" && table->find(kind, r.get(where.second)) < 0)
                 e.add(r, where.second + " " + r.get(where.second) + " is not in " + kind + ".txt");
-    for (const Row& r : table->rows("instances"))
+    for (const Row& r : table->rows("instances")) {
         if (!r.has("room") || !r.has("object")) e.add(r, "an instance needs room= and object=");
+        if (r.has("layer") && !HasInstanceLayer(*table, r.get("room"), r.get("layer")))
+            e.add(r, "layer " + r.get("layer") + " is not an instances layer of room " + r.get("room"));
+    }
     // A sequence's moment calls a script function: one a script asset declares.
     std::set<std::string> functions;
     for (const Row& r : table->rows("scripts")) functions.insert(r.get("function", r.name));

@@ -694,6 +694,8 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
         looks.name = kLooksLayer;
         looks.type = datafile::LAYER_ASSETS;
         looks.depth = kLooksDepth;
+        // Instances placed on another instances layer of the room than "Instances", by its name.
+        std::vector<std::pair<std::string, int32_t>> onLayer;
         const auto placed = placedIn.find(r.name);
         for (const Row* placedRow : placed == placedIn.end() ? kNone : placed->second) {
             const Row& i = *placedRow;
@@ -718,7 +720,8 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
             room.instances.push_back(p);
             // An instance whose object is not known yet (object=-) holds its code entries only:
             // the loader places nothing for it, so no layer element waits for it either.
-            if (p.object >= 0) layer.instance_ids.push_back(int32_t(p.id));
+            if (p.object >= 0 && i.has("layer")) onLayer.emplace_back(i.get("layer"), int32_t(p.id));
+            else if (p.object >= 0) layer.instance_ids.push_back(int32_t(p.id));
         }
         room.layers = {layer};
         if (!looks.tiles.empty()) {
@@ -740,6 +743,9 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
                 // dark enough that the white text standing on it reads, not a white page.
                 if (e.type == datafile::LAYER_BACKGROUND) e.background.colour = Pixel(kPlaceholderSky);
             }
+        for (const auto& [name, id] : onLayer)
+            for (datafile::LayerEntry& e : room.layers)
+                if (e.name == name && e.type == datafile::LAYER_INSTANCES) e.instance_ids.push_back(id);
         std::vector<LayerEffectRef> effects;
         if (ParseLayerEffects(r.get("fx"), &effects))
             for (const LayerEffectRef& fx : effects)
@@ -748,16 +754,20 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
                     e.effect_type = fx.effect;
                     for (const LayerEffectRef::Param& p : fx.params) e.params.push_back({p.kind, p.name, p.value});
                 }
+        // Every room has view 0, and so a camera: the game's code places its boxes by that camera
+        // in any room. Without `view=` it stays off and shows the whole room.
         std::vector<int32_t> view = Ints(r, "view", ',', {});
         if (view.size() == 4) view.insert(view.end(), {0, 0, view[2], view[3]});  // the port: the view's size
+        datafile::RoomViewEntry v;
         if (view.size() == 8) {
             room.flags |= 1;  // views enabled
-            datafile::RoomViewEntry v;
             v.enabled = true;
-            v.view_x = view[0], v.view_y = view[1], v.view_w = view[2], v.view_h = view[3];
-            v.port_x = view[4], v.port_y = view[5], v.port_w = view[6], v.port_h = view[7];
-            room.views = {v};
+        } else {
+            view = {0, 0, room.width, room.height, 0, 0, room.width, room.height};
         }
+        v.view_x = view[0], v.view_y = view[1], v.view_w = view[2], v.view_h = view[3];
+        v.port_x = view[4], v.port_y = view[5], v.port_w = view[6], v.port_h = view[7];
+        room.views = {v};
         rooms[size_t(r.index)] = room;
     }
     datafile::write_rooms(w, rooms);

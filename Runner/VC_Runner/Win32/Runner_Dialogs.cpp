@@ -41,7 +41,7 @@ std::deque<DialogRequest*> s_pending;  // oldest first; the front one is open
 
 std::string Caption() {
     if (const char* caption = Window_GetCaption(); caption && *caption) return caption;
-    return g_GameHeader.displayName.empty() ? "Made with Tarnix" : g_GameHeader.displayName;
+    return Game_DisplayName();
 }
 
 std::string TextOf(const RValue* value) {

@@ -116,7 +116,7 @@ TEST(ControllerDraw, TheFontsAreTheAssetsAndTheSheets) {
         const txl::VariableName* name;
         const char* text;
         double width;
-    } fonts[] = {{&v::fontnumb, "0+=. ", 40}, {&v::fontnumbgold, "09", 16}, {&v::fontnumblarge, "123", 48},
+    } fonts[] = {{&v::fontnumb, "0+=. ", 30}, {&v::fontnumbgold, "09", 12}, {&v::fontnumblarge, "123", 36},
                  {&v::fontdialog, "Ab!", 24}, {&v::fontmsg_alt, "~", 8}};
     for (const auto& f : fonts) {
         const Value font = world->Global(*f.name);

@@ -118,8 +118,7 @@ bool SetHealth(CInstance*, int32_t, const RValue* in) {
 
 bool GetGameId(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunCommand.gameId, out); }
 bool GetGameDisplayName(CInstance*, int32_t, RValue* out) {
-    const std::string& name = g_GameHeader.displayName;
-    RValue_SetString(out, name.empty() ? "Made with Tarnix" : name.c_str());
+    RValue_SetString(out, Game_DisplayName());
     return true;
 }
 bool GetGameProjectName(CInstance*, int32_t, RValue* out) {

@@ -40,6 +40,11 @@ struct GameHeaderInfo {
 };
 extern GameHeaderInfo g_GameHeader;
 
+// The game's display name: the window's first caption and the dialogs' title.
+inline const char* Game_DisplayName() {
+    return g_GameHeader.displayName.empty() ? "Made with Tarnix" : g_GameHeader.displayName.c_str();
+}
+
 constexpr uint32_t kGameOptionFullscreen = 0x1;
 constexpr uint32_t kGameOptionKeepAspect = 0x10;
 constexpr uint32_t kGameOptionRoamingSave = 0x2000;

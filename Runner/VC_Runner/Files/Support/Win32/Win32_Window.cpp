@@ -2,10 +2,12 @@
 // state, between frames, on the main thread.
 #include <cstdint>
 
+#include "Game_Load.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
 #include "Run_Process.h"
 #include "Win32_Window.h"
+#include "Win32_WindowM.h"
 
 namespace {
 
@@ -32,11 +34,14 @@ int32_t TouchId(int32_t hostPointer) { return hostPointer == INT32_MAX ? hostPoi
 
 bool Win32_CreateMainWindow(int32_t width, int32_t height) {
     HostWindowDesc desc;
-    desc.title = "Made with Tarnix";
+    desc.title = Game_DisplayName();
     desc.width = width;
     desc.height = height;
     desc.opengl = true;  // the graphics device draws into it with OpenGL
-    return Host()->CreateMainWindow(desc);
+    if (!Host()->CreateMainWindow(desc)) return false;
+    // The caption is the window's stored one from the start, as the game reads it back.
+    Window_SetCaption(desc.title.c_str());
+    return true;
 }
 
 void Win32_DestroyMainWindow() { Host()->DestroyMainWindow(); }
