@@ -1,7 +1,8 @@
-// Every object of the platform, hazard, enemy and effect parts of the game is met in play: placed
-// in some room, or made by the code of an object that is (a projectile through its thrower, a
-// part through its whole), or the parent of one that is. The objects still pending are left to
-// the layout tests, which refuse them in a room.
+// Every object of the platform, hazard, enemy and effect parts of the game, and every ceiling
+// slope, is met in play: placed in some room, or made by the code of an object that is (a
+// projectile through its thrower, a part through its whole; not what a respawn timer makes
+// again), or the parent of one that is when it is no kind of its own. The objects still pending
+// are left to the layout tests, which refuse them in a room.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +50,16 @@ std::set<std::string> PendingObjects(const gamedata::Table& table) {
             if (pending.count(e.function)) objects.insert(row.name);
     return objects;
 }
+
+// Makers whose creations do not make a kind met: the respawn timer makes again only the kind its
+// tag names, one a player met and cleared before, so a kind it alone makes is met nowhere.
+const std::map<std::string, std::string> kRemakers = {
+    {"obj_enemy_tick", "the respawn timer of a cleared enemy"},
+};
+
+// Families a part of its own does not list whose every member a player must meet: the ceiling
+// slopes are terrain of the levels, their parent belongs to the player's movement.
+const char* const kCoveredParents[] = {"obj_slopeparent_ceiling"};
 
 // Each covered part's objects, as the table of parts lists them.
 std::map<std::string, std::vector<std::string>> PartObjects() {
@@ -106,13 +117,17 @@ std::map<std::string, std::set<std::string>> MadeBy() {
             if (s.find(h + "(") != std::string::npos) return true;
         return false;
     };
+    // A kind only looked for beside a creation is not made: a test for an instance, a loop over
+    // the instances of a kind.
+    const std::regex lookedFor(R"((?:instance_exists|instance_number|TXL_WITH)\(\s*(?:Value\()?obj::\w+\)?\))");
     std::map<std::string, std::set<std::string>> byFile, includes;
     for (const auto& [file, source] : sources) {
         std::set<std::string>& made = byFile[file];
         std::istringstream statements(source);
         for (std::string s; std::getline(statements, s, ';');) {
             if (!makes(s)) continue;
-            for (std::sregex_iterator m(s.begin(), s.end(), named), end; m != end; ++m) made.insert((*m)[1]);
+            const std::string making = std::regex_replace(s, lookedFor, "");
+            for (std::sregex_iterator m(making.begin(), making.end(), named), end; m != end; ++m) made.insert((*m)[1]);
         }
         for (std::sregex_iterator m(source.begin(), source.end(), include), end; m != end; ++m)
             includes[file].insert(fs::path((*m)[1].str()).filename().string());
@@ -145,22 +160,46 @@ protected:
         madeBy = nullptr;
     }
 
-    // The objects a player meets: those placed in any room, what their code makes, and their parents.
-    std::set<std::string> Met() const {
+    // The objects a player meets, each with a room it is met in: those placed in any room, what
+    // their code makes (a re-maker's making aside), and their parents.
+    std::map<std::string, std::string> MetIn() const {
+        // A parent is met through its child only when it is no kind of its own (it has no sprite):
+        // a kind a player can meet has to be placed or made.
         std::map<std::string, std::string> parent;
-        for (const gamedata::Row& row : table->rows("objects")) parent[row.name] = row.get("parent", "-");
-        std::vector<std::string> todo;
+        std::set<std::string> kinds;
+        for (const gamedata::Row& row : table->rows("objects")) {
+            parent[row.name] = row.get("parent", "-");
+            if (row.get("sprite", "-") != "-") kinds.insert(row.name);
+        }
+        // A placed object is met in the first room placing it; what it leads to, in its room.
+        std::map<std::string, std::string> met;
+        std::vector<std::pair<std::string, std::string>> todo;  // object, room
         for (const gamedata::Row& r : table->rows("instances"))
-            if (r.get("object") != "-") todo.push_back(r.get("object"));
-        std::set<std::string> met;
+            if (r.get("object") != "-" && met.emplace(r.get("object"), r.get("room")).second)
+                todo.emplace_back(r.get("object"), r.get("room"));
+        std::set<std::string> done;
         while (!todo.empty()) {
-            const std::string object = todo.back();
+            const auto [object, room] = todo.back();
             todo.pop_back();
-            if (object == "-" || !met.insert(object).second) continue;
-            todo.push_back(parent[object]);
-            if (const auto made = madeBy->find(object); made != madeBy->end()) todo.insert(todo.end(), made->second.begin(), made->second.end());
+            if (object == "-" || !done.insert(object).second) continue;
+            met.emplace(object, room);
+            if (!kinds.count(parent[object])) todo.emplace_back(parent[object], room);
+            if (kRemakers.count(object)) continue;
+            if (const auto made = madeBy->find(object); made != madeBy->end())
+                for (const std::string& m : made->second) todo.emplace_back(m, room);
         }
         return met;
+    }
+    std::set<std::string> Met() const {
+        std::set<std::string> met;
+        for (const auto& [object, room] : MetIn()) met.insert(object);
+        return met;
+    }
+    std::vector<std::string> ChildrenOf(const std::string& parent) const {
+        std::vector<std::string> children;
+        for (const gamedata::Row& row : table->rows("objects"))
+            if (row.get("parent", "-") == parent) children.push_back(row.name);
+        return children;
     }
 
     static gamedata::Table* table;
@@ -187,22 +226,57 @@ TEST_F(GameCoverage, TheScanFindsWhatObjectsMake) {
         {"obj_digginchuck", "obj_mudball"},
     };
     for (const auto& c : cases) EXPECT_EQ((*madeBy)[c.maker].count(c.made), 1u) << c.maker << " makes " << c.made;
-    // An object the code only looks for is not one it makes.
+    // An object the code only looks for is not one it makes, nor one it tests for or goes over
+    // beside a creation (the boss's orb, made while its line grinders go).
     EXPECT_EQ((*madeBy)["obj_firebar"].count("obj_playerparent"), 0u);
+    EXPECT_EQ((*madeBy)["obj_bossparent"].count("obj_orb"), 1u);
+    EXPECT_EQ((*madeBy)["obj_bossparent"].count("obj_grinder_line"), 0u);
 }
 
+// Each object met is named with the room it is met in (a property of the test's record).
 TEST_F(GameCoverage, EveryBuiltObjectOfThePlatformsHazardsEnemiesAndEffectsIsMetInSomeLevel) {
-    const std::map<std::string, std::vector<std::string>> parts = PartObjects();
-    const std::set<std::string> pending = PendingObjects(*table), met = Met();
-    for (const char* part : kCoveredParts) {
+    std::map<std::string, std::vector<std::string>> parts = PartObjects();
+    for (const char* parent : kCoveredParents) parts[parent] = ChildrenOf(parent);
+    const std::set<std::string> pending = PendingObjects(*table);
+    const std::map<std::string, std::string> met = MetIn();
+    std::vector<const char*> covered(std::begin(kCoveredParts), std::end(kCoveredParts));
+    covered.insert(covered.end(), std::begin(kCoveredParents), std::end(kCoveredParents));
+    for (const char* part : covered) {
         SCOPED_TRACE(part);
         const auto objects = parts.find(part);
         ASSERT_NE(objects, parts.end()) << "no such part in the table of parts";
+        ASSERT_FALSE(objects->second.empty());
         std::vector<std::string> unmet;
-        for (const std::string& object : objects->second)
-            if (!met.count(object) && !pending.count(object) && !kNotPlaceable.count(object)) unmet.push_back(object);
+        for (const std::string& object : objects->second) {
+            if (const auto in = met.find(object); in != met.end()) RecordProperty(object, in->second);
+            else if (!pending.count(object) && !kNotPlaceable.count(object)) unmet.push_back(object);
+        }
         EXPECT_EQ(unmet, std::vector<std::string>{}) << "in no room, and made by nothing that is";
     }
+}
+
+// The kinds once met only through a re-maker, a parent or nothing at all (the caster and its bolt,
+// the line grinder, the wave ghost, the long pipe plant, the ceiling slopes, the fish that comes
+// back), each in the level it is placed in or made by what is placed there.
+TEST_F(GameCoverage, TheKindsOnceMetNowhereAreMetInTheirLevels) {
+    const struct {
+        const char* object;
+        const char* room;
+    } cases[] = {
+        {"obj_magiturtek", "rm_level_1s1_c"},       {"obj_magic", "rm_level_1s1_c"},
+        {"obj_grinder_line", "rm_level_14_b"},       {"obj_eerie_wave", "rm_level_1s1_c"},
+        {"obj_piranhaplant_long", "rm_level_1s1_a"}, {"obj_ceiling_slope_l", "rm_level_1s1_b"},
+        {"obj_ceiling_slope_r", "rm_level_1s1_b"},   {"obj_ceiling_slope_steep_l", "rm_level_1s1_b"},
+        {"obj_ceiling_slope_steep_r", "rm_level_1s1_b"}, {"obj_finnip_klv3", "rm_level_1s1_b"},
+    };
+    const std::map<std::string, std::string> met = MetIn();
+    for (const auto& c : cases) {
+        const auto in = met.find(c.object);
+        ASSERT_NE(in, met.end()) << c.object << " is met nowhere";
+        EXPECT_EQ(in->second, c.room) << c.object;
+    }
+    // What only the respawn timer makes again is not met through it.
+    EXPECT_EQ((*madeBy)["obj_enemy_tick"].count("obj_magiturtek"), 1u);
 }
 
 // The list of exceptions holds only objects of these parts that are still met nowhere.

@@ -484,3 +484,21 @@ TEST_F(GameLayouts, TheDemoNodesStandOnTheWaysTheirExitsOpen) {
     EXPECT_EQ(topaz.second, corner.second);
     for (int x = topaz.first + 16; x < corner.first; x += 16) EXPECT_EQ(pieces.count({x, corner.second}), 1u) << x;
 }
+
+// A placed entry's creation or pre-creation code runs on the instance it is placed as: an entry
+// with code and no object would run it for nothing, so every one stands on an object, inside its
+// room.
+TEST_F(GameLayouts, EveryPlacedEntryWithCodeStandsOnAnObjectInItsRoom) {
+    std::vector<std::string> idle;
+    std::set<std::string> rooms;
+    for (const gamedata::Row& r : table.rows("instances")) {
+        if (r.get("creation", "").empty() && r.get("precreation", "").empty()) continue;
+        if (r.get("object") == "-") idle.push_back(r.name);
+        rooms.insert(r.get("room"));
+    }
+    // A room whose row gives no size has no bound here to test.
+    for (const gamedata::Row& r : table.rows("rooms"))
+        if (r.get("size", "").empty()) rooms.erase(r.name);
+    EXPECT_EQ(idle, std::vector<std::string>{}) << "code entries on no object";
+    for (const std::string& room : rooms) EXPECT_EQ(PlacedOutside(table, room), std::vector<std::string>{}) << room;
+}

@@ -100,11 +100,15 @@ inline const std::vector<int>& NewPlayersPathRooms() {
 // seer (23, from 5593), the third scene's street (24, from 6384), the interview and its clip (25,
 // from 6904), the magician's dark room (26, from 8413), the fall (43, from 9514) and the landing
 // (44, from 9608), up to the first tutorial level (15, from 10074).
-// The four tutorial levels, each to its goal and on to the next (16 from 11784, 17 from 13582, 18
-// from 15026), were found by the finder (World1_Finder.cpp, a "new game" table). In the fourth,
-// Up next to the caged villain (turn 17420) starts the rescue, whose talk Space reads again; its
-// double's walk out of view leads to the room after the tutorial (47, from 18607), where the
-// device's talk is read too and the first world map follows (46, from 19113).
+// The four tutorial levels, each to its goal and on to the next (16 from 11784, 17 from 13591, 18
+// from 15071), were found by the finder (World1_Finder.cpp, a "new game" table). Each level's
+// start card shows for a random time, so the first level's star coins, whose sparkles draw random
+// numbers, moved the later levels' starts: their presses were shifted to their players' first
+// free turn, and the fourth's from the hidden block by the pillar on, where play went
+// otherwise, found again. In the fourth, Up next to the caged villain (turn 17530) starts the
+// rescue, whose talk Space reads again; its double's walk out of view leads to the room after the
+// tutorial (47, from 18725), where the device's talk is read too and the first world map follows
+// (46, from 19223).
 inline const std::vector<Press>& NewGameThroughTheStory() {
     static const std::vector<Press> presses = [] {
         std::vector<Press> p = {{100, 3, kEnter}, {420, 3, kEnter}, {520, 3, kEnter}, {580, 3, kEnter}, {640, 3, kEnter}};
@@ -129,87 +133,91 @@ inline const std::vector<Press>& NewGameThroughTheStory() {
         {11031, 24, kRun}, {11055, 8, kRight}, {11063, 6, kRight}, {11055, 14, kRun}, {11063, 6, kSpace},
         {11069, 8, kRight}, {11077, 70, kRight}, {11069, 78, kRun},
         // the second: the clouds over the gaps, to the goal
-        {12100, 14, kLeft}, {12114, 20, kRight}, {12114, 20, kSpace}, {12134, 14, kLeft}, {12148, 24, kRight},
-        {12172, 8, kRight}, {12180, 13, kRight}, {12172, 21, kRun}, {12180, 13, kSpace}, {12193, 6, kLeft},
-        {12199, 6, kRight}, {12193, 12, kRun}, {12199, 6, kSpace}, {12205, 20, kRight}, {12205, 20, kSpace},
-        {12225, 8, kRight}, {12233, 20, kRight}, {12225, 28, kRun}, {12233, 20, kSpace}, {12253, 24, kRight},
-        {12253, 24, kRun}, {12277, 8, kRight}, {12285, 13, kRight}, {12277, 21, kRun}, {12285, 13, kSpace},
-        {12298, 8, kRight}, {12306, 24, kRight}, {12298, 32, kRun}, {12330, 8, kRight}, {12338, 6, kRight},
-        {12330, 14, kRun}, {12338, 6, kSpace}, {12344, 8, kRight}, {12352, 24, kRight}, {12344, 32, kRun},
-        {12376, 8, kRight}, {12384, 13, kRight}, {12376, 21, kRun}, {12384, 13, kSpace}, {12397, 8, kRight},
-        {12405, 24, kRight}, {12397, 32, kRun}, {12429, 24, kRight}, {12429, 24, kRun}, {12453, 6, kLeft},
-        {12459, 13, kRight}, {12453, 19, kRun}, {12459, 13, kSpace}, {12472, 8, kRight}, {12480, 24, kRight},
-        {12472, 32, kRun}, {12504, 24, kRight}, {12504, 24, kRun}, {12528, 8, kRight}, {12536, 6, kRight},
-        {12528, 14, kRun}, {12536, 6, kSpace}, {12542, 8, kRight}, {12550, 24, kRight}, {12542, 32, kRun},
-        {12574, 8, kRight}, {12582, 24, kRight}, {12574, 32, kRun}, {12606, 8, kRight}, {12614, 24, kRight},
-        {12606, 32, kRun}, {12638, 8, kRight}, {12646, 24, kRight}, {12670, 8, kRight}, {12678, 13, kRight},
-        {12670, 21, kRun}, {12678, 13, kSpace}, {12691, 6, kLeft}, {12697, 13, kRight}, {12691, 19, kRun},
-        {12697, 13, kSpace}, {12710, 8, kRight}, {12718, 24, kRight}, {12742, 8, kRight}, {12750, 20, kRight},
-        {12742, 28, kRun}, {12750, 20, kSpace}, {12770, 8, kRight}, {12778, 24, kRight}, {12770, 32, kRun},
-        {12802, 8, kRight}, {12810, 24, kRight}, {12802, 32, kRun}, {12834, 8, kRight}, {12842, 13, kRight},
-        {12834, 21, kRun}, {12842, 13, kSpace}, {12855, 24, kRight}, {12855, 24, kRun}, {12879, 70, kRight},
-        {12879, 70, kRun}, {12879, 6, kSpace},
+        {12109, 14, kLeft}, {12123, 20, kRight}, {12123, 20, kSpace}, {12143, 14, kLeft}, {12157, 24, kRight},
+        {12181, 8, kRight}, {12189, 13, kRight}, {12181, 21, kRun}, {12189, 13, kSpace}, {12202, 6, kLeft},
+        {12208, 6, kRight}, {12202, 12, kRun}, {12208, 6, kSpace}, {12214, 20, kRight}, {12214, 20, kSpace},
+        {12234, 8, kRight}, {12242, 20, kRight}, {12234, 28, kRun}, {12242, 20, kSpace}, {12262, 24, kRight},
+        {12262, 24, kRun}, {12286, 8, kRight}, {12294, 13, kRight}, {12286, 21, kRun}, {12294, 13, kSpace},
+        {12307, 8, kRight}, {12315, 24, kRight}, {12307, 32, kRun}, {12339, 8, kRight}, {12347, 6, kRight},
+        {12339, 14, kRun}, {12347, 6, kSpace}, {12353, 8, kRight}, {12361, 24, kRight}, {12353, 32, kRun},
+        {12385, 8, kRight}, {12393, 13, kRight}, {12385, 21, kRun}, {12393, 13, kSpace}, {12406, 8, kRight},
+        {12414, 24, kRight}, {12406, 32, kRun}, {12438, 24, kRight}, {12438, 24, kRun}, {12462, 6, kLeft},
+        {12468, 13, kRight}, {12462, 19, kRun}, {12468, 13, kSpace}, {12481, 8, kRight}, {12489, 24, kRight},
+        {12481, 32, kRun}, {12513, 24, kRight}, {12513, 24, kRun}, {12537, 8, kRight}, {12545, 6, kRight},
+        {12537, 14, kRun}, {12545, 6, kSpace}, {12551, 8, kRight}, {12559, 24, kRight}, {12551, 32, kRun},
+        {12583, 8, kRight}, {12591, 24, kRight}, {12583, 32, kRun}, {12615, 8, kRight}, {12623, 24, kRight},
+        {12615, 32, kRun}, {12647, 8, kRight}, {12655, 24, kRight}, {12679, 8, kRight}, {12687, 13, kRight},
+        {12679, 21, kRun}, {12687, 13, kSpace}, {12700, 6, kLeft}, {12706, 13, kRight}, {12700, 19, kRun},
+        {12706, 13, kSpace}, {12719, 8, kRight}, {12727, 24, kRight}, {12751, 8, kRight}, {12759, 20, kRight},
+        {12751, 28, kRun}, {12759, 20, kSpace}, {12779, 8, kRight}, {12787, 24, kRight}, {12779, 32, kRun},
+        {12811, 8, kRight}, {12819, 24, kRight}, {12811, 32, kRun}, {12843, 8, kRight}, {12851, 13, kRight},
+        {12843, 21, kRun}, {12851, 13, kSpace}, {12864, 24, kRight}, {12864, 24, kRun}, {12888, 70, kRight},
+        {12888, 70, kRun}, {12888, 6, kSpace},
         // the third: the hill of slopes and the cloud, to the goal
-        {13780, 8, kRight}, {13788, 20, kRight}, {13780, 28, kRun}, {13788, 20, kSpace}, {13808, 8, kRight},
-        {13816, 24, kRight}, {13808, 32, kRun}, {13840, 8, kRight}, {13848, 6, kRight}, {13840, 14, kRun},
-        {13848, 6, kSpace}, {13854, 8, kRight}, {13862, 24, kRight}, {13854, 32, kRun}, {13886, 8, kRight},
-        {13894, 24, kRight}, {13886, 32, kRun}, {13918, 20, kRight}, {13918, 20, kSpace}, {13962, 8, kRight},
-        {13970, 6, kRight}, {13962, 14, kRun}, {13970, 6, kSpace}, {13976, 8, kRight}, {13984, 24, kRight},
-        {13976, 32, kRun}, {14008, 8, kRight}, {14016, 6, kRight}, {14008, 14, kRun}, {14016, 6, kSpace},
-        {14022, 8, kRight}, {14030, 24, kRight}, {14022, 32, kRun}, {14054, 8, kRight}, {14062, 24, kRight},
-        {14054, 32, kRun}, {14086, 8, kRight}, {14094, 24, kRight}, {14086, 32, kRun}, {14118, 8, kRight},
-        {14126, 24, kRight}, {14118, 32, kRun}, {14150, 8, kRight}, {14158, 13, kRight}, {14150, 21, kRun},
-        {14158, 13, kSpace}, {14171, 13, kRight}, {14171, 13, kRun}, {14171, 13, kSpace}, {14184, 8, kRight},
-        {14192, 24, kRight}, {14184, 32, kRun}, {14216, 8, kRight}, {14224, 24, kRight}, {14216, 32, kRun},
-        {14248, 8, kRight}, {14256, 24, kRight}, {14248, 32, kRun}, {14280, 8, kRight}, {14288, 24, kRight},
-        {14280, 32, kRun}, {14312, 13, kRight}, {14312, 13, kRun}, {14312, 13, kSpace}, {14325, 70, kRight},
-        {14325, 70, kRun},
+        {13825, 8, kRight}, {13833, 20, kRight}, {13825, 28, kRun}, {13833, 20, kSpace}, {13853, 8, kRight},
+        {13861, 24, kRight}, {13853, 32, kRun}, {13885, 8, kRight}, {13893, 6, kRight}, {13885, 14, kRun},
+        {13893, 6, kSpace}, {13899, 8, kRight}, {13907, 24, kRight}, {13899, 32, kRun}, {13931, 8, kRight},
+        {13939, 24, kRight}, {13931, 32, kRun}, {13963, 20, kRight}, {13963, 20, kSpace}, {14007, 8, kRight},
+        {14015, 6, kRight}, {14007, 14, kRun}, {14015, 6, kSpace}, {14021, 8, kRight}, {14029, 24, kRight},
+        {14021, 32, kRun}, {14053, 8, kRight}, {14061, 6, kRight}, {14053, 14, kRun}, {14061, 6, kSpace},
+        {14067, 8, kRight}, {14075, 24, kRight}, {14067, 32, kRun}, {14099, 8, kRight}, {14107, 24, kRight},
+        {14099, 32, kRun}, {14131, 8, kRight}, {14139, 24, kRight}, {14131, 32, kRun}, {14163, 8, kRight},
+        {14171, 24, kRight}, {14163, 32, kRun}, {14195, 8, kRight}, {14203, 13, kRight}, {14195, 21, kRun},
+        {14203, 13, kSpace}, {14216, 13, kRight}, {14216, 13, kRun}, {14216, 13, kSpace}, {14229, 8, kRight},
+        {14237, 24, kRight}, {14229, 32, kRun}, {14261, 8, kRight}, {14269, 24, kRight}, {14261, 32, kRun},
+        {14293, 8, kRight}, {14301, 24, kRight}, {14293, 32, kRun}, {14325, 8, kRight}, {14333, 24, kRight},
+        {14325, 32, kRun}, {14357, 13, kRight}, {14357, 13, kRun}, {14357, 13, kSpace}, {14370, 70, kRight},
+        {14370, 70, kRun},
         // the fourth: a wait for the fire bar to turn away, past it over the first pit
-        {15400, 14, kLeft}, {15414, 20, kRight}, {15414, 20, kSpace}, {15434, 14, kLeft}, {15448, 24, kRight},
-        {15472, 8, kRight}, {15480, 20, kRight}, {15472, 28, kRun}, {15480, 20, kSpace}, {15500, 8, kRight},
-        {15508, 24, kRight}, {15500, 32, kRun}, {15532, 8, kRight}, {15540, 20, kRight}, {15532, 28, kRun},
-        {15540, 20, kSpace}, {15608, 8, kRight}, {15616, 20, kRight}, {15616, 20, kSpace}, {15636, 51, kRight},
-        {15636, 51, kRun}, {15636, 20, kSpace}, {15687, 24, kRight}, {15687, 24, kRun}, {15711, 24, kRight},
-        {15711, 24, kRun}, {15735, 24, kRight}, {15735, 24, kRun}, {15759, 24, kRight}, {15759, 24, kRun},
+        {15446, 14, kLeft}, {15460, 20, kRight}, {15460, 20, kSpace}, {15480, 14, kLeft}, {15494, 24, kRight},
+        {15518, 8, kRight}, {15526, 20, kRight}, {15518, 28, kRun}, {15526, 20, kSpace}, {15546, 8, kRight},
+        {15554, 24, kRight}, {15546, 32, kRun}, {15578, 8, kRight}, {15586, 20, kRight}, {15578, 28, kRun},
+        {15586, 20, kSpace}, {15654, 8, kRight}, {15662, 20, kRight}, {15662, 20, kSpace}, {15682, 51, kRight},
+        {15682, 51, kRun}, {15682, 20, kSpace}, {15733, 24, kRight}, {15733, 24, kRun}, {15757, 24, kRight},
+        {15757, 24, kRun}, {15781, 24, kRight}, {15781, 24, kRun}, {15805, 24, kRight}, {15805, 24, kRun},
         // against the pillar, up the hidden block onto it, over to the pipe before the wall
-        {15783, 24, kRight}, {15783, 24, kRun}, {15807, 24, kRight}, {15807, 24, kRun}, {15831, 24, kRight},
-        {15831, 24, kRun}, {15855, 24, kRight}, {15855, 24, kRun}, {15879, 24, kRight}, {15879, 24, kRun},
-        {15903, 24, kRight}, {15903, 24, kRun}, {15927, 24, kRight}, {15927, 24, kRun}, {15951, 24, kRight},
-        {15951, 24, kRun}, {15975, 24, kRight}, {15975, 24, kRun}, {15999, 24, kRight}, {15999, 24, kRun},
-        {16023, 24, kRight}, {16023, 24, kRun}, {16047, 24, kRight}, {16047, 24, kRun}, {16071, 24, kRight},
-        {16071, 24, kRun}, {16095, 24, kRight}, {16095, 24, kRun}, {16119, 24, kRight}, {16119, 24, kRun},
-        {16143, 24, kRight}, {16143, 24, kRun}, {16167, 24, kRight}, {16167, 24, kRun}, {16191, 24, kRight},
-        {16191, 24, kRun}, {16215, 24, kRight}, {16215, 24, kRun}, {16239, 24, kRight}, {16239, 24, kRun},
-        {16263, 24, kRight}, {16263, 24, kRun}, {16287, 24, kRight}, {16287, 24, kRun}, {16311, 24, kRight},
-        {16311, 24, kRun}, {16335, 24, kRight}, {16335, 24, kRun}, {16359, 24, kRight}, {16359, 24, kRun},
-        {16383, 8, kRight}, {16391, 6, kLeft}, {16383, 14, kRun}, {16391, 6, kSpace}, {16397, 24, kRun},
-        {16421, 24, kRun}, {16445, 24, kRun}, {16469, 24, kRun}, {16493, 24, kRun}, {16517, 24, kRun},
-        {16541, 24, kRun}, {16565, 24, kRun}, {16589, 24, kRun}, {16613, 8, kRight}, {16621, 6, kLeft},
-        {16621, 6, kSpace}, {16627, 14, kLeft}, {16641, 13, kRight}, {16627, 27, kRun}, {16641, 13, kSpace},
-        {16654, 6, kLeft}, {16660, 13, kRight}, {16660, 13, kSpace}, {16673, 6, kLeft}, {16679, 6, kRight},
-        {16673, 12, kRun}, {16679, 6, kSpace}, {16685, 8, kRight}, {16693, 24, kRight}, {16685, 32, kRun},
-        {16717, 13, kSpace}, {16778, 24, kRun},
+        {15829, 24, kRight}, {15829, 24, kRun}, {15853, 24, kRight}, {15853, 24, kRun}, {15877, 24, kRight},
+        {15877, 24, kRun}, {15901, 24, kRight}, {15901, 24, kRun}, {15925, 24, kRight}, {15925, 24, kRun},
+        {15949, 24, kRight}, {15949, 24, kRun}, {15973, 24, kRight}, {15973, 24, kRun}, {15997, 24, kRight},
+        {15997, 24, kRun}, {16021, 24, kRight}, {16021, 24, kRun}, {16045, 24, kRight}, {16045, 24, kRun},
+        {16069, 24, kRight}, {16069, 24, kRun}, {16093, 24, kRight}, {16093, 24, kRun}, {16117, 24, kRight},
+        {16117, 24, kRun}, {16141, 24, kRight}, {16141, 24, kRun}, {16165, 24, kRight}, {16165, 24, kRun},
+        {16189, 24, kRight}, {16189, 24, kRun}, {16213, 24, kRight}, {16213, 24, kRun}, {16237, 24, kRight},
+        {16237, 24, kRun}, {16261, 24, kRight}, {16261, 24, kRun}, {16285, 24, kRight}, {16285, 24, kRun},
+        {16309, 24, kRight}, {16309, 24, kRun}, {16333, 24, kRight}, {16333, 24, kRun}, {16357, 24, kRight},
+        {16357, 24, kRun}, {16381, 24, kRight}, {16381, 24, kRun}, {16405, 24, kRight}, {16405, 24, kRun},
+        {16429, 24, kRight}, {16429, 24, kRun}, {16453, 8, kRight}, {16461, 6, kRight}, {16453, 14, kRun},
+        {16461, 6, kSpace}, {16467, 24, kRight}, {16467, 24, kRun}, {16491, 24, kRight}, {16491, 24, kRun},
+        {16515, 24, kRight}, {16515, 24, kRun}, {16539, 24, kRight}, {16539, 24, kRun}, {16563, 24, kRight},
+        {16563, 24, kRun}, {16587, 24, kRight}, {16587, 24, kRun}, {16611, 24, kRight}, {16611, 24, kRun},
+        {16635, 24, kRight}, {16635, 24, kRun}, {16659, 24, kRight}, {16659, 24, kRun}, {16683, 24, kRight},
+        {16683, 24, kRun}, {16707, 24, kRight}, {16707, 24, kRun}, {16731, 6, kLeft}, {16731, 6, kSpace},
+        {16737, 14, kLeft}, {16751, 13, kRight}, {16737, 27, kRun}, {16751, 13, kSpace}, {16764, 6, kLeft},
+        {16770, 13, kRight}, {16770, 13, kSpace}, {16783, 6, kLeft}, {16789, 6, kRight}, {16783, 12, kRun},
+        {16789, 6, kSpace}, {16795, 8, kRight}, {16803, 24, kRight}, {16795, 32, kRun}, {16827, 8, kRight},
+        {16835, 49, kRight}, {16827, 57, kRun}, {16835, 6, kSpace},
         // down the pipe, out of the ceiling beyond the wall
-        {16802, 10, kDown},
+        {16890, 10, kDown},
         // past the checkpoint, the second pit, the ball and chain and the disc to the villain
-        {16960, 8, kRight}, {16968, 24, kRight}, {16960, 32, kRun}, {16992, 6, kLeft}, {16998, 6, kRight},
-        {16992, 12, kRun}, {16998, 6, kSpace}, {17004, 6, kLeft}, {17010, 20, kRight}, {17004, 26, kRun},
-        {17010, 20, kSpace}, {17030, 14, kLeft}, {17044, 6, kRight}, {17030, 20, kRun}, {17044, 6, kSpace},
-        {17050, 6, kLeft}, {17056, 24, kRight}, {17080, 8, kRight}, {17080, 32, kRun}, {17112, 14, kLeft},
-        {17126, 13, kRight}, {17126, 13, kSpace}, {17139, 6, kLeft}, {17145, 13, kRight}, {17139, 19, kRun},
-        {17145, 13, kSpace}, {17158, 8, kRight}, {17166, 24, kRight}, {17158, 32, kRun}, {17190, 20, kRun},
-        {17190, 20, kSpace}, {17210, 13, kSpace}, {17223, 6, kLeft}, {17223, 26, kRun}, {17229, 20, kSpace},
-        {17249, 14, kLeft}, {17263, 13, kRight}, {17249, 27, kRun}, {17263, 13, kSpace}, {17276, 8, kRight},
-        {17284, 24, kRight}, {17276, 32, kRun}, {17308, 24, kRight}, {17308, 24, kRun}, {17332, 8, kRight},
-        {17340, 24, kRight}, {17364, 51, kRight}, {17364, 51, kRun}, {17364, 13, kSpace},
+        {17050, 8, kRight}, {17058, 24, kRight}, {17050, 32, kRun}, {17082, 6, kLeft}, {17088, 6, kRight},
+        {17082, 12, kRun}, {17088, 6, kSpace}, {17094, 6, kLeft}, {17100, 20, kRight}, {17094, 26, kRun},
+        {17100, 20, kSpace}, {17120, 14, kLeft}, {17134, 6, kRight}, {17120, 20, kRun}, {17134, 6, kSpace},
+        {17140, 6, kLeft}, {17146, 24, kRight}, {17170, 8, kRight}, {17170, 32, kRun}, {17202, 14, kLeft},
+        {17216, 13, kRight}, {17216, 13, kSpace}, {17229, 6, kLeft}, {17235, 13, kRight}, {17229, 19, kRun},
+        {17235, 13, kSpace}, {17248, 8, kRight}, {17256, 24, kRight}, {17248, 32, kRun}, {17280, 20, kRun},
+        {17280, 20, kSpace}, {17300, 13, kSpace}, {17313, 6, kLeft}, {17313, 26, kRun}, {17319, 20, kSpace},
+        {17339, 1, kLeft}, {17339, 1, kRun}, {17340, 8, kRight}, {17348, 13, kRight}, {17340, 21, kRun},
+        {17348, 13, kSpace}, {17361, 8, kRight}, {17369, 24, kRight}, {17361, 32, kRun}, {17393, 8, kRight},
+        {17401, 6, kLeft}, {17393, 14, kRun}, {17401, 6, kSpace}, {17407, 20, kRun}, {17407, 20, kSpace},
+        {17427, 24, kRun}, {17451, 24, kRun}, {17475, 36, kRight}, {17475, 36, kRun}, {17475, 13, kSpace},
         });
-        p.push_back({17420, 3, kUp});
-        for (int turn = 17440; turn < 19110; turn += 10) p.push_back({turn, 3, kSpace});
+        p.push_back({17530, 3, kUp});
+        for (int turn = 17550; turn < 19220; turn += 10) p.push_back({turn, 3, kSpace});
         return p;
     }();
     return presses;
 }
-constexpr int kNewGameThroughTheStoryTurns = 19233;  // two seconds on the first world map
+constexpr int kNewGameThroughTheStoryTurns = 19343;  // two seconds on the first world map
 
 // The rooms the way through the story enters, in order: start-up, the disclaimer, the title, the
 // new game's room, the scene rooms in their order, the two rooms of the fall, the four tutorial

@@ -30,7 +30,9 @@
 namespace {
 using namespace controller;
 constexpr const char* kHandshake = "FMODTXS:tolvane:1";  // what a working sound library answers
-constexpr int kMapRoom = 3;
+// The map a level's exit returns to until a map player names its own: the first world map (room
+// 3, the default map room of the game's design, holds no map here, and nothing leaves it).
+constexpr int kMapRoom = 46;
 constexpr int kGainEffect = 2;   // the engine's gain effect kind
 constexpr double kGainBoost = 2.5;
 constexpr int kNoCursor = -1;

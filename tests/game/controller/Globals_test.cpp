@@ -82,3 +82,19 @@ TEST(InitGlobals, DeletesALeftoverScreenshot) {
     scr::init_globals();
     EXPECT_EQ(world->Log(), before);
 }
+
+// The map room a level's exit returns to before any map was entered (and the first story
+// scene's Alt+F8) is, from the controller's start, a map with its player on it: never a room
+// with nothing in it to leave by.
+TEST(InitGlobals, TheStartMapRoomHoldsTheMapPlayer) {
+    ShippedGameWorld world;
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(12);  // past the start-up room: the controller set up
+    const Value map = G[v::maproom];
+    bi::room_goto(map);
+    world.Step(2);
+    EXPECT_EQ(txl::BuiltinGlobal(v::room).Real(), map.Real());
+    // The map's start card holds every instance still for a while.
+    for (int step = 0; step < 600 && !bi::instance_exists(obj::obj_mapplayer).Truthy(); ++step) world.Step(1);
+    EXPECT_TRUE(bi::instance_exists(obj::obj_mapplayer).Truthy()) << "room " << map.Real();
+}

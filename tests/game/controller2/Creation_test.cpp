@@ -21,6 +21,7 @@ struct Expected {
     double number;
 };
 
+// `maproom` starts on the first world map (room 46): the design's room 3 holds no map here.
 const Expected kStartValues[] = {
     {&v::load_state, false, Kind::Bool, 1},   {&v::file, false, Kind::Real, 0},
     {&v::healthmode, false, Kind::Bool, 1},   {&v::gw, false, Kind::Real, 320},
@@ -33,7 +34,7 @@ const Expected kStartValues[] = {
     {&v::environment, false, Kind::Real, 1},  {&v::shakes, false, Kind::Bool, 1},
     {&v::music_volume, false, Kind::Real, 1}, {&v::ambient_volume, false, Kind::Real, 1},
     {&v::sound_volume, false, Kind::Real, 1}, {&v::pitch, false, Kind::Real, 1},
-    {&v::maproom, false, Kind::Real, 3},      {&v::gamepad, false, Kind::Bool, 0},
+    {&v::maproom, false, Kind::Real, 46},     {&v::gamepad, false, Kind::Bool, 0},
     {&v::show_keys, false, Kind::Bool, 1},    {&v::analog, false, Kind::Bool, 1},
     {&v::_levelname, false, Kind::Text, 0},   {&v::graphiclevel, false, Kind::Real, 3},
     {&v::testmode, false, Kind::Bool, 0},     {&v::sfx, false, Kind::Bool, 1},

@@ -1,5 +1,7 @@
-// Until they land, the thread messages and the wallpaper frame timer have nothing to do. The
-// video player and the wallpaper link belong to the shell, which installs their step updates.
+// Wallpaper mode's mouse hook is the only poster of thread messages and the only switch to the
+// frame timer's wait mode; X11 offers no such hook (README, "What the system does not do"), so
+// both have nothing to do. The video player and the wallpaper link belong to the shell, which
+// installs their step updates.
 #include "HostSystem.h"
 #include "Win32_Support.h"
 #include "Win32_Window.h"
