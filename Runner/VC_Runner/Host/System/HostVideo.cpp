@@ -91,7 +91,11 @@ public:
         if (m_soundIndex >= 0 && !OpenDecoder(m_soundIndex, &m_sound)) m_soundIndex = -1;
         for (unsigned i = 0; i < m_format->nb_streams; ++i)
             if (int(i) != m_videoIndex && int(i) != m_soundIndex) m_format->streams[i]->discard = AVDISCARD_ALL;
-        m_start = m_format->start_time != AV_NOPTS_VALUE ? av_rescale_q(m_format->start_time, AV_TIME_BASE_Q, kTickBase) : 0;
+        // Time 0 is where the streams start; a start before 0 is the sound encoder's lead-in, which
+        // the decoder leaves out.
+        m_start = m_format->start_time != AV_NOPTS_VALUE && m_format->start_time > 0
+                      ? av_rescale_q(m_format->start_time, AV_TIME_BASE_Q, kTickBase)
+                      : 0;
         m_duration = m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0
                          ? av_rescale_q(m_format->duration, AV_TIME_BASE_Q, kTickBase)
                          : 0;
@@ -131,8 +135,14 @@ public:
     }
 
     bool FrameAt(int64_t time, std::vector<uint8_t>* yuy2, int32_t* stride) override {
-        Begin();
         time = std::max<int64_t>(time, 0);
+        bool back = false;
+        {
+            std::lock_guard lock(*m_lock.m_pLock);
+            back = m_haveShown && time < m_shown.time;
+        }
+        if (back) Seek(time);  // an earlier time is decoded again from the picture it needs
+        Begin();
         std::unique_lock lock(*m_lock.m_pLock);
         m_waiting = true;
         for (;;) {
@@ -283,7 +293,10 @@ private:
     }
 
     int64_t Ticks(int64_t stamp, int index) const {
-        return av_rescale_q(stamp, m_format->streams[index]->time_base, kTickBase) - m_start;
+        // Rounded down: a picture is shown at the time its stamp names, not a tick later.
+        return av_rescale_q_rnd(stamp, m_format->streams[index]->time_base, kTickBase,
+                                AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX)) -
+               m_start;
     }
 
     // The next picture, converted; its time from its own stamp (or after the one before).
@@ -471,11 +484,7 @@ HostVideoOpener s_opener = nullptr;
 
 std::unique_ptr<IHostVideoSource> HostVideo_Open(const std::string& path) {
     if (s_opener) return s_opener(path);
-    static const bool quiet = [] {
-        av_log_set_level(AV_LOG_QUIET);  // a damaged file's complaints are not the game's
-        return true;
-    }();
-    (void)quiet;
+    av_log_set_level(AV_LOG_QUIET);  // a damaged file's complaints are not the game's
     auto source = std::make_unique<MediaSource>();
     if (!source->Open(path)) return nullptr;
     return source;

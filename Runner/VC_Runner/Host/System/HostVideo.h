@@ -18,8 +18,8 @@ struct IHostVideoSource {
     virtual int64_t Duration() const = 0;
     virtual bool CanSeek() const = 0;
     // The frame shown at that time (100 ns units, from 0): its YUY2 bytes and the bytes per row.
-    // Times only go forward between seeks. False past the last picture of a stream that ended
-    // (its end, or data that cannot be read any further).
+    // Going on is cheap; an earlier time than the last seeks. False past the last picture of a
+    // stream that ended (its end, or data that cannot be read any further).
     virtual bool FrameAt(int64_t time, std::vector<uint8_t>* yuy2, int32_t* stride) = 0;
     // Playing goes on from that time (100 ns units): the next FrameAt asks for it or later.
     virtual void Seek(int64_t) {}
