@@ -222,10 +222,15 @@ private:
         const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
         if (!codec) return false;
         *context = avcodec_alloc_context3(codec);
-        if (!*context || avcodec_parameters_to_context(*context, stream->codecpar) < 0) return false;
+        if (!*context || avcodec_parameters_to_context(*context, stream->codecpar) < 0) {
+            avcodec_free_context(context);
+            return false;
+        }
         (*context)->thread_count = 1;  // the decoder thread is the one
         (*context)->pkt_timebase = stream->time_base;
-        return avcodec_open2(*context, codec, nullptr) >= 0;
+        if (avcodec_open2(*context, codec, nullptr) >= 0) return true;
+        avcodec_free_context(context);  // a decoder that did not open is none (a sound left out)
+        return false;
     }
 
     // The sound is settled before the thread starts: what was read for it at open goes when it
