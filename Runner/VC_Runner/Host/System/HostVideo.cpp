@@ -390,26 +390,31 @@ private:
                 m_changed.wait(lock);
                 continue;
             }
+            // Chosen under the lock, so that nothing the other side changes is missed before a wait.
+            enum class Work { None, Picture, Sound, Read } work = Work::None;
+            if (pictureRoom && !m_videoDone && (!m_videoPackets.empty() || m_readEnd)) work = Work::Picture;
+            else if (soundWork) work = Work::Sound;
+            else if (!m_readEnd && PacketRoom()) work = Work::Read;
+            if (work == Work::None) {
+                m_changed.wait(lock);
+                continue;
+            }
             lock.unlock();
-            bool worked = false;
             Picture picture;
             bool gotPicture = false;
             std::vector<float> samples;
             int64_t at = -1;
             bool gotSound = false;
-            if (pictureRoom && !m_videoDone && (!m_videoPackets.empty() || m_readEnd)) {
+            if (work == Work::Picture) {
                 const Step step = VideoStep(&picture);
                 gotPicture = step == Step::Got;
                 m_videoDone = step == Step::Done;
-                worked = true;
-            } else if (soundWork) {
+            } else if (work == Work::Sound) {
                 const Step step = SoundStep(&samples, &at);
                 gotSound = step == Step::Got;
                 m_soundDone = step == Step::Done;
-                worked = true;
-            } else if (!m_readEnd && PacketRoom()) {
+            } else {
                 ReadPacket();
-                worked = true;
             }
             lock.lock();
             if (generation != m_generation) continue;  // a seek came meanwhile: what was made is stale
@@ -423,7 +428,6 @@ private:
                 m_ended = true;
             }
             if (gotPicture || m_ended) m_changed.notify_all();
-            if (!worked) m_changed.wait(lock);
         }
     }
 
