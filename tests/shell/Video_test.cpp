@@ -27,6 +27,10 @@
 #include "TestWorld.h"
 #include "Timing.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 namespace {
 
 std::vector<std::string> s_events;
@@ -421,6 +425,31 @@ TEST_F(MadeClip, DamagedAndCutFilesEndTheClip) {
         for (int f = 0; f < 40; ++f) damaged[random() % damaged.size()] = char(random());
         EXPECT_LT(play(write(damaged)), 200);
     }
+}
+
+// H.264 pictures come in whole 16-pixel macroblocks: a 40 pixel wide clip gives 48 pixel rows, the
+// columns past the picture black (Y 16, no colour). Other codecs keep their width.
+TEST(VideoWidth, H264FramesAreWholeMacroblocksWide) {
+    const std::string folder = std::filesystem::path(testing::TempDir()) / "video_width";
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable({{"clips", "0 clip_a file=a.mp4 size=40x16 frames=2 fps=12 colour=#FFFFFF\n"}}, &table,
+                                     &error));
+    ASSERT_TRUE(gamedata::WriteClips(table, folder, &error)) << error;
+    auto source = HostVideo_Open(folder + "/Clips/a.mp4");
+    ASSERT_NE(source, nullptr);
+    const bool h264 = avcodec_find_encoder_by_name("libx264") != nullptr;  // the writer's first choice
+    EXPECT_EQ(source->Width(), h264 ? 48 : 40);
+    EXPECT_EQ(source->Height(), 16);
+    std::vector<uint8_t> yuy2;
+    int32_t stride = 0;
+    ASSERT_TRUE(source->FrameAt(0, &yuy2, &stride));
+    EXPECT_EQ(stride, source->Width() * 2);
+    EXPECT_GT(yuy2[size_t(8) * stride + 38 * 2], 200);  // the white picture
+    if (h264) EXPECT_EQ(std::vector<uint8_t>(yuy2.begin() + 8 * stride + 40 * 2, yuy2.begin() + 8 * stride + 44 * 2),
+                        (std::vector<uint8_t>{16, 128, 16, 128, 16, 128, 16, 128}));
+    source.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(VideoConversion, Yuy2PairsBecomeRgbaPixelsClampedToBytes) {
