@@ -66,17 +66,6 @@ void Audio_FeedPush(uint32_t feed, const float* stereo, int32_t frames) {
     if (state == int32_t(AL_INITIAL) || state == int32_t(AL_STOPPED)) alSourcePlay(feed);
 }
 
-int64_t Audio_FeedQueued(uint32_t feed) {
-    if (!feed || !Ready()) return 0;
-    ALContext* context = alcGetCurrentContext();
-    std::lock_guard lock(context->mutex);
-    const ALSource* s = QBOpenAL_FindSource(context, feed);
-    if (!s) return 0;
-    int64_t frames = 0;
-    for (const ALBuffer* b = s->currentBuffer; b; b = b->queueNext) frames += b->length;
-    return s->currentBuffer ? frames - s->offset : 0;
-}
-
 void Audio_FeedSetGain(uint32_t feed, float gain) {
     if (feed && Ready()) alSourcef(feed, AL_GAIN, gain > 0 ? gain : 0.0f);
 }

@@ -11,8 +11,6 @@ int32_t Audio_FeedRate();
 uint32_t Audio_FeedOpen();
 // frames stereo frames more, played after those given before.
 void Audio_FeedPush(uint32_t feed, const float* stereo, int32_t frames);
-// Frames given and not played yet.
-int64_t Audio_FeedQueued(uint32_t feed);
 void Audio_FeedSetGain(uint32_t feed, float gain);
 void Audio_FeedPause(uint32_t feed, bool paused);
 // What was given and not played is dropped (playing goes on from elsewhere).
