@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-dev llvm
   fonts-dejavu-core
   xvfb libx11-dev libxtst-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 
 SUDO=""

@@ -203,13 +203,13 @@ TEST_F(PathE2e, ANewGamePlaysTheStoryAndTheTutorialToTheMapFrameForFrameAgain) {
     ASSERT_FALSE(turns.empty());
     EXPECT_EQ(firstOutput.find("ERROR in"), std::string::npos) << firstOutput;
     // Each clip played its two seconds by the game's clock before the room after it: a missing
-    // one would end two steps after it opened, 117 turns sooner.
+    // one would end two steps after it opened, 118 turns sooner.
     const auto entered = [&turns](int room) {
         const auto t = std::find_if(turns.begin(), turns.end(), [room](const Turn& t) { return t.room == room; });
         return t == turns.end() ? -1LL : t->turn;
     };
     constexpr int kStreetAfterTheShow = 22, kMagiciansRoom = 26;
-    EXPECT_EQ(entered(kStreetAfterTheShow), 3977);
+    EXPECT_EQ(entered(kStreetAfterTheShow), 3978);
     EXPECT_EQ(entered(kMagiciansRoom), 8413);
     EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
     const fs::path slot = fs::path("data") / "Tolvane" / "ZPLSave1.sav";

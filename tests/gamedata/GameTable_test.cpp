@@ -932,9 +932,10 @@ TEST(GameMusic, TracksWrittenAlreadyAreCopiedAndTheRestEncoded) {
     fs::remove_all(root);
 }
 
-// The clips rows are written to Clips/ as files the runner's player opens, whatever their names:
-// of the row's size and length, a field of its colour with a lighter bar crossing it once. A size
-// the colour planes cannot halve or too big, or a name that would leave the folder, is refused.
+// The clips rows are written to Clips/ as MP4 files the runner's player opens: of the row's size
+// and length, a field of its colour with a lighter bar crossing it once (to within what the lossy
+// encoding keeps), with sound. A size the colour planes cannot halve or too big, or a name that
+// would leave the folder, is refused.
 TEST(GameClips, ClipsAreWrittenAsTheRunnerPlaysThem) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(testing::TempDir()) / "game_clips";
@@ -944,8 +945,13 @@ TEST(GameClips, ClipsAreWrittenAsTheRunnerPlaysThem) {
     ASSERT_TRUE(gamedata::ParseTable(With("clips", "0 clip_a file=a.mp4 size=16x8 frames=3 fps=6 colour=#C00000\n"), &table, &error))
         << error;
     ASSERT_TRUE(gamedata::WriteClips(table, root.string(), &error)) << error;
+    std::ifstream written(root / "Clips" / "a.mp4", std::ios::binary);
+    char head[8] = {};
+    written.read(head, 8);
+    EXPECT_EQ(std::string(head + 4, 4), "ftyp");  // an ISO media file
     const std::unique_ptr<IHostVideoSource> clip = HostVideo_Open((root / "Clips" / "a.mp4").string());
     ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->StartSound(48000));
     EXPECT_EQ(clip->Width(), 16);
     EXPECT_EQ(clip->Height(), 8);
     EXPECT_NEAR(double(clip->Duration()), 3 * 10000000 / 6, 3);  // 100 ns units
@@ -956,9 +962,9 @@ TEST(GameClips, ClipsAreWrittenAsTheRunnerPlaysThem) {
         EXPECT_TRUE(clip->FrameAt(int64_t(frame) * 10000000 / 6, &yuy2, &stride));
         return int(yuy2[size_t(x) * 2]);
     };
-    EXPECT_EQ(luma(0, 4), luma(0, 12));
+    EXPECT_NEAR(luma(0, 4), luma(0, 12), 3);
     EXPECT_GT(luma(1, 4), luma(1, 0) + 50);
-    EXPECT_EQ(luma(1, 0), luma(0, 4));
+    EXPECT_NEAR(luma(1, 0), luma(0, 4), 3);
     gamedata::Table outside;
     EXPECT_FALSE(gamedata::ParseTable(With("clips", "0 clip_b file=../b.mp4\n"), &outside, &error));
     for (const char* bad : {"0 clip_b file=b.mp4 size=15x8\n", "0 clip_b file=b.mp4 size=2000x8\n"}) {

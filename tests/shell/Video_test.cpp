@@ -1,5 +1,6 @@
-// Video playback through a booted runner with a scripted source, the frame conversion, and the
-// built-in YUV4MPEG2 decoder on files written here.
+// Video playback through a booted runner with a scripted source, the frame conversion, the
+// built-in source on YUV4MPEG2 files written here, and MP4 clips of the game data writer played
+// whole: their pictures at their times, their sound in the mixer, damaged and cut files.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,16 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "Audio_Feed.h"
 #include "Code_Array.h"
 #include "Code_Function.h"
 #include "Code_String.h"
 #include "Function_DS.h"
+#include "GameClips.h"
+#include "GameTable.h"
 #include "HostVideo.h"
 #include "Networking_Async.h"
+#include "QBOpenAL.h"
 #include "ReplacedNeed.h"
 #include "Runner_Video.h"
+#include "Sound_System.h"
+#include "CommandLine.h"
 #include "TestWorld.h"
 #include "Timing.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 namespace {
 
@@ -244,6 +255,201 @@ TEST_F(Video, ShortFramesAreConvertedAsFarAsTheyGo) {
     EXPECT_EQ(pixels[0], 255);
     EXPECT_EQ(pixels[size_t(64) * 64 * 4 - 1], 0);    // never converted
     EXPECT_EQ(pixels[size_t(64) * 64 * 4 + 1], 0);  // past the frame: cleared
+}
+
+// A clip of the game data writer: 64x32, 12 pictures at 12 a second, a red field with a light
+// bar crossing it (its left edge at -12 + 76 f / 11 in picture f), a jingle over it. The game's
+// clock is the test's, so positions fall where the test puts them, and the mixer mixes the game's
+// time, step by step.
+int64_t s_clipNow = 0;
+int64_t ClipNow() { return s_clipNow; }
+constexpr int kClipWidth = 64, kClipHeight = 32, kClipFrames = 12, kClipRate = 12;
+
+class MadeClip : public Video {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tolvane_mp4_XXXXXX";
+        folder = mkdtemp(pattern);
+        gamedata::Table table;
+        std::string error;
+        ASSERT_TRUE(gamedata::ParseTable({{"clips", "0 clip_a file=a.mp4 size=64x32 frames=12 fps=12 colour=#C00000\n"}},
+                                         &table, &error))
+            << error;
+        ASSERT_TRUE(gamedata::WriteClips(table, folder, &error)) << error;
+        clip = folder + "/Clips/a.mp4";
+        setenv("TOLVANE_AUDIO", "frames", 1);
+        Timing_SetGameClock(ClipNow);
+        s_clipNow = 0;
+        Video::SetUp();
+        HostVideo_SetOpener(nullptr);
+        QBOpenAL_KeepMixedCopies(true);
+    }
+    void TearDown() override {
+        Video::TearDown();
+        QBOpenAL_KeepMixedCopies(false);
+        Audio_SetMasterGain(0, 1);
+        g_Switches.noAudio = false;
+        Timing_SetGameClock(nullptr);
+        unsetenv("TOLVANE_AUDIO");
+        std::filesystem::remove_all(folder);
+    }
+    // One step with the game's clock at that many microseconds.
+    void StepTo(int64_t microseconds) {
+        s_clipNow = microseconds;
+        world.Step(1);
+    }
+    // The loudest sample of the block the mixer made last.
+    static float LastBlockPeak() {
+        float peak = 0;
+        for (const MixedBlockCopy& block : QBOpenAL_TakeMixedCopies())
+            for (float v : block.samples) peak = std::max(peak, std::abs(v));
+        return peak;
+    }
+    // Green of pixel x on the middle row of the frame shown: the bar is light, the red field has none.
+    static int Green(const std::vector<uint8_t>& pixels, int x) {
+        return pixels[(size_t(kClipHeight / 2) * kClipWidth + size_t(x)) * 4 + 1];
+    }
+    std::string folder, clip;
+};
+
+// Every step shows the picture of its time (the newest whose time has come), the sound reaches the
+// mixer, and the clip's volume and the master gain act on it; the clip ends after its last picture.
+TEST_F(MadeClip, PicturesAtTheirTimesAndSoundInTheMixer) {
+    Call("video_open", {}, clip.c_str());
+    ASSERT_EQ(Call("video_get_status"), 1) << world.Log();
+    EXPECT_EQ(Call("video_get_duration"), 1000);
+    std::vector<uint8_t> pixels(size_t(kClipWidth) * kClipHeight * 4);
+    std::vector<float> peaks;
+    int checked = 0;
+    for (int step = 0; step < 58; ++step) {
+        if (step == 20) Call("video_set_volume", {0});
+        if (step == 30) {
+            Call("video_set_volume", {1});
+            Audio_SetMasterGain(0, 0);
+        }
+        if (step == 40) Audio_SetMasterGain(0, 1);
+        const int64_t at = int64_t(step) * 1000000 / 60;  // microseconds
+        StepTo(at);
+        peaks.push_back(LastBlockPeak());
+        ASSERT_EQ(Call("video_get_status"), 2) << "step " << step;
+        ASSERT_TRUE(Video_CopyFrame(pixels.data(), kClipWidth, kClipHeight));
+        const int frame = int(at * kClipRate / 1000000);
+        const int barX = -12 + (kClipWidth + 12) * frame / (kClipFrames - 1);
+        SCOPED_TRACE(testing::Message() << "step " << step << ", picture " << frame);
+        if (barX + 6 >= 0 && barX + 6 < kClipWidth) {
+            EXPECT_GT(Green(pixels, barX + 6), 150);
+            ++checked;
+        }
+        const int away = barX + 6 < kClipWidth / 2 ? kClipWidth - 4 : 3;
+        EXPECT_LT(Green(pixels, away), 40);
+        EXPECT_GT(pixels[(size_t(kClipHeight / 2) * kClipWidth + size_t(away)) * 4], 150);  // red
+    }
+    EXPECT_GT(checked, 40);
+    // A block or two after a change the mixer has it: loud, silent by the clip's volume, silent by
+    // the master gain, loud again.
+    const auto peak = [&](int from, int to) { return *std::max_element(peaks.begin() + from, peaks.begin() + to); };
+    EXPECT_GT(peak(4, 20), 0.1f);
+    EXPECT_LT(peak(24, 30), 1e-4f);
+    EXPECT_LT(peak(34, 40), 1e-4f);
+    EXPECT_GT(peak(44, 58), 0.1f);
+    StepTo(1000000);
+    EXPECT_EQ(Call("video_get_status"), 0);
+    world.Step(2);
+    EXPECT_EQ(s_events, (std::vector<std::string>{"video_start", "video_end"}));
+}
+
+// A seek back shows the picture of the new time at once; without the audio engine (-noaudio) the
+// clip plays its pictures and no voice is made.
+TEST_F(MadeClip, SeekingBackAndPlayingWithoutAudio) {
+    std::vector<uint8_t> pixels(size_t(kClipWidth) * kClipHeight * 4);
+    Call("video_open", {}, clip.c_str());
+    StepTo(0);
+    StepTo(750000);  // picture 9: the bar's left edge at 50
+    ASSERT_TRUE(Video_CopyFrame(pixels.data(), kClipWidth, kClipHeight));
+    EXPECT_GT(Green(pixels, 56), 150);
+    Call("video_seek_to", {250});  // picture 3: at 8
+    StepTo(750000);
+    EXPECT_EQ(Call("video_get_position"), 250);
+    ASSERT_TRUE(Video_CopyFrame(pixels.data(), kClipWidth, kClipHeight));
+    EXPECT_GT(Green(pixels, 14), 150);
+    EXPECT_LT(Green(pixels, 56), 40);
+    Call("video_close");
+    for (int i = 0; i < 4; ++i) StepTo(750000);
+    ASSERT_EQ(Video_State(), VideoState::Finished);
+
+    g_Switches.noAudio = true;
+    EXPECT_EQ(Audio_FeedRate(), 0);
+    const int32_t sources = Audio_CountSources();
+    Call("video_open", {}, clip.c_str());
+    StepTo(1000000);
+    StepTo(1750000);  // picture 9
+    EXPECT_EQ(Audio_CountSources(), sources);
+    ASSERT_TRUE(Video_CopyFrame(pixels.data(), kClipWidth, kClipHeight));
+    EXPECT_GT(Green(pixels, 56), 150);
+}
+
+// A file cut short ends its clip after the last picture it holds, long before the length the file
+// names; one damaged at its start does not open ("Video player being freed"); bytes changed
+// anywhere never crash or hang, and the clip still ends.
+TEST_F(MadeClip, DamagedAndCutFilesEndTheClip) {
+    std::ifstream in(clip, std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 2000u);
+    const auto write = [&](const std::string& bytes) {
+        const std::string path = folder + "/damaged.mp4";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    };
+    // Plays until the video is gone; the steps it took.
+    const auto play = [&](const std::string& path) {
+        Call("video_open", {}, path.c_str());
+        int steps = 0;
+        for (; steps < 200 && Video_State() != VideoState::Finished; ++steps) StepTo(int64_t(steps) * 20000);
+        return steps;
+    };
+    const std::string cut = write(good.substr(0, good.size() / 2));
+    const int cutSteps = play(cut);
+    EXPECT_LT(cutSteps, 45) << "the clip is 50 steps long";
+    world.Step(2);
+    EXPECT_EQ(s_events, (std::vector<std::string>{"video_start", "video_end"}));
+
+    std::string head = good;
+    for (size_t i = 0; i < 64; ++i) head[i] = char(0x5A);
+    Call("video_open", {}, write(head).c_str());
+    EXPECT_NE(world.Log().find("Video player being freed\n"), std::string::npos);
+    EXPECT_EQ(Call("video_get_status"), 0);
+
+    std::mt19937 random(272);
+    for (int i = 0; i < 12; ++i) {
+        std::string damaged = good;
+        for (int f = 0; f < 40; ++f) damaged[random() % damaged.size()] = char(random());
+        EXPECT_LT(play(write(damaged)), 200);
+    }
+}
+
+// H.264 pictures come in whole 16-pixel macroblocks: a 40 pixel wide clip gives 48 pixel rows, the
+// columns past the picture black (Y 16, no colour). Other codecs keep their width.
+TEST(VideoWidth, H264FramesAreWholeMacroblocksWide) {
+    const std::string folder = std::filesystem::path(testing::TempDir()) / "video_width";
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable({{"clips", "0 clip_a file=a.mp4 size=40x16 frames=2 fps=12 colour=#FFFFFF\n"}}, &table,
+                                     &error));
+    ASSERT_TRUE(gamedata::WriteClips(table, folder, &error)) << error;
+    auto source = HostVideo_Open(folder + "/Clips/a.mp4");
+    ASSERT_NE(source, nullptr);
+    const bool h264 = avcodec_find_encoder_by_name("libx264") != nullptr;  // the writer's first choice
+    EXPECT_EQ(source->Width(), h264 ? 48 : 40);
+    EXPECT_EQ(source->Height(), 16);
+    std::vector<uint8_t> yuy2;
+    int32_t stride = 0;
+    ASSERT_TRUE(source->FrameAt(0, &yuy2, &stride));
+    EXPECT_EQ(stride, source->Width() * 2);
+    EXPECT_GT(yuy2[size_t(8) * stride + 38 * 2], 200);  // the white picture
+    if (h264) EXPECT_EQ(std::vector<uint8_t>(yuy2.begin() + 8 * stride + 40 * 2, yuy2.begin() + 8 * stride + 44 * 2),
+                        (std::vector<uint8_t>{16, 128, 16, 128, 16, 128, 16, 128}));
+    source.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(VideoConversion, Yuy2PairsBecomeRgbaPixelsClampedToBytes) {

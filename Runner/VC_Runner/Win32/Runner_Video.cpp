@@ -1,15 +1,19 @@
 // The player plays on the main thread: the commands the built-ins give (start, pause, close)
 // take effect at the next step's update, as a media session's events would arrive, and the
 // position moves on by the game's clock while playing (a replay's moves with its steps, so that
-// two replays show a clip alike and end it on the same step). The newest frame is converted from YUY2
-// into a block of exactly width x height pixels; copies never read past what was converted.
+// two replays show a clip alike and end it on the same step). The source decodes on its own
+// thread; the newest frame is converted from YUY2 into a block of exactly width x height pixels;
+// copies never read past what was converted. The clip's sound goes to a feed voice of the
+// audio engine a little ahead of the position, so the mixer never waits for a step.
 #include "Runner_Video.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "Audio_Feed.h"
 #include "Buffer_Main.h"
 #include "Code_Args.h"
 #include "Code_Array.h"
@@ -29,6 +33,8 @@ namespace {
 
 constexpr int32_t kVideoEvent = 70;
 constexpr uint32_t kCanSeek = 2;
+// The sound handed to the mixer ahead of the position, in seconds.
+constexpr double kSoundLead = 0.15;
 
 enum class Command { None, Start, Pause, Close };
 
@@ -45,6 +51,10 @@ struct VideoPlayer {
     Command command = Command::None;
     std::vector<uint8_t> frame;  // width x height pixels once a frame was converted
     std::vector<uint8_t> yuy2;
+    uint32_t feed = 0;       // the sound's voice, 0 without sound
+    int32_t soundRate = 0;
+    int64_t soundNext = 0;   // the next sound frame to take from the source
+    std::vector<float> sound;
 };
 
 std::unique_ptr<VideoPlayer> s_player;
@@ -82,6 +92,41 @@ void ConvertFrame(VideoPlayer& p, int32_t stride) {
     }
 }
 
+int64_t SoundFrame(const VideoPlayer& p, int64_t time) { return int64_t(std::floor(double(time) * p.soundRate / 1e7)); }
+
+// Playing goes on from the position: the source and the sound start there.
+void Restart(VideoPlayer& p) {
+    p.source->Seek(p.position);
+    Audio_FeedClear(p.feed);
+    p.soundNext = SoundFrame(p, p.position);
+}
+
+// The sound up to a little past the position goes to the mixer, as far as it is decoded.
+void FeedSound(VideoPlayer& p) {
+    if (!p.feed) return;
+    const int64_t until = SoundFrame(p, p.position) + int64_t(kSoundLead * p.soundRate);
+    while (p.soundNext < until) {
+        const int32_t wanted = int32_t(std::min<int64_t>(until - p.soundNext, 8192));
+        p.sound.resize(size_t(wanted) * 2);
+        const int32_t got = p.source->TakeSound(&p.soundNext, wanted, p.sound.data());
+        if (got <= 0) break;
+        Audio_FeedPush(p.feed, p.sound.data(), got);
+    }
+}
+
+// End of presentation: looping starts again at 0, else the video is to close.
+bool AtEnd(VideoPlayer& p) {
+    if (!p.looping) {
+        p.state = VideoState::CloseWanted;
+        return true;
+    }
+    p.position = 0;
+    p.source->Seek(0);
+    p.soundNext = 0;
+    p.command = Command::Start;
+    return false;
+}
+
 // What the session does between two steps: commands take effect, playing moves on.
 void RunSession(VideoPlayer& p) {
     const int64_t now = Timing_GameTime();
@@ -89,9 +134,13 @@ void RunSession(VideoPlayer& p) {
     case Command::Start:
         p.state = VideoState::Playing;
         p.lastTick = now;
+        Audio_FeedPause(p.feed, false);
         PostEvent("video_start");
         break;
-    case Command::Pause: p.state = VideoState::Paused; break;
+    case Command::Pause:
+        p.state = VideoState::Paused;
+        Audio_FeedPause(p.feed, true);
+        break;
     case Command::Close: p.state = VideoState::Closed; break;
     case Command::None: break;
     }
@@ -99,17 +148,20 @@ void RunSession(VideoPlayer& p) {
     if (p.state != VideoState::Playing) return;
     p.position += (now - p.lastTick) * 10;
     p.lastTick = now;
-    if (p.position >= p.duration) {
-        if (p.looping) {
-            p.position = 0;
-            p.command = Command::Start;
-        } else {
-            p.state = VideoState::CloseWanted;
-            return;
-        }
-    }
+    if (p.duration > 0 && p.position >= p.duration && AtEnd(p)) return;
+    FeedSound(p);
     int32_t stride = 0;
-    if (p.source->FrameAt(p.position, &p.yuy2, &stride)) ConvertFrame(p, stride);
+    // The source's pictures ended before the position (a file shorter than it said, or damaged).
+    if (!p.source->FrameAt(p.position, &p.yuy2, &stride)) {
+        AtEnd(p);
+        return;
+    }
+    ConvertFrame(p, stride);
+}
+
+void CloseSound(VideoPlayer& p) {
+    Audio_FeedClose(p.feed);
+    p.feed = 0;
 }
 
 void FreeSurface() {
@@ -159,6 +211,10 @@ VIDEO_BUILTIN(F_VideoOpen) {
     player->height = player->source->Height();
     player->duration = player->source->Duration();
     player->capabilities = player->source->CanSeek() ? kCanSeek : 0;
+    // No sound without the audio engine (-noaudio): pictures only.
+    player->soundRate = Audio_FeedRate();
+    if (player->soundRate > 0) player->feed = Audio_FeedOpen();
+    if (player->feed && !player->source->StartSound(player->soundRate)) CloseSound(*player);
     player->state = VideoState::Starting;
     player->command = Command::Start;
     s_player = std::move(player);
@@ -224,6 +280,7 @@ VIDEO_BUILTIN(F_VideoSeekTo) {
     const double ms = argc > 0 ? Arg_GetReal(args, 0) : 0;
     // Past the end is as good as the end; the clamp keeps the conversion defined.
     s_player->position = ms > 0 ? int64_t(std::min(ms, 1e12) * 10000) : 0;
+    Restart(*s_player);
     s_player->command = Command::Start;
 }
 
@@ -237,7 +294,6 @@ VIDEO_BUILTIN(F_VideoGetDuration) { RValue_SetReal(&result, s_player ? double(s_
 VIDEO_BUILTIN(F_VideoGetPosition) { RValue_SetReal(&result, HasSession() ? double(s_player->position / 10000) : 0); }
 VIDEO_BUILTIN(F_VideoGetStatus) { RValue_SetReal(&result, Status()); }
 VIDEO_BUILTIN(F_VideoGetFormat) { RValue_SetReal(&result, 0); }
-// No sound is played: the volume is only remembered.
 VIDEO_BUILTIN(F_VideoGetVolume) {
     RValue_SetReal(&result, HasSession() && s_player->appliedVolume >= 0 ? s_player->appliedVolume : 1.0);
 }
@@ -307,13 +363,17 @@ void UpdatePlayer() {
     if (!s_player) return;
     VideoPlayer& p = *s_player;
     if (p.source) RunSession(p);
-    if (p.requestedVolume != p.appliedVolume && p.source) p.appliedVolume = p.requestedVolume;
+    if (p.requestedVolume != p.appliedVolume && p.source) {
+        p.appliedVolume = p.requestedVolume;
+        Audio_FeedSetGain(p.feed, float(p.appliedVolume));
+    }
     if (p.state == VideoState::CloseWanted && p.source) {
         p.state = VideoState::Closing;
         p.command = Command::Close;
     }
     if (p.state == VideoState::Closed) {
         p.state = VideoState::Finished;
+        CloseSound(p);
         p.source.reset();
         p.frame.clear();
         p.frame.shrink_to_fit();
@@ -323,6 +383,7 @@ void UpdatePlayer() {
 }  // namespace
 
 void Video_Shutdown() {
+    if (s_player) CloseSound(*s_player);
     s_player.reset();
     s_surface = VideoSurface{};
 }

@@ -1,6 +1,7 @@
 // Video sources: a decoded video as frames of YUY2 rows (Y0 U Y1 V per two pixels), the form the
-// engine's frame conversion reads. The built-in decoder reads YUV4MPEG2 files (".y4m", 4:2:0,
-// 4:2:2 and 4:4:4 in 8 bits, and monochrome); other formats do not open. Sound is not played.
+// engine's frame conversion reads, and its sound as stereo float samples. The built-in source
+// reads what the system's media libraries read (MP4, WebM, Ogg, YUV4MPEG2, ...), decoding on a
+// thread of its own a few pictures ahead of the play position.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +14,22 @@ struct IHostVideoSource {
     // The frame size in pixels; a YUY2 row holds the width rounded up to even.
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
-    // In 100-nanosecond units.
+    // In 100-nanosecond units; 0 when the file does not say.
     virtual int64_t Duration() const = 0;
     virtual bool CanSeek() const = 0;
     // The frame shown at that time (100 ns units, from 0): its YUY2 bytes and the bytes per row.
-    // False past the end or when the file cannot be read.
+    // Going on is cheap; an earlier time than the last seeks. False past the last picture of a
+    // stream that ended (its end, or data that cannot be read any further).
     virtual bool FrameAt(int64_t time, std::vector<uint8_t>* yuy2, int32_t* stride) = 0;
+    // Playing goes on from that time (100 ns units): the next FrameAt asks for it or later.
+    virtual void Seek(int64_t) {}
+    // The sound is wanted as stereo floats at that rate (0: not at all); asked before the first
+    // frame. False when the file has no sound to give.
+    virtual bool StartSound(int32_t) { return false; }
+    // Up to count stereo frames of sound from frame first on (frames at the rate asked, counted
+    // from time 0), as far as they are decoded; the number written. Frames before what is still
+    // kept are skipped over: *first moves on past what was written or skipped.
+    virtual int32_t TakeSound(int64_t* /*first*/, int32_t /*count*/, float* /*stereo*/) { return 0; }
 };
 
 using HostVideoOpener = std::unique_ptr<IHostVideoSource> (*)(const std::string& path);
@@ -29,3 +40,5 @@ void HostVideo_SetOpener(HostVideoOpener opener);
 
 // Frames are at most this many pixels a side.
 constexpr int32_t kHostVideoMaxSide = 8192;
+// Pictures decoded ahead of the one shown.
+constexpr size_t kHostVideoPicturesAhead = 4;
