@@ -62,6 +62,8 @@ TEST(GameTable, DamagedTablesNeverCrash) {
         s << f.rdbuf();
         game[kind] = s.str();
     }
+    std::ifstream order(std::string(TOLVANE_ASSET_DIR) + "/object_order.txt", std::ios::binary);
+    game["object_order"] = std::string(std::istreambuf_iterator<char>(order), {});
     std::mt19937 rng(54);
     static const char* kWords[] = {"=", "#", "-", "x", ",", "99999999999", "-1", "size=0x0", "parent=", "events=,",
                                    "Collision_", "\n", "range=65535,32", "at=,", "\t"};
@@ -163,6 +165,36 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
         std::string error;
         EXPECT_FALSE(gamedata::ParseTable(With(c.kind, c.text), &table, &error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+// An extended name comes before its prefix (obj_solid_moving before obj_solid); the order list
+// names the pairs that wait for their indices, and only pairs of the table that are out of order.
+TEST(GameTable, AnExtendedNameComesBeforeItsPrefix) {
+    struct Case {
+        const char* objects;
+        const char* waiting;
+        const char* message;  // nullptr: the table reads
+    };
+    const Case cases[] = {
+        {"5 obj_pulley\n7 obj_pulley_right parent=obj_pulley\n", "",
+         "objects.txt:2: object obj_pulley_right (7) comes after obj_pulley (5)"},
+        {"3 obj_pulley_right\n4 obj_pulley_rope\n5 obj_pulley\n", "", nullptr},
+        {"1 obj_solid_moving\n2 obj_solid\n3 obj_solidenemy\n", "", "object obj_solidenemy (3) comes after obj_solid (2)"},
+        {"1 obj_a\n2 obj_ab\n3 obj_abc\n", "obj_a obj_ab obj_abc\n", "object obj_abc (3) comes after obj_ab (2)"},
+        {"1 obj_a\n2 obj_ab\n3 obj_abc\n", "obj_a obj_ab obj_abc  # waiting\nobj_ab obj_abc\n", nullptr},
+        {"2 obj_a\n1 obj_ab\n", "obj_a obj_ab\n", "objects obj_a and obj_ab are in order"},
+        {"1 obj_a\n2 obj_b\n", "obj_a obj_b\n", "names obj_a and obj_b, not a prefix pair"},
+        {"1 obj_1\n4 obj_1up\n", "", nullptr},  // a number's placeholder is no name yet
+    };
+    for (const Case& c : cases) {
+        Texts texts = With("objects", c.objects);
+        texts.erase("instances");
+        texts["object_order"] = c.waiting;
+        gamedata::Table table;
+        std::string error;
+        EXPECT_EQ(gamedata::ParseTable(texts, &table, &error), c.message == nullptr) << c.objects << error;
+        if (c.message) EXPECT_NE(error.find(c.message), std::string::npos) << c.objects << " gave: " << error;
     }
 }
 

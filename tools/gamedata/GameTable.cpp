@@ -466,6 +466,48 @@ void CheckParents(const Table& t, Errors& e) {
     }
 }
 
+// A name the table gives a cited number until its name is known (obj_1313) is no name yet.
+bool IsPlaceholderName(const std::string& name) {
+    return name.size() > 4 && name.compare(0, 4, "obj_") == 0 &&
+           std::all_of(name.begin() + 4, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// Of two objects whose names are a prefix and its extension, the extension has the lower index
+// (obj_solid_moving before obj_solid): the step events run in index order, and objects made in
+// pairs rely on it. The pairs the order list names wait for their indices (the rows of the
+// depth table and those named without a number stand at indices of their own, not at their
+// places); a listed pair in order or no longer in the table is a fault of the list.
+void CheckObjectOrder(const Table& t, const std::string& waiting, Errors& e) {
+    std::set<std::pair<std::string, std::string>> listed;
+    std::istringstream in(waiting);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string_view> words = Words(line);
+        auto comment = std::find_if(words.begin(), words.end(), [](std::string_view w) { return w.starts_with('#'); });
+        words.erase(comment, words.end());
+        for (size_t w = 1; w < words.size(); ++w) listed.emplace(words[0], words[w]);
+    }
+    std::vector<const Row*> byName;
+    for (const Row& r : t.rows("objects"))
+        if (!IsPlaceholderName(r.name)) byName.push_back(&r);
+    std::sort(byName.begin(), byName.end(), [](const Row* a, const Row* b) { return a->name < b->name; });
+    // The names a name is a prefix of follow it in name order.
+    for (size_t i = 0; i < byName.size(); ++i) {
+        const Row& shorter = *byName[i];
+        for (size_t j = i + 1; j < byName.size() && byName[j]->name.starts_with(shorter.name); ++j) {
+            const Row& longer = *byName[j];
+            const bool waits = listed.erase({shorter.name, longer.name}) != 0;
+            if (shorter.index < longer.index && !waits)
+                e.add(longer, "object " + longer.name + " (" + std::to_string(longer.index) + ") comes after " + shorter.name +
+                                  " (" + std::to_string(shorter.index) + "): an extended name comes before its prefix");
+            else if (shorter.index > longer.index && waits)
+                e.add(longer, "objects " + shorter.name + " and " + longer.name + " are in order: the order list need not name them");
+        }
+    }
+    for (const auto& [shorter, longer] : listed)
+        e.add(Row{"object_order.txt", 0, 0, shorter, {}}, "the order list names " + shorter + " and " + longer + ", not a prefix pair of the table");
+}
+
 }  // namespace
 
 bool ParsePathPoints(const std::string& text, std::vector<PathPoint>* out) {
@@ -668,6 +710,10 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
     }
     CheckEvents(*table, e);
     CheckParents(*table, e);
+    auto order = texts.find("object_order");
+    auto overlayOrder = overlay.find("object_order");
+    CheckObjectOrder(*table, (order == texts.end() ? "" : order->second) + "\n" +
+                                 (overlayOrder == overlay.end() ? "" : overlayOrder->second), e);
     if (error) *error = e.text;
     return e.text.empty();
 }
@@ -676,6 +722,7 @@ std::map<std::string, std::string> ReadTexts(const std::string& dir) {
     std::map<std::string, std::string> texts;
     std::vector<std::string> files(std::begin(kKinds), std::end(kKinds));
     files.push_back("layouts");
+    files.push_back("object_order");
     for (const std::string& kind : files) {
         std::ifstream f(dir + "/" + kind + ".txt", std::ios::binary);
         if (!f) continue;

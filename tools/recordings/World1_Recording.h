@@ -27,21 +27,24 @@ std::vector<T> Extended(std::vector<T> list, std::initializer_list<T> more) {
 // hill and the second pit's clouds to the ledge before the second cliff, hits the hidden block
 // over the ledge, stands on it and jumps onto the cliff, and reaches the goal; the map again from
 // turn 6776.
-// Up walks to level 3 (Space from 7141, the player free from about 7466): over the hill and its
-// ledges onto the pipe before the wall and down it (7926) into the second room, over its brick
-// bridge and through its tunnel to the pipe back up (8756), out beyond the wall, and on over the
-// pits and the stair to the goal; the map again from turn 10038.
-// Left walks on to level 4 (Space from 10406, the player free from about 10751): past the
-// trampoline and over the clouds of the wide pit onto the pipe before the wall and down it (11175),
+// Up walks to level 3 (Space from 7141, the player free from about 7561): over the hill and its
+// ledges onto the pipe before the wall and down it (8021) into the second room, over its brick
+// bridge and through its tunnel to the pipe back up (8851), out beyond the wall, and on over the
+// pits and the stair to the goal; the map again from turn 10133.
+// Left walks on to level 4 (Space from 10501, the player free from about 10846): past the
+// trampoline and over the clouds of the wide pit onto the pipe before the wall and down it (11270),
 // out of the side pipe beyond, and on to the goal (its normal one; the secret pipe on high is left
-// alone); the map again from turn 12563.
-// Left walks on to level 5 (Space from 12931, the player free from about 13276): over the shells
+// alone); the map again from turn 12658.
+// Left walks on to level 5 (Space from 13026, the player free from about 13351): over the shells
 // and beetles to the foot of the wall too high to jump, up into the hidden block before it, onto
 // the block and over the wall, and on past the checkpoint, the clouds and the pits to the goal;
-// the map again from turn 15692, where the way on to the fortress opens.
+// the map again from turn 15786, where the way on to the fortress opens.
 // Since level 1's path continues a new game's slot, the game draws other random numbers before
 // level 2 than a new game did: the stretches where enemies and clouds moved otherwise were found
-// again (the finder, from the first stretch that failed), the rest kept and shifted.
+// again (the finder, from the first stretch that failed), the rest kept and shifted. Likewise
+// when the windblown particles of level 2 came to draw their random numbers a pass later: levels 3
+// and 4 start 95 turns later and level 5 20 turns sooner again, their presses shifted, and the
+// last stretch of level 5 to its goal was found again.
 inline const std::vector<Press>& FirstWorldPath() {
     static const std::vector<Press> presses = Extended<Press>(NewPlayersPath(), {
         // the map: left to level 2, and into it
@@ -79,84 +82,87 @@ inline const std::vector<Press>& FirstWorldPath() {
         // the map: up to level 3, and into it
         {7041, 3, kUp}, {7141, 3, kSpace},
         // level 3: the hill and ledges to the pipe before the wall, and down it
-        {7481, 8, kRight}, {7481, 32, kRun}, {7489, 24, kRight}, {7513, 8, kRight}, {7513, 21, kRun},
-        {7521, 13, kSpace}, {7521, 13, kRight}, {7534, 8, kRight}, {7534, 32, kRun}, {7542, 24, kRight},
-        {7566, 8, kRight}, {7566, 32, kRun}, {7574, 24, kRight}, {7598, 8, kRight}, {7598, 28, kRun},
-        {7606, 20, kSpace}, {7606, 20, kRight}, {7626, 8, kRight}, {7626, 32, kRun}, {7634, 24, kRight},
-        {7658, 8, kRight}, {7658, 32, kRun}, {7666, 24, kRight}, {7690, 8, kRight}, {7690, 32, kRun},
-        {7698, 24, kRight}, {7722, 8, kRight}, {7722, 28, kRun}, {7730, 20, kSpace}, {7730, 20, kRight},
-        {7750, 13, kSpace}, {7750, 13, kRight}, {7750, 13, kRun}, {7763, 8, kRight}, {7763, 32, kRun},
-        {7771, 24, kRight}, {7795, 8, kRight}, {7795, 32, kRun}, {7803, 24, kRight}, {7827, 8, kRight},
-        {7827, 32, kRun}, {7835, 24, kRight}, {7859, 24, kRight}, {7859, 24, kRun}, {7883, 8, kRight},
-        {7883, 43, kRun}, {7891, 6, kSpace}, {7891, 35, kRight},
+        {7576, 8, kRight}, {7576, 32, kRun}, {7584, 24, kRight}, {7608, 8, kRight}, {7608, 21, kRun},
+        {7616, 13, kSpace}, {7616, 13, kRight}, {7629, 8, kRight}, {7629, 32, kRun}, {7637, 24, kRight},
+        {7661, 8, kRight}, {7661, 32, kRun}, {7669, 24, kRight}, {7693, 8, kRight}, {7693, 28, kRun},
+        {7701, 20, kSpace}, {7701, 20, kRight}, {7721, 8, kRight}, {7721, 32, kRun}, {7729, 24, kRight},
+        {7753, 8, kRight}, {7753, 32, kRun}, {7761, 24, kRight}, {7785, 8, kRight}, {7785, 32, kRun},
+        {7793, 24, kRight}, {7817, 8, kRight}, {7817, 28, kRun}, {7825, 20, kSpace}, {7825, 20, kRight},
+        {7845, 13, kSpace}, {7845, 13, kRight}, {7845, 13, kRun}, {7858, 8, kRight}, {7858, 32, kRun},
+        {7866, 24, kRight}, {7890, 8, kRight}, {7890, 32, kRun}, {7898, 24, kRight}, {7922, 8, kRight},
+        {7922, 32, kRun}, {7930, 24, kRight}, {7954, 24, kRight}, {7954, 24, kRun}, {7978, 8, kRight},
+        {7978, 43, kRun}, {7986, 6, kSpace}, {7986, 35, kRight},
         // under ground: the brick bridge, the tunnel and the ledge to the pipe back up, and up it
-        {7926, 40, kDown}, {8115, 14, kLeft}, {8129, 6, kSpace}, {8129, 6, kRight}, {8135, 6, kLeft},
-        {8141, 149, kRight}, {8165, 85, kRun}, {8173, 13, kSpace}, {8282, 470, kRun}, {8290, 26, kSpace},
-        {8340, 234, kRight}, {8348, 20, kSpace}, {8408, 6, kSpace}, {8574, 20, kSpace}, {8594, 78, kRight},
-        {8602, 6, kSpace}, {8672, 6, kLeft}, {8678, 74, kRight}, {8710, 20, kSpace}, {8754, 40, kDown},
-        {8887, 1, kRight}, {8887, 1, kRun},
+        {8021, 40, kDown}, {8210, 14, kLeft}, {8224, 6, kSpace}, {8224, 6, kRight}, {8230, 6, kLeft},
+        {8236, 149, kRight}, {8260, 85, kRun}, {8268, 13, kSpace}, {8377, 470, kRun}, {8385, 26, kSpace},
+        {8435, 234, kRight}, {8443, 20, kSpace}, {8503, 6, kSpace}, {8669, 20, kSpace}, {8689, 78, kRight},
+        {8697, 6, kSpace}, {8767, 6, kLeft}, {8773, 74, kRight}, {8805, 20, kSpace}, {8849, 40, kDown},
+        {8982, 1, kRight}, {8982, 1, kRun},
         // beyond the wall: the pits, the stair and the goal
-        {8888, 8, kRight}, {8888, 14, kRun}, {8896, 6, kSpace}, {8896, 6, kRight}, {8902, 8, kRight},
-        {8902, 32, kRun}, {8910, 24, kRight}, {8934, 14, kLeft}, {8934, 38, kRun}, {8948, 24, kRight},
-        {8972, 8, kRight}, {8972, 21, kRun}, {8980, 13, kSpace}, {8980, 13, kRight}, {8993, 6, kLeft},
-        {8993, 12, kRun}, {8999, 6, kSpace}, {8999, 6, kRight}, {9005, 24, kRight}, {9005, 24, kRun},
-        {9029, 8, kRight}, {9029, 14, kRun}, {9037, 6, kSpace}, {9037, 6, kRight}, {9043, 8, kRight},
-        {9043, 32, kRun}, {9051, 24, kRight}, {9075, 24, kRight}, {9075, 24, kRun}, {9099, 8, kRight},
-        {9099, 28, kRun}, {9107, 20, kSpace}, {9107, 20, kRight}, {9127, 8, kRight}, {9127, 32, kRun},
-        {9135, 24, kRight}, {9159, 8, kRight}, {9159, 32, kRun}, {9167, 24, kRight}, {9191, 24, kRight},
-        {9191, 24, kRun}, {9215, 8, kRight}, {9215, 28, kRun}, {9223, 20, kSpace}, {9223, 20, kRight},
-        {9243, 24, kRight}, {9243, 24, kRun}, {9267, 6, kSpace}, {9267, 6, kRight}, {9267, 6, kRun},
-        {9273, 8, kRight}, {9273, 32, kRun}, {9281, 24, kRight}, {9305, 8, kRight}, {9305, 32, kRun},
-        {9313, 24, kRight}, {9337, 70, kRight}, {9337, 70, kRun},
+        {8983, 8, kRight}, {8983, 14, kRun}, {8991, 6, kSpace}, {8991, 6, kRight}, {8997, 8, kRight},
+        {8997, 32, kRun}, {9005, 24, kRight}, {9029, 14, kLeft}, {9029, 38, kRun}, {9043, 24, kRight},
+        {9067, 8, kRight}, {9067, 21, kRun}, {9075, 13, kSpace}, {9075, 13, kRight}, {9088, 6, kLeft},
+        {9088, 12, kRun}, {9094, 6, kSpace}, {9094, 6, kRight}, {9100, 24, kRight}, {9100, 24, kRun},
+        {9124, 8, kRight}, {9124, 14, kRun}, {9132, 6, kSpace}, {9132, 6, kRight}, {9138, 8, kRight},
+        {9138, 32, kRun}, {9146, 24, kRight}, {9170, 24, kRight}, {9170, 24, kRun}, {9194, 8, kRight},
+        {9194, 28, kRun}, {9202, 20, kSpace}, {9202, 20, kRight}, {9222, 8, kRight}, {9222, 32, kRun},
+        {9230, 24, kRight}, {9254, 8, kRight}, {9254, 32, kRun}, {9262, 24, kRight}, {9286, 24, kRight},
+        {9286, 24, kRun}, {9310, 8, kRight}, {9310, 28, kRun}, {9318, 20, kSpace}, {9318, 20, kRight},
+        {9338, 24, kRight}, {9338, 24, kRun}, {9362, 6, kSpace}, {9362, 6, kRight}, {9362, 6, kRun},
+        {9368, 8, kRight}, {9368, 32, kRun}, {9376, 24, kRight}, {9400, 8, kRight}, {9400, 32, kRun},
+        {9408, 24, kRight}, {9432, 70, kRight}, {9432, 70, kRun},
         // the map: left to level 4, and into it
-        {10306, 3, kLeft}, {10406, 3, kSpace},
+        {10401, 3, kLeft}, {10501, 3, kSpace},
         // level 4: the trampoline, the clouds over the wide pit and the pipe into the wall, down it
-        {10756, 163, kRight}, {10756, 182, kRun}, {10796, 13, kSpace}, {10849, 6, kSpace}, {10919, 6, kLeft},
-        {10925, 39, kSpace}, {10925, 84, kRight}, {10944, 52, kRun}, {10996, 19, kSpace}, {11015, 8, kRight},
-        {11023, 6, kSpace}, {11029, 144, kRight}, {11029, 144, kRun}, {11037, 6, kSpace}, {11131, 20, kSpace},
-        {11175, 40, kDown},
+        {10851, 163, kRight}, {10851, 182, kRun}, {10891, 13, kSpace}, {10944, 6, kSpace}, {11014, 6, kLeft},
+        {11020, 39, kSpace}, {11020, 84, kRight}, {11039, 52, kRun}, {11091, 19, kSpace}, {11110, 8, kRight},
+        {11118, 6, kSpace}, {11124, 144, kRight}, {11124, 144, kRun}, {11132, 6, kSpace}, {11226, 20, kSpace},
+        {11270, 40, kDown},
         // out of the side pipe beyond the wall: shells, beetles, pits and the goal
-        {11336, 14, kLeft}, {11336, 244, kRun}, {11350, 211, kRight}, {11382, 6, kSpace}, {11420, 13, kSpace},
-        {11561, 6, kLeft}, {11567, 19, kSpace}, {11567, 19, kRight}, {11586, 6, kLeft}, {11592, 192, kRight},
-        {11616, 136, kRun}, {11624, 13, kSpace}, {11669, 6, kSpace}, {11739, 13, kSpace}, {11784, 14, kLeft},
-        {11798, 147, kRight}, {11822, 123, kRun}, {11830, 13, kSpace},
+        {11431, 14, kLeft}, {11431, 244, kRun}, {11445, 211, kRight}, {11477, 6, kSpace}, {11515, 13, kSpace},
+        {11656, 6, kLeft}, {11662, 19, kSpace}, {11662, 19, kRight}, {11681, 6, kLeft}, {11687, 192, kRight},
+        {11711, 136, kRun}, {11719, 13, kSpace}, {11764, 6, kSpace}, {11834, 13, kSpace}, {11879, 14, kLeft},
+        {11893, 147, kRight}, {11917, 123, kRun}, {11925, 13, kSpace},
         // the map: left to level 5, and into it
-        {12831, 3, kLeft}, {12931, 3, kSpace},
+        {12926, 3, kLeft}, {13026, 3, kSpace},
         // level 5: shells and beetles to the wall, the hidden block before it hit and stood on, over the wall
-        {13281, 14, kLeft}, {13295, 20, kSpace}, {13295, 20, kRight}, {13315, 14, kLeft}, {13329, 158, kRight},
-        {13353, 172, kRun}, {13361, 20, kSpace}, {13389, 20, kSpace}, {13481, 6, kSpace}, {13487, 14, kLeft},
-        {13501, 24, kRight}, {13525, 6, kLeft}, {13531, 33, kSpace}, {13531, 20, kRight}, {13551, 275, kRun},
-        {13588, 6, kLeft}, {13594, 13, kSpace}, {13594, 246, kRight}, {13639, 13, kSpace}, {13822, 10, kSpace},
-        {13832, 50, kRun}, {13840, 13, kSpace}, {13853, 29, kRight}, {13861, 6, kSpace}, {13882, 58, kRight},
-        {13882, 58, kRun}, {13940, 4, kSpace}, {13940, 10, kSpace}, {13940, 4, kLeft}, {13940, 4, kRun},
-        {13944, 6, kLeft}, {13944, 30, kRun}, {13950, 50, kRun}, {13958, 13, kSpace}, {13971, 29, kRight},
-        {13974, 24, kRun}, {13979, 6, kSpace}, {13998, 24, kRun}, {14000, 377, kRight}, {14000, 450, kRun},
-        {14022, 24, kRun}, {14046, 24, kRun}, {14064, 13, kSpace}, {14070, 24, kRun}, {14094, 24, kRun},
-        {14118, 24, kRun}, {14142, 24, kRun}, {14149, 20, kSpace}, {14166, 24, kRun}, {14190, 24, kRun},
-        {14209, 6, kSpace}, {14214, 24, kRun}, {14238, 24, kRun}, {14255, 6, kSpace}, {14262, 24, kRun},
-        {14286, 24, kRun}, {14310, 14, kLeft}, {14310, 27, kRun}, {14324, 13, kSpace}, {14337, 24, kRight},
-        {14337, 24, kRun}, {14357, 20, kSpace}, {14361, 8, kRight}, {14361, 32, kRun}, {14369, 24, kRight},
-        {14377, 6, kLeft}, {14383, 6, kSpace}, {14383, 6, kRight}, {14389, 6, kLeft}, {14393, 24, kRight},
-        {14393, 24, kRun}, {14395, 6, kSpace}, {14395, 6, kRight}, {14401, 6, kLeft}, {14407, 6, kSpace},
-        {14407, 6, kRight}, {14413, 6, kLeft}, {14419, 6, kSpace}, {14419, 6, kRight}, {14425, 6, kLeft},
-        {14431, 19, kRight},
+        {13356, 14, kLeft}, {13370, 20, kSpace}, {13370, 20, kRight}, {13390, 14, kLeft}, {13404, 158, kRight},
+        {13428, 172, kRun}, {13436, 20, kSpace}, {13464, 20, kSpace}, {13556, 6, kSpace}, {13562, 14, kLeft},
+        {13576, 24, kRight}, {13600, 6, kLeft}, {13606, 33, kSpace}, {13606, 20, kRight}, {13626, 275, kRun},
+        {13663, 6, kLeft}, {13669, 13, kSpace}, {13669, 246, kRight}, {13714, 13, kSpace}, {13897, 10, kSpace},
+        {13907, 50, kRun}, {13915, 13, kSpace}, {13928, 29, kRight}, {13936, 6, kSpace}, {13957, 58, kRight},
+        {13957, 58, kRun}, {14015, 4, kSpace}, {14015, 10, kSpace}, {14015, 4, kLeft}, {14015, 4, kRun},
+        {14019, 6, kLeft}, {14019, 30, kRun}, {14025, 50, kRun}, {14033, 13, kSpace}, {14046, 29, kRight},
+        {14049, 24, kRun}, {14054, 6, kSpace}, {14073, 24, kRun}, {14075, 377, kRight}, {14075, 450, kRun},
+        {14097, 24, kRun}, {14121, 24, kRun}, {14139, 13, kSpace}, {14145, 24, kRun}, {14169, 24, kRun},
+        {14193, 24, kRun}, {14217, 24, kRun}, {14224, 20, kSpace}, {14241, 24, kRun}, {14265, 24, kRun},
+        {14284, 6, kSpace}, {14289, 24, kRun}, {14313, 24, kRun}, {14330, 6, kSpace}, {14337, 24, kRun},
+        {14361, 24, kRun}, {14385, 14, kLeft}, {14385, 27, kRun}, {14399, 13, kSpace}, {14412, 24, kRight},
+        {14412, 24, kRun}, {14432, 20, kSpace}, {14436, 8, kRight}, {14436, 32, kRun}, {14444, 24, kRight},
+        {14452, 6, kLeft}, {14458, 6, kSpace}, {14458, 6, kRight}, {14464, 6, kLeft}, {14468, 24, kRight},
+        {14468, 24, kRun}, {14470, 6, kSpace}, {14470, 6, kRight}, {14476, 6, kLeft}, {14482, 6, kSpace},
+        {14482, 6, kRight}, {14488, 6, kLeft}, {14494, 6, kSpace}, {14494, 6, kRight}, {14500, 6, kLeft},
+        {14506, 19, kRight},
         // beyond the wall: the checkpoint, the clouds, the pits and the goal
-        {14450, 8, kRight}, {14450, 32, kRun}, {14458, 24, kRight}, {14482, 8, kRight}, {14490, 24, kRight},
-        {14514, 24, kRight}, {14538, 8, kRight}, {14538, 21, kRun}, {14546, 13, kSpace}, {14546, 13, kRight},
-        {14559, 8, kRight}, {14567, 6, kSpace}, {14567, 6, kRight}, {14573, 24, kRight}, {14597, 8, kRight},
-        {14597, 14, kRun}, {14605, 6, kSpace}, {14605, 6, kRight}, {14611, 8, kRight}, {14611, 32, kRun},
-        {14619, 24, kRight}, {14643, 8, kRight}, {14643, 32, kRun}, {14651, 24, kRight}, {14675, 8, kRight},
-        {14675, 32, kRun}, {14683, 24, kRight}, {14707, 6, kLeft}, {14707, 30, kRun}, {14713, 24, kRight},
-        {14737, 8, kRight}, {14737, 14, kRun}, {14745, 6, kSpace}, {14745, 6, kRight}, {14751, 8, kRight},
-        {14751, 32, kRun}, {14759, 24, kRight}, {14783, 8, kRight}, {14783, 32, kRun}, {14791, 24, kRight},
-        {14815, 8, kRight}, {14815, 32, kRun}, {14823, 24, kRight}, {14847, 8, kRight}, {14847, 32, kRun},
-        {14855, 24, kRight}, {14879, 20, kSpace}, {14879, 20, kRight}, {14879, 20, kRun}, {14899, 14, kLeft},
-        {14899, 38, kRun}, {14913, 24, kRight}, {14937, 8, kRight}, {14945, 24, kRight}, {14969, 8, kRight},
-        {14969, 21, kRun}, {14977, 13, kSpace}, {14977, 13, kRight}, {14990, 70, kRight}, {14990, 70, kRun},
+        {14525, 8, kRight}, {14525, 32, kRun}, {14533, 24, kRight}, {14557, 8, kRight}, {14565, 24, kRight},
+        {14589, 24, kRight}, {14613, 8, kRight}, {14613, 21, kRun}, {14621, 13, kSpace}, {14621, 13, kRight},
+        {14634, 8, kRight}, {14642, 6, kSpace}, {14642, 6, kRight}, {14648, 24, kRight}, {14672, 8, kRight},
+        {14672, 14, kRun}, {14680, 6, kSpace}, {14680, 6, kRight}, {14686, 8, kRight}, {14686, 32, kRun},
+        {14694, 24, kRight}, {14718, 8, kRight}, {14718, 32, kRun},
+        // past the blocked ground to the goal, found again
+        {14720, 8, kRight}, {14728, 6, kRight}, {14720, 14, kRun}, {14728, 6, kSpace}, {14734, 8, kRight},
+        {14742, 24, kRight}, {14734, 32, kRun}, {14766, 8, kRight}, {14774, 24, kRight}, {14766, 32, kRun},
+        {14798, 8, kRight}, {14806, 24, kRight}, {14798, 32, kRun}, {14830, 8, kRight}, {14838, 13, kRight},
+        {14830, 21, kRun}, {14838, 13, kSpace}, {14851, 8, kRight}, {14859, 24, kRight}, {14851, 32, kRun},
+        {14883, 8, kRight}, {14891, 24, kRight}, {14883, 32, kRun}, {14915, 8, kRight}, {14923, 24, kRight},
+        {14915, 32, kRun}, {14947, 8, kRight}, {14955, 24, kRight}, {14947, 32, kRun}, {14979, 8, kRight},
+        {14987, 24, kRight}, {14979, 32, kRun}, {15011, 20, kRight}, {15011, 20, kSpace}, {15031, 8, kRight},
+        {15039, 24, kRight}, {15063, 8, kRight}, {15071, 13, kRight}, {15063, 21, kRun}, {15071, 13, kSpace},
+        {15084, 70, kRight}, {15084, 70, kRun},
     });
     return presses;
 }
-constexpr int kFirstWorldPathTurns = 15894;  // the map back after the last goal, the clear saved
+constexpr int kFirstWorldPathTurns = 15988;  // the map back after the last goal, the clear saved
 
 // The rooms the path enters, in order, each once per stay: the first path's, then each level's
 // rooms and the map after its goal.

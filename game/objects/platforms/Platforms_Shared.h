@@ -29,6 +29,9 @@ struct RiderCarryVariant {
     bool setsOff;       // a resting line rider sets off under its first rider
     bool sideways;      // the rider goes along x with it and is pushed out of walls
     bool movingWalls;   // moving solids count as walls besides the solids
+    // The rider read as the player object (its first instance) and his height set on every
+    // player instance, a partner's too, rather than on the one the band found.
+    bool throughPlayerObject = false;
 };
 
 inline constexpr RiderCarryVariant kPathPlatform{
@@ -38,7 +41,8 @@ inline constexpr RiderCarryVariant kMovingSemisolid{
 inline constexpr RiderCarryVariant kFloating{
     false, {RiderTest::PlayerExists, RiderTest::State, RiderTest::Feet, RiderTest::Done}, Exclusion::None, 16, false, false, false};
 inline constexpr RiderCarryVariant kFalling{
-    false, {RiderTest::Exclusion, RiderTest::Feet, RiderTest::State, RiderTest::Done}, Exclusion::PlatformsAtTop, 16, false, false, false};
+    false, {RiderTest::Exclusion, RiderTest::Feet, RiderTest::State, RiderTest::Done}, Exclusion::PlatformsAtTop, 16, false, false, false,
+    true};
 inline constexpr RiderCarryVariant kFerris{
     false, {RiderTest::Feet, RiderTest::State, RiderTest::Exclusion, RiderTest::Done}, Exclusion::OneWayUnderFeet, 15, false, true, false};
 // The top an enemy carries on its back: the band over the enemy's width at the top's edge, only
@@ -81,7 +85,7 @@ inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant, co
     const Value found = bi::collision_rectangle({band.left, band.top - 5, band.right, band.top + 4,
                                                  obj::obj_playerparent, false, false});
     if (!found.Truthy()) return Carry::NoRider;
-    txl::Instance rider = txl::Of(found);
+    txl::Instance rider = txl::Of(variant.throughPlayerObject ? Value(obj::obj_playerparent) : found);
     for (RiderTest test : variant.tests) {
         switch (test) {
             case RiderTest::PlayerExists:
@@ -99,7 +103,12 @@ inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant, co
             case RiderTest::Done: break;
         }
     }
-    rider.y = bi::ceil(band.top - variant.snap);
+    const Value onTop = bi::ceil(band.top - variant.snap);
+    if (variant.throughPlayerObject) {
+        TXL_WITH(Value(obj::obj_playerparent)) self.y = onTop;
+    } else {
+        rider.y = onTop;
+    }
     if (variant.setsOff && self[v::state] == "IDLE") self[v::state] = "IN_LINE";
     if (variant.sideways) {
         rider.x += self.x - self.xprevious;

@@ -12,7 +12,7 @@ constexpr int kTrailLevel = 2, kViewMargin = 16;
 // The fire puff of a burst, a sizzle and a balloon's breath.
 constexpr int kFirePuff = 7702;
 // The fireballs' burst and their sizzle in a liquid.
-constexpr int kBurstSound = 1028, kSizzleSound = 1029;
+constexpr int kBurstSound = 24, kSizzleSound = 1029;
 // The fireballs' user event that bursts them, whoever runs it.
 constexpr int kBurstEvent = 0;
 

@@ -14,8 +14,6 @@ using txl::VariableName;
 
 namespace {
 
-constexpr double kEpsilon = 0.00001;
-
 struct Area {
     Value minx = 0, maxx = 0, miny = 0, maxy = 0;
 };
@@ -165,11 +163,12 @@ void ParticlePass(Instance self, Pass& s) {
               if (self[v::param_particle_spawn_time] > 0 && !spawnAll) {
                   self[v::time_since_last_particle] += s.dt;
                   const Value interval = self[v::param_particle_spawn_time] / 1000;
-                  // Whole intervals counted within the runtime's epsilon: six passes of 1/60 s add
-                  // up to a hair under 0.1 s, which is one interval of 100 ms.
-                  const Value due = bi::floor(self[v::time_since_last_particle] / interval + kEpsilon);
+                  // Whole intervals by a plain floor, the rest kept as the floating-point remainder
+                  // (never below 0): six passes of 1/60 s add up to a hair under 0.1 s, so the
+                  // first particle of 100 ms comes in the seventh.
+                  const Value due = bi::floor(self[v::time_since_last_particle] / interval);
                   n = bi::min({target, self[v::num_particles] + due});
-                  self[v::time_since_last_particle] -= due * interval;
+                  self[v::time_since_last_particle] = self[v::time_since_last_particle] % interval;
               }
               if (bi::array_length(self[v::particles]) < n) bi::array_resize({self[v::particles], n});
               for (Value i = self[v::num_particles]; i < n; ++i) self[v::particles][i] = NewParticle(s, spawnAll);

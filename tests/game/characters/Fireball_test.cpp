@@ -66,16 +66,21 @@ TEST_F(Fireball, FallCap) {
     }
 }
 
-// A wall turns it, which bursts it with a puff; standing still beside a wall never does.
+// A wall turns it, which bursts it with a puff and the burst sound (sound 24); standing still
+// beside a wall never does.
 TEST_F(Fireball, BurstAtWall) {
+    constexpr int kBurstSound = 24;
     for (double hspeed : {3.0, 0.0}) {
         Clear({obj::obj_fireball, obj::obj_solid, obj::obj_smoke});
+        bi::audio_stop_all();
         Block("obj_solid", 104, 0, 16, 240);
         CInstance* b = Ball(100, 50, hspeed);
         Step(b);
         EXPECT_EQ(Alive(b), hspeed == 0) << hspeed;
         EXPECT_EQ(Effects(), hspeed == 0 ? std::vector<std::string>{} : std::vector<std::string>{"spr_fire_puff"});
+        EXPECT_EQ(bi::audio_is_playing(kBurstSound).Truthy(), hspeed != 0) << hspeed;
     }
+    bi::audio_stop_all();
 }
 
 // Any liquid sizzles it out: a puff at its centre and the liquid's splash 8 above; a wall in the

@@ -11,7 +11,7 @@
 using namespace character_test;
 
 namespace {
-constexpr int kFireballBurstSound = 1028;
+constexpr int kFireballBurstSound = 24;
 using PuffList = std::vector<std::string>;
 
 class PavikFireballs : public CharacterWorld {

@@ -172,18 +172,25 @@ TEST_F(WindblownStep, SpawnAllPlacesTheWholeCountOverTheSpawnRectangle) {
     EXPECT_GT(inside, 0) << "the visible area is part of the rectangle";
 }
 
-// The timer adds dt each pass while particles are missing; what is left over carries to the next.
+// The timer adds dt each pass while particles are missing; whole intervals by a plain floor, what
+// is left over (its floating-point remainder, never below 0) carries to the next: six passes of
+// 1/60 s are a hair under 100 ms, so the first particle comes in the seventh.
 TEST_F(WindblownStep, TimedSpawnsCarryTheRemainder) {
     Enter("rm_wb_blow");
     const struct {
         double interval;
         int passes, count;
-    } cases[] = {{100, 5, 0}, {100, 6, 1}, {100, 60, 10}, {70, 42, 10}, {0, 1, 100}, {-5, 1, 100}};
+    } cases[] = {{100, 5, 0}, {100, 6, 0}, {100, 7, 1}, {100, 60, 9}, {100, 61, 10}, {70, 42, 9}, {70, 43, 10},
+                 {0, 1, 100}, {-5, 1, 100}};
     for (const auto& c : cases) {
         const Value fx = StillEffect();
         txl::Instance e = txl::AsInstance(fx);
         e[v::param_particle_spawn_time] = c.interval;
-        for (int k = 0; k < c.passes; ++k) Step(fx);
+        for (int k = 0; k < c.passes; ++k) {
+            Step(fx);
+            if (c.interval > 0)
+                EXPECT_GE(Num(e[v::time_since_last_particle]), 0) << c.interval << " ms, pass " << k + 1;
+        }
         EXPECT_EQ(Num(e[v::num_particles]), c.count) << c.interval << " ms, " << c.passes << " passes";
     }
 }

@@ -88,6 +88,20 @@ TEST_F(Muncher, TheGreySwitchTurnsItIntoACoinAndBack) {
     }
 }
 
+// Made during the switch (out of a melted ice block), through the switch's end and the next
+// switch: as a coin it has no hurt block left under it. A second block made at the end beside
+// the first would outlive the change and the coin's collection, an unseen hazard where it was.
+TEST_F(Muncher, AMuncherMadeDuringTheSwitchLeavesNoBlockAsACoin) {
+    CInstance* level = LevelControl();
+    SwitchOn(level);
+    CInstance* muncher = Make();
+    SwitchRunsOut(level);
+    ASSERT_EQ(Blocks().size(), 1u);
+    SwitchOn(level);
+    EXPECT_EQ(Real(At(muncher).sprite_index), kCoinSprite);
+    EXPECT_TRUE(Blocks().empty());
+}
+
 // Turned back while still a plant (the switch's end reaching a muncher made during it), it keeps
 // one hurt block, not two: the old block goes with the change.
 TEST_F(Muncher, BackToAPlantItHasOneHurtBlock) {

@@ -119,3 +119,30 @@ TEST_F(Falling, AFallFromLandingToComingBack) {
         Clear({obj::obj_terrain_player, object});
     }
 }
+
+// With a partner (a second player instance), the hold reads the first player and sets every
+// player's height: a partner far off is put on the top with the first, and a partner on the top
+// is left alone while the first is in cape flight.
+TEST_F(Falling, TheRiderHoldGoesThroughThePlayerObject) {
+    struct Case {
+        const char* what;
+        double firstX, firstFeet, firstState, partnerX, partnerFeet;
+        double firstY, partnerY;  // after the hold
+    } const cases[] = {
+        {"the first on the top", 110, 199.5, 0, 300, 100, 184, 184},
+        {"the partner on the top, the first flying", 300, 100, 2, 110, 199.5, 85, 184.5},
+    };
+    for (int object : kFallers) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + " on " + Name(object);
+            const Value faller = Faller(object);
+            const Value first = Player(c.firstX, c.firstFeet);
+            At(first)[v::state] = c.firstState;
+            const Value partner = Player(c.partnerX, c.partnerFeet);
+            Perform(faller, kStep, kEndStep);
+            EXPECT_EQ(Real(At(first).y), c.firstY) << what;
+            EXPECT_EQ(Real(At(partner).y), c.partnerY) << what;
+            Clear({obj::obj_terrain_player, object});
+        }
+    }
+}

@@ -83,8 +83,10 @@ TEST_F(Pulley, WhoWeighsOnAScale) {
     }
 }
 
-// 0.1 of weight and 0.025 of braking a step: speed 1 in the 14th step under a rider; without
-// him the descending scale's speed is 0.025 after 39 steps and both stop in the 40th.
+// 0.1 of weight and 0.025 of braking a step: speed 1 in the 14th step under a rider; the right
+// scale, whose events run first, is capped before the left one's weight pushes it, so it rises
+// 0.05 faster in that step. Without him the descending scale's speed is 0.025 after 39 steps and
+// both stop in the 40th.
 TEST_F(Pulley, ARiderDrivesThePairAndItsBrakingStopsIt) {
     const Value left = Pair();
     const Value right = Partner(left);
@@ -93,7 +95,7 @@ TEST_F(Pulley, ARiderDrivesThePairAndItsBrakingStopsIt) {
         world.Step(1);
         const double expected = step < 14 ? 0.075 * step : 1;
         EXPECT_NEAR(Real(At(left).vspeed), expected, 1e-5) << "step " << step;
-        EXPECT_EQ(Real(At(right).vspeed), -Real(At(left).vspeed)) << "step " << step;
+        EXPECT_NEAR(Real(At(right).vspeed), step < 14 ? -Real(At(left).vspeed) : -1.05, 1e-5) << "step " << step;
         EXPECT_EQ(Real(At(rider).y), std::ceil(Real(At(left).bbox_top) - 16)) << "step " << step;
     }
     Clear({obj::obj_terrain_player});
@@ -102,12 +104,12 @@ TEST_F(Pulley, ARiderDrivesThePairAndItsBrakingStopsIt) {
     world.Step(1);
     EXPECT_EQ(Real(At(left).vspeed), 0);
     EXPECT_EQ(Real(At(right).vspeed), 0);
-    EXPECT_EQ(Real(At(left).y) - 100, 100 - Real(At(right).y)) << "equal and opposite about the start";
+    EXPECT_NEAR((100 - Real(At(right).y)) - (Real(At(left).y) - 100), 0.05, 1e-4) << "the right scale's one faster step";
 }
 
 // Lifted past 36 the right scale breaks the pair: both stop, 1000 points at the player's x - 8
-// once, then they fall at 0.05 a step up to 2.5; they come back together when both starts are
-// out of view.
+// once, then they fall at 0.05 a step up to 2.5 (the left scale, whose events run last, ends each
+// step at the cap); they come back together when both starts are out of view.
 TEST_F(Pulley, ALiftedScaleBreaksThePairAndBothComeBack) {
     const Value left = Pair();
     const Value right = Partner(left);
@@ -128,7 +130,7 @@ TEST_F(Pulley, ALiftedScaleBreaksThePairAndBothComeBack) {
     double last = 0;
     for (int i = 0; i < 80; ++i) {
         world.Step(1);
-        const double v = Real(At(right).vspeed);
+        const double v = Real(At(left).vspeed);
         EXPECT_LE(v, 2.5) << i;
         EXPECT_GE(v, last) << i;
         last = v;
@@ -150,4 +152,23 @@ TEST_F(Pulley, ALiftedScaleBreaksThePairAndBothComeBack) {
         EXPECT_EQ(Real(At(scale).vspeed), 0);
     }
     bi::camera_set_view_pos({camera, 0, 0});
+}
+
+// The right scale runs its events before the left one (an extended name comes first in the
+// object order): the scale it lifts past the rope's top breaks the pair before the left scale's
+// End Step, so both fall from the same step on, side by side.
+TEST_F(Pulley, BothScalesFallTogetherAfterTheBreak) {
+    const Value left = Pair();
+    const Value right = Partner(left);
+    EXPECT_LT(obj::obj_platform_pulley_right, obj::obj_platform_pulley);
+    EXPECT_LT(obj::obj_platform_pulley_rope, obj::obj_platform_pulley);
+    Player(110, 99);
+    for (int step = 0; At(left)[v::ready] == 0 && step < 400; ++step) world.Step(1);
+    ASSERT_TRUE(At(left)[v::ready] == 1) << "never broke";
+    Clear({obj::obj_terrain_player});
+    for (int i = 0; i < 45; ++i) {  // up to the cap
+        EXPECT_EQ(Real(At(left).gravity), Real(At(right).gravity)) << "step " << i;
+        EXPECT_NEAR(Real(At(left).vspeed), Real(At(right).vspeed), 1e-5) << "step " << i;
+        world.Step(1);
+    }
 }
