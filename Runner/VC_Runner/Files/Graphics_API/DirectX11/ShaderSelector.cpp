@@ -84,7 +84,9 @@ std::optional<ShaderSelector> ShaderSelector_Of(std::string_view code, std::stri
 }
 
 std::string ShaderSelector_Specialise(std::string_view code, const ShaderSelector& selector, int32_t value) {
-    const std::string literal = "(" + std::to_string(value) + ")";
+    std::string literal = std::to_string(value);
+    literal.insert(literal.begin(), '(');
+    literal.push_back(')');
     std::string out;
     size_t from = 0;
     const size_t length = selector.name.size();
