@@ -122,6 +122,7 @@ TEST_P(DemoE2e, FromASavedGameTheLevelIsPlayedToItsGoalAndTheMapSavesItsClearFra
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), level.turns) << firstOutput;
     EXPECT_EQ(frame_log::RoomSequence(first), rooms) << firstOutput;
     EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
+    EXPECT_TRUE(frame_log::KeepsChanging(first));
 
     const fs::path saved = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
     EXPECT_EQ(frame_log::ReadFile(folder_ / "first" / saved), frame_log::ReadFile(folder_ / "second" / saved));
