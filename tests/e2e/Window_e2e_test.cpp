@@ -135,7 +135,11 @@ bool WaitFor(std::chrono::milliseconds timeout, const std::function<bool()>& che
 bool RecordedHeldTogether(const std::string& records, const std::vector<int>& keys) {
     // A record: the last character, keyboard_string, last key and key, then the held keys.
     constexpr size_t kHeldKeysOffset = 4 * (1 + (kIOTextCapacity + 1) + 2);
+    const std::string mark(std::begin(kRawCloseMark), std::end(kRawCloseMark));
     for (size_t at = 0; at + size_t(kRawFrameRecordSize) <= records.size(); at += size_t(kRawFrameRecordSize)) {
+        // A close request's mark stands between two records.
+        while (records.compare(at, mark.size(), mark) == 0) at += mark.size();
+        if (at + size_t(kRawFrameRecordSize) > records.size()) break;
         bool all = true;
         for (int key : keys) all = all && records[at + kHeldKeysOffset + size_t(key)] != 0;
         if (all) return true;
