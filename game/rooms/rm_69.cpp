@@ -4,6 +4,11 @@
 
 using namespace rooms;
 
+namespace {
+// Behind every play object (the deepest draw at 20) and before the backdrop's layers (100 on).
+constexpr int kLagoonDepth = 50;
+}  // namespace
+
 TXL_ROOM_CREATION(rm_69, 0) {
     L(1); self[v::newmusic] = true;
     L(2); self[v::bgmusic] = G[v::sound_calm];
@@ -20,3 +25,8 @@ TXL_ROOM_CREATION(rm_69, 4) { L(1); self[v::type] = 2; }
 
 // A warm grade over the beach.
 TXL_ROOM_CREATION(rm_69, 5) { L(1); self[v::l_img] = 3; }
+
+// The lagoon seen from the side: its line at the water's surface, and behind the play field (the
+// object draws at its layer's depth), so that what it mirrors over is the backdrop, never the
+// blocks, the enemies or the player standing in front of it.
+TXL_ROOM_CREATION(rm_69, 6) { L(1); self.depth = kLagoonDepth; }

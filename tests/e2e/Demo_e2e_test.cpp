@@ -38,27 +38,37 @@ constexpr auto kDemoRunTimeout = 600s;
 // A level, its recording and what its clear saves: its node's placed id (beaten) and the pieces of
 // the way it opens with the stop points of the node that way reaches, by their placed ids (the map
 // layouts' cells); none for a level that opens no way.
+// What the clear leaves in the slot's lives and score (the saved game has 4 and 7830): the lives
+// lost and won on the way, and the goal's batch, the enemies in view turned into pop-ups paying
+// 100, 400, 1000 and 4000 points, then 1, 3 and 5 lives each (the controller hands those out one
+// every 30 steps, so the map may save before the last are in).
 struct DemoCase {
     const char* name;
     const DemoRecording& (*recording)();
     double node;
     std::vector<double> opened;
+    double lives, score;
 };
 void PrintTo(const DemoCase& c, std::ostream* out) { *out << c.name; }
 
 const DemoCase kDemoCases[] = {
-    // the way left to Ruby Recesses
-    {"TopazTerrains", TopazTerrains, 100226, {134510, 134511, 134512, 134513, 134514, 134545, 134552, 134561, 134571}},
-    // the way on left to Amethyst Abyss
-    {"RubyRecesses", RubyRecesses, 100227, {134506, 134507, 134508, 134544, 134545, 134551, 134552, 134561, 134571}},
+    // the way left to Ruby Recesses; one enemy in view at the goal
+    {"TopazTerrains", TopazTerrains, 100226, {134510, 134511, 134512, 134513, 134514, 134545, 134552, 134561, 134571}, 4,
+     8610},
+    // the way on left to Amethyst Abyss; one in view
+    {"RubyRecesses", RubyRecesses, 100227, {134506, 134507, 134508, 134544, 134545, 134551, 134552, 134561, 134571}, 4,
+     7930},
     // the way down to Turquoise Tropics
     {"RubyRecessesSecondSecretExit", RubyRecessesSecondSecretExit, 100227,
-     {134518, 134545, 134547, 134552, 134561, 134571}},
-    // the way up to Diamond Depot
-    {"AmethystAbyss", AmethystAbyss, 100228, {134503, 134541, 134544, 134551}},
-    {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}},
-    {"TurquoiseTropics", TurquoiseTropics, 100230, {}},
-    {"DiamondDepot", DiamondDepot, 100231, {}},
+     {134518, 134545, 134547, 134552, 134561, 134571}, 4, 8020},
+    // the way up to Diamond Depot; eleven in view at the goal (the ghost stream's six pieces, the big
+    // ghost, the fishing ghost, the thwimp and two slabs): 5500 points and 29 lives, 23 of them in
+    // when the map saves
+    {"AmethystAbyss", AmethystAbyss, 100228, {134503, 134541, 134544, 134551}, 27, 13330},
+    // six in view: 5500 points and 4 lives
+    {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}, 8, 16370},
+    {"TurquoiseTropics", TurquoiseTropics, 100230, {}, 4, 8170},
+    {"DiamondDepot", DiamondDepot, 100231, {}, 4, 8470},
 };
 
 // The keys a slot line holds under number keys with the number 1: the pieces and nodes shown
@@ -122,6 +132,7 @@ TEST_P(DemoE2e, FromASavedGameTheLevelIsPlayedToItsGoalAndTheMapSavesItsClearFra
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), level.turns) << firstOutput;
     EXPECT_EQ(frame_log::RoomSequence(first), rooms) << firstOutput;
     EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
+    EXPECT_TRUE(frame_log::KeepsChanging(first));
 
     const fs::path saved = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
     EXPECT_EQ(frame_log::ReadFile(folder_ / "first" / saved), frame_log::ReadFile(folder_ / "second" / saved));
@@ -130,6 +141,15 @@ TEST_P(DemoE2e, FromASavedGameTheLevelIsPlayedToItsGoalAndTheMapSavesItsClearFra
     // The level beaten beside the first world's levels, and its way open beside what was.
     EXPECT_EQ(Added(start_[7], lines[7]), std::set<double>{c.node}) << lines[7];
     EXPECT_EQ(Added(start_[0], lines[0]), std::set<double>(c.opened.begin(), c.opened.end())) << lines[0];
+    slot_map::SlotMap map;
+    ASSERT_TRUE(slot_map::ReadSlotMap(lines[0], &map));
+    const auto named = [&map](const std::string& key) {
+        for (const auto& [name, number] : map.named)
+            if (name == key) return number;
+        return -1.0;
+    };
+    EXPECT_EQ(named("lives"), c.lives);
+    EXPECT_EQ(named("score"), c.score);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DemoE2e, ::testing::ValuesIn(kDemoCases),

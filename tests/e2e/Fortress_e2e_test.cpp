@@ -124,6 +124,7 @@ TEST_F(FortressE2e, TheSavedGameBeatsTheFortressAndTheCreditsRollToTheTitleFrame
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), kFortressPathTurns) << runs.first.output;
     EXPECT_EQ(frame_log::RoomSequence(first), kFortressPathRooms) << runs.first.output;
     EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
+    EXPECT_TRUE(frame_log::KeepsChanging(first));
     // The roll ran on through the key pressed in it and ended on the key after its end.
     long long lastCreditsTurn = -1, turn = 0;
     std::istringstream log(first);

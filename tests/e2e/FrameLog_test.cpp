@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,50 @@ TEST_P(FrameLogParting, FindsTheFirstLineThatIsNotAlikeWithBothLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, FrameLogParting, ::testing::ValuesIn(kPartingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The longest still picture of a log, and the check that none outstays the limit.
+std::string Log(std::initializer_list<std::tuple<int, int, const char*>> stretches) {
+    std::string log;
+    long long turn = 0;
+    for (const auto& [turns, room, hash] : stretches)
+        for (int k = 0; k < turns; ++k) log += std::to_string(turn++) + " " + std::to_string(room) + " " + hash + "\n";
+    return log;
+}
+
+struct StillCase {
+    const char* name;
+    std::string log;
+    long long from, turns;
+    int room;
+    bool keepsChanging;
+};
+
+const StillCase kStillCases[] = {
+    {"Empty", "", -1, 0, -1, true},
+    {"EveryFrameNew", Log({{1, 0, "a"}, {1, 0, "b"}, {1, 0, "c"}}), 0, 1, 0, true},
+    {"HeldUpToTheLimit", Log({{5, 1, "a"}, {frame_log::kMaxStillTurns, 1, "b"}, {3, 1, "c"}}), 5,
+     frame_log::kMaxStillTurns, 1, true},
+    {"HeldPastTheLimit", Log({{5, 1, "a"}, {frame_log::kMaxStillTurns + 1, 1, "b"}}), 5, frame_log::kMaxStillTurns + 1,
+     1, false},
+    // The level's last picture held on through the map: one stretch, counted from the level.
+    {"FrozenAcrossARoomChange", Log({{10, 65, "a"}, {200, 65, "f"}, {200, 46, "f"}, {4, 46, "m"}}), 10, 400, 65, false},
+    // Two stretches of one picture with another between are two stretches.
+    {"SamePictureAgainLater", Log({{200, 2, "t"}, {1, 2, "u"}, {200, 2, "t"}}), 0, 200, 2, true},
+};
+
+class FrameLogStill : public ::testing::TestWithParam<StillCase> {};
+
+TEST_P(FrameLogStill, FindsTheLongestStretchOfOnePictureAndFailsPastTheLimit) {
+    const StillCase& c = GetParam();
+    const frame_log::StillRun still = frame_log::LongestStill(c.log);
+    EXPECT_EQ(still.from, c.from);
+    EXPECT_EQ(still.turns, c.turns);
+    EXPECT_EQ(still.room, c.room);
+    EXPECT_EQ(bool(frame_log::KeepsChanging(c.log)), c.keepsChanging);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, FrameLogStill, ::testing::ValuesIn(kStillCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two runs' homes as the replay tests leave them.

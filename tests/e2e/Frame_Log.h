@@ -1,5 +1,6 @@
 // What a run of the program leaves to read: a file's whole text, the rooms its frame log
-// (TOLVANE_FRAME_LOG, "turn room hash" a loop turn) entered, and the faults its output must not show.
+// (TOLVANE_FRAME_LOG, "turn room hash" a loop turn) entered, whether its picture kept changing, and
+// the faults its output must not show.
 #pragma once
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace frame_log {
 
@@ -33,6 +36,44 @@ inline std::vector<int> RoomSequence(const std::string& log) {
     while (in >> turn >> room >> hash)
         if (rooms.empty() || rooms.back() != room) rooms.push_back(room);
     return rooms;
+}
+
+// The picture held longest: the turns one frame hash stood in a row (across room changes too: a
+// picture that outlives its room is frozen), from the turn it first showed.
+struct StillRun {
+    long long from = -1, turns = 0;
+    int room = -1;  // where it began
+};
+inline StillRun LongestStill(const std::string& log) {
+    StillRun longest, current;
+    std::string held;
+    std::istringstream in(log);
+    long long turn;
+    int room;
+    std::string hash;
+    while (in >> turn >> room >> hash) {
+        if (current.turns > 0 && hash == held) {
+            ++current.turns;
+        } else {
+            current = StillRun{turn, 1, room};
+            held = hash;
+        }
+        if (current.turns > longest.turns) longest = current;
+    }
+    return longest;
+}
+
+// A run of the game shows a new picture at least this often. The longest the recorded paths
+// legitimately hold one is the disclaimer waiting for its key, under 120 turns (2 s); a frozen
+// screen holds for good (the snow level's goal once held 2,014 turns). 300 turns (5 s) stays clear
+// of both: a menu left open by a path longer than that would be a path to shorten.
+constexpr long long kMaxStillTurns = 300;
+
+inline ::testing::AssertionResult KeepsChanging(const std::string& log) {
+    const StillRun still = LongestStill(log);
+    if (still.turns <= kMaxStillTurns) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the picture froze: one frame for " << still.turns << " turns from turn "
+                                         << still.from << " (room " << still.room << ")";
 }
 
 // Where two logs part: the first line that is not alike in both, and that line of each (empty

@@ -183,6 +183,7 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
 
     ASSERT_FALSE(second.empty()) << secondOutput;
     EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
+    EXPECT_TRUE(frame_log::KeepsChanging(first));
 }
 
 // A new game with no slot opens with the story: the real program reads its scenes page by page,
@@ -212,6 +213,7 @@ TEST_F(PathE2e, ANewGamePlaysTheStoryAndTheTutorialToTheMapFrameForFrameAgain) {
     EXPECT_EQ(entered(kStreetAfterTheShow), 3978);
     EXPECT_EQ(entered(kMagiciansRoom), 8413);
     EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
+    EXPECT_TRUE(frame_log::KeepsChanging(first));
     const fs::path slot = fs::path("data") / "Tolvane" / "ZPLSave1.sav";
     EXPECT_EQ(fs::exists(folder_ / "first" / slot), fs::exists(folder_ / "second" / slot));
     EXPECT_TRUE(ReadFile(folder_ / "first" / slot) == ReadFile(folder_ / "second" / slot)) << "the replay saved another slot";

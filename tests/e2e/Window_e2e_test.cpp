@@ -115,6 +115,12 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 // Polls until the check holds or the time is up.
 bool WaitFor(std::chrono::milliseconds timeout, const std::function<bool()>& check) {
     const auto deadline = Clock::now() + timeout;
@@ -129,7 +135,11 @@ bool WaitFor(std::chrono::milliseconds timeout, const std::function<bool()>& che
 bool RecordedHeldTogether(const std::string& records, const std::vector<int>& keys) {
     // A record: the last character, keyboard_string, last key and key, then the held keys.
     constexpr size_t kHeldKeysOffset = 4 * (1 + (kIOTextCapacity + 1) + 2);
+    const std::string mark(std::begin(kRawCloseMark), std::end(kRawCloseMark));
     for (size_t at = 0; at + size_t(kRawFrameRecordSize) <= records.size(); at += size_t(kRawFrameRecordSize)) {
+        // A close request's mark stands between two records.
+        while (records.compare(at, mark.size(), mark) == 0) at += mark.size();
+        if (at + size_t(kRawFrameRecordSize) > records.size()) break;
         bool all = true;
         for (int key : keys) all = all && records[at + kHeldKeysOffset + size_t(key)] != 0;
         if (all) return true;
@@ -308,7 +318,33 @@ TEST_P(WindowE2e, ShowsTheGameAsksOnCloseAndEndsOnYes) {
 
     // And the game's own key checks see a key: Yes ends the game.
     server_.PressKey(game_expectations::kConfirmKey, {});
-    EXPECT_EQ(program.WaitForExit(kExitTimeout), 0) << program.Output();
+    ASSERT_EQ(program.WaitForExit(kExitTimeout), 0) << program.Output();
+
+    // The session replays to its end: the close request is in the records where it came, so the
+    // replay asks too, and the same Yes ends it on the same frame (without the request it would
+    // run on to the turns allowed).
+    const std::string recorded = ReadFile(records);
+    const size_t closes = CountOf(recorded, std::string(std::begin(kRawCloseMark), std::end(kRawCloseMark)));
+    EXPECT_EQ(closes, 1u);
+    const long long turns = (long long)((recorded.size() - closes * sizeof kRawCloseMark) / size_t(kRawFrameRecordSize));
+    const fs::path replay = folder_ / "replay";
+    fs::create_directories(replay / "data");
+    std::vector<std::string> environment;
+    for (const std::string& e : ChildEnvironment())
+        if (e.rfind("DISPLAY=", 0) != 0 && e.rfind("TOLVANE_HOST=", 0) != 0 && e.rfind("HOME=", 0) != 0 &&
+            e.rfind("TMPDIR=", 0) != 0 && e.rfind("XDG_", 0) != 0)
+            environment.push_back(e);
+    const std::string home = replay.string();
+    for (const std::string& setting :
+         {std::string("TOLVANE_HOST=headless"), std::string("TOLVANE_GRAPHICS=recording"),
+          std::string("TOLVANE_UNTHROTTLED=1"), "TOLVANE_FRAMES=" + std::to_string(turns + 600),
+          "TOLVANE_FRAME_LOG=" + (replay / "frames.txt").string(), "HOME=" + home, "TMPDIR=" + home,
+          "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache"})
+        environment.push_back(setting);
+    Child replayed(replay, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", records.string()}, environment);
+    ASSERT_GT(replayed.Pid(), 0);
+    EXPECT_EQ(replayed.WaitForExit(kExitTimeout * 3), 0) << replayed.Output();
+    EXPECT_EQ(FrameLog::Read(ReadFile(replay / "frames.txt")).turn + 1, turns) << replayed.Output();
 }
 
 // Where the pictures of a run go when TOLVANE_WINDOW_PICTURES names a folder (binary PPM), to

@@ -68,6 +68,7 @@ TEST_F(World1E2e, ANewPlayerClearsTheFirstWorldsLevelsAndTheMapSavesEachClearFra
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), kFirstWorldPathTurns) << firstOutput;
     EXPECT_EQ(frame_log::RoomSequence(first), FirstWorldPathRooms()) << firstOutput;
     EXPECT_TRUE(frame_log::SameFrames(first, second, folder_));
+    EXPECT_TRUE(frame_log::KeepsChanging(first));
 
     // The slot: every level beaten once, and every way their clears opened saved open; the replay
     // saved it alike.

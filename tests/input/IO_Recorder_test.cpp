@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "Code_String.h"
 #include "Function_DS.h"
 #include "Function_Random.h"
+#include "HostSystem.h"
 #include "IO_FrameState.h"
 #include "IO_InputRecorder.h"
 #include "IO_Main.h"
@@ -324,6 +327,51 @@ TEST_F(Recorder, RawPlaybackPlaysEachRecordOnceAndThenHolds) {
     IO_PostKeyDown(kLeftArrow, false);
     Frame();
     EXPECT_TRUE(IO_KeyDown(kLeftArrow));
+}
+
+// The window's close request goes into the raw records as a mark after the frame it came after,
+// and playback posts it to the window there again, once; a file of frame records alone (as
+// records were before the mark) posts none, and a mark before the first record is posted at once.
+TEST_F(Recorder, RawRecordsKeepTheCloseRequestWhereItCame) {
+    const auto closesPosted = [] {
+        int closes = 0;
+        HostEvent event;
+        while (Host()->PollEvent(&event)) closes += event.type == HostEventType::Close;
+        return closes;
+    };
+    const std::string path = s_root + "/closed.bin";
+    InputRaw_Open(path.c_str(), nullptr);
+    Frame();
+    InputRaw_NoteCloseRequest();
+    Frame();
+    InputRaw_Close();
+    std::vector<uint8_t> bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), size_t(2) * kRawFrameRecordSize + sizeof kRawCloseMark);
+    EXPECT_TRUE(std::equal(std::begin(kRawCloseMark), std::end(kRawCloseMark), bytes.begin() + kRawFrameRecordSize));
+
+    closesPosted();
+    InputRaw_Open(nullptr, path.c_str());
+    EXPECT_EQ(closesPosted(), 0);
+    InputRaw_ReadFrame();
+    EXPECT_EQ(closesPosted(), 1);
+    InputRaw_ReadFrame();
+    InputRaw_ReadFrame();
+    EXPECT_EQ(closesPosted(), 0);
+    InputRaw_Close();
+
+    // Without the mark: no request; the mark first: one at the start.
+    std::vector<uint8_t> plain(bytes.begin(), bytes.begin() + kRawFrameRecordSize);
+    plain.insert(plain.end(), bytes.begin() + kRawFrameRecordSize + sizeof kRawCloseMark, bytes.end());
+    std::vector<uint8_t> markFirst(std::begin(kRawCloseMark), std::end(kRawCloseMark));
+    markFirst.insert(markFirst.end(), plain.begin(), plain.end());
+    for (const auto& [file, atOpen] : {std::pair{plain, 0}, std::pair{markFirst, 1}}) {
+        WriteAll(path, file);
+        InputRaw_Open(nullptr, path.c_str());
+        EXPECT_EQ(closesPosted(), atOpen);
+        for (int f = 0; f < 3; ++f) InputRaw_ReadFrame();
+        EXPECT_EQ(closesPosted(), 0);
+        InputRaw_Close();
+    }
 }
 
 // A pipe or a folder named by -record or -playback is refused at once (an open of a pipe with no

@@ -114,7 +114,7 @@ TXL_EVENT(obj_orb, Step_0) {
 TXL_COLLISION(obj_orb, obj_playerparent) {
     L(1); if (!(self.image_alpha == 1 && self.gravity == 0)) return;
     L(2); self.image_alpha = 0;
-    L(3); player::CoverWithLastFrame();
+    L(3); player::CoverWithLastFrame(self.id);
     L(4); scr::music_stop();
           scr::music_play({G[v::sound_victory], 0});
     L(5); bi::audio_stop_sound(kSwitchMusic);

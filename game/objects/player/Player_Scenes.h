@@ -28,8 +28,9 @@ inline void TakeCoverDown() {
 
 // The last drawn frame, saved and loaded as the cover; an unwritable file leaves the sprite -1,
 // and so does a game that has drawn no frame yet.
-inline void CoverWithLastFrame() {
+inline void CoverWithLastFrame(const Value& scene) {
     ReleaseCover();
+    G[v::prefreeze_owner] = scene;
     if (!GameImageExists()) {
         G[v::prefreeze] = -1;
         return;
@@ -41,6 +42,13 @@ inline void CoverWithLastFrame() {
 // Whether the cover is up: a sprite this game loaded and has not let go. The file is not asked:
 // another copy of the game sharing the folder may write or delete its own at any time.
 inline bool CoverShown() { return bi::sprite_exists(G[v::prefreeze]).Truthy(); }
+
+// A scene's end takes its own cover down, should it still be up: a change that ends before its
+// capture (its double's animation ends at once) would leave the frame over the game for good. A
+// cover another scene has put up since stays (sprite indices are used again, so the owner tells).
+inline void TakeOwnCoverDown(const Value& scene) {
+    if (CoverShown() && G[v::prefreeze_owner] == scene) TakeCoverDown();
+}
 
 // A scene's picture of the level goes with the scene: at its end, or with its room.
 inline void ReleaseLevel(const Value& back) {

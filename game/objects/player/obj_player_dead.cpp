@@ -23,7 +23,7 @@ Value ViewBottom() { return scr::__view_get({1, 0}) + G[v::gh]; }
 TXL_EVENT(obj_player_dead, Create_0) {
     L(1); G[v::sreverb] = 0;
           txl::Of(txl::BuiltinGlobal(v::audio_bus_main))[v::effects][0] = Value();
-    L(2); CoverWithLastFrame();
+    L(2); CoverWithLastFrame(self.id);
     L(3); for (int c = 0; c < 5; ++c)
               if (bi::is_numeric(G[v::player]).Truthy() && G[v::player] == c) self.sprite_index = kDeathPoses[c];
     L(4); for (int sound : {kStarMusic, kSwitchMusic, kFloatSound}) bi::audio_stop_sound(sound);

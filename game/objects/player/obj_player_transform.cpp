@@ -31,6 +31,7 @@ void WindEffect(bool on) {
 // The level runs again (its picture gone, if one was taken) and every player is given back; the flashing hands back the double's
 // place, an animation the camera (and a puffed player's place).
 void Restore(txl::Instance self, bool animation) {
+    TakeOwnCoverDown(self.id);
     ReleaseLevel(self[v::back]);
     bi::instance_activate_all();
     WindEffect(true);
@@ -65,7 +66,7 @@ void Animate(txl::Instance self, const Value& sprite) {
 }  // namespace
 
 TXL_EVENT(obj_player_transform, Create_0) {
-    L(1); CoverWithLastFrame();
+    L(1); CoverWithLastFrame(self.id);
     L(2); TXL_WITH(Value(obj::obj_cape_fly)) bi::instance_destroy();
           TXL_WITH(Value(obj::obj_spinner)) bi::instance_destroy();
     L(3); self[v::oldpowerup] = 0;
@@ -223,5 +224,8 @@ TXL_EVENT(obj_player_transform, Draw_0) {
     L(5); scr::pal_swap_reset();
 }
 
-// A room that ends during the change takes the picture with it.
-TXL_EVENT(obj_player_transform, CleanUp_0) { L(1); ReleaseLevel(self[v::back]); }
+// A room that ends during the change takes the picture with it, and the cover if still up.
+TXL_EVENT(obj_player_transform, CleanUp_0) {
+    L(1); ReleaseLevel(self[v::back]);
+          TakeOwnCoverDown(self.id);
+}

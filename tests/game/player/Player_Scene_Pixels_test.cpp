@@ -82,6 +82,30 @@ TEST_F(ScenePixels, TheSavedFrameCoversUntilTheCapture) {
     }
 }
 
+// A change whose double ends its animation before the capture (the player's frame, copied, lies
+// past the last of its sprite) is over at once: its cover goes with it, else the saved frame
+// would stay over the game for good. A cover a death has put up since stays when the change goes.
+TEST_F(ScenePixels, AChangeOverBeforeItsCaptureTakesItsCoverDown) {
+    constexpr int kAnimationEnd = 7;
+    CInstance* change = Make(obj::obj_player_transform);
+    const Value changeId = Id(change);
+    const Value cover = G[v::prefreeze];
+    ASSERT_TRUE(bi::sprite_exists(cover).Truthy());
+    world.RunEvent(change, kOther, kAnimationEnd);
+    EXPECT_FALSE(bi::instance_exists(changeId).Truthy());
+    EXPECT_FALSE(Saved());
+    EXPECT_FALSE(bi::sprite_exists(cover).Truthy());
+    EXPECT_EQ(G[v::prefreeze].Get().Real(), -1);
+
+    change = Make(obj::obj_player_transform);
+    Make(obj::obj_player_dead);
+    const Value deaths = G[v::prefreeze];
+    ASSERT_TRUE(bi::sprite_exists(deaths).Truthy());
+    bi::instance_destroy(Id(change));
+    EXPECT_TRUE(Saved());
+    EXPECT_TRUE(bi::sprite_exists(deaths).Truthy());
+}
+
 // A death ends with its room, the world asleep as the capture left it: the frozen level goes
 // with it, and no death keeps a picture for the rest of the game.
 TEST_F(ScenePixels, TheDeathsPictureGoesWithItsRoom) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -107,6 +108,36 @@ TEST_F(DemoLevels, EachStartsItsPlayerWhereNothingReachesIt) {
         ASSERT_TRUE(Play(room));
         ExpectAFairStart(room);
     }
+}
+
+// A side-view water line repaints the view below it with what was drawn above it, over everything
+// drawn before it: in every room, each placed block below such a line is drawn after it, in front,
+// so that it shows (Turquoise Tropics' beach blocks once lay under a line at the room's top).
+TEST_F(DemoLevels, EveryRoomsBlocksStandInFrontOfTheWaterLinesAboveThem) {
+    constexpr double kBlock = 16, kBob = 3;  // a block's height; the line bobs 2.33 up and down
+    int pairs = 0;
+    constexpr int kRooms = 256;  // past the last index the game uses (the indices have gaps)
+    for (int room = 0; room < kRooms; ++room) {
+        if (!bi::room_exists(room).Truthy()) continue;
+        bi::room_goto(room);
+        world.Step(1);
+        if (Room() != room) continue;  // a room that leaves at once shows nothing
+        bi::instance_activate_all();
+        std::vector<txl::Instance> lines, blocks;
+        for (int i = 0; i < int(Count(obj::obj_water_side_distortion)); ++i)
+            lines.push_back(txl::Of(bi::instance_find({obj::obj_water_side_distortion, i})));
+        for (int i = 0; i < int(Count(obj::obj_blockparent)); ++i)
+            blocks.push_back(txl::Of(bi::instance_find({obj::obj_blockparent, i})));
+        for (const txl::Instance& line : lines)
+            for (const txl::Instance& block : blocks) {
+                if (block.y.Real() + kBlock <= line.ystart.Real() - kBob) continue;  // wholly above the line
+                ++pairs;
+                EXPECT_LT(block.depth.Real(), line.depth.Real())
+                    << "room " << room << ": the block at " << block.x.Real() << "," << block.y.Real()
+                    << " lies under the water line at " << line.ystart.Real();
+            }
+    }
+    EXPECT_GT(pairs, 0);  // the tropics' beach has blocks under its lagoon's line
 }
 
 // Ruby Recesses' two secret pipes lead to its secret rooms, each with one gate: past its tape the

@@ -16,6 +16,7 @@
 
 #include "Console.h"
 #include "Function_Random.h"
+#include "HostSystem.h"
 #include "IO_FrameState.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
@@ -365,6 +366,23 @@ std::FILE* OpenRawFile(const char* path, bool playback) {
     return file;
 }
 
+// The close marks at the read position, each posted as the window's close request; the position
+// is left at the next frame record. A frame record never starts as a mark: its second value, the
+// typed text's first character, is a code point, and the mark's is far past the last one.
+void TakeCloseMarks() {
+    for (;;) {
+        uint8_t mark[sizeof kRawCloseMark];
+        const size_t read = std::fread(mark, 1, sizeof mark, g_RawFile);
+        if (read != sizeof mark || std::memcmp(mark, kRawCloseMark, sizeof mark) != 0) {
+            if (read > 0) std::fseek(g_RawFile, -long(read), SEEK_CUR);
+            return;
+        }
+        HostEvent close;
+        close.type = HostEventType::Close;
+        Host()->PostEvent(close);
+    }
+}
+
 }  // namespace
 
 void InputRaw_Open(const char* recordPath, const char* playbackPath) {
@@ -377,6 +395,7 @@ void InputRaw_Open(const char* recordPath, const char* playbackPath) {
         g_RawRecording = g_RawFile != nullptr;
     }
     if (g_RawFile) std::setvbuf(g_RawFile, nullptr, _IONBF, 0);
+    if (g_RawPlayback) TakeCloseMarks();
 }
 
 void InputRaw_Close() {
@@ -392,7 +411,9 @@ void InputRaw_ReadFrame() {
     if (!g_RawPlayback || !g_RawFile) return;
     uint8_t record[kRawFrameRecordSize];
     // A short last record is dropped: the frame state keeps what it had.
-    if (std::fread(record, 1, sizeof record, g_RawFile) == sizeof record) InputRaw_Unpack(record);
+    if (std::fread(record, 1, sizeof record, g_RawFile) != sizeof record) return;
+    InputRaw_Unpack(record);
+    TakeCloseMarks();
 }
 
 void InputRaw_WriteFrame() {
@@ -400,6 +421,11 @@ void InputRaw_WriteFrame() {
     uint8_t record[kRawFrameRecordSize];
     InputRaw_Pack(record);
     if (std::fwrite(record, 1, sizeof record, g_RawFile) == sizeof record) std::fflush(g_RawFile);
+}
+
+void InputRaw_NoteCloseRequest() {
+    if (!g_RawRecording || !g_RawFile) return;
+    if (std::fwrite(kRawCloseMark, 1, sizeof kRawCloseMark, g_RawFile) == sizeof kRawCloseMark) std::fflush(g_RawFile);
 }
 
 void InputRaw_Pack(uint8_t (&record)[kRawFrameRecordSize]) {

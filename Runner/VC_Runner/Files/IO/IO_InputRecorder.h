@@ -1,7 +1,9 @@
 // Input recording and playback.
 //
 // Raw: -record / -playback write or read one fixed-size frame record per frame (no header);
-// while raw playback is on it replaces all live input.
+// while raw playback is on it replaces all live input. A window's close request is written as a
+// short mark after the record of the frame it came after, and played back there; a file without
+// marks is one of frame records alone.
 //
 // The recorder: started, saved and loaded from script. A recording is a zlib stream of 32-bit
 // little-endian values: the format number, the random generator (seed, index, 16 words), a
@@ -61,6 +63,10 @@ bool InputRaw_PlaybackOn();
 bool InputRaw_RecordingOn();
 void InputRaw_ReadFrame();
 void InputRaw_WriteFrame();
+// The window was asked to close: recorded where the input stands. Playback posts the request at
+// the same place, so the game answers it as it did live.
+void InputRaw_NoteCloseRequest();
+constexpr uint8_t kRawCloseMark[8] = {0xFF, 0xFF, 0xFF, 0xFF, 'C', 'L', 'O', 'S'};
 // One frame record of the frame state, and back.
 void InputRaw_Pack(uint8_t (&record)[kRawFrameRecordSize]);
 void InputRaw_Unpack(const uint8_t (&record)[kRawFrameRecordSize]);

@@ -4,6 +4,7 @@
 
 #include "Game_Load.h"
 #include "HostSystem.h"
+#include "IO_InputRecorder.h"
 #include "IO_Main.h"
 #include "Run_Process.h"
 #include "Win32_Window.h"
@@ -48,7 +49,10 @@ void Win32_DestroyMainWindow() { Host()->DestroyMainWindow(); }
 
 void Win32_WindowProc(const HostEvent& event) {
     switch (event.type) {
-    case HostEventType::Close: Win32_CloseRequested(); break;
+    case HostEventType::Close:
+        InputRaw_NoteCloseRequest();
+        Win32_CloseRequested();
+        break;
     case HostEventType::KeyDown:
         IO_NoteNumLock(event.key, event.repeat);
         IO_PostKeyDown(MessageKey(event.key), event.repeat);
