@@ -198,7 +198,7 @@ GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height, int32_t format
 namespace {
 
 // Whether the texture is a colour target of an entry from the base one to the current one.
-bool IsColourTargetBelowTop(const GRTexture* texture) {
+bool IsColourTargetUpToCurrent(const GRTexture* texture) {
     for (int entry = 0; entry <= s_targetIndex; ++entry)
         for (const GRTexture* slot : s_targets[entry].colour)
             if (slot == texture) return true;
@@ -214,8 +214,9 @@ void GR_Texture_Free(GRTexture* texture) {
     g_RenderStateManager.ForgetTexture(texture);
     // A surface drawn into stays until its target is reset: freed, the target would draw into
     // nothing. The screen target goes with the device whatever is bound.
-    if (texture != GR_D3D_ScreenTarget() && IsColourTargetBelowTop(texture)) {
-        GR_WindowModeHost().runtimeError("Cannot free this surface - call surface_reset_target before calling surface_free\n");
+    if (texture != GR_D3D_ScreenTarget() && IsColourTargetUpToCurrent(texture)) {
+        GR_WindowModeHost().runtimeError(
+            "Cannot free this surface - call surface_reset_target before calling surface_free\n");
         return;
     }
     for (int stage = 0; stage < kDeviceStages; ++stage)
