@@ -623,11 +623,91 @@ TEST_F(DeviceLayerTest, TheRenderTargetStackHoldsEightEntries) {
     for (int i = 0; i < kRenderTargetEntries + 2; ++i) EXPECT_TRUE(GR_Surface_PopTarget());
     EXPECT_EQ(GR_Surface_TargetDepth(), 0);
     EXPECT_EQ(GR_Surface_GetTarget(0), target);  // the base entry stays
+    ASSERT_TRUE(GR_Surface_SetTarget(0, nullptr));
     log->calls.clear();
-    GR_Texture_Free(target);  // leaves the stack too
+    GR_Texture_Free(target);
     EXPECT_EQ(GR_Surface_GetTarget(0), nullptr);
     GR_Surface_ApplyTargets();
     EXPECT_EQ(Count("OMSetRenderTargets(4"), 1u);  // the back buffer stands in
+}
+
+// Above the base entry a texture that is drawn into is not read: binding it says so and leaves
+// the stage as it was, whether it is the depth buffer (slot 0 brings its own) or another colour
+// slot. In the base entry it binds.
+TEST_F(DeviceLayerTest, ATargetOfThePushedEntryIsNotBoundToAStage) {
+    GRTexture* first = GR_Texture_CreateTarget(16, 16);
+    GRTexture* second = GR_Texture_CreateTarget(16, 16);
+    ASSERT_TRUE(first && second);
+    console.console.text.clear();
+    ASSERT_TRUE(GR_Surface_SetTarget(0, first));
+    GR_Texture_Set(0, first);
+    EXPECT_EQ(GR_Texture_DeviceBound(0), first);
+    EXPECT_EQ(console.Text(), "");
+    GR_Texture_Set(0, pageA);
+    ASSERT_TRUE(GR_Surface_PushTarget());
+    ASSERT_TRUE(GR_Surface_SetTarget(0, second));
+    ASSERT_TRUE(GR_Surface_SetTarget(1, first));
+    struct Case {
+        GRTexture* texture;
+        const char* message;
+    };
+    const Case cases[] = {
+        {second, "Trying to set texture that is also bound as depth buffer - bailing...\n"},
+        {first, "Trying to set texture that is also bound as surface - bailing...\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        console.console.text.clear();
+        log->calls.clear();
+        GR_Texture_Set(0, c.texture);
+        EXPECT_EQ(console.Text(), c.message);
+        EXPECT_EQ(GR_Texture_DeviceBound(0), pageA);
+        EXPECT_EQ(Count("PSSetShaderResources"), 0u);
+    }
+    // Back at the base entry the entry's own targets are gone from it: both bind again.
+    ASSERT_TRUE(GR_Surface_PopTarget());
+    ASSERT_TRUE(GR_Surface_SetTarget(0, nullptr));
+    console.console.text.clear();
+    GR_Texture_Set(0, second);
+    EXPECT_EQ(GR_Texture_DeviceBound(0), second);
+    EXPECT_EQ(console.Text(), "");
+    GR_Texture_Free(first);
+    GR_Texture_Free(second);
+}
+
+// A colour target of any entry up to the current one is refused with a runtime error and stays
+// whole; once its target is reset it goes, from the depth slot and the stages too.
+TEST_F(DeviceLayerTest, AColourTargetIsNotFreedUntilItsTargetIsReset) {
+    static std::vector<std::string> errors;
+    errors.clear();
+    NeedObserver<GR_WindowModeHost, &WindowModeHost::runtimeError> runtimeError;
+    runtimeError.Replace([](const char* text) { errors.emplace_back(text); });
+    const std::string refusal = "Cannot free this surface - call surface_reset_target before calling surface_free\n";
+    GRTexture* base = GR_Texture_CreateTarget(16, 16);
+    GRTexture* pushed = GR_Texture_CreateTarget(16, 16);
+    ASSERT_TRUE(base && pushed);
+    ASSERT_TRUE(GR_Surface_SetTarget(2, base));
+    ASSERT_TRUE(GR_Surface_PushTarget());
+    ASSERT_TRUE(GR_Surface_SetTarget(0, pushed));
+    for (GRTexture* t : {base, pushed}) {
+        GR_Texture_Free(t);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], refusal);
+        errors.clear();
+    }
+    EXPECT_EQ(GR_Surface_GetTarget(0), pushed);
+    EXPECT_EQ(GR_Surface_GetTarget(2), base);
+    // Still whole: it binds and draws as a target.
+    log->calls.clear();
+    GR_Surface_ApplyTargets();
+    EXPECT_EQ(Count("OMSetRenderTargets(4"), 1u);
+    ASSERT_TRUE(GR_Surface_PopTarget());
+    ASSERT_TRUE(GR_Surface_SetTarget(2, nullptr));
+    GR_Texture_Set(1, pushed);
+    GR_Texture_Free(pushed);
+    GR_Texture_Free(base);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(GR_Texture_DeviceBound(1), nullptr);
 }
 
 // A device whose swap chain cannot be made (a window larger than it draws) does not start: the

@@ -36,7 +36,7 @@ TEST_F(SizeClasses, RoutesSizeClassesAndHeaderedSizes) {
         bool cell;
     };
     const Case cases[] = {{1, true},      {8, true},      {9, true},      {16, true},     {100, true},
-                          {512, true},    {513, true},    {1024, true},   {1025, true},   {8192, true},
+                          {512, true},    {513, false},   {1024, false},  {1025, false},  {8192, false},
                           {8193, false},  {16383, false}, {16384, true},  {16385, false}, {100000, false}};
     for (const Case& c : cases) MemoryManager_Free(MemoryManager_Alloc(c.size, __FILE__, __LINE__, false));
     for (const Case& c : cases) {
@@ -49,6 +49,22 @@ TEST_F(SizeClasses, RoutesSizeClassesAndHeaderedSizes) {
         EXPECT_EQ(MemoryManager_BytesInUse() - before, c.cell ? 0 : int64_t(c.size));
         for (size_t i = 0; i < c.size; ++i) ASSERT_EQ(p[i], 0) << i;
         std::memset(p, 0xAB, c.size);
+        MemoryManager_Free(p);
+        EXPECT_EQ(MemoryManager_BytesInUse(), before);
+    }
+}
+
+// Past 512 bytes (16 KB aside) every block is a headered one from the first request on: tracked,
+// its size counted while it lives and nothing more, so that the count is back where it began.
+TEST_F(SizeClasses, BlocksPastTheSmallClassesAreTrackedAndCountedOnlyWhileTheyLive) {
+    for (size_t size : {513, 700, 1024, 4096, 8192, 16383}) {
+        SCOPED_TRACE(size);
+        const int64_t before = MemoryManager_BytesInUse();
+        void* p = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(MemoryManager_IsTracked(p));
+        EXPECT_EQ(MemoryManager_FindChunk(p), nullptr);
+        EXPECT_EQ(MemoryManager_BytesInUse() - before, int64_t(size));
         MemoryManager_Free(p);
         EXPECT_EQ(MemoryManager_BytesInUse(), before);
     }
@@ -201,7 +217,7 @@ TEST_F(SizeClasses, AlignedRequestsFromSizeClasses) {
 // Cells of every class across many chunks, with headered blocks made between them: each cell
 // is found in a chunk that holds the whole cell, with its class's size, and no headered block is.
 TEST_F(SizeClasses, EveryCellIsFoundInItsChunkAcrossManyChunks) {
-    const size_t sizes[] = {8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384};
+    const size_t sizes[] = {8, 16, 32, 64, 128, 256, 512, 16384};
     // Over two chunks of every class: 5 MB, and 40,000 cells of the smallest.
     constexpr size_t kBytesPerClass = size_t(5) << 20;
     constexpr size_t kMostCells = 40000;

@@ -281,7 +281,7 @@ TEST(MemoryPathsCells, FreedCellsArePoisoned) {
     MemoryManager_Init();
     const bool was = MemoryManager_SizeClassesOn();
     MemoryManager_UseSizeClasses(true);
-    for (size_t size : {16, 32, 64, 128, 256, 512, 1024, 8192, 16384}) {
+    for (size_t size : {16, 32, 64, 128, 256, 512, 16384}) {
         auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
         ASSERT_NE(p, nullptr);
         MemoryManager_Free(p);

@@ -29,6 +29,7 @@ void StandIn_FillWindowModeHost() {
     if (!s.windowFocused) s.windowFocused = [] { return false; };
     if (!s.displayResetPending) s.displayResetPending = [] { return false; };
     if (!s.messageBox) s.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
+    if (!s.runtimeError) s.runtimeError = [](const char* text) { g_ErrorConsole->Output("%s", text); };
 }
 
 void StandIn_WindowModeHost() {

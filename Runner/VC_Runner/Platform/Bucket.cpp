@@ -122,21 +122,19 @@ constinit CBucket<64, 524288, 1> s_bucket64;
 constinit CBucket<128, 524288, 1> s_bucket128;
 constinit CBucket<256, 1048576, 1> s_bucket256;
 constinit CBucket<512, 2097152, 1> s_bucket512;
-constinit CBucket<1024, 2097152, 1> s_bucket1k;
-constinit CBucket<2048, 2097152, 1> s_bucket2k;
-constinit CBucket<4096, 2097152, 1> s_bucket4k;
-constinit CBucket<8192, 2097152, 1> s_bucket8k;
 constinit CBucket<16384, 262144, 1> s_bucket16k;
 constinit CBucket<16, 1048576, 0> s_memberCells;
 constinit CBucket<32768, 1048576, 0> s_execStacks;
 bool s_memberCellsReady = false;
 std::once_flag s_execStacksOnce;
 
-CBucketBase* const s_sizeClasses[] = {&s_bucket8,   &s_bucket16, &s_bucket32, &s_bucket64, &s_bucket128, &s_bucket256,
-                                      &s_bucket512, &s_bucket1k, &s_bucket2k, &s_bucket4k, &s_bucket8k,  &s_bucket16k};
+CBucketBase* const s_sizeClasses[] = {&s_bucket8,   &s_bucket16,  &s_bucket32,  &s_bucket64,
+                                      &s_bucket128, &s_bucket256, &s_bucket512, &s_bucket16k};
 // The classes' cell sizes, so that the fast paths read no bucket: the buckets are shared by every
-// thread, the table only read. Each is twice the one before, its class the log of its size less 3.
-constexpr size_t kClassCellSizes[] = {8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384};
+// thread, the table only read. Each up to 512 is twice the one before, its class the log of its
+// size less 3; past them only blocks of exactly 16 KB have a class. A block between the two is a
+// headered one, tracked and counted as such: its callers may ask.
+constexpr size_t kClassCellSizes[] = {8, 16, 32, 64, 128, 256, 512, 16384};
 constexpr int kClassCount = int(std::size(kClassCellSizes));
 }  // namespace
 
@@ -147,18 +145,16 @@ void Bucket_SetupSizeClasses() {
 }
 
 namespace {
-// 1-8 → 0, 9-16 → 1, ... 4,097-8,192 → 10, 16,384 → 11, else -1; without branching on the size.
+// 1-8 → 0, 9-16 → 1, ... 257-512 → 6, 16,384 → 7, else -1; without branching on the size.
 inline int SizeClassOf(size_t size) {
-    if (size > 8192) return size == 16384 ? 11 : -1;
+    if (size > 512) return size == 16384 ? kClassCount - 1 : -1;
     int width = std::bit_width(size - 1);
     return (width < 3 ? 3 : width) - 3;
 }
 
 constexpr int kCacheSlots = 64;
-// The classes of a kilobyte and more park fewer cells per thread, the two largest only a few.
-constexpr int CacheCapacity(int sizeClass) {
-    return kClassCellSizes[sizeClass] >= 8192 ? 4 : kClassCellSizes[sizeClass] >= 1024 ? 16 : kCacheSlots;
-}
+// The largest class parks only a few of its 16 KB cells per thread.
+constexpr int CacheCapacity(int sizeClass) { return kClassCellSizes[sizeClass] == 16384 ? 4 : kCacheSlots; }
 
 struct CellCache {
     void* cells[kCacheSlots];
@@ -254,7 +250,7 @@ void Bucket_ReleaseCell(int sizeClass, void* p) {
 
 int Bucket_SizeClassOfChunk(const void* chunkStart) {
     const size_t blockSize = Bucket_OwnerOfChunk(chunkStart)->CellSize();
-    return __builtin_ctzll(blockSize) - 3;
+    return blockSize == 16384 ? kClassCount - 1 : __builtin_ctzll(blockSize) - 3;
 }
 
 size_t Bucket_ClassCellSize(int sizeClass) { return kClassCellSizes[sizeClass]; }

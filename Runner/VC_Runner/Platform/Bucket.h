@@ -1,5 +1,5 @@
 // Fixed-size block allocators: large chunks carved into equal cells, free cells on a list.
-// Twelve registered buckets are the memory manager's size classes; standalone ones serve the
+// Eight registered buckets are the memory manager's size classes; standalone ones serve the
 // member-cell pool and the interpreter's execution stacks.
 #pragma once
 

@@ -345,7 +345,7 @@ void MemoryManager_Init() {
 }
 
 namespace {
-inline bool SmallSize(size_t size) { return size - 1 < 8192 || size == 16384; }  // 0 is not small
+inline bool SmallSize(size_t size) { return size - 1 < 512 || size == 16384; }  // 0 is not small
 
 // Everything but a cell from a ready size class: kept out of line so that the common path is a
 // test and a jump, without a frame.

@@ -14,6 +14,7 @@
 #include "Win32_Mapping.h"
 #include "Win32_Window.h"
 #include "Clock.h"
+#include "Code_Error.h"
 #include "Console.h"
 
 // What the graphics device's window mode asks of the window: the full-screen request, the client
@@ -49,6 +50,7 @@ void Runner_InstallWindowModeHost() {
         const size_t length = std::strlen(text);
         g_ErrorConsole->Output("%s%s", text, length && text[length - 1] == '\n' ? "" : "\n");
     };
+    host.runtimeError = Error_ReportText;
     host.windowFocused = Window_HasFocus;
     host.displayResetPending = Window_DisplayResetPending;
     host.resetRenderStates = [] {

@@ -63,7 +63,9 @@ void Graphics_ApplyPendingWindowSize();
     /* Whether a display reset waits for the next frame: this frame shows nothing then. */        \
     NEED(bool, displayResetPending, ())                                                            \
     /* Where a device failure is shown to the player. */                                          \
-    NEED(void, messageBox, (const char* text))
+    NEED(void, messageBox, (const char* text))                                                     \
+    /* A runtime error of the script that asked for what the layer refuses. */                    \
+    NEED(void, runtimeError, (const char* text))
 struct WindowModeHost {
     WINDOW_MODE_HOST(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "VertexBuilderM.h"
+
+#include "Console.h"
 
 #include "Graphics_DisplayM.h"
 #include "RenderStateManager.h"
@@ -192,11 +195,30 @@ GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height, int32_t format
     return texture;
 }
 
+namespace {
+
+// Whether the texture is a colour target of an entry from the base one to the current one.
+bool IsColourTargetUpToCurrent(const GRTexture* texture) {
+    for (int entry = 0; entry <= s_targetIndex; ++entry)
+        for (const GRTexture* slot : s_targets[entry].colour)
+            if (slot == texture) return true;
+    return false;
+}
+
+}  // namespace
+
 void GR_Texture_Free(GRTexture* texture) {
     if (!texture) return;
     // A sprite, font or page freed between draws may still be the open batch's texture.
     VertexBuilder::ForgetTexture(texture);
     g_RenderStateManager.ForgetTexture(texture);
+    // A surface drawn into stays until its target is reset: freed, the target would draw into
+    // nothing. The screen target goes with the device whatever is bound.
+    if (texture != GR_D3D_ScreenTarget() && IsColourTargetUpToCurrent(texture)) {
+        GR_WindowModeHost().runtimeError(
+            "Cannot free this surface - call surface_reset_target before calling surface_free\n");
+        return;
+    }
     for (int stage = 0; stage < kDeviceStages; ++stage)
         if (s_deviceStage[stage] == texture) {
             s_deviceStage[stage] = nullptr;
@@ -205,9 +227,12 @@ void GR_Texture_Free(GRTexture* texture) {
                 GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &none);
             }
         }
-    for (TargetEntry& entry : s_targets)
+    // Every entry, the ones above the current one too: none may keep a freed texture.
+    for (TargetEntry& entry : s_targets) {
         for (GRTexture*& slot : entry.colour)
             if (slot == texture) slot = nullptr;
+        if (entry.depth == texture) entry.depth = nullptr;
+    }
     GR_Release(texture->target);
     GR_Release(texture->view);
     GR_Release(texture->texture);
@@ -216,8 +241,22 @@ void GR_Texture_Free(GRTexture* texture) {
 
 void GR_Texture_Set(int stage, GRTexture* texture) {
     g_RenderStateManager.SetTexture(stage, texture);
-    if (stage < 0 || stage >= kDeviceStages || !GR_D3D_Context) return;
+    if (stage < 0 || stage >= kDeviceStages) return;
     if (s_deviceStage[stage] == texture) return;
+    // A texture cannot be read where it is drawn into: above the base entry a target is not bound
+    // and the stage keeps what it held.
+    if (texture && s_targetIndex > 0) {
+        const TargetEntry& entry = s_targets[s_targetIndex];
+        if (entry.depth == texture) {
+            g_DebugConsole->Output("Trying to set texture that is also bound as depth buffer - bailing...\n");
+            return;
+        }
+        if (std::find(std::begin(entry.colour), std::end(entry.colour), texture) != std::end(entry.colour)) {
+            g_DebugConsole->Output("Trying to set texture that is also bound as surface - bailing...\n");
+            return;
+        }
+    }
+    if (!GR_D3D_Context) return;
     // A sampler change at an empty stage waits for its texture; binding one builds the sampler.
     if (!s_deviceStage[stage] && texture) GR_D3D_MarkDirty(DSO_DIRTY_SAMPLER0 << stage);
     s_deviceStage[stage] = texture;
