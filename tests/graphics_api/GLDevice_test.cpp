@@ -1,3 +1,5 @@
+// The GL device as its callers see it: creation, clears, uploads and copies, targets, the swap
+// chain, what it knows of a texture's pixels, and the shader text it reads.
 #include "GLDeviceFixture.h"
 
 namespace {

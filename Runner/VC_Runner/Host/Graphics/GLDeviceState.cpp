@@ -3,6 +3,35 @@
 
 namespace gl_device {
 
+namespace {
+
+GLenum GL_Address(HostAddress a) {
+    switch (a) {
+        case HostAddress::Wrap: return GL_REPEAT;
+        case HostAddress::Mirror: return GL_MIRRORED_REPEAT;
+        case HostAddress::Border: return GL_CLAMP_TO_BORDER;
+        default: return GL_CLAMP_TO_EDGE;
+    }
+}
+
+// Clears a framebuffer's first colour buffer to `colour` as a view of `format` takes it, whatever
+// the scissor and write masks.
+void GL_ClearAttachment(GLDeviceState& s, GLuint fbo, HostFormat format, const float colour[4]) {
+    const HostGLFunctions& gl = *s.gl;
+    GLClearScope unscissored(s);
+    gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (GL_FormatOf(format).integer) {
+        const GLuint values[4] = {static_cast<GLuint>(colour[0]), static_cast<GLuint>(colour[1]),
+                                  static_cast<GLuint>(colour[2]), static_cast<GLuint>(colour[3])};
+        gl.glClearNamedFramebufferuiv(fbo, GL_COLOR, 0, values);
+    } else {
+        GL_ClearColour(s, fbo, colour);
+    }
+    GL_RestoreWriteMask(s);
+}
+
+}  // namespace
+
 GLFormat GL_FormatOf(HostFormat f) {
     switch (f) {
         case HostFormat::R8G8B8A8_UNorm: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false};
@@ -73,15 +102,6 @@ GLenum GL_StencilOp(HostStencilOp op) {
                                      GL_DECR_WRAP};
     const auto i = static_cast<uint32_t>(op);
     return i < 9 ? map[i] : GL_KEEP;
-}
-
-GLenum GL_Address(HostAddress a) {
-    switch (a) {
-        case HostAddress::Wrap: return GL_REPEAT;
-        case HostAddress::Mirror: return GL_MIRRORED_REPEAT;
-        case HostAddress::Border: return GL_CLAMP_TO_BORDER;
-        default: return GL_CLAMP_TO_EDGE;
-    }
 }
 
 GLuint GL_NewSampler(const HostGLFunctions& gl, const HostSamplerDesc& d, GLenum minFilter, GLenum magFilter,
@@ -265,20 +285,6 @@ void GL_ClearColour(GLDeviceState& s, GLuint fbo, const float colour[4]) {
     s.gl->glClearColor(colour[0], colour[1], colour[2], colour[3]);
     s.gl->glClear(GL_COLOR_BUFFER_BIT);
     if (!s.window.bound) s.gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.drawFbo);
-}
-
-void GL_ClearAttachment(GLDeviceState& s, GLuint fbo, HostFormat format, const float colour[4]) {
-    const HostGLFunctions& gl = *s.gl;
-    GLClearScope unscissored(s);
-    gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (GL_FormatOf(format).integer) {
-        const GLuint values[4] = {static_cast<GLuint>(colour[0]), static_cast<GLuint>(colour[1]),
-                                  static_cast<GLuint>(colour[2]), static_cast<GLuint>(colour[3])};
-        gl.glClearNamedFramebufferuiv(fbo, GL_COLOR, 0, values);
-    } else {
-        GL_ClearColour(s, fbo, colour);
-    }
-    GL_RestoreWriteMask(s);
 }
 
 GLuint GL_ClearFramebufferFor(GLDeviceState& s, GLuint texture) {

@@ -66,8 +66,6 @@ GLenum GL_Compare(HostCompare c);
 
 GLenum GL_StencilOp(HostStencilOp op);
 
-GLenum GL_Address(HostAddress a);
-
 // A sampler object of the description's addressing and levels of detail with these filters.
 GLuint GL_NewSampler(const HostGLFunctions& gl, const HostSamplerDesc& d, GLenum minFilter, GLenum magFilter,
                      float anisotropy);
@@ -447,10 +445,6 @@ bool GL_WindowFits(const GLDeviceState& s);
 // A colour clear of a framebuffer; the window's through its binding (clears of framebuffer 0 by
 // name or by draw buffer leave the window as it was on Mesa's offscreen surfaces).
 void GL_ClearColour(GLDeviceState& s, GLuint fbo, const float colour[4]);
-
-// Clears a framebuffer's first colour buffer to `colour` as a view of `format` takes it, whatever
-// the scissor and write masks.
-void GL_ClearAttachment(GLDeviceState& s, GLuint fbo, HostFormat format, const float colour[4]);
 
 // The clear framebuffer with the texture as its one attachment.
 GLuint GL_ClearFramebufferFor(GLDeviceState& s, GLuint texture);

@@ -1,6 +1,221 @@
+// The draw rules' checks: a draw drawn aside (its coverage, its texel reads, its reads through a
+// point sampler) once its geometry is seen again, and what the state alone tells of its pixels.
 #include "GLDrawRules.h"
 
 namespace gl_device {
+
+namespace {
+
+// A pixel stage the device makes (for a check, or to draw in a draw's place), by its key: its text
+// made (makeCode()) and built at its first use, kept after; a draw asks for it every frame.
+template <class MakeCode>
+GLuint GL_CheckProgram(GLDeviceState& s, uint32_t key, MakeCode makeCode) {
+    for (const auto& [k, program] : s.texelPrograms)
+        if (k == key) return program;
+    const std::string code = makeCode();
+    const GLuint program = GL_BuildProgram(s, GL_FRAGMENT_SHADER, code.c_str(), code.size(), nullptr);
+    s.texelPrograms.emplace_back(key, program);
+    return program;
+}
+
+// A texture of w x h whose texel at (x, y) is texel(x, y) (eight-bit RGBA in a word), for a check.
+template <class Texel>
+GLuint GL_BoardTexture(const HostGLFunctions& gl, GLsizei w, GLsizei h, Texel texel) {
+    std::vector<uint32_t> board(size_t(w) * size_t(h));
+    for (GLsizei y = 0; y < h; ++y)
+        for (GLsizei x = 0; x < w; ++x) board[size_t(y) * size_t(w) + size_t(x)] = texel(x, y);
+    GLuint texture = 0;
+    gl.glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    gl.glTextureStorage2D(texture, 1, GL_RGBA8, w, h);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.glTextureSubImage2D(texture, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, board.data());
+    return texture;
+}
+
+void GL_Append(std::vector<uint8_t>& to, const void* bytes, size_t size) {
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    to.insert(to.end(), b, b + size);
+}
+
+// A check's drawing of a scratch texture of w x h, read back.
+std::vector<uint32_t> GL_ReadScratch(const HostGLFunctions& gl, GLuint texture, GLsizei w, GLsizei h) {
+    std::vector<uint32_t> drawn(size_t(w) * size_t(h));
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glGetTextureSubImage(texture, 0, 0, 0, 0, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            static_cast<GLsizei>(drawn.size() * 4), drawn.data());
+    return drawn;
+}
+
+// After a check drew aside: the draw's own target, pixel stage, blend and write mask again.
+void GL_RestoreAfterCheck(GLDeviceState& s) {
+    const HostGLFunctions& gl = *s.gl;
+    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, s.drawAttached[0], 0);
+    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
+    if (s.fixed.blend.target[0].blendEnable) gl.glEnablei(GL_BLEND, 0);
+    GL_RestoreWriteMask(s);
+}
+
+// The declarations of a pixel stage that reads the unit's texture (picture) at the coordinates of
+// the input (uv) into its one output (o_colour).
+std::string GL_TexelStageHead(uint32_t unit, uint32_t uvLocation) {
+    return "#version 450 core\nlayout(location = " + std::to_string(uvLocation) + ") in vec2 uv;\nlayout(binding = " +
+           std::to_string(unit) + ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n";
+}
+
+// The program that draws the texels the unit's texture gives at the input's coordinates. The
+// branch no pixel takes keeps it a general shader, as the shaders it stands for are.
+GLuint GL_TexelProgram(GLDeviceState& s, uint32_t unit, uint32_t location) {
+    return GL_CheckProgram(s, unit << 16 | location, [&] {
+        return GL_TexelStageHead(unit, location) +
+               "void main() {\n    o_colour = texture(picture, uv);\n"
+               "    if (gl_FragCoord.x < 0.0) o_colour = vec4(0.5);\n}\n";
+    });
+}
+
+// Whether the draw as the state stands reads the same texels of the unit through its linear
+// sampler as through the point one: drawn both ways with the real vertices and vertex stage over
+// a texture of the unit's size where each texel differs from its neighbours across and down (a
+// linear read of any two blends them), into textures of the target's size.
+bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj& sampler, const GLTexName& texture,
+                        const GLTexName& target, uint32_t count, uint32_t start) {
+    const HostGLFunctions& gl = *s.gl;
+    const GLuint program = GL_TexelProgram(s, p.unit, p.location);
+    if (!program) return false;
+    const GLsizei w = static_cast<GLsizei>(texture.kind.width), h = static_cast<GLsizei>(texture.kind.height);
+    const GLsizei tw = static_cast<GLsizei>(target.kind.width), th = static_cast<GLsizei>(target.kind.height);
+    // The check's textures are as large as the draw's; past a spare's worth the check is not made.
+    if ((size_t(w) * size_t(h) + 2 * size_t(tw) * size_t(th)) * 4 > kMaxSpareBytes) return false;
+    while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
+    GLuint textures[3] = {GL_BoardTexture(gl, w, h, [](GLsizei x, GLsizei y) {
+        return (x & 1 ? 0xFFu : 0) | (y & 1 ? 0xFF00u : 0) | 0xFF000000u;
+    })};
+    gl.glCreateTextures(GL_TEXTURE_2D, 2, textures + 1);
+    gl.glTextureStorage2D(textures[1], 1, GL_RGBA8, tw, th);
+    gl.glTextureStorage2D(textures[2], 1, GL_RGBA8, tw, th);
+    std::vector<uint32_t> drawn[2];
+    {
+        GLClearScope unscissored(s);
+        gl.glDisablei(GL_BLEND, 0);
+        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
+        gl.glBindTextureUnit(p.unit, textures[0]);
+        static constexpr float kNone[4] = {0, 0, 0, 0};
+        for (int pass = 0; pass < 2; ++pass) {
+            gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, textures[1 + pass], 0);
+            gl.glClearNamedFramebufferfv(s.drawFbo, GL_COLOR, 0, kNone);
+            // The texture has one level: the filter the draw reads through is the one without mipmaps.
+            gl.glBindSampler(p.unit, pass == 0 ? (sampler.baseOnly ? sampler.baseOnly : sampler.name) : sampler.pointName);
+            gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
+            drawn[pass] = GL_ReadScratch(gl, textures[1 + pass], tw, th);
+        }
+    }
+    GL_RestoreAfterCheck(s);
+    gl.glBindTextureUnit(p.unit, s.units[p.unit]);
+    GL_BindUnitSampler(s, p.unit);
+    // Storage that could not be had reads as nothing: then nothing is known.
+    const bool made = gl.glGetError() == GL_NO_ERROR;
+    gl.glDeleteTextures(3, textures);
+    return made && drawn[0] == drawn[1];
+}
+
+// The check of the draw's geometry as the state stands for a unit's texture of the size, read at an
+// input (for what the draw covers: no unit), once it is seen a second time; null at its first
+// sighting and for a draw whose inputs are not followed. `drawn`: the draw's inputs where the
+// caller has them already.
+GLDeviceState::PointCheck* GL_GeometrySeen(GLDeviceState& s, uint32_t unit, uint32_t location, uint32_t width,
+                                           uint32_t height, const GLTexName& target, uint32_t count, uint32_t start,
+                                           const GLDrawInputs* drawn) {
+    std::unique_ptr<GLDrawInputs> inputs = drawn ? nullptr : GL_DrawInputsOf(s, count, start);
+    if (!drawn && !inputs) return nullptr;
+    auto key = std::make_unique<GLPointKey>();
+    key->geometry = drawn ? *drawn : std::move(*inputs);
+    key->geometry.pixelShader = 0;
+    // A texture the vertex stage reads may move the geometry: its pixels, by their count of
+    // writes, stay in the key.
+    const uint32_t vertexUnits = s.vertexShader->reads.units;
+    for (uint32_t u = 0; u < kTrackedUnits; ++u) {
+        if (vertexUnits >> u & 1) continue;
+        key->geometry.textures[u] = 0;
+        if (u != unit) key->geometry.samplerBound[u] = false, key->geometry.samplers[u] = {};
+    }
+    key->unit = unit;
+    key->location = location;
+    key->width = width;
+    key->height = height;
+    key->targetWidth = target.kind.width;
+    key->targetHeight = target.kind.height;
+    auto seen = std::find_if(s.pointChecks.begin(), s.pointChecks.end(),
+                             [&](const GLDeviceState::PointCheck& c) { return *c.key == *key; });
+    // The latest seen last: a draw seen every frame outlasts one whose vertices change each frame.
+    if (seen != s.pointChecks.end()) {
+        std::rotate(seen, seen + 1, s.pointChecks.end());
+        return &s.pointChecks.back();
+    }
+    if (s.pointChecks.size() >= kMaxPointChecks) s.pointChecks.erase(s.pointChecks.begin());
+    s.pointChecks.push_back({std::move(key)});
+    return nullptr;
+}
+
+// The draw as the state stands, drawn with its real vertices, vertex stage and rasterising state
+// (culling and scissor among it) through the pixel stage `program`, unblended, into a texture of
+// the target's size cleared to nothing, and read back; empty when it could not be drawn.
+std::vector<uint32_t> GL_DrawAside(GLDeviceState& s, GLuint program, const GLTexName& target, uint32_t count,
+                                   uint32_t start) {
+    const HostGLFunctions& gl = *s.gl;
+    const GLsizei w = static_cast<GLsizei>(target.kind.width), h = static_cast<GLsizei>(target.kind.height);
+    if (!program || size_t(w) * size_t(h) * 4 > kMaxSpareBytes) return {};
+    while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
+    GLuint scratch = 0;
+    gl.glCreateTextures(GL_TEXTURE_2D, 1, &scratch);
+    gl.glTextureStorage2D(scratch, 1, GL_RGBA8, w, h);
+    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, scratch, 0);
+    {
+        static constexpr float kNone[4] = {0, 0, 0, 0};
+        GLClearScope unscissored(s);
+        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glClearNamedFramebufferfv(s.drawFbo, GL_COLOR, 0, kNone);
+    }
+    gl.glDisablei(GL_BLEND, 0);
+    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
+    gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
+    std::vector<uint32_t> drawn = GL_ReadScratch(gl, scratch, w, h);
+    GL_RestoreAfterCheck(s);
+    // Storage that could not be had reads as nothing: then nothing is known.
+    if (gl.glGetError() != GL_NO_ERROR) drawn.clear();
+    gl.glDeleteTextures(1, &scratch);
+    return drawn;
+}
+
+// Whether the draw as the state stands covers every pixel of its one target, as checked once its
+// geometry is seen again (GL_DrawCovers); false at its first sighting.
+bool GL_Covers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start, const GLDrawInputs* drawn) {
+    GLDeviceState::PointCheck* seen =
+        GL_GeometrySeen(s, kCoverageKey, kCoverageKey, 0, 0, target, count, start, drawn);
+    if (!seen) return false;
+    if (!seen->checked) {
+        seen->checked = true;
+        seen->alike = GL_DrawCovers(s, target, count, start);
+    }
+    return seen->alike;
+}
+
+// Whether the blend writes a source whose alpha is whole as it is: added, the source by one or its
+// alpha, the target by none or one less that alpha.
+bool GL_BlendKeepsOpaqueSource(const HostRenderTargetBlend& b) {
+    auto onSource = [](HostBlend f) { return f == HostBlend::One || f == HostBlend::SrcAlpha; };
+    auto onTarget = [](HostBlend f) { return f == HostBlend::Zero || f == HostBlend::InvSrcAlpha; };
+    return b.blendOp == HostBlendOp::Add && b.blendOpAlpha == HostBlendOp::Add && onSource(b.srcBlend) &&
+           onSource(b.srcBlendAlpha) && onTarget(b.destBlend) && onTarget(b.destBlendAlpha);
+}
+
+GLTexelRead GL_TexelReadOf(GLDeviceState& s) {
+    if (!s.pixel || !s.pixel->tintedTexel || s.pixel->tintedTexel->unit >= kTrackedUnits) return {};
+    const HostTintedTexel& t = *s.pixel->tintedTexel;
+    return {&t, s.unitTextures[t.unit], s.unitSamplers[t.unit]};
+}
+
+}  // namespace
 
 GLTexName* GL_OnlyTarget(const GLDeviceState& s) {
     if (s.window.bound || s.drawAttached[8]) return nullptr;
@@ -8,11 +223,6 @@ GLTexName* GL_OnlyTarget(const GLDeviceState& s) {
         if (s.drawTargets[i]) return nullptr;
     GLTexName* t = s.drawTargets[0];
     return t && !t->swapChain ? t : nullptr;
-}
-
-void GL_Append(std::vector<uint8_t>& to, const void* bytes, size_t size) {
-    const auto* b = static_cast<const uint8_t*>(bytes);
-    to.insert(to.end(), b, b + size);
 }
 
 std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t count, uint32_t start) {
@@ -69,138 +279,6 @@ std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t c
     return in;
 }
 
-// A pixel stage the device makes (for a check, or to draw in a draw's place), by its key: its text
-// made (makeCode()) and built at its first use, kept after; a draw asks for it every frame.
-template <class MakeCode>
-GLuint GL_CheckProgram(GLDeviceState& s, uint32_t key, MakeCode makeCode) {
-    for (const auto& [k, program] : s.texelPrograms)
-        if (k == key) return program;
-    const std::string code = makeCode();
-    const GLuint program = GL_BuildProgram(s, GL_FRAGMENT_SHADER, code.c_str(), code.size(), nullptr);
-    s.texelPrograms.emplace_back(key, program);
-    return program;
-}
-
-std::vector<uint32_t> GL_ReadScratch(const HostGLFunctions& gl, GLuint texture, GLsizei w, GLsizei h) {
-    std::vector<uint32_t> drawn(size_t(w) * size_t(h));
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.glGetTextureSubImage(texture, 0, 0, 0, 0, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            static_cast<GLsizei>(drawn.size() * 4), drawn.data());
-    return drawn;
-}
-
-void GL_RestoreAfterCheck(GLDeviceState& s) {
-    const HostGLFunctions& gl = *s.gl;
-    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, s.drawAttached[0], 0);
-    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
-    if (s.fixed.blend.target[0].blendEnable) gl.glEnablei(GL_BLEND, 0);
-    GL_RestoreWriteMask(s);
-}
-
-// A texture of w x h whose texel at (x, y) is texel(x, y) (eight-bit RGBA in a word), for a check.
-template <class Texel>
-GLuint GL_BoardTexture(const HostGLFunctions& gl, GLsizei w, GLsizei h, Texel texel) {
-    std::vector<uint32_t> board(size_t(w) * size_t(h));
-    for (GLsizei y = 0; y < h; ++y)
-        for (GLsizei x = 0; x < w; ++x) board[size_t(y) * size_t(w) + size_t(x)] = texel(x, y);
-    GLuint texture = 0;
-    gl.glCreateTextures(GL_TEXTURE_2D, 1, &texture);
-    gl.glTextureStorage2D(texture, 1, GL_RGBA8, w, h);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl.glTextureSubImage2D(texture, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, board.data());
-    return texture;
-}
-
-std::string GL_TexelStageHead(uint32_t unit, uint32_t uvLocation) {
-    return "#version 450 core\nlayout(location = " + std::to_string(uvLocation) + ") in vec2 uv;\nlayout(binding = " +
-           std::to_string(unit) + ") uniform sampler2D picture;\nlayout(location = 0) out vec4 o_colour;\n";
-}
-
-GLuint GL_TexelProgram(GLDeviceState& s, uint32_t unit, uint32_t location) {
-    return GL_CheckProgram(s, unit << 16 | location, [&] {
-        return GL_TexelStageHead(unit, location) +
-               "void main() {\n    o_colour = texture(picture, uv);\n"
-               "    if (gl_FragCoord.x < 0.0) o_colour = vec4(0.5);\n}\n";
-    });
-}
-
-bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj& sampler, const GLTexName& texture,
-                        const GLTexName& target, uint32_t count, uint32_t start) {
-    const HostGLFunctions& gl = *s.gl;
-    const GLuint program = GL_TexelProgram(s, p.unit, p.location);
-    if (!program) return false;
-    const GLsizei w = static_cast<GLsizei>(texture.kind.width), h = static_cast<GLsizei>(texture.kind.height);
-    const GLsizei tw = static_cast<GLsizei>(target.kind.width), th = static_cast<GLsizei>(target.kind.height);
-    // The check's textures are as large as the draw's; past a spare's worth the check is not made.
-    if ((size_t(w) * size_t(h) + 2 * size_t(tw) * size_t(th)) * 4 > kMaxSpareBytes) return false;
-    while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
-    GLuint textures[3] = {GL_BoardTexture(gl, w, h, [](GLsizei x, GLsizei y) {
-        return (x & 1 ? 0xFFu : 0) | (y & 1 ? 0xFF00u : 0) | 0xFF000000u;
-    })};
-    gl.glCreateTextures(GL_TEXTURE_2D, 2, textures + 1);
-    gl.glTextureStorage2D(textures[1], 1, GL_RGBA8, tw, th);
-    gl.glTextureStorage2D(textures[2], 1, GL_RGBA8, tw, th);
-    std::vector<uint32_t> drawn[2];
-    {
-        GLClearScope unscissored(s);
-        gl.glDisablei(GL_BLEND, 0);
-        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
-        gl.glBindTextureUnit(p.unit, textures[0]);
-        static constexpr float kNone[4] = {0, 0, 0, 0};
-        for (int pass = 0; pass < 2; ++pass) {
-            gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, textures[1 + pass], 0);
-            gl.glClearNamedFramebufferfv(s.drawFbo, GL_COLOR, 0, kNone);
-            // The texture has one level: the filter the draw reads through is the one without mipmaps.
-            gl.glBindSampler(p.unit, pass == 0 ? (sampler.baseOnly ? sampler.baseOnly : sampler.name) : sampler.pointName);
-            gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
-            drawn[pass] = GL_ReadScratch(gl, textures[1 + pass], tw, th);
-        }
-    }
-    GL_RestoreAfterCheck(s);
-    gl.glBindTextureUnit(p.unit, s.units[p.unit]);
-    GL_BindUnitSampler(s, p.unit);
-    // Storage that could not be had reads as nothing: then nothing is known.
-    const bool made = gl.glGetError() == GL_NO_ERROR;
-    gl.glDeleteTextures(3, textures);
-    return made && drawn[0] == drawn[1];
-}
-
-GLDeviceState::PointCheck* GL_GeometrySeen(GLDeviceState& s, uint32_t unit, uint32_t location, uint32_t width,
-                                           uint32_t height, const GLTexName& target, uint32_t count, uint32_t start,
-                                           const GLDrawInputs* drawn) {
-    std::unique_ptr<GLDrawInputs> inputs = drawn ? nullptr : GL_DrawInputsOf(s, count, start);
-    if (!drawn && !inputs) return nullptr;
-    auto key = std::make_unique<GLPointKey>();
-    key->geometry = drawn ? *drawn : std::move(*inputs);
-    key->geometry.pixelShader = 0;
-    // A texture the vertex stage reads may move the geometry: its pixels, by their count of
-    // writes, stay in the key.
-    const uint32_t vertexUnits = s.vertexShader->reads.units;
-    for (uint32_t u = 0; u < kTrackedUnits; ++u) {
-        if (vertexUnits >> u & 1) continue;
-        key->geometry.textures[u] = 0;
-        if (u != unit) key->geometry.samplerBound[u] = false, key->geometry.samplers[u] = {};
-    }
-    key->unit = unit;
-    key->location = location;
-    key->width = width;
-    key->height = height;
-    key->targetWidth = target.kind.width;
-    key->targetHeight = target.kind.height;
-    auto seen = std::find_if(s.pointChecks.begin(), s.pointChecks.end(),
-                             [&](const GLDeviceState::PointCheck& c) { return *c.key == *key; });
-    // The latest seen last: a draw seen every frame outlasts one whose vertices change each frame.
-    if (seen != s.pointChecks.end()) {
-        std::rotate(seen, seen + 1, s.pointChecks.end());
-        return &s.pointChecks.back();
-    }
-    if (s.pointChecks.size() >= kMaxPointChecks) s.pointChecks.erase(s.pointChecks.begin());
-    s.pointChecks.push_back({std::move(key)});
-    return nullptr;
-}
-
 GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t count, uint32_t start,
                           const GLDrawInputs* drawn) {
     if (p.unit >= kTrackedUnits) return 0;
@@ -224,57 +302,12 @@ GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t c
     return seen->alike ? sampler->pointName : 0;
 }
 
-std::vector<uint32_t> GL_DrawAside(GLDeviceState& s, GLuint program, const GLTexName& target, uint32_t count,
-                                   uint32_t start) {
-    const HostGLFunctions& gl = *s.gl;
-    const GLsizei w = static_cast<GLsizei>(target.kind.width), h = static_cast<GLsizei>(target.kind.height);
-    if (!program || size_t(w) * size_t(h) * 4 > kMaxSpareBytes) return {};
-    while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
-    GLuint scratch = 0;
-    gl.glCreateTextures(GL_TEXTURE_2D, 1, &scratch);
-    gl.glTextureStorage2D(scratch, 1, GL_RGBA8, w, h);
-    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, scratch, 0);
-    {
-        static constexpr float kNone[4] = {0, 0, 0, 0};
-        GLClearScope unscissored(s);
-        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl.glClearNamedFramebufferfv(s.drawFbo, GL_COLOR, 0, kNone);
-    }
-    gl.glDisablei(GL_BLEND, 0);
-    gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
-    gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
-    std::vector<uint32_t> drawn = GL_ReadScratch(gl, scratch, w, h);
-    GL_RestoreAfterCheck(s);
-    // Storage that could not be had reads as nothing: then nothing is known.
-    if (gl.glGetError() != GL_NO_ERROR) drawn.clear();
-    gl.glDeleteTextures(1, &scratch);
-    return drawn;
-}
-
 bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start) {
     const GLuint program = GL_CheckProgram(s, kCoverageKey, [] {
         return std::string("#version 450 core\nlayout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = vec4(1.0); }\n");
     });
     const std::vector<uint32_t> drawn = GL_DrawAside(s, program, target, count, start);
     return !drawn.empty() && std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
-}
-
-bool GL_Covers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start, const GLDrawInputs* drawn) {
-    GLDeviceState::PointCheck* seen =
-        GL_GeometrySeen(s, kCoverageKey, kCoverageKey, 0, 0, target, count, start, drawn);
-    if (!seen) return false;
-    if (!seen->checked) {
-        seen->checked = true;
-        seen->alike = GL_DrawCovers(s, target, count, start);
-    }
-    return seen->alike;
-}
-
-bool GL_BlendKeepsOpaqueSource(const HostRenderTargetBlend& b) {
-    auto onSource = [](HostBlend f) { return f == HostBlend::One || f == HostBlend::SrcAlpha; };
-    auto onTarget = [](HostBlend f) { return f == HostBlend::Zero || f == HostBlend::InvSrcAlpha; };
-    return b.blendOp == HostBlendOp::Add && b.blendOpAlpha == HostBlendOp::Add && onSource(b.srcBlend) &&
-           onSource(b.srcBlendAlpha) && onTarget(b.destBlend) && onTarget(b.destBlendAlpha);
 }
 
 bool GL_BlendKeepsWholeSource(const GLDeviceState& s) {
@@ -324,12 +357,6 @@ bool GL_DrawWritesWhole(GLDeviceState& s, const GLTexName& target, uint32_t coun
         target.kind.width == 0)
         return false;
     return GL_Covers(s, target, count, start, drawn);
-}
-
-GLTexelRead GL_TexelReadOf(GLDeviceState& s) {
-    if (!s.pixel || !s.pixel->tintedTexel || s.pixel->tintedTexel->unit >= kTrackedUnits) return {};
-    const HostTintedTexel& t = *s.pixel->tintedTexel;
-    return {&t, s.unitTextures[t.unit], s.unitSamplers[t.unit]};
 }
 
 bool GL_DrawPlacesEveryTexel(GLDeviceState& s, const HostTintedTexel& t, const GLTexName& target, uint32_t count,

@@ -11,8 +11,6 @@ namespace gl_device {
 // whose pixels one draw may make; else null.
 GLTexName* GL_OnlyTarget(const GLDeviceState& s);
 
-void GL_Append(std::vector<uint8_t>& to, const void* bytes, size_t size);
-
 // The inputs of a draw of `count` vertices from `start` as the state stands; null when the device
 // does not follow them all: vertices per instance or too many, a constant buffer written through
 // a map, a binding past those followed.
@@ -21,35 +19,6 @@ std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t c
 // Draws remembered for the check: one seen before is checked, as a draw repeated frame to frame
 // is; one never repeated costs no check.
 constexpr size_t kMaxPointChecks = 16;
-
-// A check's drawing of a scratch texture of w x h, read back.
-std::vector<uint32_t> GL_ReadScratch(const HostGLFunctions& gl, GLuint texture, GLsizei w, GLsizei h);
-
-// After a check drew aside: the draw's own target, pixel stage, blend and write mask again.
-void GL_RestoreAfterCheck(GLDeviceState& s);
-
-// The declarations of a pixel stage that reads the unit's texture (picture) at the coordinates of
-// the input (uv) into its one output (o_colour).
-std::string GL_TexelStageHead(uint32_t unit, uint32_t uvLocation);
-
-// The program that draws the texels the unit's texture gives at the input's coordinates. The
-// branch no pixel takes keeps it a general shader, as the shaders it stands for are.
-GLuint GL_TexelProgram(GLDeviceState& s, uint32_t unit, uint32_t location);
-
-// Whether the draw as the state stands reads the same texels of the unit through its linear
-// sampler as through the point one: drawn both ways with the real vertices and vertex stage over
-// a texture of the unit's size where each texel differs from its neighbours across and down (a
-// linear read of any two blends them), into textures of the target's size.
-bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj& sampler, const GLTexName& texture,
-                        const GLTexName& target, uint32_t count, uint32_t start);
-
-// The check of the draw's geometry as the state stands for a unit's texture of the size, read at an
-// input (for what the draw covers: no unit), once it is seen a second time; null at its first
-// sighting and for a draw whose inputs are not followed. `drawn`: the draw's inputs where the
-// caller has them already.
-GLDeviceState::PointCheck* GL_GeometrySeen(GLDeviceState& s, uint32_t unit, uint32_t location, uint32_t width,
-                                           uint32_t height, const GLTexName& target, uint32_t count, uint32_t start,
-                                           const GLDrawInputs* drawn);
 
 // The point-filtered sampler for a unit the pixel shader reads plainly through a linear one,
 // where this draw's geometry was found to read the same texels either way; else 0. `drawn`: the
@@ -60,24 +29,10 @@ GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t c
 // The unit and input a coverage check is keyed by: it reads none.
 constexpr uint32_t kCoverageKey = ~0u;
 
-// The draw as the state stands, drawn with its real vertices, vertex stage and rasterising state
-// (culling and scissor among it) through the pixel stage `program`, unblended, into a texture of
-// the target's size cleared to nothing, and read back; empty when it could not be drawn.
-std::vector<uint32_t> GL_DrawAside(GLDeviceState& s, GLuint program, const GLTexName& target, uint32_t count,
-                                   uint32_t start);
-
 // Whether the draw as the state stands writes every pixel of the target: drawn with the real
 // vertices, vertex stage and rasterising state (culling and scissor among it) through a pixel
 // stage that writes white, unblended, into a texture of the target's size cleared to nothing.
 bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start);
-
-// Whether the draw as the state stands covers every pixel of its one target, as checked once its
-// geometry is seen again (GL_DrawCovers); false at its first sighting.
-bool GL_Covers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start, const GLDrawInputs* drawn);
-
-// Whether the blend writes a source whose alpha is whole as it is: added, the source by one or its
-// alpha, the target by none or one less that alpha.
-bool GL_BlendKeepsOpaqueSource(const HostRenderTargetBlend& b);
 
 // Whether the draw's blend writes its source as it is, so that unblended it writes the same: the
 // pixel stage gives whole alphas, the source takes a factor of one (or of that alpha) and the
@@ -111,8 +66,6 @@ struct GLTexelRead {
     GLTexName* texture = nullptr;
     const GLSamplerObj* sampler = nullptr;
 };
-
-GLTexelRead GL_TexelReadOf(GLDeviceState& s);
 
 // The unit and input a check of a texel copy is keyed by: the unit, and the inputs of the
 // coordinates and the colour (one past it; none: 0) with a mark of its own.
