@@ -5,6 +5,7 @@
 // at a contrast of at least 4.5 to 1.
 #include "GameWorld.h"
 #include "Names.h"
+#include "Text_Contrast.h"
 #include "richtext/Richtext_Calls.h"
 #include "Facade.h"
 
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <sstream>
 
 namespace text_contrast {
@@ -28,18 +28,6 @@ Layer LayerNow() {
     const double target = bi::surface_get_target().Real();
     if (target == txl::BuiltinGlobal(v::application_surface).Real()) return Layer::Image;
     return target < 0 ? Layer::Gui : Layer::None;
-}
-
-double Luminance(uint32_t bgr) {
-    const auto channel = [](uint32_t c) {
-        const double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(bgr & 0xFF) + 0.7152 * channel(bgr >> 8 & 0xFF) + 0.0722 * channel(bgr >> 16 & 0xFF);
-}
-double Contrast(uint32_t a, uint32_t b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 std::string Text(const Value& v) {
@@ -88,22 +76,12 @@ Picture ReadWindow() {
     return p;
 }
 
-// The pixel of the box that stands out most from what most of it shows.
+// What the box of the picture shows against what most of it shows.
 double ContrastIn(const Picture& image, int x0, int y0, int x1, int y1) {
-    std::map<uint32_t, int> counts;
     std::vector<uint32_t> pixels;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t p = image.at(x, y);
-            ++counts[p];
-            pixels.push_back(p);
-        }
-    if (pixels.empty()) return 0;
-    const uint32_t ground =
-        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-    double best = 1;
-    for (uint32_t p : pixels) best = std::max(best, Contrast(p, ground));
-    return best;
+        for (int x = x0; x < x1; ++x) pixels.push_back(image.at(x, y));
+    return StandOut(pixels);
 }
 
 }  // namespace text_contrast
