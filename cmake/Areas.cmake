@@ -124,7 +124,7 @@ tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES code_
 # The tests' objects are game code the game never links (tests/game/objects): listed before the
 # game, whose target names they share.
 tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
-  TARGETS tolvane_test_objects tolvane_game_tests tolvane_test_objects_names tolvane_game_tolvane_test_objects_names
+  TARGETS tolvane_test_objects tolvane_game_tests tolvane_game_tests_.* tolvane_test_objects_names tolvane_game_tolvane_test_objects_names
   USES game facade)
 # Game code sees the façade only, not the engine beneath it; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
