@@ -169,11 +169,11 @@ public:
         State([this, layout] { plain->IASetInputLayout(layout); });
     }
     void VSSetShader(HostVertexShader* shader) override {
-        vertexShader_ = static_cast<GLVertexShaderObj*>(shader);
+        vertexShader_ = GL_Linked(*state->gl, static_cast<GLVertexShaderObj*>(shader));  // what it reads is known now
         State([this, shader] { plain->VSSetShader(shader); });
     }
     void PSSetShader(HostPixelShader* shader) override {
-        pixel_ = static_cast<PixelShaderObj*>(shader);
+        pixel_ = GL_Linked(*state->gl, static_cast<PixelShaderObj*>(shader));
         State([this, shader] { plain->PSSetShader(shader); });
     }
     void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
