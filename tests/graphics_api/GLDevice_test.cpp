@@ -1,6 +1,7 @@
 // The GL device as its callers see it: creation, clears, uploads and copies, targets, the swap
 // chain, what it knows of a texture's pixels, and the shader text it reads.
 #include "GLDeviceFixture.h"
+#include "MemoryManager.h"
 
 namespace {
 
@@ -655,6 +656,31 @@ TEST(GLDeviceCreation, SoftwareRasteriserDrawsOnTheCallingThreadOnly) {
     };
     EXPECT_EXIT(drawAndCountThreads(), ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+// The game's pixel stages made at load hold little of the heap until they are set: the software
+// rasteriser's linked program is what costs, and it is made at a stage's first use. Set once,
+// a stage draws as one made and set at once does (the draws above).
+TEST_F(GLDeviceTest, PixelStagesMadeButNeverSetHoldLittleOfTheHeap) {
+    std::vector<std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(TOLVANE_SHADER_ASSETS))
+        if (entry.path().extension() == ".fsh") texts.push_back(GameShaderText(entry.path().filename().c_str()));
+    ASSERT_GE(texts.size(), 10u);
+    const int64_t before = MemoryManager_GetStats().totalUsed;
+    std::vector<HostPixelShader*> stages;
+    for (const std::string& text : texts) {
+        HostPixelShader* stage = nullptr;
+        ASSERT_EQ(device->CreatePixelShader(text.c_str(), text.size() + 1, &stage), S_OK);
+        stages.push_back(stage);
+    }
+    const int64_t made = MemoryManager_GetStats().totalUsed;
+    for (HostPixelShader* stage : stages) context->PSSetShader(stage);
+    context->PSSetShader(nullptr);
+    const int64_t set = MemoryManager_GetStats().totalUsed;
+    for (HostPixelShader* stage : stages) stage->Release();
+    std::printf("%zu stages: %lld bytes made, %lld more once set\n", stages.size(),
+                static_cast<long long>(made - before), static_cast<long long>(set - made));
+    EXPECT_LT(made - before, (set - made) / 2);
 }
 
 }  // namespace
