@@ -100,6 +100,12 @@ public:
         auto* t = dynamic_cast<GLTextureObj*>(resource);
         HostBox region{};
         if (!t || !GL_UploadRegion(*t, subresource, box, &region)) return;
+        // Pixels no kept work writes or reads (a texture just made): the upload goes now, from the
+        // caller's memory, rather than through a copy of it as big as the texture.
+        if (!state->kept->Touches(GL_PixelsOf(t))) {
+            plain->UpdateSubresource(t, subresource, box, data, rowPitch, depthPitch);
+            return;
+        }
         // The bytes the upload reads: rows (of blocks, compressed) at the pitch given.
         const bool compressed = HostFormat_IsCompressed(t->desc.format);
         const size_t size = HostFormat_Size(t->desc.format), width = region.right - region.left;
