@@ -1,6 +1,7 @@
 // The GL device as its callers see it: creation, clears, uploads and copies, targets, the swap
 // chain, what it knows of a texture's pixels, and the shader text it reads.
 #include "GLDeviceFixture.h"
+#include "MemoryManager.h"
 
 namespace {
 
@@ -655,6 +656,58 @@ TEST(GLDeviceCreation, SoftwareRasteriserDrawsOnTheCallingThreadOnly) {
     };
     EXPECT_EXIT(drawAndCountThreads(), ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+// A page uploaded into a texture just made, while other work is kept, goes from the caller's
+// memory: the heap does not grow by a kept copy of the pixels (the texture's storage came with
+// it), and the page reads back as uploaded, the kept clear of the target as cleared.
+TEST_F(GLDeviceTest, AnUploadIntoATextureNoKeptWorkTouchesKeepsNoCopy) {
+    constexpr uint32_t kSide = 1024;
+    std::vector<uint32_t> page(kSide * kSide);
+    for (uint32_t i = 0; i < page.size(); ++i) page[i] = 0xFF000000u | (i * 2654435761u >> 8);
+    HostTexture2D* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kSide, kSide, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                       HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                      nullptr, 0, &texture),
+              S_OK);
+    context->ClearRenderTargetView(view, kBlack);  // kept: nothing has read it yet
+    const int64_t before = MemoryManager_GetStats().totalUsed;
+    context->UpdateSubresource(texture, 0, nullptr, page.data(), kSide * 4, 0);
+    const int64_t grown = MemoryManager_GetStats().totalUsed - before;
+    std::printf("a %zu-byte page: the heap grew by %lld bytes\n", page.size() * 4, static_cast<long long>(grown));
+    EXPECT_LT(grown, static_cast<int64_t>(page.size() * 4 / 2));
+    for (uint32_t p : ReadBack()) ASSERT_EQ(p, kOpaqueBlack);
+    const HostBox corner{0, 0, 0, kWidth, kHeight, 1};
+    context->CopySubresourceRegion(target, 0, 0, 0, 0, texture, 0, &corner);
+    const std::vector<uint32_t> read = ReadBack();
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) ASSERT_EQ(read[y * kWidth + x], page[y * kSide + x]) << x << "," << y;
+    texture->Release();
+}
+
+// The game's pixel stages made at load hold little of the heap until they are set: the software
+// rasteriser's linked program is what costs, and it is made at a stage's first use. Set once,
+// a stage draws as one made and set at once does (the draws above).
+TEST_F(GLDeviceTest, PixelStagesMadeButNeverSetHoldLittleOfTheHeap) {
+    std::vector<std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(TOLVANE_SHADER_ASSETS))
+        if (entry.path().extension() == ".fsh") texts.push_back(GameShaderText(entry.path().filename().c_str()));
+    ASSERT_GE(texts.size(), 10u);
+    const int64_t before = MemoryManager_GetStats().totalUsed;
+    std::vector<HostPixelShader*> stages;
+    for (const std::string& text : texts) {
+        HostPixelShader* stage = nullptr;
+        ASSERT_EQ(device->CreatePixelShader(text.c_str(), text.size() + 1, &stage), S_OK);
+        stages.push_back(stage);
+    }
+    const int64_t made = MemoryManager_GetStats().totalUsed;
+    for (HostPixelShader* stage : stages) context->PSSetShader(stage);
+    context->PSSetShader(nullptr);
+    const int64_t set = MemoryManager_GetStats().totalUsed;
+    for (HostPixelShader* stage : stages) stage->Release();
+    std::printf("%zu stages: %lld bytes made, %lld more once set\n", stages.size(),
+                static_cast<long long>(made - before), static_cast<long long>(set - made));
+    EXPECT_LT(made - before, (set - made) / 2);
 }
 
 }  // namespace

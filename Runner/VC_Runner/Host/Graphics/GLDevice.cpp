@@ -361,26 +361,25 @@ public:
         std::vector<HostVertexInput> inputs;
         if (!code || size == 0 || !HostShader_VertexInputs(code, size, inputs) || inputs.size() > kMaxAttributes)
             return E_INVALIDARG;
-        const GLuint program = GL_BuildProgram(*state, GL_VERTEX_SHADER, code, size, &inputs);
-        if (!program) return E_INVALIDARG;
+        const GLuint shader = GL_CompileStage(*state, GL_VERTEX_SHADER, code, size);
+        if (!shader) return E_INVALIDARG;
         auto* s = new GLVertexShaderObj;
         s->state = state;
-        s->program = program;
+        s->shader = shader;
+        for (const HostVertexInput& input : inputs) s->inputs.push_back(input.name);
         s->serial = ++state->serials;
-        s->reads = GL_ReadsOf(*state->gl, program);
         *out = s;
         return S_OK;
     }
     HRESULT CreatePixelShader(const void* code, size_t size, HostPixelShader** out) override {
         *out = nullptr;
         if (!code || size == 0) return E_INVALIDARG;
-        const GLuint program = GL_BuildProgram(*state, GL_FRAGMENT_SHADER, code, size, nullptr);
-        if (!program) return E_INVALIDARG;
+        const GLuint shader = GL_CompileStage(*state, GL_FRAGMENT_SHADER, code, size);
+        if (!shader) return E_INVALIDARG;
         auto* s = new PixelShaderObj;
         s->state = state;
-        s->program = program;
+        s->shader = shader;
         s->serial = ++state->serials;
-        s->reads = GL_ReadsOf(*state->gl, program);
         s->plainSamples = HostShader_PlainSamples(code, size);
         s->wholeAlpha = HostShader_WholeAlpha(code, size);
         if (HostTintedTexel texel{}; HostShader_TintedTexel(code, size, &texel)) s->tintedTexel = texel;

@@ -236,6 +236,11 @@ GLProgramReads GL_ReadsOf(const HostGLFunctions& gl, GLuint program) {
     return r;
 }
 
+GLuint GL_CompileStage(GLDeviceState& s, GLenum stage, const void* code, size_t size) {
+    const GLchar* text = static_cast<const GLchar*>(code);
+    return HostGL_CompileStage(*s.gl, stage, text, static_cast<GLint>(strnlen(text, size)));
+}
+
 GLuint GL_BuildProgram(GLDeviceState& s, GLenum stage, const void* code, size_t size,
                        const std::vector<HostVertexInput>* inputs) {
     const GLchar* text = static_cast<const GLchar*>(code);

@@ -382,25 +382,33 @@ struct GLSamplerObj : GLObject<HostSamplerState> {
 // The unit's sampler as GL gets it: the one without mipmaps while the texture there has one level.
 void GL_BindUnitSampler(const GLDeviceState& s, uint32_t unit);
 
-struct GLVertexShaderObj : GLObject<HostVertexShader> {
-    GLuint program = 0;
-    uint64_t serial = 0;
+// A stage is compiled when it is made (its errors are known then) and linked the first time it
+// is set (GL_Linked): the software rasteriser's linked program holds megabytes of generated
+// code, and most stages a game makes at load are never drawn with.
+struct GLStage {
+    GLuint shader = 0;   // compiled, until linked
+    GLuint program = 0;  // linked (0 before, or when linking failed)
+    std::vector<std::string> inputs;  // a vertex stage's inputs, taking locations 0, 1, ...
     GLProgramReads reads;
+};
+
+struct GLVertexShaderObj : GLObject<HostVertexShader>, GLStage {
+    uint64_t serial = 0;
     ~GLVertexShaderObj() override {
         if (state->vertexShader == this) state->vertexShader = nullptr;
+        state->gl->glDeleteShader(shader);
         state->gl->glDeleteProgram(program);
     }
 };
 
-struct PixelShaderObj : GLObject<HostPixelShader> {
-    GLuint program = 0;
+struct PixelShaderObj : GLObject<HostPixelShader>, GLStage {
     uint64_t serial = 0;
-    GLProgramReads reads;
     std::vector<HostPlainSample> plainSamples;
     bool wholeAlpha = false;  // every pixel drawn gets a whole alpha (HostShader_WholeAlpha)
     std::optional<HostTintedTexel> tintedTexel;  // it draws a texel as read, maybe tinted
     ~PixelShaderObj() override {
         if (state->pixel == this) state->pixel = nullptr;
+        state->gl->glDeleteShader(shader);
         state->gl->glDeleteProgram(program);
     }
 };
@@ -419,6 +427,21 @@ GLProgramReads GL_ReadsOf(const HostGLFunctions& gl, GLuint program);
 // Compiles one stage into a separable program; vertex inputs get their locations first.
 GLuint GL_BuildProgram(GLDeviceState& s, GLenum stage, const void* code, size_t size,
                        const std::vector<HostVertexInput>* inputs);
+// Compiles one stage, to be linked at its first use (GL_Linked); 0 when it does not compile.
+GLuint GL_CompileStage(GLDeviceState& s, GLenum stage, const void* code, size_t size);
+
+// The stage linked, at its first use; null stays null.
+template <class Stage>
+Stage* GL_Linked(const HostGLFunctions& gl, Stage* stage) {
+    if (!stage || !stage->shader) return stage;
+    std::vector<const char*> names;
+    for (const std::string& input : stage->inputs) names.push_back(input.c_str());
+    stage->program = HostGL_LinkStage(gl, stage->shader, names.data(), names.size());
+    stage->shader = 0;
+    stage->inputs.clear();
+    if (stage->program) stage->reads = GL_ReadsOf(gl, stage->program);
+    return stage;
+}
 
 // Clears ignore scissor and write masks on this interface; GL applies both, so they are lifted
 // around the clear and put back.

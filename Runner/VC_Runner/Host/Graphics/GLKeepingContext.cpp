@@ -100,6 +100,12 @@ public:
         auto* t = dynamic_cast<GLTextureObj*>(resource);
         HostBox region{};
         if (!t || !GL_UploadRegion(*t, subresource, box, &region)) return;
+        // Pixels no kept work writes or reads (a texture just made): the upload goes now, from the
+        // caller's memory, rather than through a copy of it as big as the texture.
+        if (!state->kept->Touches(GL_PixelsOf(t))) {
+            plain->UpdateSubresource(t, subresource, box, data, rowPitch, depthPitch);
+            return;
+        }
         // The bytes the upload reads: rows (of blocks, compressed) at the pitch given.
         const bool compressed = HostFormat_IsCompressed(t->desc.format);
         const size_t size = HostFormat_Size(t->desc.format), width = region.right - region.left;
@@ -169,11 +175,11 @@ public:
         State([this, layout] { plain->IASetInputLayout(layout); });
     }
     void VSSetShader(HostVertexShader* shader) override {
-        vertexShader_ = static_cast<GLVertexShaderObj*>(shader);
+        vertexShader_ = GL_Linked(*state->gl, static_cast<GLVertexShaderObj*>(shader));  // what it reads is known now
         State([this, shader] { plain->VSSetShader(shader); });
     }
     void PSSetShader(HostPixelShader* shader) override {
-        pixel_ = static_cast<PixelShaderObj*>(shader);
+        pixel_ = GL_Linked(*state->gl, static_cast<PixelShaderObj*>(shader));
         State([this, shader] { plain->PSSetShader(shader); });
     }
     void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {

@@ -182,12 +182,12 @@ public:
     }
     void IASetInputLayout(HostInputLayout* layout) override { state->layout = static_cast<GLLayoutObj*>(layout); }
     void VSSetShader(HostVertexShader* shader) override {
-        auto* s = static_cast<GLVertexShaderObj*>(shader);
+        auto* s = GL_Linked(*state->gl, static_cast<GLVertexShaderObj*>(shader));
         state->vertexShader = s;
         state->gl->glUseProgramStages(state->pipeline, GL_VERTEX_SHADER_BIT, s ? s->program : 0);
     }
     void PSSetShader(HostPixelShader* shader) override {
-        auto* s = static_cast<PixelShaderObj*>(shader);
+        auto* s = GL_Linked(*state->gl, static_cast<PixelShaderObj*>(shader));
         state->gl->glUseProgramStages(state->pipeline, GL_FRAGMENT_SHADER_BIT, s ? s->program : 0);
         state->pixelShader = s ? s->serial : 0;
         state->pixelReads = s ? s->reads : GLProgramReads{};
