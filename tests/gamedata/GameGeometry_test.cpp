@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,17 +91,27 @@ TEST(GameGeometry, SpritesFontsAndSoundsKeepTheirGeometry) {
     }
     std::ifstream in(TOLVANE_GEOMETRY_LIST);
     ASSERT_TRUE(in) << TOLVANE_GEOMETRY_LIST;
-    std::vector<std::string> kept;
-    for (std::string l; std::getline(in, l);) kept.push_back(l);
-    int shown = 0;
-    for (size_t i = 0; i < std::max(now.size(), kept.size()) && shown < 20; ++i) {
-        const std::string a = i < kept.size() ? kept[i] : "(none)", b = i < now.size() ? now[i] : "(none)";
-        if (a != b) {
-            ADD_FAILURE() << "was: " << a << "\nnow: " << b;
-            ++shown;
+    // Compared by kind and index: a row added or taken away is named once, not as a shift.
+    const auto byAsset = [](const std::vector<std::string>& lines) {
+        std::map<std::string, std::string> out;
+        for (const std::string& l : lines) {
+            const size_t second = l.find(' ', l.find(' ') + 1);
+            out[l.substr(0, second)] = l;
         }
+        return out;
+    };
+    std::vector<std::string> keptLines;
+    for (std::string l; std::getline(in, l);) keptLines.push_back(l);
+    const std::map<std::string, std::string> kept = byAsset(keptLines), found = byAsset(now);
+    int shown = 0;
+    for (const auto& [asset, line] : kept) {
+        const auto it = found.find(asset);
+        if ((it == found.end() || it->second != line) && shown++ < 20)
+            ADD_FAILURE() << "was: " << line << "\nnow: " << (it == found.end() ? "(none)" : it->second);
     }
-    EXPECT_EQ(now.size(), kept.size());
+    for (const auto& [asset, line] : found)
+        if (!kept.count(asset) && shown++ < 20) ADD_FAILURE() << "new: " << line;
+    EXPECT_EQ(shown, 0);
     EXPECT_GT(now.size(), 1500u);
 }
 
