@@ -27,7 +27,7 @@ namespace {
 
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
-    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen", "page"}},
+    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen", "page", "art", "under"}},
     {"sounds", {"kind", "length", "pitch", "music", "folder", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation"}},
@@ -48,7 +48,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
 const std::map<std::pair<std::string, std::string>, std::string> kRefs = {
     {{"objects", "parent"}, "objects"}, {{"objects", "sprite"}, "sprites"}, {{"objects", "mask"}, "sprites"},
     {{"instances", "room"}, "rooms"},   {{"instances", "object"}, "objects"},
-    {{"instances", "look"}, "sprites"},
+    {{"instances", "look"}, "sprites"}, {{"sprites", "under"}, "sprites"},
 };
 
 struct EventWord {

@@ -196,9 +196,11 @@ struct WriteOptions {
 bool ShaderFromText(const std::string& name, const std::string& vertex, const std::string& pixel,
                     datafile::ShaderEntry* out, std::string* error);
 // Every frame of a sprite row as the writer draws it (w x h pixels each, red in the low byte,
-// alpha in the high): the placeholder's flat colour, or the glyph or key name the row gives.
+// alpha in the high): its family's art (known by its name and users, the names of the objects
+// that show it: SpriteUsers), else the placeholder's flat colour, or the glyph or key name the
+// row gives.
 bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std::vector<uint32_t>>* frames,
-                      std::string* error);
+                      std::string* error, const std::string& users = {});
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
 // The pending functions grouped by the family of the game they belong to, for the start-up count

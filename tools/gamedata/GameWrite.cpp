@@ -2,6 +2,7 @@
 // rendered from the font files on one texture page, placeholder sounds synthesised (Ogg Vorbis or WAV data), objects with their events bound by name,
 // rooms with their placed instances, and the list of events still pending.
 #include "GameTable.h"
+#include "SpriteArt.h"
 #include "SpriteText.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <unordered_map>
@@ -225,7 +227,7 @@ constexpr const char* kSpriteTextFont = "DejaVuSans-Bold.ttf";
 }  // namespace
 
 bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std::vector<uint32_t>>* frames,
-                      std::string* error) {
+                      std::string* error, const std::string& users) {
     const std::vector<int32_t> size = Ints(r, "size", 'x', {16, 16});
     const std::vector<int32_t> origin = Ints(r, "origin", ',', {0, 0});
     const std::vector<int32_t> bbox = Ints(r, "bbox", ',', {0, 0, size[0] - 1, size[1] - 1});
@@ -233,8 +235,10 @@ bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std
     const ShapeMask mask{MaskShapeOf(r.get("mask")), bbox[0], bbox[1], bbox[2], bbox[3]};
     // A glyph sheet's frames are clear but for the glyph; a key cap's name goes over its frame.
     frames->clear();
+    std::vector<uint32_t> art;
     for (int32_t f = 0; f < count; ++f)
-        frames->push_back(r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
+        frames->push_back(DrawSpriteArt(r, users, f, &art, nullptr) ? std::move(art)
+                          : r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
                           : r.has("screen") ? DrawScreenFrame(r.get("screen"), size[0], size[1], f).pixels
                           : r.has("light") ? DrawLightFrame(r.get("light"), size[0], size[1], RowColour(r), origin[0], origin[1]).pixels
                                            : DrawFrame(size[0], size[1], RowColour(r), f, origin[0], origin[1], mask).pixels);
@@ -263,6 +267,7 @@ bool DrawSprites(const Table& t, Page& page, std::vector<Frame>* alone, const st
     std::vector<const Frame*> frames;
     std::vector<const Row*> firstRow;
     std::vector<std::vector<size_t>> frameOf(sprites.size());  // per sprite, its frames' distinct entries
+    const std::vector<std::string> users = SpriteUsers(t);
     for (const Row& r : rows) {
         datafile::SpriteEntry s;
         s.name = r.name;
@@ -295,7 +300,7 @@ bool DrawSprites(const Table& t, Page& page, std::vector<Frame>* alone, const st
             return false;
         }
         std::vector<std::vector<uint32_t>> pixels;
-        if (!DrawSpriteFrames(r, font_dir, &pixels, error)) return false;
+        if (!DrawSpriteFrames(r, font_dir, &pixels, error, users[size_t(r.index)])) return false;
         std::vector<Frame> drawn;
         for (std::vector<uint32_t>& p : pixels) drawn.push_back(Frame{s.width, s.height, std::move(p)});
         if (AloneOnItsPage(r)) {
@@ -670,6 +675,11 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
         const std::vector<int32_t> size = Ints(sprite, "size", 'x', {16, 16});
         lookSizes[sprite.index] = {size[0], size[1]};
     }
+    // A look with an under= sprite draws that one where the same look covers it (the ground's
+    // grass edge on the top row only).
+    std::map<int32_t, std::string> under;
+    for (const Row& sprite : t.rows("sprites"))
+        if (sprite.has("under")) under[sprite.index] = sprite.get("under");
     // The sprites and objects instances name, by name.
     const NameAt spriteAt(t.rows("sprites")), objectAt(t.rows("objects"));
     // Each room's instances in table order, gathered once rather than searched for every room.
@@ -721,6 +731,15 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
             if (p.object >= 0) layer.instance_ids.push_back(int32_t(p.id));
         }
         room.layers = {layer};
+        if (!under.empty()) {
+            std::set<std::tuple<int32_t, int32_t, int32_t>> at;
+            for (const datafile::LayerAssetEntry& tile : looks.tiles) at.insert({tile.asset, tile.x, tile.y});
+            for (datafile::LayerAssetEntry& tile : looks.tiles) {
+                const auto lower = under.find(tile.asset);
+                if (lower != under.end() && at.count({tile.asset, tile.x, tile.y - tile.height}))
+                    tile.asset = spriteAt.find(lower->second);
+            }
+        }
         if (!looks.tiles.empty()) {
             looks.id = int32_t(room.layers.size()) + 1;
             room.layers.push_back(std::move(looks));
