@@ -194,7 +194,7 @@ const char* BlockArt(const ArtSpec& s, Canvas& c) {
 // The ground: earth with pebbles under a grass edge on the tile itself; the variants by their
 // material. A ledge is a plank top with its posts; a slope draws its surface along its mask.
 const char* Terrain(const ArtSpec& s, Canvas& c) {
-    const bool grassless = s.has("look_earth");
+    const bool grassless = s.has("look_earth") || s.has("_inner");
     const bool ground = grassless || s.has("look_ground") || s.has("look_sand") || s.has("look_basalt") || s.has("slope") ||
                         (s.has("ground") && s.has("look"));
     const bool ledge = s.has("look_ledge") || s.has("semisolid") || s.has("look_boards");
