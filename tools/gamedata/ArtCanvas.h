@@ -125,5 +125,6 @@ const char* DrawCharacter(const ArtSpec& s, Canvas& c);
 const char* DrawCreature(const ArtSpec& s, Canvas& c);
 const char* DrawWorld(const ArtSpec& s, Canvas& c);
 const char* DrawMapAndHud(const ArtSpec& s, Canvas& c);
+const char* DrawBackdrop(const ArtSpec& s, Canvas& c);
 
 }  // namespace gamedata::art

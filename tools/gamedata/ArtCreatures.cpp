@@ -109,7 +109,13 @@ void Thrower(Canvas& c, const ArtSpec& s, uint32_t colour) {
     c.oval(w * 0.55, h * 0.25, w * 0.26, h * 0.2, 0xF0D040);         // the head
     c.oval(w * 0.5, h * 0.15, w * 0.3, h * 0.12, s.has("sumo") ? 0xF0F0F0 : Shade(colour, -0.1));  // the helmet
     const double lift = s.frames > 1 ? (s.frame % 2 ? 2.6 : 1.4) : 2.2;
-    c.line(w * 0.6, h * 0.45, w * 0.6 + std::sin(lift) * w * 0.35, h * 0.45 + std::cos(lift) * w * 0.35, 0xF0D040, 2.2);
+    const double hx = w * 0.6 + std::sin(lift) * w * 0.35, hy = h * 0.45 + std::cos(lift) * w * 0.35;
+    c.line(w * 0.6, h * 0.45, hx, hy, 0xF0D040, 2.2);
+    // What it throws, in the raised hand.
+    if (s.has("boomerang")) c.line(hx - 2, hy - 2, hx + 2, hy, 0xE0A030, 1.5), c.line(hx - 2, hy - 2, hx - 1, hy + 2, 0xE0A030, 1.5);
+    else if (s.has("sumo") || s.has("fire")) c.oval(hx, hy - 1, 1.8, 1.8, 0xF86020);
+    else if (s.has("crab") || s.has("rock")) c.oval(hx, hy - 1, 2, 2, 0x806850);
+    else c.rect(hx - 2, hy - 3, hx + 1.5, hy - 1, 0x707880), c.rect(hx - 0.5, hy - 1, hx + 0.5, hy + 1, 0xA07040);
     c.edge(kInk);
     Eye(c, w * 0.66, h * 0.26, std::max(1.0, w * 0.07));
 }
@@ -324,14 +330,6 @@ const char* DrawCreature(const ArtSpec& s, Canvas& c) {
         if (s.has("magi")) c.poly({{s.w * 0.6, s.h * 0.15}, {s.w * 0.72, -1}, {s.w * 0.9, s.h * 0.15}}, 0x4040C0);
         return boss ? "bosses" : "shells";
     }
-    if (Any(s, {"swoop", "fighterfly", "fly", "parachute", "bat", "para"})) {
-        const double w = s.w, h = s.h;
-        c.oval(w / 2, h * 0.55, w * 0.3, h * 0.3, Tint(s, s.has("swoop") ? 0x4050A0 : 0x404040));
-        Wings(c, s, w / 2, h * 0.45, w * 0.48);
-        c.edge(kInk);
-        Eye(c, w * 0.45, h * 0.5, 1.2), Eye(c, w * 0.6, h * 0.5, 1.2);
-        return "flyers";
-    }
     if (Any(s, {"mushlet", "roundlet", "mushbud", "trolloomba", "goomba", "grayrus", "walrus", "bunbun", "anttrooper", "hopnik",
                 "monty", "mole", "dinorhino", "rex", "beetle", "spiny", "spiketop", "worker", "chuck", "blargg", "crawl", "nokobom",
                 "fusebo", "oink", "twister", "egg", "nimbok"})) {
@@ -340,9 +338,21 @@ const char* DrawCreature(const ArtSpec& s, Canvas& c) {
         const uint32_t body = Tint(s, cap ? 0x9A5A28 : s.has("chuck") ? 0x30A040 : s.has("beetle") ? 0x404058
                                       : spiked ? 0xD03030 : s.has("monty") || s.has("mole") ? 0x6A4A28 : 0x9A6A48);
         Walker(c, s, body, spiked, cap);
+        if (s.has("para") && !s.has("parachute")) {
+            Wings(c, s, s.w * 0.3, s.h * 0.45, s.w * 0.3);
+            c.edge(kInk);
+        }
         if (s.has("chuck")) c.oval(s.w / 2.0, s.h * 0.25, s.w * 0.35, s.h * 0.2, 0xF0F0F0);  // the helmet
         if (boss) c.poly({{s.w * 0.3, s.h * 0.12}, {s.w * 0.35, 0}, {s.w * 0.5, s.h * 0.08}, {s.w * 0.65, 0}, {s.w * 0.7, s.h * 0.12}}, 0xF8D030);
         return boss ? "bosses" : spiked ? "spiked" : "walkers";
+    }
+    if (Any(s, {"swoop", "fighterfly", "fly", "parachute", "bat"})) {
+        const double w = s.w, h = s.h;
+        c.oval(w / 2, h * 0.55, w * 0.3, h * 0.3, Tint(s, s.has("swoop") ? 0x4050A0 : 0x404040));
+        Wings(c, s, w / 2, h * 0.45, w * 0.48);
+        c.edge(kInk);
+        Eye(c, w * 0.45, h * 0.5, 1.2), Eye(c, w * 0.6, h * 0.5, 1.2);
+        return "flyers";
     }
     return nullptr;
 }

@@ -179,7 +179,7 @@ const char* BlockArt(const ArtSpec& s, Canvas& c) {
     }
     if (s.has("msgblock") || s.has("lightblock") || s.has("floodblock") || s.has("bombblock") || s.has("glowblock") ||
         s.has("starblock") || s.has("yblock") || s.has("playerblock") || s.has("viewblock") || s.has("booblock") ||
-        s.has("accordion_block") || s.has("solid") || s.has("detonator")) {
+        s.has("accordion_block") || (s.has("solid") && !s.has("semisolid")) || s.has("detonator")) {
         const uint32_t face = s.coloured ? s.colour : 0x909090;
         Block(c, face);
         if (s.has("msgblock")) c.rect(3, 4, w - 4, h - 5, 0xF8F8F0), c.rect(4, 6, w - 5, 6, 0x404040), c.rect(4, 9, w - 6, 9, 0x404040);
@@ -243,7 +243,7 @@ const char* Terrain(const ArtSpec& s, Canvas& c) {
 
 const char* Hazard(const ArtSpec& s, Canvas& c) {
     const double w = s.w, h = s.h;
-    if ((s.has("lava") && !s.has("mask")) || s.has("splash_lava") || s.has("tides")) {
+    if ((s.has("lava") && !s.has("mask") && !s.has("lavabob")) || s.has("splash_") || s.has("tides")) {
         const bool poison = s.has("poison"), choco = s.has("choco");
         const uint32_t deep = poison ? 0x602080 : choco ? 0x5A3018 : 0xC02810, lit = poison ? 0xC070F0 : choco ? 0xA06838 : 0xF8C020;
         const double wave = s.phase() * 2 * M_PI;
@@ -402,7 +402,7 @@ const char* DrawWorld(const ArtSpec& s, Canvas& c) {
                 if (c.at(x, y) == 0 && c.drawn(x, y)) c.clear(x, y);
         return "coins";
     }
-    for (auto* plan : {Item, BlockArt, Terrain, Hazard, Fixture})
+    for (auto* plan : {BlockArt, Hazard, Item, Terrain, Fixture})
         if (const char* family = plan(s, c)) return family;
     return nullptr;
 }

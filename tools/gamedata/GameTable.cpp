@@ -30,7 +30,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen", "page", "art", "under"}},
     {"sounds", {"kind", "length", "pitch", "music", "folder", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
-    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation"}},
+    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation", "backs"}},
     {"instances", {"room", "object", "at", "creation", "precreation", "look"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {"vertex", "pixel"}},
@@ -276,6 +276,25 @@ MaskShape MaskShapeOf(const std::string& text) {
                                                              {"line_l", MaskShape::LineLeft}};
     auto it = kShapes.find(text);
     return it == kShapes.end() ? MaskShape::None : it->second;
+}
+
+bool ParseBackdrops(const std::string& text, std::vector<RoomBackdrop>* out) {
+    out->clear();
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        RoomBackdrop b;
+        const size_t first = item.find(':'), second = item.find(':', first + 1);
+        if (first == std::string::npos || first == 0) return false;
+        b.layer = item.substr(0, first);
+        b.sprite = item.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        if (b.sprite.empty()) return false;
+        if (second != std::string::npos) {
+            if (item.substr(second + 1) != "stretch") return false;
+            b.stretch = true;
+        }
+        out->push_back(b);
+    }
+    return !out->empty();
 }
 
 bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h) {
@@ -639,6 +658,22 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
         for (const Row& r : table->rows(where.first))
             if (r.has(where.second) && r.get(where.second) != "-" && table->find(kind, r.get(where.second)) < 0)
                 e.add(r, where.second + " " + r.get(where.second) + " is not in " + kind + ".txt");
+    // A room's backdrops: background layers of its own, each a sprite of the table.
+    for (const Row& r : table->rows("rooms")) {
+        if (!r.has("backs")) continue;
+        std::vector<LayerRef> layers;
+        ParseLayers(r.get("layers"), &layers);
+        std::vector<RoomBackdrop> backs;
+        if (!ParseBackdrops(r.get("backs"), &backs)) {
+            e.add(r, "backs= is LAYER:SPRITE[:stretch],...");
+            continue;
+        }
+        for (const RoomBackdrop& b : backs) {
+            if (std::none_of(layers.begin(), layers.end(), [&](const LayerRef& l) { return l.name == b.layer && l.kind == "background"; }))
+                e.add(r, "backs= names " + b.layer + ", not a background layer of layers=");
+            if (table->find("sprites", b.sprite) < 0) e.add(r, "backs= sprite " + b.sprite + " is not in sprites.txt");
+        }
+    }
     for (const Row& r : table->rows("instances"))
         if (!r.has("room") || !r.has("object")) e.add(r, "an instance needs room= and object=");
     // A sequence's moment calls a script function: one a script asset declares.

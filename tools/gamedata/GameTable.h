@@ -130,6 +130,13 @@ struct LayerEffectRef {
     std::vector<Param> params;
 };
 bool ParseLayerEffects(const std::string& text, std::vector<LayerEffectRef>* out);
+// A room row's backs= ("LAYER:SPRITE[:stretch],..."): a background layer of its layers= drawn as
+// the sprite, tiled across (or stretched over the room), in place of the plain sky colour.
+struct RoomBackdrop {
+    std::string layer, sprite;
+    bool stretch = false;
+};
+bool ParseBackdrops(const std::string& text, std::vector<RoomBackdrop>* out);
 // A sprite row's mask= shape, drawn inside its bounding box: a slope whose surface rises to the
 // right or the left (solid below it), a ceiling slope whose underside rises to the right or the
 // left (solid above it), the ellipse the box holds, that ellipse's one-pixel outline, or a line one pixel a column from corner to

@@ -759,6 +759,22 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
                 // dark enough that the white text standing on it reads, not a white page.
                 if (e.type == datafile::LAYER_BACKGROUND) e.background.colour = Pixel(kPlaceholderSky);
             }
+        std::vector<RoomBackdrop> backs;
+        if (ParseBackdrops(r.get("backs"), &backs)) {
+            // A room with backdrops shows them through its other background layers: no plain
+            // sky colour over the farther ones.
+            for (datafile::LayerEntry& e : room.layers)
+                if (e.type == datafile::LAYER_BACKGROUND) e.background.visible = false;
+            for (const RoomBackdrop& b : backs)
+                for (datafile::LayerEntry& e : room.layers)
+                    if (e.name == b.layer && e.type == datafile::LAYER_BACKGROUND) {
+                        e.background.sprite = spriteAt.find(b.sprite);
+                        e.background.colour = 0xFFFFFFFF;
+                        e.background.htiled = !b.stretch;
+                        e.background.stretch = b.stretch;
+                        e.background.visible = true;
+                    }
+        }
         std::vector<LayerEffectRef> effects;
         if (ParseLayerEffects(r.get("fx"), &effects))
             for (const LayerEffectRef& fx : effects)

@@ -66,7 +66,7 @@ bool DrawSpriteArt(const Row& r, const std::string& users, int32_t frame, std::v
         return true;
     }
     const char* drew = nullptr;
-    for (auto* plan : {art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature})
+    for (auto* plan : {art::DrawBackdrop, art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature})
         if ((drew = plan(s, c))) break;
     if (!drew) return false;
     // A shaped sprite shows its shape: what it draws stays inside its mask.
@@ -112,7 +112,7 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
     }
     if (placed.empty()) {
         *error = "no sprite is drawn as the family " + family +
-                 " (families: characters walkers shells flyers plants fish ghosts spiked throwers thrown bosses blocks"
+                 " (families: backdrops characters walkers shells flyers plants fish ghosts spiked throwers thrown bosses blocks"
                  " coins items terrain hazards fixtures platforms map hud, or all)\n";
         return false;
     }
