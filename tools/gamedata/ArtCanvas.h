@@ -112,6 +112,7 @@ struct Canvas {
 struct ArtSpec {
     std::string what;     // the words it is known by: the sprite's name, the objects that show it
     int32_t w = 16, h = 16, frame = 0, frames = 1, ox = 0, oy = 0;
+    int32_t left = 0, top = 0, right = 15, bottom = 15;  // the bounding box
     uint32_t colour = 0x808080;   // the row's colour (a variant's tint), 0xRRGGBB
     bool coloured = false;        // the row gives its colour (else it is one derived from the name)
     std::function<bool(int32_t, int32_t)> solid;  // the precise mask, or everywhere

@@ -244,7 +244,7 @@ const char* DrawCreature(const ArtSpec& s, Canvas& c) {
         return "thrown";
     }
     const bool boss = s.has("boss") || s.has("mega") || s.has("giant") || (s.has("big") && s.w >= 32);
-    if (Any(s, {"boo", "eerie", "ghost"}) && !s.has("booblock") && !s.has("boost")) {
+    if (Any(s, {"boo", "eerie", "ghost", "slimebubble"}) && !s.has("booblock") && !s.has("boostpanel")) {
         Ghost(c, s, s.has("fishin") ? 0xF0F0F8 : 0xF8F8FF);
         if (boss) c.poly({{s.w * 0.35, s.h * 0.12}, {s.w * 0.4, 0}, {s.w * 0.5, s.h * 0.08}, {s.w * 0.6, 0}, {s.w * 0.65, s.h * 0.12}}, 0xF8D030);
         return boss ? "bosses" : "ghosts";

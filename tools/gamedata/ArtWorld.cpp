@@ -243,7 +243,7 @@ const char* Terrain(const ArtSpec& s, Canvas& c) {
 
 const char* Hazard(const ArtSpec& s, Canvas& c) {
     const double w = s.w, h = s.h;
-    if ((s.has("lava") && !s.has("mask") && !s.has("lavabob")) || s.has("splash_") || s.has("tides")) {
+    if ((s.has("lava") && !s.has("lavabob")) || s.has("splash_") || s.has("tides")) {
         const bool poison = s.has("poison"), choco = s.has("choco");
         const uint32_t deep = poison ? 0x602080 : choco ? 0x5A3018 : 0xC02810, lit = poison ? 0xC070F0 : choco ? 0xA06838 : 0xF8C020;
         const double wave = s.phase() * 2 * M_PI;
@@ -291,7 +291,59 @@ const char* Hazard(const ArtSpec& s, Canvas& c) {
 const char* Fixture(const ArtSpec& s, Canvas& c) {
     const double w = s.w, h = s.h;
     const int f = s.frame;
-    if (s.has("pipe") && !s.has("puffspit") && !s.has("blowpipe")) {
+    if (s.has("track") && !s.has("platform")) {
+        // A rail along its box (or round its ring), bolts along it; a stop at its limit.
+        if (s.has("limit")) {
+            c.oval(w / 2, h / 2, w * 0.35, h * 0.35, 0xE04040);
+            c.edge(0x401010);
+            return "fixtures";
+        }
+        // Without a shape the rail runs along the box, a pixel either side of it.
+        for (int32_t y = 0; y < s.h; ++y)
+            for (int32_t x = 0; x < s.w; ++x) {
+                const bool on = s.solid ? s.solid(x, y)
+                                        : x >= s.left - 1 && x <= s.right + 1 && y >= s.top - 1 && y <= s.bottom + 1;
+                if (on) c.put(x, y, (x + y) % 4 ? 0x604838 : 0xA08870);
+            }
+        return "fixtures";
+    }
+    if ((s.has("cannon") && !s.has("_ball") && !s.has("_bomb")) || s.has("blaster_cannon")) {
+        const uint32_t body = s.has("red") ? 0x803030 : 0x383840;
+        c.rect(0, h * 0.3, w - 1, h - 1, body);
+        c.rect(w * 0.15, 0, w * 0.85, h * 0.35, Shade(body, 0.2));
+        c.oval(w / 2, h * 0.18, w * 0.2, h * 0.12, 0x101010);
+        c.rect(w * 0.3, h * 0.55, w * 0.7, h * 0.75, 0xD0D0D8);
+        c.edge(0x101010);
+        return "fixtures";
+    }
+    if (s.has("skewer")) {
+        const bool across = s.has("_h");
+        c.rect(across ? w * 0.2 : 0, across ? 0 : h * 0.2, across ? w * 0.8 : w - 1, across ? h - 1 : h * 0.8, 0x8890A0);
+        for (double t = 0; t < (across ? h : w); t += 8) {
+            if (across) c.poly({{w * 0.8, t}, {w - 1.0, t + 4}, {w * 0.8, t + 8}}, 0xD0D0D8), c.poly({{w * 0.2, t}, {0, t + 4}, {w * 0.2, t + 8}}, 0xD0D0D8);
+            else c.poly({{t, h * 0.8}, {t + 4, h - 1.0}, {t + 8, h * 0.8}}, 0xD0D0D8), c.poly({{t, h * 0.2}, {t + 4, 0}, {t + 8, h * 0.2}}, 0xD0D0D8);
+        }
+        c.edge(0x303040);
+        return "hazards";
+    }
+    if (s.has("curtain")) {
+        for (int32_t x = 0; x < s.w; ++x)
+            for (int32_t y = 0; y < s.h; ++y) c.put(x, y, Shade(0xA01828, 0.25 * std::sin(x * 2 * M_PI / 8)));
+        return "fixtures";
+    }
+    if (s.has("ctree") || s.has("leafgenerator")) {
+        if (s.has("ctree")) c.rect(w * 0.4, h * 0.4, w * 0.6, h - 1, 0x6A4020);
+        c.oval(w / 2, s.has("ctree") ? h * 0.3 : h / 2, w * 0.48, s.has("ctree") ? h * 0.28 : h * 0.48, 0x3A8A3A);
+        c.edge(0x1A4A1A);
+        return "fixtures";
+    }
+    if (s.has("volcano") || s.has("fallingrock")) {
+        if (s.has("volcano")) c.poly({{0, h - 1}, {w * 0.4, 0}, {w * 0.6, 0}, {w - 1, h - 1}}, 0x5A3A2A), c.rect(w * 0.4, 0, w * 0.6, 2, 0xF06020);
+        else c.oval(w / 2, h / 2, w * 0.45, h * 0.42, 0x7A4A30), c.oval(w * 0.4, h * 0.35, w * 0.12, h * 0.1, 0xA07050);
+        c.edge(0x201008);
+        return "hazards";
+    }
+    if ((s.has("pipe") || s.has("warp_v") || s.has("warp_h")) && !s.has("puffspit") && !s.has("blowpipe")) {
         // A pipe: the body with its light and shade, a wider rim at the top.
         const uint32_t g = s.coloured ? s.colour : 0x30A040;
         c.rect(1, 0, w - 2, h - 1, g);

@@ -134,9 +134,10 @@ Frame DrawFrame(int32_t w, int32_t h, uint32_t rgb, int32_t frame, int32_t ox, i
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             if (in(x, y)) out.set(x, y, in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1) ? fill : edge);
+    // The cross inside the shape only: a shaped sprite shows nothing where nothing collides.
     for (int32_t d = -2; d <= 2; ++d) {
-        if (ox + d >= 0 && ox + d < w && oy >= 0 && oy < h) out.set(ox + d, oy, edge);
-        if (oy + d >= 0 && oy + d < h && ox >= 0 && ox < w) out.set(ox, oy + d, edge);
+        if (in(ox + d, oy)) out.set(ox + d, oy, edge);
+        if (in(ox, oy + d)) out.set(ox, oy + d, edge);
     }
     return out;
 }

@@ -47,11 +47,14 @@ bool DrawSpriteArt(const Row& r, const std::string& users, int32_t frame, std::v
     art::ArtSpec s;
     // art= names what the sprite is in place of its name and users; "clear" draws nothing.
     s.what = r.has("art") ? r.get("art") : r.name + users;
-    if (Plain(s.what)) return false;
+    // Only the sprite's own name (or art words) makes it a helper: an object of another kind that
+    // shares it (a lava mask showing the lava's sprite) does not.
+    if (Plain(r.has("art") ? s.what : r.name)) return false;
     const std::vector<int32_t> size = Numbers(r.get("size"), 'x', {16, 16});
     const std::vector<int32_t> origin = Numbers(r.get("origin"), ',', {0, 0});
     const std::vector<int32_t> bbox = Numbers(r.get("bbox"), ',', {0, 0, size[0] - 1, size[1] - 1});
     s.w = size[0], s.h = size[1], s.ox = origin[0], s.oy = origin[1];
+    s.left = bbox[0], s.top = bbox[1], s.right = bbox[2], s.bottom = bbox[3];
     s.frames = r.has("frames") ? std::max(1, std::atoi(r.get("frames").c_str())) : 1;
     s.frame = frame;
     s.coloured = r.has("colour");
