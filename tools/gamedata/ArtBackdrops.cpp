@@ -128,6 +128,31 @@ const char* DrawScenery(const ArtSpec& s, Canvas& c) {
         c.rect(0, h * 0.92, w - 1, h - 1, 0xF0D890);
         return "backdrops";
     }
+    if (s.has("castle")) {
+        // Stone courses with a dark arched window between pillars.
+        for (int32_t y = 0; y < s.h; ++y)
+            for (int32_t x = 0; x < s.w; ++x) {
+                const int32_t row = y / 12, off = row % 2 ? 12 : 0;
+                const bool joint = y % 12 == 0 || (x + off) % 24 == 0;
+                c.put(x, y, joint ? 0x2A2630 : ((x * 7 + y * 3) % 13 ? 0x4A4452 : 0x524C5A));
+            }
+        for (int i = 0; i < 2; ++i) {
+            const double cx = w * (i + 0.5) / 2;
+            c.rect(cx - 14, h * 0.3, cx + 14, h * 0.62, 0x141018);
+            c.oval(cx, h * 0.3, 14, 12, 0x141018);
+            c.rect(cx - 1, h * 0.22, cx + 1, h * 0.62, 0x4A4452);
+        }
+        return "backdrops";
+    }
+    if (s.has("cave")) {
+        c.rect(0, 0, w - 1, h - 1, 0x1E1A22);
+        for (int i = 0; i < 8; ++i) {
+            const double x = w * (i + 0.5) / 8, len = h * (0.15 + 0.1 * ((i * 3) % 4));
+            c.poly({{x - 10, 0}, {x, len}, {x + 10, 0}}, 0x3A3040);        // stalactites
+            c.poly({{x + 10, h * 0.87}, {x + 20, h * 0.87 - len * 0.6}, {x + 30, h * 0.87}}, 0x342A3A);
+        }
+        return "backdrops";
+    }
     if (s.has("factory") || s.has("city")) {
         const bool far = s.has("far");
         const uint32_t wall = far ? 0x6A5A88 : s.has("factory") ? 0x383848 : 0x302840;

@@ -78,6 +78,28 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
         c.edge(0x303030);
         return "hud";
     }
+    if (s.has("hud_badge") || s.has("hud_reserve_box") || s.has("hud_banner")) {
+        // A panel the HUD writes on: dark, with a light rim, so its white digits read.
+        const uint32_t fill = s.has("tutorial") ? 0x284830 : 0x1C2448;
+        c.rect(1, 1, w - 2, h - 2, fill);
+        c.rect(0, 2, 0, h - 3, 0xE8E8F0), c.rect(w - 1, 2, w - 1, h - 3, 0xE8E8F0);
+        c.rect(2, 0, w - 3, 0, 0xE8E8F0), c.rect(2, h - 1, w - 3, h - 1, 0xE8E8F0);
+        c.put(1, 1, 0xE8E8F0), c.put(w - 2, 1, 0xE8E8F0), c.put(1, h - 2, 0xE8E8F0), c.put(w - 2, h - 2, 0xE8E8F0);
+        c.rect(2, 2, w - 3, 3, Shade(fill, 0.3));
+        return "hud";
+    }
+    if (s.has("hud_time")) {
+        c.oval(w / 2, h / 2, w / 2 - 0.5, h / 2 - 0.5, 0xF8F8F0);
+        c.edge(0x202020);
+        c.line(w / 2, h / 2, w / 2, h * 0.2, 0x202020);
+        c.line(w / 2, h / 2, w * 0.75, h / 2, 0x202020);
+        return "hud";
+    }
+    if (s.has("hud_empty_slot")) {
+        c.oval(w / 2, h / 2, w / 2 - 1, h / 2 - 1, 0x404858);
+        c.oval(w / 2, h / 2, w / 2 - 3, h / 2 - 3, 0x202430);
+        return "hud";
+    }
     if (s.has("hud_map_cape")) {
         c.poly({{w * 0.3, h * 0.1}, {w * 0.7, h * 0.1}, {w * 0.95, h * 0.9}, {w * 0.05, h * 0.9}}, 0xF0D040);
         c.edge(0x806000);
