@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "GameTable.h"
+#include "SoundVoices.h"
 
 namespace {
 
@@ -297,4 +299,35 @@ TEST(GameArt, BackdropsAreRefusedUnlessTheyNameALayerAndASprite) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
     }
+}
+
+// The sound effects by action: each voice is heard (not silent, not clipped to a square wall) and
+// no two are alike sample for sample; a voice the synthesiser does not know is refused by the table.
+TEST(GameSound, VoicesAreHeardAndToldApart) {
+    const std::vector<std::string>& names = gamedata::SoundVoiceNames();
+    ASSERT_GE(names.size(), 13u);
+    std::vector<std::vector<double>> voices;
+    for (const std::string& name : names) {
+        std::vector<int16_t> samples;
+        ASSERT_TRUE(gamedata::SynthesiseVoice(name, 0.25, 22050, 1, &samples)) << name;
+        ASSERT_EQ(samples.size(), 5512u) << name;
+        double energy = 0;
+        std::vector<double> v;
+        for (int16_t s : samples) v.push_back(s / 32768.0), energy += (s / 32768.0) * (s / 32768.0);
+        EXPECT_GT(energy / samples.size(), 1e-4) << name << " is silent";
+        voices.push_back(std::move(v));
+    }
+    for (size_t a = 0; a < voices.size(); ++a)
+        for (size_t b = a + 1; b < voices.size(); ++b) {
+            double ab = 0, aa = 0, bb = 0;
+            for (size_t i = 0; i < voices[a].size(); ++i)
+                ab += voices[a][i] * voices[b][i], aa += voices[a][i] * voices[a][i], bb += voices[b][i] * voices[b][i];
+            EXPECT_LT(std::fabs(ab) / std::sqrt(aa * bb), 0.8) << names[a] << " sounds like " << names[b];
+        }
+    std::vector<int16_t> none;
+    EXPECT_FALSE(gamedata::SynthesiseVoice("yodel", 0.25, 22050, 1, &none));
+    gamedata::Table table;
+    std::string error;
+    EXPECT_FALSE(gamedata::ParseTable({{"sounds", "0 snd_a voice=yodel\n"}}, &table, &error));
+    EXPECT_NE(error.find("voice yodel is not a voice"), std::string::npos) << error;
 }

@@ -17,6 +17,7 @@
 #include "ObjectChunk.h"
 #include "RoomChunk.h"
 #include "RoomLayout.h"
+#include "SoundVoices.h"
 #include "ScriptChunk.h"
 #include "SoundChunk.h"
 #include "SpriteChunk.h"
@@ -28,7 +29,7 @@ namespace {
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen", "page", "art", "under"}},
-    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate"}},
+    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate", "voice"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation", "backs"}},
     {"instances", {"room", "object", "at", "creation", "precreation", "look"}},
@@ -658,6 +659,11 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
         for (const Row& r : table->rows(where.first))
             if (r.has(where.second) && r.get(where.second) != "-" && table->find(kind, r.get(where.second)) < 0)
                 e.add(r, where.second + " " + r.get(where.second) + " is not in " + kind + ".txt");
+    for (const Row& r : table->rows("sounds"))
+        if (r.has("voice")) {
+            const std::vector<std::string>& voices = SoundVoiceNames();
+            if (std::find(voices.begin(), voices.end(), r.get("voice")) == voices.end()) e.add(r, "voice " + r.get("voice") + " is not a voice");
+        }
     // A room's backdrops: background layers of its own, each a sprite of the table.
     for (const Row& r : table->rows("rooms")) {
         if (!r.has("backs")) continue;

@@ -2,6 +2,7 @@
 // rendered from the font files on one texture page, placeholder sounds synthesised (Ogg Vorbis or WAV data), objects with their events bound by name,
 // rooms with their placed instances, and the list of events still pending.
 #include "GameTable.h"
+#include "SoundVoices.h"
 #include "SpriteArt.h"
 #include "SpriteText.h"
 
@@ -515,6 +516,8 @@ constexpr uint32_t kSoundRate = 22050;
 // mono samples.
 std::vector<int16_t> Synthesise(const Row& r, uint32_t seed, uint32_t rate = kSoundRate) {
     const double length = r.has("length") ? std::atof(r.get("length").c_str()) : 0.25;
+    std::vector<int16_t> voiced;
+    if (r.has("voice") && SynthesiseVoice(r.get("voice"), length, rate, seed, &voiced)) return voiced;
     const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
     const bool noise = r.get("kind") == "noise";
     const uint32_t count = std::max<uint32_t>(1, uint32_t(length * rate));
