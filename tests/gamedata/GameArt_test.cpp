@@ -331,3 +331,25 @@ TEST(GameSound, VoicesAreHeardAndToldApart) {
     EXPECT_FALSE(gamedata::ParseTable({{"sounds", "0 snd_a voice=yodel\n"}}, &table, &error));
     EXPECT_NE(error.find("voice yodel is not a voice"), std::string::npos) << error;
 }
+
+// A theme's track repeats the loop the game plays: from the loop start on, every sample is the one a
+// loop earlier, so the end runs on into the start without a seam; a silent theme is silent.
+TEST(GameSound, TunesRepeatTheirLoopWithoutASeam) {
+    for (const std::string& theme : gamedata::TuneNames()) {
+        SCOPED_TRACE(theme);
+        const uint32_t rate = 8000, loopStart = 7 * rate + 123;
+        std::vector<int16_t> track;
+        ASSERT_TRUE(gamedata::SynthesiseTune(theme, 10.5, loopStart, rate, 3, &track));
+        ASSERT_EQ(track.size(), size_t(10.5 * rate));
+        const size_t loop = track.size() - loopStart;
+        int differing = 0, loud = 0;
+        for (size_t i = loop; i < track.size(); ++i) differing += track[i] != track[i - loop];
+        for (int16_t v : track) loud += std::abs(v) > 1000;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(track.back(), track[loopStart - 1]);  // what plays before the loop's start ends it too
+        if (theme == "silence") EXPECT_EQ(loud, 0);
+        else EXPECT_GT(loud, int(track.size() / 20));
+    }
+    std::vector<int16_t> none;
+    EXPECT_FALSE(gamedata::SynthesiseTune("polka", 3, 0, 8000, 1, &none));
+}

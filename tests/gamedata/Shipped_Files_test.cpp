@@ -64,6 +64,8 @@ TEST(ShippedGame, EveryTrackRunsPastItsLoopStart) {
             if (r.get("music") == file) {
                 found = true;
                 EXPECT_GT(std::stod(r.get("length", "0")), loopStart + 1) << file;
+                // A generated tune repeats the loop the code plays: its row gives the same start.
+                if (r.has("tune") && (*it)[2] != "0") EXPECT_EQ(r.get("loop"), std::string((*it)[2])) << file;
             }
         EXPECT_TRUE(found) << file << " has no row";
         ++looped;

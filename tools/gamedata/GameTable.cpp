@@ -29,7 +29,7 @@ namespace {
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen", "page", "art", "under"}},
-    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate", "voice"}},
+    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate", "voice", "tune", "loop"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation", "backs"}},
     {"instances", {"room", "object", "at", "creation", "precreation", "look"}},
@@ -663,6 +663,17 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
         if (r.has("voice")) {
             const std::vector<std::string>& voices = SoundVoiceNames();
             if (std::find(voices.begin(), voices.end(), r.get("voice")) == voices.end()) e.add(r, "voice " + r.get("voice") + " is not a voice");
+        }
+    for (const Row& r : table->rows("sounds"))
+        if (r.has("tune")) {
+            const std::vector<std::string>& tunes = TuneNames();
+            if (std::find(tunes.begin(), tunes.end(), r.get("tune")) == tunes.end()) e.add(r, "tune " + r.get("tune") + " is not a theme");
+            if (!r.has("music")) e.add(r, "a tune is a music row's (music=)");
+            const std::string text = r.get("loop", "0");
+            char* end = nullptr;
+            const double loop = std::strtod(text.c_str(), &end);
+            if (*end != 0 || loop < 0 || loop >= std::atof(r.get("length", "0").c_str()) * 44100)
+                e.add(r, "loop= is the loop's start in 44.1 kHz samples, inside the track");
         }
     // A room's backdrops: background layers of its own, each a sprite of the table.
     for (const Row& r : table->rows("rooms")) {

@@ -518,6 +518,9 @@ std::vector<int16_t> Synthesise(const Row& r, uint32_t seed, uint32_t rate = kSo
     const double length = r.has("length") ? std::atof(r.get("length").c_str()) : 0.25;
     std::vector<int16_t> voiced;
     if (r.has("voice") && SynthesiseVoice(r.get("voice"), length, rate, seed, &voiced)) return voiced;
+    // A loop start in 44.1 kHz samples, as the game gives it, at the row's own rate.
+    const uint32_t loop = uint32_t(std::llround(std::atof(r.get("loop", "0").c_str()) * rate / 44100.0));
+    if (r.has("tune") && SynthesiseTune(r.get("tune"), length, loop, rate, seed, &voiced)) return voiced;
     const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
     const bool noise = r.get("kind") == "noise";
     const uint32_t count = std::max<uint32_t>(1, uint32_t(length * rate));

@@ -120,4 +120,89 @@ bool SynthesiseVoice(const std::string& voice, double length, uint32_t rate, uin
     return true;
 }
 
+namespace {
+
+struct Theme {
+    const char* name;
+    double root;              // Hz of the scale's first degree
+    std::vector<int> scale;   // semitones above the root
+    int notesPerPhrase;       // 8, 12 or 16 steps in the three seconds
+    bool beat, squareLead;
+    double level;             // 0: silence
+};
+
+const std::vector<Theme>& Themes() {
+    static const std::vector<Theme> themes = {
+        {"title", 392.0, {0, 2, 4, 7, 9, 12}, 16, true, true, 1},       // bright major pentatonic
+        {"map", 349.2, {0, 2, 4, 5, 7, 9, 11, 12}, 12, false, false, 1},  // a walking major
+        {"grass", 440.0, {0, 2, 4, 7, 9, 12, 14}, 16, true, true, 1},
+        {"cave", 220.0, {0, 3, 5, 7, 10, 12}, 8, false, false, 0.8},      // minor pentatonic, slow, low
+        {"castle", 246.9, {0, 1, 4, 5, 7, 8, 11, 12}, 12, true, true, 1},  // the harmonic scale's dark turn
+        {"water", 329.6, {0, 2, 4, 7, 9, 12}, 12, false, false, 0.8},
+        {"snow", 523.3, {0, 2, 4, 7, 9, 12}, 8, false, false, 0.8},       // high and sparse
+        {"desert", 293.7, {0, 1, 4, 5, 7, 8, 10, 12}, 16, true, true, 1},
+        {"ghost", 277.2, {0, 2, 4, 6, 8, 10, 12}, 8, false, false, 0.7},  // whole tones, unsettled
+        {"boss", 196.0, {0, 1, 3, 6, 7, 8, 11, 12}, 16, true, true, 1},
+        {"credits", 392.0, {0, 2, 4, 5, 7, 9, 11, 12}, 8, false, false, 0.9},
+        {"dead", 261.6, {0, 3, 7, 12}, 8, false, false, 0.8},
+        {"silence", 0, {0}, 8, false, false, 0},
+    };
+    return themes;
+}
+
+}  // namespace
+
+const std::vector<std::string>& TuneNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const Theme& t : Themes()) out.push_back(t.name);
+        return out;
+    }();
+    return names;
+}
+
+bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart, uint32_t rate, uint32_t seed,
+                    std::vector<int16_t>* out) {
+    const auto it = std::find_if(Themes().begin(), Themes().end(), [&](const Theme& t) { return theme == t.name; });
+    if (it == Themes().end()) return false;
+    const Theme& th = *it;
+    const uint32_t count = std::max<uint32_t>(1, uint32_t(length * rate));
+    // The phrase is the loop: from the loop start to the end (a loop under half a second, or none,
+    // takes three seconds from the start instead).
+    const bool looped = loopStart > 0 && loopStart + rate / 2 < count;
+    const uint32_t phrase = looped ? count - loopStart : std::min<uint32_t>(count, 3 * rate);
+    const uint32_t offset = looped ? loopStart % phrase : 0;
+    const double kPhrase = double(phrase) / rate;
+    out->assign(count, 0);
+    if (th.level == 0) return true;
+    // The phrase's steps: a walk over the scale that starts and ends on the root, so it joins itself.
+    std::mt19937 rng(seed * 2654435761u + 17);
+    std::vector<double> melody(size_t(th.notesPerPhrase));
+    int degree = 0;
+    for (size_t i = 0; i < melody.size(); ++i) {
+        if (i == 0 || i + 1 == melody.size()) degree = 0;
+        else degree = std::clamp(degree + int(rng() % 5) - 2, 0, int(th.scale.size()) - 1);
+        melody[i] = th.root * std::pow(2.0, th.scale[size_t(degree)] / 12.0);
+    }
+    const double step = kPhrase / th.notesPerPhrase;
+    std::vector<int16_t> one(phrase);
+    std::mt19937 noise(seed);
+    for (uint32_t i = 0; i < phrase; ++i) {
+        const double t = double(i) / rate;
+        const size_t n = std::min(melody.size() - 1, size_t(t / step));
+        const double local = t - n * step;
+        const double attack = std::min(1.0, local / 0.01), release = std::min(1.0, (step - local) / 0.02);
+        const double lead = (th.squareLead ? Square(melody[n] * t) * 0.5 : Triangle(melody[n] * t)) * attack * release *
+                            (0.55 + 0.45 * Decay(local, 4));
+        // The bass: the root, a fifth on the second half of the phrase, an octave and a half down.
+        const double bassHz = th.root / 4 * (t < kPhrase / 2 ? 1.0 : 1.5);
+        const double beatLocal = std::fmod(t, kPhrase / 8);
+        const double bass = Triangle(bassHz * t) * (0.6 + 0.4 * Decay(beatLocal, 6));
+        const double beat = th.beat && beatLocal < 0.03 ? Noise(noise) * Decay(beatLocal, 120) : 0;
+        one[i] = int16_t(std::lround(std::clamp((lead * 0.45 + bass * 0.35 + beat * 0.25) * th.level, -1.0, 1.0) * 12000));
+    }
+    for (uint32_t i = 0; i < count; ++i) (*out)[i] = one[(i + phrase - offset) % phrase];
+    return true;
+}
+
 }  // namespace gamedata

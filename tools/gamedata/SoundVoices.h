@@ -14,4 +14,14 @@ const std::vector<std::string>& SoundVoiceNames();
 // The voice's samples (16-bit mono at rate) filling length seconds; false for a voice not known.
 bool SynthesiseVoice(const std::string& voice, double length, uint32_t rate, uint32_t seed, std::vector<int16_t>* out);
 
+// The music themes there are (a music row's tune=).
+const std::vector<std::string>& TuneNames();
+
+// A theme's loop filling length seconds: a phrase (melody, bass and, for the lively themes, a beat)
+// in the theme's scale, as long as the loop the game plays (from loopStart, in samples at rate, to
+// the track's end; three seconds when there is none), repeated so that the loop's end runs on into
+// its start without a seam. seed varies the melody between tracks of one theme.
+bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart, uint32_t rate, uint32_t seed,
+                    std::vector<int16_t>* out);
+
 }  // namespace gamedata
