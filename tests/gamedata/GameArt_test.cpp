@@ -332,24 +332,30 @@ TEST(GameSound, VoicesAreHeardAndToldApart) {
     EXPECT_NE(error.find("voice yodel is not a voice"), std::string::npos) << error;
 }
 
-// A theme's track repeats the loop the game plays: from the loop start on, every sample is the one a
-// loop earlier, so the end runs on into the start without a seam; a silent theme is silent.
+// A theme's track repeats the loop the game plays: from the loop's start on, every sample is the
+// one a phrase earlier and the phrase goes into the loop whole, so the end runs on into the start
+// without a seam; a silent theme is silent.
 TEST(GameSound, TunesRepeatTheirLoopWithoutASeam) {
-    for (const std::string& theme : gamedata::TuneNames()) {
-        SCOPED_TRACE(theme);
-        const uint32_t rate = 8000, loopStart = 7 * rate + 123;
-        std::vector<int16_t> track;
-        ASSERT_TRUE(gamedata::SynthesiseTune(theme, 10.5, loopStart, rate, 3, &track));
-        ASSERT_EQ(track.size(), size_t(10.5 * rate));
-        const size_t loop = track.size() - loopStart;
-        int differing = 0, loud = 0;
-        for (size_t i = loop; i < track.size(); ++i) differing += track[i] != track[i - loop];
-        for (int16_t v : track) loud += std::abs(v) > 1000;
-        EXPECT_EQ(differing, 0);
-        EXPECT_EQ(track.back(), track[loopStart - 1]);  // what plays before the loop's start ends it too
-        if (theme == "silence") EXPECT_EQ(loud, 0);
-        else EXPECT_GT(loud, int(track.size() / 20));
-    }
+    const uint32_t rate = 8000;
+    const struct {
+        uint32_t start, end;  // the loop, in samples
+    } loops[] = {{7 * rate + 123, 0}, {2 * rate + 40, 9 * rate + 17}, {0, 0}};
+    for (const std::string& theme : gamedata::TuneNames())
+        for (const auto& l : loops) {
+            SCOPED_TRACE(theme + " from " + std::to_string(l.start) + " to " + std::to_string(l.end));
+            std::vector<int16_t> track;
+            ASSERT_TRUE(gamedata::SynthesiseTune(theme, 10.5, l.start, l.end, rate, 3, &track));
+            ASSERT_EQ(track.size(), size_t(10.5 * rate));
+            const size_t end = l.end ? l.end : track.size();
+            int differing = 0, loud = 0;
+            // What plays just before the loop's end is what played just before its start.
+            if (l.start > 0)
+                for (size_t k = 1; k <= 200; ++k) differing += track[end - k] != track[l.start - k];
+            for (int16_t v : track) loud += std::abs(v) > 1000;
+            EXPECT_EQ(differing, 0);
+            if (theme == "silence") EXPECT_EQ(loud, 0);
+            else EXPECT_GT(loud, int(track.size() / 20));
+        }
     std::vector<int16_t> none;
-    EXPECT_FALSE(gamedata::SynthesiseTune("polka", 3, 0, 8000, 1, &none));
+    EXPECT_FALSE(gamedata::SynthesiseTune("polka", 3, 0, 0, 8000, 1, &none));
 }

@@ -669,11 +669,17 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
             const std::vector<std::string>& tunes = TuneNames();
             if (std::find(tunes.begin(), tunes.end(), r.get("tune")) == tunes.end()) e.add(r, "tune " + r.get("tune") + " is not a theme");
             if (!r.has("music")) e.add(r, "a tune is a music row's (music=)");
-            const std::string text = r.get("loop", "0");
-            char* end = nullptr;
-            const double loop = std::strtod(text.c_str(), &end);
-            if (*end != 0 || loop < 0 || loop >= std::atof(r.get("length", "0").c_str()) * 44100)
-                e.add(r, "loop= is the loop's start in 44.1 kHz samples, inside the track");
+            std::vector<int32_t> loop;
+            bool whole = true;
+            for (std::string_view part : Parts(r.get("loop"), ',')) {
+                int32_t v = 0;
+                whole = whole && ParseInt(part, 0, 1000000000, &v);
+                loop.push_back(v);
+            }
+            if (r.has("loop") && (!whole || loop.empty() || loop.size() > 2 ||
+                                  loop[0] < 0 || loop[0] >= std::atof(r.get("length", "0").c_str()) * 44100 ||
+                                  (loop.size() == 2 && loop[1] <= loop[0])))
+                e.add(r, "loop= is START[,END], the loop's start (inside the track) and end in 44.1 kHz samples");
         }
     // A room's backdrops: background layers of its own, each a sprite of the table.
     for (const Row& r : table->rows("rooms")) {

@@ -161,17 +161,18 @@ const std::vector<std::string>& TuneNames() {
     return names;
 }
 
-bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart, uint32_t rate, uint32_t seed,
-                    std::vector<int16_t>* out) {
+bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart, uint32_t loopEnd, uint32_t rate,
+                    uint32_t seed, std::vector<int16_t>* out) {
     const auto it = std::find_if(Themes().begin(), Themes().end(), [&](const Theme& t) { return theme == t.name; });
     if (it == Themes().end()) return false;
     const Theme& th = *it;
     const uint32_t count = std::max<uint32_t>(1, uint32_t(length * rate));
-    // The phrase is the loop: from the loop start to the end (a loop under half a second, or none,
-    // takes three seconds from the start instead).
-    const bool looped = loopStart > 0 && loopStart + rate / 2 < count;
-    const uint32_t phrase = looped ? count - loopStart : std::min<uint32_t>(count, 3 * rate);
-    const uint32_t offset = looped ? loopStart % phrase : 0;
+    // The loop the game plays, then a phrase of about three seconds that goes into it whole.
+    const uint32_t end = loopEnd > loopStart && loopEnd < count ? loopEnd : count;
+    const uint32_t loop = loopStart + rate / 2 < end ? end - loopStart : count;
+    const uint32_t times = std::max<uint32_t>(1, uint32_t(std::lround(double(loop) / (3.0 * rate))));
+    const uint32_t phrase = std::max<uint32_t>(1, loop / times);
+    const uint32_t offset = loop == count ? 0 : loopStart % loop;
     const double kPhrase = double(phrase) / rate;
     out->assign(count, 0);
     if (th.level == 0) return true;
@@ -201,7 +202,12 @@ bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart,
         const double beat = th.beat && beatLocal < 0.03 ? Noise(noise) * Decay(beatLocal, 120) : 0;
         one[i] = int16_t(std::lround(std::clamp((lead * 0.45 + bass * 0.35 + beat * 0.25) * th.level, -1.0, 1.0) * 12000));
     }
-    for (uint32_t i = 0; i < count; ++i) (*out)[i] = one[(i + phrase - offset) % phrase];
+    // Sample i's place in the loop, and from it its place in the phrase the loop repeats `times`:
+    // the track repeats exactly every loop, even where the loop is no whole number of phrases' samples.
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t u = (uint64_t(i) + loop - offset) % loop, j = u * times;
+        (*out)[i] = one[size_t((j % loop) * phrase / loop)];
+    }
     return true;
 }
 

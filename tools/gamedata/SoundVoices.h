@@ -18,10 +18,11 @@ bool SynthesiseVoice(const std::string& voice, double length, uint32_t rate, uin
 const std::vector<std::string>& TuneNames();
 
 // A theme's loop filling length seconds: a phrase (melody, bass and, for the lively themes, a beat)
-// in the theme's scale, as long as the loop the game plays (from loopStart, in samples at rate, to
-// the track's end; three seconds when there is none), repeated so that the loop's end runs on into
-// its start without a seam. seed varies the melody between tracks of one theme.
-bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart, uint32_t rate, uint32_t seed,
-                    std::vector<int16_t>* out);
+// in the theme's scale, about three seconds long and a whole number of them to the loop the game
+// plays (from loopStart to loopEnd, in samples at rate; the end past the track is held at its end;
+// a start of 0: the whole track), the phrase starting at the loop's start, so the loop's end runs on
+// into its start without a seam. seed varies the melody between tracks of one theme.
+bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart, uint32_t loopEnd, uint32_t rate,
+                    uint32_t seed, std::vector<int16_t>* out);
 
 }  // namespace gamedata
