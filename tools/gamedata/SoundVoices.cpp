@@ -9,6 +9,14 @@ namespace gamedata {
 
 namespace {
 
+// The names of a list's entries, in its order.
+template <class List, class Name>
+std::vector<std::string> NamesOf(const List& list, Name name) {
+    std::vector<std::string> out;
+    for (const auto& entry : list) out.push_back(name(entry));
+    return out;
+}
+
 // One voice: the value at time t (seconds) of a sound length long, -1..1, and its noise source.
 using Voice = std::function<double(double t, double length, std::mt19937& noise)>;
 
@@ -96,11 +104,7 @@ const std::vector<std::pair<std::string, Voice>>& Voices() {
 }  // namespace
 
 const std::vector<std::string>& SoundVoiceNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& v : Voices()) out.push_back(v.first);
-        return out;
-    }();
+    static const std::vector<std::string> names = NamesOf(Voices(), [](const auto& v) { return v.first; });
     return names;
 }
 
@@ -153,11 +157,7 @@ const std::vector<Theme>& Themes() {
 }  // namespace
 
 const std::vector<std::string>& TuneNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const Theme& t : Themes()) out.push_back(t.name);
-        return out;
-    }();
+    static const std::vector<std::string> names = NamesOf(Themes(), [](const Theme& t) { return std::string(t.name); });
     return names;
 }
 
