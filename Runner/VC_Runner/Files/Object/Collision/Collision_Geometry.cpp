@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 bool g_CollisionCompatibility = false;
 
@@ -170,36 +168,20 @@ bool RotatedBox::OverlapsEllipse(float cx, float cy, float rx, float ry) const {
 
 namespace {
 
-// The floats next above and below a number (not a number, and not +infinity for NextUp), without
-// the library's call: a collider's question takes several.
-inline float NextUp(float v) {
-    if (v == 0.0f) return std::numeric_limits<float>::denorm_min();
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits += v > 0.0f ? 1 : uint32_t(-1);
-    std::memcpy(&v, &bits, sizeof bits);
-    return v;
-}
-inline float NextDown(float v) { return -NextUp(-v); }
-
 // The least float r with r + e > edge, as the tests sum them: a box whose right edge is below it
-// is refused by them, however the sum rounds. The sum rounds above edge once it passes halfway to
-// the float after edge; the float nearest that bound, worked out in double, lies a step from the
-// answer at most. (Stepping there from edge - e took millions of steps where edge - e is far
-// smaller than edge.)
+// is refused by them, however the subtraction rounds.
 float LeastReaching(float edge, float e) {
     if (!std::isfinite(edge)) return edge;
-    const double halfway = (double(edge) + double(NextUp(edge))) / 2;
-    float r = float(halfway - double(e));
-    while (!(r + e > edge)) r = NextUp(r);
-    for (float lower = NextDown(r); lower + e > edge; lower = NextDown(r)) r = lower;
+    float r = edge - e;
+    while (!(r + e > edge)) r = std::nextafter(r, INFINITY);
+    for (float lower = std::nextafter(r, -INFINITY); lower + e > edge; lower = std::nextafter(r, -INFINITY)) r = lower;
     return r;
 }
 
 // The greatest float below edge + e: a box whose left edge lies beyond it is refused.
 float GreatestBelowReach(float edge, float e) {
     if (!std::isfinite(edge)) return edge;
-    return NextDown(edge + e);
+    return std::nextafter(edge + e, -INFINITY);
 }
 
 }  // namespace
