@@ -166,36 +166,6 @@ bool RotatedBox::OverlapsEllipse(float cx, float cy, float rx, float ry) const {
     return true;
 }
 
-namespace {
-
-// The least float r with r + e > edge, as the tests sum them: a box whose right edge is below it
-// is refused by them, however the subtraction rounds.
-float LeastReaching(float edge, float e) {
-    if (!std::isfinite(edge)) return edge;
-    float r = edge - e;
-    while (!(r + e > edge)) r = std::nextafter(r, INFINITY);
-    for (float lower = std::nextafter(r, -INFINITY); lower + e > edge; lower = std::nextafter(r, -INFINITY)) r = lower;
-    return r;
-}
-
-// The greatest float below edge + e: a box whose left edge lies beyond it is refused.
-float GreatestBelowReach(float edge, float e) {
-    if (!std::isfinite(edge)) return edge;
-    return std::nextafter(edge + e, -INFINITY);
-}
-
-}  // namespace
-
-CollisionBox Collision_CandidateArea(const CollisionBox& area, float e, bool bothWays) {
-    if (e == 0.0f) return area;
-    CollisionBox reach{LeastReaching(area.left, e), LeastReaching(area.top, e), area.right, area.bottom};
-    if (bothWays) {
-        reach.right = GreatestBelowReach(area.right, e);
-        reach.bottom = GreatestBelowReach(area.bottom, e);
-    }
-    return reach;
-}
-
 bool Collision_BodyContainsPoint(const CollisionBody& b, float px, float py, bool precise, ICollisionMasks* masks) {
     if (!Usable(b) || !Collision_BoxMayHoldPoint(b.box, px, py)) return false;
     if (b.skeleton && masks) return masks->ContainsPoint(b, px, py);
