@@ -120,7 +120,7 @@ struct ArtSpec {
     double phase() const { return frames > 0 ? double(frame) / frames : 0; }
 };
 
-// The families' drawers: each draws the spec's frame when the name is one of its own and gives
+// The families' drawers: each draws the described frame when the name is one of its own and gives
 // the family it drew it as (the contact sheets' names), else null and draws nothing.
 const char* DrawCharacter(const ArtSpec& s, Canvas& c);
 const char* DrawCreature(const ArtSpec& s, Canvas& c);
