@@ -26,6 +26,8 @@
 #include "GLFunctions.h"
 #include "HostGraphics.h"
 #include "HostSystem_SDL.h"
+#include "Room_Class.h"
+#include "Run_State.h"
 #include "TestWorld.h"
 #include "XServer.h"
 
@@ -346,8 +348,10 @@ private:
 };
 
 // An empty room of the window's size, the runner on the window host, frames unpaced: what a frame
-// costs when the game draws nothing, each frame the same as the last.
+// costs when the game draws nothing. Argument 0: each frame the same as the last; 1: each frame the
+// room's colour changes (blue, black), so every frame is drawn, copied and presented.
 void BM_WindowProgram_EmptyRoom(benchmark::State& state) {
+    const bool changing = state.range(0) != 0;
     std::string why;
     const std::string display = Display(&why);
     if (display.empty()) {
@@ -356,33 +360,34 @@ void BM_WindowProgram_EmptyRoom(benchmark::State& state) {
     }
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    {
-        UnpacedWindowHost host;
-        std::string error;
-        if (!host.Start(&error)) {
-            state.SkipWithError(("the window host did not start: " + error).c_str());
-        } else {
-            TestWorld world({});
-            datafile::RoomEntry room;
-            room.name = "rm_empty";
-            room.width = kWidth;
-            room.height = kHeight;
-            room.background_colour = kRoomBlue;
-            world.UseRoom(room);
-            world.UseHost(&host);
-            if (!world.Boot()) {
-                state.SkipWithError(("the runner did not start in the window:\n" + world.Log()).c_str());
-            } else {
-                world.Step(10);  // settle: the room has started, the window is shown and every target exists
-                for (auto _ : state) world.Step(1);
-                state.counters["frames/s"] =
-                    benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-                ExpectShown(state, AllBlue);
-            }
-        }
+    UnpacedWindowHost host;
+    std::string error;
+    if (!host.Start(&error)) {
+        state.SkipWithError(("the window host did not start: " + error).c_str());
+        return;
     }
+    TestWorld world({});
+    datafile::RoomEntry room;
+    room.name = "rm_empty";
+    room.width = kWidth;
+    room.height = kHeight;
+    room.background_colour = kRoomBlue;
+    world.UseRoom(room);
+    world.UseHost(&host);
+    if (!world.Boot()) {
+        state.SkipWithError(("the runner did not start in the window:\n" + world.Log()).c_str());
+        return;
+    }
+    world.Step(10);  // settle: the room has started, the window is shown and every target exists
+    CRoom* current = Run_GetCurrentRoom();
+    for (auto _ : state) {
+        if (changing && current) current->backgroundColour = current->backgroundColour ? 0 : kRoomBlue;
+        world.Step(1);
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    ExpectShown(state, !current || current->backgroundColour ? AllBlue : AllBlack);
 }
-BENCHMARK(BM_WindowProgram_EmptyRoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowProgram_EmptyRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A plain GL 4.5 core context on the window, with the entry points loaded.
 struct PlainGL {
