@@ -125,11 +125,18 @@ uint64_t ScreenTargetStamp() {
 }
 
 // A frame whose screen target holds the pixels the window shows already, in a window that still
-// shows them, without a wait for the display's blank asked of the swap: neither copied nor
-// presented again (a read-back of the back buffer still copies it).
-bool ShownAlready(uint32_t interval) {
-    if (interval != 0 || s_device.shownStamp == 0 || !g_SwapChain->ShowsLastPresent()) return false;
+// shows them: neither copied nor presented again (a read-back of the back buffer still copies it).
+bool ShownAlready() {
+    if (s_device.shownStamp == 0 || !g_SwapChain->ShowsLastPresent()) return false;
     return ScreenTargetStamp() == s_device.shownStamp;
+}
+
+// The display's next blank, which a present with a swap interval would have waited for.
+void WaitForTheBlank() {
+    IHostOutput* output = nullptr;
+    if (FAILED(g_SwapChain->GetContainingOutput(&output)) || !output) return;
+    output->WaitForVBlank();
+    output->Release();
 }
 
 void DumpFrame() {
@@ -578,10 +585,12 @@ bool End_Frame(bool present) {
     if (countBlanks) interval = GR_D3D_WaitForVsyncTiming() && g_VsyncTiming.vblanksPerFrame == 0 ? 0u : 1u;
     if (g_VsyncTiming.resetPending) return true;
     // Only a frame something sees is copied; a read-back of the back buffer copies it then.
-    if (GR_D3D_PresentedFrameSeen() && ShownAlready(interval)) {
+    if (GR_D3D_PresentedFrameSeen() && ShownAlready()) {
         s_device.copyPending = true;
         DumpFrame();
-        s_lastPresentMicros = 0;
+        const int64_t waitStart = Clock_MonotonicMicroseconds();
+        if (interval > 0) WaitForTheBlank();
+        s_lastPresentMicros = Clock_MonotonicMicroseconds() - waitStart;
         return true;
     }
     if (GR_D3D_PresentedFrameSeen())
