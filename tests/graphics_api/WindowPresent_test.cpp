@@ -111,11 +111,11 @@ protected:
             }
         return ::testing::AssertionSuccess();
     }
-    // The window system says this of the window.
-    void WindowEvent(uint8_t what) {
+    // The window system says this of the window (or of the window `id`).
+    void WindowEvent(uint8_t what, uint32_t id = 0) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
-        event.window.windowID = SDL_GetWindowID(window);
+        event.window.windowID = id ? id : SDL_GetWindowID(window);
         event.window.event = what;
         SDL_PushEvent(&event);
         SDL_FlushEvent(SDL_WINDOWEVENT);
@@ -173,12 +173,7 @@ TEST_F(WindowPresentTest, AFrameAfterTheWindowMayHaveLostItsPixelsIsPresentedAga
 TEST_F(WindowPresentTest, AnotherWindowUncoveredLeavesTheFrameAsShown) {
     Frame(kBlue);
     const int before = counter->presents;
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = SDL_GetWindowID(window) + 1;
-    event.window.event = SDL_WINDOWEVENT_EXPOSED;
-    SDL_PushEvent(&event);
-    SDL_FlushEvent(SDL_WINDOWEVENT);
+    WindowEvent(SDL_WINDOWEVENT_EXPOSED, SDL_GetWindowID(window) + 1);
     Frame(kBlue);
     EXPECT_EQ(counter->presents, before);
 }
