@@ -1,14 +1,17 @@
 // The window's frame: the OpenGL device's clear of the back buffer and its Present into an SDL
-// window, empty and with 10,000 and 50,000 moving sprites in one draw, against a plain GL
-// program's clear, batched draw and swap of a window of the same size. All run on a private Xvfb
-// (or the DISPLAY given, without Xvfb); nothing to show them on skips with the reason. A run whose
-// window does not show its last frame fails.
+// window, empty and with 10,000 and 50,000 moving sprites in one draw, and the program's own frame
+// loop over an empty room in its window (the window host, the room's draw into the application
+// surface, its copy to the window and the present), against a plain GL program's clear, batched
+// draw and swap of a window of the same size. All run on a private Xvfb (or the DISPLAY given,
+// without Xvfb); nothing to show them on skips with the reason. A run whose window does not show
+// its last frame fails.
 #include <SDL2/SDL.h>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <GL/glcorearb.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +25,10 @@
 #include "DeviceTestShaders.h"
 #include "GLFunctions.h"
 #include "HostGraphics.h"
+#include "HostSystem_SDL.h"
+#include "Room_Class.h"
+#include "Run_State.h"
+#include "TestWorld.h"
 #include "XServer.h"
 
 namespace {
@@ -48,6 +55,10 @@ std::string Display(std::string* why) {
     } else {
         reason = "no X display: install Xvfb (tools/install-deps.sh) or set DISPLAY";
     }
+    // Every window here draws on the rasteriser as the program's window host starts it (it asks
+    // for no threads of the rasteriser's own unless the environment says otherwise), so that the
+    // plain program and the runner are compared on the same one.
+    setenv("LP_NUM_THREADS", "0", 0);
     *why = reason;
     return name;
 }
@@ -316,6 +327,67 @@ void BM_WindowDevice_Sprites(benchmark::State& state) {
     ExpectShown(state, ShowsSprites);
 }
 BENCHMARK(BM_WindowDevice_Sprites)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The program's frame: the runner's loop over an empty room in its own window ----------------
+
+// The room's colour (0xBBGGRR): the window shows it all over once the frames are presented.
+constexpr uint32_t kRoomBlue = 0xFF0000u;
+
+// The window host with the frame loop's sleeps skipped and its clock moved on by them, as the
+// headless host's unthrottled runs: what is measured is a frame's own work, not its pacing.
+class UnpacedWindowHost final : public HostSystem_SDL {
+public:
+    int64_t MonotonicMicroseconds() override { return HostSystem_SDL::MonotonicMicroseconds() + skipped_; }
+    void SleepMicroseconds(int64_t microseconds) override {
+        if (microseconds > 0) skipped_ += microseconds;
+    }
+    bool SleepIsVirtual() override { return true; }
+
+private:
+    std::atomic<int64_t> skipped_{0};
+};
+
+// An empty room of the window's size, the runner on the window host, frames unpaced: what a frame
+// costs when the game draws nothing. Argument 0: each frame the same as the last; 1: each frame the
+// room's colour changes (blue, black), so every frame is drawn, copied and presented.
+void BM_WindowProgram_EmptyRoom(benchmark::State& state) {
+    const bool changing = state.range(0) != 0;
+    std::string why;
+    const std::string display = Display(&why);
+    if (display.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    UnpacedWindowHost host;
+    std::string error;
+    if (!host.Start(&error)) {
+        state.SkipWithError(("the window host did not start: " + error).c_str());
+        return;
+    }
+    TestWorld world({});
+    datafile::RoomEntry room;
+    room.name = "rm_empty";
+    room.width = kWidth;
+    room.height = kHeight;
+    room.background_colour = kRoomBlue;
+    world.UseRoom(room);
+    world.UseHost(&host);
+    if (!world.Boot()) {
+        state.SkipWithError(("the runner did not start in the window:\n" + world.Log()).c_str());
+        return;
+    }
+    world.Step(10);  // settle: the room has started, the window is shown and every target exists
+    CRoom* current = Run_GetCurrentRoom();
+    for (auto _ : state) {
+        if (changing && current) current->backgroundColour = current->backgroundColour ? 0 : kRoomBlue;
+        world.Step(1);
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    ExpectShown(state, !current || current->backgroundColour ? AllBlue : AllBlack);
+}
+BENCHMARK(BM_WindowProgram_EmptyRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A plain GL 4.5 core context on the window, with the entry points loaded.
 struct PlainGL {

@@ -194,11 +194,11 @@ bool TestWorld::Boot() {
     g_DebugConsole = &m_release;
     g_ErrorConsole = &m_run;
     m_release.alsoTo = m_run.alsoTo = &m_log;
-    Host_Install(&m_host);
+    Host_Install(m_useHost ? m_useHost : &m_host);
     g_Switches = RunSwitches{};
     g_Win32 = Win32_ProcessState{};
     g_Win32.mainThread = std::this_thread::get_id();
-    // The host is headless already; the -headless switch would also drop the main loop.
+    // The host is chosen already; the -headless switch would also drop the main loop.
     g_Win32.commandLine = "Tolvane -game \"" + m_path + "\"";
     // The program's own steps before the boot.
     if (!Win32_PrepareRun()) {

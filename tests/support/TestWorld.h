@@ -53,6 +53,9 @@ public:
     void UseRuntimeGeneration(uint32_t generation) { m_generation = generation; }
     // Before Boot: the header's option flags (the writer's unless set).
     void UseOptionFlags(uint32_t flags) { m_optionFlags = flags; }
+    // Before Boot: the runner runs on this host (a started window host, say) instead of the
+    // world's headless one; it must outlive the world.
+    void UseHost(IHostSystem* host) { m_useHost = host; }
 
     int32_t ObjectIndex(const std::string& name) const;
     // A new instance of the object; its Create event runs.
@@ -87,6 +90,7 @@ private:
     bool m_booted = false;
     bool m_started = false;
     HostSystem_Headless m_host;
+    IHostSystem* m_useHost = nullptr;
     CaptureConsole m_release, m_run;
     std::string m_log;
     tagIConsole* m_savedRelease = nullptr;

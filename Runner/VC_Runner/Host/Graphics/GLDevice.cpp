@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
+
 namespace gl_device {
 namespace {
 
@@ -35,6 +37,41 @@ public:
     HostSwapChainDesc desc{};
     std::shared_ptr<GLTexName> backBuffer;
     GLint windowAlphaBits = -1;  // -1 until asked
+    // The window shows the last swap's pixels: set by a swap, cleared by what can undo that (the
+    // window system's events below, a new back buffer, a change of mode).
+    std::atomic<bool> showsLast{false};
+    uint32_t windowId = 0;  // 0: no window, nothing watched
+
+    ~GLSwapChainObj() override {
+        if (windowId) SDL_DelEventWatch(WatchWindow, this);
+    }
+    // Follows the window's events from the moment there is a window to show frames in.
+    void WatchWindowEvents() {
+        auto* window = static_cast<SDL_Window*>(state->context->Window());
+        if (!window || windowId) return;
+        windowId = SDL_GetWindowID(window);
+        if (windowId) SDL_AddEventWatch(WatchWindow, this);
+    }
+    // A window uncovered, shown, restored or resized may have lost what it showed.
+    static int WatchWindow(void* self, SDL_Event* event) {
+        auto* chain = static_cast<GLSwapChainObj*>(self);
+        if (event->type == SDL_WINDOWEVENT && event->window.windowID == chain->windowId) {
+            switch (event->window.event) {
+                case SDL_WINDOWEVENT_MOVED:
+                case SDL_WINDOWEVENT_ENTER:
+                case SDL_WINDOWEVENT_LEAVE:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_TAKE_FOCUS: break;
+                default: chain->showsLast = false;
+            }
+        }
+        return 1;
+    }
+    bool ShowsLastPresent() override {
+        auto* window = static_cast<SDL_Window*>(state->context->Window());
+        return showsLast && window && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+    }
 
     HRESULT MakeBackBuffer() {
         const HostGLFunctions& gl = *state->gl;
@@ -46,6 +83,7 @@ public:
         gl.glTextureStorage2D(tex->name, 1, GL_RGBA8, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
         if (gl.glGetError() != GL_NO_ERROR) return E_OUTOFMEMORY;
         backBuffer = std::move(tex);
+        showsLast = false;
         GL_BindWindowFramebuffer(*state, false);
         state->window = {};
         if (state->context->Window())
@@ -65,6 +103,7 @@ public:
     HRESULT SetFullscreenState(bool fullscreen, IHostOutput*) override {
         auto* window = static_cast<SDL_Window*>(state->context->Window());
         if (!window) return S_OK;
+        showsLast = false;
         return SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0
                    ? S_OK
                    : DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
@@ -109,7 +148,10 @@ public:
         auto* window = static_cast<SDL_Window*>(state->context->Window());
         // Without a window nothing shows the back buffer: a read of it waits for the drawing anyway.
         if (!window) return S_OK;
-        if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return DXGI_STATUS_OCCLUDED;
+        if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+            showsLast = false;
+            return DXGI_STATUS_OCCLUDED;
+        }
         GLClearScope unscissored(*state);
         // Drawn in the window: nothing to copy.
         const bool inWindow = GL_IsWindowBackBuffer(*state, backBuffer.get()) && state->window.inWindow;
@@ -144,6 +186,7 @@ public:
         }
         GL_RestoreWriteMask(*state);
         state->context->SwapBuffers(syncInterval);
+        showsLast = true;
         // What the window's framebuffer holds after a swap is its own affair.
         state->window.copiesAgree = false;
         return S_OK;
@@ -184,6 +227,7 @@ public:
             *swapChain = nullptr;
             return hr;
         }
+        chain->WatchWindowEvents();
         *swapChain = chain;
         if (!desc.windowed && FAILED(chain->SetFullscreenState(true, nullptr))) return DXGI_STATUS_OCCLUDED;
         return S_OK;

@@ -520,6 +520,13 @@ public:
         auto* t = dynamic_cast<GLTextureObj*>(texture);
         return t && t->tex && t->tex->white;
     }
+    uint64_t ContentStamp(HostTexture2D* texture) override {
+        auto* t = dynamic_cast<GLTextureObj*>(texture);
+        if (!t || !t->tex || t->tex->swapChain) return 0;
+        // A clear held back is a write still to come: done now, it moves the stamp on.
+        GL_BeforeRead(*state, t->tex.get());
+        return t->tex->version;
+    }
 };
 
 }  // namespace

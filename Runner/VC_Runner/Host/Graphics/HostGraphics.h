@@ -245,6 +245,9 @@ struct IHostSwapChain : HostObject {
     virtual HRESULT GetBuffer(uint32_t index, HostTexture2D** texture) = 0;
     virtual HRESULT Present(uint32_t syncInterval, uint32_t flags) = 0;
     virtual HRESULT GetContainingOutput(IHostOutput** output) = 0;
+    // Whether the window still shows what the last Present put there: nothing has resized, shown,
+    // restored or uncovered it since. A swap chain that does not follow this says false.
+    virtual bool ShowsLastPresent() { return false; }
 };
 
 struct IHostDevice;
@@ -329,6 +332,9 @@ struct IHostContext : HostObject {
     // Whether every channel of every texel is known to be whole (white, opaque): it was uploaded
     // so and nothing has written it since. A device that does not follow this says false.
     virtual bool KnownWhite(HostTexture2D*) { return false; }
+    // A stamp of the texture's pixels: two equal stamps of one texture say nothing was written to
+    // it between them. 0 where the device does not follow its writes.
+    virtual uint64_t ContentStamp(HostTexture2D*) { return 0; }
 };
 
 // ---- Creation ---------------------------------------------------------------------------------------

@@ -37,6 +37,7 @@ struct DeviceGlobals {
     HostRenderTargetView* backBufferView = nullptr;
     GRTexture* screenTarget = nullptr;  // what frames are drawn into; copied to the back buffer at present
     bool copyPending = false;           // the last present left the copy out (nothing saw the frame)
+    uint64_t shownStamp = 0;            // the screen target's pixels the window shows, 0: unknown
     void* window = nullptr;
     uint32_t flags = 0;
     int32_t width = 0, height = 0;
@@ -70,6 +71,7 @@ void ReleaseBackBuffer() {
     GR_Texture_Free(s_device.screenTarget);
     s_device.screenTarget = nullptr;
     s_device.copyPending = false;
+    s_device.shownStamp = 0;
     GR_Release(s_device.backBufferView);
     GR_Release(s_device.backBuffer);
 }
@@ -114,6 +116,27 @@ void HashFrame() {
     }
     s_presentedHash = hash;
     ++s_presentedHashes;
+}
+
+// The device's stamp of the screen target's pixels; 0 where it keeps none.
+uint64_t ScreenTargetStamp() {
+    GRTexture* screen = s_device.screenTarget;
+    return screen && screen->texture && GR_D3D_Context ? GR_D3D_Context->ContentStamp(screen->texture) : 0;
+}
+
+// A frame whose screen target holds the pixels the window shows already, in a window that still
+// shows them: neither copied nor presented again (a read-back of the back buffer still copies it).
+bool ShownAlready() {
+    if (s_device.shownStamp == 0 || !g_SwapChain->ShowsLastPresent()) return false;
+    return ScreenTargetStamp() == s_device.shownStamp;
+}
+
+// The display's next blank, which a present with a swap interval would have waited for.
+void WaitForTheBlank() {
+    IHostOutput* output = nullptr;
+    if (FAILED(g_SwapChain->GetContainingOutput(&output)) || !output) return;
+    output->WaitForVBlank();
+    output->Release();
 }
 
 void DumpFrame() {
@@ -562,14 +585,24 @@ bool End_Frame(bool present) {
     if (countBlanks) interval = GR_D3D_WaitForVsyncTiming() && g_VsyncTiming.vblanksPerFrame == 0 ? 0u : 1u;
     if (g_VsyncTiming.resetPending) return true;
     // Only a frame something sees is copied; a read-back of the back buffer copies it then.
+    if (GR_D3D_PresentedFrameSeen() && ShownAlready()) {
+        s_device.copyPending = true;
+        DumpFrame();
+        const int64_t waitStart = Clock_MonotonicMicroseconds();
+        if (interval > 0) WaitForTheBlank();
+        s_lastPresentMicros = Clock_MonotonicMicroseconds() - waitStart;
+        return true;
+    }
     if (GR_D3D_PresentedFrameSeen())
         GR_BlitScreenTarget();
     else
         s_device.copyPending = true;
     DumpFrame();
+    const uint64_t copied = s_device.copyPending ? 0 : ScreenTargetStamp();
     const int64_t presentStart = Clock_MonotonicMicroseconds();
     const HRESULT hr = g_SwapChain->Present(interval, 0);
     s_lastPresentMicros = Clock_MonotonicMicroseconds() - presentStart;
+    s_device.shownStamp = hr == S_OK ? copied : 0;
     if (hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET) {
         GR_D3D_RecreateDevice();
     } else if (hr == DXGI_STATUS_OCCLUDED) {
