@@ -121,6 +121,28 @@ TEST_F(OggStreams, ALoopEndInsideABufferJumpsBackWithinIt) {
     EXPECT_EQ(first[2], (std::pair<int64_t, int64_t>{5000, 1000}));
 }
 
+// Loop points given in frames come as seconds (frames / rate), as the game's music table gives
+// them: the stream's loop is those very frames, also where rate * seconds rounds a hair below
+// the whole frame (15, 23, 199 at these rates).
+TEST_F(OggStreams, LoopPointsGivenAsFramesOverTheRateLandOnThoseFrames) {
+    const struct { int64_t start, end; } cases[] = {{15, 199}, {23, 5000}, {1000, 3000}, {106, 184}, {4410, 11025}};
+    LoadOgg(20000);
+    Polled();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.end);
+        Audio_SetLoopStart(0, 0);
+        Audio_SetLoopEnd(0, double(k.end) / kRate);
+        Audio_SetLoopStart(0, double(k.start) / kRate);
+        const int32_t i = PlayManaged(true);
+        Frame();
+        const SOggChannel* c = ChannelOf(i);
+        EXPECT_EQ(c->loopStart, k.start);
+        EXPECT_EQ(c->loopEnd, k.end);
+        Audio_StopSound(i);
+        Frame();
+    }
+}
+
 // A loop count: that many returns to the loop start, then the stream plays on past the loop
 // end (and stops looping); a count of 0 plays once, -1 loops without end.
 TEST_F(OggStreams, ALoopCountReturnsThatOftenThenPlaysOn) {
