@@ -143,6 +143,30 @@ TEST_F(OggStreams, LoopPointsGivenAsFramesOverTheRateLandOnThoseFrames) {
     }
 }
 
+// Played from before the loop start, the stream goes back from the loop end itself, also where
+// one read from there would run past both (a loop shorter than the decoder's pieces).
+TEST_F(OggStreams, AShortLoopAheadOfThePlayIsLeftAtItsEnd) {
+    const struct { int64_t start, end; } cases[] = {{16, 200}, {100, 101}, {0, 40}, {1000, 3000}, {300, 900}};
+    LoadOgg(20000);
+    Polled();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.end);
+        Audio_SetLoopStart(0, 0);
+        Audio_SetLoopEnd(0, double(k.end) / kRate);
+        Audio_SetLoopStart(0, double(k.start) / kRate);
+        const int32_t i = PlayManaged(true);
+        Frame();
+        const SOggChannel* c = ChannelOf(i);
+        ASSERT_FALSE(c->bufferPositions.empty());
+        const OggPositionList& first = c->bufferPositions[0];
+        ASSERT_GE(first.size(), 3u);
+        EXPECT_EQ(first[1], (std::pair<int64_t, int64_t>{k.end, k.start}));
+        EXPECT_EQ(first[2], (std::pair<int64_t, int64_t>{2 * k.end - k.start, k.start}));
+        Audio_StopSound(i);
+        Frame();
+    }
+}
+
 // A loop count: that many returns to the loop start, then the stream plays on past the loop
 // end (and stops looping); a count of 0 plays once, -1 loops without end.
 TEST_F(OggStreams, ALoopCountReturnsThatOftenThenPlaysOn) {

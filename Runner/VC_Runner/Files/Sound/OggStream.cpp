@@ -195,7 +195,8 @@ int32_t SOggChannel::FillBuffer(COggThread* thread, uint32_t buffer, bool loop) 
             const bool belowEnd = p < e;
             const bool inRegion = InLoopRegion(p);
             int64_t request = kOggHalfBytes - filled;
-            if (inRegion && loop) request = std::min<int64_t>(framesPerHalf - filled / bytesPerFrame, e - p) * bytesPerFrame;
+            // Below the loop end a read stops at it, also one from before the loop start.
+            if (belowEnd && loop) request = std::min<int64_t>(framesPerHalf - filled / bytesPerFrame, e - p) * bytesPerFrame;
             int bitstream = 0;
             const long r = ov_read(&file, reinterpret_cast<char*>(half + filled), int(request), &bitstream);
             if (r > 0) {
