@@ -334,15 +334,20 @@ TEST(GameArt, BackdropsAreRefusedUnlessTheyNameALayerAndASprite) {
     }
 }
 
-// The sound effects by action: each voice is heard (not silent, not clipped to a square wall) and
-// no two are alike sample for sample; a voice the synthesiser does not know is refused by the table.
+// The sound effects by action: each voice is heard (not silent, never clipped: no sample at the
+// synthesiser's limit, at any length) and no two are alike sample for sample; a voice the
+// synthesiser does not know is refused by the table.
 TEST(GameSound, VoicesAreHeardAndToldApart) {
     const std::vector<std::string>& names = gamedata::SoundVoiceNames();
     ASSERT_GE(names.size(), 13u);
     std::vector<std::vector<double>> voices;
     for (const std::string& name : names) {
         std::vector<int16_t> samples;
-        ASSERT_TRUE(gamedata::SynthesiseVoice(name, 0.25, 22050, 1, &samples)) << name;
+        for (const double length : {0.1, 0.6, 0.25}) {
+            ASSERT_TRUE(gamedata::SynthesiseVoice(name, length, 22050, 1, &samples)) << name;
+            EXPECT_EQ(std::count_if(samples.begin(), samples.end(), [](int16_t s) { return std::abs(s) >= 14000; }), 0)
+                << name << " is clipped at " << length << " s";
+        }
         ASSERT_EQ(samples.size(), 5512u) << name;
         double energy = 0;
         std::vector<double> v;

@@ -518,13 +518,14 @@ constexpr uint32_t kSoundRate = 22050;
 // mono samples.
 std::vector<int16_t> Synthesise(const Row& r, uint32_t seed, uint32_t rate = kSoundRate) {
     const double length = r.has("length") ? std::atof(r.get("length").c_str()) : 0.25;
+    const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
     std::vector<int16_t> voiced;
-    if (r.has("voice") && SynthesiseVoice(r.get("voice"), length, rate, seed, &voiced)) return voiced;
+    if (r.has("voice") && SynthesiseVoice(r.get("voice"), length, rate, seed, &voiced, r.has("pitch") ? pitch : 0))
+        return voiced;
     // The loop's start and end in 44.1 kHz samples, as the game gives them, at the row's own rate.
     const std::vector<int32_t> loop = Ints(r, "loop", ',', {0, 0});
     const auto at = [&](size_t i) { return uint32_t(std::llround(i < loop.size() ? loop[i] * double(rate) / 44100.0 : 0)); };
     if (r.has("tune") && SynthesiseTune(r.get("tune"), length, at(0), at(1), rate, seed, &voiced)) return voiced;
-    const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
     const bool noise = r.get("kind") == "noise";
     const uint32_t count = std::max<uint32_t>(1, uint32_t(length * rate));
     std::mt19937 rng(seed);

@@ -12,7 +12,9 @@ namespace gamedata {
 const std::vector<std::string>& SoundVoiceNames();
 
 // The voice's samples (16-bit mono at rate) filling length seconds; false for a voice not known.
-bool SynthesiseVoice(const std::string& voice, double length, uint32_t rate, uint32_t seed, std::vector<int16_t>* out);
+// pitch: the note of a voice that takes one (the chain's), 0 for its own.
+bool SynthesiseVoice(const std::string& voice, double length, uint32_t rate, uint32_t seed, std::vector<int16_t>* out,
+                     double pitch = 0);
 
 // The music themes there are (a music row's tune=).
 const std::vector<std::string>& TuneNames();
