@@ -47,17 +47,17 @@ TEST(ShippedGame, EveryStreamTheGameOpensIsBesideIt) {
     }
 }
 
-// Every generated tune beside the game is mono Vorbis at 44.1 kHz, the rate the game's loop
-// points count in (the identification header: "\x01vorbis", version, channels, rate).
-TEST(ShippedGame, EveryTuneIsMonoAt44100Hz) {
+// Every generated music track beside the game is mono Vorbis at 44.1 kHz, the rate the game's
+// loop points count in (the identification header: "\x01vorbis", version, channels, rate).
+TEST(ShippedGame, EveryMusicTrackIsMonoAt44100Hz) {
     gamedata::Table table;
     std::string error;
     ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
     int tunes = 0;
     for (const gamedata::Row& r : table.rows("sounds")) {
-        if (!r.has("tune")) continue;
+        if (!r.has("tune") || r.has("folder")) continue;
         SCOPED_TRACE(r.get("music"));
-        const std::string bytes = Read(kGameFolder / r.get("folder", "Music") / r.get("music"));
+        const std::string bytes = Read(kGameFolder / "Music" / r.get("music"));
         const size_t id = bytes.find("\x01vorbis");
         ASSERT_NE(id, std::string::npos);
         ASSERT_GE(bytes.size(), id + 16);

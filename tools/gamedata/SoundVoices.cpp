@@ -243,25 +243,117 @@ const std::vector<Theme>& Themes() {
 
 }  // namespace
 
+namespace {
+
+// Sample i's place in the loop, and from it its place in the phrase the loop repeats `times`:
+// the track repeats exactly every loop, even where the loop is no whole number of phrases' samples.
+void Repeat(const std::vector<int16_t>& one, uint32_t loop, uint32_t times, uint32_t offset, std::vector<int16_t>* out) {
+    const size_t phrase = one.size();
+    for (size_t i = 0; i < out->size(); ++i) {
+        const uint64_t u = (uint64_t(i) + loop - offset) % loop, j = u * times;
+        (*out)[i] = one[size_t((j % loop) * phrase / loop)];
+    }
+}
+
+// The ambience loops: a bed of softened noise with the place's own calls over it. Every part
+// repeats with the loop: the bed is filtered round the loop (twice, so its end runs into its
+// start), its swells are whole cycles of the loop, and each call ends before the loop does.
+struct Place {
+    const char* name;
+    double bedHz, bedLevel;  // the bed's softening and level
+    int swells;              // whole swells of the bed over three seconds of loop (0: steady)
+    double callsPerSecond;
+    double (*call)(double t, std::mt19937& noise);  // one call, t from its start; 0 past its end
+    double callLength;
+};
+
+double Chirp(double t, std::mt19937&) {
+    return t < 0.07 ? std::sin(2 * M_PI * Glide(t, 2800, 4300, 0.07)) * 0.16 * std::sin(M_PI * t / 0.07) : 0;
+}
+double Cricket(double t, std::mt19937&) {
+    return t < 0.3 ? std::sin(2 * M_PI * 4200 * t) * 0.07 * (0.5 - 0.5 * std::cos(2 * M_PI * 30 * t)) * std::sin(M_PI * t / 0.3) : 0;
+}
+double Bubble(double t, std::mt19937&) {
+    return t < 0.05 ? std::sin(2 * M_PI * Glide(t, 180, 560, 0.05)) * 0.14 * std::sin(M_PI * t / 0.05) : 0;
+}
+double Crackle(double t, std::mt19937& noise) { return t < 0.006 ? Noise(noise) * 0.18 * (1 - t / 0.006) : 0; }
+double Foam(double t, std::mt19937& noise) {
+    return t < 0.8 ? Noise(noise) * 0.025 * std::sin(M_PI * t / 0.8) : 0;
+}
+
+const std::vector<Place>& Places() {
+    static const std::vector<Place> places = {
+        {"forest", 700, 0.05, 1, 1.3, Chirp, 0.07},     // wind in the leaves, birds
+        {"night", 350, 0.025, 0, 2.0, Cricket, 0.3},    // still air, crickets
+        {"lava_cave", 140, 0.09, 1, 3.0, Bubble, 0.05}, // a low roar, the lava bubbling
+        {"volcano", 80, 0.11, 2, 4.0, Crackle, 0.006},  // a deep rumble, crackling rock
+        {"beach", 550, 0.07, 1, 0.4, Foam, 0.8},        // the waves coming in, their foam
+    };
+    return places;
+}
+
+// One loop of n samples of the place.
+std::vector<int16_t> PlaceLoop(const Place& place, uint32_t n, uint32_t rate, uint32_t seed) {
+    std::mt19937 rng(seed * 2654435761u + 5);
+    std::vector<double> white(n), bed(n);
+    for (double& w : white) w = Noise(rng);
+    const double a = 1 - std::exp(-2 * M_PI * place.bedHz / rate);
+    double y = 0, z = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (uint32_t i = 0; i < n; ++i) y += a * (white[i] - y), z += a * (y - z), bed[i] = z;
+    double energy = 0;
+    for (double v : bed) energy += v * v;
+    const double norm = energy > 0 ? std::sqrt(n / energy) : 0;
+    const double seconds = double(n) / rate;
+    const int swells = place.swells == 0 ? 0 : std::max(1, int(std::lround(place.swells * seconds / 3)));
+    std::vector<double> mix(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const double swell = swells ? 0.55 - 0.45 * std::cos(2 * M_PI * swells * i / n) : 1;
+        mix[i] = bed[i] * norm * place.bedLevel * swell;
+    }
+    // The calls, at places drawn once, each whole inside the loop.
+    const int calls = std::max(1, int(std::lround(place.callsPerSecond * seconds)));
+    for (int c = 0; c < calls && seconds > place.callLength; ++c) {
+        const uint32_t at = uint32_t(double(rng() % 10000) / 10000 * (seconds - place.callLength) * rate);
+        for (uint32_t i = at; i < n && double(i - at) / rate < place.callLength; ++i) mix[i] += place.call(double(i - at) / rate, rng);
+    }
+    std::vector<int16_t> out(n);
+    for (uint32_t i = 0; i < n; ++i) out[i] = int16_t(std::lround(std::clamp(mix[i], -1.0, 1.0) * 32767 * 0.9));
+    return out;
+}
+
+}  // namespace
+
 const std::vector<std::string>& TuneNames() {
-    static const std::vector<std::string> names = NamesOf(Themes(), [](const Theme& t) { return std::string(t.name); });
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = NamesOf(Themes(), [](const Theme& t) { return std::string(t.name); });
+        for (const Place& p : Places()) all.push_back(p.name);
+        return all;
+    }();
     return names;
 }
 
 bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart, uint32_t loopEnd, uint32_t rate,
                     uint32_t seed, std::vector<int16_t>* out) {
     const auto it = std::find_if(Themes().begin(), Themes().end(), [&](const Theme& t) { return theme == t.name; });
-    if (it == Themes().end()) return false;
-    const Theme& th = *it;
+    const auto place = std::find_if(Places().begin(), Places().end(), [&](const Place& p) { return theme == p.name; });
+    if (it == Themes().end() && place == Places().end()) return false;
     const uint32_t count = std::max<uint32_t>(1, uint32_t(length * rate));
-    // The loop the game plays, then a phrase of about three seconds that goes into it whole.
+    // The loop the game plays, then a phrase of about three seconds that goes into it whole (a
+    // place's loop is its own phrase).
     const uint32_t end = loopEnd > loopStart && loopEnd < count ? loopEnd : count;
     const uint32_t loop = loopStart + rate / 2 < end ? end - loopStart : count;
-    const uint32_t times = std::max<uint32_t>(1, uint32_t(std::lround(double(loop) / (3.0 * rate))));
+    const uint32_t times =
+        place != Places().end() ? 1 : std::max<uint32_t>(1, uint32_t(std::lround(double(loop) / (3.0 * rate))));
     const uint32_t phrase = std::max<uint32_t>(1, loop / times);
     const uint32_t offset = loop == count ? 0 : loopStart % loop;
-    const double kPhrase = double(phrase) / rate;
     out->assign(count, 0);
+    if (place != Places().end()) {
+        Repeat(PlaceLoop(*place, phrase, rate, seed), loop, times, offset, out);
+        return true;
+    }
+    const Theme& th = *it;
+    const double kPhrase = double(phrase) / rate;
     if (th.level == 0) return true;
     // The phrase's steps: a walk over the scale that starts and ends on the root, so it joins itself.
     std::mt19937 rng(seed * 2654435761u + 17);
@@ -289,12 +381,7 @@ bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart,
         const double beat = th.beat && beatLocal < 0.03 ? Noise(noise) * Decay(beatLocal, 120) : 0;
         one[i] = int16_t(std::lround(std::clamp((lead * 0.45 + bass * 0.35 + beat * 0.25) * th.level, -1.0, 1.0) * 12000));
     }
-    // Sample i's place in the loop, and from it its place in the phrase the loop repeats `times`:
-    // the track repeats exactly every loop, even where the loop is no whole number of phrases' samples.
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t u = (uint64_t(i) + loop - offset) % loop, j = u * times;
-        (*out)[i] = one[size_t((j % loop) * phrase / loop)];
-    }
+    Repeat(one, loop, times, offset, out);
     return true;
 }
 

@@ -16,7 +16,7 @@ const std::vector<std::string>& SoundVoiceNames();
 bool SynthesiseVoice(const std::string& voice, double length, uint32_t rate, uint32_t seed, std::vector<int16_t>* out,
                      double pitch = 0);
 
-// The music themes there are (a music row's tune=).
+// The music themes and the ambience places there are (a music row's tune=).
 const std::vector<std::string>& TuneNames();
 
 // A theme's loop filling length seconds: a phrase (melody, bass and, for the lively themes, a beat)
