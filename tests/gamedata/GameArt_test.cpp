@@ -345,7 +345,8 @@ TEST(GameSound, VoicesAreHeardAndToldApart) {
         std::vector<int16_t> samples;
         for (const double length : {0.1, 0.6, 0.25}) {
             ASSERT_TRUE(gamedata::SynthesiseVoice(name, length, 22050, 1, &samples)) << name;
-            EXPECT_EQ(std::count_if(samples.begin(), samples.end(), [](int16_t s) { return std::abs(s) >= 14000; }), 0)
+            const auto atTheLimit = [](int16_t s) { return std::abs(s) >= gamedata::kVoicePeak; };
+            EXPECT_EQ(std::count_if(samples.begin(), samples.end(), atTheLimit), 0)
                 << name << " is clipped at " << length << " s";
         }
         ASSERT_EQ(samples.size(), 5512u) << name;

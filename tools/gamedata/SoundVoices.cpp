@@ -206,7 +206,7 @@ bool SynthesiseVoice(const std::string& voice, double length, uint32_t rate, uin
         // A few milliseconds' fade at the end, so a figure cut by its length does not click.
         const double fade = std::min(1.0, (count - i) / (0.004 * rate));
         const double v = std::clamp(it->second(t, Figure{length, pitch, noise}) * fade, -1.0, 1.0);
-        (*out)[i] = int16_t(std::lround(v * 14000.0));
+        (*out)[i] = int16_t(std::lround(v * kVoicePeak));
     }
     return true;
 }
@@ -379,7 +379,7 @@ bool SynthesiseTune(const std::string& theme, double length, uint32_t loopStart,
         const double beatLocal = std::fmod(t, kPhrase / 8);
         const double bass = Triangle(bassHz * t) * (0.6 + 0.4 * Decay(beatLocal, 6));
         const double beat = th.beat && beatLocal < 0.03 ? Noise(noise) * Decay(beatLocal, 120) : 0;
-        one[i] = int16_t(std::lround(std::clamp((lead * 0.45 + bass * 0.35 + beat * 0.25) * th.level, -1.0, 1.0) * 12000));
+        one[i] = int16_t(std::lround(std::clamp((lead * 0.45 + bass * 0.35 + beat * 0.25) * th.level, -1.0, 1.0) * 9000));
     }
     Repeat(one, loop, times, offset, out);
     return true;

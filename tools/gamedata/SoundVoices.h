@@ -8,6 +8,10 @@
 
 namespace gamedata {
 
+// The most a voice's sample reaches (at the figure's full scale): a third of the 16-bit range, so
+// that a few effects at once, their echoes and the music stay inside it when mixed.
+constexpr int16_t kVoicePeak = 10000;
+
 // The voices there are, for the table's readers and the README.
 const std::vector<std::string>& SoundVoiceNames();
 
