@@ -124,12 +124,14 @@ const std::vector<std::pair<std::string, Voice>>& Voices() {
              const double swell = std::sin(M_PI * std::min(1.0, t / f.length));
              return Noise(f.noise) * 0.6 * swell * (0.6 + 0.4 * std::sin(2 * M_PI * 30 * t));
          }},
-        // Two voices a third apart, the last note held: a little fanfare.
+        // Two short calls and a held chord (root, third and fifth): a little fanfare.
         {"fanfare", [](double t, const Figure& f) {
-             const double hz[] = {523, 659, 784, 1047}, step = std::min(0.09, f.length / 5);
-             const size_t n = std::min<size_t>(3, size_t(t / step));
-             const double local = t - n * step, held = n == 3 ? 0.75 : 0.9 * Decay(local, 10);
-             return (Square(hz[n] * t) * 0.3 + Square(hz[n] * 1.26 * t) * 0.2) * held * std::min(1.0, local / 0.004);
+             const double step = std::min(0.08, f.length / 5);
+             const size_t n = std::min<size_t>(2, size_t(t / step));
+             const double local = t - n * step, hz = n < 2 ? 392 : 523;
+             const double gate = n < 2 ? std::clamp((step * 0.7 - local) / 0.004, 0.0, 1.0) : 0.8;
+             return (Square(hz * t) * 0.3 + Square(hz * 1.26 * t) * 0.2 + (n == 2 ? Square(hz * 1.5 * t) * 0.15 : 0)) *
+                    gate * std::min(1.0, local / 0.004);
          }},
         {"laser", [](double t, const Figure&) {
              return Square(Glide(std::fmod(t, 0.05), 2400, 500, 0.05)) * 0.35 * Decay(t, 5);
