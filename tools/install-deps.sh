@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need (llvm: the symbolizer
 # that names the lines in the clang sanitizer build's reports; ca-certificates: the store HTTPS
-# requests trust; openssl and python3: the tests' certificates and HTTPS servers).
+# requests trust; openssl and python3: the tests' certificates and HTTPS servers; sox: the
+# generated sounds and music checked by their statistics and spectrograms).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -16,6 +17,7 @@ packages=(
   fonts-dejavu-core
   xvfb libx11-dev libxtst-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  sox
 )
 
 SUDO=""

@@ -334,15 +334,21 @@ TEST(GameArt, BackdropsAreRefusedUnlessTheyNameALayerAndASprite) {
     }
 }
 
-// The sound effects by action: each voice is heard (not silent, not clipped to a square wall) and
-// no two are alike sample for sample; a voice the synthesiser does not know is refused by the table.
+// The sound effects by action: each voice is heard (not silent, never clipped: no sample at the
+// synthesiser's limit, at any length) and no two are alike sample for sample; a voice the
+// synthesiser does not know is refused by the table.
 TEST(GameSound, VoicesAreHeardAndToldApart) {
     const std::vector<std::string>& names = gamedata::SoundVoiceNames();
     ASSERT_GE(names.size(), 13u);
     std::vector<std::vector<double>> voices;
     for (const std::string& name : names) {
         std::vector<int16_t> samples;
-        ASSERT_TRUE(gamedata::SynthesiseVoice(name, 0.25, 22050, 1, &samples)) << name;
+        for (const double length : {0.1, 0.6, 0.25}) {
+            ASSERT_TRUE(gamedata::SynthesiseVoice(name, length, 22050, 1, &samples)) << name;
+            const auto atTheLimit = [](int16_t s) { return std::abs(s) >= gamedata::kVoicePeak; };
+            EXPECT_EQ(std::count_if(samples.begin(), samples.end(), atTheLimit), 0)
+                << name << " is clipped at " << length << " s";
+        }
         ASSERT_EQ(samples.size(), 5512u) << name;
         double energy = 0;
         std::vector<double> v;
@@ -359,6 +365,56 @@ TEST(GameSound, VoicesAreHeardAndToldApart) {
         }
     std::vector<int16_t> none;
     EXPECT_FALSE(gamedata::SynthesiseVoice("yodel", 0.25, 22050, 1, &none));
+}
+
+namespace {
+// What the ear follows of a figure, slice by slice: its loudness (to its loudest slice) and its
+// pitch, by the zero crossings.
+struct Outline {
+    std::vector<double> loudness, crossings;
+};
+Outline OutlineOf(const std::vector<int16_t>& samples, size_t slices) {
+    Outline o;
+    const size_t n = samples.size() / slices;
+    for (size_t k = 0; k < slices; ++k) {
+        double energy = 0, crossings = 0;
+        for (size_t i = k * n; i < (k + 1) * n; ++i) {
+            energy += double(samples[i]) * samples[i];
+            if (i > k * n && (samples[i] >= 0) != (samples[i - 1] >= 0)) ++crossings;
+        }
+        o.loudness.push_back(std::sqrt(energy / n));
+        o.crossings.push_back(crossings);
+    }
+    const double loudest = *std::max_element(o.loudness.begin(), o.loudness.end());
+    for (double& l : o.loudness) l /= loudest;
+    return o;
+}
+}  // namespace
+
+// Told apart by ear, not only sample for sample: no two voices rise and fall alike (their loudness
+// slice by slice within a tenth on average) at the same pitch (within a quarter octave where both
+// are heard), as a run of rising notes did in two voices.
+TEST(GameSound, NoTwoVoicesHaveOneOutline) {
+    const std::vector<std::string>& names = gamedata::SoundVoiceNames();
+    constexpr size_t kSlices = 10;
+    std::vector<Outline> outlines;
+    for (const std::string& name : names) {
+        std::vector<int16_t> samples;
+        ASSERT_TRUE(gamedata::SynthesiseVoice(name, 0.25, 22050, 1, &samples)) << name;
+        outlines.push_back(OutlineOf(samples, kSlices));
+    }
+    for (size_t a = 0; a < names.size(); ++a)
+        for (size_t b = a + 1; b < names.size(); ++b) {
+            double shape = 0, octaves = 0;
+            int heard = 0;
+            for (size_t k = 0; k < kSlices; ++k) {
+                const Outline &x = outlines[a], &y = outlines[b];
+                shape += std::fabs(x.loudness[k] - y.loudness[k]) / kSlices;
+                if (x.loudness[k] > 0.1 && y.loudness[k] > 0.1 && x.crossings[k] > 0 && y.crossings[k] > 0)
+                    octaves += std::fabs(std::log2(x.crossings[k] / y.crossings[k])), ++heard;
+            }
+            EXPECT_FALSE(shape < 0.1 && heard > 0 && octaves / heard < 0.25) << names[a] << " sounds like " << names[b];
+        }
     gamedata::Table table;
     std::string error;
     EXPECT_FALSE(gamedata::ParseTable({{"sounds", "0 snd_a voice=yodel\n"}}, &table, &error));

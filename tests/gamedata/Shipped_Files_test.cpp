@@ -47,6 +47,28 @@ TEST(ShippedGame, EveryStreamTheGameOpensIsBesideIt) {
     }
 }
 
+// Every generated music track beside the game is mono Vorbis at 44.1 kHz, the rate the game's
+// loop points count in (the identification header: "\x01vorbis", version, channels, rate).
+TEST(ShippedGame, EveryMusicTrackIsMonoAt44100Hz) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    int tunes = 0;
+    for (const gamedata::Row& r : table.rows("sounds")) {
+        if (!r.has("tune") || r.has("folder")) continue;
+        SCOPED_TRACE(r.get("music"));
+        const std::string bytes = Read(kGameFolder / "Music" / r.get("music"));
+        const size_t id = bytes.find("\x01vorbis");
+        ASSERT_NE(id, std::string::npos);
+        ASSERT_GE(bytes.size(), id + 16);
+        const auto byte = [&](size_t k) { return uint32_t(uint8_t(bytes[id + k])); };
+        EXPECT_EQ(byte(11), 1u);
+        EXPECT_EQ(byte(12) | byte(13) << 8 | byte(14) << 16 | byte(15) << 24, 44100u);
+        ++tunes;
+    }
+    EXPECT_GT(tunes, 20);
+}
+
 // A track the game gives loop points must run past its loop start: the engine holds the loop
 // inside the track, so a shorter one would loop a single frame over and over.
 TEST(ShippedGame, EveryTrackRunsPastItsLoopStart) {

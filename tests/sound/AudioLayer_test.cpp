@@ -152,6 +152,27 @@ TEST_F(AudioObjects, LoopPointsStayInsideTheBuffer) {
     EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
 }
 
+// Loop points given in frames come as seconds (frames / rate): they land on those frames again,
+// also where rate * seconds rounds a hair below the whole frame (15, 23 or 3,445,505 at 44.1 kHz).
+TEST_F(AudioObjects, LoopPointsGivenAsFramesOverTheRateLandOnThoseFrames) {
+    const struct { uint32_t rate, start, end; } cases[] = {
+        {44100, 15, 23}, {44100, 106, 199}, {22050, 30, 46}, {44100, 4410, 11025}, {8000, 1000, 3001}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.rate);
+        const uint32_t s = NewSource();
+        const uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(k.rate), k.rate);
+        alSourcei(s, AL_BUFFER, int32_t(b));
+        alSourceLoopPoint(s, AL_LOOP_END, double(k.end) / k.rate);
+        alSourceLoopPoint(s, AL_LOOP_START, double(k.start) / k.rate);
+        const ALBuffer* buf = QBOpenAL_FindBuffer(context, b);
+        EXPECT_EQ(buf->loopStart, k.start);
+        EXPECT_EQ(buf->loopEnd, k.end);
+        // A time between two frames still names the earlier one.
+        alSourceLoopPoint(s, AL_LOOP_END, (k.end + 0.999) / k.rate);
+        EXPECT_EQ(buf->loopEnd, k.end);
+    }
+}
+
 TEST_F(AudioObjects, DeletedSourcesComeBackLastInFirstOutWithTheirState) {
     uint32_t ids[3];
     alGenSources(3, ids);

@@ -85,6 +85,26 @@ TEST_F(Mixer, DelayedStartBeginsInsideTheBlock) {
     EXPECT_EQ(Source(s2)->offset, 480u);
 }
 
+// The start's place in the block is counted in the device's frames, whatever the buffer's rate:
+// 5 ms into a 48 kHz block is frame 240 for a 22.05 or 24 kHz sound too.
+TEST_F(Mixer, DelayedStartOfASoundAtAnotherRateBeginsAtTheSameTime) {
+    UseDevice(AL_FORMAT_MONO_FLOAT32, 48000, 480);
+    QBOpenAL_SetClock(FakeNow);
+    for (const uint32_t rate : {48000u, 24000u, 22050u, 96000u}) {
+        SCOPED_TRACE(rate);
+        g_fakeNow += 1'000'000'000;
+        Pump();  // sets the mixer's clock
+        uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(rate, 1.0f), rate);
+        QBOpenAL_SetUpdateTime(g_fakeNow + 5'000'000);
+        uint32_t s = PlayDirect(this, b);
+        Pump();
+        auto out = Block<float>();
+        EXPECT_EQ(out[239], 0.0f);
+        EXPECT_EQ(out[240], 1.0f);
+        alSourceStop(s);
+    }
+}
+
 TEST_F(Mixer, LoopingWrapsIntoTheLoopInMixAndUpdate) {
     UseDevice(AL_FORMAT_MONO_FLOAT32, 1000, 80);
     uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, Ramp(1000), 1000);

@@ -29,6 +29,16 @@ protected:
     // Plays on voice slot `slot` by filling the slots before it with uncompressed-free voices.
     int32_t PlayManaged(bool loop = false) { return Play(0, 0.0, loop); }
     SOggChannel* ChannelOf(int32_t instance) { return COggAudio_FindChannel(Audio_FindVoice(instance)->sourceSlot); }
+    // Sound 0 looping from frame `start` to frame `end`, given as seconds (frames / rate) as the
+    // game gives them, after one frame of the stream.
+    int32_t PlayLoopOfFrames(int64_t start, int64_t end) {
+        Audio_SetLoopStart(0, 0);
+        Audio_SetLoopEnd(0, double(end) / kRate);
+        Audio_SetLoopStart(0, double(start) / kRate);
+        const int32_t i = PlayManaged(true);
+        Frame();
+        return i;
+    }
     std::string decodeLog;
 };
 
@@ -119,6 +129,32 @@ TEST_F(OggStreams, ALoopEndInsideABufferJumpsBackWithinIt) {
     EXPECT_EQ(first[0], (std::pair<int64_t, int64_t>{0, 0}));
     EXPECT_EQ(first[1], (std::pair<int64_t, int64_t>{3000, 1000}));
     EXPECT_EQ(first[2], (std::pair<int64_t, int64_t>{5000, 1000}));
+}
+
+// Loop points given in frames come as seconds (frames / rate), as the game's music table gives
+// them: the stream's loop is those very frames, also where rate * seconds rounds a hair below
+// the whole frame (15, 23, 199 at these rates), and played from before the loop start the stream
+// goes back from the loop end itself, also where one read from there would run past both (a loop
+// shorter than the decoder's pieces).
+TEST_F(OggStreams, LoopPointsGivenAsFramesAreWhereTheStreamGoesBack) {
+    const struct { int64_t start, end; } cases[] = {{15, 199}, {23, 5000}, {1000, 3000}, {106, 184}, {4410, 7000},
+                                                    {16, 200}, {100, 101}, {0, 40},      {300, 900}};
+    LoadOgg(20000);
+    Polled();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.end);
+        const int32_t i = PlayLoopOfFrames(k.start, k.end);
+        const SOggChannel* c = ChannelOf(i);
+        EXPECT_EQ(c->loopStart, k.start);
+        EXPECT_EQ(c->loopEnd, k.end);
+        ASSERT_FALSE(c->bufferPositions.empty());
+        const OggPositionList& first = c->bufferPositions[0];
+        ASSERT_GE(first.size(), 2u);
+        EXPECT_EQ(first[1], (std::pair<int64_t, int64_t>{k.end, k.start}));
+        if (first.size() > 2) EXPECT_EQ(first[2], (std::pair<int64_t, int64_t>{2 * k.end - k.start, k.start}));
+        Audio_StopSound(i);
+        Frame();
+    }
 }
 
 // A loop count: that many returns to the loop start, then the stream plays on past the loop

@@ -7,6 +7,7 @@
 #include "SpriteText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -516,13 +518,14 @@ constexpr uint32_t kSoundRate = 22050;
 // mono samples.
 std::vector<int16_t> Synthesise(const Row& r, uint32_t seed, uint32_t rate = kSoundRate) {
     const double length = r.has("length") ? std::atof(r.get("length").c_str()) : 0.25;
+    const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
     std::vector<int16_t> voiced;
-    if (r.has("voice") && SynthesiseVoice(r.get("voice"), length, rate, seed, &voiced)) return voiced;
+    if (r.has("voice") && SynthesiseVoice(r.get("voice"), length, rate, seed, &voiced, r.has("pitch") ? pitch : 0))
+        return voiced;
     // The loop's start and end in 44.1 kHz samples, as the game gives them, at the row's own rate.
     const std::vector<int32_t> loop = Ints(r, "loop", ',', {0, 0});
     const auto at = [&](size_t i) { return uint32_t(std::llround(i < loop.size() ? loop[i] * double(rate) / 44100.0 : 0)); };
     if (r.has("tune") && SynthesiseTune(r.get("tune"), length, at(0), at(1), rate, seed, &voiced)) return voiced;
-    const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
     const bool noise = r.get("kind") == "noise";
     const uint32_t count = std::max<uint32_t>(1, uint32_t(length * rate));
     std::mt19937 rng(seed);
@@ -997,6 +1000,12 @@ bool WriteEffects(const Table& t, datafile::DataFileWriter& w, std::string* erro
 
 bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error,
                 const std::string& written) {
+    struct Track {
+        const Row* row;
+        std::filesystem::path path;
+        std::vector<uint8_t> ogg;
+    };
+    std::vector<Track> tracks;
     for (const Row& r : table.rows("sounds")) {
         if (!r.has("music")) continue;
         const std::filesystem::path track = std::filesystem::path(r.get("folder", "Music")) / r.get("music");
@@ -1013,13 +1022,30 @@ bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder&
                 return false;
             }
         }
-        const uint32_t rate = r.has("rate") ? uint32_t(std::atoi(r.get("rate").c_str())) : kSoundRate;
-        const std::vector<uint8_t> ogg = encode_ogg ? encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate)
-                                                    : std::vector<uint8_t>{};
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
-        if (ogg.empty() || !out) {
-            *error = path.string() + ": the music could not be written\n";
+        tracks.push_back({&r, path, {}});
+    }
+    // At the tracks' rate their encoding is most of the tool's run, which every build waits for:
+    // the tracks are encoded side by side, the longest taken first, each on its own.
+    const auto length = [](const Track& t) { return std::atof(t.row->get("length", "0").c_str()); };
+    std::stable_sort(tracks.begin(), tracks.end(), [&](const Track& a, const Track& b) { return length(a) > length(b); });
+    std::atomic<size_t> next{0};
+    const auto encode = [&] {
+        for (size_t i; (i = next++) < tracks.size();) {
+            const Row& r = *tracks[i].row;
+            const uint32_t rate = r.has("rate") ? uint32_t(std::atoi(r.get("rate").c_str())) : kSoundRate;
+            if (encode_ogg) tracks[i].ogg = encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate);
+        }
+    };
+    std::vector<std::thread> workers;
+    const size_t helpers = std::min<size_t>({tracks.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
+    for (size_t k = 1; k < helpers; ++k) workers.emplace_back(encode);
+    encode();
+    for (std::thread& w : workers) w.join();
+    for (const Track& t : tracks) {
+        std::ofstream out(t.path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(t.ogg.data()), std::streamsize(t.ogg.size()));
+        if (t.ogg.empty() || !out) {
+            *error = t.path.string() + ": the music could not be written\n";
             return false;
         }
     }

@@ -8,13 +8,19 @@
 
 namespace gamedata {
 
+// The most a voice's sample reaches (at the figure's full scale): a third of the 16-bit range, so
+// that a few effects at once, their echoes and the music stay inside it when mixed.
+constexpr int16_t kVoicePeak = 10000;
+
 // The voices there are, for the table's readers and the README.
 const std::vector<std::string>& SoundVoiceNames();
 
 // The voice's samples (16-bit mono at rate) filling length seconds; false for a voice not known.
-bool SynthesiseVoice(const std::string& voice, double length, uint32_t rate, uint32_t seed, std::vector<int16_t>* out);
+// pitch: the note of a voice that takes one (the chain's), 0 for its own.
+bool SynthesiseVoice(const std::string& voice, double length, uint32_t rate, uint32_t seed, std::vector<int16_t>* out,
+                     double pitch = 0);
 
-// The music themes there are (a music row's tune=).
+// The music themes and the ambience places there are (a music row's tune=).
 const std::vector<std::string>& TuneNames();
 
 // A theme's loop filling length seconds: a phrase (melody, bass and, for the lively themes, a beat)

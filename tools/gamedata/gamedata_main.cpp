@@ -31,6 +31,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DataFileWriter.h"
@@ -65,10 +66,16 @@ bool WriteFile(const gamedata::Table& table, const std::string& out, bool world,
     std::string error;
     const std::string parent = std::filesystem::path(out).parent_path().string();
     const std::string folder = parent.empty() ? "." : parent;
-    if (!gamedata::WriteGame(table, run.compiled, writer, &pending, &error, run.options) ||
-        !writer.write_file(out, &error) ||
-        !gamedata::WriteMusic(table, folder, run.options.encode_ogg, &error, run.musicFrom) ||
-        (!world && !gamedata::WriteClips(table, folder, &error))) {
+    // The music is most of the run's time and needs nothing of the data file: it is made beside it.
+    std::string musicError;
+    bool music = false;
+    std::thread tracks(
+        [&] { music = gamedata::WriteMusic(table, folder, run.options.encode_ogg, &musicError, run.musicFrom); });
+    const bool written = gamedata::WriteGame(table, run.compiled, writer, &pending, &error, run.options) &&
+                         writer.write_file(out, &error);
+    tracks.join();
+    if (written && !music) error = musicError;
+    if (!written || !music || (!world && !gamedata::WriteClips(table, folder, &error))) {
         std::fprintf(stderr, "tolvane-gamedata: %s\n", error.c_str());
         return false;
     }

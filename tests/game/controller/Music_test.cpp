@@ -1,6 +1,7 @@
 // Music and ambience on both roads: the engine's streams (no sound library) and the sound
 // library's, with their stream counts, loop points and what playing and stopping change.
 #include "ControllerWorld.h"
+#include "Audio_Interface.h"
 #include "Sound_Asset.h"
 #include "Sound_System.h"
 #include "OggStream.h"
@@ -125,9 +126,11 @@ int64_t g_now = 0;
 int64_t Now() { return g_now; }
 }  // namespace
 
-// The title track as long as the real one (the build writes it beside the game): its loop points
-// become 53.0523 s and 78.1294 s, and the stream, reaching the loop end, goes back to the loop
-// start. Driven by position: the stream is read on the ticks of a clock the test moves.
+// The title track as long as the real one (the build writes it beside the game, at 44.1 kHz):
+// its loop points, frames 2,339,605 and 3,445,505 (53.0523 s and 78.1294 s), are those frames
+// of the stream, and the stream, reaching the loop end, goes back to the loop start. Driven by
+// the game's frames: each moves the clock the stream is read on and plays that much of it on
+// the frame-paced device, until the stream has a return queued or has read on past the loop end.
 TEST(Music, EngineRoadTitleGoesBackFromItsLoopEndToItsLoopStart) {
     ControllerWorld world(false);
     std::ifstream in(std::filesystem::path(TOLVANE_GAME_DATA_FILE).parent_path() / "Music/s_menu.ogg", std::ios::binary);
@@ -150,13 +153,15 @@ TEST(Music, EngineRoadTitleGoesBackFromItsLoopEndToItsLoopStart) {
     ASSERT_TRUE(voice->managed);
     Audio_SetTrackPosition(voice->instance, 77.5f);
     bool jumped = false;
-    int64_t loopStart = 0, loopEnd = 0;
-    for (int tick = 0; tick < 60 && !jumped; ++tick) {
+    int64_t loopStart = 0, loopEnd = 0, read = 0;
+    const SOggChannel* c = nullptr;
+    // At most ten seconds of frames: the stream has 0.63 s to play before its loop end.
+    for (int frame = 0; frame < 600 && !jumped && (loopEnd == 0 || read <= loopEnd); ++frame) {
         g_now += 16'000'000;
-        Audio_Tick();
-        const SOggChannel* c = COggAudio_FindChannel(voice->sourceSlot);
+        Audio_Interface_Update(0.016);
+        c = COggAudio_FindChannel(voice->sourceSlot);
         ASSERT_NE(c, nullptr);
-        loopStart = c->loopStart, loopEnd = c->loopEnd;
+        loopStart = c->loopStart, loopEnd = c->loopEnd, read = c->position;
         for (const OggPositionList& half : c->bufferPositions)
             for (size_t k = 1; k < half.size(); ++k)
                 if (half[k - 1].second + (half[k].first - half[k - 1].first) == loopEnd && half[k].second == loopStart)
@@ -164,9 +169,11 @@ TEST(Music, EngineRoadTitleGoesBackFromItsLoopEndToItsLoopStart) {
     }
     QBOpenAL_SetClock(nullptr);
     Ogg_SetThreadsRefused(false);
-    EXPECT_TRUE(jumped) << "no return from frame " << loopEnd << " to " << loopStart;
-    const double rate = double(loopEnd) / 78.1294;
-    EXPECT_NEAR(loopStart / rate, 53.0523, 1e-3);
+    EXPECT_TRUE(jumped) << "no return from frame " << loopEnd << " to " << loopStart << "; read to frame " << read;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->info.rate, 44100);
+    EXPECT_EQ(loopStart, 2339605);
+    EXPECT_EQ(loopEnd, 3445505);
     EXPECT_TRUE(Audio_IsPlaying(voice->instance));
     scr::music_stop();
 }

@@ -140,7 +140,7 @@ bool SOggChannel::OpenMemory(COggThread* thread) {
 
 void SOggChannel::SetLoopStart(double seconds) {
     if (!haveInfo || info.rate <= 0) return;
-    const double f = std::floor(double(info.rate) * seconds);
+    const double f = QBOpenAL_FrameAt(seconds, double(info.rate));
     const int64_t n = f > 9.2e18 ? INT64_MAX : f < -9.2e18 || f != f ? 0 : int64_t(f);
     const int64_t e = EffectiveLoopEnd();
     loopStart = std::min(std::max<int64_t>(e - 1, 0), std::max<int64_t>(n, 0));
@@ -148,7 +148,7 @@ void SOggChannel::SetLoopStart(double seconds) {
 
 void SOggChannel::SetLoopEnd(double seconds) {
     if (!haveInfo || info.rate <= 0) return;
-    const double f = std::floor(double(info.rate) * seconds);
+    const double f = QBOpenAL_FrameAt(seconds, double(info.rate));
     int64_t n = f > 9.2e18 ? INT64_MAX : f < -9.2e18 || f != f ? 0 : int64_t(f);
     if (n == 0) n = total;
     loopEnd = std::min(total, std::max(std::min(total, loopStart + 1), n));
@@ -195,7 +195,8 @@ int32_t SOggChannel::FillBuffer(COggThread* thread, uint32_t buffer, bool loop) 
             const bool belowEnd = p < e;
             const bool inRegion = InLoopRegion(p);
             int64_t request = kOggHalfBytes - filled;
-            if (inRegion && loop) request = std::min<int64_t>(framesPerHalf - filled / bytesPerFrame, e - p) * bytesPerFrame;
+            // Below the loop end a read stops at it, also one from before the loop start.
+            if (belowEnd && loop) request = std::min<int64_t>(framesPerHalf - filled / bytesPerFrame, e - p) * bytesPerFrame;
             int bitstream = 0;
             const long r = ov_read(&file, reinterpret_cast<char*>(half + filled), int(request), &bitstream);
             if (r > 0) {

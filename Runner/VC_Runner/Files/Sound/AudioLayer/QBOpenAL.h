@@ -226,6 +226,10 @@ void alSourceUnqueueBuffers(uint32_t id, int32_t n, uint32_t* buffers);
 void alSourceBus(uint32_t id, AudioBusNode* bus);
 void alSourceListenerMask(uint32_t id, uint32_t mask);
 void alSourceLoopPoint(uint32_t id, uint32_t param, double seconds);
+// The frame a time names at rate (frames a second), truncated: frames given as seconds
+// (frames / rate, as loop points come) name the same frames again, where the product rounds a
+// hair below the whole frame (15 / 44100 * 44100 is 14.999...).
+double QBOpenAL_FrameAt(double seconds, double rate);
 // The source's low-pass: a cutoff above 0 filters (held between 10 Hz and just under half the
 // device's rate), 0, a negative or NaN cutoff takes the filter off; the resonance is held
 // between 0.5 and 10. Changing the cutoff keeps the filter's state, so a sweep does not click.

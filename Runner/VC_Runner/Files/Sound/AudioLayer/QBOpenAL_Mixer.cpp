@@ -913,7 +913,8 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
         int32_t n = frames;
         const ALBuffer* buffer = s->currentBuffer;
         if (s->offset == 0 && lastMix != 0) {
-            const double e = std::trunc(double(s->playTime - lastMix) / 1e9 * buffer->frequency);
+            // The start's place in this block, in the device's frames (the block is the device's).
+            const double e = std::trunc(double(s->playTime - lastMix) / 1e9 * device->frequency);
             if (e > 0 && e < frames) {
                 out += size_t(e) * deviceChannels;
                 n = frames - static_cast<int32_t>(e);

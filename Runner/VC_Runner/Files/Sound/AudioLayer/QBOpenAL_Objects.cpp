@@ -1,5 +1,6 @@
 // The audio layer's objects and entry points. Every entry point works on the current context
 // under its mutex; without a context it does nothing.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -515,6 +516,12 @@ void alSourceLowpass(uint32_t id, float cutoff, float resonance) {
     f.rate = 0;  // coefficients again at the next block
 }
 
+double QBOpenAL_FrameAt(double seconds, double rate) {
+    const double f = rate * seconds, whole = std::round(f);
+    // Far less than any frame's part a time can mean, far more than the division's rounding.
+    return std::fabs(f - whole) <= 1e-9 * std::max(1.0, std::fabs(whole)) ? whole : std::trunc(f);
+}
+
 void alSourceLoopPoint(uint32_t id, uint32_t param, double seconds) {
     LockedSource locked(id);
     ALSource* s = locked.s;
@@ -523,7 +530,7 @@ void alSourceLoopPoint(uint32_t id, uint32_t param, double seconds) {
     ALBuffer* b = s->currentBuffer;
     if (!b) return;
     // Frames as an unsigned count; negative, NaN or huge times saturate rather than wrap.
-    double f = std::trunc(double(b->frequency) * seconds);
+    double f = QBOpenAL_FrameAt(seconds, double(b->frequency));
     uint32_t frames = !(f > 0) ? 0u : f >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(f);
     if (param == AL_LOOP_START) {
         uint32_t e = b->loopEnd ? b->loopEnd : b->length;
