@@ -158,6 +158,59 @@ TEST_F(GLDeviceTest, KnowsATextureWhiteFromAWhiteUploadUntilItIsWritten) {
     for (HostObject* o : std::initializer_list<HostObject*>{otherView, other}) o->Release();
 }
 
+// A texture uploaded strip by strip, full rows in order from the top with nothing written in
+// between, is known opaque and white as if uploaded whole; strips that leave rows unwritten, or
+// a write between them, leave it unknown. (A page is uploaded so as it is decoded.)
+TEST_F(GLDeviceTest, KnowsATextureOpaqueAndWhiteFromUploadsOfEveryRowInOrder) {
+    const std::vector<uint32_t> white(kWidth * kHeight, 0xFFFFFFFFu);
+    std::vector<uint32_t> lastRowTranslucent = white;
+    lastRowTranslucent.back() = 0x7FFFFFFFu;
+    std::vector<uint32_t> lastRowRed = white;
+    lastRowRed.back() = 0xFF0000FFu;
+    const float translucent[4] = {0, 0, 0, 0.5f};
+    struct Strip {
+        uint32_t top, rows;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Strip> strips;
+        const std::vector<uint32_t>* pixels;
+        bool clearBetween;  // a translucent clear of the texture after the first strip
+        bool opaque, white;
+    };
+    const Case cases[] = {
+        {"InOrder", {{0, 3}, {3, 3}, {6, 2}}, &white, false, true, true},
+        {"RowByRow", {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}, &white, false, true, true},
+        {"LastRowTranslucent", {{0, 4}, {4, 4}}, &lastRowTranslucent, false, false, false},
+        {"LastRowRed", {{0, 4}, {4, 4}}, &lastRowRed, false, true, false},
+        {"LastRowsMissing", {{0, 3}, {3, 3}}, &white, false, false, false},
+        {"NotFromTheTop", {{2, 3}, {5, 3}}, &white, false, false, false},
+        {"ARowSkipped", {{0, 3}, {4, 4}}, &white, false, false, false},
+        {"UpwardsFromTheBottom", {{4, 4}, {0, 4}}, &white, false, false, false},
+        {"AClearBetween", {{0, 4}, {4, 4}}, &white, true, false, false},
+    };
+    for (const Case& c : cases) {
+        HostTexture2D* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_SHADER_RESOURCE | HOST_BIND_RENDER_TARGET, 0, 0},
+                                          nullptr, 0, &texture),
+                  S_OK);
+        HostRenderTargetView* textureView = nullptr;
+        ASSERT_EQ(device->CreateRenderTargetView(texture, HostFormat::Unknown, &textureView), S_OK);
+        for (size_t k = 0; k < c.strips.size(); ++k) {
+            const Strip s = c.strips[k];
+            const HostBox box{0, s.top, 0, kWidth, s.top + s.rows, 1};
+            context->UpdateSubresource(texture, 0, &box, c.pixels->data() + s.top * kWidth, kWidth * 4, 0);
+            if (k == 0 && c.clearBetween) context->ClearRenderTargetView(textureView, translucent);
+        }
+        context->Flush();
+        EXPECT_EQ(context->KnownOpaque(texture), c.opaque) << c.name;
+        EXPECT_EQ(context->KnownWhite(texture), c.white) << c.name;
+        textureView->Release();
+        texture->Release();
+    }
+}
+
 // A clear again with the colour of the last one, whatever wrote the target in between, leaves
 // every pixel that colour.
 TEST_F(GLDeviceTest, AClearAgainOfTheSameColourClearsWhatWasWrittenSince) {

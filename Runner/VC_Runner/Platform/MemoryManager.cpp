@@ -53,6 +53,7 @@ constinit std::mutex s_stripeLocks[32];
 
 alignas(64) int64_t s_bytesInUse = 0;  // under s_managerLock
 int64_t s_peakUsage = 0;   // under s_managerLock
+int64_t s_peakInUse = 0;   // of s_bytesInUse since it was last taken; under s_managerLock
 std::atomic<bool> s_initialised{false};
 std::atomic<bool> s_sizeClassesReady{false};
 #if defined(TOLVANE_SANITIZER_BLOCKS)
@@ -302,6 +303,7 @@ void* AllocHeadered(size_t size, bool clear, bool growing = false) {
     std::lock_guard lock(s_managerLock);
     s_bytesInUse += int64_t(size);
     s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
+    s_peakInUse = std::max(s_peakInUse, s_bytesInUse);
     if (mapped) s_mappedBytes += int64_t(MappedLength(size));
     return block + kHeaderSize;
 }
@@ -460,6 +462,7 @@ void* ReallocHeadered(void* p, size_t oldSize, size_t size) {
         std::lock_guard lock(s_managerLock);
         s_bytesInUse += int64_t(size) - int64_t(oldSize);
         s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
+        s_peakInUse = std::max(s_peakInUse, s_bytesInUse);
         if (wasMapped) s_mappedBytes += int64_t(MappedLength(size)) - int64_t(MappedLength(oldSize));
     }
     uint8_t* moved = block + kHeaderSize;
@@ -543,6 +546,13 @@ MemoryStats MemoryManager_GetStats() {
 int64_t MemoryManager_BytesInUse() {
     std::lock_guard lock(s_managerLock);
     return s_bytesInUse;
+}
+
+int64_t MemoryManager_TakePeakInUse() {
+    std::lock_guard lock(s_managerLock);
+    const int64_t peak = std::max(s_peakInUse, s_bytesInUse);
+    s_peakInUse = s_bytesInUse;
+    return peak;
 }
 
 void MemoryManager_ReportStats(MemoryStatCallback callback, void* user, bool quiet) {

@@ -48,6 +48,9 @@ struct MemoryStats {
 MemoryStats MemoryManager_GetStats();
 // Requested bytes of the live headered blocks.
 int64_t MemoryManager_BytesInUse();
+// The most bytes in use (as MemoryManager_BytesInUse counts them) since the last call; the next
+// stretch starts at what is in use now.
+int64_t MemoryManager_TakePeakInUse();
 
 // Size classes are on by default and off in sanitizer builds, so that the sanitizer sees every
 // block; tests switch them on to exercise the routing (memory_paths_test keeps the shipped paths).

@@ -83,6 +83,40 @@ bool WithDecodedImage(const uint8_t* data, uint32_t size, bool scale, Use&& use)
     return used;
 }
 
+// A PNG goes to its texture strip by strip, never held whole beside the texture's own pixels.
+struct StripsToTexture final : ImageStripSink {
+    GRTexture* object = nullptr;
+    bool Begin(int width, int height) override {
+        object = GR_Texture_CreateRGBAUnwritten(width, height);
+        return object != nullptr;
+    }
+    void Strip(int top, int rows, const unsigned char* pixels) override {
+        GR_Texture_WriteRows(object, top, rows, pixels);
+    }
+};
+
+// An image file made into a texture of its size (written to *width x *height); null when it holds
+// no image or the device refuses it.
+GRTexture* DecodeToTexture(const uint8_t* data, uint32_t size, bool scale, int32_t mipLevels, int* width, int* height) {
+    if (!scale && mipLevels <= 0 && data && size <= 0x7FFFFFFFu && Image_GetKind(data, int(size)) == ImageKind::PNG) {
+        StripsToTexture strips;
+        if (Image_DecodePNGStrips(data, int(size), strips)) {
+            *width = strips.object->width;
+            *height = strips.object->height;
+            return strips.object;
+        }
+        if (strips.object) GR_Texture_Free(strips.object);
+        return nullptr;
+    }
+    GRTexture* object = nullptr;
+    WithDecodedImage(data, size, scale, [&](const uint8_t* pixels, int w, int h) {
+        *width = w;
+        *height = h;
+        object = GR_Texture_CreateRGBA(pixels, w, h, mipLevels > 0, mipLevels);
+    });
+    return object;
+}
+
 TextureRecord* Record(int32_t id) {
     return id >= 0 && size_t(id) < s_textures.size() ? s_textures[size_t(id)].get() : nullptr;
 }
@@ -117,12 +151,7 @@ bool LoadPage(TextureRecord* r) {
         return true;
     }
     int w = 0, h = 0;
-    GRTexture* object = nullptr;
-    WithDecodedImage(r->image, r->imageSize, r->scaleImage, [&](const uint8_t* pixels, int width, int height) {
-        w = width;
-        h = height;
-        object = GR_Texture_CreateRGBA(pixels, w, h, r->mipLevels > 0, r->mipLevels);
-    });
+    GRTexture* object = DecodeToTexture(r->image, r->imageSize, r->scaleImage, r->mipLevels, &w, &h);
     if (!object) {
         // Remembered either way: a page is decoded once, never again on each draw.
         r->loadError = -1;
@@ -242,8 +271,11 @@ int32_t GR_Texture_CreateFromPixels(const uint8_t* rgba, int32_t width, int32_t 
 
 int32_t GR_Texture_CreateFromImageFile(const uint8_t* data, uint32_t size) {
     // Not an image: no id is handed out, so -1 is never mistaken for a usable texture.
-    int32_t id = -1;
-    WithDecodedImage(data, size, false, [&](const uint8_t* pixels, int w, int h) { id = GR_Texture_CreateFromPixels(pixels, w, h); });
+    int w = 0, h = 0;
+    GRTexture* object = DecodeToTexture(data, size, false, 0, &w, &h);
+    if (!object) return -1;
+    const int32_t id = GR_Texture_Register(object, w, h);
+    if (id < 0) GR_Texture_Free(object);
     return id;
 }
 

@@ -7,10 +7,14 @@
 // count the data could not possibly hold, so a short or hostile buffer never asks for large memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kImageMaxSide = 16384;
 constexpr int64_t kImageMaxPixels = int64_t(8192) * 8192;
+// The most bytes of decoded rows held at once where an image is decoded in strips (a row at the
+// least).
+constexpr size_t kImageStripBytes = 256 * 1024;
 
 enum class ImageKind { None, Raw, PNG, QOI, QOIBzip2, GIF, JPEG };
 

@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -44,6 +45,10 @@ struct PngDecode {
     png_bytep* rows = nullptr;
     int width = -1;
     int height = -1;
+    // A decode in strips: the rows the buffer holds, the first row of the strip and its rows.
+    int stripRows = 0;
+    int stripTop = 0;
+    int stripCount = 0;
 
     ~PngDecode() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, endInfo ? &endInfo : nullptr);
@@ -84,8 +89,8 @@ void PngReadHeader(PngDecode& d) {
     d.height = int(height);
 }
 
-// Everything to 8-bit RGBA, then the whole image. Runs under setjmp.
-void PngReadPixels(PngDecode& d) {
+// Everything to 8-bit RGBA. Runs under setjmp.
+void PngSetRGBA(PngDecode& d) {
     const int colourType = png_get_color_type(d.png, d.info);
     const int bitDepth = png_get_bit_depth(d.png, d.info);
     bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
@@ -99,14 +104,38 @@ void PngReadPixels(PngDecode& d) {
     if (!hasAlpha) png_set_add_alpha(d.png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(d.png);
     png_read_update_info(d.png, d.info);
-    const size_t rowBytes = png_get_rowbytes(d.png, d.info);
-    if (rowBytes != size_t(d.width) * 4) png_error(d.png, "Unexpected row size after conversion");
+    if (png_get_rowbytes(d.png, d.info) != size_t(d.width) * 4) png_error(d.png, "Unexpected row size after conversion");
+}
 
-    // Not zeroed: png_read_image writes every row or fails, and a failed decode is dropped.
-    d.pixels = static_cast<unsigned char*>(MemoryManager_Alloc(rowBytes * d.height, __FILE__, __LINE__, false));
-    d.rows = static_cast<png_bytep*>(MemoryManager_Alloc(sizeof(png_bytep) * d.height, __FILE__, __LINE__, false));
-    for (int y = 0; y < d.height; ++y) d.rows[y] = d.pixels + size_t(y) * rowBytes;
+// Room for `rows` rows, and their row pointers. Not zeroed: libpng writes every row it is given
+// or fails, and a failed decode is dropped.
+void PngAllocRows(PngDecode& d, int rows) {
+    const size_t rowBytes = size_t(d.width) * 4;
+    d.pixels = static_cast<unsigned char*>(MemoryManager_Alloc(rowBytes * size_t(rows), __FILE__, __LINE__, false));
+    d.rows = static_cast<png_bytep*>(MemoryManager_Alloc(sizeof(png_bytep) * size_t(rows), __FILE__, __LINE__, false));
+    for (int y = 0; y < rows; ++y) d.rows[y] = d.pixels + size_t(y) * rowBytes;
+}
+
+// The whole image. Runs under setjmp.
+void PngReadPixels(PngDecode& d) {
+    PngSetRGBA(d);
+    PngAllocRows(d, d.height);
     png_read_image(d.png, d.rows);
+}
+
+// The next strip of rows into the strip's buffer: the whole image when interlaced, its rows
+// being whole only after the last pass. Runs under setjmp.
+void PngReadStrip(PngDecode& d) {
+    if (!d.pixels) {
+        PngSetRGBA(d);
+        const bool interlaced = png_get_interlace_type(d.png, d.info) != PNG_INTERLACE_NONE;
+        const int rows = int(std::max<size_t>(1, kImageStripBytes / (size_t(d.width) * 4)));
+        d.stripRows = interlaced ? d.height : std::min(rows, d.height);
+        PngAllocRows(d, d.stripRows);
+    }
+    d.stripCount = std::min(d.stripRows, d.height - d.stripTop);
+    if (d.stripCount == d.height) png_read_image(d.png, d.rows);
+    else png_read_rows(d.png, d.rows, nullptr, png_uint_32(d.stripCount));
 }
 
 bool PngRun(PngDecode& d, void (*step)(PngDecode&)) {
@@ -114,8 +143,6 @@ bool PngRun(PngDecode& d, void (*step)(PngDecode&)) {
     step(d);
     return true;
 }
-
-bool PngDecodeAll(PngDecode& d) { return PngRun(d, PngReadHeader) && PngRun(d, PngReadPixels); }
 
 // The image ReadPNG keeps until ReadPNG_Release (main thread only); none while pixels is null.
 struct KeptPng {
@@ -127,15 +154,29 @@ KeptPng s_keptPng{};
 
 }  // namespace
 
-unsigned char* Image_DecodePNG(const void* buffer, int length, int* width, int* height) {
-    *width = *height = -1;
+namespace {
+
+// A decode's start, with the failure messages: false when it is not a PNG or its header is refused.
+bool PngStart(PngDecode& d, const void* buffer, int length) {
     if (!PngHasSignature(buffer, length)) {
         g_DebugConsole->Output("Not a PNG\n");
         g_DebugConsole->Output("ReadPNG :: a PNG error occured\n");
-        return nullptr;
+        return false;
     }
+    if (!PngCreate(d, buffer, length) || !PngRun(d, PngReadHeader)) {
+        g_DebugConsole->Output("ReadPNG :: a PNG error occured\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+unsigned char* Image_DecodePNG(const void* buffer, int length, int* width, int* height) {
+    *width = *height = -1;
     PngDecode d;
-    if (!PngCreate(d, buffer, length) || !PngDecodeAll(d)) {
+    if (!PngStart(d, buffer, length)) return nullptr;
+    if (!PngRun(d, PngReadPixels)) {
         g_DebugConsole->Output("ReadPNG :: a PNG error occured\n");
         return nullptr;
     }
@@ -144,6 +185,19 @@ unsigned char* Image_DecodePNG(const void* buffer, int length, int* width, int* 
     unsigned char* pixels = d.pixels;
     d.pixels = nullptr;
     return pixels;
+}
+
+bool Image_DecodePNGStrips(const void* buffer, int length, ImageStripSink& sink) {
+    PngDecode d;
+    if (!PngStart(d, buffer, length) || !sink.Begin(d.width, d.height)) return false;
+    for (d.stripTop = 0; d.stripTop < d.height; d.stripTop += d.stripCount) {
+        if (!PngRun(d, PngReadStrip)) {
+            g_DebugConsole->Output("ReadPNG :: a PNG error occured\n");
+            return false;
+        }
+        sink.Strip(d.stripTop, d.stripCount, d.pixels);
+    }
+    return true;
 }
 
 void Image_ApplyTextureScale(unsigned char* pixels, int* width, int* height) {

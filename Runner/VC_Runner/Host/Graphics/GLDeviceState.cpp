@@ -432,6 +432,18 @@ bool GL_WholeAfterWrite(const GLTextureObj& t, const HostBox& box, const void* d
            GL_RowsWhole(data, box.right - box.left, box.bottom - box.top, rowPitch, first);
 }
 
+GLTexName::Fill GL_FillAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch) {
+    const GLTexName::Fill& before = t.tex->fill;
+    // A clear held back is done before the write, and so comes between.
+    const bool continues =
+        before.rows != 0 && before.version == t.tex->version && !t.tex->clearHeldBack && box.top == before.rows;
+    if (box.left != 0 || box.right != t.desc.width || (box.top != 0 && !continues) || !GL_OpacityFollowed(t)) return {};
+    const uint32_t width = box.right - box.left, rows = box.bottom - box.top;
+    const bool opaque = (box.top == 0 || before.opaque) && GL_RowsWhole(data, width, rows, rowPitch, 3);
+    const bool white = opaque && (box.top == 0 || before.white) && GL_RowsWhole(data, width, rows, rowPitch, 0);
+    return {box.bottom, opaque, white, 0};
+}
+
 bool GL_OpaqueAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch) {
     return GL_WholeAfterWrite(t, box, data, rowPitch, t.tex->opaque, 3);
 }

@@ -318,6 +318,15 @@ struct GLTexName {
     uint32_t handles = 0;
     // Any write but a clear: whether it leaves every alpha whole, and every channel.
     void Written(bool opaqueAfter, bool whiteAfter = false);
+    // Uploads of full rows in order from the top with nothing else written between (version: the
+    // texture's after the last of them): the rows done, and whether they were all opaque, all
+    // white. A texture uploaded strip by strip is then known as if uploaded whole.
+    struct Fill {
+        uint32_t rows = 0;
+        bool opaque = false, white = false;
+        uint64_t version = 0;
+    };
+    Fill fill;
     GLDeviceState::Spare kind{};
     ~GLTexName() {
         for (GLTexName*& target : state->drawTargets)
@@ -536,6 +545,11 @@ bool GL_OpacityFollowed(const GLTextureObj& t);
 // written pixels so.
 bool GL_WholeAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch, bool before,
                         uint32_t first);
+
+// The fill (GLTexName::Fill) an upload of the box to level 0 leaves, its version not yet set: the
+// one it continues or starts at the top, none for other rows or part of a row's width, or where
+// opacity is not followed.
+GLTexName::Fill GL_FillAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch);
 
 // Whether a texture stays or becomes opaque by a write of the box, and white.
 bool GL_OpaqueAfterWrite(const GLTextureObj& t, const HostBox& box, const void* data, uint32_t rowPitch);

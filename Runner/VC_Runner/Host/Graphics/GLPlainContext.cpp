@@ -58,8 +58,12 @@ public:
         if (!t || !GL_UploadRegion(*t, subresource, box, &b)) return;
         const uint32_t w = t->LevelWidth(subresource);
         if (t->tex) {
-            t->tex->Written(subresource == 0 && GL_OpaqueAfterWrite(*t, b, data, rowPitch),
-                            subresource == 0 && GL_WhiteAfterWrite(*t, b, data, rowPitch));
+            const GLTexName::Fill fill = subresource == 0 ? GL_FillAfterWrite(*t, b, data, rowPitch) : GLTexName::Fill{};
+            const bool filled = fill.rows == t->desc.height;
+            t->tex->Written(subresource == 0 && (filled ? fill.opaque : GL_OpaqueAfterWrite(*t, b, data, rowPitch)),
+                            subresource == 0 && (filled ? fill.white : GL_WhiteAfterWrite(*t, b, data, rowPitch)));
+            t->tex->fill = fill;
+            t->tex->fill.version = t->tex->version;
             const GLBackBufferWrite written(*state, t->tex.get());
             GL_Upload(*state, *t, subresource, b, data, rowPitch);
             return;

@@ -127,6 +127,17 @@ GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t h
     });
 }
 
+GRTexture* GR_Texture_CreateRGBAUnwritten(int32_t width, int32_t height) {
+    if (!GR_D3D_Device || width <= 0 || height <= 0) return nullptr;
+    return CreateRGBA(width, height, false, 0, [](HostTexture2D*, uint32_t) {});
+}
+
+void GR_Texture_WriteRows(GRTexture* texture, int32_t top, int32_t rows, const uint8_t* pixels) {
+    if (!texture || !texture->texture || !pixels || top < 0 || rows <= 0 || rows > texture->height - top) return;
+    const HostBox box{0, uint32_t(top), 0, uint32_t(texture->width), uint32_t(top + rows), 1};
+    GR_D3D_Context->UpdateSubresource(texture->texture, 0, &box, pixels, uint32_t(texture->width) * 4, 0);
+}
+
 GRTexture* GR_Texture_CreateRGBALater(int32_t width, int32_t height, bool mips, int32_t mipLimit, GRPixelSource source) {
     if (!GR_D3D_Device || !source || width <= 0 || height <= 0 || !GR_D3D_Device->TakesTextureFills()) return nullptr;
     return CreateRGBA(width, height, mips, mipLimit, [&](HostTexture2D* texture, uint32_t levels) {

@@ -23,6 +23,12 @@ constexpr int32_t kMaxTextureDimension = 16384;
 // for a side above 16384 (reported in a message box; no GPU copy is made).
 GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t height, bool mips = false,
                                  int32_t mipLimit = 0);
+// A texture of one level whose RGBA pixels are written afterwards (GR_Texture_WriteRows), so that
+// they need never be held whole beside it; null as GR_Texture_CreateRGBA.
+GRTexture* GR_Texture_CreateRGBAUnwritten(int32_t width, int32_t height);
+// Rows top .. top + rows - 1 of level 0 from RGBA pixels (rows top first, no gaps); rows outside
+// the texture are not written.
+void GR_Texture_WriteRows(GRTexture* texture, int32_t top, int32_t rows, const uint8_t* pixels);
 // Calls `use` with the width x height RGBA pixels it stands for, or not at all when it has none.
 using GRPixelSource = std::function<void(const std::function<void(const uint8_t* pixels)>& use)>;
 // The same texture on a device that takes fills (TakesTextureFills), its pixels asked of `source`
