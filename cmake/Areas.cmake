@@ -41,9 +41,11 @@ tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/A
 tolvane_area_rule(runtime         LAYER core     FOLDERS Runner/VC_Runner/Files/Code  USES code_abi platform)
 tolvane_area_rule(buffer          LAYER data  FOLDERS Runner/VC_Runner/Files/Buffer     USES function_ds runtime io platform)
 # Cameras and views stand on rooms, instances and the device matrices; the surface stack saves
-# and restores them.
+# and restores them, and forgets a camera destroyed (Camera_Hooks).
+tolvane_area_rule(camera          LAYER media  FOLDERS Runner/VC_Runner/Files/Camera
+  USES room object runtime buffer graphics_api platform)
 tolvane_area_rule(graphics        LAYER media  FOLDERS Runner/VC_Runner/Files/Graphics
-  USES room object runtime buffer graphics_api support_win32 platform png_encode)
+  USES camera object runtime buffer graphics_api support_win32 platform png_encode)
 tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics png_encode)
 # Command-line switches and frame timing.
 tolvane_area_rule(run             LAYER core  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
@@ -122,7 +124,7 @@ tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES code_
 # The tests' objects are game code the game never links (tests/game/objects): listed before the
 # game, whose target names they share.
 tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
-  TARGETS tolvane_test_objects tolvane_game_tests tolvane_test_objects_names tolvane_game_tolvane_test_objects_names
+  TARGETS tolvane_test_objects tolvane_game_tests tolvane_game_tests_.* tolvane_test_objects_names tolvane_game_tolvane_test_objects_names
   USES game facade)
 # Game code sees the façade only, not the engine beneath it; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms

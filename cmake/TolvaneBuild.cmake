@@ -348,6 +348,11 @@ function(tolvane_test name)
     target_compile_options(tolvane_test_standins PRIVATE ${TOLVANE_TEST_OPTIONS})
   endif()
   target_sources(${name} PRIVATE $<TARGET_OBJECTS:tolvane_test_standins>)
+  # A game test program reads a name list of its own (see tolvane_own_name_list).
+  if(tolvane_gameworld IN_LIST T_LIBS)
+    tolvane_own_name_list(${name} ${CMAKE_CURRENT_BINARY_DIR}/names/${name} SOURCES ${T_SOURCES}
+      OBJECTS ${TOLVANE_TEST_OBJECT_TABLES})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} tolvane_variable GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM ${pch})

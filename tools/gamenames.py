@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The game's name lists, written by the build from what game code names.
 
-  gamenames.py library --out H --stamp S --game DIR [--objects TABLE ...] [--include DIR ...] SOURCE ...
+  gamenames.py library --out H --stamp S --game DIR [--objects TABLE ...] [--include DIR ...]
+                       [--follow DIR ...] SOURCE ...
       H: the declarations of every v::, bi::, ext:: and scr:: name the library's sources name,
-      directly or through the game headers they include, and the index of every obj:: name they
-      name (from the object tables). Rewritten only when it changes, so a library that names
-      nothing new, and no object whose row changed, is not compiled again.
+      directly or through the game headers they include (and those under each --follow folder:
+      a test program's own), and the index of every obj:: name they name (from the object tables).
+      Rewritten only when it changes, so a library that names nothing new, and no object whose
+      row changed, is not compiled again.
   gamenames.py union --header H --source C [--objects TABLE ...] LIST ...
       H: every library's names and every object's index (for the tests and tools that see the
       whole game); C: the one unit that defines the variable, built-in and extension records.
@@ -98,9 +100,11 @@ def invocations(code, macro):
         yield args
 
 
-def scan(sources, include_dirs, game_root):
-    """The names the sources use, directly or through the game headers they include, and the
-    objects named through the façade's macros (a collision event names its other object)."""
+def scan(sources, include_dirs, game_root, follow=()):
+    """The names the sources use, directly or through the game headers they include (and the
+    headers under the follow folders), and the objects named through the façade's macros (a
+    collision event names its other object)."""
+    roots = [game_root] + [os.path.abspath(f) + os.sep for f in follow]
     names = {kind: set() for kind in KINDS}
     names["obj"] = set()
     codes = []
@@ -117,7 +121,8 @@ def scan(sources, include_dirs, game_root):
                 candidate = os.path.abspath(os.path.join(base, header))
                 if os.path.isfile(candidate):
                     # Only game code's own headers: the façade's speak of names in general.
-                    if candidate.startswith(game_root) and os.sep + "facade" + os.sep not in candidate:
+                    if (any(candidate.startswith(r) for r in roots) and
+                            os.sep + "facade" + os.sep not in candidate):
                         pending.append(candidate)
                     break
         codes.append(clean(text))
@@ -175,7 +180,7 @@ def object_lines(indices, names=None):
 
 def library(args):
     game_root = os.path.abspath(args.game) + os.sep
-    names = scan(args.sources, [os.path.abspath(d) for d in args.include], game_root)
+    names = scan(args.sources, [os.path.abspath(d) for d in args.include], game_root, args.follow)
     text = ("// Written by the build: every name this library's code uses (v::, bi::, ext::, scr::), and\n"
             "// the index of each object it names. Declarations only; the game's one name unit defines them.\n"
             "#pragma once\n\n#include \"Facade.h\"\n\n" + lines(names) +
@@ -229,6 +234,7 @@ def main():
     lib.add_argument("--game", required=True)
     lib.add_argument("--include", action="append", default=[])
     lib.add_argument("--objects", action="append", default=[])
+    lib.add_argument("--follow", action="append", default=[])
     lib.add_argument("sources", nargs="+")
     uni = sub.add_parser("union")
     uni.add_argument("--header", required=True)

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "GameTable.h"
+#include "SoundVoices.h"
 
 namespace {
 
@@ -231,4 +235,160 @@ TEST(GameArt, LaterFramesLightenEachChannelOnItsOwn) {
             EXPECT_EQ(frames[f][5 * 8 + 5], want) << c.colour << " frame " << f;  // inside the outline and the cross
         }
     }
+}
+
+// The pictures stay inside what collides: every shaped sprite's art is clear wherever its mask is
+// not solid, in every frame (grass drawn past a slope's surface would be a floor that is not there).
+TEST(GameArt, ShapedSpritesDrawNothingOutsideTheirMask) {
+    int shaped = 0;
+    for (const gamedata::Row& r : GameTable().rows("sprites")) {
+        const gamedata::MaskShape shape = gamedata::MaskShapeOf(r.get("mask"));
+        if (shape == gamedata::MaskShape::None || r.has("glyphs") || r.has("light") || r.has("screen")) continue;
+        ++shaped;
+        int w = 16, h = 16;
+        std::sscanf(r.get("size", "16x16").c_str(), "%dx%d", &w, &h);
+        int left = 0, top = 0, right = w - 1, bottom = h - 1;
+        if (r.has("bbox")) std::sscanf(r.get("bbox").c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(r.name);
+        for (size_t f = 0; f < frames.size(); ++f) {
+            int outside = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    outside += (frames[f][size_t(y * w + x)] >> 24) != 0 &&
+                               !gamedata::MaskSolid(shape, x - left, y - top, right - left + 1, bottom - top + 1);
+            EXPECT_EQ(outside, 0) << r.name << " frame " << f;
+        }
+    }
+    EXPECT_GT(shaped, 10);
+}
+
+// A pit shows as a gap: the floor strip the level controller stretches along a room's bottom draws
+// nothing, the ground's look carries a green edge on its top rows and the look it gives for the
+// cells under it (under=) carries none.
+TEST(GameArt, TheGroundCarriesItsEdgeAndTheFloorStripNone) {
+    const gamedata::Table& t = GameTable();
+    const int32_t strip = 80;
+    for (const gamedata::Row& r : t.rows("sprites"))
+        if (r.index == strip) {
+            std::vector<std::vector<uint32_t>> frames;
+            std::string error;
+            ASSERT_TRUE(gamedata::DrawSpriteFrames(r, TOLVANE_FONT_DIR, &frames, &error)) << error;
+            for (const std::vector<uint32_t>& f : frames) EXPECT_EQ(Inked(f), 0u);
+        }
+    const auto greenRows = [](const std::vector<uint32_t>& frame) {
+        int rows = 0;
+        for (int y = 0; y < 16; ++y) {
+            int green = 0;
+            for (int x = 0; x < 16; ++x) {
+                const uint32_t p = frame[size_t(y * 16 + x)];
+                const int red = int(p & 0xFF), g = int(p >> 8 & 0xFF), blue = int(p >> 16 & 0xFF);
+                green += (p >> 24) != 0 && g > red + 20 && g > blue + 20;
+            }
+            rows += green > 8;
+        }
+        return rows;
+    };
+    const int32_t ground = t.find("sprites", "spr_look_ground");
+    std::string under;
+    for (const gamedata::Row& r : t.rows("sprites"))
+        if (r.index == ground) under = r.get("under");
+    ASSERT_FALSE(under.empty()) << "the ground gives no look for the cells under its top";
+    const std::vector<std::vector<uint32_t>> top = FramesOf("spr_look_ground"), below = FramesOf(under);
+    ASSERT_FALSE(top.empty());
+    ASSERT_FALSE(below.empty());
+    EXPECT_GE(greenRows(top[0]), 2);
+    EXPECT_EQ(greenRows(below[0]), 0);
+    EXPECT_EQ(Inked(below[0]), 256u);  // earth all through: no hole to see the sky by
+}
+
+// A room's backdrops name background layers of its own and sprites of the table; anything else
+// is refused with its reason.
+TEST(GameArt, BackdropsAreRefusedUnlessTheyNameALayerAndASprite) {
+    const struct {
+        const char* backs;
+        const char* error;  // empty: read
+    } cases[] = {
+        {"Back_1:spr_sky:stretch,Back_2:spr_hills", ""},
+        {"Back_9:spr_sky", "backs= names Back_9, not a background layer of layers="},
+        {"Fx:spr_sky", "backs= names Fx, not a background layer of layers="},
+        {"Back_1:spr_none", "backs= sprite spr_none is not in sprites.txt"},
+        {"Back_1:spr_sky:tiled", "backs= is LAYER:SPRITE[:stretch],..."},
+        {"Back_1", "backs= is LAYER:SPRITE[:stretch],..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backs);
+        const std::map<std::string, std::string> texts = {
+            {"sprites", "0 spr_sky size=16x240\n1 spr_hills size=320x240\n"},
+            {"rooms", std::string("0 rm_one size=640x240 layers=Back_2:background,Back_1:background,Fx:effect backs=") +
+                          c.backs + "\n"},
+        };
+        gamedata::Table table;
+        std::string error;
+        const bool read = gamedata::ParseTable(texts, &table, &error);
+        if (*c.error == 0) {
+            EXPECT_TRUE(read) << error;
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
+// The sound effects by action: each voice is heard (not silent, not clipped to a square wall) and
+// no two are alike sample for sample; a voice the synthesiser does not know is refused by the table.
+TEST(GameSound, VoicesAreHeardAndToldApart) {
+    const std::vector<std::string>& names = gamedata::SoundVoiceNames();
+    ASSERT_GE(names.size(), 13u);
+    std::vector<std::vector<double>> voices;
+    for (const std::string& name : names) {
+        std::vector<int16_t> samples;
+        ASSERT_TRUE(gamedata::SynthesiseVoice(name, 0.25, 22050, 1, &samples)) << name;
+        ASSERT_EQ(samples.size(), 5512u) << name;
+        double energy = 0;
+        std::vector<double> v;
+        for (int16_t s : samples) v.push_back(s / 32768.0), energy += (s / 32768.0) * (s / 32768.0);
+        EXPECT_GT(energy / samples.size(), 1e-4) << name << " is silent";
+        voices.push_back(std::move(v));
+    }
+    for (size_t a = 0; a < voices.size(); ++a)
+        for (size_t b = a + 1; b < voices.size(); ++b) {
+            double ab = 0, aa = 0, bb = 0;
+            for (size_t i = 0; i < voices[a].size(); ++i)
+                ab += voices[a][i] * voices[b][i], aa += voices[a][i] * voices[a][i], bb += voices[b][i] * voices[b][i];
+            EXPECT_LT(std::fabs(ab) / std::sqrt(aa * bb), 0.8) << names[a] << " sounds like " << names[b];
+        }
+    std::vector<int16_t> none;
+    EXPECT_FALSE(gamedata::SynthesiseVoice("yodel", 0.25, 22050, 1, &none));
+    gamedata::Table table;
+    std::string error;
+    EXPECT_FALSE(gamedata::ParseTable({{"sounds", "0 snd_a voice=yodel\n"}}, &table, &error));
+    EXPECT_NE(error.find("voice yodel is not a voice"), std::string::npos) << error;
+}
+
+// A theme's track repeats the loop the game plays: from the loop's start on, every sample is the
+// one a phrase earlier and the phrase goes into the loop whole, so the end runs on into the start
+// without a seam; a silent theme is silent.
+TEST(GameSound, TunesRepeatTheirLoopWithoutASeam) {
+    const uint32_t rate = 8000;
+    const struct {
+        uint32_t start, end;  // the loop, in samples
+    } loops[] = {{7 * rate + 123, 0}, {2 * rate + 40, 9 * rate + 17}, {0, 0}};
+    for (const std::string& theme : gamedata::TuneNames())
+        for (const auto& l : loops) {
+            SCOPED_TRACE(theme + " from " + std::to_string(l.start) + " to " + std::to_string(l.end));
+            std::vector<int16_t> track;
+            ASSERT_TRUE(gamedata::SynthesiseTune(theme, 10.5, l.start, l.end, rate, 3, &track));
+            ASSERT_EQ(track.size(), size_t(10.5 * rate));
+            const size_t end = l.end ? l.end : track.size();
+            int differing = 0, loud = 0;
+            // What plays just before the loop's end is what played just before its start.
+            if (l.start > 0)
+                for (size_t k = 1; k <= 200; ++k) differing += track[end - k] != track[l.start - k];
+            for (int16_t v : track) loud += std::abs(v) > 1000;
+            EXPECT_EQ(differing, 0);
+            if (theme == "silence") EXPECT_EQ(loud, 0);
+            else EXPECT_GT(loud, int(track.size() / 20));
+        }
+    std::vector<int16_t> none;
+    EXPECT_FALSE(gamedata::SynthesiseTune("polka", 3, 0, 0, 8000, 1, &none));
 }

@@ -54,7 +54,7 @@ TEST(ShippedGame, EveryTrackRunsPastItsLoopStart) {
     std::string error;
     ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
     const std::string code = Read(fs::path(TOLVANE_GAME_SOURCE_DIR) / "scripts" / "controller" / "Music.cpp");
-    const std::regex track(R"rx(\{&v::\w+, "([\w.]+)", (\d+), \d+)rx");  // a track with its loop points
+    const std::regex track(R"rx(\{&v::\w+, "([\w.]+)", (\d+), (\d+))rx");  // a track with its loop points
     int looped = 0;
     for (std::sregex_iterator it(code.begin(), code.end(), track), end; it != end; ++it) {
         const std::string file = (*it)[1];
@@ -64,6 +64,14 @@ TEST(ShippedGame, EveryTrackRunsPastItsLoopStart) {
             if (r.get("music") == file) {
                 found = true;
                 EXPECT_GT(std::stod(r.get("length", "0")), loopStart + 1) << file;
+                // A generated tune repeats the loop the code plays: its row gives the same start.
+                if (r.has("tune") && (*it)[2] != "0") {
+                    const std::string loop = r.get("loop");
+                    EXPECT_EQ(loop.substr(0, loop.find(',')), std::string((*it)[2])) << file;
+                    // An end inside the track is the table's end; one past it is held at the track's.
+                    if (std::stod((*it)[3]) / 44100.0 < std::stod(r.get("length", "0")))
+                        EXPECT_EQ(loop.substr(loop.find(',') + 1), std::string((*it)[3])) << file;
+                }
             }
         EXPECT_TRUE(found) << file << " has no row";
         ++looped;

@@ -13,6 +13,7 @@
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/Graphics_DrawShortcuts.h"
 #include "DirectX11/Graphics_FunctionsM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
@@ -111,8 +112,11 @@ TEST_P(ColourFillTest, IsAClearOnlyWhenItCoversAllOpaquely) {
     c.state();
     const FillVertex strip[4] = {{-1, -1, c.z, c.colour}, {-1, 1, c.z, c.colour}, {1, -1, c.z, c.colour},
                                  {1, 1, c.z, c.colour}};
-    EXPECT_EQ(GR_D3D_ClearInsteadOfFill(PRIM_TRIANGLESTRIP, VF_COLOUR, strip, 4), c.clears);
-    EXPECT_FALSE(GR_D3D_ClearInsteadOfFill(PRIM_TRIANGLELIST, VF_COLOUR, strip, 4));
+    EXPECT_EQ(GR_D3D_FillAsClear(PRIM_TRIANGLESTRIP, VF_COLOUR, strip, 4), c.clears);
+    EXPECT_FALSE(GR_D3D_FillAsClear(PRIM_TRIANGLELIST, VF_COLOUR, strip, 4));
+    // The batch as submitted: the device asks its shortcuts, and a fan is drawn as it is.
+    EXPECT_EQ(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_COLOUR, nullptr, strip, 4), c.clears);
+    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLEFAN, VF_COLOUR, nullptr, strip, 4));
     End_Frame(false);
 }
 
@@ -233,7 +237,7 @@ protected:
         c.state();
         const std::vector<EraseVertex> corners = EraseCorners(c, list);
         const auto count = static_cast<int32_t>(corners.size());
-        *cleared = list && GR_D3D_ClearInsteadOfErase(PRIM_TRIANGLELIST, VF_TEXTURED, texture, corners.data(), count);
+        *cleared = list && GR_D3D_EraseAsClear(PRIM_TRIANGLELIST, VF_TEXTURED, texture, corners.data(), count);
         if (!*cleared)
             if (auto* v = static_cast<EraseVertex*>(
                     VertexBuilder::AllocVerts(list ? PRIM_TRIANGLELIST : PRIM_TRIANGLEFAN, texture, VF_TEXTURED, count)))
@@ -277,10 +281,13 @@ TEST(WhiteErase, IsNeverAFanOrAListGivenAsAStrip) {
     Graphics_SetMatrices(&identity, &identity, &identity);
     c.state();
     const std::vector<EraseVertex> fan = EraseCorners(c, false), list = EraseCorners(c, true);
-    EXPECT_FALSE(GR_D3D_ClearInsteadOfErase(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
-    EXPECT_FALSE(GR_D3D_ClearInsteadOfErase(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, list.data(), 4));
+    EXPECT_FALSE(GR_D3D_EraseAsClear(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
+    EXPECT_FALSE(GR_D3D_EraseAsClear(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, list.data(), 4));
     const std::vector<EraseVertex> strip = {list[0], list[2], list[1], list[4]};
-    EXPECT_TRUE(GR_D3D_ClearInsteadOfErase(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, strip.data(), 4));
+    EXPECT_TRUE(GR_D3D_EraseAsClear(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, strip.data(), 4));
+    // Submitted, the fan is drawn and the strip is not.
+    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
+    EXPECT_TRUE(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, strip.data(), 4));
     End_Frame(false);
     GR_Texture_Free(texture);
     StopHeadlessDevice();

@@ -269,6 +269,32 @@ TEST(KeptWorkList, RunsWorkOlderThanThePresentBeforeAndAllPastItsBounds) {
     EXPECT_EQ(log, "abcd");
 }
 
+// The pixels kept work writes or reads, until that work runs or is dropped: what an upload may go
+// at once around.
+TEST(KeptWorkList, KnowsThePixelsKeptWorkTouchesUntilItIsDone) {
+    static const char pixels[3] = {};
+    const KeptWork::Pixels a = &pixels[0], b = &pixels[1], c = &pixels[2];
+    KeptWork list;
+    std::string log;
+    KeptWork::Work draw = Named("-", log, 'a');
+    draw.raster = true;
+    draw.touched = {a, b};
+    draw.writes = 1;
+    list.Keep(std::move(draw));
+    EXPECT_TRUE(list.Touches(a) && list.Writes(a)) << "written";
+    EXPECT_TRUE(list.Touches(b) && !list.Writes(b)) << "read";
+    EXPECT_FALSE(list.Touches(c));
+    KeptWork::Work clear = Named("-", log, 'b');
+    clear.raster = true;
+    clear.touched = {a};
+    clear.writes = 1;
+    clear.writesWhole = true;
+    list.Keep(std::move(clear));
+    list.RunAll();
+    EXPECT_EQ(log, "b") << "the draw unseen, dropped";
+    EXPECT_FALSE(list.Touches(a) || list.Touches(b)) << "nothing kept";
+}
+
 // A frame as the game draws one: A made, B drawn from A, the back buffer from B, presented.
 void ChainFrame(Rig& r, uint32_t colour) {
     r.Clear(Rig::A, kBlue);

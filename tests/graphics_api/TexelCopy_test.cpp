@@ -13,6 +13,7 @@
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/Graphics_DrawShortcuts.h"
 #include "DirectX11/Graphics_FunctionsM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
@@ -156,14 +157,14 @@ TEST_P(TexelCopyTest, IsACopyOnlyWhenEachPixelGetsItsTexelAsItIs) {
     c.state();
     for (const Quad quad : {Quad::Strip, Quad::List, Quad::OtherDiagonal}) {
         const std::vector<TexturedVertex> corners = Corners(c, quad);
-        EXPECT_EQ(GR_D3D_CopyInsteadOfDraw(Prim(quad), VF_TEXTURED, texture, corners.data(),
+        EXPECT_EQ(GR_D3D_DrawAsCopy(Prim(quad), VF_TEXTURED, texture, corners.data(),
                                            static_cast<int32_t>(corners.size())),
                   c.copies)
             << "quad " << static_cast<int>(quad);
     }
     const std::vector<TexturedVertex> fan = Corners(c, Quad::Fan), list = Corners(c, Quad::List);
-    EXPECT_FALSE(GR_D3D_CopyInsteadOfDraw(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
-    EXPECT_FALSE(GR_D3D_CopyInsteadOfDraw(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, list.data(), 4));
+    EXPECT_FALSE(GR_D3D_DrawAsCopy(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
+    EXPECT_FALSE(GR_D3D_DrawAsCopy(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, list.data(), 4));
     End_Frame(false);
     GR_Texture_Free(texture);
 }
@@ -263,7 +264,7 @@ GRTexture* MakeSurface(const SurfaceCase& c) {
     EXPECT_TRUE(GR_Surface_SetTarget(0, copy));
     Unblended();
     const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, Quad::Strip);
-    EXPECT_TRUE(GR_D3D_CopyInsteadOfDraw(PRIM_TRIANGLESTRIP, VF_TEXTURED, surface, corners.data(), 4));
+    EXPECT_TRUE(GR_D3D_DrawAsCopy(PRIM_TRIANGLESTRIP, VF_TEXTURED, surface, corners.data(), 4));
     GR_D3D_SetRenderState(RS_BlendEnable, 1);
     EXPECT_TRUE(GR_Surface_PopTarget());
     GR_Texture_Free(surface);
@@ -287,7 +288,7 @@ protected:
             Draw_Clear(0xFF0000FFu);
             Blend(5, 6);
             const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
-            *copied = GR_D3D_CopyInsteadOfDraw(Prim(quad), VF_TEXTURED, surface, corners.data(),
+            *copied = GR_D3D_DrawAsCopy(Prim(quad), VF_TEXTURED, surface, corners.data(),
                                                static_cast<int32_t>(corners.size()));
             DrawQuad(surface, corners, quad);
             GR_Texture_Free(surface);

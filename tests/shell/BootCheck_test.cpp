@@ -69,8 +69,8 @@ TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
     EXPECT_EQ(Needs_Missing(), std::vector<std::string>{});
     // Every table of every area, by name: a table that dropped out of the link would go unchecked.
     const std::vector<std::string> tables = {
-        "Async service", "Audio event poster", "Boundary service", "Buffer surface hook", "Collector hook",
-        "Collision list service", "Collision rollback service", "Collision sprite service",
+        "Async service", "Audio event poster", "Boundary service", "Buffer surface hook", "Camera hook",
+        "Collector hook", "Collision list service", "Collision rollback service", "Collision sprite service",
         "Collision tilemap service", "Crash report hook", "Element sprite service", "Event service",
         "Game loader service", "Gesture service", "Global variable service", "Graphics clock",
         "Image load sprite hook", "Input hook", "Instance command service", "Instance service",

@@ -492,8 +492,11 @@ TEST_F(RunLoop, InstancesQueueChangesInThePendingListsAndLeaveThemWhenDeleted) {
 }
 
 TEST_F(RunLoop, AnimationWrapsAndRunsAnimationEndOnce) {
-    const NeedFault<Instance_Services, &InstanceServices::spriteFrameCount> spriteFrameCountFault{[](int32_t) { return 4; }};
+    auto* s = new CSprite;
+    s->m_frameCount = 4;
+    const int32_t sprite = Sprite_Add(s, "spr_four");
     CInstance* instance = Instance_Create(0, 0, 0, 3);
+    instance->SetSpriteIndex(sprite);
     instance->m_imageIndex = 3.5f;
     instance->m_imageSpeed = 1;
     Run_AnimateInstance(instance);
@@ -504,6 +507,7 @@ TEST_F(RunLoop, AnimationWrapsAndRunsAnimationEndOnce) {
     EXPECT_FLOAT_EQ(instance->m_imageIndex, 3.5f);
     EXPECT_EQ(Count(Event(7, 7, 3)), 2u);
     Instance_Delete(instance);
+    Sprite_ClearAll();
 }
 
 // A sprite's playback speed scales image_speed, per game frame or per second of the game's rate;

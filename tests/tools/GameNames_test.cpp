@@ -55,9 +55,10 @@ protected:
         return std::system(command.c_str()) == 0;
     }
     // The library list of one source under game/, over the tables.
-    bool ListLibrary(const fs::path& source, const std::vector<fs::path>& tables, const fs::path& out) const {
+    bool ListLibrary(const fs::path& source, const std::vector<fs::path>& tables, const fs::path& out,
+                     const std::string& more = "") const {
         std::string arguments = "library --out \"" + out.string() + "\" --stamp \"" + out.string() + ".stamp\" --game \"" +
-                                (root / "game").string() + "\" --include \"" + (root / "game").string() + "\"";
+                                (root / "game").string() + "\" --include \"" + (root / "game").string() + "\"" + more;
         for (const fs::path& table : tables) arguments += " --objects \"" + table.string() + "\"";
         return Run(arguments + " \"" + source.string() + "\"");
     }
@@ -110,6 +111,33 @@ TEST_F(GameNames, ALibraryListsTheObjectsItsCodeNamesAtTheirIndicesAndNoOther) {
         const std::string list = Read(out);
         EXPECT_EQ(ObjectLines(list), test.expected);
         EXPECT_EQ(list.find("Objects.h"), std::string::npos) << "a list that includes every object";
+    }
+}
+
+// A test program's own list: the headers of the folders it follows (the tests' own) count as the
+// game's do; a header outside them and the game's names nothing.
+TEST_F(GameNames, ATestProgramsListFollowsTheHeadersOfItsFoldersAndNoOthers) {
+    Write("tests/fam/FamWorld.h", "#pragma once\ninline int WorldObject() { return obj::obj_header; }\n");
+    Write("other/Other.h", "#pragma once\ninline int OtherObject() { return obj::obj_unused; }\n");
+    const fs::path source = Write("tests/fam/Fam_test.cpp",
+                                  "#include \"FamWorld.h\"\n#include \"Other.h\"\nint f() { return obj::obj_used; }\n");
+    const fs::path table = Write("objects.txt", kTable);
+    const std::string other = " --include \"" + (root / "other").string() + "\"";
+    const struct {
+        const char* name;
+        std::string options;
+        std::set<std::string> expected;
+    } cases[] = {
+        {"following the tests' folder", other + " --follow \"" + (root / "tests").string() + "\"",
+         {Index("obj_used", 3), Index("obj_header", 7)}},
+        {"following none", other, {Index("obj_used", 3)}},
+    };
+    int n = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const fs::path out = root / "out" / std::to_string(n++) / "Names.h";
+        ASSERT_TRUE(ListLibrary(source, {table}, out, test.options));
+        EXPECT_EQ(ObjectLines(Read(out)), test.expected);
     }
 }
 

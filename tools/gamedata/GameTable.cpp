@@ -17,6 +17,7 @@
 #include "ObjectChunk.h"
 #include "RoomChunk.h"
 #include "RoomLayout.h"
+#include "SoundVoices.h"
 #include "ScriptChunk.h"
 #include "SoundChunk.h"
 #include "SpriteChunk.h"
@@ -27,10 +28,10 @@ namespace {
 
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
-    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen", "page"}},
-    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate"}},
+    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen", "page", "art", "under"}},
+    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate", "voice", "tune", "loop"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
-    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation"}},
+    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation", "backs"}},
     {"instances", {"room", "object", "at", "creation", "precreation", "look", "layer"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {"vertex", "pixel"}},
@@ -48,7 +49,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
 const std::map<std::pair<std::string, std::string>, std::string> kRefs = {
     {{"objects", "parent"}, "objects"}, {{"objects", "sprite"}, "sprites"}, {{"objects", "mask"}, "sprites"},
     {{"instances", "room"}, "rooms"},   {{"instances", "object"}, "objects"},
-    {{"instances", "look"}, "sprites"},
+    {{"instances", "look"}, "sprites"}, {{"sprites", "under"}, "sprites"},
 };
 
 struct EventWord {
@@ -276,6 +277,25 @@ MaskShape MaskShapeOf(const std::string& text) {
                                                              {"line_l", MaskShape::LineLeft}};
     auto it = kShapes.find(text);
     return it == kShapes.end() ? MaskShape::None : it->second;
+}
+
+bool ParseBackdrops(const std::string& text, std::vector<RoomBackdrop>* out) {
+    out->clear();
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        RoomBackdrop b;
+        const size_t first = item.find(':'), second = item.find(':', first + 1);
+        if (first == std::string::npos || first == 0) return false;
+        b.layer = item.substr(0, first);
+        b.sprite = item.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        if (b.sprite.empty()) return false;
+        if (second != std::string::npos) {
+            if (item.substr(second + 1) != "stretch") return false;
+            b.stretch = true;
+        }
+        out->push_back(b);
+    }
+    return !out->empty();
 }
 
 bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h) {
@@ -694,6 +714,44 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
         for (const Row& r : table->rows(where.first))
             if (r.has(where.second) && r.get(where.second) != "-" && table->find(kind, r.get(where.second)) < 0)
                 e.add(r, where.second + " " + r.get(where.second) + " is not in " + kind + ".txt");
+    for (const Row& r : table->rows("sounds"))
+        if (r.has("voice")) {
+            const std::vector<std::string>& voices = SoundVoiceNames();
+            if (std::find(voices.begin(), voices.end(), r.get("voice")) == voices.end()) e.add(r, "voice " + r.get("voice") + " is not a voice");
+        }
+    for (const Row& r : table->rows("sounds"))
+        if (r.has("tune")) {
+            const std::vector<std::string>& tunes = TuneNames();
+            if (std::find(tunes.begin(), tunes.end(), r.get("tune")) == tunes.end()) e.add(r, "tune " + r.get("tune") + " is not a theme");
+            if (!r.has("music")) e.add(r, "a tune is a music row's (music=)");
+            std::vector<int32_t> loop;
+            bool whole = true;
+            for (std::string_view part : Parts(r.get("loop"), ',')) {
+                int32_t v = 0;
+                whole = whole && ParseInt(part, 0, 1000000000, &v);
+                loop.push_back(v);
+            }
+            if (r.has("loop") && (!whole || loop.empty() || loop.size() > 2 ||
+                                  loop[0] < 0 || loop[0] >= std::atof(r.get("length", "0").c_str()) * 44100 ||
+                                  (loop.size() == 2 && loop[1] <= loop[0])))
+                e.add(r, "loop= is START[,END], the loop's start (inside the track) and end in 44.1 kHz samples");
+        }
+    // A room's backdrops: background layers of its own, each a sprite of the table.
+    for (const Row& r : table->rows("rooms")) {
+        if (!r.has("backs")) continue;
+        std::vector<LayerRef> layers;
+        ParseLayers(r.get("layers"), &layers);
+        std::vector<RoomBackdrop> backs;
+        if (!ParseBackdrops(r.get("backs"), &backs)) {
+            e.add(r, "backs= is LAYER:SPRITE[:stretch],...");
+            continue;
+        }
+        for (const RoomBackdrop& b : backs) {
+            if (std::none_of(layers.begin(), layers.end(), [&](const LayerRef& l) { return l.name == b.layer && l.kind == "background"; }))
+                e.add(r, "backs= names " + b.layer + ", not a background layer of layers=");
+            if (table->find("sprites", b.sprite) < 0) e.add(r, "backs= sprite " + b.sprite + " is not in sprites.txt");
+        }
+    }
     for (const Row& r : table->rows("instances")) {
         if (!r.has("room") || !r.has("object")) e.add(r, "an instance needs room= and object=");
         if (r.has("layer") && !HasInstanceLayer(*table, r.get("room"), r.get("layer")))

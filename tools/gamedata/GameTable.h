@@ -130,6 +130,13 @@ struct LayerEffectRef {
     std::vector<Param> params;
 };
 bool ParseLayerEffects(const std::string& text, std::vector<LayerEffectRef>* out);
+// A room row's backs= ("LAYER:SPRITE[:stretch],..."): a background layer of its layers= drawn as
+// the sprite, tiled across (or stretched over the room), in place of the plain sky colour.
+struct RoomBackdrop {
+    std::string layer, sprite;
+    bool stretch = false;
+};
+bool ParseBackdrops(const std::string& text, std::vector<RoomBackdrop>* out);
 // A sprite row's mask= shape, drawn inside its bounding box: a slope whose surface rises to the
 // right or the left (solid below it), a ceiling slope whose underside rises to the right or the
 // left (solid above it), the ellipse the box holds, that ellipse's one-pixel outline, or a line one pixel a column from corner to
@@ -196,9 +203,11 @@ struct WriteOptions {
 bool ShaderFromText(const std::string& name, const std::string& vertex, const std::string& pixel,
                     datafile::ShaderEntry* out, std::string* error);
 // Every frame of a sprite row as the writer draws it (w x h pixels each, red in the low byte,
-// alpha in the high): the placeholder's flat colour, or the glyph or key name the row gives.
+// alpha in the high): its family's art (known by its name and users, the names of the objects
+// that show it: SpriteUsers), else the placeholder's flat colour, or the glyph or key name the
+// row gives.
 bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std::vector<uint32_t>>* frames,
-                      std::string* error);
+                      std::string* error, const std::string& users = {});
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
 // The pending functions grouped by the family of the game they belong to, for the start-up count

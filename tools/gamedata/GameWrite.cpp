@@ -2,6 +2,8 @@
 // rendered from the font files on one texture page, placeholder sounds synthesised (Ogg Vorbis or WAV data), objects with their events bound by name,
 // rooms with their placed instances, and the list of events still pending.
 #include "GameTable.h"
+#include "SoundVoices.h"
+#include "SpriteArt.h"
 #include "SpriteText.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <unordered_map>
@@ -132,9 +135,10 @@ Frame DrawFrame(int32_t w, int32_t h, uint32_t rgb, int32_t frame, int32_t ox, i
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             if (in(x, y)) out.set(x, y, in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1) ? fill : edge);
+    // The cross inside the shape only: a shaped sprite shows nothing where nothing collides.
     for (int32_t d = -2; d <= 2; ++d) {
-        if (ox + d >= 0 && ox + d < w && oy >= 0 && oy < h) out.set(ox + d, oy, edge);
-        if (oy + d >= 0 && oy + d < h && ox >= 0 && ox < w) out.set(ox, oy + d, edge);
+        if (in(ox + d, oy)) out.set(ox + d, oy, edge);
+        if (in(ox, oy + d)) out.set(ox, oy + d, edge);
     }
     return out;
 }
@@ -225,7 +229,7 @@ constexpr const char* kSpriteTextFont = "DejaVuSans-Bold.ttf";
 }  // namespace
 
 bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std::vector<uint32_t>>* frames,
-                      std::string* error) {
+                      std::string* error, const std::string& users) {
     const std::vector<int32_t> size = Ints(r, "size", 'x', {16, 16});
     const std::vector<int32_t> origin = Ints(r, "origin", ',', {0, 0});
     const std::vector<int32_t> bbox = Ints(r, "bbox", ',', {0, 0, size[0] - 1, size[1] - 1});
@@ -233,8 +237,10 @@ bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std
     const ShapeMask mask{MaskShapeOf(r.get("mask")), bbox[0], bbox[1], bbox[2], bbox[3]};
     // A glyph sheet's frames are clear but for the glyph; a key cap's name goes over its frame.
     frames->clear();
+    std::vector<uint32_t> art;
     for (int32_t f = 0; f < count; ++f)
-        frames->push_back(r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
+        frames->push_back(DrawSpriteArt(r, users, f, &art, nullptr) ? std::move(art)
+                          : r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
                           : r.has("screen") ? DrawScreenFrame(r.get("screen"), size[0], size[1], f).pixels
                           : r.has("light") ? DrawLightFrame(r.get("light"), size[0], size[1], RowColour(r), origin[0], origin[1]).pixels
                                            : DrawFrame(size[0], size[1], RowColour(r), f, origin[0], origin[1], mask).pixels);
@@ -263,6 +269,7 @@ bool DrawSprites(const Table& t, Page& page, std::vector<Frame>* alone, const st
     std::vector<const Frame*> frames;
     std::vector<const Row*> firstRow;
     std::vector<std::vector<size_t>> frameOf(sprites.size());  // per sprite, its frames' distinct entries
+    const std::vector<std::string> users = SpriteUsers(t);
     for (const Row& r : rows) {
         datafile::SpriteEntry s;
         s.name = r.name;
@@ -295,7 +302,7 @@ bool DrawSprites(const Table& t, Page& page, std::vector<Frame>* alone, const st
             return false;
         }
         std::vector<std::vector<uint32_t>> pixels;
-        if (!DrawSpriteFrames(r, font_dir, &pixels, error)) return false;
+        if (!DrawSpriteFrames(r, font_dir, &pixels, error, users[size_t(r.index)])) return false;
         std::vector<Frame> drawn;
         for (std::vector<uint32_t>& p : pixels) drawn.push_back(Frame{s.width, s.height, std::move(p)});
         if (AloneOnItsPage(r)) {
@@ -509,6 +516,12 @@ constexpr uint32_t kSoundRate = 22050;
 // mono samples.
 std::vector<int16_t> Synthesise(const Row& r, uint32_t seed, uint32_t rate = kSoundRate) {
     const double length = r.has("length") ? std::atof(r.get("length").c_str()) : 0.25;
+    std::vector<int16_t> voiced;
+    if (r.has("voice") && SynthesiseVoice(r.get("voice"), length, rate, seed, &voiced)) return voiced;
+    // The loop's start and end in 44.1 kHz samples, as the game gives them, at the row's own rate.
+    const std::vector<int32_t> loop = Ints(r, "loop", ',', {0, 0});
+    const auto at = [&](size_t i) { return uint32_t(std::llround(i < loop.size() ? loop[i] * double(rate) / 44100.0 : 0)); };
+    if (r.has("tune") && SynthesiseTune(r.get("tune"), length, at(0), at(1), rate, seed, &voiced)) return voiced;
     const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
     const bool noise = r.get("kind") == "noise";
     const uint32_t count = std::max<uint32_t>(1, uint32_t(length * rate));
@@ -670,6 +683,11 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
         const std::vector<int32_t> size = Ints(sprite, "size", 'x', {16, 16});
         lookSizes[sprite.index] = {size[0], size[1]};
     }
+    // A look with an under= sprite draws that one where the same look covers it (the ground's
+    // grass edge on the top row only).
+    std::map<int32_t, std::string> under;
+    for (const Row& sprite : t.rows("sprites"))
+        if (sprite.has("under")) under[sprite.index] = sprite.get("under");
     // The sprites and objects instances name, by name.
     const NameAt spriteAt(t.rows("sprites")), objectAt(t.rows("objects"));
     // Each room's instances in table order, gathered once rather than searched for every room.
@@ -724,6 +742,15 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
             else if (p.object >= 0) layer.instance_ids.push_back(int32_t(p.id));
         }
         room.layers = {layer};
+        if (!under.empty()) {
+            std::set<std::tuple<int32_t, int32_t, int32_t>> at;
+            for (const datafile::LayerAssetEntry& tile : looks.tiles) at.insert({tile.asset, tile.x, tile.y});
+            for (datafile::LayerAssetEntry& tile : looks.tiles) {
+                const auto lower = under.find(tile.asset);
+                if (lower != under.end() && at.count({tile.asset, tile.x, tile.y - tile.height}))
+                    tile.asset = spriteAt.find(lower->second);
+            }
+        }
         if (!looks.tiles.empty()) {
             looks.id = int32_t(room.layers.size()) + 1;
             room.layers.push_back(std::move(looks));
@@ -746,6 +773,22 @@ void WriteRooms(const Table& t, const NameAt& compiled, datafile::DataFileWriter
         for (const auto& [name, id] : onLayer)
             for (datafile::LayerEntry& e : room.layers)
                 if (e.name == name && e.type == datafile::LAYER_INSTANCES) e.instance_ids.push_back(id);
+        std::vector<RoomBackdrop> backs;
+        if (ParseBackdrops(r.get("backs"), &backs)) {
+            // A room with backdrops shows them through its other background layers: no plain
+            // sky colour over the farther ones.
+            for (datafile::LayerEntry& e : room.layers)
+                if (e.type == datafile::LAYER_BACKGROUND) e.background.visible = false;
+            for (const RoomBackdrop& b : backs)
+                for (datafile::LayerEntry& e : room.layers)
+                    if (e.name == b.layer && e.type == datafile::LAYER_BACKGROUND) {
+                        e.background.sprite = spriteAt.find(b.sprite);
+                        e.background.colour = 0xFFFFFFFF;
+                        e.background.htiled = !b.stretch;
+                        e.background.stretch = b.stretch;
+                        e.background.visible = true;
+                    }
+        }
         std::vector<LayerEffectRef> effects;
         if (ParseLayerEffects(r.get("fx"), &effects))
             for (const LayerEffectRef& fx : effects)

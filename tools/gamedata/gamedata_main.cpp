@@ -2,6 +2,9 @@
 //   tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]
 //                                  [--objects NAME,...] [--families NAME,...] [--groups FILE]
 //                                  [--music-from DIR]
+//   tolvane-gamedata --sheet FAMILY PNG [ASSET_DIR]
+//                                     a contact sheet of the family's sprites (SpriteArt.h), from
+//                                     ASSET_DIR (default: the game's own table)
 //   tolvane-gamedata ASSET_DIR --worlds LIST [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]
 //                                  [--music-from DIR]
 //                                     reads ASSET_DIR/<kind>.txt (with DIR's tables over them:
@@ -35,6 +38,7 @@
 #include "GameClips.h"
 #include "GameTable.h"
 #include "OggEncode.h"
+#include "SpriteArt.h"
 
 namespace {
 
@@ -114,6 +118,16 @@ bool WriteWorld(const gamedata::Table& whole, const gamedata::WorldOrder& world,
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && argc <= 5 && std::string(argv[1]) == "--sheet") {
+        gamedata::Table table;
+        std::string error;
+        if (!gamedata::ReadTable(argc == 5 ? argv[4] : TOLVANE_GAME_ASSET_DIR, "", &table, &error) ||
+            !gamedata::WriteContactSheet(table, argv[2], argv[3], &error)) {
+            std::fprintf(stderr, "tolvane-gamedata: %s", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     Run run;
     run.options.encode_ogg = gamedata::EncodeOgg;
     std::string overlay, groupsPath, worldsPath;
@@ -144,6 +158,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]\n"
                              "                        [--objects NAME,...] [--families NAME,...] [--groups FILE]\n"
                              "                        [--music-from DIR]\n"
+                             "       tolvane-gamedata --sheet FAMILY PNG [ASSET_DIR]\n"
                              "       tolvane-gamedata ASSET_DIR --worlds LIST [--overlay DIR] [--fonts FONT_DIR]\n"
                              "                        [--sounds ogg|wav] [--music-from DIR]\n");
         return 2;

@@ -6,6 +6,7 @@
 #include "Function_Surface.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Support.h"
+#include "Graphics_Surface.h"
 #include "Graphics_Texture.h"
 #include "Needs.h"
 #include "Object_Class.h"
@@ -55,6 +56,7 @@ void Runner_InstallWiring() {
     TextureLoadManager_InstallLoaderServices();
     Surface_InstallBufferHooks();
     CameraManager_InstallRoomServices();
+    Surface_InstallCameraHooks();
     Sprite_InstallImageLoadHooks();
     Sprite_InstallPayloadHooks();
     Instance_Services().drawAlpha = [] { return float(Draw_GetAlpha()); };

@@ -4,6 +4,7 @@
 // last frame, and no squat flash in her drawing.
 #include "Player_Draw.h"
 #include "Player_Looks.h"
+#include "Player_Tuning.h"
 
 using namespace player;
 using player_looks::Show;
@@ -21,32 +22,12 @@ constexpr double kSparkleSpeed = 0.1;
 constexpr int kFloatReady = 0, kFloatingNow = 1, kFloatOver = 2;
 
 // The tuning rows the movement reads; her Create gives one set, each Begin Step another by the mount.
-struct Tuning {
-    double jumpstrength, jumpstrength_spin, jumpstrength_bounce, hspeed_run_full, vspeedmax;
-};
-constexpr Tuning kAfterCreate{5.9675, 5.5625, 6.725, 4.0, 3.0}, kOnFoot{4.9675, 4.5625, 5.725, 3.0, 3.0},
-                 kRidingTuning{5.9675, 4.5625, 5.725, 3.0, 4.0};
-
-void Tune(txl::Instance self, const Tuning& t) {
-    self[v::jumpstrength] = t.jumpstrength;
-    self[v::jumpstrength_spin] = t.jumpstrength_spin;
-    self[v::jumpstrength_bounce] = t.jumpstrength_bounce;
-    self[v::trampoline_boost] = 7.5;
-    self[v::note_boost] = 6.0;
-    self[v::acc] = 0.09375;
-    self[v::acc_turn] = 0.15625;
-    self[v::dec] = 0.0625;
-    self[v::grav] = 0.375;
-    self[v::grav_alt] = 0.1875;
-    self[v::grav_hold] = 0.1875;
-    self[v::acc_swim] = 0.025;
-    self[v::dec_swim] = 0.025;
-    self[v::grav_swim] = 0.025;
-    self[v::hspeed_walk] = 1.25;
-    self[v::hspeed_run] = 2.25;
-    self[v::hspeed_run_full] = t.hspeed_run_full;
-    self[v::vspeedmax] = t.vspeedmax;
-}
+using player_tuning::Tuning;
+constexpr Tuning kAfterCreate{.jumpstrength = 5.9675, .jumpstrength_spin = 5.5625, .jumpstrength_bounce = 6.725,
+                              .hspeed_run_full = 4.0, .vspeedmax = 3.0, .turnsInWater = false};
+constexpr Tuning kOnFoot{.vspeedmax = 3.0, .turnsInWater = false};
+constexpr Tuning kRidingTuning{.jumpstrength = 5.9675, .turnsInWater = false};
+using player_tuning::Tune;
 
 void StopFloatSound() {
     if (bi::audio_is_playing(kFloatSound).Truthy()) bi::audio_stop_sound(kFloatSound);

@@ -2,6 +2,7 @@
 // one in the fire form, the spin attack in the cape form) for its attack, a throwing pose in every
 // form, and its legs running on for a while after leaving the ground.
 #include "Player_Looks.h"
+#include "Player_Tuning.h"
 
 using namespace player;
 using player_looks::Show;
@@ -23,29 +24,13 @@ void PavikHoldJump(txl::Instance self) { Show(self, scr::player_hold2(), 0, 0); 
 void PavikWalking(txl::Instance self) { self[v::prejump_scuttle] = bi::abs(self.hspeed) * 3; }
 
 constexpr player_looks::Character kPavik{PavikJump, PavikHoldJump, PavikWalking, player_looks::kStunCape, 0, false, kThrowPose};
+// The slowest walk, and a run past the full meter's.
+constexpr player_tuning::Tuning kPavikTuning{.hspeed_walk = 0.75, .hspeed_run = 3.25};
 }  // namespace
 
 TXL_EVENT(obj_pavik, Create_0) {
     L(1); bi::event_inherited();
-    L(2); self[v::jumpstrength] = 4.9675;
-          self[v::jumpstrength_spin] = 4.5625;
-          self[v::jumpstrength_bounce] = 5.725;
-          self[v::trampoline_boost] = 7.5;
-          self[v::note_boost] = 6.0;
-          self[v::acc] = 0.09375;
-          self[v::acc_turn] = 0.15625;
-          self[v::dec] = 0.0625;
-          self[v::grav] = 0.375;
-          self[v::grav_alt] = 0.1875;
-          self[v::grav_hold] = 0.1875;
-          self[v::acc_swim] = 0.025;
-          self[v::acc_turn_swim] = 0.05;
-          self[v::dec_swim] = 0.025;
-          self[v::grav_swim] = 0.025;
-          self[v::hspeed_walk] = 0.75;
-          self[v::hspeed_run] = 3.25;
-          self[v::hspeed_run_full] = 3.0;
-          self[v::vspeedmax] = 4.0;
+    L(2); player_tuning::Tune(self, kPavikTuning);
           self[kChar] = 4;
           self[v::canshoot] = kBoomerang;
           self[v::p_hue] = 0;

@@ -1,6 +1,7 @@
 // The hero: the parent's player with the hero's tuning, and its look each frame, picked after all
 // movement: the pose, its animation, the collision mask, the ice under its feet and its cape.
 #include "Player_Looks.h"
+#include "Player_Tuning.h"
 
 using namespace player;
 using player_looks::Show;
@@ -32,28 +33,12 @@ void HeroWalking(txl::Instance self) { self[v::prejump_scuttle] = bi::abs(self.h
 
 // The hero's stunned cape is the spinning one's second frame.
 constexpr player_looks::Character kHero{HeroJump, HeroHoldJump, HeroWalking, 7021, 0};
+constexpr player_tuning::Tuning kHeroTuning{.turnsInWater = false};
 }  // namespace
 
 TXL_EVENT(obj_tavro, Create_0) {
     L(1); bi::event_inherited();
-    L(2); self[v::jumpstrength] = 4.9675;
-          self[v::jumpstrength_spin] = 4.5625;
-          self[v::jumpstrength_bounce] = 5.725;
-          self[v::trampoline_boost] = 7.5;
-          self[v::note_boost] = 6.0;
-          self[v::acc] = 0.09375;
-          self[v::acc_turn] = 0.15625;
-          self[v::dec] = 0.0625;
-          self[v::grav] = 0.375;
-          self[v::grav_alt] = 0.1875;
-          self[v::grav_hold] = 0.1875;
-          self[v::acc_swim] = 0.025;
-          self[v::dec_swim] = 0.025;
-          self[v::grav_swim] = 0.025;
-          self[v::hspeed_walk] = 1.25;
-          self[v::hspeed_run] = 2.25;
-          self[v::hspeed_run_full] = 3.0;
-          self[v::vspeedmax] = 4.0;
+    L(2); player_tuning::Tune(self, kHeroTuning);
     L(3); self[v::wallkick] = 0;
           self[kChar] = 0;
 }

@@ -6,6 +6,7 @@
 #include "Player_Hurt.h"
 #include "Player_Looks.h"
 #include "Player_Projectiles.h"
+#include "Player_Tuning.h"
 
 using namespace player;
 using player_looks::Show;
@@ -15,11 +16,14 @@ constexpr int kDamageEvent = 0, kBalloonMask = 7006;
 constexpr int kFullPuffs = 10, kPuffsAfterPop = 15, kUnlockSteps = 2;
 constexpr double kPuffDrift = 2;
 
-// The tuning that holds until the next step's own: riding, or on foot.
-struct Tuning {
-    double jumpstrength, jumpstrength_bounce, hspeed_walk, hspeed_run, hspeed_run_full;
-};
-constexpr Tuning kRidingTuning{4.9675, 5.725, 1.25, 2.25, 3.0}, kOnFoot{3.9675, 6.725, 1.55, 2.55, 3.35};
+// On creation: a low jump, a heavy fall and gravity switched on; the next step's tuning holds
+// from then on: riding, or on foot. The step writes the fall's cap apart.
+using player_tuning::Tuning;
+constexpr Tuning kCreated{.jumpstrength = 3.5675, .grav = 2.375, .grav_alt = 1.1875, .hspeed_walk = 1.55,
+                          .hspeed_run = 2.55, .hspeed_run_full = 3.35, .enablesGravity = true};
+constexpr Tuning kRidingTuning{.capsFall = false};
+constexpr Tuning kOnFoot{.jumpstrength = 3.9675, .jumpstrength_bounce = 6.725, .hspeed_walk = 1.55, .hspeed_run = 2.55,
+                         .hspeed_run_full = 3.35, .capsFall = false};
 
 void BrambJump(txl::Instance self) {
     if (self[v::run] == true) Show(self, scr::player_runjump(), 0, 0);
@@ -33,26 +37,7 @@ constexpr player_looks::Character kBramb{BrambJump, BrambHoldJump, nullptr, play
 TXL_EVENT(zer_adir, Create_0) {
     L(1); bi::event_inherited();
     L(2); self.alarm[5] = 1;
-          self[v::jumpstrength] = 3.5675;
-          self[v::jumpstrength_spin] = 4.5625;
-          self[v::jumpstrength_bounce] = 5.725;
-          self[v::trampoline_boost] = 7.5;
-          self[v::note_boost] = 6.0;
-          self[v::acc] = 0.09375;
-          self[v::acc_turn] = 0.15625;
-          self[v::dec] = 0.0625;
-          self[v::grav] = 2.375;
-          self[v::gravity_enable] = true;
-          self[v::grav_alt] = 1.1875;
-          self[v::grav_hold] = 0.1875;
-          self[v::acc_swim] = 0.025;
-          self[v::acc_turn_swim] = 0.05;
-          self[v::dec_swim] = 0.025;
-          self[v::grav_swim] = 0.025;
-          self[v::hspeed_walk] = 1.55;
-          self[v::hspeed_run] = 2.55;
-          self[v::hspeed_run_full] = 3.35;
-          self[v::vspeedmax] = 4.0;
+          player_tuning::Tune(self, kCreated);
           self[kChar] = 2;
           self[v::puff] = kFullPuffs;
           self[v::jumptimes] = 1;
@@ -66,25 +51,7 @@ TXL_EVENT(zer_adir, Create_0) {
 TXL_EVENT(zer_adir, Alarm_5) { L(1); self[v::jumpnow] = true; }
 
 TXL_EVENT(zer_adir, Step_1) {
-    L(1); const Tuning& t = G[v::mount] == 1 ? kRidingTuning : kOnFoot;
-          self[v::jumpstrength] = t.jumpstrength;
-          self[v::jumpstrength_spin] = 4.5625;
-          self[v::jumpstrength_bounce] = t.jumpstrength_bounce;
-          self[v::trampoline_boost] = 7.5;
-          self[v::note_boost] = 6;
-          self[v::acc] = 0.09375;
-          self[v::acc_turn] = 0.15625;
-          self[v::dec] = 0.0625;
-          self[v::grav] = 0.375;
-          self[v::grav_alt] = 0.1875;
-          self[v::grav_hold] = 0.1875;
-          self[v::acc_swim] = 0.025;
-          self[v::acc_turn_swim] = 0.05;
-          self[v::dec_swim] = 0.025;
-          self[v::grav_swim] = 0.025;
-          self[v::hspeed_walk] = t.hspeed_walk;
-          self[v::hspeed_run] = t.hspeed_run;
-          self[v::hspeed_run_full] = t.hspeed_run_full;
+    L(1); player_tuning::Tune(self, G[v::mount] == 1 ? kRidingTuning : kOnFoot);
     L(2); self[v::vspeedmax] = 4;
 }
 

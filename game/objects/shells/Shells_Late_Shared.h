@@ -10,22 +10,9 @@ namespace shells {
 constexpr int kStepEvent = 3;
 constexpr int kBigShell = 1266, kBigRedShell = 1265, kBeetleShellSprite = 1268;
 constexpr double kBigFrom = 17;
-constexpr int kVerticalMove = 4, kEnemyTurn = 2, kWallMove = 3;
-constexpr double kKickedBeetleSpeed = 2.7;
 
 // The enemy parent's Step for this instance, skipping the Steps of the parents in between.
 inline void EnemyParentStep() { L(1); bi::event_perform_object({obj::obj_enemyparent, kStepEvent, 0}); }
-
-// Stomped without losing its owner: one shell of its colour with the walker still inside, which
-// gives the same walker back later.
-inline void WithdrawStomp(txl::Instance self, int shellSprite) {
-    L(1); Value shell = scr::instance_create({self.x, self.y, obj::obj_shell});
-          TXL_WITH(shell) {
-              self.sprite_index = shellSprite;
-              self[v::turtekinside] = -1;
-          }
-    L(2); bi::instance_destroy();
-}
 
 // Knocked over and keeping its owner: the shell walker's knock, with the walker itself inside.
 inline void WithdrawKnock(txl::Instance self, txl::Instance other, int shellSprite, bool tongueTest) {
@@ -167,55 +154,5 @@ inline void EnterShell(txl::Instance self, txl::Instance other, const Entry (&en
           bi::instance_destroy();
 }
 constexpr Entry kBigEntries[] = {{kBigShell, obj::obj_bigturtek}, {kBigRedShell, obj::obj_bigturtek_red}};
-
-// The ceiling walkers (the ceiling beetle, the ceiling spiny): crawl upside down along a ceiling,
-// turning where it ends above the leading corner, let go when the first player passes strictly
-// below within 32 to either side, and land as an empty kicked shell of their ball sprite sliding
-// toward the player. No parent Step: no gravity while they cling.
-inline void CeilingWalkStep(txl::Instance self, int ballSprite) {
-    constexpr double kDropReach = 32, kCeilingProbe = 4;
-    L(1); if (self[v::ready] == 0) {
-              L(2); if (bi::instance_exists(obj::obj_playerparent).Truthy()) {
-                        txl::Instance player = txl::Of(obj::obj_playerparent);
-                        if (player.x > self.x - kDropReach && player.x < self.x + kDropReach && player.y > self.y) {
-                            self.sprite_index = ballSprite;
-                            self.image_speed = 0;
-                            self.image_index = 0;
-                            self.hspeed = 0;
-                            self[v::ready] = 1;
-                        }
-                    }
-              L(3); if ((self.hspeed < 0 &&
-                         !bi::position_meeting({self.bbox_left, self.y - kCeilingProbe, obj::obj_solid}).Truthy()) ||
-                        (self.hspeed > 0 &&
-                         !bi::position_meeting({self.bbox_right, self.y - kCeilingProbe, obj::obj_solid}).Truthy()))
-                        self.hspeed = -self.hspeed;
-          } else {
-              L(4); bi::event_user(kVerticalMove);
-              L(5); if (self.gravity == 0) {
-                        const Value shell = scr::instance_create({self.x, self.y, obj::obj_shell_kicked});
-                        TXL_WITH(shell) {
-                            self.sprite_index = ballSprite;
-                            self[v::turtekinside] = -1;
-                            self[v::flip] = 1;
-                            const bool right = bi::instance_exists(obj::obj_playerparent).Truthy() &&
-                                               txl::Of(obj::obj_playerparent).x >= self.x;
-                            self[v::prevhspeed] = right ? kKickedBeetleSpeed : -kKickedBeetleSpeed;
-                            self.hspeed = self[v::prevhspeed];
-                        }
-                        bi::instance_destroy();
-                    }
-          }
-    L(6); bi::event_user(kEnemyTurn);
-          bi::event_user(kWallMove);
-          walkers::FaceBySpeed(self);
-}
-
-// Hanging: mirrored top to bottom, its reference row 16 lower.
-inline void HangingDraw(txl::Instance self) {
-    constexpr double kHangRow = 16;
-    L(1); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y) + kHangRow, self[v::xscale], -1,
-                               0, kWhite, 1});
-}
 
 }  // namespace shells

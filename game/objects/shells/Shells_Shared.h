@@ -3,11 +3,16 @@
 // inside, and the end of the turn animation.
 #pragma once
 
+#include "../walkers/Shell_Leaving.h"
 #include "../walkers/Walkers_Shared.h"
 
 namespace shells {
 using walkers::CommonDraw;
 using walkers::kWhite;
+// The knock, the withdrawing stomp and the ceiling walk are the walkers' (the spinies' too).
+using walkers::Knock, walkers::Knocked, walkers::WithdrawStomp, walkers::CeilingWalkStep, walkers::HangingDraw;
+using walkers::shell_events::kVerticalMove, walkers::shell_events::kEnemyTurn, walkers::shell_events::kWallMove;
+using walkers::kKickedBeetleSpeed;
 
 constexpr int kPlainShell = 1276, kSlideSprite = 177;
 constexpr double kTurnSpeed = 0.3, kSlideSpeed = 3;
@@ -73,31 +78,6 @@ inline void Stomped(txl::Instance self, const Member& m, bool colourShell) {
               self[v::ready] = 0;
           }
     L(3); bi::instance_destroy();
-}
-
-// How a knock turns out: who stays inside the upturned shell, and whether it hops lower in water.
-struct Knock {
-    Value inside = 1;
-    bool waterHop = true;
-};
-
-// Knocked over: an upturned shell with the walker inside at the box's centre two pixels up,
-// thrown up and away from the hitter unless the mount's tongue has the walker.
-inline void Knocked(txl::Instance self, txl::Instance other, const Value& shellSprite, bool tongueTest = true,
-                    const Knock& knock = {}) {
-    L(1); self[v::imdead] = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, self.y - 2,
-                                                  obj::obj_shell});
-    txl::Instance shell = txl::Of(self[v::imdead]);
-    L(2); shell.sprite_index = shellSprite;
-          shell.image_xscale = 1;
-          shell[v::flip] = 1;
-          shell[v::turtekinside] = knock.inside;
-    L(3); if (!tongueTest || !bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom,
-                                                       obj::obj_tongue, false, false}).Truthy()) {
-              walkers::KnockAway(self, other, shell);
-              if (!knock.waterHop) shell.vspeed = -5;
-          }
-    L(4); bi::instance_destroy();
 }
 
 // The corpse sprite and flags each shell sprite gives, idle or kicked; kNoFlag leaves one as it

@@ -7,7 +7,8 @@ using namespace shells;
 
 namespace {
 constexpr int kCyanShell = 1271;
-constexpr Shellless kCyan{165, 7754, 7755, 7756, 0, kSmallHop, -0.625};
+constexpr Shellless kCyan{.slideSprite = 165, .walkSprite = 7754, .deathSprite = 7755, .stompSprite = 7756,
+                          .edible = 0, .hop = kSmallHop, .waterHop = -0.625};
 constexpr Entry kEntries[] = {{kCyanShell, obj::obj_turtek_cyan}, {1273, obj::obj_turtek_red}};
 constexpr double kHoming = 3;
 }  // namespace

@@ -5,7 +5,8 @@
 using namespace shells;
 
 namespace {
-constexpr Shellless kRed{170, 7757, 167, 7758, 0, kSmallHop, -0.625};
+constexpr Shellless kRed{.slideSprite = 170, .walkSprite = 7757, .deathSprite = 167, .stompSprite = 7758,
+                         .edible = 0, .hop = kSmallHop, .waterHop = -0.625};
 }  // namespace
 
 TXL_EVENT(obj_beachturtek_red, Create_0) { ShelllessCreate(self, kRed); }

@@ -7,7 +7,8 @@
 using namespace shells;
 
 namespace {
-constexpr Shellless kYellow{176, 7759, 7760, 7761, 0, kSmallHop, kSmallHop};
+constexpr Shellless kYellow{.slideSprite = 176, .walkSprite = 7759, .deathSprite = 7760, .stompSprite = 7761,
+                            .edible = 0, .hop = kSmallHop, .waterHop = kSmallHop};
 constexpr Entry kAnyColour[] = {{-1, obj::obj_shell_kamikaze}};
 constexpr int kAimEvery = 60, kAimSpread = 60;
 constexpr double kBehind = 48, kCareful = 0.5, kIdleHop = -2.6;

@@ -5,7 +5,8 @@
 using namespace shells;
 
 namespace {
-constexpr Shellless kMe{191, 190, 184, 189, 2, kSmallHop, kSmallHop};
+constexpr Shellless kMe{.slideSprite = 191, .walkSprite = 190, .deathSprite = 184, .stompSprite = 189,
+                        .edible = 2, .hop = kSmallHop, .waterHop = kSmallHop};
 }  // namespace
 
 TXL_EVENT(obj_bigbeachturtek, Create_0) { ShelllessCreate(self, kMe); }

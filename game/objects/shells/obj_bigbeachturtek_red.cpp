@@ -4,7 +4,8 @@
 using namespace shells;
 
 namespace {
-constexpr Shellless kMe{188, 187, 185, 186, 2, kSmallHop, kSmallHop};
+constexpr Shellless kMe{.slideSprite = 188, .walkSprite = 187, .deathSprite = 185, .stompSprite = 186,
+                        .edible = 2, .hop = kSmallHop, .waterHop = kSmallHop};
 }  // namespace
 
 TXL_EVENT(obj_bigbeachturtek_red, Create_0) { ShelllessCreate(self, kMe); }

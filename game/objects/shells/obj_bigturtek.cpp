@@ -6,7 +6,8 @@
 using namespace shells;
 
 namespace {
-constexpr Member kBig{kBigShell, obj::obj_bigbeachturtek, 191, 199, 200, 0.15};
+constexpr Member kBig{.shellSprite = kBigShell, .shellless = obj::obj_bigbeachturtek, .slideSprite = 191,
+                      .turnSprite = 199, .walkSprite = 200, .walkSpeed = 0.15};
 }  // namespace
 
 TXL_EVENT(obj_bigturtek, Create_0) { walkers::BigWalkerCreate(self, 195); }

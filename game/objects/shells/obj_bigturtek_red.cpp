@@ -4,7 +4,8 @@
 using namespace shells;
 
 namespace {
-constexpr Member kBigRed{kBigRedShell, obj::obj_bigbeachturtek_red, 188, 197, 198, 0.15};
+constexpr Member kBigRed{.shellSprite = kBigRedShell, .shellless = obj::obj_bigbeachturtek_red, .slideSprite = 188,
+                         .turnSprite = 197, .walkSprite = 198, .walkSpeed = 0.15};
 }  // namespace
 
 TXL_EVENT(obj_bigturtek_red, Create_0) { walkers::BigWalkerCreate(self, 196); }

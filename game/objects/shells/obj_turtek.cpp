@@ -7,7 +7,8 @@ using namespace shells;
 
 namespace {
 constexpr int kInAirSprite = 629, kShellCorpse = 628, kBodyCorpse = 166;
-constexpr Member kTurtek{kPlainShell, obj::obj_beachturtek, kSlideSprite, 637, 642, 1};
+constexpr Member kTurtek{.shellSprite = kPlainShell, .shellless = obj::obj_beachturtek, .slideSprite = kSlideSprite,
+                         .turnSprite = 637, .walkSprite = 642, .walkSpeed = 1};
 
 // A speed toward the side away from the killer; none when the centres meet.
 void AwayByCentres(txl::Instance corpse, txl::Instance self, txl::Instance killer, double speed) {

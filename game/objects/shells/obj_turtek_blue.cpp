@@ -5,7 +5,8 @@
 using namespace shells;
 
 namespace {
-constexpr Member kBlue{1267, obj::obj_beachturtek_blue, 161, 622, 623, 0.15};
+constexpr Member kBlue{.shellSprite = 1267, .shellless = obj::obj_beachturtek_blue, .slideSprite = 161,
+                       .turnSprite = 622, .walkSprite = 623, .walkSpeed = 0.15};
 }  // namespace
 
 TXL_EVENT(obj_turtek_blue, Create_0) { ColourCreate(self, 620, 156, 0.15); }

@@ -4,7 +4,8 @@
 using namespace shells;
 
 namespace {
-constexpr Member kCyan{1271, obj::obj_beachturtek_cyan, 165, 626, 627, 0.15};
+constexpr Member kCyan{.shellSprite = 1271, .shellless = obj::obj_beachturtek_cyan, .slideSprite = 165,
+                       .turnSprite = 626, .walkSprite = 627, .walkSpeed = 0.15};
 constexpr int kReach = 32;
 }  // namespace
 

@@ -4,7 +4,8 @@
 using namespace shells;
 
 namespace {
-constexpr Member kRed{1273, obj::obj_beachturtek_red, 170, 635, 636, 1};
+constexpr Member kRed{.shellSprite = 1273, .shellless = obj::obj_beachturtek_red, .slideSprite = 170,
+                      .turnSprite = 635, .walkSprite = 636, .walkSpeed = 1};
 constexpr int kInAirSprite = 633;
 }  // namespace
 

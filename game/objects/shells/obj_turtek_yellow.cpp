@@ -5,7 +5,8 @@
 using namespace shells;
 
 namespace {
-constexpr Member kYellow{1275, obj::obj_beachturtek_yellow, 176, 640, 641, 0.15};
+constexpr Member kYellow{.shellSprite = 1275, .shellless = obj::obj_beachturtek_yellow, .slideSprite = 176,
+                         .turnSprite = 640, .walkSprite = 641, .walkSpeed = 0.15};
 constexpr int kFirstAim = 60, kAimSpread = 60;
 }  // namespace
 

@@ -1,8 +1,8 @@
 // The parent of enemies with a platform on their backs: the child makes the top (a moving one-way
 // platform); this keeps it one pixel above the enemy's box, carries its rider and ends with it.
-#include "../platforms/Platforms_Shared.h"
+#include "Rider_Carry.h"
 
-using namespace platforms;
+using namespace terrain;
 
 TXL_EVENT(obj_solidenemyparent, Create_0) {
     L(1); bi::event_inherited();

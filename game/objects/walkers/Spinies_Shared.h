@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Walkers_Shared.h"
-#include "../shells/Shells_Late_Shared.h"
+#include "Shell_Leaving.h"
 
 namespace walkers {
 constexpr int kSpinyBall = 1274, kSpinyCorpse = 1357;
@@ -21,12 +21,12 @@ inline void SpinyCreate(txl::Instance self, const Value& corpseSprite) {
 }
 
 // User event 1: an empty ball shell where it stood.
-inline void SpinyStomped(txl::Instance self) { shells::WithdrawStomp(self, kSpinyBall); }
+inline void SpinyStomped(txl::Instance self) { WithdrawStomp(self, kSpinyBall); }
 
 // User event 7: an empty upturned ball shell thrown up (less in water) and away from the hitter;
 // the mount's tongue does not hold it back.
 inline void SpinyKnocked(txl::Instance self, txl::Instance other) {
-    shells::Knocked(self, other, kSpinyBall, false, shells::Knock{.inside = -1});
+    Knocked(self, other, kSpinyBall, false, Knock{.inside = -1});
 }
 
 inline void RemoveOutsideView(txl::Instance) {

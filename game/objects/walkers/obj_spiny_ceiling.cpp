@@ -9,6 +9,6 @@ TXL_EVENT(obj_spiny_ceiling, Create_0) {
     L(2); self[v::ready] = 0;
 }
 
-TXL_EVENT(obj_spiny_ceiling, Step_0) { shells::CeilingWalkStep(self, kSpinyBall); }
+TXL_EVENT(obj_spiny_ceiling, Step_0) { CeilingWalkStep(self, kSpinyBall); }
 
-TXL_EVENT(obj_spiny_ceiling, Draw_0) { shells::HangingDraw(self); }
+TXL_EVENT(obj_spiny_ceiling, Draw_0) { HangingDraw(self); }

@@ -4,48 +4,24 @@
 #include "GameWorld.h"
 #include "IO_Main.h"
 #include "Names.h"
+#include "Text_Contrast.h"
 #include "Facade.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <map>
+#include <vector>
 
 namespace title_contrast {
 
 constexpr int kTheTitleRoom = 2, kEnterKey = 13;
 
-// Relative luminance of a pixel as surfaces read them (0xBBGGRR).
-double Luminance(uint32_t bgr) {
-    const auto channel = [](uint32_t c) {
-        const double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(bgr & 0xFF) + 0.7152 * channel(bgr >> 8 & 0xFF) + 0.0722 * channel(bgr >> 16 & 0xFF);
-}
-double Contrast(uint32_t a, uint32_t b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// In a band of the game image: what most of it shows (what the text stands on), and the contrast
-// of the pixel that stands out most from it (the text's own colour, at the heart of a stroke).
+// What a band of the game image shows against what most of it shows.
 double TextContrast(int x0, int y0, int x1, int y1) {
     const Value image = txl::BuiltinGlobal(v::application_surface);
-    std::map<uint32_t, int> counts;
     std::vector<uint32_t> pixels;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t p = uint32_t(bi::surface_getpixel({image, x, y}).Real()) & 0xFFFFFF;
-            ++counts[p];
-            pixels.push_back(p);
-        }
-    const uint32_t ground =
-        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-    double best = 1;
-    for (uint32_t p : pixels) best = std::max(best, Contrast(p, ground));
-    return best;
+        for (int x = x0; x < x1; ++x) pixels.push_back(uint32_t(bi::surface_getpixel({image, x, y}).Real()));
+    return text_contrast::StandOut(pixels);
 }
 
 }  // namespace title_contrast

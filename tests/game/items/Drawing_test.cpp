@@ -1,9 +1,11 @@
 // What the question block and the mushroom draw, read back from a surface: the block's three
 // looks grow about its middle, any other sprite from its corner; the mushroom a pixel low at its
 // rounded place.
+#include "Drawn_Pixels.h"
 #include "ItemsWorld.h"
 
 #include <cstdint>
+#include <vector>
 
 using namespace items_test;
 
@@ -61,7 +63,8 @@ TEST_F(Drawing, TheLooksGrowAboutTheBlocksMiddle) {
 }
 
 // The mushroom (16 square, hanging from its top middle) at a rounded place, ties to even, a
-// pixel lower than it stands.
+// pixel lower than it stands: its drawing over that square and 4 pixels around is its sprite and
+// frame drawn by hand with the square's corner at (left, top).
 TEST_F(Drawing, TheMushroomIsDrawnAPixelLow) {
     struct Case {
         double x, y;
@@ -69,15 +72,13 @@ TEST_F(Drawing, TheMushroomIsDrawnAPixelLow) {
     } cases[] = {{100, 50, 92, 51}, {100.5, 50.5, 92, 51}, {101.5, 49.5, 94, 51}, {100.4, 50.6, 92, 52}};
     for (const Case& c : cases) {
         CInstance* m = Make("obj_mushroom", c.x, c.y);
-        const Value surface = DrawOf(m);
-        int first, last;
-        Extent(surface, 0, c.top + 4, &first, &last, true);
-        EXPECT_EQ(first, c.left) << c.x << "," << c.y;
-        EXPECT_EQ(last, c.left + 15) << c.x << "," << c.y;
-        Extent(surface, c.left + 4, 0, &first, &last, false);
-        EXPECT_EQ(first, c.top) << c.x << "," << c.y;
-        EXPECT_EQ(last, c.top + 15) << c.x << "," << c.y;
-        bi::surface_free(surface);
+        const Value sprite = At(m).sprite_index, frame = At(m).image_index;
+        const int x = c.left - 4, y = c.top - 4;
+        const std::vector<uint32_t> drawn = drawn::PixelsOf([&] { world.RunEvent(m, 8, 0); }, x, y, 24, 24);
+        const std::vector<uint32_t> reference = drawn::PixelsOf(
+            [&] { bi::draw_sprite_ext({sprite, frame, c.left + 8, c.top, 1, 1, 0, 0xFFFFFF, 1}); }, x, y, 24, 24);
+        ASSERT_GT(drawn::Shown(reference), 0) << c.x << "," << c.y;
+        EXPECT_EQ(drawn, reference) << c.x << "," << c.y;
         Clear({obj::obj_physicsparent});
     }
 }

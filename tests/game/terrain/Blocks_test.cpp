@@ -2,11 +2,13 @@
 // explosion while one overlaps it, a one-way platform adds a black stamp a frame and never clears
 // again; blocks of no size keep no surface; a block's surface goes with it; a belt's end pieces and
 // tiled middle.
+#include "Drawn_Pixels.h"
 #include "Facade_Collision.h"
 #include "TerrainWorld.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace terrain_test;
 
@@ -252,26 +254,39 @@ TEST_F(Drawing, ABeltDrawsItsEndsAroundATiledMiddle) {
 }
 
 // The Draw event draws the belt as it is, a switch-driven one with the switch emblem over each end
-// (through the palette swap when the game has it), and nothing for a toggle neither true nor false.
+// (through the palette swap when the game has it), and nothing for a toggle neither true nor false:
+// its left end square is the end piece drawn by hand there, under the emblem for a switch-driven
+// belt, through the swap as the switch's state picks it.
 TEST_F(Drawing, ABeltsDrawFollowsItsToggle) {
+    const Value leftEnd = bi::asset_get_index("spr_conveyor_left"), emblem = bi::asset_get_index("spr_conveyor_switch"),
+                palette = bi::asset_get_index("spr_conveyor_palette");
     struct Case {
         Value toggle;
-        int leftEndRed;  // -1: nothing drawn
-    } cases[] = {{false, 0x40}, {true, 0xD0}, {0.5, -1}};
+        int looks;  // 0: the end alone, 1: the emblem over it, -1: nothing drawn
+    } cases[] = {{false, 0}, {true, 1}, {0.5, -1}};
     for (const Case& c : cases) {
         CInstance* belt = Make("obj_conveyor", 100, 200, 4, 1);
         At(belt)[v::toggle] = c.toggle;
-        const Value surface = bi::surface_create({320, 240});
-        bi::surface_set_target(surface);
-        bi::draw_clear_alpha({0, 0});
-        Run(belt, kDraw, 0);
-        bi::surface_reset_target();
-        const Pixel p = Read(surface, 108, 208);
-        if (c.leftEndRed < 0)
-            EXPECT_EQ(p.a, 0) << c.toggle.Real();
-        else
-            EXPECT_EQ(p.r, c.leftEndRed) << c.toggle.Real();
-        bi::surface_free(surface);
+        const Value frame = At(belt).image_index, state = G[v::onoff_block];
+        const std::vector<uint32_t> drawn = drawn::PixelsOf([&] { Run(belt, kDraw, 0); }, 100, 200, 16, 16);
+        const auto byHand = [&](bool withEmblem) {
+            return drawn::PixelsOf(
+                [&] {
+                    if (withEmblem) scr::pal_swap_set({palette, state + 1});
+                    bi::draw_sprite({leftEnd, frame, 100, 200});
+                    if (withEmblem) bi::draw_sprite({emblem, 0, 100, 200});
+                    if (withEmblem) scr::pal_swap_reset();
+                },
+                100, 200, 16, 16);
+        };
+        if (c.looks < 0) {
+            EXPECT_EQ(drawn::Shown(drawn), 0) << c.toggle.Real();
+        } else {
+            const std::vector<uint32_t> plain = byHand(false), switched = byHand(true);
+            ASSERT_GT(drawn::Shown(plain), 0);
+            ASSERT_NE(plain, switched);  // the emblem shows
+            EXPECT_EQ(drawn, c.looks == 1 ? switched : plain) << c.toggle.Real();
+        }
         bi::instance_destroy(Id(belt));
     }
 }

@@ -1,7 +1,9 @@
 // What the walkers draw, read back from a surface: the common draw at the rounded place a pixel low
 // (ties to even), mirrored about the origin by the facing; the mushroom walker at its rounded place
 // shifted by its sway. The drawn sprite here hangs from its top-left corner, so a mirrored one lies
-// left of its origin.
+// left of its origin. Each drawing is held against the same sprite and frame drawn by hand over the
+// 16 square at the expected corner, flipped as the case says.
+#include "Drawn_Pixels.h"
 #include "GameWorld.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 class WalkerDraw : public ::testing::Test {
@@ -21,21 +25,22 @@ protected:
     static int Alpha(const Value& surface, int x, int y) {
         return int(uint32_t(bi::surface_getpixel_ext({surface, x, y}).Real()) >> 24);
     }
-    // The first column and row with a pixel, along the lines through the middle of a 16 square
-    // whose corner is near (cx, cy).
-    void Corner(CInstance* i, int nearX, int nearY, int* left, int* top) {
-        const Value surface = bi::surface_create({320, 240});
-        bi::surface_set_target(surface);
-        bi::draw_clear_alpha({0, 0});
-        world.RunEvent(i, 8, 0);
-        bi::surface_reset_target();
-        *left = -1;
-        *top = -1;
-        for (int n = 0; n < 320 && *left < 0; ++n)
-            if (Alpha(surface, n, nearY + 8) > 0) *left = n;
-        for (int n = 0; n < 240 && *top < 0; ++n)
-            if (Alpha(surface, nearX + 8, n) > 0) *top = n;
-        bi::surface_free(surface);
+    // The object's Draw over the 16 square whose corner is at (left, top) and 8 pixels around it,
+    // against its sprite and frame drawn there by hand, mirrored (xscale -1) or upside down as
+    // told: a drawing a pixel off or flipped otherwise differs at the square's edges.
+    void ExpectDrawnAt(CInstance* i, int left, int top, double xscale, bool upsideDown, const std::string& what) {
+        const txl::Instance e(i);
+        const Value sprite = e.sprite_index, frame = e.image_index;
+        const int x = left - 8, y = top - 8;
+        const std::vector<uint32_t> drawn = drawn::PixelsOf([&] { world.RunEvent(i, 8, 0); }, x, y, 32, 32);
+        const std::vector<uint32_t> reference = drawn::PixelsOf(
+            [&] {
+                bi::draw_sprite_ext({sprite, frame, left + (xscale < 0 ? 16 : 0), top + (upsideDown ? 16 : 0), xscale,
+                                     upsideDown ? -1 : 1, 0, 0xFFFFFF, 1});
+            },
+            x, y, 32, 32);
+        ASSERT_GT(drawn::Shown(reference), 0) << what;
+        EXPECT_EQ(drawn, reference) << what;
     }
     PixelGameWorld world;
 };
@@ -59,10 +64,8 @@ TEST_F(WalkerDraw, TheCommonDrawAndTheWalkersSway) {
         e[v::xscale] = c.xscale;
         e[v::offset] = c.offset;
         e.image_xscale = -c.xscale;  // not what the draw follows
-        int left, top;
-        Corner(i, c.left, c.top, &left, &top);
-        EXPECT_EQ(left, c.left) << c.object << " " << c.x << "," << c.y;
-        EXPECT_EQ(top, c.top) << c.object << " " << c.x << "," << c.y;
+        ExpectDrawnAt(i, c.left, c.top, c.xscale, false,
+                      std::string(c.object) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
         txl::Instance self{nullptr};
         TXL_WITH(Value(obj::obj_enemyparent)) bi::instance_destroy();
     }
@@ -82,10 +85,8 @@ TEST_F(WalkerDraw, TheStunnedBombFacesByDir) {
         e.sprite_index = square;
         e[v::dir] = c.dir;
         e.image_xscale = -c.dir;
-        int left, top;
-        Corner(i, c.left, c.top, &left, &top);
-        EXPECT_EQ(left, c.left) << c.x << "," << c.y << " " << c.dir;
-        EXPECT_EQ(top, c.top) << c.x << "," << c.y << " " << c.dir;
+        ExpectDrawnAt(i, c.left, c.top, c.dir, false,
+                      std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.dir));
         txl::Instance self{nullptr};
         TXL_WITH(Value(obj::obj_holdparent_enemy)) bi::instance_destroy();
     }
@@ -132,10 +133,8 @@ TEST_F(WalkerDraw, TheCeilingBombWalkerHangsUpsideDown) {
         txl::Instance e(i);
         e.sprite_index = square;
         e[v::xscale] = c.xscale;
-        int left, top;
-        Corner(i, c.left, c.top, &left, &top);
-        EXPECT_EQ(left, c.left) << c.x << "," << c.y << " " << c.xscale;
-        EXPECT_EQ(top, c.top) << c.x << "," << c.y << " " << c.xscale;
+        ExpectDrawnAt(i, c.left, c.top, c.xscale, true,
+                      std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.xscale));
         txl::Instance self{nullptr};
         TXL_WITH(Value(obj::obj_enemyparent)) bi::instance_destroy();
     }

@@ -436,6 +436,8 @@ void Surface_StackForgetCamera(int32_t camera) {
         if (s.stack[i].camera == camera) s.stack[i].camera = -2;
 }
 
+void Surface_InstallCameraHooks() { Camera_Hooks().destroyed = Surface_StackForgetCamera; }
+
 int32_t Surface_ResetStack() {
     int32_t popped = 0;
     while (S().depth > 0 && Surface_ResetTarget()) ++popped;

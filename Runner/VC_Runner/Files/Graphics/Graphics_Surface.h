@@ -74,6 +74,8 @@ int32_t Surface_GetTarget();
 int32_t Surface_GetTargetEx(int32_t slot);
 int32_t Surface_StackDepth();
 void Surface_StackForgetCamera(int32_t camera);
+// The surface stack's answer to the cameras: a camera destroyed is forgotten (Camera_Hooks).
+void Surface_InstallCameraHooks();
 // Frame end after an unbalanced frame: pops every level, so the next frame starts on the frame's
 // own target. Returns the number of levels popped.
 int32_t Surface_ResetStack();

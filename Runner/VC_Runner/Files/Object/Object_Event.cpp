@@ -426,8 +426,6 @@ void Object_BuildLists() {
 
 namespace {
 
-constexpr size_t kEventPrefetchAhead = 16;
-
 // An instance of the Step row that the direct call does not fit (its object change waits, or the
 // object's event needs the general run): its own event, found again when it sits in another
 // object's list. Out of line, so that the direct calls' loop carries no frame for it.
@@ -451,12 +449,10 @@ template <typename Call>
     const std::vector<CInstance*>& instances = object->m_instances.Items();
     uint64_t clearAt = ~s_pendingRoomMoves;  // none yet
     for (size_t i = 0; i < instances.size(); ++i) {
-        // The flags of an instance ahead are asked for now: the walk waits on memory, not on the
-        // checks. Its table of fixed cells is not: asked for ahead as well, it cost the level
-        // frames more than the events' first user-variable reads gained (the tables lie apart,
-        // a page each as often as not).
-        if (i + kEventPrefetchAhead < instances.size())
-            __builtin_prefetch(&instances[i + kEventPrefetchAhead]->m_instFlags);
+        // Nothing is asked for ahead: with the flags of an instance 2 to 64 places on asked for,
+        // the walk took longer than without, up to twice as long over 5,000 instances. Their
+        // blocks lie a power of two apart, so the lines asked for share a few sets of the cache
+        // with the ones about to be read.
         CInstance* instance = instances[i];
         const uint32_t flags = instance->m_instFlags;
         // One test for both: an instance sits in another object's list only while its object

@@ -126,3 +126,8 @@ struct HostGLFunctions {
 // first; 0 when it does not compile or link. length: of the text, or negative up to its end.
 GLuint HostGL_BuildProgram(const HostGLFunctions& gl, GLenum stage, const char* text, GLint length,
                            const char* const* attributes = nullptr, size_t attributeCount = 0);
+// The two halves of that: the stage compiled (0 when it does not compile), then linked into a
+// separable program, which lets the compiled stage go (0 when it does not link).
+GLuint HostGL_CompileStage(const HostGLFunctions& gl, GLenum stage, const char* text, GLint length);
+GLuint HostGL_LinkStage(const HostGLFunctions& gl, GLuint shader, const char* const* attributes = nullptr,
+                        size_t attributeCount = 0);

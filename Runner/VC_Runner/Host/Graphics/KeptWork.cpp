@@ -7,8 +7,10 @@ void KeptWork::Keep(Work work, size_t bytes) {
     // Past the bounds, what is kept runs first: the work given last is never run by its keeping
     // (its caller may still add to what it holds).
     if (keptBytes_ + bytes > kMaxBytes || work_.size() >= kMaxWork) RunAll();
-    if (work.raster)
+    if (work.raster) {
         for (uint8_t i = 0; i < work.writes; ++i) ++writers_[work.touched[i]];
+        for (Pixels p : work.touched) ++touchers_[p];
+    }
     work_.push_back(std::move(work));
     bytes_.push_back(bytes);
     keptBytes_ += bytes;
@@ -61,9 +63,12 @@ void KeptWork::RunFirst(size_t count) {
         keptBytes_ -= bytes_.front();
         bytes_.pop_front();
         if (w.present) --presents_;
-        if (w.raster)
+        if (w.raster) {
             for (uint8_t k = 0; k < w.writes; ++k)
                 if (auto at = writers_.find(w.touched[k]); at != writers_.end() && --at->second == 0) writers_.erase(at);
+            for (Pixels p : w.touched)
+                if (auto at = touchers_.find(p); at != touchers_.end() && --at->second == 0) touchers_.erase(at);
+        }
         if (drop[i])
             ++dropped_;
         else if (w.run)

@@ -35,8 +35,9 @@ public:
     // Runs everything kept (what is dead dropped).
     void RunAll();
     bool Empty() const { return work_.empty(); }
-    // Whether kept raster work writes the pixels.
+    // Whether kept raster work writes the pixels; whether it writes or reads them.
     bool Writes(Pixels pixels) const { return writers_.count(pixels) != 0; }
+    bool Touches(Pixels pixels) const { return touchers_.count(pixels) != 0; }
     // Raster work dropped so far.
     uint64_t Dropped() const { return dropped_; }
 
@@ -50,6 +51,7 @@ private:
 
     std::deque<Work> work_;
     std::unordered_map<Pixels, uint32_t> writers_;  // kept raster work per pixels it writes
+    std::unordered_map<Pixels, uint32_t> touchers_;  // and per pixels it writes or reads
     std::deque<size_t> bytes_;
     size_t keptBytes_ = 0;
     size_t presents_ = 0;

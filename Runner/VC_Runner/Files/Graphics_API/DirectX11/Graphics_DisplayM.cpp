@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "Graphics_DrawShortcuts.h"
 #include "Console.h"
 #include "Matrix.h"
 #include "RecentResults.h"
@@ -709,7 +710,7 @@ HostRenderTargetView* WholeEightBitTarget(int32_t* width, int32_t* height) {
 
 }  // namespace
 
-bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertices, int32_t count) {
+bool GR_D3D_FillAsClear(int32_t prim, int32_t format, const void* vertices, int32_t count) {
     if (prim != PRIM_TRIANGLESTRIP || format != VF_COLOUR || count != 4 || !GR_D3D_Context) return false;
     const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
     if (scripted && scripted->vertex && scripted->pixel) return false;
@@ -823,7 +824,7 @@ bool CopiesTexelAsIs(const DeviceStateDesc& d, HostTexture2D* texture) {
 
 }  // namespace
 
-bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
+bool GR_D3D_DrawAsCopy(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
                               int32_t count) {
     if (!s_device.rasterises || !IsTexelQuad(prim, format, texture, count) || texture->mipLevels != 1 ||
         !CopiesTexelAsIs(g_DeviceStateDesc, texture->texture))
@@ -904,7 +905,7 @@ bool ErasesUnderWhite(const DeviceStateDesc& d) {
 
 }  // namespace
 
-bool GR_D3D_ClearInsteadOfErase(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
+bool GR_D3D_EraseAsClear(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
                                 int32_t count) {
     // Each pixel's source is the texel times the vertex colour, so white when both are: any read of
     // a texture white throughout, with the device's wrap or clamp, is white.
@@ -925,6 +926,14 @@ bool GR_D3D_ClearInsteadOfErase(int32_t prim, int32_t format, const GRTexture* t
     static constexpr float kNothing[4] = {0, 0, 0, 0};
     GR_D3D_Context->ClearRenderTargetView(view, kNothing);
     return true;
+}
+
+bool GR_D3D_SubmitShortcut(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
+                           int32_t count) {
+    if (prim == PRIM_TRIANGLEFAN) return false;  // its vertices are not those of the triangles drawn
+    return GR_D3D_FillAsClear(prim, format, vertices, count) ||
+           GR_D3D_DrawAsCopy(prim, format, texture, vertices, count) ||
+           GR_D3D_EraseAsClear(prim, format, texture, vertices, count);
 }
 
 ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float height, float angle) {

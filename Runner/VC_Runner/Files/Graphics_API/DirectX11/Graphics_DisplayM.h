@@ -114,22 +114,11 @@ void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int 
 // Clears the current target; flags bit 0 colour, bit 1 depth and stencil. A viewport smaller
 // than the target is cleared by drawing a quad so that only the viewport changes.
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
-// A batch that fills all of the only target with one opaque colour (a colour layer over the
-// view) is done as a clear of it: the same pixels without a pass over them. False, having done
-// nothing, for any other batch.
-bool GR_D3D_ClearInsteadOfFill(int32_t prim, int32_t format, const void* vertices, int32_t count);
-// A batch that draws a texture of the only target's size and format pixel for pixel over all of
-// it, sampled nearest, untinted and written as it is, is done as a copy of the texture: the same
-// pixels without a pass through the shader; on a device that rasterises only (the recording
-// device takes a draw for less than a copy). False, having done nothing, for any other batch.
-bool GR_D3D_CopyInsteadOfDraw(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
-                              int32_t count);
-// A batch that draws white over all of the only target (8 bits a channel), with a texture the
-// device knows to be white throughout, under a blend that takes none of a white source and none
-// of the target, is done as a clear of it to nothing: the same pixels, and nothing drawn there
-// before is read. False, having done nothing, for any other batch.
-bool GR_D3D_ClearInsteadOfErase(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
-                                int32_t count);
+// A batch the device can do without drawing it, the same pixels at less cost (Graphics_DrawShortcuts.h):
+// done so, and true; false, having done nothing, for any other batch. `prim` is the batch's own:
+// a fan is always drawn.
+bool GR_D3D_SubmitShortcut(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
+                           int32_t count);
 
 // The 2D view.
 struct ViewBounds { float left, top, right, bottom; };

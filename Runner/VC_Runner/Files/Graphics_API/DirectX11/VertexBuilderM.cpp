@@ -145,15 +145,7 @@ void SubmitBatch() {
         prim = PRIM_TRIANGLELIST;
     }
     if (n <= 0 || !GR_D3D_Device || !GR_D3D_Context) return;  // a fan of fewer than 3 has no triangles
-    if (GR_D3D_ClearInsteadOfFill(prim, s_batch.format, s_batch.staging, s_batch.count)) {
-        ++s_batch.batches;
-        return;
-    }
-    if (!fan && GR_D3D_CopyInsteadOfDraw(prim, s_batch.format, s_batch.texture, s_batch.staging, s_batch.count)) {
-        ++s_batch.batches;
-        return;
-    }
-    if (!fan && GR_D3D_ClearInsteadOfErase(prim, s_batch.format, s_batch.texture, s_batch.staging, s_batch.count)) {
+    if (GR_D3D_SubmitShortcut(s_batch.prim, s_batch.format, s_batch.texture, s_batch.staging, s_batch.count)) {
         ++s_batch.batches;
         return;
     }

@@ -1,8 +1,8 @@
 // The scatter question block: hit, it throws out ten loose coins at once, and is used up after.
 // It holds no content and takes no marker.
-#include "objects/blocks/Blocks_Shared.h"
-#include "Coins_Shared.h"
-#include "Items_Shared.h"
+#include "Blocks_Shared.h"
+#include "objects/items/Coins_Shared.h"
+#include "objects/items/Items_Shared.h"
 #include "Names.h"
 #include "Facade.h"
 

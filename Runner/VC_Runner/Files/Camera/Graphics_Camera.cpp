@@ -6,7 +6,6 @@
 #include "Code_Method.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
-#include "Graphics_Surface.h"
 #include "Graphics_ViewCamera.h"
 #include "IBuffer.h"
 #include "Object_Class.h"
@@ -19,6 +18,8 @@ int32_t g_DefaultCameraId = -1;
 int32_t g_ViewCurrent = 0;
 CCameraManager* g_CameraManagerMade = nullptr;
 CRoom* g_CameraRoom = nullptr;
+
+TOLVANE_NEEDS_TABLE(CameraHooks, Camera_Hooks, "Camera hook", CAMERA_HOOKS)
 
 namespace {
 
@@ -393,7 +394,7 @@ void CCameraManager::DestroyCamera(int32_t id) {
     // The view slots never keep a destroyed camera, also while no room is current.
     for (CCamera*& held : viewCameras)
         if (held == camera) held = nullptr;
-    Surface_StackForgetCamera(id);
+    if (Camera_Hooks().destroyed) Camera_Hooks().destroyed(id);
     delete camera;  // the proxy is detached and the scripts released
     table[size_t(slot)] = nullptr;
     if (lastFound == slot) lastFound = -1;

@@ -1,0 +1,22 @@
+// The device's draw shortcuts, each a batch done as something cheaper with the same pixels. The
+// batcher submits a batch through GR_D3D_SubmitShortcut, which asks them in turn.
+#pragma once
+
+#include <cstdint>
+
+struct GRTexture;
+
+// A batch that fills all of the only target with one opaque colour (a colour layer over the
+// view) is done as a clear of it: the same pixels without a pass over them. False, having done
+// nothing, for any other batch.
+bool GR_D3D_FillAsClear(int32_t prim, int32_t format, const void* vertices, int32_t count);
+// A batch that draws a texture of the only target's size and format pixel for pixel over all of
+// it, sampled nearest, untinted and written as it is, is done as a copy of the texture: the same
+// pixels without a pass through the shader; on a device that rasterises only (the recording
+// device takes a draw for less than a copy). False, having done nothing, for any other batch.
+bool GR_D3D_DrawAsCopy(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices, int32_t count);
+// A batch that draws white over all of the only target (8 bits a channel), with a texture the
+// device knows to be white throughout, under a blend that takes none of a white source and none
+// of the target, is done as a clear of it to nothing: the same pixels, and nothing drawn there
+// before is read. False, having done nothing, for any other batch.
+bool GR_D3D_EraseAsClear(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices, int32_t count);

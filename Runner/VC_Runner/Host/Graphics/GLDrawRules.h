@@ -1,0 +1,105 @@
+// The draw rules: what a draw as the state stands is found to write, checked once its geometry is
+// seen again, so that the plain context can do it another way with the same pixels (a clear, a
+// copy, a plainer pixel stage or sampler) or know a target's alphas after it.
+#pragma once
+
+#include "GLDeviceState.h"
+
+namespace gl_device {
+
+// The one colour target of the off-window framebuffer when there is no depth buffer: a texture
+// whose pixels one draw may make; else null.
+GLTexName* GL_OnlyTarget(const GLDeviceState& s);
+
+// The inputs of a draw of `count` vertices from `start` as the state stands; null when the device
+// does not follow them all: vertices per instance or too many, a constant buffer written through
+// a map, a binding past those followed.
+std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t count, uint32_t start);
+
+// Draws remembered for the check: one seen before is checked, as a draw repeated frame to frame
+// is; one never repeated costs no check.
+constexpr size_t kMaxPointChecks = 16;
+
+// The point-filtered sampler for a unit the pixel shader reads plainly through a linear one,
+// where this draw's geometry was found to read the same texels either way; else 0. `drawn`: the
+// draw's inputs where the caller has them already.
+GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t count, uint32_t start,
+                          const GLDrawInputs* drawn);
+
+// The unit and input a coverage check is keyed by: it reads none.
+constexpr uint32_t kCoverageKey = ~0u;
+
+// Whether the draw as the state stands writes every pixel of the target: drawn with the real
+// vertices, vertex stage and rasterising state (culling and scissor among it) through a pixel
+// stage that writes white, unblended, into a texture of the target's size cleared to nothing.
+bool GL_DrawCovers(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start);
+
+// Whether the draw's blend writes its source as it is, so that unblended it writes the same: the
+// pixel stage gives whole alphas, the source takes a factor of one (or of that alpha) and the
+// target none (or one minus it), added, on the first target; its channels are fixed-point, so
+// they hold no infinity that a factor of none would make a NaN of.
+bool GL_BlendKeepsWholeSource(const GLDeviceState& s);
+
+// What a draw's state alone tells of its one target's alphas after it: nothing (not known
+// opaque), that they stay as they were (alpha not written), or that they are whole where it draws.
+enum class GLAlphasAfter { NotKnown, AsBefore, WholeWhereDrawn };
+
+GLAlphasAfter GL_AlphasAfterDraw(const GLTexName& target, const HostRenderTargetBlend& b, const PixelShaderObj* pixel,
+                                 uint32_t sampleMask);
+
+// Whether every alpha of the draw's one target is whole after the draw: the pixel stage gives
+// whole alphas and the blend keeps them (or it writes no alpha), over a target opaque already or
+// one the draw covers whole.
+bool GL_DrawLeavesOpaque(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                         const GLDrawInputs* drawn);
+
+// Whether the draw writes every pixel of its one target whatever the pixels were: its pixel stage
+// gives whole alphas (and discards none), unblended or blended so as to keep them, through every
+// channel and sample, over the whole target.
+bool GL_DrawWritesWhole(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                        const GLDrawInputs* drawn);
+
+// What a pixel stage of the texel as read (maybe tinted) reads as the state stands: the stage's
+// form, its unit's texture and sampler; no form for another stage, or a unit not followed.
+struct GLTexelRead {
+    const HostTintedTexel* texel = nullptr;
+    GLTexName* texture = nullptr;
+    const GLSamplerObj* sampler = nullptr;
+};
+
+// The unit and input a check of a texel copy is keyed by: the unit, and the inputs of the
+// coordinates and the colour (one past it; none: 0) with a mark of its own.
+constexpr uint32_t kCopyKeyMark = 1u << 24;
+
+// Whether the draw as the state stands puts at every pixel of the target the texel at the same
+// place of the unit's texture, untinted: drawn with the real vertices, vertex stage, rasterising
+// state and sampler through a pixel stage that gives the texel where the colour input is exactly
+// one and nothing elsewhere, over a texture of the texture's size where every texel differs, into
+// one of the target's size cleared to nothing. The sampler filters by points: each pixel gets one
+// texel whole, whichever it is.
+bool GL_DrawPlacesEveryTexel(GLDeviceState& s, const HostTintedTexel& t, const GLTexName& target, uint32_t count,
+                             uint32_t start);
+
+// What a draw of texels at their places goes as: a copy of the texture, or a draw through a pixel
+// stage of the texel alone; neither (the draw as it is) when nothing is known.
+struct GLTexelDraw {
+    GLTexName* copied = nullptr;
+    GLuint untinted = 0;
+};
+
+// A draw as the state stands whose pixel stage gives the texel as read, untinted where its colour
+// is exactly one, of a texture of the target's size and format read by points, where every pixel
+// gets the texel at its own place with a colour of one (GL_DrawPlacesEveryTexel, checked once the
+// draw's geometry is seen again): it writes byte for byte what the texel alone does, and where
+// the blend writes the source as it is (unblended, replacing, or keeping a source whose alpha is
+// whole, as every texel of an opaque texture has) what a copy of the texture does.
+GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                           const GLDrawInputs* drawn);
+
+// The pixel stage that draws the colour input alone (none: white), for a draw through a stage of the
+// texel times that colour of a texture white throughout, read with no border: every read of it is
+// one whatever the filter and the coordinates, so the colour alone is what each pixel gets, byte for
+// byte, without the reads. 0 for any other draw.
+GLuint GL_WhiteTexelProgram(GLDeviceState& s);
+
+}  // namespace gl_device

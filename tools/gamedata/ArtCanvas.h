@@ -1,0 +1,131 @@
+// A frame of pixel art as it is drawn: shapes in flat colours, then a dark edge round each
+// shape, so that a thing reads by its silhouette at one or two pixels a texel.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gamedata::art {
+
+// 0xRRGGBB helpers.
+inline uint32_t Mix(uint32_t a, uint32_t b, double t) {
+    uint32_t out = 0;
+    for (int s = 0; s < 24; s += 8) {
+        const double v = (a >> s & 255) * (1 - t) + (b >> s & 255) * t;
+        out |= uint32_t(std::lround(std::clamp(v, 0.0, 255.0))) << s;
+    }
+    return out;
+}
+inline uint32_t Shade(uint32_t rgb, double by) { return by < 0 ? Mix(rgb, 0x000000, -by) : Mix(rgb, 0xFFFFFF, by); }
+
+struct Canvas {
+    int32_t w = 0, h = 0;
+    std::vector<uint32_t> rgb;    // 0xRRGGBB
+    std::vector<uint8_t> ink;     // 0 clear, 1 drawn, 2 drawn and kept from the edge pass
+    Canvas(int32_t width, int32_t height) : w(width), h(height), rgb(size_t(w) * size_t(h), 0), ink(rgb.size(), 0) {}
+
+    bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+    bool drawn(int32_t x, int32_t y) const { return inside(x, y) && ink[size_t(y) * size_t(w) + size_t(x)] != 0; }
+    void put(int32_t x, int32_t y, uint32_t c, uint8_t kind = 1) {
+        if (!inside(x, y)) return;
+        rgb[size_t(y) * size_t(w) + size_t(x)] = c;
+        ink[size_t(y) * size_t(w) + size_t(x)] = kind;
+    }
+    void clear(int32_t x, int32_t y) {
+        if (inside(x, y)) ink[size_t(y) * size_t(w) + size_t(x)] = 0;
+    }
+    uint32_t at(int32_t x, int32_t y) const { return inside(x, y) ? rgb[size_t(y) * size_t(w) + size_t(x)] : 0; }
+    void rect(double x0, double y0, double x1, double y1, uint32_t c) {
+        for (int32_t y = int32_t(std::floor(y0)); y <= int32_t(std::floor(y1)); ++y)
+            for (int32_t x = int32_t(std::floor(x0)); x <= int32_t(std::floor(x1)); ++x) put(x, y, c);
+    }
+    // Pixel centres inside the ellipse round (cx, cy).
+    void oval(double cx, double cy, double rx, double ry, uint32_t c) {
+        if (rx <= 0 || ry <= 0) return;
+        for (int32_t y = int32_t(std::floor(cy - ry)); y <= int32_t(std::ceil(cy + ry)); ++y)
+            for (int32_t x = int32_t(std::floor(cx - rx)); x <= int32_t(std::ceil(cx + rx)); ++x) {
+                const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+                if (dx * dx + dy * dy <= 1.0) put(x, y, c);
+            }
+    }
+    void line(double x0, double y0, double x1, double y1, uint32_t c, double width = 1) {
+        const int32_t steps = std::max(1, int32_t(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)) * 2)));
+        for (int32_t i = 0; i <= steps; ++i) {
+            const double t = double(i) / steps, x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
+            if (width <= 1) put(int32_t(std::floor(x)), int32_t(std::floor(y)), c);
+            else oval(x, y, width / 2, width / 2, c);
+        }
+    }
+    // A filled polygon (pixel centres inside, even-odd).
+    void poly(const std::vector<std::pair<double, double>>& p, uint32_t c) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                bool in = false;
+                const double px = x + 0.5, py = y + 0.5;
+                for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+                    if ((p[i].second > py) != (p[j].second > py) &&
+                        px < (p[j].first - p[i].first) * (py - p[i].second) / (p[j].second - p[i].second) + p[i].first)
+                        in = !in;
+                if (in) put(x, y, c);
+            }
+    }
+    // Every drawn pixel beside a clear one (or the frame's edge when `frame` is set) darkened into
+    // an edge, except those drawn as kept (eyes' whites reaching the edge stay white).
+    void edge(uint32_t c, bool frame = false) {
+        std::vector<uint8_t> mark(ink.size(), 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                if (!drawn(x, y) || ink[size_t(y) * size_t(w) + size_t(x)] == 2) continue;
+                const auto open = [&](int32_t u, int32_t v) { return inside(u, v) ? !drawn(u, v) : frame; };
+                if (open(x - 1, y) || open(x + 1, y) || open(x, y - 1) || open(x, y + 1)) mark[size_t(y) * size_t(w) + size_t(x)] = 1;
+            }
+        for (size_t i = 0; i < mark.size(); ++i)
+            if (mark[i]) rgb[i] = c == 0xFFFFFFFF ? Shade(rgb[i], -0.55) : c;
+    }
+    void mirror() {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w / 2; ++x) {
+                std::swap(rgb[size_t(y) * size_t(w) + size_t(x)], rgb[size_t(y) * size_t(w) + size_t(w - 1 - x)]);
+                std::swap(ink[size_t(y) * size_t(w) + size_t(x)], ink[size_t(y) * size_t(w) + size_t(w - 1 - x)]);
+            }
+    }
+    // Only what `keep` allows stays (a sprite's precise mask).
+    void clip(const std::function<bool(int32_t, int32_t)>& keep) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (!keep(x, y)) clear(x, y);
+    }
+    // The page's pixels, 0xAABBGGRR.
+    std::vector<uint32_t> pixels() const {
+        std::vector<uint32_t> out(rgb.size(), 0);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            if (ink[i]) out[i] = 0xFF000000u | (rgb[i] & 0xFF) << 16 | (rgb[i] & 0xFF00) | (rgb[i] >> 16 & 0xFF);
+        return out;
+    }
+};
+
+// What a plan draws from: the sprite as its row gives it and the frame asked for.
+struct ArtSpec {
+    std::string what;     // the words it is known by: the sprite's name, the objects that show it
+    int32_t w = 16, h = 16, frame = 0, frames = 1, ox = 0, oy = 0;
+    int32_t left = 0, top = 0, right = 15, bottom = 15;  // the bounding box
+    uint32_t colour = 0x808080;   // the row's colour (a variant's tint), 0xRRGGBB
+    bool coloured = false;        // the row gives its colour (else it is one derived from the name)
+    std::function<bool(int32_t, int32_t)> solid;  // the precise mask, or everywhere
+    bool has(const char* word) const { return what.find(word) != std::string::npos; }
+    double phase() const { return frames > 0 ? double(frame) / frames : 0; }
+};
+
+// The families' drawers: each draws the described frame when the name is one of its own and gives
+// the family it drew it as (the contact sheets' names), else null and draws nothing.
+const char* DrawCharacter(const ArtSpec& s, Canvas& c);
+const char* DrawCreature(const ArtSpec& s, Canvas& c);
+const char* DrawWorld(const ArtSpec& s, Canvas& c);
+const char* DrawMapAndHud(const ArtSpec& s, Canvas& c);
+const char* DrawBackdrop(const ArtSpec& s, Canvas& c);
+
+}  // namespace gamedata::art

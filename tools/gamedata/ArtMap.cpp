@@ -1,0 +1,117 @@
+// The world map's pieces (level nodes, the paths between them along their boxes, castles, palaces,
+// pipes) and the HUD's small icons.
+#include <cmath>
+
+#include "ArtCanvas.h"
+
+namespace gamedata::art {
+
+namespace {
+
+constexpr uint32_t kPath = 0xE8C890, kPathEdge = 0x806030;
+
+// A path piece: a dotted road through the middle of its tile, to the sides its name gives.
+void Path(const ArtSpec& s, Canvas& c) {
+    const double cx = s.w / 2.0 - 0.5, cy = s.h / 2.0 - 0.5;
+    auto road = [&](double x0, double y0, double x1, double y1) { c.line(x0, y0, x1, y1, kPath, 4); };
+    if (s.has("path_h") || s.has("point_l") || s.has("point_r")) road(s.has("point_r") ? cx : 0, cy, s.has("point_l") ? cx : s.w - 1, cy);
+    else if (s.has("path_v") || s.has("point_u") || s.has("point_d") || s.has("ladder")) road(cx, s.has("point_d") ? cy : 0, cx, s.has("point_u") ? cy : s.h - 1);
+    else if (s.has("corner_dl")) road(0, cy, cx, cy), road(cx, cy, cx, s.h - 1);
+    else if (s.has("corner_dr")) road(s.w - 1, cy, cx, cy), road(cx, cy, cx, s.h - 1);
+    else if (s.has("corner_ul")) road(0, cy, cx, cy), road(cx, cy, cx, 0);
+    else if (s.has("corner_ur")) road(s.w - 1, cy, cx, cy), road(cx, cy, cx, 0);
+    else if (s.has("dia_r") || s.has("dia2_r")) road(0, s.h - 1, s.w - 1, 0);
+    else road(0, 0, s.w - 1, s.h - 1);
+    c.edge(kPathEdge);
+    if (s.has("ladder"))
+        for (int32_t y = 1; y < s.h; y += 3) c.rect(cx - 2, y, cx + 2, y, 0x805020);
+}
+
+}  // namespace
+
+const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
+    const double w = s.w, h = s.h;
+    if (s.has("path_") && !s.has("platform")) {
+        Path(s, c);
+        return "map";
+    }
+    if (s.has("node") || s.has("levelpanel") || s.has("mapopener")) {
+        // A level's node: a raised round stone, red until cleared (the later frames), blue for
+        // the ghost house.
+        const uint32_t top = s.has("ghost") ? 0x6070D0 : s.has("hotel") ? 0xE0A030 : s.frame % 2 ? 0x40B0F0 : 0xE83828;
+        c.oval(w / 2, h * 0.62, w * 0.46, h * 0.32, 0x806040);
+        c.oval(w / 2, h * 0.5, w * 0.4, h * 0.28, top);
+        c.oval(w * 0.4, h * 0.42, w * 0.12, h * 0.08, Shade(top, 0.5));
+        c.edge(0x201810);
+        return "map";
+    }
+    if (s.has("castle") || s.has("palace") || s.has("airship")) {
+        const uint32_t stone = s.has("palace") ? (s.coloured ? s.colour : 0xE0E040) : s.has("airship") ? 0x906040 : 0xA0A0A8;
+        if (s.has("airship")) {
+            c.oval(w / 2, h * 0.6, w * 0.48, h * 0.22, stone);
+            c.rect(w * 0.45, h * 0.1, w * 0.52, h * 0.5, 0x604020);
+            c.rect(w * 0.3, h * 0.15, w * 0.45, h * 0.4, 0xF0F0E0);
+        } else {
+            c.rect(w * 0.15, h * 0.35, w * 0.85, h - 1, stone);
+            c.rect(w * 0.35, h * 0.1, w * 0.65, h * 0.35, stone);
+            for (double x = w * 0.15; x < w * 0.85; x += 3) c.rect(x, h * 0.28, x + 1, h * 0.35, stone);
+            c.poly({{w * 0.3, h * 0.12}, {w * 0.5, -1}, {w * 0.7, h * 0.12}}, 0xC03030);
+            c.rect(w * 0.43, h * 0.7, w * 0.57, h - 1, 0x201818);
+        }
+        if (s.has("ruin") || s.has("wreck")) c.poly({{w * 0.5, 0}, {w, 0}, {w, h * 0.6}}, 0x000000);
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                if (c.drawn(x, y) && c.at(x, y) == 0) c.clear(x, y);
+        c.edge(0x201818);
+        return "map";
+    }
+    if (s.has("levelpipe")) {
+        c.rect(w * 0.15, h * 0.3, w * 0.85, h - 1, 0x30A040);
+        c.rect(0, h * 0.15, w - 1, h * 0.45, 0x30A040);
+        c.rect(w * 0.25, h * 0.15, w * 0.35, h - 1, 0x80E080);
+        c.edge(0x103010);
+        return "map";
+    }
+    if (s.has("cursor")) {
+        const bool left = s.has("left");
+        c.poly({{left ? w - 1 : 0, 0}, {left ? 0 : w - 1, h / 2}, {left ? w - 1 : 0, h}}, s.frame % 2 ? 0xF8E060 : 0xF8F8F8);
+        c.edge(0x303030);
+        return "hud";
+    }
+    if (s.has("hud_badge") || s.has("hud_reserve_box") || s.has("hud_banner")) {
+        // A panel the HUD writes on: dark, with a light rim, so its white digits read.
+        const uint32_t fill = s.has("tutorial") ? 0x284830 : 0x1C2448;
+        c.rect(1, 1, w - 2, h - 2, fill);
+        c.rect(0, 2, 0, h - 3, 0xE8E8F0), c.rect(w - 1, 2, w - 1, h - 3, 0xE8E8F0);
+        c.rect(2, 0, w - 3, 0, 0xE8E8F0), c.rect(2, h - 1, w - 3, h - 1, 0xE8E8F0);
+        c.put(1, 1, 0xE8E8F0), c.put(w - 2, 1, 0xE8E8F0), c.put(1, h - 2, 0xE8E8F0), c.put(w - 2, h - 2, 0xE8E8F0);
+        c.rect(2, 2, w - 3, 3, Shade(fill, 0.3));
+        return "hud";
+    }
+    if (s.has("hud_time")) {
+        c.oval(w / 2, h / 2, w / 2 - 0.5, h / 2 - 0.5, 0xF8F8F0);
+        c.edge(0x202020);
+        c.line(w / 2, h / 2, w / 2, h * 0.2, 0x202020);
+        c.line(w / 2, h / 2, w * 0.75, h / 2, 0x202020);
+        return "hud";
+    }
+    if (s.has("hud_empty_slot")) {
+        c.oval(w / 2, h / 2, w / 2 - 1, h / 2 - 1, 0x404858);
+        c.oval(w / 2, h / 2, w / 2 - 3, h / 2 - 3, 0x202430);
+        return "hud";
+    }
+    if (s.has("hud_map_cape")) {
+        c.poly({{w * 0.3, h * 0.1}, {w * 0.7, h * 0.1}, {w * 0.95, h * 0.9}, {w * 0.05, h * 0.9}}, 0xF0D040);
+        c.edge(0x806000);
+        return "hud";
+    }
+    if (s.has("hud_pcredits") || s.has("hud_papers") || s.has("page") || s.has("notebook")) {
+        c.rect(w * 0.15, 0, w * 0.85, h - 1, 0xF8F4E8);
+        for (double y = 3; y < h - 2; y += 3) c.rect(w * 0.25, y, w * 0.75, y, 0x8090B0);
+        c.edge(0x605040);
+        return "hud";
+    }
+    return nullptr;
+}
+
+}  // namespace gamedata::art
