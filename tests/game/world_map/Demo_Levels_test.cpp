@@ -178,6 +178,28 @@ TEST_F(DemoLevels, TheViewKeepsUpWithAPlayerRunningAtFullSpeed) {
     }
 }
 
+// A skewer's trunk waits at home for its cycle, not stopped: one whose way is blocked by ground
+// while it is still at home counts as stopped, and once it rams nothing stops it (in Sapphire
+// Snowscapes two ran on across the whole room, their spikes over every floor of it). In every
+// level, with its player there, each trunk is at home and ready to ram and to stop.
+TEST_F(DemoLevels, EverySkewersTrunkWaitsAtHomeReadyToRamAndToStop) {
+    int trunks = 0;
+    for (const char* room : {"rm_60", "rm_61", "rm_64", "rm_65", "rm_68", "rm_69"}) {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(Play(room));
+        // past the level's start, in which the level is still switched off
+        world.Step(120);
+        for (int i = 0; i < int(Count(obj::obj_skewerparent)); ++i) {
+            const txl::Instance trunk = txl::Of(bi::instance_find({obj::obj_skewerparent, i}));
+            ++trunks;
+            EXPECT_EQ(Value(trunk[v::ready]).Real(), 0) << "the trunk from " << trunk.xstart.Real() << "," << trunk.ystart.Real();
+            EXPECT_EQ(trunk.x.Real(), trunk.xstart.Real());
+            EXPECT_EQ(trunk.y.Real(), trunk.ystart.Real());
+        }
+    }
+    EXPECT_EQ(trunks, 5);  // Sapphire Snowscapes': one up, two down, one left, one right
+}
+
 // Ruby Recesses' two secret pipes lead to its secret rooms, each with one gate: past its tape the
 // level ends by the secret exit in the first and by the second secret exit in the other, as past
 // the level's own gate it ends by its goal.
