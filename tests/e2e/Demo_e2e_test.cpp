@@ -65,8 +65,8 @@ const DemoCase kDemoCases[] = {
     // ghost, the fishing ghost, the thwimp and two slabs): 5500 points and 29 lives, 23 of them in
     // when the map saves
     {"AmethystAbyss", AmethystAbyss, 100228, {134503, 134541, 134544, 134551}, 27, 13330},
-    // six in view: 5500 points and 4 lives
-    {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}, 8, 16370},
+    // five in view: 5500 points and a life
+    {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}, 5, 16580},
     {"TurquoiseTropics", TurquoiseTropics, 100230, {}, 4, 8330},
     {"DiamondDepot", DiamondDepot, 100231, {}, 4, 9360},
 };

@@ -184,10 +184,9 @@ inline const DemoRecording& AmethystAbyss() {
 
 // Sapphire Snowscapes from its node over Ruby Recesses' (the player free from about turn 1100):
 // over the snowfield under its icicles and through the low cave, over the ice floes past the
-// paratroopers to the checkpoint (turn 1654), past the moles, hoppers and bombs, under the ice
-// ceiling past the skewers, the slab and the spike blocks (turn 1815 to 2231), and among the pillars
-// of ice under the icicles to the goal (turn 2603); the map again from turn 3237. Its node opens no
-// way.
+// paratroopers to the checkpoint (turn 1654), past the skewer's ram, the moles, hoppers and bombs
+// under the ice ceiling (turn 1800 to 2200), and over the pillars of ice under the icicles (turn 2225
+// to 2400) to the goal (turn 2544); the map again from turn 3185. Its node opens no way.
 inline const DemoRecording& SapphireSnowscapes() {
     static const DemoRecording recording = {
         "Sapphire Snowscapes Demo", 128, 144,
@@ -196,17 +195,33 @@ inline const DemoRecording& SapphireSnowscapes() {
             {1100, 414, kRun}, {1100, 390, kRight}, {1188, 6, kSpace}, {1258, 13, kSpace}, {1303, 6, kSpace},
             {1349, 13, kSpace},
             // over the ice floes to the checkpoint
-            {1514, 295, kRight}, {1514, 66, kSpace}, {1560, 52, kRun}, {1620, 6, kSpace}, {1634, 20, kSpace},
-            // the moles, hoppers and bombs
-            {1686, 545, kRun}, {1718, 13, kSpace}, {1739, 6, kSpace}, {1809, 6, kSpace},
-            // under the ice ceiling: the skewers, the slab and the spike blocks
-            {1863, 740, kRight}, {1863, 6, kSpace}, {1941, 6, kSpace}, {2011, 26, kSpace}, {2045, 6, kSpace},
-            {2059, 20, kSpace}, {2127, 20, kSpace}, {2187, 20, kSpace},
-            // the pillars of ice under the icicles and the goal
-            {2255, 38, kRun}, {2263, 6, kSpace}, {2317, 286, kRun}, {2325, 6, kSpace}, {2379, 6, kSpace},
-            {2417, 20, kSpace}, {2533, 6, kSpace},
+            {1514, 142, kRight}, {1514, 66, kSpace}, {1560, 52, kRun}, {1620, 6, kSpace}, {1634, 20, kSpace},
+            // found again from the checkpoint on: past the skewer's ram, under the ice ceiling past the
+            // moles, hoppers and bombs, over the pillars of ice to the goal
+            {1656, 6, kLeft}, {1662, 24, kRight}, {1656, 30, kRun}, {1686, 8, kRight}, {1694, 6, kRight},
+            {1686, 14, kRun}, {1694, 6, kSpace}, {1700, 8, kRight}, {1708, 24, kRight}, {1700, 32, kRun},
+            {1732, 8, kRight}, {1740, 24, kRight}, {1732, 32, kRun}, {1764, 8, kRight}, {1772, 24, kRight},
+            {1764, 32, kRun}, {1796, 24, kRight}, {1796, 24, kRun}, {1820, 8, kRight}, {1828, 20, kRight},
+            {1820, 28, kRun}, {1828, 20, kSpace}, {1848, 24, kRight}, {1848, 24, kRun}, {1872, 8, kRight},
+            {1880, 6, kRight}, {1872, 14, kRun}, {1880, 6, kSpace}, {1886, 8, kRight}, {1894, 24, kRight},
+            {1886, 32, kRun}, {1918, 8, kRight}, {1926, 13, kRight}, {1918, 21, kRun}, {1926, 13, kSpace},
+            {1939, 8, kRight}, {1947, 24, kRight}, {1939, 32, kRun}, {1971, 20, kRight}, {1971, 20, kRun},
+            {1971, 20, kSpace}, {1991, 20, kRun}, {1991, 20, kSpace}, {2011, 14, kLeft}, {2025, 20, kRight},
+            {2011, 34, kRun}, {2025, 20, kSpace}, {2045, 8, kRight}, {2053, 6, kRight}, {2045, 14, kRun},
+            {2053, 6, kSpace}, {2059, 8, kRight}, {2067, 24, kRight}, {2059, 32, kRun}, {2091, 24, kRight},
+            {2091, 24, kRun}, {2115, 8, kRight}, {2115, 21, kRun}, {2123, 13, kSpace}, {2136, 14, kLeft},
+            {2150, 24, kRight}, {2136, 38, kRun}, {2174, 20, kRight}, {2174, 20, kRun}, {2174, 20, kSpace},
+            {2194, 24, kRight}, {2194, 24, kRun}, {2218, 6, kLeft}, {2218, 12, kRun}, {2224, 6, kSpace},
+            {2230, 8, kRight}, {2238, 6, kRight}, {2230, 14, kRun}, {2238, 6, kSpace}, {2244, 6, kLeft},
+            {2250, 24, kRight}, {2244, 30, kRun}, {2274, 8, kRight}, {2282, 13, kRight}, {2274, 21, kRun},
+            {2282, 13, kSpace}, {2295, 6, kLeft}, {2301, 24, kRight}, {2295, 30, kRun}, {2325, 8, kRight},
+            {2333, 13, kRight}, {2325, 21, kRun}, {2333, 13, kSpace}, {2346, 8, kRight}, {2354, 24, kRight},
+            {2346, 32, kRun}, {2378, 8, kRight}, {2386, 24, kRight}, {2378, 32, kRun}, {2410, 6, kLeft},
+            {2416, 24, kRight}, {2410, 30, kRun}, {2440, 8, kRight}, {2448, 6, kRight}, {2440, 14, kRun},
+            {2448, 6, kSpace}, {2454, 8, kRight}, {2462, 24, kRight}, {2454, 32, kRun}, {2486, 70, kRight},
+            {2486, 70, kRun},
         }),
-        3444,
+        3392,
         {65},
     };
     return recording;
