@@ -492,3 +492,41 @@ TEST(CollisionGeometry, PlainBoxesAnswerAsTheirBodiesInBothModes) {
     EXPECT_FALSE(Collision_IsPlainBox(frameless));
     EXPECT_TRUE(Collision_IsPlainBox(other));
 }
+
+namespace {
+
+// The index is asked under an area grown by the slack so that every box the tests can accept
+// touches it and none that only reaches it at the slack's end does, however the sums round: far
+// out, below zero and between pixels.
+TEST(CollisionCandidateArea, HoldsExactlyTheBoxesTheSlackReaches) {
+    const float edges[] = {0.0f,       115.066f, 116.0f,       -0.3f,        -1.0f,   -1000.25f, 1.0e-7f,
+                           1.0f,       1.5f,     0.99999994f,  1.00000012f,  2.0f,    8388607.5f,
+                           16777216.0f, 1.0e9f,  3.0e38f,      -3.0e38f};
+    const float e = 1.0f;
+    for (float edge : edges) {
+        SCOPED_TRACE(edge);
+        const CollisionBox area{edge, edge, edge + 4, edge + 4};
+        const CollisionBox shape = Collision_CandidateArea(area, e, false);
+        const CollisionBox body = Collision_CandidateArea(area, e, true);
+        // A box's right edge r is met when r + e > the area's left: the least such r is the
+        // searched left edge, on both axes.
+        for (float left : {shape.left, body.left, shape.top, body.top}) {
+            EXPECT_TRUE(left + e > edge);
+            EXPECT_FALSE(std::nextafter(left, -INFINITY) + e > edge);
+        }
+        // A shape's far edges take no slack; a collider's do: a box whose left edge l meets
+        // the area's right edge r when l < r + e.
+        EXPECT_EQ(shape.right, area.right);
+        EXPECT_EQ(shape.bottom, area.bottom);
+        EXPECT_TRUE(body.right < area.right + e);
+        EXPECT_FALSE(std::nextafter(body.right, INFINITY) < area.right + e);
+    }
+    const CollisionBox nan{NAN, NAN, NAN, NAN};
+    EXPECT_TRUE(std::isnan(Collision_CandidateArea(nan, e, true).left));
+    // Without slack the area is asked as it is.
+    const CollisionBox area{1.5f, 2.5f, 3.5f, 4.5f};
+    const CollisionBox same = Collision_CandidateArea(area, 0.0f, true);
+    EXPECT_EQ(std::memcmp(&same, &area, sizeof area), 0);
+}
+
+}  // namespace

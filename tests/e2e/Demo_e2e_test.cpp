@@ -54,7 +54,7 @@ void PrintTo(const DemoCase& c, std::ostream* out) { *out << c.name; }
 const DemoCase kDemoCases[] = {
     // the way left to Ruby Recesses; one enemy in view at the goal
     {"TopazTerrains", TopazTerrains, 100226, {134510, 134511, 134512, 134513, 134514, 134545, 134552, 134561, 134571}, 4,
-     8610},
+     9010},
     // the way on left to Amethyst Abyss; one in view
     {"RubyRecesses", RubyRecesses, 100227, {134506, 134507, 134508, 134544, 134545, 134551, 134552, 134561, 134571}, 4,
      7930},
@@ -65,10 +65,10 @@ const DemoCase kDemoCases[] = {
     // ghost, the fishing ghost, the thwimp and two slabs): 5500 points and 29 lives, 23 of them in
     // when the map saves
     {"AmethystAbyss", AmethystAbyss, 100228, {134503, 134541, 134544, 134551}, 27, 13330},
-    // six in view: 5500 points and 4 lives
-    {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}, 8, 16370},
-    {"TurquoiseTropics", TurquoiseTropics, 100230, {}, 4, 8170},
-    {"DiamondDepot", DiamondDepot, 100231, {}, 4, 8470},
+    // five in view: 5500 points and a life
+    {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}, 5, 16580},
+    {"TurquoiseTropics", TurquoiseTropics, 100230, {}, 4, 8330},
+    {"DiamondDepot", DiamondDepot, 100231, {}, 4, 9360},
 };
 
 // The keys a slot line holds under number keys with the number 1: the pieces and nodes shown

@@ -2,6 +2,9 @@
 // "Continue" loads the slot (the map player standing on the level's node), Space enters the level,
 // and the presses after play it to its goal and back to the map, which saves the clear. The level
 // stretches were found by the finder (World1_Finder.cpp) from a slot with the player on the node.
+// Since the start marker's camera follows the player, the level keeps other instances active on
+// the way (those near the view): each stretch from where a level then went otherwise was found
+// again, the presses before it kept.
 #pragma once
 
 #include <initializer_list>
@@ -46,7 +49,7 @@ inline std::vector<std::string> OnTheNode(std::vector<std::string> savedGame, co
 // the first dune and its cacti, the pit and the hammer thrower, the mesa of cacti and the wrench
 // mole, past the boomerang thrower to the checkpoint (turn 1500), over the spike-ball thrower's
 // pits, the fire thrower's block and up the plateau past the sledge and sumo throwers, and down to
-// the goal (turn 2161); the map again from turn 2802, where the way left to Ruby Recesses opens.
+// the goal (turn 2164); the map again from turn 2805, where the way left to Ruby Recesses opens.
 inline const DemoRecording& TopazTerrains() {
     static const DemoRecording recording = {
         "Topaz Terrains Demo", 224, 176,
@@ -55,19 +58,26 @@ inline const DemoRecording& TopazTerrains() {
             {1110, 124, kRight}, {1110, 178, kRun}, {1214, 20, kSpace}, {1234, 6, kLeft}, {1240, 6, kSpace},
             {1240, 14, kRight}, {1254, 20, kSpace}, {1274, 210, kRight}, {1282, 6, kSpace},
             // the hammer thrower, the mesa and the wrench mole, the boomerang thrower, the checkpoint
-            {1312, 604, kRun}, {1320, 20, kSpace}, {1348, 20, kSpace}, {1376, 6, kSpace}, {1414, 6, kSpace},
+            {1312, 317, kRun}, {1320, 20, kSpace}, {1348, 20, kSpace}, {1376, 6, kSpace}, {1414, 6, kSpace},
             {1484, 14, kLeft}, {1498, 24, kRight}, {1522, 14, kLeft}, {1536, 6, kSpace}, {1536, 6, kRight},
             // the spike-ball thrower's pits and the fire thrower's block
             {1542, 6, kLeft}, {1548, 20, kSpace}, {1548, 20, kRight}, {1568, 14, kLeft}, {1582, 20, kSpace},
-            {1582, 34, kRight}, {1610, 6, kSpace}, {1616, 6, kLeft}, {1622, 6, kSpace}, {1622, 54, kRight},
-            {1676, 14, kLeft}, {1690, 101, kRight}, {1778, 13, kSpace}, {1791, 6, kLeft}, {1797, 24, kRight},
-            // up the plateau past the sledge and sumo throwers
-            {1821, 6, kSpace}, {1827, 21, kRight}, {1835, 13, kSpace}, {1848, 14, kLeft}, {1862, 60, kRight},
-            {1886, 6, kSpace}, {1916, 6, kSpace}, {1922, 6, kLeft}, {1922, 248, kRun}, {1928, 24, kRight},
-            // down off the plateau to the goal
-            {1952, 14, kLeft}, {1966, 24, kRight}, {1990, 14, kLeft}, {2004, 166, kRight}, {2100, 13, kSpace},
+            {1582, 34, kRight}, {1610, 6, kSpace}, {1616, 6, kLeft}, {1622, 6, kSpace}, {1622, 7, kRight},
+            // found again from the mesa on: the boomerang thrower, the checkpoint, the plateau, the goal
+            {1629, 14, kLeft}, {1643, 24, kRight}, {1629, 38, kRun}, {1667, 14, kLeft}, {1681, 24, kRight},
+            {1667, 38, kRun}, {1705, 8, kRight}, {1713, 24, kRight}, {1705, 32, kRun}, {1737, 24, kRight},
+            {1737, 24, kRun}, {1761, 8, kRight}, {1761, 28, kRun}, {1769, 20, kSpace}, {1789, 8, kRight},
+            {1797, 13, kRight}, {1789, 21, kRun}, {1797, 13, kSpace}, {1810, 13, kRun}, {1810, 13, kSpace},
+            {1823, 8, kRight}, {1831, 20, kRight}, {1823, 28, kRun}, {1831, 20, kSpace}, {1851, 24, kRight},
+            {1851, 24, kRun}, {1875, 13, kRun}, {1875, 13, kSpace}, {1888, 20, kRight}, {1888, 20, kSpace},
+            {1908, 6, kLeft}, {1914, 24, kRight}, {1938, 8, kRight}, {1938, 21, kRun}, {1946, 13, kSpace},
+            {1959, 8, kRight}, {1967, 13, kRight}, {1959, 21, kRun}, {1967, 13, kSpace}, {1980, 14, kLeft},
+            {1994, 24, kRight}, {1980, 38, kRun}, {2018, 8, kRight}, {2026, 6, kRight}, {2018, 14, kRun},
+            {2026, 6, kSpace}, {2032, 8, kRight}, {2040, 20, kRight}, {2040, 20, kSpace}, {2060, 14, kLeft},
+            {2074, 24, kRight}, {2060, 38, kRun}, {2098, 24, kRight}, {2098, 24, kRun}, {2122, 70, kRight},
+            {2122, 70, kRun}, {2122, 6, kSpace},
         }),
-        3000,
+        3003,
         {60},
     };
     return recording;
@@ -92,44 +102,54 @@ inline std::vector<Press> RubyRecessesToTheDip(std::initializer_list<Press> end)
         {2084, 40, kSpace}, {2084, 40, kRight}, {2124, 6, kLeft}, {2130, 76, kRight}, {2162, 20, kSpace},
         {2206, 6, kLeft}, {2212, 6, kSpace}, {2212, 94, kRight},
         // the rotodisc and the spike block
-        {2306, 14, kLeft}, {2320, 24, kRight}, {2344, 6, kLeft}, {2350, 20, kSpace}, {2350, 49, kRight},
-        {2378, 13, kSpace}, {2399, 6, kSpace}, {2429, 14, kLeft}, {2443, 24, kRight}, {2467, 14, kLeft},
+        {2306, 14, kLeft}, {2320, 20, kRight},
     });
     presses.insert(presses.end(), end);
     return presses;
 }
 
 // Ruby Recesses to its goal: through the dip (its secret pipe left alone), over the lotus's pit and
-// to the goal (turn 2772); the map again from turn 3413, where the way on left to Amethyst Abyss opens.
+// to the goal (turn 2753); the map again from turn 3394, where the way on left to Amethyst Abyss opens.
 inline const DemoRecording& RubyRecesses() {
     static const DemoRecording recording = {
         "Ruby Recesses Demo", 128, 176,
         RubyRecessesToTheDip({
-            {2154, 432, kRun}, {2481, 105, kRight}, {2513, 6, kSpace}, {2586, 20, kSpace}, {2586, 20, kLeft},
-            {2606, 8, kRight}, {2606, 169, kRun}, {2614, 6, kSpace}, {2620, 8, kRight}, {2652, 8, kRight},
-            {2684, 91, kRight}, {2692, 13, kSpace},
+            // found again from the spike block on: through the dip (its secret pipe left alone), over the
+            // lotus's pit, to the goal
+            {2154, 186, kRun}, {2340, 24, kRight}, {2340, 24, kRun}, {2364, 24, kRight}, {2364, 24, kRun},
+            {2388, 24, kRight}, {2388, 24, kRun}, {2412, 14, kLeft}, {2426, 20, kRight}, {2412, 34, kRun},
+            {2426, 20, kSpace}, {2446, 13, kRun}, {2446, 13, kSpace}, {2459, 8, kRight}, {2467, 20, kRight},
+            {2459, 28, kRun}, {2467, 20, kSpace}, {2487, 20, kRight}, {2487, 20, kRun}, {2487, 20, kSpace},
+            {2507, 24, kRight}, {2507, 24, kRun}, {2531, 24, kRight}, {2531, 24, kRun}, {2555, 14, kLeft},
+            {2569, 6, kRight}, {2569, 6, kSpace}, {2575, 8, kRight}, {2575, 28, kRun}, {2583, 20, kSpace},
+            {2603, 8, kRight}, {2611, 20, kRight}, {2603, 28, kRun}, {2611, 20, kSpace}, {2631, 20, kSpace},
+            {2675, 8, kRight}, {2683, 20, kRight}, {2675, 28, kRun}, {2683, 20, kSpace}, {2703, 70, kRight},
+            {2703, 70, kRun},
         }),
-        3613,
+        3594,
         {61},
     };
     return recording;
 }
 
-// Ruby Recesses by its second secret exit: down the pipe in the dip (turn 2586) into the second
-// secret room (the player free from about turn 2720), past its munchers and lotus to the gate (turn
-// 2964); the map again from turn 3605, where the way down to Turquoise Tropics opens.
+// Ruby Recesses by its second secret exit: down the pipe in the dip (turn 2550) into the second
+// secret room (the player free from about turn 2682), past its munchers and lotus to the gate (turn
+// 2928); the map again from turn 3569, where the way down to Turquoise Tropics opens.
 inline const DemoRecording& RubyRecessesSecondSecretExit() {
     static const DemoRecording recording = {
         "Ruby Recesses Demo", 128, 176,
         RubyRecessesToTheDip({
-            // into the dip, onto the pipe and down it
-            {2154, 389, kRun}, {2481, 62, kRight}, {2513, 6, kSpace}, {2543, 6, kLeft}, {2549, 13, kSpace},
-            {2549, 37, kRight}, {2562, 24, kRun}, {2586, 40, kDown},
-            // the second secret room: the munchers under the ledges, the lotus and the gate
-            {2725, 28, kRight}, {2725, 260, kRun}, {2733, 20, kSpace}, {2753, 6, kLeft}, {2759, 13, kSpace},
-            {2759, 13, kRight}, {2772, 6, kLeft}, {2778, 207, kRight}, {2810, 13, kSpace}, {2863, 20, kSpace},
+            // found again from the spike block on: into the dip, onto the pipe and down it
+            {2154, 186, kRun}, {2340, 24, kRight}, {2340, 24, kRun}, {2364, 24, kRight}, {2364, 24, kRun},
+            {2388, 24, kRight}, {2388, 24, kRun}, {2412, 14, kLeft}, {2426, 20, kRight}, {2412, 34, kRun},
+            {2426, 20, kSpace}, {2446, 13, kRun}, {2446, 13, kSpace}, {2459, 8, kRight}, {2467, 20, kRight},
+            {2459, 28, kRun}, {2467, 20, kSpace}, {2487, 62, kRight}, {2487, 62, kRun}, {2550, 40, kDown},
+            // the second secret room: the munchers under the ledges, the lotus and the gate (as before,
+            // 36 turns sooner)
+            {2689, 28, kRight}, {2689, 260, kRun}, {2697, 20, kSpace}, {2717, 6, kLeft}, {2723, 13, kSpace},
+            {2723, 13, kRight}, {2736, 6, kLeft}, {2742, 207, kRight}, {2774, 13, kSpace}, {2827, 20, kSpace},
         }),
-        3805,
+        3769,
         {61, 63},
     };
     return recording;
@@ -164,10 +184,9 @@ inline const DemoRecording& AmethystAbyss() {
 
 // Sapphire Snowscapes from its node over Ruby Recesses' (the player free from about turn 1100):
 // over the snowfield under its icicles and through the low cave, over the ice floes past the
-// paratroopers to the checkpoint (turn 1654), past the moles, hoppers and bombs, under the ice
-// ceiling past the skewers, the slab and the spike blocks (turn 1815 to 2231), and among the pillars
-// of ice under the icicles to the goal (turn 2603); the map again from turn 3237. Its node opens no
-// way.
+// paratroopers to the checkpoint (turn 1654), past the skewer's ram, the moles, hoppers and bombs
+// under the ice ceiling (turn 1800 to 2200), and over the pillars of ice under the icicles (turn 2225
+// to 2400) to the goal (turn 2544); the map again from turn 3185. Its node opens no way.
 inline const DemoRecording& SapphireSnowscapes() {
     static const DemoRecording recording = {
         "Sapphire Snowscapes Demo", 128, 144,
@@ -176,17 +195,33 @@ inline const DemoRecording& SapphireSnowscapes() {
             {1100, 414, kRun}, {1100, 390, kRight}, {1188, 6, kSpace}, {1258, 13, kSpace}, {1303, 6, kSpace},
             {1349, 13, kSpace},
             // over the ice floes to the checkpoint
-            {1514, 295, kRight}, {1514, 66, kSpace}, {1560, 52, kRun}, {1620, 6, kSpace}, {1634, 20, kSpace},
-            // the moles, hoppers and bombs
-            {1686, 545, kRun}, {1718, 13, kSpace}, {1739, 6, kSpace}, {1809, 6, kSpace},
-            // under the ice ceiling: the skewers, the slab and the spike blocks
-            {1863, 740, kRight}, {1863, 6, kSpace}, {1941, 6, kSpace}, {2011, 26, kSpace}, {2045, 6, kSpace},
-            {2059, 20, kSpace}, {2127, 20, kSpace}, {2187, 20, kSpace},
-            // the pillars of ice under the icicles and the goal
-            {2255, 38, kRun}, {2263, 6, kSpace}, {2317, 286, kRun}, {2325, 6, kSpace}, {2379, 6, kSpace},
-            {2417, 20, kSpace}, {2533, 6, kSpace},
+            {1514, 142, kRight}, {1514, 66, kSpace}, {1560, 52, kRun}, {1620, 6, kSpace}, {1634, 20, kSpace},
+            // found again from the checkpoint on: past the skewer's ram, under the ice ceiling past the
+            // moles, hoppers and bombs, over the pillars of ice to the goal
+            {1656, 6, kLeft}, {1662, 24, kRight}, {1656, 30, kRun}, {1686, 8, kRight}, {1694, 6, kRight},
+            {1686, 14, kRun}, {1694, 6, kSpace}, {1700, 8, kRight}, {1708, 24, kRight}, {1700, 32, kRun},
+            {1732, 8, kRight}, {1740, 24, kRight}, {1732, 32, kRun}, {1764, 8, kRight}, {1772, 24, kRight},
+            {1764, 32, kRun}, {1796, 24, kRight}, {1796, 24, kRun}, {1820, 8, kRight}, {1828, 20, kRight},
+            {1820, 28, kRun}, {1828, 20, kSpace}, {1848, 24, kRight}, {1848, 24, kRun}, {1872, 8, kRight},
+            {1880, 6, kRight}, {1872, 14, kRun}, {1880, 6, kSpace}, {1886, 8, kRight}, {1894, 24, kRight},
+            {1886, 32, kRun}, {1918, 8, kRight}, {1926, 13, kRight}, {1918, 21, kRun}, {1926, 13, kSpace},
+            {1939, 8, kRight}, {1947, 24, kRight}, {1939, 32, kRun}, {1971, 20, kRight}, {1971, 20, kRun},
+            {1971, 20, kSpace}, {1991, 20, kRun}, {1991, 20, kSpace}, {2011, 14, kLeft}, {2025, 20, kRight},
+            {2011, 34, kRun}, {2025, 20, kSpace}, {2045, 8, kRight}, {2053, 6, kRight}, {2045, 14, kRun},
+            {2053, 6, kSpace}, {2059, 8, kRight}, {2067, 24, kRight}, {2059, 32, kRun}, {2091, 24, kRight},
+            {2091, 24, kRun}, {2115, 8, kRight}, {2115, 21, kRun}, {2123, 13, kSpace}, {2136, 14, kLeft},
+            {2150, 24, kRight}, {2136, 38, kRun}, {2174, 20, kRight}, {2174, 20, kRun}, {2174, 20, kSpace},
+            {2194, 24, kRight}, {2194, 24, kRun}, {2218, 6, kLeft}, {2218, 12, kRun}, {2224, 6, kSpace},
+            {2230, 8, kRight}, {2238, 6, kRight}, {2230, 14, kRun}, {2238, 6, kSpace}, {2244, 6, kLeft},
+            {2250, 24, kRight}, {2244, 30, kRun}, {2274, 8, kRight}, {2282, 13, kRight}, {2274, 21, kRun},
+            {2282, 13, kSpace}, {2295, 6, kLeft}, {2301, 24, kRight}, {2295, 30, kRun}, {2325, 8, kRight},
+            {2333, 13, kRight}, {2325, 21, kRun}, {2333, 13, kSpace}, {2346, 8, kRight}, {2354, 24, kRight},
+            {2346, 32, kRun}, {2378, 8, kRight}, {2386, 24, kRight}, {2378, 32, kRun}, {2410, 6, kLeft},
+            {2416, 24, kRight}, {2410, 30, kRun}, {2440, 8, kRight}, {2448, 6, kRight}, {2440, 14, kRun},
+            {2448, 6, kSpace}, {2454, 8, kRight}, {2462, 24, kRight}, {2454, 32, kRun}, {2486, 70, kRight},
+            {2486, 70, kRun},
         }),
-        3444,
+        3392,
         {65},
     };
     return recording;
@@ -195,13 +230,13 @@ inline const DemoRecording& SapphireSnowscapes() {
 // Turquoise Tropics from its node under Ruby Recesses' (the player free from about turn 1100): along
 // the beach under the palms' coconuts, over the lagoon past its fish, squid, urchins and bubbles,
 // past the checkpoint on the far shore and the torpedoes, over the tide flats' islands and the
-// waterfall to the goal (turn 2557); the map again from turn 3198. Its node opens no way.
+// waterfall to the goal (turn 2722); the map again from turn 3363. Its node opens no way.
 inline const DemoRecording& TurquoiseTropics() {
     static const DemoRecording recording = {
         "Turquoise Tropics Demo", 128, 208,
         FromTheSavedGame({
             // the beach and its palms
-            {1100, 335, kRight}, {1100, 1465, kRun}, {1164, 13, kSpace}, {1217, 6, kSpace}, {1351, 6, kSpace},
+            {1100, 335, kRight}, {1100, 1150, kRun}, {1164, 13, kSpace}, {1217, 6, kSpace}, {1351, 6, kSpace},
             {1397, 6, kSpace}, {1435, 14, kLeft},
             // over the lagoon
             {1449, 20, kSpace}, {1449, 374, kRight}, {1477, 20, kSpace}, {1537, 6, kSpace}, {1583, 20, kSpace},
@@ -209,10 +244,22 @@ inline const DemoRecording& TurquoiseTropics() {
             {1769, 20, kSpace}, {1797, 26, kSpace}, {1823, 14, kLeft},
             // the far shore's checkpoint and the torpedoes
             {1837, 20, kSpace}, {1837, 264, kRight}, {2081, 40, kSpace}, {2121, 6, kLeft},
-            // the tide flats' islands, the waterfall and the goal
-            {2127, 438, kRight}, {2151, 6, kSpace}, {2229, 6, kSpace}, {2339, 6, kSpace}, {2449, 6, kSpace},
+            // onto the tide flats
+            {2127, 123, kRight}, {2151, 6, kSpace}, {2229, 6, kSpace},
+            // found again from there: the tide flats' islands, the waterfall and the goal
+            {2250, 14, kLeft}, {2264, 6, kRight}, {2250, 20, kRun}, {2264, 6, kSpace}, {2270, 8, kRight},
+            {2278, 24, kRight}, {2270, 32, kRun}, {2302, 8, kRight}, {2310, 24, kRight}, {2302, 32, kRun},
+            {2334, 8, kRight}, {2342, 24, kRight}, {2334, 32, kRun}, {2366, 8, kRight}, {2374, 24, kRight},
+            {2366, 32, kRun}, {2398, 8, kRight}, {2406, 6, kRight}, {2398, 14, kRun}, {2406, 6, kSpace},
+            {2412, 8, kRight}, {2420, 24, kRight}, {2412, 32, kRun}, {2444, 8, kRight}, {2452, 24, kRight},
+            {2444, 32, kRun}, {2476, 8, kRight}, {2484, 24, kRight}, {2476, 32, kRun}, {2508, 8, kRight},
+            {2516, 6, kRight}, {2508, 14, kRun}, {2516, 6, kSpace}, {2522, 8, kRight}, {2530, 24, kRight},
+            {2522, 32, kRun}, {2554, 8, kRight}, {2562, 24, kRight}, {2554, 32, kRun}, {2586, 8, kRight},
+            {2594, 24, kRight}, {2586, 32, kRun}, {2618, 8, kRight}, {2626, 6, kRight}, {2618, 14, kRun},
+            {2626, 6, kSpace}, {2632, 8, kRight}, {2640, 24, kRight}, {2632, 32, kRun}, {2664, 70, kRight},
+            {2664, 70, kRun},
         }),
-        3398,
+        3563,
         {69},
     };
     return recording;
@@ -220,10 +267,10 @@ inline const DemoRecording& TurquoiseTropics() {
 
 // Diamond Depot from its node over Amethyst Abyss' (the player free from about turn 1300): through
 // the yard of cannons and blasters, over the pits on the platforms of every kind, along the tracks
-// past the saws and grinders, past the checkpoint among the chain chomps and mechs (turn 2300), by
+// past the saws and grinders, past the checkpoint among the chain chomps and mechs, by
 // the ferris wheel, the pulley and the timed and falling platforms over the last pit onto the
-// giant-bullet blaster (turn 2714), over onto the bullseye blaster (turn 2829) and past the missile
-// blaster to the goal (turn 2984); the map again from turn 3625. Its node opens no way.
+// giant-bullet blaster (turn 2722), over onto the bullseye blaster and past the missile blaster to
+// the goal (turn 2961); the map again from turn 3602. Its node opens no way.
 inline const DemoRecording& DiamondDepot() {
     static const DemoRecording recording = {
         "Diamond Depot Demo", 64, 144,
@@ -234,19 +281,35 @@ inline const DemoRecording& DiamondDepot() {
             {1616, 6, kLeft}, {1622, 6, kRight}, {1622, 6, kSpace}, {1628, 14, kLeft}, {1642, 41, kRight},
             {1642, 6, kSpace}, {1656, 13, kSpace}, {1677, 6, kSpace}, {1683, 6, kLeft}, {1689, 176, kRight},
             {1721, 6, kSpace}, {1767, 20, kSpace}, {1859, 6, kSpace}, {1865, 14, kLeft}, {1879, 20, kRight},
-            {1879, 20, kSpace}, {1899, 14, kLeft}, {1913, 24, kRight}, {1937, 93, kRun}, {1937, 6, kLeft},
-            {1943, 14, kRight}, {1943, 6, kSpace}, {1957, 20, kSpace}, {1977, 8, kRight}, {2009, 196, kRight},
-            {2017, 13, kSpace}, {2054, 14, kRun}, {2062, 6, kSpace}, {2100, 200, kRun}, {2108, 13, kSpace},
-            {2129, 20, kSpace},
-            // the last pit's wheel, pulley and timed and falling platforms, up onto the blasters
-            {2205, 14, kLeft}, {2219, 145, kRight}, {2219, 20, kSpace}, {2356, 32, kRun}, {2388, 98, kRight},
-            {2396, 6, kSpace}, {2426, 213, kRun}, {2434, 6, kSpace}, {2480, 6, kSpace}, {2486, 6, kLeft},
-            {2492, 496, kRight}, {2516, 6, kSpace}, {2562, 53, kSpace}, {2639, 20, kSpace}, {2667, 13, kSpace},
-            {2714, 80, kRun}, {2722, 40, kSpace}, {2794, 20, kSpace},
-            // past the missile blaster to the goal
-            {2829, 159, kRun}, {2837, 6, kSpace}, {2851, 13, kSpace}, {2904, 6, kSpace},
+            {1879, 20, kSpace}, {1899, 14, kLeft}, {1913, 24, kRight}, {1937, 73, kRun}, {1937, 6, kLeft},
+            {1943, 14, kRight}, {1943, 6, kSpace}, {1957, 20, kSpace}, {1977, 8, kRight}, {2009, 1, kRight},
+            // found again from the tracks on: the checkpoint, the last pit, up onto the blasters, to the goal
+            {2010, 13, kRight}, {2010, 13, kRun}, {2010, 13, kSpace}, {2023, 8, kRight}, {2031, 13, kRight},
+            {2023, 21, kRun}, {2031, 13, kSpace}, {2044, 8, kRight}, {2052, 13, kRight}, {2044, 21, kRun},
+            {2052, 13, kSpace}, {2065, 8, kRight}, {2073, 13, kRight}, {2073, 13, kSpace}, {2086, 6, kSpace},
+            {2092, 14, kLeft}, {2106, 20, kRight}, {2092, 34, kRun}, {2106, 20, kSpace}, {2126, 6, kRight},
+            {2126, 6, kRun}, {2126, 6, kSpace}, {2132, 8, kRight}, {2140, 24, kRight}, {2132, 32, kRun},
+            {2164, 8, kRight}, {2172, 24, kRight}, {2164, 32, kRun}, {2196, 14, kLeft}, {2210, 13, kRight},
+            {2196, 27, kRun}, {2210, 13, kSpace}, {2223, 13, kRight}, {2223, 13, kRun}, {2223, 13, kSpace},
+            {2236, 24, kRight}, {2236, 24, kRun}, {2260, 14, kLeft}, {2274, 24, kRight}, {2260, 38, kRun},
+            {2298, 24, kRight}, {2298, 24, kRun}, {2322, 14, kLeft}, {2336, 6, kRight}, {2322, 20, kRun},
+            {2336, 6, kSpace}, {2342, 8, kRight}, {2350, 24, kRight}, {2342, 32, kRun}, {2374, 8, kRight},
+            {2382, 6, kRight}, {2374, 14, kRun}, {2382, 6, kSpace}, {2388, 8, kRight}, {2396, 20, kRight},
+            {2396, 20, kSpace}, {2416, 24, kRun}, {2440, 8, kRight}, {2448, 13, kRight}, {2440, 21, kRun},
+            {2448, 13, kSpace}, {2461, 8, kRight}, {2469, 13, kRight}, {2461, 21, kRun}, {2469, 13, kSpace},
+            {2482, 8, kRight}, {2490, 24, kRight}, {2482, 32, kRun}, {2514, 8, kRight}, {2522, 6, kRight},
+            {2514, 14, kRun}, {2522, 6, kSpace}, {2528, 24, kRight}, {2528, 24, kRun}, {2552, 6, kRun},
+            {2552, 6, kSpace}, {2558, 8, kRight}, {2566, 6, kRight}, {2558, 14, kRun}, {2566, 6, kSpace},
+            {2572, 8, kRight}, {2580, 24, kRight}, {2572, 32, kRun}, {2604, 8, kRight}, {2612, 24, kRight},
+            {2604, 32, kRun}, {2636, 8, kRight}, {2644, 20, kRight}, {2636, 28, kRun}, {2644, 20, kSpace},
+            {2664, 8, kRight}, {2672, 50, kRight}, {2672, 6, kSpace}, {2722, 6, kRight}, {2722, 6, kRun},
+            {2722, 6, kSpace}, {2728, 8, kRight}, {2736, 20, kRight}, {2728, 28, kRun}, {2736, 20, kSpace},
+            {2756, 8, kRight}, {2764, 24, kRight}, {2756, 32, kRun}, {2788, 8, kRight}, {2796, 20, kRight},
+            {2788, 28, kRun}, {2796, 20, kSpace}, {2816, 6, kRight}, {2816, 6, kRun}, {2816, 6, kSpace},
+            {2822, 8, kRight}, {2830, 24, kRight}, {2822, 32, kRun}, {2854, 8, kRight}, {2862, 24, kRight},
+            {2854, 32, kRun}, {2886, 8, kRight}, {2894, 70, kRight}, {2886, 78, kRun},
         }),
-        3825,
+        3802,
         {68},
     };
     return recording;

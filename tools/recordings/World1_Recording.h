@@ -28,23 +28,26 @@ std::vector<T> Extended(std::vector<T> list, std::initializer_list<T> more) {
 // over the ledge, stands on it and jumps onto the cliff, and reaches the goal; the map again from
 // turn 6776.
 // Up walks to level 3 (Space from 7141, the player free from about 7561): over the hill and its
-// ledges onto the pipe before the wall and down it (8021) into the second room, over its brick
-// bridge and through its tunnel to the pipe back up (8851), out beyond the wall, and on over the
-// pits and the stair to the goal; the map again from turn 10133.
-// Left walks on to level 4 (Space from 10501, the player free from about 10846): past the
-// trampoline and over the clouds of the wide pit onto the pipe before the wall and down it (11270),
+// ledges onto the pipe before the wall and down it (7980) into the second room, over its brick
+// bridge and through its tunnel to the pipe back up (8810), out beyond the wall, and on over the
+// pits and the stair to the goal; the map again from turn 10092.
+// Left walks on to level 4 (Space from 10460, the player free from about 10871): past the
+// trampoline and over the clouds of the wide pit onto the pipe before the wall and down it (11288),
 // out of the side pipe beyond, and on to the goal (its normal one; the secret pipe on high is left
-// alone); the map again from turn 12658.
-// Left walks on to level 5 (Space from 13026, the player free from about 13351): over the shells
+// alone); the map again from turn 12681.
+// Left walks on to level 5 (Space from 13049, the player free from about 13412): over the shells
 // and beetles to the foot of the wall too high to jump, up into the hidden block before it, onto
 // the block and over the wall, and on past the checkpoint, the clouds and the pits to the goal;
-// the map again from turn 15786, where the way on to the fortress opens.
+// the map again from turn 15960, where the way on to the fortress opens.
 // Since level 1's path continues a new game's slot, the game draws other random numbers before
 // level 2 than a new game did: the stretches where enemies and clouds moved otherwise were found
 // again (the finder, from the first stretch that failed), the rest kept and shifted. Likewise
 // when the windblown particles of level 2 came to draw their random numbers a pass later: levels 3
 // and 4 start 95 turns later and level 5 20 turns sooner again, their presses shifted, and the
-// last stretch of level 5 to its goal was found again.
+// last stretch of level 5 to its goal was found again. Since the start marker's camera follows
+// the player (other instances active on the way), level 3 from its ledges and level 4 to its pipe
+// were found again and the rest shifted as the rooms then ran: level 3's second room on 41 turns
+// sooner, level 4 past its pipe 23 turns later and level 5 174 turns later.
 inline const std::vector<Press>& FirstWorldPath() {
     static const std::vector<Press> presses = Extended<Press>(NewPlayersPath(), {
         // the map: left to level 2, and into it
@@ -85,84 +88,90 @@ inline const std::vector<Press>& FirstWorldPath() {
         {7576, 8, kRight}, {7576, 32, kRun}, {7584, 24, kRight}, {7608, 8, kRight}, {7608, 21, kRun},
         {7616, 13, kSpace}, {7616, 13, kRight}, {7629, 8, kRight}, {7629, 32, kRun}, {7637, 24, kRight},
         {7661, 8, kRight}, {7661, 32, kRun}, {7669, 24, kRight}, {7693, 8, kRight}, {7693, 28, kRun},
-        {7701, 20, kSpace}, {7701, 20, kRight}, {7721, 8, kRight}, {7721, 32, kRun}, {7729, 24, kRight},
-        {7753, 8, kRight}, {7753, 32, kRun}, {7761, 24, kRight}, {7785, 8, kRight}, {7785, 32, kRun},
-        {7793, 24, kRight}, {7817, 8, kRight}, {7817, 28, kRun}, {7825, 20, kSpace}, {7825, 20, kRight},
-        {7845, 13, kSpace}, {7845, 13, kRight}, {7845, 13, kRun}, {7858, 8, kRight}, {7858, 32, kRun},
-        {7866, 24, kRight}, {7890, 8, kRight}, {7890, 32, kRun}, {7898, 24, kRight}, {7922, 8, kRight},
-        {7922, 32, kRun}, {7930, 24, kRight}, {7954, 24, kRight}, {7954, 24, kRun}, {7978, 8, kRight},
-        {7978, 43, kRun}, {7986, 6, kSpace}, {7986, 35, kRight},
+        {7701, 20, kSpace}, {7701, 20, kRight}, {7721, 8, kRight}, {7721, 19, kRun}, {7729, 11, kRight},
+        // found again from the ledges on, onto the pipe
+        {7740, 8, kRight}, {7748, 24, kRight}, {7740, 32, kRun}, {7772, 8, kRight}, {7780, 24, kRight},
+        {7772, 32, kRun}, {7804, 8, kRight}, {7812, 13, kRight}, {7804, 21, kRun}, {7812, 13, kSpace},
+        {7825, 8, kRight}, {7833, 24, kRight}, {7825, 32, kRun}, {7857, 8, kRight}, {7865, 24, kRight},
+        {7857, 32, kRun}, {7889, 8, kRight}, {7897, 13, kRight}, {7889, 21, kRun}, {7897, 13, kSpace},
+        {7910, 8, kRight}, {7918, 62, kRight}, {7910, 70, kRun},
         // under ground: the brick bridge, the tunnel and the ledge to the pipe back up, and up it
-        {8021, 40, kDown}, {8210, 14, kLeft}, {8224, 6, kSpace}, {8224, 6, kRight}, {8230, 6, kLeft},
-        {8236, 149, kRight}, {8260, 85, kRun}, {8268, 13, kSpace}, {8377, 470, kRun}, {8385, 26, kSpace},
-        {8435, 234, kRight}, {8443, 20, kSpace}, {8503, 6, kSpace}, {8669, 20, kSpace}, {8689, 78, kRight},
-        {8697, 6, kSpace}, {8767, 6, kLeft}, {8773, 74, kRight}, {8805, 20, kSpace}, {8849, 40, kDown},
-        {8982, 1, kRight}, {8982, 1, kRun},
+        {7980, 41, kDown}, {8169, 14, kLeft}, {8183, 6, kSpace}, {8183, 6, kRight}, {8189, 6, kLeft},
+        {8195, 149, kRight}, {8219, 85, kRun}, {8227, 13, kSpace}, {8336, 470, kRun}, {8344, 26, kSpace},
+        {8394, 234, kRight}, {8402, 20, kSpace}, {8462, 6, kSpace}, {8628, 20, kSpace}, {8648, 78, kRight},
+        {8656, 6, kSpace}, {8726, 6, kLeft}, {8732, 74, kRight}, {8764, 20, kSpace}, {8808, 40, kDown},
+        {8941, 1, kRight}, {8941, 1, kRun},
         // beyond the wall: the pits, the stair and the goal
-        {8983, 8, kRight}, {8983, 14, kRun}, {8991, 6, kSpace}, {8991, 6, kRight}, {8997, 8, kRight},
-        {8997, 32, kRun}, {9005, 24, kRight}, {9029, 14, kLeft}, {9029, 38, kRun}, {9043, 24, kRight},
-        {9067, 8, kRight}, {9067, 21, kRun}, {9075, 13, kSpace}, {9075, 13, kRight}, {9088, 6, kLeft},
-        {9088, 12, kRun}, {9094, 6, kSpace}, {9094, 6, kRight}, {9100, 24, kRight}, {9100, 24, kRun},
-        {9124, 8, kRight}, {9124, 14, kRun}, {9132, 6, kSpace}, {9132, 6, kRight}, {9138, 8, kRight},
-        {9138, 32, kRun}, {9146, 24, kRight}, {9170, 24, kRight}, {9170, 24, kRun}, {9194, 8, kRight},
-        {9194, 28, kRun}, {9202, 20, kSpace}, {9202, 20, kRight}, {9222, 8, kRight}, {9222, 32, kRun},
-        {9230, 24, kRight}, {9254, 8, kRight}, {9254, 32, kRun}, {9262, 24, kRight}, {9286, 24, kRight},
-        {9286, 24, kRun}, {9310, 8, kRight}, {9310, 28, kRun}, {9318, 20, kSpace}, {9318, 20, kRight},
-        {9338, 24, kRight}, {9338, 24, kRun}, {9362, 6, kSpace}, {9362, 6, kRight}, {9362, 6, kRun},
-        {9368, 8, kRight}, {9368, 32, kRun}, {9376, 24, kRight}, {9400, 8, kRight}, {9400, 32, kRun},
-        {9408, 24, kRight}, {9432, 70, kRight}, {9432, 70, kRun},
+        {8942, 8, kRight}, {8942, 14, kRun}, {8950, 6, kSpace}, {8950, 6, kRight}, {8956, 8, kRight},
+        {8956, 32, kRun}, {8964, 24, kRight}, {8988, 14, kLeft}, {8988, 38, kRun}, {9002, 24, kRight},
+        {9026, 8, kRight}, {9026, 21, kRun}, {9034, 13, kSpace}, {9034, 13, kRight}, {9047, 6, kLeft},
+        {9047, 12, kRun}, {9053, 6, kSpace}, {9053, 6, kRight}, {9059, 24, kRight}, {9059, 24, kRun},
+        {9083, 8, kRight}, {9083, 14, kRun}, {9091, 6, kSpace}, {9091, 6, kRight}, {9097, 8, kRight},
+        {9097, 32, kRun}, {9105, 24, kRight}, {9129, 24, kRight}, {9129, 24, kRun}, {9153, 8, kRight},
+        {9153, 28, kRun}, {9161, 20, kSpace}, {9161, 20, kRight}, {9181, 8, kRight}, {9181, 32, kRun},
+        {9189, 24, kRight}, {9213, 8, kRight}, {9213, 32, kRun}, {9221, 24, kRight}, {9245, 24, kRight},
+        {9245, 24, kRun}, {9269, 8, kRight}, {9269, 28, kRun}, {9277, 20, kSpace}, {9277, 20, kRight},
+        {9297, 24, kRight}, {9297, 24, kRun}, {9321, 6, kSpace}, {9321, 6, kRight}, {9321, 6, kRun},
+        {9327, 8, kRight}, {9327, 32, kRun}, {9335, 24, kRight}, {9359, 8, kRight}, {9359, 32, kRun},
+        {9367, 24, kRight}, {9391, 70, kRight}, {9391, 70, kRun},
         // the map: left to level 4, and into it
-        {10401, 3, kLeft}, {10501, 3, kSpace},
-        // level 4: the trampoline, the clouds over the wide pit and the pipe into the wall, down it
-        {10851, 163, kRight}, {10851, 182, kRun}, {10891, 13, kSpace}, {10944, 6, kSpace}, {11014, 6, kLeft},
-        {11020, 39, kSpace}, {11020, 84, kRight}, {11039, 52, kRun}, {11091, 19, kSpace}, {11110, 8, kRight},
-        {11118, 6, kSpace}, {11124, 144, kRight}, {11124, 144, kRun}, {11132, 6, kSpace}, {11226, 20, kSpace},
-        {11270, 40, kDown},
+        {10360, 3, kLeft}, {10460, 3, kSpace},
+        // level 4, found again: the trampoline, the clouds over the wide pit and the pipe into the wall,
+        // down it
+        {10871, 8, kRight}, {10879, 24, kRight}, {10871, 32, kRun}, {10903, 8, kRight}, {10911, 13, kRight},
+        {10903, 21, kRun}, {10911, 13, kSpace}, {10924, 8, kRight}, {10932, 24, kRight}, {10924, 32, kRun},
+        {10956, 8, kRight}, {10964, 24, kRight}, {10956, 32, kRun}, {10988, 8, kRight}, {10996, 24, kRight},
+        {10988, 32, kRun}, {11020, 8, kRight}, {11028, 24, kRight}, {11020, 32, kRun}, {11052, 13, kRight},
+        {11052, 13, kSpace}, {11065, 8, kRight}, {11073, 24, kRight}, {11065, 32, kRun}, {11097, 8, kRight},
+        {11105, 24, kRight}, {11097, 32, kRun}, {11129, 8, kRight}, {11137, 13, kRight}, {11129, 21, kRun},
+        {11137, 13, kSpace}, {11150, 8, kRight}, {11158, 24, kRight}, {11150, 32, kRun}, {11182, 8, kRight},
+        {11190, 24, kRight}, {11182, 32, kRun}, {11214, 24, kRight}, {11214, 24, kRun}, {11238, 8, kRight},
+        {11246, 41, kRight}, {11238, 49, kRun}, {11246, 20, kSpace}, {11288, 40, kDown},
         // out of the side pipe beyond the wall: shells, beetles, pits and the goal
-        {11431, 14, kLeft}, {11431, 244, kRun}, {11445, 211, kRight}, {11477, 6, kSpace}, {11515, 13, kSpace},
-        {11656, 6, kLeft}, {11662, 19, kSpace}, {11662, 19, kRight}, {11681, 6, kLeft}, {11687, 192, kRight},
-        {11711, 136, kRun}, {11719, 13, kSpace}, {11764, 6, kSpace}, {11834, 13, kSpace}, {11879, 14, kLeft},
-        {11893, 147, kRight}, {11917, 123, kRun}, {11925, 13, kSpace},
+        {11454, 14, kLeft}, {11454, 244, kRun}, {11468, 211, kRight}, {11500, 6, kSpace}, {11538, 13, kSpace},
+        {11679, 6, kLeft}, {11685, 19, kSpace}, {11685, 19, kRight}, {11704, 6, kLeft}, {11710, 192, kRight},
+        {11734, 136, kRun}, {11742, 13, kSpace}, {11787, 6, kSpace}, {11857, 13, kSpace}, {11902, 14, kLeft},
+        {11916, 147, kRight}, {11940, 123, kRun}, {11948, 13, kSpace},
         // the map: left to level 5, and into it
-        {12926, 3, kLeft}, {13026, 3, kSpace},
+        {12949, 3, kLeft}, {13049, 3, kSpace},
         // level 5: shells and beetles to the wall, the hidden block before it hit and stood on, over the wall
-        {13356, 14, kLeft}, {13370, 20, kSpace}, {13370, 20, kRight}, {13390, 14, kLeft}, {13404, 158, kRight},
-        {13428, 172, kRun}, {13436, 20, kSpace}, {13464, 20, kSpace}, {13556, 6, kSpace}, {13562, 14, kLeft},
-        {13576, 24, kRight}, {13600, 6, kLeft}, {13606, 33, kSpace}, {13606, 20, kRight}, {13626, 275, kRun},
-        {13663, 6, kLeft}, {13669, 13, kSpace}, {13669, 246, kRight}, {13714, 13, kSpace}, {13897, 10, kSpace},
-        {13907, 50, kRun}, {13915, 13, kSpace}, {13928, 29, kRight}, {13936, 6, kSpace}, {13957, 58, kRight},
-        {13957, 58, kRun}, {14015, 4, kSpace}, {14015, 10, kSpace}, {14015, 4, kLeft}, {14015, 4, kRun},
-        {14019, 6, kLeft}, {14019, 30, kRun}, {14025, 50, kRun}, {14033, 13, kSpace}, {14046, 29, kRight},
-        {14049, 24, kRun}, {14054, 6, kSpace}, {14073, 24, kRun}, {14075, 377, kRight}, {14075, 450, kRun},
-        {14097, 24, kRun}, {14121, 24, kRun}, {14139, 13, kSpace}, {14145, 24, kRun}, {14169, 24, kRun},
-        {14193, 24, kRun}, {14217, 24, kRun}, {14224, 20, kSpace}, {14241, 24, kRun}, {14265, 24, kRun},
-        {14284, 6, kSpace}, {14289, 24, kRun}, {14313, 24, kRun}, {14330, 6, kSpace}, {14337, 24, kRun},
-        {14361, 24, kRun}, {14385, 14, kLeft}, {14385, 27, kRun}, {14399, 13, kSpace}, {14412, 24, kRight},
-        {14412, 24, kRun}, {14432, 20, kSpace}, {14436, 8, kRight}, {14436, 32, kRun}, {14444, 24, kRight},
-        {14452, 6, kLeft}, {14458, 6, kSpace}, {14458, 6, kRight}, {14464, 6, kLeft}, {14468, 24, kRight},
-        {14468, 24, kRun}, {14470, 6, kSpace}, {14470, 6, kRight}, {14476, 6, kLeft}, {14482, 6, kSpace},
-        {14482, 6, kRight}, {14488, 6, kLeft}, {14494, 6, kSpace}, {14494, 6, kRight}, {14500, 6, kLeft},
-        {14506, 19, kRight},
+        {13530, 14, kLeft}, {13544, 20, kSpace}, {13544, 20, kRight}, {13564, 14, kLeft}, {13578, 158, kRight},
+        {13602, 172, kRun}, {13610, 20, kSpace}, {13638, 20, kSpace}, {13730, 6, kSpace}, {13736, 14, kLeft},
+        {13750, 24, kRight}, {13774, 6, kLeft}, {13780, 33, kSpace}, {13780, 20, kRight}, {13800, 275, kRun},
+        {13837, 6, kLeft}, {13843, 13, kSpace}, {13843, 246, kRight}, {13888, 13, kSpace}, {14071, 10, kSpace},
+        {14081, 50, kRun}, {14089, 13, kSpace}, {14102, 29, kRight}, {14110, 6, kSpace}, {14131, 58, kRight},
+        {14131, 58, kRun}, {14189, 4, kSpace}, {14189, 10, kSpace}, {14189, 4, kLeft}, {14189, 4, kRun},
+        {14193, 6, kLeft}, {14193, 30, kRun}, {14199, 50, kRun}, {14207, 13, kSpace}, {14220, 29, kRight},
+        {14223, 24, kRun}, {14228, 6, kSpace}, {14247, 24, kRun}, {14249, 377, kRight}, {14249, 450, kRun},
+        {14271, 24, kRun}, {14295, 24, kRun}, {14313, 13, kSpace}, {14319, 24, kRun}, {14343, 24, kRun},
+        {14367, 24, kRun}, {14391, 24, kRun}, {14398, 20, kSpace}, {14415, 24, kRun}, {14439, 24, kRun},
+        {14458, 6, kSpace}, {14463, 24, kRun}, {14487, 24, kRun}, {14504, 6, kSpace}, {14511, 24, kRun},
+        {14535, 24, kRun}, {14559, 14, kLeft}, {14559, 27, kRun}, {14573, 13, kSpace}, {14586, 24, kRight},
+        {14586, 24, kRun}, {14606, 20, kSpace}, {14610, 8, kRight}, {14610, 32, kRun}, {14618, 24, kRight},
+        {14626, 6, kLeft}, {14632, 6, kSpace}, {14632, 6, kRight}, {14638, 6, kLeft}, {14642, 24, kRight},
+        {14642, 24, kRun}, {14644, 6, kSpace}, {14644, 6, kRight}, {14650, 6, kLeft}, {14656, 6, kSpace},
+        {14656, 6, kRight}, {14662, 6, kLeft}, {14668, 6, kSpace}, {14668, 6, kRight}, {14674, 6, kLeft},
+        {14680, 19, kRight},
         // beyond the wall: the checkpoint, the clouds, the pits and the goal
-        {14525, 8, kRight}, {14525, 32, kRun}, {14533, 24, kRight}, {14557, 8, kRight}, {14565, 24, kRight},
-        {14589, 24, kRight}, {14613, 8, kRight}, {14613, 21, kRun}, {14621, 13, kSpace}, {14621, 13, kRight},
-        {14634, 8, kRight}, {14642, 6, kSpace}, {14642, 6, kRight}, {14648, 24, kRight}, {14672, 8, kRight},
-        {14672, 14, kRun}, {14680, 6, kSpace}, {14680, 6, kRight}, {14686, 8, kRight}, {14686, 32, kRun},
-        {14694, 24, kRight}, {14718, 8, kRight}, {14718, 32, kRun},
+        {14699, 8, kRight}, {14699, 32, kRun}, {14707, 24, kRight}, {14731, 8, kRight}, {14739, 24, kRight},
+        {14763, 24, kRight}, {14787, 8, kRight}, {14787, 21, kRun}, {14795, 13, kSpace}, {14795, 13, kRight},
+        {14808, 8, kRight}, {14816, 6, kSpace}, {14816, 6, kRight}, {14822, 24, kRight}, {14846, 8, kRight},
+        {14846, 14, kRun}, {14854, 6, kSpace}, {14854, 6, kRight}, {14860, 8, kRight}, {14860, 32, kRun},
+        {14868, 24, kRight}, {14892, 8, kRight}, {14892, 32, kRun},
         // past the blocked ground to the goal, found again
-        {14720, 8, kRight}, {14728, 6, kRight}, {14720, 14, kRun}, {14728, 6, kSpace}, {14734, 8, kRight},
-        {14742, 24, kRight}, {14734, 32, kRun}, {14766, 8, kRight}, {14774, 24, kRight}, {14766, 32, kRun},
-        {14798, 8, kRight}, {14806, 24, kRight}, {14798, 32, kRun}, {14830, 8, kRight}, {14838, 13, kRight},
-        {14830, 21, kRun}, {14838, 13, kSpace}, {14851, 8, kRight}, {14859, 24, kRight}, {14851, 32, kRun},
-        {14883, 8, kRight}, {14891, 24, kRight}, {14883, 32, kRun}, {14915, 8, kRight}, {14923, 24, kRight},
-        {14915, 32, kRun}, {14947, 8, kRight}, {14955, 24, kRight}, {14947, 32, kRun}, {14979, 8, kRight},
-        {14987, 24, kRight}, {14979, 32, kRun}, {15011, 20, kRight}, {15011, 20, kSpace}, {15031, 8, kRight},
-        {15039, 24, kRight}, {15063, 8, kRight}, {15071, 13, kRight}, {15063, 21, kRun}, {15071, 13, kSpace},
-        {15084, 70, kRight}, {15084, 70, kRun},
+        {14894, 8, kRight}, {14902, 6, kRight}, {14894, 14, kRun}, {14902, 6, kSpace}, {14908, 8, kRight},
+        {14916, 24, kRight}, {14908, 32, kRun}, {14940, 8, kRight}, {14948, 24, kRight}, {14940, 32, kRun},
+        {14972, 8, kRight}, {14980, 24, kRight}, {14972, 32, kRun}, {15004, 8, kRight}, {15012, 13, kRight},
+        {15004, 21, kRun}, {15012, 13, kSpace}, {15025, 8, kRight}, {15033, 24, kRight}, {15025, 32, kRun},
+        {15057, 8, kRight}, {15065, 24, kRight}, {15057, 32, kRun}, {15089, 8, kRight}, {15097, 24, kRight},
+        {15089, 32, kRun}, {15121, 8, kRight}, {15129, 24, kRight}, {15121, 32, kRun}, {15153, 8, kRight},
+        {15161, 24, kRight}, {15153, 32, kRun}, {15185, 20, kRight}, {15185, 20, kSpace}, {15205, 8, kRight},
+        {15213, 24, kRight}, {15237, 8, kRight}, {15245, 13, kRight}, {15237, 21, kRun}, {15245, 13, kSpace},
+        {15258, 70, kRight}, {15258, 70, kRun},
     });
     return presses;
 }
-constexpr int kFirstWorldPathTurns = 15988;  // the map back after the last goal, the clear saved
+constexpr int kFirstWorldPathTurns = 16162;  // the map back after the last goal, the clear saved
 
 // The rooms the path enters, in order, each once per stay: the first path's, then each level's
 // rooms and the map after its goal.

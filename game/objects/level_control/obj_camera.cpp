@@ -1,6 +1,7 @@
-// The camera: view 0 follows a target, snapping for its first five steps and then easing; it stays
-// inside the room, scrolls up only once the player stands (while the vertical lock is on), and
-// shakes on request. gx and gy are the view's origin after every End Step.
+// The camera: view 0 follows a target (the player, when one is there as it is made), snapping for
+// its first five steps and then easing; it stays inside the room, scrolls up only once the player
+// stands (while the vertical lock is on), and shakes on request. gx and gy are the view's origin
+// after every End Step.
 #include "Level_Shared.h"
 #include "Names.h"
 #include "Facade.h"
@@ -36,6 +37,12 @@ TXL_EVENT(obj_camera, Create_0) {
           self[v::scale] = 0;
           self[v::zoom] = true;
     L(7); self[v::follow] = obj::obj_followme;
+          // A camera made once the player is there (the start marker's after the player it made,
+          // the checkpoint's, a warp node's) follows that player, as the player made every camera
+          // there was follow it: the newest camera has view 0, and one left on a target no room
+          // places would hold the view at the level's start.
+          if (!bi::instance_exists(obj::obj_followme).Truthy() && bi::instance_exists(obj::obj_playerparent).Truthy())
+              self[v::follow] = bi::instance_find({obj::obj_playerparent, 0});
           self[v::targetX] = self.x;
           self[v::targetY] = self.y;
           self[v::fixed] = true;

@@ -51,7 +51,8 @@ TEST_F(Tides, EachTideMakesItsLavaAndLights) {
 
 // At rest on the grid for 360 steps, then over an up marker it rises a quarter pixel a step until
 // its top rows reach the end marker's cell, snaps back to the grid and rests again; its lava
-// follows every step. Over no marker it never moves.
+// follows every step. Over no marker it never moves. Rising, its top meets the marker's last row
+// within the pixel that row covers: above y 272, three steps before it would touch row 271.
 TEST_F(Tides, MarkersStartAndStopTheTide) {
     struct Case {
         const char* what;
@@ -60,7 +61,7 @@ TEST_F(Tides, MarkersStartAndStopTheTide) {
         double restY;   // where it comes to rest
         int moveSteps;  // steps from the start to the stop
     } const cases[] = {
-        {"rising", obj::obj_up, 256, 272, 195},
+        {"rising", obj::obj_up, 256, 272, 192},
         {"sinking", obj::obj_down, 384, 368, 195},
         {"no marker", -1, 256, 320, 0},
     };

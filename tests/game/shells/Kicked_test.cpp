@@ -219,15 +219,15 @@ TEST_F(Kick, AtAWallItSinksOnceOffFloors) {
 }
 
 // A big shell breaks the first solid of 16 rows or fewer in its reach: 9 pixels and this step's
-// travel ahead on the right, 9 less it on the left; a small shell, a taller solid or one behind is
-// never broken.
+// travel ahead on the right, 9 less it on the left, where the reach meets a solid's last column
+// anywhere in the pixel it covers; a small shell, a taller solid or one behind is never broken.
 TEST_F(Kick, ABigShellSmashesSmallBlocksAhead) {
     struct Case {
         double sprite, hspeed, gap, height;
         bool right, broken;
     } cases[] = {
         {kBigKicked, kSpeed, 12, 16, true, true},    {kBigKicked, kSpeed, 13, 16, true, false},
-        {kBigKicked, -kSpeed, 5, 16, false, true},   {kBigKicked, -kSpeed, 6, 16, false, false},
+        {kBigKicked, -kSpeed, 6, 16, false, true},   {kBigKicked, -kSpeed, 7, 16, false, false},
         {kBigKicked, kSpeed, 1, 32, true, false},    {kPlainShell, kSpeed, 1, 16, true, false},
         {kBigKicked, -kSpeed, 1, 16, true, false},   {kBigKicked, kSpeed, 1, 16, false, false},
     };

@@ -45,14 +45,15 @@ TEST_F(Dinosaur, TheRhinoAimsAtThePlayer) {
 
 // The rhino's box is 88..111 at x 100. A wall whose edge is 1 ahead (twice its pace) makes it hop on
 // the ground; one it has reached within its pace pushes it back a pixel, in the air too. It never
-// turns.
+// turns. Boxes end on their last pixel, which a probe meets up to the next one: on the left a
+// wall ending on pixel 87 is reached by the probe at 87.5.
 TEST_F(Dinosaur, TheRhinoHopsAtWallsAndIsPushedBack) {
     struct Case {
         double hspeed, wallX;
         bool airborne, hops, pushed;
     } cases[] = {
         {0.5, 113, false, false, false}, {0.5, 112, false, true, false}, {0.5, 112, true, false, false},
-        {0.5, 111, true, false, true},   {-0.5, 71, false, false, false}, {-0.5, 72, false, true, false},
+        {0.5, 111, true, false, true},   {-0.5, 71, false, false, false}, {-0.5, 72, false, true, true},
         {-0.5, 73, true, false, true},
     };
     for (const Case& c : cases) {

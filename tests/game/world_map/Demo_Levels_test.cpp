@@ -20,7 +20,8 @@ protected:
     static double Count(int32_t object) { return bi::instance_number(object).Real(); }
     static txl::Instance First(int32_t object) { return txl::Of(bi::instance_find({object, 0})); }
     static int Room() { return int(txl::BuiltinGlobal(v::room).Real()); }
-    static constexpr int kDown = 1, kRight = 3;  // actions, as the player binds them
+    static constexpr int kDown = 1, kRight = 3, kJump = 4, kRun = 5;  // actions, as the player binds them
+    static constexpr int kNoone = -4;
 
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
@@ -29,7 +30,7 @@ protected:
         G[v::maproom] = bi::asset_get_index("rm_worldmap_2");
     }
     void TearDown() override {
-        for (int action : {kDown, kRight}) {
+        for (int action : {kDown, kRight, kJump, kRun}) {
             const int key = int(Value(G[v::key][action]).Real());
             if (IO_KeyDown(key)) IO_PostKeyUp(key);
         }
@@ -138,6 +139,65 @@ TEST_F(DemoLevels, EveryRoomsBlocksStandInFrontOfTheWaterLinesAboveThem) {
             }
     }
     EXPECT_GT(pairs, 0);  // the tropics' beach has blocks under its lagoon's line
+}
+
+// Each level run through at full speed from its start, Right and Run held and a long jump every
+// half second: the view keeps the player inside it, left to right, on every step, until the run
+// ends in a wall's foot, a pit or an enemy (the first stretch of each level is where a view that
+// does not follow loses it).
+TEST_F(DemoLevels, TheViewKeepsUpWithAPlayerRunningAtFullSpeed) {
+    constexpr int kSteps = 600;
+    for (const char* room : {"rm_60", "rm_61", "rm_64", "rm_65", "rm_68", "rm_69"}) {
+        SCOPED_TRACE(room);
+        // Each from its start, as from the map: no checkpoint of the level before.
+        G[v::checkpoint] = kNoone;
+        G[v::checkpointroom] = kNoone;
+        ASSERT_TRUE(Play(room));
+        // and the room change's transition over, which holds the level still
+        ASSERT_TRUE(Until([] { return First(obj::obj_controller)[v::fmode] == 0 && Count(obj::obj_playerparent) == 1; }, 600));
+        const int index = Room();
+        for (int action : {kRight, kRun}) IO_PostKeyDown(int(Value(G[v::key][action]).Real()), false);
+        double farthest = 0;
+        const int jump = int(Value(G[v::key][kJump]).Real());
+        for (int step = 0; step < kSteps && Room() == index && Count(obj::obj_playerparent) == 1; ++step) {
+            if (step % 40 == 0) IO_PostKeyDown(jump, false);
+            if (step % 40 == 30) IO_PostKeyUp(jump);
+            world.Step(1);
+            if (Count(obj::obj_playerparent) != 1) break;
+            const Value view = bi::view_get_camera(0);
+            const double left = bi::camera_get_view_x(view).Real(), width = bi::camera_get_view_width(view).Real();
+            const double x = First(obj::obj_playerparent).x.Real();
+            farthest = std::max(farthest, x);
+            ASSERT_TRUE(x >= left && x <= left + width) << "step " << step << ": the player at " << x << ", the view "
+                                                        << left << " to " << left + width;
+        }
+        EXPECT_GT(farthest, 320) << "the run never left the first screen";
+        for (int action : {kRight, kJump, kRun})
+            if (IO_KeyDown(int(Value(G[v::key][action]).Real()))) IO_PostKeyUp(int(Value(G[v::key][action]).Real()));
+        world.Step(1);
+    }
+}
+
+// A skewer's trunk waits at home for its cycle, not stopped: one whose way is blocked by ground
+// while it is still at home counts as stopped, and once it rams nothing stops it (in Sapphire
+// Snowscapes two ran on across the whole room, their spikes over every floor of it). In every
+// level, with its player there, each trunk is at home and ready to ram and to stop.
+TEST_F(DemoLevels, EverySkewersTrunkWaitsAtHomeReadyToRamAndToStop) {
+    int trunks = 0;
+    for (const char* room : {"rm_60", "rm_61", "rm_64", "rm_65", "rm_68", "rm_69"}) {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(Play(room));
+        // past the level's start, in which the level is still switched off
+        world.Step(120);
+        for (int i = 0; i < int(Count(obj::obj_skewerparent)); ++i) {
+            const txl::Instance trunk = txl::Of(bi::instance_find({obj::obj_skewerparent, i}));
+            ++trunks;
+            EXPECT_EQ(Value(trunk[v::ready]).Real(), 0) << "the trunk from " << trunk.xstart.Real() << "," << trunk.ystart.Real();
+            EXPECT_EQ(trunk.x.Real(), trunk.xstart.Real());
+            EXPECT_EQ(trunk.y.Real(), trunk.ystart.Real());
+        }
+    }
+    EXPECT_EQ(trunks, 5);  // Sapphire Snowscapes': one up, two down, one left, one right
 }
 
 // Ruby Recesses' two secret pipes lead to its secret rooms, each with one gate: past its tape the

@@ -92,12 +92,19 @@ struct IndexSearch {
 struct QueryArea {
     float x1, y1, x2, y2;
     bool line = false;
-    // The corners a box question asks by.
-    float Left() const { return std::min(x1, x2); }
-    float Top() const { return std::min(y1, y2); }
-    float Right() const { return std::max(x1, x2); }
-    float Bottom() const { return std::max(y1, y2); }
+    // A collider's own box, which the instance test gives the slack as it gives the other's.
+    bool body = false;
+    // The box a box question asks the index under: the area with the test's slack.
+    CollisionBox Candidates() const {
+        return Collision_CandidateArea({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)},
+                                       Collision_BoxSlack(), body);
+    }
 };
+
+// The box the index is asked under for what meets self's box as it stands.
+CollisionBox CandidatesOfBody(const CInstance* self) {
+    return QueryArea{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom, false, true}.Candidates();
+}
 
 // A handful of hits (n at most slots) each straight to its place, counted by the ids below its
 // own over all the slots at once (the empty ones hold the largest id, below none): the moves of a
@@ -173,8 +180,9 @@ CInstance* WalkChosen(int32_t choice, const CObject* object, int32_t target, con
     if (choice == COLLISION_TREE_NOTHING) return nullptr;
     if (choice == COLLISION_TREE_SEARCH) {
         IndexSearch<Visit> search{target, object, skip, &visit};
+        const CollisionBox box = area.Candidates();
         bool searched = area.line ? Collision_SearchIndexLine(area.x1, area.y1, area.x2, area.y2, IndexSearch<Visit>::Take, &search)
-                                  : Collision_SearchIndex(area.Left(), area.Top(), area.Right(), area.Bottom(),
+                                  : Collision_SearchIndex(box.left, box.top, box.right, box.bottom,
                                                           IndexSearch<Visit>::Take, &search, !hits);
         if (searched) {
             if (hits && hits->size() - firstHit > 1) InCreationOrder(hits->data() + firstHit, hits->size() - firstHit);
@@ -238,8 +246,8 @@ public:
     template <bool whole = false, typename Meets>
     bool Find(CInstance* self, int32_t target, const CObject* object, Meets meets) {
         CInstance_UpdateBoundingBox(self);
-        const float left = self->m_bboxLeft, top = self->m_bboxTop, right = self->m_bboxRight,
-                    bottom = self->m_bboxBottom;
+        const CollisionBox reach = CandidatesOfBody(self);
+        const float left = reach.left, top = reach.top, right = reach.right, bottom = reach.bottom;
         size_t n = whole ? Collision_CollectHeld(left, top, right, bottom, target, object, self, m_held, kHeld)
                          : Collision_CollectIndex(left, top, right, bottom, target, object, self, m_held, kHeld);
         if (n == SIZE_MAX) return false;
@@ -295,7 +303,7 @@ CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool u
     }
     CollisionSpriteInfo sprite;
     const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
-    QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
+    QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom, false, true};
     auto visit = [&](CInstance* i) { return Hit(i, meets(i, body), hits); };
     return useIndex ? WalkChosen(choice, object, target, self, area, hits, visit) : WalkTarget(target, self, visit);
 }
@@ -859,8 +867,9 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     bool searched;
     {
         CollisionProbe probe(instance, x, y);
+        const CollisionBox reach = CandidatesOfBody(instance);
         searched = Collision_SearchIndex(
-            instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight, instance->m_bboxBottom,
+            reach.left, reach.top, reach.right, reach.bottom,
             [](CInstance* i, void* c) {
                 auto* s = static_cast<PlaceSearch*>(c);
                 s->blocked = i != s->self && i->IsActive() && (i->m_instFlags & INSTANCE_SOLID) &&

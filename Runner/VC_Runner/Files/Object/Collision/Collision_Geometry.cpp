@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 bool g_CollisionCompatibility = false;
 
@@ -164,6 +166,52 @@ bool RotatedBox::OverlapsEllipse(float cx, float cy, float rx, float ry) const {
         if (SpansApart(box, {p - r, p + r})) return false;
     }
     return true;
+}
+
+namespace {
+
+// The floats next above and below a number (not a number, and not +infinity for NextUp), without
+// the library's call: a collider's question takes several.
+inline float NextUp(float v) {
+    if (v == 0.0f) return std::numeric_limits<float>::denorm_min();
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits += v > 0.0f ? 1 : uint32_t(-1);
+    std::memcpy(&v, &bits, sizeof bits);
+    return v;
+}
+inline float NextDown(float v) { return -NextUp(-v); }
+
+// The least float r with r + e > edge, as the tests sum them: a box whose right edge is below it
+// is refused by them, however the sum rounds. The sum rounds above edge once it passes halfway to
+// the float after edge; the float nearest that bound, worked out in double, lies a step from the
+// answer at most. (Stepping there from edge - e took millions of steps where edge - e is far
+// smaller than edge.)
+float LeastReaching(float edge, float e) {
+    if (!std::isfinite(edge)) return edge;
+    const double halfway = (double(edge) + double(NextUp(edge))) / 2;
+    float r = float(halfway - double(e));
+    while (!(r + e > edge)) r = NextUp(r);
+    for (float lower = NextDown(r); lower + e > edge; lower = NextDown(r)) r = lower;
+    return r;
+}
+
+// The greatest float below edge + e: a box whose left edge lies beyond it is refused.
+float GreatestBelowReach(float edge, float e) {
+    if (!std::isfinite(edge)) return edge;
+    return NextDown(edge + e);
+}
+
+}  // namespace
+
+CollisionBox Collision_CandidateArea(const CollisionBox& area, float e, bool bothWays) {
+    if (e == 0.0f) return area;
+    CollisionBox reach{LeastReaching(area.left, e), LeastReaching(area.top, e), area.right, area.bottom};
+    if (bothWays) {
+        reach.right = GreatestBelowReach(area.right, e);
+        reach.bottom = GreatestBelowReach(area.bottom, e);
+    }
+    return reach;
 }
 
 bool Collision_BodyContainsPoint(const CollisionBody& b, float px, float py, bool precise, ICollisionMasks* masks) {

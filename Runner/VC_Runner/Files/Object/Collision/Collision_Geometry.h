@@ -156,6 +156,15 @@ inline bool Collision_BoxMayHoldPoint(const CollisionBox& box, float px, float p
     return !(px >= box.right + e || px < box.left || py >= box.bottom + e || py < box.top);
 }
 
+// The slack the rectangle and instance tests give a box's right and bottom edges.
+inline float Collision_BoxSlack() { return g_CollisionCompatibility ? 1.0f : 0.0f; }
+
+// The rectangle to ask the index under, whose entries count when they touch it, for a question
+// over `area` whose test gives every found box's right and bottom edges the slack e: every box
+// the test can accept touches it, and none that only meets it at the slack's end. `bothWays`: the
+// area is a collider's own box, whose right and bottom edges get the slack too.
+CollisionBox Collision_CandidateArea(const CollisionBox& area, float e, bool bothWays);
+
 // The shape tests. masks may be null (the bounding box and rotated box decide).
 bool Collision_BodyContainsPoint(const CollisionBody& body, float px, float py, bool precise, ICollisionMasks* masks);
 bool Collision_BodyOverlapsRect(const CollisionBody& body, float x1, float y1, float x2, float y2, bool precise,
