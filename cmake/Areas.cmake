@@ -16,7 +16,7 @@
 #   media     drawing (textures, surfaces, cameras), the window, sprites, animation, fonts,
 #             shaders, particles, sound
 #   systems   networking and asynchronous requests, paths, physics, timelines, the debugger, the
-#             room draw
+#             room draw and the instance draw beneath it
 #   library   the built-in families
 #   loop      the frame loop
 #   shell     the runner's shell: start-up, wiring, the window's messages
@@ -45,7 +45,7 @@ tolvane_area_rule(buffer          LAYER data  FOLDERS Runner/VC_Runner/Files/Buf
 tolvane_area_rule(camera          LAYER media  FOLDERS Runner/VC_Runner/Files/Camera
   USES room object runtime buffer graphics_api platform)
 tolvane_area_rule(graphics        LAYER media  FOLDERS Runner/VC_Runner/Files/Graphics
-  USES camera object runtime buffer graphics_api support_win32 platform png_encode)
+  USES camera runtime buffer graphics_api support_win32 platform png_encode)
 tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics png_encode)
 # Command-line switches and frame timing.
 tolvane_area_rule(run             LAYER core  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
@@ -69,7 +69,11 @@ tolvane_area_rule(particle        LAYER media  FOLDERS Runner/VC_Runner/Files/Pa
 tolvane_area_rule(sound_layer     LAYER media
   FOLDERS Runner/VC_Runner/Files/Sound/AudioLayer Runner/VC_Runner/Files/Sound/Effects USES host_audio platform)
 tolvane_area_rule(sound           LAYER media  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer io runtime platform)
-tolvane_area_rule(timeline        LAYER systems  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room sprite sound particle font graphics graphics_api function_ds networking runtime platform)
+# An instance's draw and the sprite draws the room draw and sequences ask for (the room draw's
+# sprite services), beneath both.
+tolvane_area_rule(instancedraw    LAYER systems  FOLDERS Runner/VC_Runner/Files/InstanceDraw
+  USES sprite object graphics runtime platform)
+tolvane_area_rule(timeline        LAYER systems  FOLDERS Runner/VC_Runner/Files/TimeLine   USES instancedraw room sprite sound particle font graphics graphics_api function_ds networking runtime platform)
 tolvane_area_rule(path            LAYER systems  FOLDERS Runner/VC_Runner/Files/Path       USES object graphics graphics_api io runtime platform)
 tolvane_area_rule(motion          LAYER library  FOLDERS Runner/VC_Runner/Files/Motion     USES path function_move function_ds object graphics graphics_api io runtime platform)
 tolvane_area_rule(physics         LAYER systems  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)
@@ -77,7 +81,7 @@ tolvane_area_rule(networking      LAYER systems  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(debug           LAYER systems  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api sprite io sound_layer)
 # The room draw stands above what it draws; graphics keeps the drawing beneath it.
 tolvane_area_rule(roomdraw        LAYER systems  FOLDERS Runner/VC_Runner/Files/RoomDraw
-  USES graphics sprite shader particle timeline debug runstate room object background io runtime support_win32
+  USES instancedraw graphics sprite shader particle timeline debug runstate room object background io runtime support_win32
        graphics_api platform)
 tolvane_area_rule(extension       LAYER library  FOLDERS Runner/VC_Runner/Files/Extension
   USES function_library function_ds buffer networking io run host_system runtime platform)

@@ -22,7 +22,7 @@
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "TBitmap.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
 
 bool g_SurfaceDepthEnabled = true;
 bool g_SurfaceCullingBypass = false;

@@ -17,7 +17,7 @@
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Game_Options.h"
-#include "Graphics_DrawInstance.h"
+#include "InstanceDraw.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
