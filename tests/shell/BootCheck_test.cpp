@@ -69,7 +69,7 @@ TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
     EXPECT_EQ(Needs_Missing(), std::vector<std::string>{});
     // Every table of every area, by name: a table that dropped out of the link would go unchecked.
     const std::vector<std::string> tables = {
-        "Async service", "Audio event poster", "Boundary service", "Buffer surface hook", "Camera hook",
+        "Async service", "Audio event poster", "Boundary service", "Buffer surface hook",
         "Collector hook", "Collision list service", "Collision rollback service", "Collision sprite service",
         "Collision tilemap service", "Crash report hook", "Element sprite service", "Event service",
         "Game loader service", "Gesture service", "Global variable service", "Graphics clock",
@@ -77,8 +77,8 @@ TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
         "Instance variable service", "Layer effect service", "Layer service", "Motion path service",
         "Move service", "Particle service", "Physics service", "Room camera service", "Room draw hook",
         "Room draw sprite service", "Room service", "Room table service", "Runtime hook",
-        "Sequence instance service", "Skeleton event hook", "Sprite payload hook", "Tilemap draw service",
-        "Variable service", "Window mode host"};
+        "Sequence instance service", "Skeleton event hook", "Sprite payload hook", "Surface view hook",
+        "Tilemap draw service", "Variable service", "Window mode host"};
     EXPECT_EQ(Needs_TableLabels(), tables);
 }
 

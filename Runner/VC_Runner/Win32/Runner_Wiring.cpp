@@ -57,7 +57,7 @@ void Runner_InstallWiring() {
     TextureLoadManager_InstallLoaderServices();
     Surface_InstallBufferHooks();
     CameraManager_InstallRoomServices();
-    Surface_InstallCameraHooks();
+    Camera_InstallSurfaceViews();
     Sprite_InstallImageLoadHooks();
     Sprite_InstallPayloadHooks();
     Instance_Services().drawAlpha = [] { return float(Draw_GetAlpha()); };
