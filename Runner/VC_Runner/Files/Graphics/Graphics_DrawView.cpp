@@ -12,7 +12,7 @@
 #include "Win32_Mapping.h"
 #include "Win32_WindowM.h"
 
-bool g_RoomDrawInGUI = false;
+bool g_DrawingGUI = false;
 
 namespace {
 

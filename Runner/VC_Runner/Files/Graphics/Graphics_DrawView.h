@@ -6,7 +6,7 @@
 
 #include "DirectX11/Graphics_DisplayM.h"
 
-// The room area the current pass shows; outside the room draw, the graphics layer's view.
+// The area the current pass shows, as the draw above sets it; otherwise the device's view.
 ViewBounds Draw_VisibleRect();
 void Draw_SetVisibleRect(const ViewBounds& rect);
 void Draw_ForgetVisibleRect();
@@ -19,7 +19,7 @@ bool Draw_QuadMayShow(const float* xs, const float* ys);
 
 // Set while the GUI events run; the surface stack puts the GUI view back when its last target
 // is taken off then.
-extern bool g_RoomDrawInGUI;
+extern bool g_DrawingGUI;
 
 // The back buffer's size, at least 1 x 1.
 int32_t Display_WindowWidth();

@@ -16,7 +16,6 @@
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Function_Args.h"
-#include "Game_Load.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
@@ -384,7 +383,7 @@ bool Surface_ResetTarget() {
     std::memcpy(s.targets, level.targets, sizeof s.targets);
     g_SurfaceCullingBypass = level.cullingBypass;
     if (!differs) return true;
-    if (s.depth == 0 && g_RoomDrawInGUI) {
+    if (s.depth == 0 && g_DrawingGUI) {
         Display_ResetGUIView();  // the GUI events go on drawing in GUI coordinates
         return true;
     }

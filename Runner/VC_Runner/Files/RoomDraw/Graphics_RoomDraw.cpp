@@ -939,12 +939,12 @@ void DrawRoom(CRoom* room) {
         AppSurface_Draw(Surface_GetApplicationSurface(), 0, 0, float(windowW), float(windowH),
                         Mapping_World().keepAspect, true);
 
-    g_RoomDrawInGUI = true;
+    g_DrawingGUI = true;
     Display_ResetGUIView();
     Room_DrawEventPass(room, kDrawEvent, kGUIBegin);
     Room_DrawEventPass(room, kDrawEvent, kDrawGUI);
     Room_DrawEventPass(room, kDrawEvent, kGUIEnd);
-    g_RoomDrawInGUI = false;
+    g_DrawingGUI = false;
     DrawCursor();
     VertexBuilder::Flush();
     DebugOverlay_Render();
