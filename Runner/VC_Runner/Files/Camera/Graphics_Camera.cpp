@@ -20,7 +20,6 @@ int32_t g_ViewCurrent = 0;
 CCameraManager* g_CameraManagerMade = nullptr;
 CRoom* g_CameraRoom = nullptr;
 
-
 namespace {
 
 constexpr float kDegToRadF = 0.017453292f;
