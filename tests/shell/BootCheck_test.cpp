@@ -14,6 +14,8 @@
 #include "Function_Collision.h"
 #include "GameChunks.h"
 #include "Game_Load.h"
+#include "Graphics_Support.h"
+#include "Graphics_Surface.h"
 #include "ImageWriter.h"
 #include "Needs.h"
 #include "Object_Boundary.h"
@@ -247,6 +249,33 @@ TEST(CollisionTilemaps, TilemapTargetsMeetTheShownTilesOfTheRoomInABootedWorld) 
             EXPECT_EQ(found.real, -4);  // noone
         }
     }
+}
+
+// The surface stack sits beneath the cameras and learns of them through the wiring alone: in a
+// booted world whose views are placed by cameras, a surface target draws in a view of its own
+// size through the active camera, and its reset gives that camera its view back.
+TEST(SurfaceTargets, GiveTheActiveCameraItsViewBackInABootedWorld) {
+    TestWorld world({});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const bool modern = g_GameHeader.modernRuntime;
+    g_GameHeader.modernRuntime = true;
+    CCameraManager& cameras = CameraManager();
+    CCamera* camera = cameras.CreateCamera();
+    Camera_SetupViewArea(10, 20, 30, 40, 0, camera);
+    cameras.SetActiveCamera(camera->id);
+    const int32_t surface = Surface_Create(16, 8, -1, kSurfaceFormatRGBA8);
+    ASSERT_TRUE(Surface_SetTarget(surface));
+    EXPECT_EQ(Camera_CurrentViewArea().w, 16);
+    EXPECT_EQ(Camera_CurrentViewArea().h, 8);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(cameras.GetActiveCamera(), camera);
+    EXPECT_EQ(Camera_CurrentViewArea().x, 10);
+    EXPECT_EQ(Camera_CurrentViewArea().y, 20);
+    EXPECT_EQ(Camera_CurrentViewArea().w, 30);
+    EXPECT_EQ(Camera_CurrentViewArea().h, 40);
+    Surface_Free(surface, false);
+    cameras.DestroyCamera(camera->id);
+    g_GameHeader.modernRuntime = modern;
 }
 
 // The program's shut-down leaves a second boot in the same process what a fresh process has:
