@@ -16,7 +16,7 @@
 #   media     drawing (textures, surfaces, cameras), the window, sprites, animation, fonts,
 #             shaders, particles, sound
 #   systems   networking and asynchronous requests, paths, physics, timelines, the debugger, the
-#             room draw
+#             room draw and the instance draw beneath it
 #   library   the built-in families
 #   loop      the frame loop
 #   shell     the runner's shell: start-up, wiring, the window's messages
@@ -40,12 +40,15 @@ tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/A
 # The core: values, strings, the collector, scripts and the core built-ins, one library.
 tolvane_area_rule(runtime         LAYER core     FOLDERS Runner/VC_Runner/Files/Code  USES code_abi platform)
 tolvane_area_rule(buffer          LAYER data  FOLDERS Runner/VC_Runner/Files/Buffer     USES function_ds runtime io platform)
-# Cameras and views stand on rooms, instances and the device matrices; the surface stack saves
-# and restores them, and forgets a camera destroyed (Camera_Hooks).
-tolvane_area_rule(camera          LAYER media  FOLDERS Runner/VC_Runner/Files/Camera
-  USES room object runtime buffer graphics_api platform)
+# The drawing primitives: images, textures, surfaces and their target stack, the pass's view.
+# They know no rooms, views or instances: what places the views above them answers the surface
+# stack (Surface_ViewHooks).
 tolvane_area_rule(graphics        LAYER media  FOLDERS Runner/VC_Runner/Files/Graphics
-  USES camera object runtime buffer graphics_api support_win32 platform png_encode)
+  USES runtime buffer io graphics_api support_win32 platform png_encode)
+# Cameras and views stand on rooms, instances, the device matrices and the surface stack, whose
+# kept views they place and which forgets a camera destroyed.
+tolvane_area_rule(camera          LAYER media  FOLDERS Runner/VC_Runner/Files/Camera
+  USES graphics room object runtime buffer graphics_api platform)
 tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics png_encode)
 # Command-line switches and frame timing.
 tolvane_area_rule(run             LAYER core  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
@@ -59,7 +62,7 @@ tolvane_area_rule(variable        LAYER world  FOLDERS Runner/VC_Runner/Files/Va
 # Subsystems the frame loop calls into; some are still stubs.
 tolvane_area_rule(room            LAYER world  FOLDERS Runner/VC_Runner/Files/Room       USES object object_collision io background buffer runtime platform)
 tolvane_area_rule(background      LAYER data  FOLDERS Runner/VC_Runner/Files/Background USES io runtime platform)
-tolvane_area_rule(sprite          LAYER media  FOLDERS Runner/VC_Runner/Files/Sprite     USES io graphics animation runtime platform)
+tolvane_area_rule(sprite          LAYER media  FOLDERS Runner/VC_Runner/Files/Sprite     USES io object graphics animation runtime platform)
 tolvane_area_rule(animation       LAYER media  FOLDERS Runner/VC_Runner/Files/Animation  USES io graphics graphics_api runtime platform)
 tolvane_area_rule(font            LAYER media  FOLDERS Runner/VC_Runner/Files/Font       USES shader sprite graphics graphics_api io runtime platform)
 tolvane_area_rule(shader          LAYER media  FOLDERS Runner/VC_Runner/Files/Shader
@@ -69,15 +72,19 @@ tolvane_area_rule(particle        LAYER media  FOLDERS Runner/VC_Runner/Files/Pa
 tolvane_area_rule(sound_layer     LAYER media
   FOLDERS Runner/VC_Runner/Files/Sound/AudioLayer Runner/VC_Runner/Files/Sound/Effects USES host_audio platform)
 tolvane_area_rule(sound           LAYER media  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer io runtime platform)
-tolvane_area_rule(timeline        LAYER systems  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room sprite sound particle font graphics graphics_api function_ds networking runtime platform)
+# An instance's draw and the sprite draws the room draw and sequences ask for (the room draw's
+# sprite services), beneath both.
+tolvane_area_rule(instancedraw    LAYER systems  FOLDERS Runner/VC_Runner/Files/InstanceDraw
+  USES sprite object graphics runtime platform)
+tolvane_area_rule(timeline        LAYER systems  FOLDERS Runner/VC_Runner/Files/TimeLine   USES instancedraw room sprite sound particle font graphics graphics_api function_ds networking runtime platform)
 tolvane_area_rule(path            LAYER systems  FOLDERS Runner/VC_Runner/Files/Path       USES object graphics graphics_api io runtime platform)
-tolvane_area_rule(motion          LAYER library  FOLDERS Runner/VC_Runner/Files/Motion     USES path function_move function_ds object graphics graphics_api io runtime platform)
+tolvane_area_rule(motion          LAYER library  FOLDERS Runner/VC_Runner/Files/Motion     USES path function_move function_ds object object_collision graphics graphics_api io runtime platform)
 tolvane_area_rule(physics         LAYER systems  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)
 tolvane_area_rule(networking      LAYER systems  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
 tolvane_area_rule(debug           LAYER systems  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api sprite io sound_layer)
 # The room draw stands above what it draws; graphics keeps the drawing beneath it.
 tolvane_area_rule(roomdraw        LAYER systems  FOLDERS Runner/VC_Runner/Files/RoomDraw
-  USES graphics sprite shader particle timeline debug runstate room object background io runtime support_win32
+  USES instancedraw camera graphics sprite shader particle timeline debug runstate room object background io runtime support_win32
        graphics_api platform)
 tolvane_area_rule(extension       LAYER library  FOLDERS Runner/VC_Runner/Files/Extension
   USES function_library function_ds buffer networking io run host_system runtime platform)
@@ -91,17 +98,17 @@ tolvane_area_rule(support_win32   LAYER media  FOLDERS Runner/VC_Runner/Files/Su
 tolvane_area_rule(runstate        LAYER world    FOLDERS Runner/VC_Runner/Files/RunState USES room object run runtime platform)
 # The frame loop, the step and room switching.
 tolvane_area_rule(runloop         LAYER loop     FOLDERS Runner/VC_Runner/Files/RunLoop
-  USES roomdraw runstate run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
+  USES roomdraw runstate run io io_events object object_collision room variable background sprite animation camera graphics graphics_api font shader
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
 tolvane_area_rule(function_move   LAYER library  USES runtime object)
 tolvane_area_rule(function_platform LAYER library USES runtime function_ds function_vertex support_win32 networking runstate graphics_api buffer io host_system platform)
 tolvane_area_rule(function_instance LAYER library USES runtime object object_collision runstate)
 tolvane_area_rule(function_collision LAYER library USES function_instance object_collision)
-tolvane_area_rule(variable_builtin LAYER library USES variable object runstate function_instance graphics roomdraw support_win32)
+tolvane_area_rule(variable_builtin LAYER library USES variable object runstate function_instance camera graphics roomdraw support_win32)
 tolvane_area_rule(function_vertex LAYER library USES runtime graphics_api graphics buffer)
 tolvane_area_rule(function_buffer LAYER library USES buffer networking io runtime platform)
-tolvane_area_rule(function_surface LAYER library USES function_buffer buffer runtime graphics graphics_api)
+tolvane_area_rule(function_surface LAYER library USES function_buffer buffer runtime camera graphics graphics_api)
 tolvane_area_rule(function_graphics LAYER library USES runtime sprite graphics object room background graphics_api tags debug platform)
 tolvane_area_rule(function_particle LAYER library USES particle timeline room sprite runtime)
 tolvane_area_rule(function_sprite LAYER library USES runtime sprite graphics graphics_api io platform)
@@ -117,10 +124,10 @@ tolvane_area_rule(function_graphics_registration LAYER library
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room camera background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
-tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES code_abi object runtime io variable graphics sprite function_ds function_collision)
+tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES code_abi object runtime io variable camera graphics sprite function_ds function_collision)
 # The tests' objects are game code the game never links (tests/game/objects): listed before the
 # game, whose target names they share.
 tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Code_Args.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
 #include "Graphics_Primitive.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"

@@ -54,7 +54,7 @@ protected:
         Function_FreeTable();
         InitFunctions_Surface();
         Surface_InstallBufferHooks();
-        Surface_InstallCameraHooks();  // the stack forgets a camera destroyed under it
+        Camera_InstallSurfaceViews();  // the stack keeps and puts back the cameras
         InitFunctions_Buffers();
         Start_Frame();
     }
@@ -64,7 +64,7 @@ protected:
         GR_D3D_Shutdown();  // frees every surface with the device
         Surface_Reset();    // the next case's ids count from 0 again
         Function_FreeTable();
-        Camera_Hooks() = {};
+        Surface_ViewHooks() = {};
         g_GraphicsBackend = HostBackend::Auto;
     }
     // A solid rectangle in the current target's view units.

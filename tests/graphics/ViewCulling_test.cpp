@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DirectX11/Graphics_DisplayM.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
 #include "Graphics_Support.h"
 #include "Matrix.h"
 #include "Sprite_Main.h"

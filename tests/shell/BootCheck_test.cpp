@@ -14,6 +14,8 @@
 #include "Function_Collision.h"
 #include "GameChunks.h"
 #include "Game_Load.h"
+#include "Graphics_Support.h"
+#include "Graphics_Surface.h"
 #include "ImageWriter.h"
 #include "Needs.h"
 #include "Object_Boundary.h"
@@ -69,7 +71,7 @@ TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
     EXPECT_EQ(Needs_Missing(), std::vector<std::string>{});
     // Every table of every area, by name: a table that dropped out of the link would go unchecked.
     const std::vector<std::string> tables = {
-        "Async service", "Audio event poster", "Boundary service", "Buffer surface hook", "Camera hook",
+        "Async service", "Audio event poster", "Boundary service", "Buffer surface hook",
         "Collector hook", "Collision list service", "Collision rollback service", "Collision sprite service",
         "Collision tilemap service", "Crash report hook", "Element sprite service", "Event service",
         "Game loader service", "Gesture service", "Global variable service", "Graphics clock",
@@ -77,8 +79,8 @@ TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
         "Instance variable service", "Layer effect service", "Layer service", "Motion path service",
         "Move service", "Particle service", "Physics service", "Room camera service", "Room draw hook",
         "Room draw sprite service", "Room service", "Room table service", "Runtime hook",
-        "Sequence instance service", "Skeleton event hook", "Sprite payload hook", "Tilemap draw service",
-        "Variable service", "Window mode host"};
+        "Sequence instance service", "Skeleton event hook", "Sprite payload hook", "Surface view hook",
+        "Tilemap draw service", "Variable service", "Window mode host"};
     EXPECT_EQ(Needs_TableLabels(), tables);
 }
 
@@ -247,6 +249,33 @@ TEST(CollisionTilemaps, TilemapTargetsMeetTheShownTilesOfTheRoomInABootedWorld) 
             EXPECT_EQ(found.real, -4);  // noone
         }
     }
+}
+
+// The surface stack sits beneath the cameras and learns of them through the wiring alone: in a
+// booted world whose views are placed by cameras, a surface target draws in a view of its own
+// size through the active camera, and its reset gives that camera its view back.
+TEST(SurfaceTargets, GiveTheActiveCameraItsViewBackInABootedWorld) {
+    TestWorld world({});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const bool modern = g_GameHeader.modernRuntime;
+    g_GameHeader.modernRuntime = true;
+    CCameraManager& cameras = CameraManager();
+    CCamera* camera = cameras.CreateCamera();
+    Camera_SetupViewArea(10, 20, 30, 40, 0, camera);
+    cameras.SetActiveCamera(camera->id);
+    const int32_t surface = Surface_Create(16, 8, -1, kSurfaceFormatRGBA8);
+    ASSERT_TRUE(Surface_SetTarget(surface));
+    EXPECT_EQ(Camera_CurrentViewArea().w, 16);
+    EXPECT_EQ(Camera_CurrentViewArea().h, 8);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(cameras.GetActiveCamera(), camera);
+    EXPECT_EQ(Camera_CurrentViewArea().x, 10);
+    EXPECT_EQ(Camera_CurrentViewArea().y, 20);
+    EXPECT_EQ(Camera_CurrentViewArea().w, 30);
+    EXPECT_EQ(Camera_CurrentViewArea().h, 40);
+    Surface_Free(surface, false);
+    cameras.DestroyCamera(camera->id);
+    g_GameHeader.modernRuntime = modern;
 }
 
 // The program's shut-down leaves a second boot in the same process what a fresh process has:

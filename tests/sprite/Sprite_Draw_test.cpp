@@ -13,7 +13,8 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Function_Graphics.h"
 #include "Graphics_DrawState.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
+#include "InstanceDraw.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "Object_Class.h"
@@ -176,7 +177,7 @@ TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
     const CSprite* s = Sprite_Get(sprite_);  // reach 3
     RoomDrawSpriteServices& services = RoomDraw_SpriteServices();
     const RoomDrawSpriteServices saved = services;
-    Sprite_InstallDrawServices();
+    InstanceDraw_InstallSpriteServices();
     const struct {
         const char* what;
         float x, y, xscale, yscale;
@@ -228,7 +229,7 @@ TEST_F(SpriteDrawTest, InstanceDrawsTestTheViewAsItStandsWhenDrawn) {
     const CSprite* s = Sprite_Get(sprite_);  // reach 3
     RoomDrawSpriteServices& services = RoomDraw_SpriteServices();
     const RoomDrawSpriteServices saved = services;
-    Sprite_InstallDrawServices();
+    InstanceDraw_InstallSpriteServices();
     Matrix identity, shifted;
     Matrix_Identity(identity);
     Matrix_Identity(shifted);

@@ -18,7 +18,7 @@
 #include "ParticleChunk.h"
 #include "Particle_Main.h"
 #include "RecordingDevice.h"
-#include "Graphics_DrawPass.h"
+#include "InstanceDraw.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"

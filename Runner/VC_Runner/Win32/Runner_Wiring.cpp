@@ -8,6 +8,7 @@
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
 #include "Graphics_Texture.h"
+#include "InstanceDraw.h"
 #include "Needs.h"
 #include "Object_Class.h"
 #include "Path_Main.h"
@@ -49,14 +50,14 @@ void Runner_InstallWiring() {
     Physics_InstallServices();
     Skeleton_InstallHooks();
     Skeleton_InstallInstanceServices();
-    Sprite_InstallDrawServices();
+    InstanceDraw_InstallSpriteServices();
     Effect_InstallLayerServices();
     Run_InstallRoomTableServices();
     Path_Init();
     TextureLoadManager_InstallLoaderServices();
     Surface_InstallBufferHooks();
     CameraManager_InstallRoomServices();
-    Surface_InstallCameraHooks();
+    Camera_InstallSurfaceViews();
     Sprite_InstallImageLoadHooks();
     Sprite_InstallPayloadHooks();
     Instance_Services().drawAlpha = [] { return float(Draw_GetAlpha()); };

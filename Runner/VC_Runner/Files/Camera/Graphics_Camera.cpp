@@ -6,6 +6,7 @@
 #include "Code_Method.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
+#include "Graphics_Surface.h"
 #include "Graphics_ViewCamera.h"
 #include "IBuffer.h"
 #include "Object_Class.h"
@@ -18,8 +19,6 @@ int32_t g_DefaultCameraId = -1;
 int32_t g_ViewCurrent = 0;
 CCameraManager* g_CameraManagerMade = nullptr;
 CRoom* g_CameraRoom = nullptr;
-
-TOLVANE_NEEDS_TABLE(CameraHooks, Camera_Hooks, "Camera hook", CAMERA_HOOKS)
 
 namespace {
 
@@ -394,7 +393,8 @@ void CCameraManager::DestroyCamera(int32_t id) {
     // The view slots never keep a destroyed camera, also while no room is current.
     for (CCamera*& held : viewCameras)
         if (held == camera) held = nullptr;
-    if (Camera_Hooks().destroyed) Camera_Hooks().destroyed(id);
+    // A target taken off later must not put another camera of its id back.
+    Surface_StackForgetCamera(id);
     delete camera;  // the proxy is detached and the scripts released
     table[size_t(slot)] = nullptr;
     if (lastFound == slot) lastFound = -1;

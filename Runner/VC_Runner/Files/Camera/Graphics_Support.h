@@ -9,7 +9,6 @@
 #include "Code_Main.h"
 #include "Code_Object.h"
 #include "Matrix.h"
-#include "Needs.h"
 
 struct CRoom;
 struct CInstance;
@@ -116,13 +115,9 @@ struct CCameraManager {
 CCameraManager& CameraManager();
 extern int32_t g_DefaultCameraId;
 
-// What the cameras tell the drawing above them: a camera destroyed, which the surface stack
-// forgets, so that a target taken off later does not put another camera of its slot back.
-#define CAMERA_HOOKS(NEED, OBSERVER) OBSERVER(void, destroyed, (int32_t camera))
-struct CameraHooks {
-    CAMERA_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
-};
-CameraHooks& Camera_Hooks();
+// The cameras' answers to the surface stack (Surface_ViewHooks): what a target set keeps of the
+// view and what its reset puts back, where cameras place the views.
+void Camera_InstallSurfaceViews();
 
 // The visible area the graphics layer derives from the applied camera.
 struct CameraViewArea {

@@ -9,7 +9,7 @@
 #include "Code_Main.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Primitive.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
 #include "Object_Class.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"

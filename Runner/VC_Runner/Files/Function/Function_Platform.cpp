@@ -15,7 +15,7 @@
 #include "Function_Library.h"
 #include "Function_Platform.h"
 #include "Function_VertexBuffer.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
 #include "HostSystem.h"
 #include "Game_Load.h"
 #include "IO_InputRecorder.h"

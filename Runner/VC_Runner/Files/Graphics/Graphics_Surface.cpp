@@ -16,13 +16,13 @@
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Function_Args.h"
-#include "Game_Load.h"
 #include "Graphics_DrawState.h"
-#include "Graphics_Support.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "TBitmap.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
+
+TOLVANE_NEEDS_TABLE(SurfaceViewHooks, Surface_ViewHooks, "Surface view hook", SURFACE_VIEW_HOOKS)
 
 bool g_SurfaceDepthEnabled = true;
 bool g_SurfaceCullingBypass = false;
@@ -31,9 +31,7 @@ namespace {
 
 struct StackLevel {
     int32_t viewport[4];
-    float area[5];  // x, y, width, height, angle
-    Matrix view, proj;
-    int32_t camera;  // -1 none, -2 destroyed since
+    SurfaceView kept;
     bool cullingBypass;
     int32_t targets[4];
 };
@@ -116,8 +114,6 @@ constinit SurfaceState s_surfaces;
 [[gnu::always_inline]] inline SurfaceState& S() { return s_surfaces; }
 
 constexpr float kDegToRad = 0.017453292f;
-
-bool CameraMode() { return g_GameHeader.modernRuntime; }
 
 }  // namespace
 
@@ -350,19 +346,9 @@ bool Surface_SetTargetEx(int32_t slot, int32_t id) {
     }
     StackLevel& level = s.stack[s.depth];
     Graphics_GetViewport(&level.viewport[0], &level.viewport[1], &level.viewport[2], &level.viewport[3]);
-    Graphics_GetViewArea(level.area);
-    level.camera = -1;
-    if (CameraMode())
-        if (CCamera* camera = CameraManager().GetActiveCamera()) {
-            level.area[0] = camera->viewX;
-            level.area[1] = camera->viewY;
-            level.area[2] = camera->viewW;
-            level.area[3] = camera->viewH;
-            level.area[4] = camera->angle;
-            level.view = camera->view;
-            level.proj = camera->proj;
-            level.camera = camera->id;
-        }
+    Graphics_GetViewArea(level.kept.area);
+    level.kept.camera = -1;
+    if (Surface_ViewHooks().keep) Surface_ViewHooks().keep(&level.kept);
     level.cullingBypass = g_SurfaceCullingBypass;
     std::memcpy(level.targets, s.targets, sizeof s.targets);
     ++s.depth;
@@ -374,10 +360,7 @@ bool Surface_SetTargetEx(int32_t slot, int32_t id) {
     if (!GR_Surface_SetTarget(0, r->texture)) return false;
     Graphics_SetViewport(0, 0, r->width, r->height);
     const float w = static_cast<float>(r->width), h = static_cast<float>(r->height);
-    if (CameraMode())
-        Camera_SetViewArea(0, 0, w, h, 0);
-    else
-        Graphics_SetViewArea(0, 0, w, h, 0);
+    if (!Surface_ViewHooks().setArea || !Surface_ViewHooks().setArea(0, 0, w, h, 0)) Graphics_SetViewArea(0, 0, w, h, 0);
     s.targets[0] = id;
     return true;
 }
@@ -400,43 +383,23 @@ bool Surface_ResetTarget() {
     std::memcpy(s.targets, level.targets, sizeof s.targets);
     g_SurfaceCullingBypass = level.cullingBypass;
     if (!differs) return true;
-    if (s.depth == 0 && g_RoomDrawInGUI) {
+    if (s.depth == 0 && g_DrawingGUI) {
         Display_ResetGUIView();  // the GUI events go on drawing in GUI coordinates
         return true;
     }
     Graphics_SetViewport(level.viewport[0], level.viewport[1], level.viewport[2], level.viewport[3]);
-    if (!CameraMode()) {
-        Graphics_SetViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4]);
-        return true;
-    }
-    CCameraManager& cameras = CameraManager();
-    CCamera* saved = level.camera >= 0 ? cameras.GetCamera(level.camera) : nullptr;
-    if (saved && level.camera != g_DefaultCameraId) {
-        cameras.SetActiveCamera(level.camera);
-        saved->SetMatrices(level.view, level.proj);
-        saved->Apply();
-        return true;
-    }
-    // The camera is gone (or is the one surfaces use): the saved area through the active camera.
-    if (CCamera* active = cameras.GetActiveCamera()) {
-        if (level.camera != -1 && level.camera != -2)
-            Camera_SetupViewAreaWith(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4], active,
-                                     level.view, level.proj);
-        else
-            Camera_SetupViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4], active);
-    } else {
-        Graphics_SetViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4]);
-    }
+    const float* area = level.kept.area;
+    if (!Surface_ViewHooks().restore || !Surface_ViewHooks().restore(level.kept))
+        Graphics_SetViewArea(area[0], area[1], area[2], area[3], area[4]);
     return true;
 }
 
 void Surface_StackForgetCamera(int32_t camera) {
     SurfaceState& s = S();
     for (int32_t i = 0; i < s.depth; ++i)
-        if (s.stack[i].camera == camera) s.stack[i].camera = -2;
+        if (s.stack[i].kept.camera == camera) s.stack[i].kept.camera = kSurfaceViewCameraGone;
 }
 
-void Surface_InstallCameraHooks() { Camera_Hooks().destroyed = Surface_StackForgetCamera; }
 
 int32_t Surface_ResetStack() {
     int32_t popped = 0;

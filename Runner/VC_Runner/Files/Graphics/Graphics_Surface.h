@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Graphics_SurfaceStack.h"
+#include "Matrix.h"
+#include "Needs.h"
 
 struct GRTexture;
 struct RValue;
@@ -73,9 +75,31 @@ bool Surface_ResetTarget();
 int32_t Surface_GetTarget();
 int32_t Surface_GetTargetEx(int32_t slot);
 int32_t Surface_StackDepth();
+// The view a target set keeps and its reset puts back: the area (x, y, width, height, angle),
+// and where the views above place it, its matrices and the camera that held it (an id the stack
+// only compares: -1 none, kSurfaceViewCameraGone destroyed since).
+struct SurfaceView {
+    float area[5];
+    Matrix view, proj;
+    int32_t camera;
+};
+constexpr int32_t kSurfaceViewCameraGone = -2;
+// What the stack asks of what places the views above it (the cameras, where they do); each
+// answers false, or is left empty, where it does not, and the stack uses the device's plain view
+// area.
+#define SURFACE_VIEW_HOOKS(NEED, OBSERVER)                                                        \
+    /* The view in use, into a kept view that holds the plain area and camera -1. */              \
+    OBSERVER(void, keep, (SurfaceView* view))                                                     \
+    /* A target's own view area. */                                                               \
+    OBSERVER(bool, setArea, (float x, float y, float width, float height, float angle))           \
+    /* The kept view put back. */                                                                 \
+    OBSERVER(bool, restore, (const SurfaceView& view))
+struct SurfaceViewHooks {
+    SURFACE_VIEW_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
+};
+SurfaceViewHooks& Surface_ViewHooks();
+// A camera destroyed: no kept view puts it back.
 void Surface_StackForgetCamera(int32_t camera);
-// The surface stack's answer to the cameras: a camera destroyed is forgotten (Camera_Hooks).
-void Surface_InstallCameraHooks();
 // Frame end after an unbalanced frame: pops every level, so the next frame starts on the frame's
 // own target. Returns the number of levels popped.
 int32_t Surface_ResetStack();

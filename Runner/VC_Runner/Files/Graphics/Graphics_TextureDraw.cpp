@@ -5,7 +5,7 @@
 
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/VertexBuilderM.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
 

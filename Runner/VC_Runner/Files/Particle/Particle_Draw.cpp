@@ -6,7 +6,7 @@
 
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "Particle_Internal.h"

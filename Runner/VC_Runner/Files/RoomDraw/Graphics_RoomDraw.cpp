@@ -17,7 +17,7 @@
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Game_Options.h"
-#include "Graphics_DrawInstance.h"
+#include "InstanceDraw.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
@@ -939,12 +939,12 @@ void DrawRoom(CRoom* room) {
         AppSurface_Draw(Surface_GetApplicationSurface(), 0, 0, float(windowW), float(windowH),
                         Mapping_World().keepAspect, true);
 
-    g_RoomDrawInGUI = true;
+    g_DrawingGUI = true;
     Display_ResetGUIView();
     Room_DrawEventPass(room, kDrawEvent, kGUIBegin);
     Room_DrawEventPass(room, kDrawEvent, kDrawGUI);
     Room_DrawEventPass(room, kDrawEvent, kGUIEnd);
-    g_RoomDrawInGUI = false;
+    g_DrawingGUI = false;
     DrawCursor();
     VertexBuilder::Flush();
     DebugOverlay_Render();

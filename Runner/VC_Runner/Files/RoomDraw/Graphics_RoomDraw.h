@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
+#include "InstanceDraw.h"
 
 struct CRoom;
 struct CInstance;

@@ -7,7 +7,7 @@
 #include "DataFile_Container.h"
 #include "Game_Load.h"
 #include "Graphics_DrawState.h"
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "Object_Class.h"
@@ -310,25 +310,23 @@ void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, flo
     if (!GR_TPE_Draw_Pos(GetFrameEntry(frame), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Fail("(5) ", this);
 }
 
-// ---- The room draw's hooks ----
-
-namespace {
+// ---- The draws the room draw asks for by sprite ----
 
 // The instance draws' view tests taken in line here: this is where a room of weather's culled
 // draws come, and the test is all they cost.
-[[gnu::flatten]] void HookDrawInstance(CInstance* inst, bool simple) {
+[[gnu::flatten]] void Sprite_DrawForInstance(CInstance* inst, bool simple) {
     if (const CSprite* s = Sprite_Get(inst->m_spriteIndex)) simple ? s->DrawInstanceSimple(inst) : s->DrawInstance(inst);
 }
-void HookDraw(int32_t sprite, float subimg, float x, float y, float xs, float ys, float angle, uint32_t colour,
-              float alpha) {
+void Sprite_DrawById(int32_t sprite, float subimg, float x, float y, float xs, float ys, float angle, uint32_t colour,
+                     float alpha) {
     if (const CSprite* s = Sprite_Get(sprite)) s->Draw(subimg, x, y, xs, ys, angle, colour, alpha);
 }
-void HookDrawPart(int32_t sprite, int32_t frame, float left, float top, float w, float h, float x, float y, float xs,
-                  float ys, uint32_t colour, float alpha) {
+void Sprite_DrawPartById(int32_t sprite, int32_t frame, float left, float top, float w, float h, float x, float y,
+                         float xs, float ys, uint32_t colour, float alpha) {
     if (const CSprite* s = Sprite_Get(sprite)) s->DrawPart(frame, left, top, w, h, x, y, xs, ys, colour, alpha);
 }
-void HookDrawBackground(int32_t sprite, int32_t frame, float x, float y, float xs, float ys, bool htiled, bool vtiled,
-                        uint32_t colour, float alpha) {
+void Sprite_DrawBackgroundById(int32_t sprite, int32_t frame, float x, float y, float xs, float ys, bool htiled,
+                               bool vtiled, uint32_t colour, float alpha) {
     CSprite* s = Sprite_Get(sprite);
     if (!s) return;
     // Backgrounds tile from the image's corner, whatever the sprite's origin.
@@ -339,24 +337,12 @@ void HookDrawBackground(int32_t sprite, int32_t frame, float x, float y, float x
     s->m_originX = ox;
     s->m_originY = oy;
 }
-bool HookSize(int32_t sprite, int32_t* w, int32_t* h) {
+bool Sprite_GetSize(int32_t sprite, int32_t* w, int32_t* h) {
     const CSprite* s = Sprite_Get(sprite);
     if (!s) return false;
     *w = s->m_width;
     *h = s->m_height;
     return true;
-}
-
-}  // namespace
-
-void Sprite_InstallDrawServices() {
-    RoomDrawSpriteServices& s = RoomDraw_SpriteServices();
-    s.exists = Sprite_Exists;
-    s.drawInstance = HookDrawInstance;
-    s.draw = HookDraw;
-    s.drawPart = HookDrawPart;
-    s.drawBackground = HookDrawBackground;
-    s.size = HookSize;
 }
 
 void Sprite_ResolvePageTextures() {
@@ -383,6 +369,5 @@ bool ReadTexturesChunk(const DataChunk& chunk, const DataFileView& file) {
 }  // namespace
 
 void Sprite_InitTextures() {
-    Sprite_InstallDrawServices();
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("TXTR"), ReadTexturesChunk);
 }

@@ -10,10 +10,21 @@
 struct DataChunk;
 struct DataFileView;
 
-// Installs the room draw's sprite services and the texture page reader that gives frames read
-// before the pages their texture ids.
+// Installs the texture page reader that gives frames read before the pages their texture ids.
 void Sprite_InitTextures();
-void Sprite_InstallDrawServices();
+// The draws the room draw and sequences ask for by sprite (nothing where there is no such
+// sprite): an instance's own sprite (simple: unscaled, unrotated), a frame (subimg floored, angle
+// in degrees), part of a frame, a background element (tiled with the origin at (0, 0)); and the
+// size, false where there is no such sprite.
+struct CInstance;
+void Sprite_DrawForInstance(CInstance* instance, bool simple);
+void Sprite_DrawById(int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float angle,
+                     uint32_t colour, float alpha);
+void Sprite_DrawPartById(int32_t sprite, int32_t frame, float left, float top, float width, float height, float x,
+                         float y, float xscale, float yscale, uint32_t colour, float alpha);
+void Sprite_DrawBackgroundById(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale,
+                               bool htiled, bool vtiled, uint32_t colour, float alpha);
+bool Sprite_GetSize(int32_t sprite, int32_t* width, int32_t* height);
 // Frame entries of the game data name their page by its index in the page list; once the pages
 // have texture ids, each sprite read so far takes them (once).
 void Sprite_ResolvePageTextures();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Graphics_DrawState.h"
-#include "Graphics_DrawPass.h"
+#include "InstanceDraw.h"
 #include "Graphics_Text.h"
 #include "Matrix.h"
 #include "Particle_Main.h"

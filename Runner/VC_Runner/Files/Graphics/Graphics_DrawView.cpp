@@ -1,4 +1,4 @@
-#include "Graphics_DrawPass.h"
+#include "Graphics_DrawView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,23 +6,15 @@
 
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/ShaderM.h"
-#include "Graphics_DrawInstance.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Surface.h"
 #include "Matrix.h"
-#include "Object_Class.h"
-#include "Object_Event.h"
-#include "Object_Main.h"
 #include "Win32_Mapping.h"
 #include "Win32_WindowM.h"
 
-CInstance* g_DrawingInstance = nullptr;
-bool g_RoomDrawInGUI = false;
+bool g_DrawingGUI = false;
 
 namespace {
-
-constexpr int32_t kDrawEvent = 8;
-constexpr int32_t kDraw = 0;
 
 bool s_haveVisibleRect = false;
 ViewBounds s_visibleRect{0, 0, 0, 0};
@@ -35,8 +27,6 @@ ViewBounds GUIRect(float scaleX, float scaleY, float offsetX, float offsetY) {
 
 
 }  // namespace
-
-TOLVANE_NEEDS_TABLE(RoomDrawSpriteServices, RoomDraw_SpriteServices, "Room draw sprite service", ROOM_DRAW_SPRITE_SERVICES)
 
 ViewBounds Draw_VisibleRect() { return s_haveVisibleRect ? s_visibleRect : Graphics_GetViewBounds(); }
 void Draw_SetVisibleRect(const ViewBounds& rect) {
@@ -64,11 +54,6 @@ bool Draw_QuadMayShow(const float* xs, const float* ys) {
         outsideAll &= Frustum_PlanesOutside(planes, px, py, pz, kSlack);
     }
     return outsideAll == 0;
-}
-
-void Room_DrawInstance(CInstance* instance) {
-    OwnEventCalls draws(kDrawEvent, kDraw);
-    Draw_Instance(instance, draws, RoomDraw_SpriteServices());
 }
 
 int32_t Display_WindowWidth() { return std::max(GR_D3D_BackBufferWidth(), 1); }
