@@ -66,7 +66,7 @@ const DemoCase kDemoCases[] = {
     // when the map saves
     {"AmethystAbyss", AmethystAbyss, 100228, {134503, 134541, 134544, 134551}, 27, 13330},
     // five in view: 5500 points and a life
-    {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}, 5, 16580},
+    {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}, 8, 16580},
     {"TurquoiseTropics", TurquoiseTropics, 100230, {}, 4, 8330},
     {"DiamondDepot", DiamondDepot, 100231, {}, 4, 9360},
 };

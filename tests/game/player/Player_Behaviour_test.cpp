@@ -280,16 +280,21 @@ TEST_F(Behaviour, GravityChoice) {
     }
 }
 
-// Climbing starts with up held against a climbable surface at the head, hands free and in
-// control; sliding with down held on a slope that is no platform, off escalators.
+// Climbing starts with up held against a climbable surface at the head (a climbing area or a
+// net), hands free and in control; sliding with down held on a slope that is no platform, off
+// escalators.
 TEST_F(Behaviour, ClimbAndSlideStarts) {
     struct Climb {
+        const char* surface;
         std::initializer_list<Action> held;
         double holding;
         bool control, expect;
-    } climbs[] = {{{kUp}, 0, true, true}, {{kUp}, 1, true, false}, {{}, 0, true, false}, {{kUp}, 0, false, false}};
+    } climbs[] = {{"obj_climb", {kUp}, 0, true, true},   {"obj_climb_net", {kUp}, 0, true, true},
+                  {"obj_climb", {kUp}, 1, true, false},  {"obj_climb", {}, 0, true, false},
+                  {"obj_climb", {kUp}, 0, false, false}, {"obj_climb_net", {kUp}, 0, false, false}};
     for (const Climb& c : climbs) {
-        Block("obj_climb", 92, 76);
+        SCOPED_TRACE(c.surface);
+        Block(c.surface, 92, 76);
         CInstance* p = Airborne(1.5);
         At(p).gravity = 0.375;
         At(p)[v::holding] = c.holding;
