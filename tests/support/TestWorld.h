@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     // empty stand-in.
     void UseRoom(datafile::RoomEntry room) { m_room = std::move(room); }
     // Before Boot: more chunks for the data file (written after the rooms).
-    void AddChunks(void (*write)(datafile::DataFileWriter& writer)) { m_extraChunks = write; }
+    void AddChunks(std::function<void(datafile::DataFileWriter& writer)> write) { m_extraChunks = std::move(write); }
     // Before Boot: runs after the runner's wiring and before its check, to inject a fault.
     void BeforeStart(void (*inject)()) { m_beforeStart = inject; }
     // Before Boot: boot this data file (the game's own, say) instead of writing one; objects are
@@ -79,7 +80,7 @@ private:
     std::vector<WorldObject> m_objects;
     std::vector<std::string> m_extraCode;
     std::optional<datafile::RoomEntry> m_room;
-    void (*m_extraChunks)(datafile::DataFileWriter&) = nullptr;
+    std::function<void(datafile::DataFileWriter&)> m_extraChunks;
     void (*m_beforeStart)() = nullptr;
     uint32_t m_generation = 2;
     std::optional<uint32_t> m_optionFlags;
