@@ -24,24 +24,18 @@ void WriteLine(datafile::DataFileWriter& w) {
 class Motion : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_world = new TestWorld({WorldObject{"obj_mover"}});
-        s_world->AddChunks(WriteLine);
-        s_booted = s_world->Boot();
+        s_world.Boot({WorldObject{"obj_mover"}}, [](TestWorld& w) { w.AddChunks(WriteLine); });
     }
-    static void TearDownTestSuite() {
-        delete s_world;
-        s_world = nullptr;
-    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        ASSERT_TRUE(s_booted) << s_world->Log();
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
         self = s_world->Create(100, 100, "obj_mover");
         ASSERT_NE(self, nullptr);
     }
     void TearDown() override {
         if (self) CInstance_Destroy(self);
     }
-    static inline TestWorld* s_world = nullptr;
-    static inline bool s_booted = false;
+    static inline SuiteWorld s_world;
     CInstance* self = nullptr;
 };
 

@@ -40,21 +40,18 @@ protected:
         mover.sprite = 0;
         wall.sprite = 1;
         wall.solid = true;
-        s_world = new TestWorld({wall, mover});  // the walls are object 0, move_and_collide's target
-        datafile::RoomEntry room;
-        room.name = "rm_moves";
-        room.width = 200;
-        room.height = 100;
-        s_world->UseRoom(room);
-        s_world->AddChunks(WriteMoveWorld);
-        s_booted = s_world->Boot();
+        s_world.Boot({wall, mover}, [](TestWorld& w) {  // the walls are object 0, move_and_collide's target
+            datafile::RoomEntry room;
+            room.name = "rm_moves";
+            room.width = 200;
+            room.height = 100;
+            w.UseRoom(room);
+            w.AddChunks(WriteMoveWorld);
+        });
     }
-    static void TearDownTestSuite() {
-        delete s_world;
-        s_world = nullptr;
-    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        ASSERT_TRUE(s_booted) << s_world->Log();
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
         self = s_world->Create(50, 50, "obj_mover");
         ASSERT_NE(self, nullptr);
     }
@@ -93,8 +90,7 @@ protected:
             ids.push_back(Ref_Index(RValueArray_Item(result.v.arr, i)->i64));
         return ids;
     }
-    static inline TestWorld* s_world = nullptr;
-    static inline bool s_booted = false;
+    static inline SuiteWorld s_world;
     CInstance* self = nullptr;
     std::vector<CInstance*> m_walls;
 };

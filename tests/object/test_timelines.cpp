@@ -57,16 +57,11 @@ void WriteTimelines(datafile::DataFileWriter& w) {
 class Timelines : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_world = new TestWorld({WorldObject{"obj_a"}});
-        s_world->AddChunks(WriteTimelines);
-        s_booted = s_world->Boot();
+        s_world.Boot({WorldObject{"obj_a"}}, [](TestWorld& w) { w.AddChunks(WriteTimelines); });
     }
-    static void TearDownTestSuite() {
-        delete s_world;
-        s_world = nullptr;
-    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        ASSERT_TRUE(s_booted) << s_world->Log();
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
         Fired().clear();
         instance = s_world->Create(0, 0, "obj_a");
         ASSERT_NE(instance, nullptr);
@@ -86,8 +81,7 @@ protected:
         return Fired();
     }
 
-    static inline TestWorld* s_world = nullptr;
-    static inline bool s_booted = false;
+    static inline SuiteWorld s_world;
     CInstance* instance = nullptr;
 };
 

@@ -23,17 +23,6 @@
 
 namespace {
 
-// A built-in called with self (and other) set.
-Val CallAs(QBObjectBase* self, const char* name, std::vector<Val> args) {
-    int id;
-    EXPECT_TRUE(Function_Find(name, &id)) << name;
-    std::vector<RValue*> pointers;
-    for (Val& a : args) pointers.push_back(&a.v);
-    Val result;
-    Function_CallByIndex(self, self, result.v, int(args.size()), id, pointers.data());
-    return result;
-}
-
 // Every place the planner asks about, with the test that asked; the world answers.
 struct Query {
     float x, y;
@@ -67,16 +56,11 @@ protected:
         walker.sprite = 0;
         wall.sprite = 1;
         wall.solid = true;
-        s_world = new TestWorld({walker, wall});
-        s_world->AddChunks(WritePlannerWorld);
-        s_booted = s_world->Boot();
+        s_world.Boot({walker, wall}, [](TestWorld& w) { w.AddChunks(WritePlannerWorld); });
     }
-    static void TearDownTestSuite() {
-        delete s_world;
-        s_world = nullptr;
-    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        ASSERT_TRUE(s_booted) << s_world->Log();
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
         self = s_world->Create(0, 0, "obj_walker");
         ASSERT_NE(self, nullptr);
         path = Path_Add();
@@ -126,8 +110,7 @@ protected:
     }
     const std::vector<Query>& queries() const { return Queries().asked; }
 
-    static inline TestWorld* s_world = nullptr;
-    static inline bool s_booted = false;
+    static inline SuiteWorld s_world;
     CInstance* self = nullptr;
     int32_t path = -1;
     std::vector<CInstance*> m_walls;

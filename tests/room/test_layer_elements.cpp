@@ -2,8 +2,7 @@
 // animated by the real sprites of its data file.
 #include <cmath>
 
-#include "BuiltinCalls.h"
-#include "CaptureConsole.h"
+#include "LayerCalls.h"
 #include "Object_Class.h"
 #include "ReplacedNeed.h"
 #include "Room_Class.h"
@@ -67,19 +66,14 @@ ObservedTiming s_timing;
 
 // One world for the suite: each case has a layer "Ground" of its own, gone with its elements
 // after it.
-class LayerElements : public ::testing::Test {
+class LayerElements : public ::testing::Test, protected LayerCalls {
 protected:
     static void SetUpTestSuite() {
-        s_world = new TestWorld({WorldObject{"obj_a"}});
-        s_world->AddChunks(WriteSprites);
-        s_booted = s_world->Boot();
+        s_world.Boot({WorldObject{"obj_a"}}, [](TestWorld& w) { w.AddChunks(WriteSprites); });
     }
-    static void TearDownTestSuite() {
-        delete s_world;
-        s_world = nullptr;
-    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        ASSERT_TRUE(s_booted) << s_world->Log();
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
         room = Run_GetCurrentRoom();
         ASSERT_NE(room, nullptr);
         layer = Layer_Create(room, 0, "Ground");
@@ -97,18 +91,7 @@ protected:
     T* Element(int32_t id) {
         return static_cast<T*>(LayerElement_FindById(room, id, nullptr));
     }
-    Val Call(const char* name, std::vector<Val> args = {}) { return ::Call(name, std::move(args)); }
-    double Number(const char* name, std::vector<Val> args = {}) {
-        Val result = Call(name, std::move(args));
-        return RValue_ToReal(&result.v);
-    }
-    std::string Warning(const char* name, std::vector<Val> args) {
-        ConsoleCapture capture;
-        Call(name, std::move(args));
-        return capture.Text();
-    }
-    static inline TestWorld* s_world = nullptr;
-    static inline bool s_booted = false;
+    static inline SuiteWorld s_world;
     CRoom* room = nullptr;
     CLayer* layer = nullptr;
     NeedObserver<Element_SpriteServices, &ElementSpriteServices::frameTiming> m_frameTiming;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,4 +93,24 @@ private:
     std::string m_log;
     tagIConsole* m_savedRelease = nullptr;
     tagIConsole* m_savedRun = nullptr;
+};
+
+// One booted world for a whole suite whose cases leave no state behind: booted in the suite's
+// SetUpTestSuite, shut down in its TearDownTestSuite.
+class SuiteWorld {
+public:
+    // prepare runs before the boot (extra chunks, a room).
+    void Boot(std::vector<WorldObject> objects, const std::function<void(TestWorld&)>& prepare = {}) {
+        m_world = std::make_unique<TestWorld>(std::move(objects));
+        if (prepare) prepare(*m_world);
+        m_booted = m_world->Boot();
+    }
+    void Shutdown() { m_world.reset(); }
+    bool Booted() const { return m_booted; }
+    TestWorld& operator*() const { return *m_world; }
+    TestWorld* operator->() const { return m_world.get(); }
+
+private:
+    std::unique_ptr<TestWorld> m_world;
+    bool m_booted = false;
 };
