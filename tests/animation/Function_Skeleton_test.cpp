@@ -42,15 +42,7 @@ protected:
         Sprite_ClearAll();
         BuiltinTest::TearDown();
     }
-    Val On(QBObjectBase* self, const char* name, std::vector<Val> args = {}) {
-        int id;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<RValue*> pointers;
-        for (Val& a : args) pointers.push_back(&a.v);
-        Val result;
-        Function_CallByIndex(self, self, result.v, int(args.size()), id, pointers.data());
-        return result;
-    }
+    Val On(QBObjectBase* self, const char* name, std::vector<Val> args = {}) { return CallAs(self, name, std::move(args)); }
     Val Self(const char* name, std::vector<Val> args = {}) { return On(inst.get(), name, std::move(args)); }
     std::string ReportOn(QBObjectBase* self, const char* name, std::vector<Val> args = {}) {
         return ReportOf([&] { On(self, name, std::move(args)); });

@@ -16,7 +16,7 @@
 #include "Graphics_ViewCamera.h"
 #include "CaptureConsole.h"
 #include "Comparisons.h"
-#include "ReplacedNeed.h"
+#include "BoxSprite.h"
 #include "Facade_Asset.h"
 #include "Facade_Collision.h"
 #include "Facade_Draw.h"
@@ -2029,11 +2029,7 @@ namespace {
 constexpr int32_t kBoxSprite = 0;
 
 // Sprite 0: a 16 x 16 rectangle with its origin at the top left.
-bool BoxSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite != kBoxSprite) return false;
-    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
-    return true;
-}
+void WriteBoxSprite(datafile::DataFileWriter& w) { WriteBoxSprites(w, {{"spr_box"}}); }
 
 std::vector<WorldObject> BoxObjects() {
     WorldObject box{"obj_box"}, crate{"obj_crate", "obj_box"}, other{"obj_other"};
@@ -2084,13 +2080,13 @@ struct HeldList {
 // Self among boxes, in a world of box sprites: one overlapping it, one at its corner, one far
 // off, a crate and another object's instance beside it; the three objects' indices.
 struct BoxNeighbours {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> sprites{BoxSprite};
     TestWorld world{BoxObjects()};
     CInstance *self = nullptr, *near = nullptr;
     int32_t box = 0, crate = 0, other = 0;
 
     // False when the world does not boot.
     bool Make() {
+        world.AddChunks(WriteBoxSprite);
         if (!world.Boot()) return false;
         self = world.Create(100, 100, "obj_box");
         near = world.Create(110, 104, "obj_box");

@@ -44,6 +44,17 @@ inline Val Call(const char* name, std::vector<Val> args = {}) {
     return result;
 }
 
+// A built-in called with self (and other) set.
+inline Val CallAs(QBObjectBase* self, const char* name, std::vector<Val> args) {
+    int id;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    std::vector<RValue*> pointers;
+    for (Val& a : args) pointers.push_back(&a.v);
+    Val result;
+    Function_CallByIndex(self, self, result.v, int(args.size()), id, pointers.data());
+    return result;
+}
+
 // The message a call reports, "" when it reports nothing.
 inline std::string ReportOfCall(const char* name, std::vector<Val> args = {}) {
     return ReportOf([&] { Call(name, std::move(args)); });

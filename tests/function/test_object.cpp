@@ -1,4 +1,5 @@
 // The object built-ins over loaded object records, and the alarm built-ins of self.
+#include "BuiltinCalls.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Function_Object.h"
@@ -34,13 +35,7 @@ protected:
     }
 
     static Val Run(const char* name, std::vector<Val> args, QBObjectBase* self = nullptr) {
-        int id;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<RValue*> pointers;
-        for (Val& a : args) pointers.push_back(&a.v);
-        Val result;
-        Function_CallByIndex(self, self, result.v, int(args.size()), id, pointers.data());
-        return result;
+        return CallAs(self, name, std::move(args));
     }
     static std::string TextOfResult(const Val& v) { return TextOf(&v.v); }
     static double Real(const Val& v) { return RValue_Kind(&v.v) == KIND_NUMBER ? v.v.real : -12345; }

@@ -33,7 +33,7 @@ protected:
         shaped.sprite = 3;
         ASSERT_TRUE(Load({shaped, Obj("bare", -1, events), Obj("quiet")}));
         Object_BuildEventRows();
-        Frames()[3] = 1;
+        LoadSprites({{3, FramesSprite("spr_shaped", 1)}});
         // A 10 by 10 box from the position.
         m_computeBBox.Replace([](CInstance* i) {
             i->m_bboxLeft = i->m_x;

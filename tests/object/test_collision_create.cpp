@@ -1,9 +1,9 @@
 // An instance that moves inside its own Create, while the Create of the instance that made it is
 // still running, is found at its new place by the next one's place_meeting.
+#include "BoxSprite.h"
 #include "CollisionGame.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
-#include "ReplacedNeed.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +14,8 @@
 
 namespace {
 
-bool RowSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite != 0) return false;
-    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
-    return true;
-}
+// Sprite 0: a 16 x 16 block with its origin at the top left.
+void WriteRowSprite(datafile::DataFileWriter& w) { WriteBoxSprites(w, {{"spr_block"}}); }
 
 // Each slot's Create moves by its entry of the table and records whether a slot made before it
 // is already there.
@@ -50,12 +47,12 @@ class CollisionCreate : public ::testing::Test {
 protected:
     void SetUp() override {
         Row() = RowLog{};
-        m_spriteInfo.Replace(RowSprite);
         WorldObject slot{"obj_slot"}, wall{"obj_wall"};
         slot.sprite = 0;
         wall.solid = true;
         world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"},
                                                                      wall, WorldObject{"obj_slotrow"}, slot});
+        world->AddChunks(WriteRowSprite);
         ASSERT_TRUE(world->Boot()) << world->Log();
     }
     void TearDown() override {
@@ -63,7 +60,6 @@ protected:
         Row() = RowLog{};
     }
     std::unique_ptr<TestWorld> world;
-    NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> m_spriteInfo;
 };
 
 // Where each slot moves from the row's place, and whether it meets one made before it there.

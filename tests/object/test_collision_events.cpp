@@ -6,6 +6,7 @@
 #include "Code_Main.h"
 #include "Code_Record.h"
 #include "CollisionGame.h"
+#include "BoxSprite.h"
 #include "CollisionIndex.h"
 #include "Function_Collision.h"
 #include "Function_Math.h"
@@ -31,12 +32,13 @@
 namespace {
 
 constexpr int32_t kBlockSprite = 0;
+// Sprite 0 of every world here: a 16 x 16 block with its origin at the top left.
+const BoxSpriteShape kBlock{"spr_block"};
 
-// Sprite 0: a 16 x 16 rectangle with its origin at the top left.
-bool BlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite != kBlockSprite) return false;
-    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
-    return true;
+// What the collision code should read of a sprite written so.
+CollisionSpriteInfo InfoOf(const BoxSpriteShape& s) {
+    return CollisionSpriteInfo{s.frames, s.left, s.top, s.right, s.bottom, float(s.originX), float(s.originY), s.kind,
+                               false, {}};
 }
 
 // The instances the game's index finds for a box, in the order it finds them.
@@ -54,12 +56,17 @@ std::vector<CInstance*> IndexAnswer(const RTreeRect& q) {
 
 class CollisionWorld : public ::testing::Test {
 protected:
+    // The world's sprites in slot order: a fixture of other sprites names its own.
+    virtual std::vector<BoxSpriteShape> Sprites() const { return {kBlock}; }
     void SetUp() override {
-        Collisions() = CollisionLog{};
-        m_spriteInfo.Replace(BlockSprite);
         WorldObject wall{"obj_wall"};
         wall.solid = true;
-        world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall});
+        BootWith({WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall});
+    }
+    void BootWith(std::vector<WorldObject> objects) {
+        Collisions() = CollisionLog{};
+        world = std::make_unique<TestWorld>(std::move(objects));
+        world->AddChunks([sprites = Sprites()](datafile::DataFileWriter& w) { WriteBoxSprites(w, sprites); });
         ASSERT_TRUE(world->Boot()) << world->Log();
     }
     void TearDown() override {
@@ -81,7 +88,6 @@ protected:
         }
     }
     std::unique_ptr<TestWorld> world;
-    NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> m_spriteInfo;
 };
 
 TEST_F(CollisionWorld, OverlappingInstancesRunTheCollisionEventOncePerStep) {
@@ -126,14 +132,11 @@ class CrowdOfManyObjects : public CollisionWorld {
 protected:
     static constexpr int kBystanders = 7;
     void SetUp() override {
-        Collisions() = CollisionLog{};
-        m_spriteInfo.Replace(BlockSprite);
         WorldObject wall{"obj_wall"};
         wall.solid = true;
         std::vector<WorldObject> objects{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall};
         for (int k = 0; k < kBystanders; ++k) objects.emplace_back("obj_bystander" + std::to_string(k));
-        world = std::make_unique<TestWorld>(objects);
-        ASSERT_TRUE(world->Boot()) << world->Log();
+        BootWith(std::move(objects));
     }
 };
 
@@ -275,12 +278,13 @@ TEST_F(CollisionWorld, ASolidIsNotEnteredTheMoverGoesBackToItsPreviousPosition) 
 
 // Sprites 1..3, 16 x 16 like the block: a precise mask, one without frames, and one of a kind the
 // boxes answer alone.
-bool KindSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite < 0 || sprite > 3) return false;
-    const int32_t kinds[] = {0, COLLISION_KIND_PRECISE, 0, 7};
-    *out = CollisionSpriteInfo{sprite == 2 ? 0 : 1, 0, 0, 15, 15, 0, 0, kinds[sprite], false, {}};
-    return true;
-}
+class CollisionKinds : public CollisionWorld {
+protected:
+    std::vector<BoxSpriteShape> Sprites() const override {
+        return {kBlock, {.name = "spr_precise", .kind = COLLISION_KIND_PRECISE}, {.name = "spr_empty", .frames = 0},
+                {.name = "spr_other_kind", .kind = 7}};
+    }
+};
 
 // Masks that never meet: a pair that asks them never collides.
 struct MissingMasks final : ICollisionMasks {
@@ -292,22 +296,25 @@ struct MissingMasks final : ICollisionMasks {
     bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override { return false; }
 };
 
-// The kind sprites with masks that never meet, for one test; the masks go back after it (the
-// fixture takes the sprites back).
-struct KindSprites {
+// Masks that never meet, for one test, so that a pair answered from its boxes alone shows; the
+// masks go back after it.
+struct MasksThatNeverMeet {
     MissingMasks masks;
     const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::masks> noMeeting{&masks};
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> kinds{KindSprite};
 };
 
 // Sprites 0..3: one box of pixels 2..13 by 3..9 about the origin (8, 6), plain, precise,
 // rotated-rectangle and skeleton.
-bool ShapeSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite < 0 || sprite > 3) return false;
-    const int32_t kinds[] = {0, COLLISION_KIND_PRECISE, COLLISION_KIND_ROTATED_RECT, COLLISION_KIND_SKELETON};
-    *out = CollisionSpriteInfo{1, 2, 3, 13, 9, 8, 6, kinds[sprite], false, {}};
-    return true;
-}
+const BoxSpriteShape kShapes[] = {
+    {"spr_shape_plain", 16, 16, 2, 3, 13, 9, 8, 6, 0},
+    {"spr_shape_precise", 16, 16, 2, 3, 13, 9, 8, 6, COLLISION_KIND_PRECISE},
+    {"spr_shape_rotated", 16, 16, 2, 3, 13, 9, 8, 6, COLLISION_KIND_ROTATED_RECT},
+    {"spr_shape_skeleton", 16, 16, 2, 3, 13, 9, 8, 6, COLLISION_KIND_SKELETON},
+};
+class CollisionShapes : public CollisionWorld {
+protected:
+    std::vector<BoxSpriteShape> Sprites() const override { return {std::begin(kShapes), std::end(kShapes)}; }
+};
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
@@ -315,8 +322,7 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 // modes, whatever the pose: scaled, mirrored, turned, and not a number or infinite. An instance
 // of a skeleton sprite without a skeleton keeps a point box. Only the precise kind marks the
 // instance precise, and every refresh leaves it clean.
-TEST_F(CollisionWorld, ARefreshedBoxIsTheSpritesBoxAtThePoseWhateverThePose) {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{ShapeSprite};
+TEST_F(CollisionShapes, ARefreshedBoxIsTheSpritesBoxAtThePoseWhateverThePose) {
     ASSERT_NE(Collision_SpriteServices().skeletonBox, nullptr);
     // The mode goes back however the test ends.
     struct ModeGuard {
@@ -347,8 +353,7 @@ TEST_F(CollisionWorld, ARefreshedBoxIsTheSpritesBoxAtThePoseWhateverThePose) {
         i->SetImageAngle(c.angle);
         i->SetPosition(c.x, c.y);
         CInstance_UpdateBoundingBox(i);
-        CollisionSpriteInfo sprite;
-        ASSERT_TRUE(ShapeSprite(c.sprite, &sprite));
+        const CollisionSpriteInfo sprite = InfoOf(kShapes[c.sprite]);
         const CollisionBox want = c.sprite == 3 ? CollisionBox{c.x, c.y, c.x, c.y}
                                                 : Collision_ComputeBox(sprite, {c.x, c.y, c.xscale, c.yscale, c.angle},
                                                                        c.compatibility);
@@ -374,28 +379,36 @@ TEST_F(CollisionWorld, ARefreshedBoxIsTheSpritesBoxAtThePoseWhateverThePose) {
     EXPECT_EQ(plain->m_bboxBottom, 24.5f);
 }
 
-// Sprite 0 the block; sprite 1 a precise box of pixels 4..11 by 2..5 about the origin (8, 4).
-bool BlockAndSmallSprites(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite == 1) {
-        *out = CollisionSpriteInfo{2, 4, 2, 11, 5, 8, 4, COLLISION_KIND_PRECISE, false, {}};
+// Sprite 0 the block; sprite 1 a precise box of pixels 4..11 by 2..5 about the origin (8, 4), of
+// two frames; none past them.
+const BoxSpriteShape kBlockAndSmall[] = {kBlock, {"spr_small", 16, 16, 4, 2, 11, 5, 8, 4, COLLISION_KIND_PRECISE, 2}};
+class CollisionBlockAndSmall : public CollisionWorld {
+protected:
+    std::vector<BoxSpriteShape> Sprites() const override {
+        return {std::begin(kBlockAndSmall), std::end(kBlockAndSmall)};
+    }
+    // The sprite as written, if there is one of that index.
+    static bool Written(int32_t sprite, CollisionSpriteInfo* out) {
+        if (sprite < 0 || sprite >= int32_t(std::size(kBlockAndSmall))) return false;
+        *out = InfoOf(kBlockAndSmall[sprite]);
         return true;
     }
-    return BlockSprite(sprite, out);
-}
+};
 
-// Sprite 0 the block; 1 and 3 precise boxes of two and three frames; 2 a precise box of one.
-bool PreciseSpritesOfFrames(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite < 1 || sprite > 3) return BlockSprite(sprite, out);
-    const int32_t frames[] = {0, 2, 1, 3};
-    *out = CollisionSpriteInfo{frames[sprite], 0, 0, 7, 7, 0, 0, COLLISION_KIND_PRECISE, false, {}};
-    return true;
-}
+// Sprite 0 the block; 1 and 3 precise 8 x 8 boxes of two and three frames; 2 a precise box of one.
+class CollisionPreciseFrames : public CollisionWorld {
+protected:
+    std::vector<BoxSpriteShape> Sprites() const override {
+        return {kBlock, {"spr_precise_two", 8, 8, 0, 0, 7, 7, 0, 0, COLLISION_KIND_PRECISE, 2},
+                {"spr_precise_one", 8, 8, 0, 0, 7, 7, 0, 0, COLLISION_KIND_PRECISE, 1},
+                {"spr_precise_three", 8, 8, 0, 0, 7, 7, 0, 0, COLLISION_KIND_PRECISE, 3}};
+    }
+};
 
 // A collider whose collision sprite (its mask, else its sprite) is precise and animated stays on
 // the collider list for the next phase, whichever colliders of the same or other sprites came
 // before it; the others leave it.
-TEST_F(CollisionWorld, OnlyAnimatedPreciseCollidersStayListedForTheNextPhase) {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{PreciseSpritesOfFrames};
+TEST_F(CollisionPreciseFrames, OnlyAnimatedPreciseCollidersStayListedForTheNextPhase) {
     struct Made {
         int32_t sprite, mask;
         bool stays;
@@ -423,8 +436,7 @@ TEST_F(CollisionWorld, OnlyAnimatedPreciseCollidersStayListedForTheNextPhase) {
 // sprite or a mask), the box is its collision sprite's at the pose, the index holds the instance
 // once under a rectangle holding that box, and a question of the box finds it. Without a sprite
 // the box is the position and the index keeps the entry where it was.
-TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{BlockAndSmallSprites};
+TEST_F(CollisionBlockAndSmall, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
     struct ModeGuard {
         bool saved = g_CollisionCompatibility;
         ~ModeGuard() { g_CollisionCompatibility = saved; }
@@ -464,7 +476,7 @@ TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
         const auto at = ::testing::Message() << "at " << s.x << ", " << s.y << " scale " << s.xscale << " mode "
                                              << s.compatibility << " sprite " << s.sprite << " mask " << s.mask;
         CollisionSpriteInfo sprite;
-        const bool hasSprite = BlockAndSmallSprites(s.mask >= 0 ? s.mask : s.sprite, &sprite);
+        const bool hasSprite = Written(s.mask >= 0 ? s.mask : s.sprite, &sprite);
         const CollisionBox want = hasSprite ? Collision_ComputeBox(sprite, {s.x, s.y, s.xscale, 1, 0}, s.compatibility)
                                             : CollisionBox{s.x, s.y, s.x, s.y};
         EXPECT_TRUE(SameBits(mover->m_bboxLeft, want.left)) << at;
@@ -511,8 +523,7 @@ TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
 // Moves that reach the index together, at one question, are refreshed in one run: each box is
 // its own collision sprite's at its pose, in both rounding modes, whatever the sprites, masks and
 // scales of the boxes refreshed before it.
-TEST_F(CollisionWorld, BoxesRefreshedTogetherEachTakeTheirOwnSprite) {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{BlockAndSmallSprites};
+TEST_F(CollisionBlockAndSmall, BoxesRefreshedTogetherEachTakeTheirOwnSprite) {
     struct ModeGuard {
         bool saved = g_CollisionCompatibility;
         ~ModeGuard() { g_CollisionCompatibility = saved; }
@@ -542,7 +553,7 @@ TEST_F(CollisionWorld, BoxesRefreshedTogetherEachTakeTheirOwnSprite) {
             const Mover& m = movers[k];
             const auto [x, y] = placeOf(k);
             CollisionSpriteInfo sprite;
-            const bool hasSprite = BlockAndSmallSprites(m.mask >= 0 ? m.mask : m.sprite, &sprite);
+            const bool hasSprite = Written(m.mask >= 0 ? m.mask : m.sprite, &sprite);
             const CollisionBox want = hasSprite ? Collision_ComputeBox(sprite, {x, y, m.xscale, 1, 0}, round == 1)
                                                 : CollisionBox{x, y, x, y};
             const CInstance* i = made[k];
@@ -557,8 +568,8 @@ TEST_F(CollisionWorld, BoxesRefreshedTogetherEachTakeTheirOwnSprite) {
 }
 
 // The phase re-tests each pair from the boxes alone only where both sprites are plain boxes.
-TEST_F(CollisionWorld, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBoxes) {
-    KindSprites kinds;
+TEST_F(CollisionKinds, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBoxes) {
+    const MasksThatNeverMeet masks;
     CInstance* hitter = Block(0, 0, "obj_hitter");
     CInstance* target = Block(8, 8, "obj_target");
     struct Case {
@@ -576,8 +587,8 @@ TEST_F(CollisionWorld, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBox
 
 // A place query meets each candidate from the two boxes alone only where both sprites are plain
 // boxes: the others still ask the masks, which never meet here. Hitter at x, target at 40.
-TEST_F(CollisionWorld, APlaceQueryIsAnsweredFromTheBoxesOnlyWhenBothSpritesArePlainBoxes) {
-    KindSprites kinds;
+TEST_F(CollisionKinds, APlaceQueryIsAnsweredFromTheBoxesOnlyWhenBothSpritesArePlainBoxes) {
+    const MasksThatNeverMeet masks;
     CInstance* hitter = Block(0, 0, "obj_hitter");
     CInstance* target = Block(40, 0, "obj_target");
     struct Case {
@@ -612,8 +623,8 @@ TEST_F(CollisionWorld, APlaceQueryIsAnsweredFromTheBoxesOnlyWhenBothSpritesArePl
 // live or on its way out, active or not, the hitter at its place or moved, its box fresh or
 // waiting for a refresh. Hitter 16 x 16 at (0, 0), target at (targetX, 0); the hitter is left
 // where and as it was, and never finds itself.
-TEST_F(CollisionWorld, APlaceListAgreesWithTheWholeBodiesCandidateByCandidate) {
-    KindSprites kinds;
+TEST_F(CollisionKinds, APlaceListAgreesWithTheWholeBodiesCandidateByCandidate) {
+    const MasksThatNeverMeet masks;
     CInstance* hitter = Block(0, 0, "obj_hitter");
     CInstance* target = Block(40, 0, "obj_target");
     Block(0, 0, "obj_hitter");  // another object's instance under the hitter: never a candidate
@@ -875,6 +886,7 @@ namespace {
 struct InnerListQuery {
     CInstance* self = nullptr;  // armed while set; asked once
     int32_t count = -1;
+    bool (*wired)(int32_t, CollisionSpriteInfo*) = nullptr;  // the sprite look-up the world has
     std::vector<std::pair<int32_t, int32_t>> appended;
 };
 InnerListQuery& Inner() {
@@ -882,11 +894,11 @@ InnerListQuery& Inner() {
     return q;
 }
 
-// The block sprite, whose first look-up while armed asks the inner query into list 2.
-bool BlockSpriteAskingInside(int32_t sprite, CollisionSpriteInfo* out) {
+// The world's sprite look-up, whose first look-up while armed asks the inner query into list 2.
+bool SpriteAskingInside(int32_t sprite, CollisionSpriteInfo* out) {
     if (CInstance* self = std::exchange(Inner().self, nullptr))
         Inner().count = Command_InstancePlaceList(self, self->m_x, self->m_y, kHitter, 2, false);
-    return BlockSprite(sprite, out);
+    return Inner().wired(sprite, out);
 }
 
 }  // namespace
@@ -909,7 +921,8 @@ TEST_F(CollisionWorld, AListQueryAskedInsideAnotherKeepsItsOwnHits) {
     // Every box brought up to date first: the armed look-up is then the outer query's own.
     EXPECT_EQ(Command_InstancePlaceList(hitter, 0, 0, kTarget, 1, false), 2);
     Inner().appended.clear();
-    m_spriteInfo.Replace(BlockSpriteAskingInside);
+    Inner().wired = Collision_SpriteServices().spriteInfo;
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> asking{SpriteAskingInside};
     Inner().self = probe;
     EXPECT_EQ(Command_InstancePlaceList(hitter, 0, 0, kTarget, 1, false), 2);
     EXPECT_EQ(Inner().self, nullptr);  // the inner query was asked

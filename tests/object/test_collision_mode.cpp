@@ -2,24 +2,17 @@
 // inclusive bounding boxes, where a rectangle or line with no height or width still meets an
 // instance it crosses; without it, boxes end past the last pixel and such shapes meet nothing
 // that is not precise.
+#include "BoxSprite.h"
 #include "Collision_Geometry.h"
 #include "Function_Collision.h"
 #include "GameChunks.h"
 #include "Game_Options.h"
 #include "Object_Collision.h"
-#include "ReplacedNeed.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Sprite 0: 16 x 16, its origin at the top left, tested by its box.
-bool ModeBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite != 0) return false;
-    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
-    return true;
-}
 
 void WriteCompatibleOptions(datafile::DataFileWriter& w) {
     datafile::Options o;
@@ -27,6 +20,8 @@ void WriteCompatibleOptions(datafile::DataFileWriter& w) {
     datafile::write_options(w, o);
 }
 void WriteExactOptions(datafile::DataFileWriter& w) { datafile::write_options(w, {}); }
+// Sprite 0: 16 x 16, its origin at the top left, tested by its box.
+void WriteBlockSprite(datafile::DataFileWriter& w) { WriteBoxSprites(w, {{"spr_block"}}); }
 
 struct ModeCase {
     bool compatible;
@@ -47,9 +42,11 @@ protected:
 
 TEST_P(CollisionMode, FollowsTheOptionBit) {
     const ModeCase& c = GetParam();
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{ModeBlockSprite};
     TestWorld world({WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, WorldObject{"obj_wall"}});
-    world.AddChunks(c.compatible ? WriteCompatibleOptions : WriteExactOptions);
+    world.AddChunks([&c](datafile::DataFileWriter& w) {
+        (c.compatible ? WriteCompatibleOptions : WriteExactOptions)(w);
+        WriteBlockSprite(w);
+    });
     ASSERT_TRUE(world.Boot()) << world.Log();
     EXPECT_EQ(g_CollisionCompatibility, c.compatible);
     CInstance* block = world.Create(100, 100, "obj_target");

@@ -1,4 +1,5 @@
 // The queries answered through the collision index find what the linear walk finds.
+#include "BoxSprite.h"
 #include "CollisionGame.h"
 #include "CollisionIndex.h"
 #include "Code_Function.h"
@@ -8,6 +9,7 @@
 #include "Object_Collision.h"
 #include "Object_Main.h"
 #include "ReplacedNeed.h"
+#include "Sprite_Main.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +22,8 @@
 namespace {
 
 // Sprite 0: a 16 x 16 rectangle with its origin at the top left; sprite 1: a 40 x 6 bar, as a mask.
-bool SelectBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite != 0 && sprite != 1) return false;
-    *out = sprite == 0 ? CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}}
-                       : CollisionSpriteInfo{1, 0, 0, 39, 5, 0, 0, 0, false, {}};
-    return true;
-}
-
-// The same with sprite 0 grown to 20 x 20, as a game may change a sprite's box between questions.
-bool SelectGrownBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite != 0) return SelectBlockSprite(sprite, out);
-    *out = CollisionSpriteInfo{1, 0, 0, 19, 19, 0, 0, 0, false, {}};
-    return true;
+void WriteSelectSprites(datafile::DataFileWriter& w) {
+    WriteBoxSprites(w, {{"spr_block"}, {"spr_bar", 40, 6, 0, 0, 39, 5}});
 }
 
 bool s_gameSetUp = false;
@@ -39,12 +31,12 @@ bool s_gameSetUp = false;
 class CollisionSelect : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_spriteInfo.Replace(SelectBlockSprite);
         WorldObject wall{"obj_wall"};
         wall.solid = true;
         // obj_absent never has an instance.
         world = std::make_unique<TestWorld>(
             std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall, WorldObject{"obj_absent"}});
+        world->AddChunks(WriteSelectSprites);
         ASSERT_TRUE(world->Boot()) << world->Log();
         hitter = Block(-200, -200, "obj_hitter");
         // A scatter of targets and walls, some overlapping, some touching.
@@ -80,7 +72,6 @@ protected:
     std::unique_ptr<TestWorld> world;
     CInstance* hitter = nullptr;
     std::vector<CInstance*> all;
-    NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> m_spriteInfo;
 };
 
 struct Shape {
@@ -302,7 +293,10 @@ TEST_F(CollisionSelect, BoxesRefreshedInOneRunEachTakeTheirOwnSprite) {
     // A block alone, before and after its sprite grows.
     CInstance* block = all[0];
     const std::set<float> before = moveAndAsk({block});
-    m_spriteInfo.Replace(SelectGrownBlockSprite);
+    // Grown to 20 x 20 in place, as a game may change a sprite's box between questions.
+    CSprite* grown = Sprite_Get(0);
+    ASSERT_NE(grown, nullptr);
+    grown->m_bbox.right = grown->m_bbox.bottom = 19;
     const std::set<float> after = moveAndAsk({block});
     ASSERT_EQ(before.size(), 1u);
     ASSERT_EQ(after.size(), 1u);
@@ -502,9 +496,9 @@ namespace {
 // Sixty 16 x 16 zones, children of obj_area, scattered over the room, and a probe far away.
 struct ParentWorld {
     explicit ParentWorld(bool everyObjectIndexed) {
-        blocks.Replace(SelectBlockSprite);
         world = std::make_unique<TestWorld>(
             std::vector<WorldObject>{WorldObject{"obj_probe"}, WorldObject{"obj_area"}, WorldObject{"obj_zone", "obj_area"}});
+        world->AddChunks(WriteSelectSprites);
         booted = world->Boot();
         // Whether a query of every object has put them all in the index already (a game booted
         // after one that did starts without).
@@ -514,7 +508,6 @@ struct ParentWorld {
         for (int n = 0; n < 60; ++n) world->Create(float((n * 37) % 300), float((n * 53) % 220), "obj_zone")->SetSpriteIndex(0);
     }
     ~ParentWorld() { world.reset(); }
-    NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> blocks;
     std::unique_ptr<TestWorld> world;
     bool booted = false;
     CInstance* probe = nullptr;

@@ -1,5 +1,6 @@
 // Tilemap references as query targets go to the tilemap tests of the room's tilemap source.
 #include "../collision/FakeTiles.h"
+#include "BoxSprite.h"
 #include "CollisionGame.h"
 #include "Code_Array.h"
 #include "Code_Function.h"
@@ -16,16 +17,13 @@ namespace {
 FakeTiles* s_tiles = nullptr;
 
 // Sprite 0: a 16 x 16 rectangle with its origin at the top left.
-bool TargetBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite != 0) return false;
-    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
-    return true;
-}
+void WriteTargetSprite(datafile::DataFileWriter& w) { WriteBoxSprites(w, {{"spr_block"}}); }
 
 class TilemapTargets : public ::testing::Test {
 protected:
     void SetUp() override {
         world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, WorldObject{"obj_wall"}});
+        world->AddChunks(WriteTargetSprite);
         ASSERT_TRUE(world->Boot()) << world->Log();
         tiles.Set(1, 1, 1);  // the cell at (126, 66) to (142, 82)
         s_tiles = &tiles;
@@ -95,7 +93,6 @@ TEST_F(TilemapTargets, AHitReturnsTheTilemapReferenceAndAMissNoone) {
 }
 
 TEST_F(TilemapTargets, SelfAtAPlaceAndPointsMeetTheTiles) {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{TargetBlockSprite};
     CInstance* self = world->Create(0, 0, "obj_hitter");
     self->SetSpriteIndex(0);
     const RValue map = Ref(REF_BACKGROUND, 40);
@@ -128,7 +125,6 @@ TEST_F(TilemapTargets, ArraysTryInstancesAndTilemapsInOrder) {
 // An object with no instance meets nothing, and in an array the walk goes on past it; one that
 // has an instance under self meets it.
 TEST_F(TilemapTargets, PlaceMeetingPassesOverObjectsWithoutInstances) {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{TargetBlockSprite};
     CInstance* self = world->Create(120, 60, "obj_hitter");
     self->SetSpriteIndex(0);
     RValue wallThenMap{};
@@ -150,7 +146,6 @@ TEST_F(TilemapTargets, PlaceMeetingPassesOverObjectsWithoutInstances) {
 // move_and_collide takes its target as the collision built-ins do: a tilemap reference stays a
 // tilemap (and comes back as such among the hits), and an array is walked element by element.
 TEST_F(TilemapTargets, MoveAndCollideMeetsTilemapsAlsoThroughArrays) {
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoFault{TargetBlockSprite};
     const RValue map = Ref(REF_BACKGROUND, 40);
     RValue array{};
     RValue_SetReal(&array, 0);

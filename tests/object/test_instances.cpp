@@ -30,9 +30,7 @@ protected:
         plain.visible = false;
         plain.managed = true;
         ASSERT_TRUE(Load({solid, plain, Obj("child", 0)}));
-        Frames()[3] = 8;
-        Frames()[4] = 4;
-        Frames()[9] = 8;
+        LoadSprites({{3, FramesSprite("spr_wall", 8)}, {4, FramesSprite("spr_wall_mask", 4)}, {9, FramesSprite("spr_other", 8)}});
     }
 };
 

@@ -1,39 +1,42 @@
-#include "ObjectTestSupport.h"
-
+// An instance's motion and its paths, on a booted runner whose data file holds the path.
+#include "Function_Instance.h"
+#include "Object_Class.h"
 #include "Object_Motion.h"
-#include "ReplacedNeed.h"
+#include "PathChunk.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-class Motion : public ObjectWorld {
+// Path 0: a straight line from (0, 0) to (100, 0), length 100, normal speed everywhere.
+void WriteLine(datafile::DataFileWriter& w) {
+    datafile::PathEntry line;
+    line.name = "pth_line";
+    line.points = {{0, 0, 100}, {100, 0, 100}};
+    datafile::write_paths(w, {line});
+}
+
+// One world for the suite: each case has an instance of its own, destroyed after it.
+class Motion : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        s_world.Boot({WorldObject{"obj_mover"}}, [](TestWorld& w) { w.AddChunks(WriteLine); });
+    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        ObjectWorld::SetUp();
-        ASSERT_TRUE(Load({Obj("mover")}));
-        self = Instance_Create(100, 100, 0);
-        Motion_PathServices() = MotionPathServices{};
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
+        self = s_world->Create(100, 100, "obj_mover");
+        ASSERT_NE(self, nullptr);
     }
     void TearDown() override {
-        Motion_PathServices() = MotionPathServices{};
-        ObjectWorld::TearDown();
+        if (self) CInstance_Destroy(self);
     }
-    // A straight path from (0, 0) to (100, 0): length 100, normal speed everywhere.
-    void InstallLine() {
-        m_exists.Replace([](int32_t path) { return path == 0; });
-        m_length.Replace([](int32_t) { return 100.0f; });
-        m_point.Replace([](int32_t, float t, float* x, float* y, float* f) {
-            *x = t * 100.0f;
-            *y = 0;
-            *f = 100;
-        });
-    }
+    static inline SuiteWorld s_world;
     CInstance* self = nullptr;
-    NeedFault<Motion_PathServices, &MotionPathServices::exists> m_exists;
-    NeedFault<Motion_PathServices, &MotionPathServices::length> m_length;
-    NeedFault<Motion_PathServices, &MotionPathServices::point> m_point;
 };
 
 TEST(MotionSnap, NearIntegersSnapOthersStay) {
@@ -130,7 +133,6 @@ TEST_F(Motion, GravityAddsAlongItsDirection) {
 }
 
 TEST_F(Motion, StartPathAbsoluteMovesToTheStartAndRelativeKeepsThePlace) {
-    InstallLine();
     self->StartPath(0, 4, 1, 0, false, 0);
     EXPECT_EQ(self->m_x, 0.0f);
     EXPECT_EQ(self->m_y, 0.0f);
@@ -147,7 +149,6 @@ TEST_F(Motion, StartPathAbsoluteMovesToTheStartAndRelativeKeepsThePlace) {
 }
 
 TEST_F(Motion, PathStepsMoveWithZeroSpeedAndStopAtTheEnd) {
-    InstallLine();
     self->StartPath(0, 40, 1, 0, false, 0);
     EXPECT_FALSE(self->StepPath());
     EXPECT_EQ(self->m_x, 40.0f);
@@ -162,7 +163,6 @@ TEST_F(Motion, PathStepsMoveWithZeroSpeedAndStopAtTheEnd) {
 }
 
 TEST_F(Motion, PathEndActions) {
-    InstallLine();
     struct Case { int32_t action; float x, position, speed; float originX; int32_t index; } cases[] = {
         // 0.6 then 1.2, clamped to 1 before the end action: the overshoot is not carried.
         {1, 0, 0, 60, 0, 0},        // restart
@@ -183,7 +183,6 @@ TEST_F(Motion, PathEndActions) {
 }
 
 TEST_F(Motion, ReverseAtTheEndContinuesBackwardsFromOne) {
-    InstallLine();
     self->StartPath(0, 50, 1, 0, false, 3);
     self->StepPath();
     EXPECT_TRUE(self->StepPath());
@@ -192,7 +191,6 @@ TEST_F(Motion, ReverseAtTheEndContinuesBackwardsFromOne) {
 }
 
 TEST_F(Motion, PathOrientationAndScaleTurnTheRoute) {
-    InstallLine();
     self->StartPath(0, 20, 2, 90, true, 0);
     self->StepPath();  // 20 along a path scaled by 2 is 0.1 of it: 20 pixels, turned to point up
     EXPECT_NEAR(self->m_x, 100.0f, 1e-4);
@@ -200,7 +198,6 @@ TEST_F(Motion, PathOrientationAndScaleTurnTheRoute) {
 }
 
 TEST_F(Motion, ZeroScaleWithoutSpeedKeepsAUsablePosition) {
-    InstallLine();
     self->StartPath(0, 0, 1, 0, true, 0);
     self->m_pathTimeline->pathScale = 0;
     self->StepPath();

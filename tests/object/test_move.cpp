@@ -1,59 +1,76 @@
-// The movement built-ins against walls given as rectangles through the place seam.
-#include "ObjectTestSupport.h"
-
+// The movement built-ins on a booted runner: self a 10 by 10 box from its position, the walls
+// solid instances of a one-pixel sprite scaled to their rectangles, in a 200 by 100 room, the
+// boxes in the exact mode (touching is not meeting).
+#include "BoxSprite.h"
 #include "Code_Array.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
+#include "Function_Instance.h"
 #include "Function_Move.h"
+#include "GameChunks.h"
 #include "Object_Boundary.h"
+#include "Object_Class.h"
 #include "ReplacedNeed.h"
+#include "RoomChunk.h"
 #include "TestValues.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
 struct Wall {
     float left, top, right, bottom;
-    int32_t id;
 };
-std::vector<Wall> s_walls;
 
-// Self is a 10 by 10 box from its position; touching is not meeting.
-const Wall* WallAt(float x, float y) {
-    for (const Wall& w : s_walls)
-        if (x < w.right && x + 10 > w.left && y < w.bottom && y + 10 > w.top) return &w;
-    return nullptr;
+void WriteMoveWorld(datafile::DataFileWriter& w) {
+    datafile::write_options(w, {});
+    WriteBoxSprites(w, {{"spr_mover", 10, 10, 0, 0, 9, 9}, {"spr_wall", 1, 1, 0, 0, 0, 0}});
 }
 
-class Movement : public ObjectWorld {
+// One world for the suite: each case has a mover at (50, 50) and walls of its own, destroyed
+// after it.
+class Movement : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        WorldObject mover{"obj_mover"}, wall{"obj_wall"};
+        mover.sprite = 0;
+        wall.sprite = 1;
+        wall.solid = true;
+        s_world.Boot({wall, mover}, [](TestWorld& w) {  // the walls are object 0, move_and_collide's target
+            datafile::RoomEntry room;
+            room.name = "rm_moves";
+            room.width = 200;
+            room.height = 100;
+            w.UseRoom(room);
+            w.AddChunks(WriteMoveWorld);
+        });
+    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        ObjectWorld::SetUp();
-        ASSERT_TRUE(Load({Obj("mover")}));
-        self = Instance_Create(50, 50, 0);
-        s_walls.clear();
-        m_placeFree.Replace([](CInstance*, float x, float y) { return WallAt(x, y) == nullptr; });
-        m_placeEmpty.Replace([](CInstance*, float x, float y) { return WallAt(x, y) == nullptr; });
-        m_placeTest.Replace([](CInstance*, float x, float y, const RValue*, RValue* hit) {
-            const Wall* w = WallAt(x, y);
-            if (w) *hit = RefOf(REF_INSTANCE, w->id).v;
-            return w != nullptr;
-        });
-        m_room.Replace([](BoundaryRoom* out) {
-            out->width = 200;
-            out->height = 100;
-            return true;
-        });
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
+        self = s_world->Create(50, 50, "obj_mover");
+        ASSERT_NE(self, nullptr);
     }
     void TearDown() override {
-        ObjectWorld::TearDown();
+        Walls({});
+        if (self) CInstance_Destroy(self);
     }
-    static void SetUpTestSuite() {
-        Function_FreeTable();
-        InitFunctions_Move();
+    // The room's walls from now on, instead of the ones before; their instances in order.
+    std::vector<CInstance*> Walls(const std::vector<Wall>& walls) {
+        for (CInstance* w : m_walls) CInstance_Destroy(w);
+        m_walls.clear();
+        for (const Wall& w : walls) {
+            CInstance* i = s_world->Create(w.left, w.top, "obj_wall");
+            i->SetImageXScale(w.right - w.left);
+            i->SetImageYScale(w.bottom - w.top);
+            m_walls.push_back(i);
+        }
+        return m_walls;
     }
-    static void TearDownTestSuite() { Function_FreeTable(); }
 
     Val Call(const char* name, std::vector<Val> args) {
         int id;
@@ -73,11 +90,9 @@ protected:
             ids.push_back(Ref_Index(RValueArray_Item(result.v.arr, i)->i64));
         return ids;
     }
+    static inline SuiteWorld s_world;
     CInstance* self = nullptr;
-    NeedFault<Boundary_Services, &BoundaryServices::room> m_room;
-    NeedFault<Move_Services, &MoveServices::placeFree> m_placeFree;
-    NeedFault<Move_Services, &MoveServices::placeEmpty> m_placeEmpty;
-    NeedFault<Move_Services, &MoveServices::placeTest> m_placeTest;
+    std::vector<CInstance*> m_walls;
 };
 
 TEST_F(Movement, MotionSetAndTowardsPoint) {
@@ -111,17 +126,17 @@ TEST_F(Movement, SnapAndWrap) {
 }
 
 TEST_F(Movement, ContactAndOutside) {
-    s_walls = {{100, 0, 120, 100, 100001}};
+    Walls({{100, 0, 120, 100}});
     Call("move_contact_solid", {Num(0), Num(-1)});
     EXPECT_EQ(self->m_x, 90.0f);  // stops touching the wall
     self->SetPosition(50, 50);
     Call("move_contact_all", {Num(0), Num(5)});
     EXPECT_EQ(self->m_x, 55.0f);
-    s_walls.clear();
+    Walls({});
     self->SetPosition(0, 50);
     Call("move_contact_solid", {Num(0), Num(-1)});
     EXPECT_EQ(self->m_x, 1000.0f);  // nothing met: 1000 steps at most
-    s_walls = {{100, 0, 120, 100, 100001}};
+    Walls({{100, 0, 120, 100}});
     self->SetPosition(50, 50);
     Call("move_outside_all", {Num(0), Num(100)});  // already free: stays
     EXPECT_EQ(self->m_x, 50.0f);
@@ -131,7 +146,7 @@ TEST_F(Movement, ContactAndOutside) {
 }
 
 TEST_F(Movement, BounceAgainstAWallNegatesTheBlockedComponent) {
-    s_walls = {{62, 0, 80, 100, 100001}};
+    Walls({{62, 0, 80, 100}});
     self->SetHSpeed(4);
     self->SetVSpeed(2);
     Call("move_bounce_solid", {Bool(false)});
@@ -144,7 +159,7 @@ TEST_F(Movement, RandomFindsAFreePlaceOrStays) {
     EXPECT_EQ(std::fmod(self->m_x, 8.0f), 0.0f);
     EXPECT_EQ(std::fmod(self->m_y, 8.0f), 0.0f);
     EXPECT_LE(self->m_x, 200.0f);
-    s_walls = {{-1000, -1000, 1000, 1000, 100001}};
+    Walls({{-1000, -1000, 1000, 1000}});
     self->SetPosition(3, 5);
     Call("move_random", {Num(0), Num(0)});
     EXPECT_EQ(self->m_x, 3.0f);
@@ -152,25 +167,25 @@ TEST_F(Movement, RandomFindsAFreePlaceOrStays) {
 }
 
 TEST_F(Movement, MoveAndCollideSlidesAndReportsEachHitOnce) {
-    s_walls = {{70, 0, 90, 100, 100007}};
+    const int32_t wall = Walls({{70, 0, 90, 100}})[0]->m_id;
     Val hits = Call("move_and_collide", {Num(40), Num(0), Num(0)});
     EXPECT_EQ(self->m_x, 60.0f);
-    EXPECT_EQ(Ids(hits), std::vector<int32_t>{100007});
+    EXPECT_EQ(Ids(hits), std::vector<int32_t>{wall});
 
-    s_walls = {{0, 58, 200, 70, 100008}};  // a floor under self
+    const int32_t ground = Walls({{0, 58, 200, 70}})[0]->m_id;  // a floor under self
     self->SetPosition(50, 47);
     hits = Call("move_and_collide", {Num(20), Num(20), Num(0)});
     EXPECT_EQ(self->m_y, 47.0f);  // each blocked diagonal step slides along the floor
     EXPECT_GT(self->m_x, 70.0f);
-    EXPECT_EQ(Ids(hits), std::vector<int32_t>{100008});
+    EXPECT_EQ(Ids(hits), std::vector<int32_t>{ground});
 }
 
 TEST_F(Movement, MoveAndCollideEdges) {
-    s_walls = {{45, 45, 55, 55, 100001}};  // self starts inside
+    Walls({{45, 45, 55, 55}});  // self starts inside
     Val hits = Call("move_and_collide", {Num(30), Num(0), Num(0)});
     EXPECT_EQ(self->m_x, 50.0f);
     EXPECT_TRUE(Ids(hits).empty());
-    s_walls.clear();
+    Walls({});
     hits = Call("move_and_collide", {Num(0), Num(0), Num(0)});
     EXPECT_TRUE(Ids(hits).empty());
     hits = Call("move_and_collide", {Num(30), Num(30), Num(0), Undef(), Num(0), Num(0), Num(0), Num(-1)});

@@ -1,11 +1,19 @@
-// The timeline phase: which moments a step fires for each speed, and the position afterwards.
-#include "Code_Error.h"
+// The timeline phase: which moments a step fires for each speed, and the position afterwards, on a
+// booted runner whose data file holds the timelines.
+#include "Facade.h"
+#include "Facade_Registry.h"
+#include "Function_Instance.h"
+#include "Object_Class.h"
 #include "Object_Event.h"
-#include "ObjectTestSupport.h"
-#include "EventStandIns.h"
-#include "ReplacedNeed.h"
+#include "Run_State.h"
+#include "TimelineChunk.h"
+#include "TestWorld.h"
 
-#include <memory>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -13,55 +21,59 @@ std::vector<int32_t>& Fired() {
     static std::vector<int32_t> fired;
     return fired;
 }
-// Every moment records the event number it ran with: the moment's time.
-void RecordMoment(QBObjectBase*, QBObjectBase*) {
+int32_t s_expectedTimeline = -1;
+
+}  // namespace
+
+// Every moment runs this code and records the event number it ran with: the moment's time.
+TXL_EVENT_FUNCTION_(tl_record_0, , "txl_Timeline_tl_record_0") {
     EXPECT_EQ(g_CurrentEventType, EVENT_TYPE_TIMELINE);
-    EXPECT_EQ(g_CurrentEventObject, 4);
+    EXPECT_EQ(g_CurrentEventObject, s_expectedTimeline);
     Fired().push_back(g_CurrentEventNumber);
 }
 
-struct Timeline {
-    std::vector<TimelineMoment> moments;
-    std::vector<CInstance*> active;
-};
-Timeline& World() {
-    static Timeline world;
-    return world;
+namespace {
+
+// The world's timelines by index, each a list of moment times.
+enum WorldTimeline : int32_t { kZeroOne, kZeroToSix, kZeroToTwo, kZeroTwo, kZero };
+const std::initializer_list<int32_t> kTimelines[] = {{0, 1}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2}, {0, 2}, {0}};
+
+void WriteTimelines(datafile::DataFileWriter& w) {
+    const std::vector<CompiledFunctionEntry>& functions = txl::CompiledFunctions();
+    int32_t record = -1;
+    for (size_t i = 0; i < functions.size(); ++i)
+        if (std::strcmp(functions[i].name, "txl_Timeline_tl_record_0") == 0) record = int32_t(i);
+    std::vector<std::optional<datafile::TimelineEntry>> timelines;
+    for (const auto& times : kTimelines) {
+        datafile::TimelineEntry t;
+        t.name = "tl_" + std::to_string(timelines.size());
+        for (int32_t time : times) t.moments.push_back({time, record});
+        timelines.push_back(t);
+    }
+    datafile::write_timelines(w, timelines);
 }
 
-class Timelines : public ObjectWorld {
+// One world for the suite: each case has an instance of its own, destroyed after it.
+class Timelines : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        s_world.Boot({WorldObject{"obj_a"}}, [](TestWorld& w) { w.AddChunks(WriteTimelines); });
+    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        ObjectWorld::SetUp();
-        rows[0] = CompiledFunctionEntry{"txl_Object_moment", reinterpret_cast<void (*)()>(RecordMoment), nullptr};
-        saved = g_CompiledCodePresent;
-        g_CompiledCodePresent = true;
-        code = std::make_unique<CCode>(0, 0);
-        event.code = code.get();
-        World() = Timeline{};
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
         Fired().clear();
-        m_roomActiveAt.Replace([](size_t i) -> CInstance* {
-            return i < World().active.size() ? World().active[i] : nullptr;
-        });
-        m_timelineMoments.Replace([](int32_t timeline, const TimelineMoment** moments) -> int32_t {
-            *moments = World().moments.data();
-            return timeline == 4 ? int32_t(World().moments.size()) : 0;
-        });
-        ASSERT_TRUE(Load({Obj("obj_a")}));
-        instance = Instance_Create(0, 0, 0);
-        instance->m_instFlags |= INSTANCE_TIMELINE_RUNNING;
-        instance->SetTimelineIndex(4);
-        World().active = {instance};
+        instance = s_world->Create(0, 0, "obj_a");
+        ASSERT_NE(instance, nullptr);
     }
     void TearDown() override {
-        Event_Services() = EventServices{};
-        StandIn_FillEvents();
-        code.reset();
-        g_CompiledCodePresent = saved;
-        ObjectWorld::TearDown();
+        s_expectedTimeline = -1;
+        if (instance) CInstance_Destroy(instance);
     }
-    void Moments(std::initializer_list<int32_t> times) {
-        for (int32_t time : times) World().moments.push_back(TimelineMoment{time, &event});
+    void Run(WorldTimeline timeline) {
+        s_expectedTimeline = timeline;
+        instance->m_instFlags |= INSTANCE_TIMELINE_RUNNING;
+        instance->SetTimelineIndex(timeline);
     }
     std::vector<int32_t> Step() {
         Fired().clear();
@@ -69,16 +81,12 @@ protected:
         return Fired();
     }
 
-    bool saved = false;
-    std::unique_ptr<CCode> code;
-    CEvent event;
+    static inline SuiteWorld s_world;
     CInstance* instance = nullptr;
-    NeedFault<Event_Services, &EventServices::roomActiveAt> m_roomActiveAt;
-    NeedFault<Event_Services, &EventServices::timelineMoments> m_timelineMoments;
 };
 
 TEST_F(Timelines, SpeedOneFiresEachMomentInItsStep) {
-    Moments({0, 1});
+    Run(kZeroOne);
     instance->SetTimelinePosition(0);
     instance->SetTimelineSpeed(1);
     EXPECT_EQ(Step(), std::vector<int32_t>{0});
@@ -89,7 +97,7 @@ TEST_F(Timelines, SpeedOneFiresEachMomentInItsStep) {
 }
 
 TEST_F(Timelines, SpeedZeroFiresWhatAJumpOfThePositionPassed) {
-    Moments({0, 1, 2, 3, 4, 5, 6});
+    Run(kZeroToSix);
     instance->SetTimelineSpeed(0);
     EXPECT_EQ(Step(), std::vector<int32_t>{});
     instance->SetTimelinePosition(5);
@@ -98,7 +106,7 @@ TEST_F(Timelines, SpeedZeroFiresWhatAJumpOfThePositionPassed) {
 }
 
 TEST_F(Timelines, NegativeSpeedRunsBackwardsAndLoopsToTheLastMoment) {
-    Moments({0, 1, 2});
+    Run(kZeroToTwo);
     instance->m_instFlags |= INSTANCE_TIMELINE_LOOPS;
     instance->SetTimelinePosition(2);
     instance->SetTimelineSpeed(-1);
@@ -110,7 +118,7 @@ TEST_F(Timelines, NegativeSpeedRunsBackwardsAndLoopsToTheLastMoment) {
 }
 
 TEST_F(Timelines, LoopingForwardWrapsToZeroAndStoppedTimelinesStayStill) {
-    Moments({0, 2});
+    Run(kZeroTwo);
     instance->m_instFlags |= INSTANCE_TIMELINE_LOOPS;
     instance->SetTimelinePosition(2);
     instance->SetTimelineSpeed(1);
@@ -122,12 +130,17 @@ TEST_F(Timelines, LoopingForwardWrapsToZeroAndStoppedTimelinesStayStill) {
 }
 
 TEST_F(Timelines, InstancesMadeDuringThePhaseAndPendingRoomChangesRunNoMoments) {
-    Moments({0});
+    Run(kZero);
     instance->SetTimelineSpeed(1);
     instance->m_creationPass = g_EventPassCounter + 1;
     EXPECT_EQ(Step(), std::vector<int32_t>{});
     instance->m_creationPass = 0;
-    const NeedFault<Event_Services, &EventServices::roomChangePending> roomChangePendingFault{[] { return true; }};
+    // A change of room asked for and not yet made; taken back however the case ends.
+    struct PendingRoom {
+        PendingRoom() { Command_RoomGoto(0); }
+        ~PendingRoom() { Command_SetPendingRoom(kRoomNoChange); }
+    } pending;
+    ASSERT_NE(Command_GetPendingRoom(), kRoomNoChange);
     EXPECT_EQ(Step(), std::vector<int32_t>{});
     EXPECT_FLOAT_EQ(instance->m_pathTimeline->timelinePosition, 1);  // the position still moves
 }

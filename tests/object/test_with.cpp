@@ -1,44 +1,50 @@
-// with-blocks: which instances a target visits and in what order, other inside the block, and
-// self and other restored on every way out.
-#include "ObjectTestSupport.h"
-
+// with-blocks on a booted runner: which instances a target visits and in what order, other inside
+// the block, and self and other restored on every way out. The instances are the room's.
 #include "Code_Error.h"
+#include "Code_GC.h"
+#include "Function_Instance.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
 #include "Object_With.h"
-#include "ReplacedNeed.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-std::vector<CInstance*> s_roomActive;
-std::vector<CInstance*> s_pendingChange;
+// Objects 0, 1 and 2: a base, its child, and another.
+const char* const kObjects[] = {"obj_base", "obj_derived", "obj_other"};
 
-class WithBlocks : public ObjectWorld {
+// One world for the suite: each case's instances are destroyed after it, and a frame clears
+// them and the pending changes away.
+class WithBlocks : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        s_world.Boot({WorldObject{kObjects[0]}, WorldObject{kObjects[1], kObjects[0]}, WorldObject{kObjects[2]}});
+    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        ObjectWorld::SetUp();
-        ASSERT_TRUE(Load({Obj("base"), Obj("derived", 0), Obj("other")}));
-        s_roomActive.clear();
-        s_pendingChange.clear();
-        m_roomActiveFirst.Replace([] { return s_roomActive.empty() ? nullptr : s_roomActive.front(); });
-        m_forEachPendingObjectChange.Replace([](void (*visit)(CInstance*, void*), void* user) {
-            for (CInstance* instance : s_pendingChange) visit(instance, user);
-        });
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
+        // Structs of the runtime's, held for the case and left to the collector after it.
         caller = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
         callerOther = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+        GCRoots_Add(caller);
+        GCRoots_Add(callerOther);
     }
     void TearDown() override {
-        for (CInstance* instance : s_roomActive) instance->m_roomNext = nullptr;
-        s_roomActive.clear();
-        s_pendingChange.clear();
-        delete caller;
-        delete callerOther;
-        ObjectWorld::TearDown();
+        for (CInstance* instance : m_made) CInstance_Destroy(instance);
+        m_made.clear();
+        if (caller) GCRoots_Remove(caller);
+        if (callerOther) GCRoots_Remove(callerOther);
+        s_world->Step(1);
     }
+    // A new instance of the object at the end of the room's list.
     CInstance* Make(int32_t object) {
-        CInstance* instance = Instance_Create(0, 0, object);
-        if (!s_roomActive.empty()) s_roomActive.back()->m_roomNext = instance;
-        s_roomActive.push_back(instance);
+        CInstance* instance = s_world->Create(0, 0, kObjects[object]);
+        m_made.push_back(instance);
         return instance;
     }
     static RValue Number(double d) {
@@ -63,10 +69,10 @@ protected:
         return seen;
     }
 
+    static inline SuiteWorld s_world;
     QBObjectBase* caller = nullptr;
     QBObjectBase* callerOther = nullptr;
-    NeedFault<Instance_Services, &InstanceServices::roomActiveFirst> m_roomActiveFirst;
-    NeedFault<Instance_Services, &InstanceServices::forEachPendingObjectChange> m_forEachPendingObjectChange;
+    std::vector<CInstance*> m_made;
 };
 
 TEST_F(WithBlocks, AllVisitsActiveInstancesInReverseRoomOrderWithOtherThePriorSelf) {
@@ -85,8 +91,9 @@ TEST_F(WithBlocks, ObjectTargetTakesDescendantsAndPendingChangesOnce) {
     CInstance* b = Make(1);
     Make(2);
     CInstance* changed = Make(2);
-    changed->ChangeObject(1);  // now in derived's lists too? only through the pending list
-    s_pendingChange = {changed, b};
+    changed->ChangeObject(1);  // in derived's lists only once the change is made: pending till then
+    b->ChangeObject(1);        // pending too, after it
+    ASSERT_TRUE(changed->m_instFlags & b->m_instFlags & INSTANCE_OBJECT_CHANGE_PENDING);
     std::vector<QBObjectBase*> seen = Visit(Number(0));
     ASSERT_EQ(seen.size(), 3u);
     // The pending list appends b again: it moves to the end, visited first.

@@ -150,13 +150,13 @@ struct DiagonalMask : ICollisionMasks {
 int32_t s_spriteKind = COLLISION_KIND_PRECISE;
 
 TEST_F(MPGrid, ThePreciseTestBlocksOnlyTheCellsTheMaskTouches) {
+    LoadSprites({{0, BoxSprite({.name = "spr_block", .width = 64, .height = 64, .right = 63, .bottom = 63})}});
     DiagonalMask mask;
     const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::masks> masksFault{&mask};
     const NeedObserver<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfoObserver{[](int32_t sprite, CollisionSpriteInfo* out) {
         *out = CollisionSpriteInfo{1, 0, 0, 63, 63, 0, 0, s_spriteKind, false, {}};
         return sprite == 0;
     }};
-    Frames()[0] = 1;
     ASSERT_TRUE(Load({Obj("block")}));
     CInstance* walker = Instance_Create(0, 0, 0);
     walker->SetSpriteIndex(0);

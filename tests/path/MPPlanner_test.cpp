@@ -1,60 +1,102 @@
-// Grid-free planning: directions, straight steps and walks, the turning search and its settings.
-#include "MotionWorld.h"
+// Grid-free planning on a booted runner: directions, straight steps and walks, the turning
+// search and its settings. Self is a one-pixel box from its position; the walls are solid
+// instances of a one-pixel sprite scaled to their rectangles (right and bottom ends outside), the
+// boxes in the exact mode.
+#include "BoxSprite.h"
+#include "BuiltinCalls.h"
+#include "Function_Collision.h"
+#include "Function_Instance.h"
+#include "Function_Move.h"
+#include "GameChunks.h"
+#include "Motion_Planner.h"
+#include "Object_Class.h"
+#include "Object_Collision.h"
+#include "Path_Class.h"
+#include "Path_Main.h"
+#include "ReplacedNeed.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "Function_Move.h"
-#include "Motion_Planner.h"
-#include "Path_Class.h"
-#include "ReplacedNeed.h"
+#include <vector>
 
 namespace {
 
-// Blocked places are boxes; every place asked about is recorded with the test that asked.
-struct Obstacles {
-    struct Box {
-        float left, top, right, bottom;
-    };
-    std::vector<Box> boxes;
-    struct Query {
-        float x, y;
-        char kind;  // 'f' solid only, 'e' everything, 't' a target
-        double target;
-    };
-    std::vector<Query> queries;
-    bool Blocked(float x, float y) const {
-        for (const Box& b : boxes)
-            if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) return true;
-        return false;
-    }
+// Every place the planner asks about, with the test that asked; the world answers.
+struct Query {
+    float x, y;
+    char kind;  // 'f' solid only, 'e' everything, 't' a target
+    double target;
 };
-Obstacles* s_obstacles = nullptr;
+struct PlaceQueries {
+    std::vector<Query> asked;
+    MoveServices wired;
+};
+PlaceQueries& Queries() {
+    static PlaceQueries queries;
+    return queries;
+}
 
-class MPPlanner : public MotionWorld {
+void WritePlannerWorld(datafile::DataFileWriter& w) {
+    datafile::write_options(w, {});
+    WriteBoxSprites(w, {{"spr_walker", 1, 1, 0, 0, 0, 0}, {"spr_wall", 1, 1, 0, 0, 0, 0}});
+}
+
+struct Wall {
+    float left, top, right, bottom;
+};
+
+// One world for the suite: each case has a walker at (0, 0), a path to plan into and walls of its
+// own, all gone after it.
+class MPPlanner : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        WorldObject walker{"obj_walker"}, wall{"obj_wall"};
+        walker.sprite = 0;
+        wall.sprite = 1;
+        wall.solid = true;
+        s_world.Boot({walker, wall}, [](TestWorld& w) { w.AddChunks(WritePlannerWorld); });
+    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        MotionWorld::SetUp();
-        ASSERT_TRUE(Load({Obj("walker")}));
-        self = Instance_Create(0, 0, 0);
-        s_obstacles = &obstacles;
-        m_placeFree.Replace([](CInstance*, float x, float y) {
-            s_obstacles->queries.push_back({x, y, 'f', 0});
-            return !s_obstacles->Blocked(x, y);
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
+        self = s_world->Create(0, 0, "obj_walker");
+        ASSERT_NE(self, nullptr);
+        path = Path_Add();
+        Queries() = PlaceQueries{{}, Move_Services()};
+        m_placeFree.Replace([](CInstance* i, float x, float y) {
+            Queries().asked.push_back({x, y, 'f', 0});
+            return Queries().wired.placeFree(i, x, y);
         });
-        m_placeEmpty.Replace([](CInstance*, float x, float y) {
-            s_obstacles->queries.push_back({x, y, 'e', 0});
-            return !s_obstacles->Blocked(x, y);
+        m_placeEmpty.Replace([](CInstance* i, float x, float y) {
+            Queries().asked.push_back({x, y, 'e', 0});
+            return Queries().wired.placeEmpty(i, x, y);
         });
-        m_placeTest.Replace([](CInstance*, float x, float y, const RValue* target, RValue*) {
-            s_obstacles->queries.push_back({x, y, 't', target->real});
-            return s_obstacles->Blocked(x, y);
+        m_placeTest.Replace([](CInstance* i, float x, float y, const RValue* target, RValue* hit) {
+            Queries().asked.push_back({x, y, 't', target->real});
+            return Queries().wired.placeTest(i, x, y, target, hit);
         });
     }
     void TearDown() override {
         MP_PotentialSettings(30, 10, 3, true);
-        s_obstacles = nullptr;
-        MotionWorld::TearDown();
+        ClearWalls();
+        if (self) CInstance_Destroy(self);
+        if (path >= 0) Path_Delete(path);
+        Queries() = PlaceQueries{};
     }
+    void AddWall(const Wall& w) {
+        CInstance* i = s_world->Create(w.left, w.top, "obj_wall");
+        i->SetImageXScale(w.right - w.left);
+        i->SetImageYScale(w.bottom - w.top);
+        m_walls.push_back(i);
+    }
+    void ClearWalls() {
+        for (CInstance* w : m_walls) CInstance_Destroy(w);
+        m_walls.clear();
+    }
+    // Whether self's box at (x, y) meets a wall, as the world answers it.
+    bool Blocked(float x, float y) { return !Command_PlaceFree(self, x, y); }
     Val CallAsSelf(const char* name, std::vector<Val> args) { return CallAs(self, name, std::move(args)); }
     std::vector<std::pair<float, float>> Points() const {
         std::vector<std::pair<float, float>> points;
@@ -66,9 +108,12 @@ protected:
         self->SetDirection(direction);
         self->SetPosition(x, y);
     }
+    const std::vector<Query>& queries() const { return Queries().asked; }
 
-    Obstacles obstacles;
+    static inline SuiteWorld s_world;
     CInstance* self = nullptr;
+    int32_t path = -1;
+    std::vector<CInstance*> m_walls;
     NeedObserver<Move_Services, &MoveServices::placeFree> m_placeFree;
     NeedObserver<Move_Services, &MoveServices::placeEmpty> m_placeEmpty;
     NeedObserver<Move_Services, &MoveServices::placeTest> m_placeTest;
@@ -88,20 +133,20 @@ TEST_F(MPPlanner, LinearStepReachesAGoalWithinOneStepEvenWhenBlocked) {
     EXPECT_EQ(Number(CallAsSelf("mp_linear_step", {Num(3), Num(10), Num(4), Num(0)})), 0);
     EXPECT_FLOAT_EQ(self->m_y, 4);
     EXPECT_FLOAT_EQ(self->m_direction, 270);
-    obstacles.boxes.push_back({2, 7, 4, 9});
+    AddWall({2, 7, 5, 10});
     EXPECT_EQ(Number(CallAsSelf("mp_linear_step", {Num(3), Num(8), Num(5), Num(1)})), 1) << "blocked, still 1";
     EXPECT_FLOAT_EQ(self->m_y, 4);
-    EXPECT_EQ(obstacles.queries.back().kind, 'e') << "checkall tests every instance";
+    EXPECT_EQ(queries().back().kind, 'e') << "checkall tests every instance";
     CallAsSelf("mp_linear_step_object", {Num(3), Num(0), Num(1), Num(7)});
-    EXPECT_EQ(obstacles.queries.back().kind, 't');
-    EXPECT_EQ(obstacles.queries.back().target, 7);
+    EXPECT_EQ(queries().back().kind, 't');
+    EXPECT_EQ(queries().back().target, 7);
     CallAsSelf("mp_linear_step_object", {Num(3), Num(0), Num(1), Num(-3)});
-    EXPECT_EQ(obstacles.queries.back().kind, 'e') << "an object of -3 is everything";
+    EXPECT_EQ(queries().back().kind, 'e') << "an object of -3 is everything";
 }
 
 TEST_F(MPPlanner, LinearPathStopsAtTheLastFreeStepAndPutsTheInstanceBack) {
     Place(0, 0, 123);
-    obstacles.boxes.push_back({25, -5, 30, 5});
+    AddWall({25, -5, 31, 6});
     EXPECT_EQ(Number(CallAsSelf("mp_linear_path", {Num(path), Num(50), Num(0), Num(10), Num(0)})), 0);
     using P = std::vector<std::pair<float, float>>;
     EXPECT_EQ(Points(), (P{{0, 0}, {10, 0}, {20, 0}}));
@@ -110,7 +155,7 @@ TEST_F(MPPlanner, LinearPathStopsAtTheLastFreeStepAndPutsTheInstanceBack) {
     const CPath* p = Path_Get(path);
     EXPECT_EQ(p->GetKind(), 0);
     EXPECT_FALSE(p->IsClosed());
-    obstacles.boxes.clear();
+    ClearWalls();
     EXPECT_EQ(Number(CallAsSelf("mp_linear_path", {Num(path), Num(25), Num(0), Num(10), Num(0)})), 1);
     EXPECT_EQ(Points(), (P{{0, 0}, {10, 0}, {20, 0}, {25, 0}}));
     // Refused arguments leave the path as it was; a missing path is reported.
@@ -130,11 +175,11 @@ TEST_F(MPPlanner, AStepTooSmallToMoveEndsTheWalkInsteadOfRepeating) {
 
 TEST_F(MPPlanner, PotentialStepTurnsByGrowingAnglesWithinTheLargestTurn) {
     Place(0, 0, 0);
-    obstacles.boxes.push_back({-1000, -1000, 1000, 1000});  // nothing passable
+    AddWall({-1000, -1000, 1001, 1001});  // nothing passable
     EXPECT_EQ(Number(CallAsSelf("mp_potential_step", {Num(100), Num(0), Num(2), Num(0)})), 0);
     // Only the look-ahead place is asked (it fails first), three steps ahead.
     std::vector<float> angles;
-    for (const auto& q : obstacles.queries) {
+    for (const auto& q : queries()) {
         EXPECT_NEAR(std::hypot(q.x, q.y), 6, 1e-3);
         angles.push_back(std::round(MP_Direction(0, 0, q.x, q.y)));
     }
@@ -153,7 +198,7 @@ TEST_F(MPPlanner, PotentialStepTurnsByGrowingAnglesWithinTheLargestTurn) {
 
 TEST_F(MPPlanner, PotentialStepGoesAroundAnObstacle) {
     Place(0, 0, 0);
-    obstacles.boxes.push_back({4, -1, 8, 1.5f});
+    AddWall({4, 0, 9, 2});
     EXPECT_EQ(Number(CallAsSelf("mp_potential_step", {Num(100), Num(0), Num(2), Num(0)})), 0);
     EXPECT_NEAR(self->m_direction, 10, 1e-3) << "the left turn; the right one looks into the box";
     EXPECT_NEAR(self->m_x, 2 * std::cos(10 * 3.1415927 / 180), 1e-4);
@@ -169,17 +214,17 @@ TEST_F(MPPlanner, PotentialPathWalksAroundOrRefusesALowFactor) {
     Place(0, 0, 0);
     EXPECT_EQ(Number(CallAsSelf("mp_potential_path", {Num(path), Num(50), Num(0), Num(5), Num(0.5), Num(0)})), 0);
     EXPECT_EQ(Points().size(), 1u) << "the path is unchanged";
-    obstacles.boxes.push_back({18, -3, 22, 3});
+    AddWall({18, -3, 23, 4});
     EXPECT_EQ(Number(CallAsSelf("mp_potential_path", {Num(path), Num(50), Num(0), Num(2), Num(3), Num(0)})), 1);
     const auto points = Points();
     ASSERT_GE(points.size(), 3u);
     EXPECT_EQ(points.front(), (std::pair<float, float>{0, 0}));
     EXPECT_EQ(points.back(), (std::pair<float, float>{50, 0}));
-    for (const auto& p : points) EXPECT_FALSE(obstacles.Blocked(p.first, p.second)) << p.first << "," << p.second;
+    for (const auto& p : points) EXPECT_FALSE(Blocked(p.first, p.second)) << p.first << "," << p.second;
     EXPECT_EQ(self->m_x, 0) << "the instance is put back";
     EXPECT_EQ(self->m_direction, 0);
     // A longest route too short for the detour gives 0, keeping what was walked.
-    obstacles.boxes.push_back({18, -12, 22, 12});
+    AddWall({18, -12, 23, 13});
     EXPECT_EQ(Number(CallAsSelf("mp_potential_path", {Num(path), Num(50), Num(0), Num(2), Num(1), Num(0)})), 0);
     EXPECT_GT(Path_Get(path)->GetLength(), 50);
     EXPECT_GT(Points().size(), 1u);

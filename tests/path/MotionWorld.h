@@ -9,17 +9,6 @@
 #include "Motion_Grid.h"
 #include "Path_Main.h"
 
-// A built-in called with self (and other) set.
-inline Val CallAs(QBObjectBase* self, const char* name, std::vector<Val> args) {
-    int id;
-    EXPECT_TRUE(Function_Find(name, &id)) << name;
-    std::vector<RValue*> pointers;
-    for (Val& a : args) pointers.push_back(&a.v);
-    Val result;
-    Function_CallByIndex(self, self, result.v, int(args.size()), id, pointers.data());
-    return result;
-}
-
 class MotionWorld : public ObjectWorld {
 protected:
     void SetUp() override {

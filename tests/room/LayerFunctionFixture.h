@@ -15,6 +15,7 @@
 #include "Code_Function.h"
 #include "DataFile_Container.h"
 #include "GCFixture.h"
+#include "LayerCalls.h"
 #include "Game_Load.h"
 #include "ReplacedNeed.h"
 #include "Room_Class.h"
@@ -25,7 +26,7 @@
 #include "Room_Tilemap.h"
 #include "RoomStandIns.h"
 
-class LayerFunctions : public GCTest {
+class LayerFunctions : public GCTest, protected LayerCalls {
 protected:
     static CRoom*& Current() {
         static CRoom* room = nullptr;
@@ -70,16 +71,6 @@ protected:
             if (chunk.tag == DataFile_Tag("BGND")) ok = Background_LoadChunk(chunk, view);
         });
         ASSERT_TRUE(ok);
-    }
-    Val Call(const char* name, std::vector<Val> args = {}) { return ::Call(name, std::move(args)); }
-    double Number(const char* name, std::vector<Val> args = {}) {
-        Val result = Call(name, std::move(args));
-        return RValue_ToReal(&result.v);
-    }
-    std::string Warning(const char* name, std::vector<Val> args) {
-        ConsoleCapture capture;
-        Call(name, std::move(args));
-        return capture.Text();
     }
 
     CRoom room;

@@ -1,54 +1,100 @@
+// Layer elements of a booted runner's room: backgrounds, sprites and tiles made by the built-ins,
+// animated by the real sprites of its data file.
 #include <cmath>
 
-#include "LayerFunctionFixture.h"
+#include "LayerCalls.h"
 #include "Object_Class.h"
 #include "ReplacedNeed.h"
+#include "Room_Class.h"
+#include "Room_Elements.h"
+#include "Room_Functions.h"
+#include "Room_Layers.h"
+#include "Run_Room.h"
+#include "SpriteChunk.h"
 #include "Sprite_Main.h"
+#include "TestWorld.h"
 
 namespace {
 
-// Sprite 0 has four frames, sprite 1 two frames with its own timing, sprite 2 runs per game frame.
-int32_t FrameCount(int32_t sprite) { return sprite == 0 ? 4 : (sprite == 1 || sprite == 2 ? 2 : 0); }
-bool Speed(int32_t sprite, double* speed, int32_t* type) {
-    if (FrameCount(sprite) == 0) return false;
-    *speed = sprite == 2 ? 1.0 : 30.0;
-    *type = sprite == 2 ? 1 : 0;
-    return true;
+// Sprite 0 has four frames, sprite 1 two frames with its own timing, sprite 2 runs per game frame;
+// none past them. Sprite 1's frame sequence: four keyframes at 0, 10, 20, 30 of length 10, showing
+// frames 0 to 3, looping over 40.
+void WriteSprites(datafile::DataFileWriter& w) {
+    const auto framed = [](const char* name, int32_t frames, float speed, int32_t type) {
+        datafile::SpriteEntry s;
+        s.name = name;
+        s.width = s.height = 8;
+        s.bbox_right = s.bbox_bottom = 7;
+        s.playback_speed = speed;
+        s.speed_type = type;
+        s.frames.resize(size_t(frames));
+        return s;
+    };
+    datafile::SpriteEntry keyed = framed("spr_keyed", 2, 30, 0);
+    datafile::SequenceEntry timing;
+    timing.loopmode = 1;
+    timing.length = 40;
+    timing.speed = 30;
+    datafile::SequenceTrackEntry frames;
+    frames.type = "GMSpriteFramesTrack";
+    for (int32_t i = 0; i < 4; ++i)
+        frames.keyframes.push_back(
+            {float(i) * 10, 10, 0, 0, {datafile::SequenceChannelEntry{0, {datafile::SequenceValue::I(i)}}}});
+    timing.tracks = {frames};
+    keyed.frame_sequence = timing;
+    datafile::write_sprites(w, {framed("spr_four", 4, 30, 0), keyed, framed("spr_per_frame", 2, 1, 1)}, true);
 }
 
-// Four keyframes at 0, 10, 20, 30 of length 10, looping over 40.
-struct FourKeys : ISpriteFrameTiming {
-    int32_t KeyframeCount() const override { return 4; }
-    bool HasFramesTrack() const override { return true; }
-    float KeyPosition(int32_t key) const override { return float(key) * 10.0f; }
-    float KeyLength(int32_t) const override { return 10.0f; }
-    float WrapHead(float head, float*) const override { return std::fmod(head, 40.0f); }
-    float FrameAt(float head) const override { return std::floor(head / 10.0f); }
-    void CollectMessages(int32_t, float from, float to, double, double, float) const override {
+// The sprite's own frame timing, the message ranges it is asked for recorded on the way.
+struct ObservedTiming : ISpriteFrameTiming {
+    const ISpriteFrameTiming* real = nullptr;
+    int32_t KeyframeCount() const override { return real->KeyframeCount(); }
+    bool HasFramesTrack() const override { return real->HasFramesTrack(); }
+    float KeyPosition(int32_t key) const override { return real->KeyPosition(key); }
+    float KeyLength(int32_t key) const override { return real->KeyLength(key); }
+    float WrapHead(float head, float* direction) const override { return real->WrapHead(head, direction); }
+    float FrameAt(float head) const override { return real->FrameAt(head); }
+    void CollectMessages(int32_t element, float from, float to, double divisor, double speed,
+                         float direction) const override {
         passed.push_back({from, to});
+        real->CollectMessages(element, from, to, divisor, speed, direction);
     }
     mutable std::vector<std::pair<float, float>> passed;
+    const ISpriteFrameTiming* (*wired)(int32_t) = nullptr;  // the world's look-up, for the other sprites
 };
-FourKeys s_timing;
+ObservedTiming s_timing;
 
-class LayerElements : public LayerFunctions {
+// One world for the suite: each case has a layer "Ground" of its own, gone with its elements
+// after it.
+class LayerElements : public ::testing::Test, protected LayerCalls {
 protected:
+    static void SetUpTestSuite() {
+        s_world.Boot({WorldObject{"obj_a"}}, [](TestWorld& w) { w.AddChunks(WriteSprites); });
+    }
+    static void TearDownTestSuite() { s_world.Shutdown(); }
     void SetUp() override {
-        LayerFunctions::SetUp();
-        m_frameCount.Replace(FrameCount);
-        m_speed.Replace(Speed);
-        m_frameTiming.Replace([](int32_t sprite) -> const ISpriteFrameTiming* {
-            return sprite == 1 ? &s_timing : nullptr;
-        });
-        s_timing.passed.clear();
+        ASSERT_TRUE(s_world.Booted()) << s_world->Log();
+        room = Run_GetCurrentRoom();
+        ASSERT_NE(room, nullptr);
+        layer = Layer_Create(room, 0, "Ground");
+        s_timing = ObservedTiming{};
+        s_timing.wired = Element_SpriteServices().frameTiming;
+        s_timing.real = s_timing.wired(1);
+        ASSERT_NE(s_timing.real, nullptr);
+        m_frameTiming.Replace(
+            [](int32_t sprite) { return sprite == 1 ? &s_timing : s_timing.wired(sprite); });
+    }
+    void TearDown() override {
+        if (room && layer) Layer_Destroy(room, layer->id);
     }
     template <typename T>
     T* Element(int32_t id) {
-        return static_cast<T*>(LayerElement_FindById(&room, id, nullptr));
+        return static_cast<T*>(LayerElement_FindById(room, id, nullptr));
     }
-    NeedFault<Element_SpriteServices, &ElementSpriteServices::frameCount> m_frameCount;
-    NeedFault<Element_SpriteServices, &ElementSpriteServices::speed> m_speed;
-    NeedFault<Element_SpriteServices, &ElementSpriteServices::frameTiming> m_frameTiming;
+    static inline SuiteWorld s_world;
+    CRoom* room = nullptr;
+    CLayer* layer = nullptr;
+    NeedObserver<Element_SpriteServices, &ElementSpriteServices::frameTiming> m_frameTiming;
 };
 
 TEST_F(LayerElements, BackgroundsSetGetAndFindByTheirLayersName) {
@@ -59,7 +105,7 @@ TEST_F(LayerElements, BackgroundsSetGetAndFindByTheirLayersName) {
     auto* named = static_cast<CLayerBackgroundElement*>(LayerElement_New(LAYER_ELEMENT_BACKGROUND));
     named->data = new BackgroundElementData();
     named->name = layer->name;
-    int32_t fromData = Layer_AddElement(&room, layer, named, false);
+    int32_t fromData = Layer_AddElement(room, layer, named, false);
     EXPECT_EQ(Number("layer_background_get_id", {Num(layer->id)}), fromData);
 
     Call("layer_background_blend", {Num(id), Num(-1)});
@@ -92,14 +138,14 @@ TEST_F(LayerElements, BackgroundFramesStepOnceByTheFrameCount) {
     bg->data->imageSpeed = 9;
     std::vector<float> seen;
     for (int step = 0; step < 3; ++step) {
-        CRoom_UpdateLayerElements(&room, 60);
+        CRoom_UpdateLayerElements(room, 60);
         seen.push_back(bg->data->imageIndex);
     }
     EXPECT_EQ(seen, (std::vector<float>{5, 10, 15}));  // one subtraction per step, not a remainder
     bg->data->speedType = 0;
     bg->data->imageSpeed = 1;
     bg->data->imageIndex = 0;
-    for (int step = 0; step < 60; ++step) CRoom_UpdateLayerElements(&room, 60);
+    for (int step = 0; step < 60; ++step) CRoom_UpdateLayerElements(room, 60);
     EXPECT_NEAR(bg->data->imageIndex, 1.0f, 1e-4f);
 }
 
@@ -112,7 +158,6 @@ TEST_F(LayerElements, FrameCountsOfTheSpriteTableWrapBackgroundFrames) {
     bones->m_type = SPRITE_SKELETON;
     bones->m_frameCount = kSpriteSkeletonFrames;
     const int32_t b = Sprite_Add(bitmap, "spr_three"), k = Sprite_Add(bones, "spr_bones");
-    const ReplacedNeed<Element_SpriteServices, &ElementSpriteServices::frameCount> spriteTableFrames{Sprite_GetFrameCount};
     struct Case {
         int32_t sprite, frames;
         float after;  // image index 2.5 after one step of 1 frame
@@ -125,21 +170,22 @@ TEST_F(LayerElements, FrameCountsOfTheSpriteTableWrapBackgroundFrames) {
         bg->data->speedType = 1;
         bg->data->imageSpeed = 1;
         bg->data->imageIndex = 2.5f;
-        CRoom_UpdateLayerElements(&room, 60);
+        CRoom_UpdateLayerElements(room, 60);
         EXPECT_FLOAT_EQ(bg->data->imageIndex, c.after) << c.sprite;
         Call("layer_background_destroy", {Num(id)});
     }
-    Sprite_ClearAll();
+    Sprite_Delete(b);
+    Sprite_Delete(k);
 }
 
 // A layer of instances alone still moves by its speed; an element that joins it steps from then
 // on, unless a deactivated instance ahead of it ends the layer's walk.
 TEST_F(LayerElements, ALayerOfInstancesMovesAndWhatJoinsItStepsUntilADeactivatedInstanceLeads) {
     CInstance a(0.0f, 0.0f, 100001, -1, false), b(0.0f, 0.0f, 100002, -1, false);
-    Room_AddInstanceToLayer(&room, &a, layer);
-    Room_AddInstanceToLayer(&room, &b, layer);
+    Room_AddInstanceToLayer(room, &a, layer);
+    Room_AddInstanceToLayer(room, &b, layer);
     layer->hspeed = 2;
-    CRoom_UpdateLayerElements(&room, 60);
+    CRoom_UpdateLayerElements(room, 60);
     EXPECT_EQ(layer->x, 2);
 
     const int32_t id = int32_t(Number("layer_background_create", {Str("ground"), Num(0)}));
@@ -154,12 +200,12 @@ TEST_F(LayerElements, ALayerOfInstancesMovesAndWhatJoinsItStepsUntilADeactivated
     for (const Case c : {Case{0, 1}, Case{INSTANCE_DEACTIVATED, 0}}) {
         bg->data->imageIndex = 0;
         b.m_instFlags = (b.m_instFlags & ~uint32_t(INSTANCE_DEACTIVATED)) | c.leadingFlags;
-        CRoom_UpdateLayerElements(&room, 60);
+        CRoom_UpdateLayerElements(room, 60);
         EXPECT_EQ(bg->data->imageIndex, c.index) << c.leadingFlags;
     }
     EXPECT_EQ(layer->x, 6);
-    Room_RemoveInstanceFromLayer(&room, &a);
-    Room_RemoveInstanceFromLayer(&room, &b);
+    Room_RemoveInstanceFromLayer(room, &a);
+    Room_RemoveInstanceFromLayer(room, &b);
 }
 
 TEST_F(LayerElements, SpriteElementsAnimateByTheirSprites) {
@@ -210,13 +256,13 @@ TEST_F(LayerElements, SpriteIdsByNameAskTheFirstMatchOnly) {
     // Each new element goes in front of the older ones: the tile comes first.
     auto* sprite = LayerElement_New(LAYER_ELEMENT_SPRITE);
     sprite->name = "TREE";
-    int32_t spriteId = Layer_AddElement(&room, layer, sprite, false);
+    int32_t spriteId = Layer_AddElement(room, layer, sprite, false);
     auto* tile = LayerElement_New(LAYER_ELEMENT_TILE);
     tile->name = "Tree";
-    Layer_AddElement(&room, layer, tile, false);
+    Layer_AddElement(room, layer, tile, false);
     auto* other = LayerElement_New(LAYER_ELEMENT_SPRITE);
     other->name = "bush";
-    int32_t bush = Layer_AddElement(&room, layer, other, false);
+    int32_t bush = Layer_AddElement(room, layer, other, false);
     EXPECT_EQ(Number("layer_sprite_get_id", {Str("Ground"), Str("tree")}), -1);
     EXPECT_EQ(Number("layer_sprite_get_id", {Str("Ground"), Str("BUSH")}), bush);
     EXPECT_EQ(Number("layer_sprite_exists", {Str("Ground"), Num(spriteId)}), 1);
@@ -275,7 +321,7 @@ TEST_F(LayerElements, ElementsMadeForAnotherRoomWaitForItsStart) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->layer, otherLayer);
     EXPECT_FALSE(e->runtimeCreated);
-    EXPECT_EQ(LayerElement_FindById(&room, there, nullptr), nullptr);
+    EXPECT_EQ(LayerElement_FindById(room, there, nullptr), nullptr);
     g_LayerTargetRoom = -1;
     Room_FreeLayers(&other, false);
 }

@@ -226,18 +226,18 @@ TEST_F(Layers, AnEmptiedDynamicLayerGoesNamedLayersStay) {
     EXPECT_NE(Layer_AddElementAtDepth(&room, 99, spare, false, true), -1);
 }
 
-std::vector<int32_t>* s_destroyed = nullptr;
+std::vector<int32_t>* s_destroyedLayers = nullptr;
 CRoom* s_destroyRoom = nullptr;
 int32_t s_destroyLayer = -1;
 
 TEST_F(Layers, DestroyingALayerDestroysItsInstancesOnceAndIgnoresItselfAgain) {
     CLayer* layer = Layer_Create(&room, 0, "L");
     std::vector<int32_t> destroyed;
-    s_destroyed = &destroyed;
+    s_destroyedLayers = &destroyed;
     s_destroyRoom = &room;
     s_destroyLayer = layer->id;
     const NeedObserver<Layer_Services, &LayerServices::destroyInstance> destroyInstanceObserver{[](int32_t id) {
-        s_destroyed->push_back(id);
+        s_destroyedLayers->push_back(id);
         Layer_Destroy(s_destroyRoom, s_destroyLayer);  // reached again from a destroy event
     }};
     Room_AddInstanceToLayer(&room, NewInstance(100001), layer);

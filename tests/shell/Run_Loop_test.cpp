@@ -42,6 +42,8 @@
 #include "Object_Motion.h"
 #include "ObjectChunk.h"
 #include "Particle_Main.h"
+#include "PathChunk.h"
+#include "Path_Main.h"
 #include "Physics_Main.h"
 #include "Profiler.h"
 #include "Room_Class.h"
@@ -441,14 +443,27 @@ TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBefore
     StartGame();
     CInstance* old = Instance_Find(5);
     CInstance* fresh = Instance_Find(6);
-    // Path 0: from (0, 0) to (100, 0); both instances are at its end and move on.
-    const NeedFault<Motion_PathServices, &MotionPathServices::exists> existsFault{[](int32_t path) { return path == 0; }};
-    const NeedFault<Motion_PathServices, &MotionPathServices::length> lengthFault{[](int32_t) { return 100.0f; }};
-    const NeedObserver<Motion_PathServices, &MotionPathServices::point> pointObserver{[](int32_t, float t, float* x, float* y, float* f) {
-        *x = t * 100.0f;
-        *y = 0;
-        *f = 100;
-    }};
+    // Path 0, loaded from the writer's chunk and reached through the path area's own installer:
+    // from (0, 0) to (100, 0); both instances are at its end and move on.
+    struct LoadedPath {
+        const KeptNeeds<Motion_PathServices> kept;
+        std::vector<uint8_t> file;
+        bool loaded = false;
+        LoadedPath() {
+            datafile::DataFileWriter w;
+            datafile::PathEntry line;
+            line.name = "pth_line";
+            line.points = {{0, 0, 100}, {100, 0, 100}};
+            datafile::write_paths(w, {line});
+            file = w.finish();
+            DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+                if (chunk.tag == DataFile_Tag("PATH")) loaded = Path_LoadChunk(chunk, {file.data(), file.size()});
+            });
+            Path_Init();
+        }
+        ~LoadedPath() { Path_FreeAll(); }
+    } path;
+    ASSERT_TRUE(path.loaded);
     for (CInstance* instance : {old, fresh}) {
         instance->SetPathIndex(0);
         instance->SetPathPosition(1);

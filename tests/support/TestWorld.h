@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ public:
     // empty stand-in.
     void UseRoom(datafile::RoomEntry room) { m_room = std::move(room); }
     // Before Boot: more chunks for the data file (written after the rooms).
-    void AddChunks(void (*write)(datafile::DataFileWriter& writer)) { m_extraChunks = write; }
+    void AddChunks(std::function<void(datafile::DataFileWriter& writer)> write) { m_extraChunks = std::move(write); }
     // Before Boot: runs after the runner's wiring and before its check, to inject a fault.
     void BeforeStart(void (*inject)()) { m_beforeStart = inject; }
     // Before Boot: boot this data file (the game's own, say) instead of writing one; objects are
@@ -82,7 +84,7 @@ private:
     std::vector<WorldObject> m_objects;
     std::vector<std::string> m_extraCode;
     std::optional<datafile::RoomEntry> m_room;
-    void (*m_extraChunks)(datafile::DataFileWriter&) = nullptr;
+    std::function<void(datafile::DataFileWriter&)> m_extraChunks;
     void (*m_beforeStart)() = nullptr;
     uint32_t m_generation = 2;
     std::optional<uint32_t> m_optionFlags;
@@ -95,4 +97,24 @@ private:
     std::string m_log;
     tagIConsole* m_savedRelease = nullptr;
     tagIConsole* m_savedRun = nullptr;
+};
+
+// One booted world for a whole suite whose cases leave no state behind: booted in the suite's
+// SetUpTestSuite, shut down in its TearDownTestSuite.
+class SuiteWorld {
+public:
+    // prepare runs before the boot (extra chunks, a room).
+    void Boot(std::vector<WorldObject> objects, const std::function<void(TestWorld&)>& prepare = {}) {
+        m_world = std::make_unique<TestWorld>(std::move(objects));
+        if (prepare) prepare(*m_world);
+        m_booted = m_world->Boot();
+    }
+    void Shutdown() { m_world.reset(); }
+    bool Booted() const { return m_booted; }
+    TestWorld& operator*() const { return *m_world; }
+    TestWorld* operator->() const { return m_world.get(); }
+
+private:
+    std::unique_ptr<TestWorld> m_world;
+    bool m_booted = false;
 };

@@ -157,20 +157,18 @@ void RefreshInstanceBoxes(int32_t sprite) {
 
 }  // namespace
 
-// A collision hook already filled (a test's own sprites) is kept.
 void Runner_InstallSpriteServices() {
     static SpriteMasks masks;
     CollisionSpriteServices& collision = Collision_SpriteServices();
-    if (!collision.spriteInfo) collision.spriteInfo = SpriteInfo;
-    if (!collision.masks) collision.masks = &masks;
-    if (!collision.skeletonBox)
-        collision.skeletonBox = [](CInstance* instance, CollisionBox* out) {
-            float b[4];
-            if (!Skeleton_InstanceBox(instance, b)) return false;
-            *out = {b[0], b[1], b[2], b[3]};
-            return true;
-        };
-    Instance_Services().spriteFrameCount = SpriteFrameCount;  // the instances' frame counts are always the game's
+    collision.spriteInfo = SpriteInfo;
+    collision.masks = &masks;
+    collision.skeletonBox = [](CInstance* instance, CollisionBox* out) {
+        float b[4];
+        if (!Skeleton_InstanceBox(instance, b)) return false;
+        *out = {b[0], b[1], b[2], b[3]};
+        return true;
+    };
+    Instance_Services().spriteFrameCount = SpriteFrameCount;
     InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;  // and the sprite_* sizes
     Sprite_SetBBoxRefresh(RefreshInstanceBoxes);
 }
