@@ -5,6 +5,9 @@
 #include "scripts/Script_Asset.h"
 #include "Facade.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 constexpr int kDownShader = 19, kUpShader = 20;
 constexpr int kWhite = -1;  // every bit set
@@ -23,15 +26,44 @@ Value Passes(txl::Instance self, const Value& asked) {
     return bi::min({n, most});
 }
 
+// Of a side of `size` pixels whose picture covers `ratio` of it, the pixels a later pass or the
+// last draw reads: the taps stop at the picture's far edge, where the linear filter still takes
+// the first pixel past it; at the near edge it takes the last pixel of the side, around which
+// the surface's texture repeats. The rest of the surface is never read, so no pass draws it.
+// Spans whose lengths are powers of two, each {start, length}: the rasteriser then finds each
+// pixel's place in the source exactly as over the whole surface, so the same pixels come out.
+std::vector<std::pair<Value, Value>> SpansRead(const Value& size, const Value& ratio) {
+    const Value read = bi::floor(ratio * size - 0.5) + 2;
+    if (read + 2 >= size) return {{0, size}};
+    Value first = 1;
+    while (first * 2 <= read) first = first * 2;
+    std::vector<std::pair<Value, Value>> spans{{0, first}};
+    if (first < read) {
+        Value second = 1;
+        while (first + second < read) second = second * 2;
+        if (second < first) spans.push_back({first, second});
+        else spans[0].second = first * 2;
+    }
+    const Value end = spans.back().first + spans.back().second;
+    if (end + 2 > size) return {{0, size}};
+    spans.push_back({size - 2, 2});
+    return spans;
+}
+
 // One pass: `source` drawn at `factor` into `target`, resized to the working size over scale,
-// with the pass's texel size (the target's) and the picture's share of the surface.
+// with the pass's texel size (the target's) and the picture's share of the surface; only the
+// part of the target that is read is drawn.
 void Pass(txl::Instance self, const Value& target, const Value& source, const Value& scale, const Value& uniform,
           double factor) {
-    bi::surface_resize({target, self[v::w_2] / scale, self[v::h_2] / scale});
+    const Value w = self[v::w_2] / scale, h = self[v::h_2] / scale;
+    bi::surface_resize({target, w, h});
     bi::surface_set_target(target);
     bi::shader_set_uniform_f({uniform, self[v::texel_w] * scale, self[v::texel_h] * scale, self[v::w_ratio],
                               self[v::h_ratio]});
-    bi::draw_surface_ext({source, 0, 0, factor, factor, 0, kWhite, 1});
+    for (const auto& [x, span_w] : SpansRead(w, self[v::w_ratio]))
+        for (const auto& [y, span_h] : SpansRead(h, self[v::h_ratio]))
+            bi::draw_surface_part_ext({source, x / factor, y / factor, span_w / factor, span_h / factor, x, y, factor, factor,
+                                       kWhite, 1});
     bi::surface_reset_target();
 }
 }  // namespace
