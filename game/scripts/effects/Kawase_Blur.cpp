@@ -26,28 +26,16 @@ Value Passes(txl::Instance self, const Value& asked) {
     return bi::min({n, most});
 }
 
-// Of a side of `size` pixels whose picture covers `ratio` of it, the pixels a later pass or the
-// last draw reads: the taps stop at the picture's far edge, where the linear filter still takes
-// the first pixel past it; at the near edge it takes the last pixel of the side, around which
-// the surface's texture repeats. The rest of the surface is never read, so no pass draws it.
-// Spans whose lengths are powers of two, each {start, length}: the rasteriser then finds each
-// pixel's place in the source exactly as over the whole surface, so the same pixels come out.
+// Of a side of `size` pixels whose picture covers `ratio` of it, the spans ({start, length}) a
+// later pass or the last draw reads: the taps stop at the picture's far edge, where the linear
+// filter still takes the first pixel past it; at the near edge it takes the side's last pixel,
+// where a repeating texture wraps. The rest of the surface is never read, so no pass draws it.
+// Even lengths and starts, so that an up pass draws whole pixels of its half-sized source.
 std::vector<std::pair<Value, Value>> SpansRead(const Value& size, const Value& ratio) {
     const Value read = bi::floor(ratio * size - 0.5) + 2;
-    if (read + 2 >= size) return {{0, size}};
-    Value first = 1;
-    while (first * 2 <= read) first = first * 2;
-    std::vector<std::pair<Value, Value>> spans{{0, first}};
-    if (first < read) {
-        Value second = 1;
-        while (first + second < read) second = second * 2;
-        if (second < first) spans.push_back({first, second});
-        else spans[0].second = first * 2;
-    }
-    const Value end = spans.back().first + spans.back().second;
-    if (end + 2 > size) return {{0, size}};
-    spans.push_back({size - 2, 2});
-    return spans;
+    const Value near = read + read % 2;
+    if (near + 2 >= size) return {{0, size}};
+    return {{0, near}, {size - 2, 2}};
 }
 
 // One pass: `source` drawn at `factor` into `target`, resized to the working size over scale,
