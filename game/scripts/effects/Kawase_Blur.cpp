@@ -5,6 +5,9 @@
 #include "scripts/Script_Asset.h"
 #include "Facade.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 constexpr int kDownShader = 19, kUpShader = 20;
 constexpr int kWhite = -1;  // every bit set
@@ -23,15 +26,32 @@ Value Passes(txl::Instance self, const Value& asked) {
     return bi::min({n, most});
 }
 
+// Of a side of `size` pixels whose picture covers `ratio` of it, the spans ({start, length}) a
+// later pass or the last draw reads: the taps stop at the picture's far edge, where the linear
+// filter still takes the first pixel past it; at the near edge it takes the side's last pixel,
+// where a repeating texture wraps. The rest of the surface is never read, so no pass draws it.
+// Even lengths and starts, so that an up pass draws whole pixels of its half-sized source.
+std::vector<std::pair<Value, Value>> SpansRead(const Value& size, const Value& ratio) {
+    const Value read = bi::floor(ratio * size - 0.5) + 2;
+    const Value near = read + read % 2;
+    if (near + 2 >= size) return {{0, size}};
+    return {{0, near}, {size - 2, 2}};
+}
+
 // One pass: `source` drawn at `factor` into `target`, resized to the working size over scale,
-// with the pass's texel size (the target's) and the picture's share of the surface.
+// with the pass's texel size (the target's) and the picture's share of the surface; only the
+// part of the target that is read is drawn.
 void Pass(txl::Instance self, const Value& target, const Value& source, const Value& scale, const Value& uniform,
           double factor) {
-    bi::surface_resize({target, self[v::w_2] / scale, self[v::h_2] / scale});
+    const Value w = self[v::w_2] / scale, h = self[v::h_2] / scale;
+    bi::surface_resize({target, w, h});
     bi::surface_set_target(target);
     bi::shader_set_uniform_f({uniform, self[v::texel_w] * scale, self[v::texel_h] * scale, self[v::w_ratio],
                               self[v::h_ratio]});
-    bi::draw_surface_ext({source, 0, 0, factor, factor, 0, kWhite, 1});
+    for (const auto& [x, span_w] : SpansRead(w, self[v::w_ratio]))
+        for (const auto& [y, span_h] : SpansRead(h, self[v::h_ratio]))
+            bi::draw_surface_part_ext({source, x / factor, y / factor, span_w / factor, span_h / factor, x, y, factor, factor,
+                                       kWhite, 1});
     bi::surface_reset_target();
 }
 }  // namespace

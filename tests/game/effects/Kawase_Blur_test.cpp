@@ -52,29 +52,42 @@ TEST_F(KawaseBlur, InitTakesThePowersOfTwoAndThePicturesShare) {
 }
 
 // Two passes on 320 x 240: down into pong at half, ping at a quarter; up into pong at half, ping
-// at full size, each with its target's texel size; the result is ping, drawn at full size.
+// at full size, each with its target's texel size; the result is ping, drawn at full size. Each
+// pass draws its source over the part of the target read later: the picture's share and the
+// pixel past it, rounded to even, and the last two columns and rows, where a repeating texture
+// wraps; at a quarter the height is all read.
 TEST_F(KawaseBlur, TwoPassesTakeTurnsBetweenTheSurfaces) {
     const Value blur = Blur(320, 240);
     Calls calls({{"surface_resize", nullptr}, {"shader_set", nullptr}, {"shader_set_uniform_f", nullptr},
-                 {"draw_surface_ext", nullptr}, {"draw_surface", nullptr}});
+                 {"draw_surface_part_ext", nullptr}, {"draw_surface_ext", nullptr}, {"draw_surface", nullptr}});
     BlurOnce(blur, 2);
     const Value ping = txl::Of(blur)[v::surf_ping], pong = txl::Of(blur)[v::surf_pong];
     const double tw = Num(blur, v::texel_w), th = Num(blur, v::texel_h);
     EXPECT_DOUBLE_EQ(tw, 1.0 / 512);
     EXPECT_DOUBLE_EQ(th, 1.0 / 256);
+    struct Span {
+        double at, length;
+    };
+    using Spans = std::vector<Span>;
     struct Pass {
         Value target, source;
         double w, h, scale, factor;
         int shader;
+        Spans across, down;
     };
-    const Pass passes[] = {{pong, ping, 256, 128, 2, 0.5, kDownShader}, {ping, pong, 128, 64, 4, 0.5, kDownShader},
-                           {pong, ping, 256, 128, 2, 2, kUpShader},     {ping, pong, 512, 256, 1, 2, kUpShader}};
+    const Pass passes[] = {
+        {pong, ping, 256, 128, 2, 0.5, kDownShader, Spans{{0, 162}, {254, 2}}, Spans{{0, 122}, {126, 2}}},
+        {ping, pong, 128, 64, 4, 0.5, kDownShader, Spans{{0, 82}, {126, 2}}, Spans{{0, 64}}},
+        {pong, ping, 256, 128, 2, 2, kUpShader, Spans{{0, 162}, {254, 2}}, Spans{{0, 122}, {126, 2}}},
+        {ping, pong, 512, 256, 1, 2, kUpShader, Spans{{0, 322}, {510, 2}}, Spans{{0, 242}, {254, 2}}}};
     const auto resizes = calls.Of("surface_resize");
     const auto texels = calls.Of("shader_set_uniform_f");
-    const auto draws = calls.Of("draw_surface_ext");
+    const auto draws = calls.Of("draw_surface_part_ext");
     ASSERT_EQ(resizes.size(), 4u);
     ASSERT_EQ(texels.size(), 4u);
-    ASSERT_EQ(draws.size(), 4u);
+    ASSERT_EQ(draws.size(), 14u);
+    EXPECT_TRUE(calls.Of("draw_surface_ext").empty());
+    size_t draw = 0;
     for (size_t i = 0; i < 4; ++i) {
         const Pass& p = passes[i];
         EXPECT_TRUE(resizes[i][0] == p.target) << "pass " << i;
@@ -82,8 +95,14 @@ TEST_F(KawaseBlur, TwoPassesTakeTurnsBetweenTheSurfaces) {
         const double handle = bi::shader_get_uniform({p.shader, "texel"}).Real();
         EXPECT_EQ(texels[i][0].Real(), handle) << "pass " << i;
         EXPECT_EQ(Numbers(texels[i], 1), (std::vector<double>{tw * p.scale, th * p.scale, 0.625, 0.9375})) << "pass " << i;
-        EXPECT_TRUE(draws[i][0] == p.source) << "pass " << i;
-        EXPECT_EQ(Numbers(draws[i], 1), (std::vector<double>{0, 0, p.factor, p.factor, 0, -1, 1})) << "pass " << i;
+        for (const Span& x : p.across)
+            for (const Span& y : p.down) {
+                const auto& d = draws[draw++];
+                EXPECT_TRUE(d[0] == p.source) << "pass " << i << " at " << x.at << ", " << y.at;
+                EXPECT_EQ(Numbers(d, 1), (std::vector<double>{x.at / p.factor, y.at / p.factor, x.length / p.factor,
+                                                              y.length / p.factor, x.at, y.at, p.factor, p.factor, -1, 1}))
+                    << "pass " << i << " at " << x.at << ", " << y.at;
+            }
     }
     EXPECT_EQ(Numbers(calls.Of("shader_set")[0]), std::vector<double>{kDownShader});
     EXPECT_EQ(Numbers(calls.Of("shader_set")[1]), std::vector<double>{kUpShader});
@@ -91,6 +110,108 @@ TEST_F(KawaseBlur, TwoPassesTakeTurnsBetweenTheSurfaces) {
     EXPECT_TRUE(calls.Of("draw_surface")[0][0] == ping);
     EXPECT_EQ(bi::surface_get_width(ping).Real(), 512);
     EXPECT_EQ(bi::surface_get_width(pong).Real(), 256) << "left at half size";
+}
+
+// The blur as drawn with every pass over its whole target, on surfaces of its own: what the
+// scripts' passes must give, pixel for pixel, where anything reads.
+class WholeBlur {
+public:
+    WholeBlur(double w, double h) : w2_(scr::power_of_2(w).Real()), h2_(scr::power_of_2(h).Real()), wr_(w / w2_), hr_(h / h2_) {
+        ping_ = bi::surface_create({w2_, h2_});
+        pong_ = bi::surface_create({w2_, h2_});
+    }
+    ~WholeBlur() {
+        bi::surface_free(ping_);
+        bi::surface_free(pong_);
+    }
+    const Value& Picture() const { return ping_; }
+    void Passes(int n) {
+        const Value filter = bi::gpu_get_tex_filter();
+        bi::gpu_set_tex_filter(1);
+        bi::gpu_set_blendenable(0);
+        double scale = 1;
+        Value target = ping_, source = pong_;
+        bi::shader_set(kDownShader);
+        for (int i = 0; i < n; ++i) {
+            scale *= 2;
+            target = i % 2 ? ping_ : pong_;
+            source = i % 2 ? pong_ : ping_;
+            Pass(target, source, scale, kDownShader, 0.5);
+        }
+        bi::shader_set(kUpShader);
+        for (int i = n; i >= 1; --i) {
+            scale /= 2;
+            target = i % 2 ? ping_ : pong_;
+            source = i % 2 ? pong_ : ping_;
+            Pass(target, source, scale, kUpShader, 2);
+        }
+        bi::shader_reset();
+        bi::gpu_set_blendenable(1);
+        bi::gpu_set_tex_filter(filter);
+        bi::draw_surface({target, 0, 0});
+    }
+
+private:
+    void Pass(const Value& target, const Value& source, double scale, int shader, double factor) {
+        bi::surface_resize({target, w2_ / scale, h2_ / scale});
+        bi::surface_set_target(target);
+        bi::shader_set_uniform_f({bi::shader_get_uniform({shader, "texel"}), scale / w2_, scale / h2_, wr_, hr_});
+        bi::draw_surface_ext({source, 0, 0, factor, factor, 0, -1, 1});
+        bi::surface_reset_target();
+    }
+    double w2_, h2_, wr_, hr_;
+    Value ping_, pong_;
+};
+
+// Frames of a glow that is never cleared, as the bloom overlay draws it: a square moving over the
+// picture each frame (and into its corners, where the near edges wrap), the passes over what the
+// last frame left. What the scripts give is, at every pixel of the picture, what drawing every
+// pass over its whole surface gives, for picture sizes that fill their surfaces in part or whole,
+// with textures clamped at their edges or repeated (as the game leaves them).
+TEST_F(KawaseBlur, DrawingTheReadPartGivesTheWholePassesPixels) {
+    struct Case {
+        double w, h;
+        int passes;
+        bool repeat;
+    };
+    for (const Case& c : {Case{320, 240, 2, true}, Case{320, 240, 2, false}, Case{200, 100, 3, true}, Case{256, 128, 2, true},
+                          Case{100, 60, 1, true}, Case{100, 60, 1, false}}) {
+        bi::gpu_set_texrepeat(c.repeat);
+        const Value blur = Blur(c.w, c.h);
+        WholeBlur whole(c.w, c.h);
+        const Value out = bi::surface_create({c.w, c.h}), expected = bi::surface_create({c.w, c.h});
+        const double squares[][2] = {{0, 0}, {c.w - 8, 4}, {c.w / 2, c.h - 8}, {0, c.h - 8}};
+        for (const auto& at : squares) {
+            const auto square = [&] {
+                bi::draw_set_colour(0xFFFFFF);
+                bi::draw_rectangle({at[0], at[1], at[0] + 8, at[1] + 8, false});
+            };
+            bi::surface_set_target(out);
+            As(blur, [&] {
+                scr::kawase_set();
+                square();
+                scr::kawase_reset();
+                return scr::kawase_draw(c.passes);
+            });
+            bi::surface_reset_target();
+            bi::surface_set_target(whole.Picture());
+            square();
+            bi::surface_reset_target();
+            bi::surface_set_target(expected);
+            whole.Passes(c.passes);
+            bi::surface_reset_target();
+        }
+        int differ = 0;
+        for (int y = 0; y < int(c.h); ++y)
+            for (int x = 0; x < int(c.w); ++x)
+                if (bi::surface_getpixel_ext({out, x, y}).Real() != bi::surface_getpixel_ext({expected, x, y}).Real()) ++differ;
+        bi::gpu_set_texrepeat(false);
+        EXPECT_EQ(differ, 0) << c.w << " x " << c.h << (c.repeat ? " repeated" : " clamped");
+        EXPECT_GT(ColourOf(bi::surface_getpixel_ext({out, c.w / 2 + 4, c.h - 4})).r, 0) << "the square is drawn";
+        bi::surface_free(out);
+        bi::surface_free(expected);
+        bi::instance_destroy(blur);
+    }
 }
 
 // The pass count is rounded, and held so that the smaller side halves down to one pixel at most

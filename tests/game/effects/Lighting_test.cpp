@@ -11,7 +11,7 @@ using namespace effects_test;
 namespace {
 
 constexpr int kAlarm = 2, kStepEvent = 3, kEndStep = 2, kShapeEvent = 25, kUser1 = 11;
-constexpr int kBrightShader = 8, kBlurShader = 15;
+constexpr int kBrightShader = 8, kBoxBlurShader = 15, kBlurRowsShader = 316, kBlurColumnsShader = 317;
 constexpr int kLitBall = 410, kUnlitBall = 411, kBodyLight = 697, kRengineLight = 22000;
 constexpr uint32_t kMidGrey = 0x808080;  // 0xBBGGRR as the runner takes a colour
 
@@ -292,10 +292,64 @@ TEST_F(Lighting, TheCompositeBeforeTheDarkness) {
 // The shaders the bloom light draws through compile with the names it looks up.
 TEST_F(Lighting, TheBloomShadersCompileWithTheirNames) {
     EXPECT_TRUE(bi::shader_is_compiled(kBrightShader).Truthy());
-    EXPECT_TRUE(bi::shader_is_compiled(kBlurShader).Truthy());
     for (const char* u : {"bloom_threshold", "bloom_range"})
         EXPECT_NE(bi::shader_get_uniform({kBrightShader, u}).Real(), -1) << u;
-    EXPECT_NE(bi::shader_get_uniform({kBlurShader, "size"}).Real(), -1);
+    for (int blur : {kBlurRowsShader, kBlurColumnsShader}) {
+        EXPECT_TRUE(bi::shader_is_compiled(blur).Truthy()) << blur;
+        EXPECT_NE(bi::shader_get_uniform({blur, "size"}).Real(), -1) << blur;
+    }
+}
+
+// The bloom light's blur, in its two halves, is the box blur of its bright pass at every pixel:
+// a scene of scattered colours and alphas, textures clamped or repeated at their edges.
+TEST_F(Lighting, TheBloomLightsBlurIsTheBoxBlurAtEveryPixel) {
+    const Value scene = txl::BuiltinGlobal(v::application_surface);
+    const int w = int(bi::surface_get_width(scene).Real()), h = int(bi::surface_get_height(scene).Real());
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    uint32_t seed = 12345;
+    for (uint32_t& p : pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed;
+    }
+    const Value picture = SpriteOf(w, h, pixels);
+    for (bool repeat : {false, true}) {
+        bi::gpu_set_texrepeat(repeat);
+        bi::surface_set_target(scene);
+        bi::draw_clear_alpha({0, 0});
+        bi::gpu_set_blendenable(false);
+        bi::draw_sprite({picture, 0, 0, 0});
+        bi::gpu_set_blendenable(true);
+        bi::surface_reset_target();
+        View(320, 240, 0, 0);
+        const Value controller = Make(0, 0, obj::obj_lightcontrol);
+        const Value light = Make(0, 0, obj::obj_light_bloom);
+        LightPass(controller);
+        const Value bright = txl::Of(light)[v::surf], blurred = txl::Of(light)[v::surf2];
+        const Value expected = bi::surface_create({320, 240});
+        bi::surface_set_target(expected);
+        bi::draw_clear_alpha({0, 0});
+        scr::texture_set_interpolation(true);
+        bi::shader_set(kBoxBlurShader);
+        bi::shader_set_uniform_f({bi::shader_get_uniform({kBoxBlurShader, "size"}), 320, 240, 8});
+        bi::draw_surface({bright, 0, 0});
+        bi::shader_reset();
+        scr::texture_set_interpolation(false);
+        bi::surface_reset_target();
+        bi::gpu_set_texrepeat(false);
+        int differ = 0, lit = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const double got = bi::surface_getpixel_ext({blurred, x, y}).Real();
+                if (got != bi::surface_getpixel_ext({expected, x, y}).Real()) ++differ;
+                if (ColourOf(got).r > 0) ++lit;
+            }
+        EXPECT_EQ(differ, 0) << (repeat ? "repeated" : "clamped");
+        EXPECT_GT(lit, 320 * 240 / 2) << "the bright pass keeps much of the scene";
+        bi::surface_free(expected);
+        bi::instance_destroy(light);
+        bi::instance_destroy(controller);
+    }
+    bi::sprite_delete(picture);
 }
 
 // The bright pass keeps a texel by smoothstep(threshold, threshold + range, luma): nothing at or
