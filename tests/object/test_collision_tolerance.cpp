@@ -149,12 +149,13 @@ protected:
 
 TEST_P(CollisionTolerance, MeetsWithinThePixelOfSlackAndNotPastIt) {
     const ToleranceCase& c = GetParam();
-    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfo{ToleranceSprite};
     WorldObject target{"obj_target"};
     target.solid = true;  // for place_free
     TestWorld world({WorldObject{"obj_hitter"}, target, WorldObject{"obj_wall"}});
     world.AddChunks(WriteCompatibleOptions);
     ASSERT_TRUE(world.Boot()) << world.Log();
+    // Put in once the wiring is: the program's sprites give no collider between pixels.
+    const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfo{ToleranceSprite};
     ASSERT_TRUE(g_CollisionCompatibility);
     // The list of instance_place_list is list 1; the runner's own lists are wired at boot.
     const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExists{
