@@ -324,10 +324,12 @@ const char* DrawCreature(const ArtSpec& s, Canvas& c) {
         if (s.has("shell") && !s.has("turtek")) {
             Shell(c, s, colour, 0, 0, s.w, s.h);
             c.edge(kInk);
+            if (s.has("dead")) c.flip();
             return "shells";
         }
         Shelled(c, s, colour, s.has("para") || s.has("wing"), s.has("bones"));
         if (s.has("magi")) c.poly({{s.w * 0.6, s.h * 0.15}, {s.w * 0.72, -1}, {s.w * 0.9, s.h * 0.15}}, 0x4040C0);
+        if (s.has("dead")) c.flip();
         return boss ? "bosses" : "shells";
     }
     if (Any(s, {"mushlet", "roundlet", "mushbud", "trolloomba", "goomba", "grayrus", "walrus", "bunbun", "anttrooper", "hopnik",
