@@ -301,7 +301,7 @@ TEST(GameArt, TheGroundCarriesItsEdgeAndTheFloorStripNone) {
     EXPECT_EQ(Inked(below[0]), 256u);  // earth all through: no hole to see the sky by
 }
 
-// A ? block is a ? block in every frame of its animation: its mark is there, white, in each (a
+// A ? block is a ? block in every frame of its animation: its light mark is there in each (a
 // frame drawn as the used block made every ? block blink brown once a turn of its cycle).
 TEST(GameArt, QuestionBlocksShowTheirMarkInEveryFrame) {
     for (const char* sprite : {"spr_qblock", "spr_qblock_centre", "spr_qblock_big", "spr_qblock_winged", "spr_guessblock"}) {
@@ -309,9 +309,9 @@ TEST(GameArt, QuestionBlocksShowTheirMarkInEveryFrame) {
         const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
         ASSERT_GE(frames.size(), 2u);
         for (size_t f = 0; f < frames.size(); ++f) {
-            size_t white = 0;
-            for (uint32_t p : frames[f]) white += p == 0xFFFFFFFFu;
-            EXPECT_GE(white, 12u) << "frame " << f << " shows no mark";
+            size_t light = 0;  // the mark's near-white pixels; the face and the used block have none
+            for (uint32_t p : frames[f]) light += (p >> 24) != 0 && (p & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p >> 16 & 0xFF) >= 0xC0;
+            EXPECT_GE(light, 12u) << "frame " << f << " shows no mark";
         }
     }
 }
