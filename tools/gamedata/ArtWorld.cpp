@@ -277,17 +277,35 @@ const char* Hazard(const ArtSpec& s, Canvas& c) {
     }
     if (s.has("spikeblock") || s.has("hurtblock") || (s.has("spike") && !s.has("spiketop") && !s.has("ball") && !s.has("sprite"))) {
         const uint32_t steel = s.has("red") ? 0xE06060 : s.has("blue") ? 0x7090E0 : s.has("_g") ? 0x70C070 : 0xC8C8D0;
-        if (s.has("block") || s.has("hurt")) Block(c, Shade(steel, -0.4));
-        const int32_t n = std::max(2, s.w / 4);
+        const bool block = s.has("block") || s.has("hurt");
+        if (block) {
+            // A block with spikes standing out of every side: the body fills the box, the teeth
+            // the margin round it (or the block's own rim when it has none).
+            const bool margin = s.left > 1 && s.top > 1;
+            const double x0 = margin ? s.left : w * 0.22, y0 = margin ? s.top : h * 0.22;
+            const double x1 = margin ? s.right + 1 : w * 0.78, y1 = margin ? s.bottom + 1 : h * 0.78;
+            const int32_t n = std::max(2, int32_t(std::lround((x1 - x0) / 8)));
+            const double tx = (x1 - x0) / n, ty = (y1 - y0) / n;
+            for (int32_t i = 0; i < n; ++i) {
+                const double a = x0 + i * tx, b = y0 + i * ty;
+                c.poly({{a, y0 + 1}, {a + tx / 2, 0}, {a + tx, y0 + 1}}, steel);
+                c.poly({{a, y1 - 1}, {a + tx / 2, h}, {a + tx, y1 - 1}}, steel);
+                c.poly({{x0 + 1, b}, {0, b + ty / 2}, {x0 + 1, b + ty}}, steel);
+                c.poly({{x1 - 1, b}, {w, b + ty / 2}, {x1 - 1, b + ty}}, steel);
+            }
+            c.edge(0x202028);
+            Block(c, Shade(steel, -0.35), int32_t(x0), int32_t(y0), int32_t(x1) - 1, int32_t(y1) - 1);
+            Eyes(c, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) * 0.15);
+            return "hazards";
+        }
+        // A row of tall teeth on a base: wide enough apart to read as points, not a comb.
+        const int32_t n = std::max(1, int32_t(std::lround(w / 8)));
         for (int32_t i = 0; i < n; ++i) {
             const double x0 = i * w / n;
-            c.poly({{x0, h * 0.45}, {x0 + w / n / 2, 0}, {x0 + w / n, h * 0.45}}, steel);
-            if (s.has("block") || s.has("hurt")) {
-                c.poly({{x0, h * 0.55}, {x0 + w / n / 2, h}, {x0 + w / n, h * 0.55}}, steel);
-            } else {
-                c.rect(x0, h * 0.45, x0 + w / n - 0.01, h - 1, Shade(steel, -0.35));
-            }
+            c.poly({{x0, h * 0.7}, {x0 + w / n / 2, 0}, {x0 + w / n, h * 0.7}}, steel);
+            c.poly({{x0 + w / n / 2, 0}, {x0 + w / n * 0.62, h * 0.45}, {x0 + w / n / 2, h * 0.7}}, Shade(steel, 0.4));
         }
+        c.rect(0, h * 0.7, w - 1, h - 1, Shade(steel, -0.35));
         c.edge(0x202028);
         return "hazards";
     }
