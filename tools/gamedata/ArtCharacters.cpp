@@ -162,9 +162,9 @@ const char* DrawCharacter(const ArtSpec& s, Canvas& c) {
         // streaming back as the frames go.
         const double w = s.w, h = s.h, flow = std::sin(s.phase() * 2 * M_PI) * w * 0.12;
         const double lift = s.has("fall") || s.has("flutter") || s.has("rise") || s.has("lift") ? -h * 0.2 : 0;
-        c.poly({{w * 0.45, h * 0.3}, {w * 0.62, h * 0.3}, {w * 0.5 + flow * 0.5, h * 0.85 + lift}, {w * 0.12 + flow, h * 0.8 + lift}},
+        c.poly({{w * 0.3, h * 0.28}, {w * 0.72, h * 0.28}, {w * 0.68 + flow * 0.5, h * 0.88 + lift}, {w * 0.04 + flow, h * 0.82 + lift}},
                0xF0C820);
-        c.poly({{w * 0.5, h * 0.35}, {w * 0.58, h * 0.35}, {w * 0.45 + flow * 0.5, h * 0.75 + lift}, {w * 0.3 + flow, h * 0.72 + lift}},
+        c.poly({{w * 0.42, h * 0.34}, {w * 0.62, h * 0.34}, {w * 0.55 + flow * 0.5, h * 0.74 + lift}, {w * 0.22 + flow, h * 0.7 + lift}},
                0xF8E060);
         c.edge(0x806000);
         return "characters";
