@@ -475,8 +475,8 @@ const char* Fixture(const ArtSpec& s, Canvas& c) {
 
 }  // namespace
 
-// What play throws off: puffs of smoke and dust, sparkles and stun stars; and the small things
-// carried: keys, keyholes and padlocks, melons, orbs, eggs, wings, tongues, hats.
+// What play throws off: puffs of smoke and dust, sparkles and stun stars, snow and rain; and the
+// small things carried: keys, keyholes and padlocks, melons, orbs, eggs, wings, tongues, hats.
 const char* DrawEffect(const ArtSpec& s, Canvas& c) {
     const double w = s.w, h = s.h, t = s.phase();
     if (s.has("smoke") || s.has("puff") || s.has("dust") || (s.has("blast") && !s.has("blaster"))) {
@@ -615,6 +615,17 @@ const char* DrawEffect(const ArtSpec& s, Canvas& c) {
         c.poly({{w * 0.1, h * 0.5}, {w * 0.5, h * 0.15}, {w * 0.9, h * 0.5}, {w * 0.5, h * 0.85}}, s.has("ground") ? 0xC08030 : 0x50B040);
         c.line(w * 0.1, h * 0.5, w * 0.9, h * 0.5, s.has("ground") ? 0x805020 : 0x307020);
         c.edge(0x304010);
+        return "effects";
+    }
+    if (s.has("snow") || s.has("rain")) {
+        // Weather: a soft round flake, or a falling streak of rain.
+        if (s.has("snow")) {
+            c.oval(w / 2, h / 2, w / 2, h / 2, 0xF8F8FF);
+            c.put(int32_t(w / 2) - 1, int32_t(h / 2) - 1, 0xFFFFFF);
+        } else {
+            c.rect(w / 2 - 0.5, 0, w / 2 - 0.01, h - 1, 0x90B8F0);
+            c.put(int32_t(w / 2 - 0.5), int32_t(h) - 1, 0xD0E8FF);
+        }
         return "effects";
     }
     if (s.has("seaweed") || s.has("vine") || s.has("beanstalk")) {
