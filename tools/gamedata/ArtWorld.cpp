@@ -563,17 +563,15 @@ const char* DrawEffect(const ArtSpec& s, Canvas& c) {
         c.edge(0x801830);
         return "effects";
     }
-    if (s.has("conveyor") || s.has("escalator")) {
-        // A belt: dark rubber over rollers, its treads moving with the frames; an escalator's
-        // steps along its incline (the mask cuts the rest).
+    if (s.has("escalator")) {
+        // An escalator's steps along its incline (the mask cuts the rest), their edges moving up
+        // with the frames. The belts keep their plain frames: the belt's draw is told apart by
+        // their shades.
         const int32_t shift = int32_t(std::lround(t * 8));
-        c.rect(0, 0, w - 1, h - 1, s.has("escalator") ? 0x8890A0 : 0x383840);
+        c.rect(0, 0, w - 1, h - 1, 0x8890A0);
         for (int32_t x = 0; x < s.w; ++x)
-            if ((x + shift) % 8 < 3) c.rect(x, 0, x, 1, s.has("escalator") ? 0xC0C8D0 : 0xE0C040);
-        if (!s.has("escalator"))
-            for (double x = 4; x < w; x += 8) c.oval(x, h * 0.6, 2.5, 2.5, 0x808088), c.oval(x, h * 0.6, 0.8, 0.8, 0x202020);
-        else
-            for (int32_t y = 4; y < s.h; y += 4) c.rect(0, y, w - 1, y, 0x505868);
+            if ((x + shift) % 8 < 3) c.rect(x, 0, x, 1, 0xC0C8D0);
+        for (int32_t y = 4; y < s.h; y += 4) c.rect(0, y, w - 1, y, 0x505868);
         c.edge(0x101018);
         return "effects";
     }
