@@ -301,6 +301,49 @@ TEST(GameArt, TheGroundCarriesItsEdgeAndTheFloorStripNone) {
     EXPECT_EQ(Inked(below[0]), 256u);  // earth all through: no hole to see the sky by
 }
 
+// A ? block is a ? block in every frame of its animation: its light mark is there in each (a
+// frame drawn as the used block made every ? block blink brown once a turn of its cycle).
+TEST(GameArt, QuestionBlocksShowTheirMarkInEveryFrame) {
+    for (const char* sprite : {"spr_qblock", "spr_qblock_centre", "spr_qblock_big", "spr_qblock_winged", "spr_guessblock"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_GE(frames.size(), 2u);
+        for (size_t f = 0; f < frames.size(); ++f) {
+            size_t light = 0;  // the mark's near-white pixels; the face and the used block have none
+            for (uint32_t p : frames[f]) light += (p >> 24) != 0 && (p & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p >> 16 & 0xFF) >= 0xC0;
+            EXPECT_GE(light, 12u) << "frame " << f << " shows no mark";
+        }
+    }
+}
+
+// A backdrop stretched over its room is widened many times over: every row of it is one colour
+// across, or any detail in it (a star) becomes a streak as wide as the room over the sprite's width.
+TEST(GameArt, StretchedBackdropsAreOneColourAcrossEachRow) {
+    const gamedata::Table& t = GameTable();
+    std::set<std::string> stretched;
+    for (const gamedata::Row& room : t.rows("rooms")) {
+        std::vector<gamedata::RoomBackdrop> backs;
+        if (room.has("backs") && gamedata::ParseBackdrops(room.get("backs"), &backs))
+            for (const gamedata::RoomBackdrop& b : backs)
+                if (b.stretch) stretched.insert(b.sprite);
+    }
+    ASSERT_FALSE(stretched.empty());
+    for (const std::string& sprite : stretched) {
+        SCOPED_TRACE(sprite);
+        const int32_t index = t.find("sprites", sprite);
+        int width = 0;
+        for (const gamedata::Row& r : t.rows("sprites"))
+            if (r.index == index) width = std::atoi(r.get("size").c_str());
+        ASSERT_GT(width, 0);
+        for (const std::vector<uint32_t>& frame : FramesOf(sprite)) {
+            int streaked = 0;
+            for (size_t row = 0; row * size_t(width) < frame.size(); ++row)
+                for (int x = 1; x < width; ++x) streaked += frame[row * size_t(width) + size_t(x)] != frame[row * size_t(width)];
+            EXPECT_EQ(streaked, 0);
+        }
+    }
+}
+
 // A room's backdrops name background layers of its own and sprites of the table; anything else
 // is refused with its reason.
 TEST(GameArt, BackdropsAreRefusedUnlessTheyNameALayerAndASprite) {

@@ -56,8 +56,6 @@ const char* DrawScenery(const ArtSpec& s, Canvas& c) {
             for (int32_t y = std::max(0, s.h - 30); y < s.h; ++y)
                 for (int32_t x = 0; x < s.w; ++x)
                     c.put(x, y, Mix(c.at(x, y), 0x101018, std::min(1.0, (y - (s.h - 30)) / 24.0)));
-            if (s.has("night"))
-                for (int i = 0; i < 40; ++i) c.put((i * 97) % s.w, (i * 53) % (s.h / 2), i % 3 ? 0xC0C8F0 : 0xFFFFFF);
             return "backdrops";
         }
     if (s.has("hills_far")) {
@@ -65,6 +63,9 @@ const char* DrawScenery(const ArtSpec& s, Canvas& c) {
         return "backdrops";
     }
     if (s.has("hills_night")) {
+        // The stars are the hills' layer's, which tiles at its own size: the sky is stretched
+        // across the whole room, and a star in it would be a streak.
+        for (int i = 0; i < 40; ++i) c.put((i * 97) % s.w, (i * 53) % (s.h / 2), i % 3 ? 0xC0C8F0 : 0xFFFFFF);
         FillBelow(c, h * 0.66, h * 0.22, 2, 0x18304A, 0x284868);
         return "backdrops";
     }

@@ -93,6 +93,14 @@ struct Canvas {
                 std::swap(ink[size_t(y) * size_t(w) + size_t(x)], ink[size_t(y) * size_t(w) + size_t(w - 1 - x)]);
             }
     }
+    // Upside down: a defeated creature falls on its back.
+    void flip() {
+        for (int32_t y = 0; y < h / 2; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                std::swap(rgb[size_t(y) * size_t(w) + size_t(x)], rgb[size_t(h - 1 - y) * size_t(w) + size_t(x)]);
+                std::swap(ink[size_t(y) * size_t(w) + size_t(x)], ink[size_t(h - 1 - y) * size_t(w) + size_t(x)]);
+            }
+    }
     // Only what `keep` allows stays (a sprite's precise mask).
     void clip(const std::function<bool(int32_t, int32_t)>& keep) {
         for (int32_t y = 0; y < h; ++y)
@@ -127,5 +135,7 @@ const char* DrawCreature(const ArtSpec& s, Canvas& c);
 const char* DrawWorld(const ArtSpec& s, Canvas& c);
 const char* DrawMapAndHud(const ArtSpec& s, Canvas& c);
 const char* DrawBackdrop(const ArtSpec& s, Canvas& c);
+// Asked last: its words are short and common.
+const char* DrawEffect(const ArtSpec& s, Canvas& c);
 
 }  // namespace gamedata::art

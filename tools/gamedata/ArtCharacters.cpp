@@ -157,6 +157,18 @@ const char* DrawCharacter(const ArtSpec& s, Canvas& c) {
     const Looks* k = LooksOf(s);
     const bool person = !k && (s.has("magician") || s.has("char_") || s.has("char2") || s.has("char3") || s.has("crowd") ||
                                s.has("npc") || s.has("interviewer") || s.has("worker") || s.has("player_idle") || s.has("mugshot"));
+    if (!k && !person && s.has("cape") && !s.has("hud")) {
+        // The cape alone, drawn over its wearer: a yellow cloth from the shoulders, its hem
+        // streaming back as the frames go.
+        const double w = s.w, h = s.h, flow = std::sin(s.phase() * 2 * M_PI) * w * 0.12;
+        const double lift = s.has("fall") || s.has("flutter") || s.has("rise") || s.has("lift") ? -h * 0.2 : 0;
+        c.poly({{w * 0.3, h * 0.28}, {w * 0.72, h * 0.28}, {w * 0.68 + flow * 0.5, h * 0.88 + lift}, {w * 0.04 + flow, h * 0.82 + lift}},
+               0xF0C820);
+        c.poly({{w * 0.42, h * 0.34}, {w * 0.62, h * 0.34}, {w * 0.55 + flow * 0.5, h * 0.74 + lift}, {w * 0.22 + flow, h * 0.7 + lift}},
+               0xF8E060);
+        c.edge(0x806000);
+        return "characters";
+    }
     if (!k && !person) return nullptr;
     if (s.has("pal_") || s.has("mask") || s.has("palette") || s.has("boomerang")) return nullptr;
     Looks looks = k ? *k : kPerson;

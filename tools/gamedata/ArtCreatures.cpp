@@ -263,6 +263,12 @@ const char* DrawCreature(const ArtSpec& s, Canvas& c) {
             return "fish";
         }
         Fish(c, s, Tint(s, s.has("blurp") ? 0x40A060 : s.has("porchu") ? 0xC89050 : 0xE04830));
+        // A band of fish the game adds over the background glows faintly: dim blue-green shapes,
+        // so the sum lights the water, not a row of red fish over it.
+        if (s.has("glow"))
+            for (int32_t y = 0; y < c.h; ++y)
+                for (int32_t x = 0; x < c.w; ++x)
+                    if (c.drawn(x, y)) c.put(x, y, Mix(Mix(c.at(x, y), 0x40C0C0, 0.6), 0x000000, 0.7));
         return "fish";
     }
     if (Any(s, {"thwimp", "slabbo", "slab"})) {
@@ -324,10 +330,12 @@ const char* DrawCreature(const ArtSpec& s, Canvas& c) {
         if (s.has("shell") && !s.has("turtek")) {
             Shell(c, s, colour, 0, 0, s.w, s.h);
             c.edge(kInk);
+            if (s.has("dead")) c.flip();
             return "shells";
         }
         Shelled(c, s, colour, s.has("para") || s.has("wing"), s.has("bones"));
         if (s.has("magi")) c.poly({{s.w * 0.6, s.h * 0.15}, {s.w * 0.72, -1}, {s.w * 0.9, s.h * 0.15}}, 0x4040C0);
+        if (s.has("dead")) c.flip();
         return boss ? "bosses" : "shells";
     }
     if (Any(s, {"mushlet", "roundlet", "mushbud", "trolloomba", "goomba", "grayrus", "walrus", "bunbun", "anttrooper", "hopnik",

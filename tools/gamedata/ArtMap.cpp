@@ -36,12 +36,14 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
         return "map";
     }
     if (s.has("node") || s.has("levelpanel") || s.has("mapopener")) {
-        // A level's node: a raised round stone, red until cleared (the later frames), blue for
-        // the ghost house.
-        const uint32_t top = s.has("ghost") ? 0x6070D0 : s.has("hotel") ? 0xE0A030 : s.frame % 2 ? 0x40B0F0 : 0xE83828;
-        c.oval(w / 2, h * 0.62, w * 0.46, h * 0.32, 0x806040);
-        c.oval(w / 2, h * 0.5, w * 0.4, h * 0.28, top);
-        c.oval(w * 0.4, h * 0.42, w * 0.12, h * 0.08, Shade(top, 0.5));
+        // A level's node: a flat round stone in the lower part of its cell, red until cleared
+        // (the later frames), blue for the ghost house, green for the shop; the map player, drawn
+        // a little above the cell and under the node, stands on it with the whole figure in sight.
+        const uint32_t top = s.has("ghost") ? 0x6070D0 : s.has("hotel") ? 0xE0A030 : s.has("shop") ? 0x30B060
+                             : s.frame % 2 ? 0x40B0F0 : 0xE83828;
+        c.oval(w / 2, h * 0.8, w * 0.47, h * 0.2, 0x806040);
+        c.oval(w / 2, h * 0.74, w * 0.4, h * 0.16, top);
+        c.oval(w * 0.38, h * 0.7, w * 0.12, h * 0.05, Shade(top, 0.5));
         c.edge(0x201810);
         return "map";
     }

@@ -53,15 +53,21 @@ void Bricks(Canvas& c, uint32_t face, int32_t w, int32_t h) {
 }
 
 void Coin(Canvas& c, const ArtSpec& s, uint32_t gold) {
-    // Round, with a shine; the spin narrows it to its edge and back.
-    const double turn = s.frames > 1 ? std::fabs(std::cos(s.phase() * M_PI)) : 1.0;
-    const double rx = std::max(1.0, (s.w / 2.0 - 1.5) * (0.25 + 0.75 * turn)), ry = s.h / 2.0 - 1;
+    // Round, with a rim and a shine along its upper left; the spin narrows it to two fifths and
+    // back, never to a line, so a row of coins stays a row of coins at every frame.
+    const double turn = s.frames > 1 ? 0.4 + 0.6 * std::fabs(std::cos(s.phase() * M_PI)) : 1.0;
+    const double r = std::min(s.w, s.h) / 2.0 - 0.8, rx = std::max(1.5, r * turn), ry = s.h / 2.0 - 0.8;
     const double cx = s.w / 2.0, cy = s.h / 2.0;
-    c.oval(cx, cy, rx, ry, Shade(gold, -0.2));
-    c.oval(cx, cy, rx * 0.8, ry * 0.82, gold);
-    if (rx > 3) c.rect(cx - 0.5, cy - ry * 0.5, cx + 0.49, cy + ry * 0.5, Shade(gold, -0.25));
-    c.edge(Shade(gold, -0.6));
-    if (rx > 2) c.rect(cx - rx * 0.5, cy - ry * 0.6, cx - rx * 0.5 + 0.99, cy - ry * 0.6 + 1.99, 0xFFFFF0);
+    c.oval(cx, cy, rx, ry, Shade(gold, -0.28));
+    c.oval(cx, cy, rx * 0.74, ry * 0.78, gold);
+    if (rx > 3) c.rect(cx - 0.5 + rx * 0.1, cy - ry * 0.45, cx + 0.49 + rx * 0.1, cy + ry * 0.45, Shade(gold, -0.22));
+    c.edge(Shade(gold, -0.62));
+    // The shine: an arc inside the rim from ten to eleven o'clock, and a glint at its end.
+    for (double a = 3.4; a <= 4.5; a += 0.08) {
+        const double x = cx + std::cos(a) * rx * 0.62, y = cy + std::sin(a) * ry * 0.62;
+        c.put(int32_t(std::floor(x)), int32_t(std::floor(y)), Shade(gold, 0.65));
+    }
+    if (rx > 2.5) c.put(int32_t(std::floor(cx - rx * 0.2)), int32_t(std::floor(cy - ry * 0.62)), 0xFFFFFF);
 }
 
 void Star(Canvas& c, double cx, double cy, double r, uint32_t colour, double spin = 0) {
@@ -110,7 +116,7 @@ const char* Item(const ArtSpec& s, Canvas& c) {
         c.edge(0x806040);
         return "items";
     }
-    if (s.has("star") && !s.has("coin") && !s.has("block") && !s.has("hud") && !s.has("stun")) {
+    if (s.has("star") && !s.has("coin") && !s.has("block") && !s.has("hud") && !s.has("stun") && !s.has("sparkle")) {
         Star(c, w / 2, h / 2 + 0.5, std::min(w, h) / 2 - 0.2, s.frame % 2 ? 0xF8E040 : 0xF8C800);
         c.edge(0x805000);
         Eyes(c, w / 2, h / 2, w * 0.1);
@@ -128,17 +134,32 @@ const char* BlockArt(const ArtSpec& s, Canvas& c) {
         c.edge(kEdge);
         return "blocks";
     }
-    if (s.has("used") || s.has("qblock_fake") || s.has("deathblock") || (s.has("qblock") && s.frames >= 4 && f == s.frames - 1)) {
+    if (s.has("used") || s.has("qblock_fake") || s.has("deathblock")) {
         Block(c, 0x9A6A38);
         Rivets(c, 0x5A3A18);
         return "blocks";
     }
     if (s.has("qblock") || s.has("guessblock") || s.has("bonusitem") || s.has("blockcoin")) {
-        const uint32_t face = s.has("blockcoin") ? 0xF0B030 : f % 4 == 2 ? 0xF8C040 : 0xE8A020;
-        Block(c, face);
-        Rivets(c, 0x804000);
-        Glyph(c, kQuestion, w / 2 + 0.6, h / 2 + 0.6, std::max(1.0, w / 16 * 1.4), 0x804000);
-        Glyph(c, kQuestion, w / 2, h / 2, std::max(1.0, w / 16 * 1.4), 0xFFF8E0);
+        // Every frame is a ? block: the face's shine pulses, the mark stays white on its shadow.
+        constexpr uint32_t kPulse[] = {0xE8A020, 0xF0B030, 0xF8C448, 0xF0B030};
+        const uint32_t face = s.has("blockcoin") ? 0xF0B030 : kPulse[f % 4];
+        // A winged block's box is its middle: the block stands there, the wings beside it.
+        const int32_t x0 = s.has("winged") ? s.left : 0, x1 = s.has("winged") ? s.right : s.w - 1;
+        const double side = x1 - x0 + 1, mx = (x0 + x1 + 1) / 2.0;
+        if (s.has("winged")) {
+            const double beat = std::sin(s.phase() * 2 * M_PI) * h * 0.2;
+            for (const double dir : {-1.0, 1.0}) {
+                const double root = dir < 0 ? x0 : x1 + 1;
+                c.poly({{root, h * 0.55}, {root + dir * (w - side) * 0.5, h * 0.2 - beat}, {root + dir * (w - side) * 0.45, h * 0.7}},
+                       0xF8F8F8);
+            }
+            c.edge(0x606070);
+        }
+        Block(c, face, x0, 0, x1, s.h - 1);
+        c.put(x0 + 2, 2, 0x804000), c.put(x1 - 2, 2, 0x804000), c.put(x0 + 2, s.h - 3, 0x804000), c.put(x1 - 2, s.h - 3, 0x804000);
+        const double scale = std::max(1.0, std::min(side, h) / 16 * 1.4);
+        Glyph(c, kQuestion, mx + scale * 0.7, h / 2 + scale * 0.7, scale, 0x603000);
+        Glyph(c, kQuestion, mx, h / 2, scale, 0xFFFFFF);
         return "blocks";
     }
     if (s.has("brick") || s.has("woodblock") || s.has("crate")) {
@@ -256,17 +277,35 @@ const char* Hazard(const ArtSpec& s, Canvas& c) {
     }
     if (s.has("spikeblock") || s.has("hurtblock") || (s.has("spike") && !s.has("spiketop") && !s.has("ball") && !s.has("sprite"))) {
         const uint32_t steel = s.has("red") ? 0xE06060 : s.has("blue") ? 0x7090E0 : s.has("_g") ? 0x70C070 : 0xC8C8D0;
-        if (s.has("block") || s.has("hurt")) Block(c, Shade(steel, -0.4));
-        const int32_t n = std::max(2, s.w / 4);
+        const bool block = s.has("block") || s.has("hurt");
+        if (block) {
+            // A block with spikes standing out of every side: the body fills the box, the teeth
+            // the margin round it (or the block's own rim when it has none).
+            const bool margin = s.left > 1 && s.top > 1;
+            const double x0 = margin ? s.left : w * 0.22, y0 = margin ? s.top : h * 0.22;
+            const double x1 = margin ? s.right + 1 : w * 0.78, y1 = margin ? s.bottom + 1 : h * 0.78;
+            const int32_t n = std::max(2, int32_t(std::lround((x1 - x0) / 8)));
+            const double tx = (x1 - x0) / n, ty = (y1 - y0) / n;
+            for (int32_t i = 0; i < n; ++i) {
+                const double a = x0 + i * tx, b = y0 + i * ty;
+                c.poly({{a, y0 + 1}, {a + tx / 2, 0}, {a + tx, y0 + 1}}, steel);
+                c.poly({{a, y1 - 1}, {a + tx / 2, h}, {a + tx, y1 - 1}}, steel);
+                c.poly({{x0 + 1, b}, {0, b + ty / 2}, {x0 + 1, b + ty}}, steel);
+                c.poly({{x1 - 1, b}, {w, b + ty / 2}, {x1 - 1, b + ty}}, steel);
+            }
+            c.edge(0x202028);
+            Block(c, Shade(steel, -0.35), int32_t(x0), int32_t(y0), int32_t(x1) - 1, int32_t(y1) - 1);
+            Eyes(c, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) * 0.15);
+            return "hazards";
+        }
+        // A row of tall teeth on a base: wide enough apart to read as points, not a comb.
+        const int32_t n = std::max(1, int32_t(std::lround(w / 8)));
         for (int32_t i = 0; i < n; ++i) {
             const double x0 = i * w / n;
-            c.poly({{x0, h * 0.45}, {x0 + w / n / 2, 0}, {x0 + w / n, h * 0.45}}, steel);
-            if (s.has("block") || s.has("hurt")) {
-                c.poly({{x0, h * 0.55}, {x0 + w / n / 2, h}, {x0 + w / n, h * 0.55}}, steel);
-            } else {
-                c.rect(x0, h * 0.45, x0 + w / n - 0.01, h - 1, Shade(steel, -0.35));
-            }
+            c.poly({{x0, h * 0.7}, {x0 + w / n / 2, 0}, {x0 + w / n, h * 0.7}}, steel);
+            c.poly({{x0 + w / n / 2, 0}, {x0 + w / n * 0.62, h * 0.45}, {x0 + w / n / 2, h * 0.7}}, Shade(steel, 0.4));
         }
+        c.rect(0, h * 0.7, w - 1, h - 1, Shade(steel, -0.35));
         c.edge(0x202028);
         return "hazards";
     }
@@ -433,7 +472,176 @@ const char* Fixture(const ArtSpec& s, Canvas& c) {
     return nullptr;
 }
 
+
 }  // namespace
+
+// What play throws off: puffs of smoke and dust, sparkles and stun stars, snow and rain; and the
+// small things carried: keys, keyholes and padlocks, melons, orbs, eggs, wings, tongues, hats.
+const char* DrawEffect(const ArtSpec& s, Canvas& c) {
+    const double w = s.w, h = s.h, t = s.phase();
+    if (s.has("smoke") || s.has("puff") || s.has("dust") || (s.has("blast") && !s.has("blaster"))) {
+        // Puffs swell and thin out over the frames: three round clouds, lit at the top.
+        const bool blast = s.has("blast");
+        const uint32_t body = blast ? 0xF8A030 : s.has("dust") ? 0xC8B090 : 0xE8E8F0;
+        const double grow = 0.55 + 0.45 * t, r = std::min(w, h) * 0.26 * grow;
+        const double cx = w / 2, cy = h / 2 + (s.has("trail") ? 0 : h * 0.06);
+        c.oval(cx - r * 0.8, cy + r * 0.3, r, r * 0.9, body);
+        c.oval(cx + r * 0.8, cy + r * 0.3, r, r * 0.9, body);
+        c.oval(cx, cy - r * 0.4, r * 1.1, r, body);
+        c.edge(blast ? 0xA03010 : Shade(body, -0.4));
+        c.oval(cx - r * 0.3, cy - r * 0.7, r * 0.35, r * 0.3, blast ? 0xFFF0A0 : 0xFFFFFF);
+        return "effects";
+    }
+    if (s.has("sparkle") || s.has("glitter") || (s.has("stun") && s.has("star"))) {
+        // Four-pointed glints; stun stars circle in three.
+        const int n = s.has("stun") ? 3 : 1;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * (t + double(i) / n);
+            const double cx = n > 1 ? w / 2 + std::cos(a) * w * 0.32 : w / 2, cy = n > 1 ? h / 2 + std::sin(a) * h * 0.18 : h / 2;
+            const double r = (n > 1 ? std::min(w, h) * 0.3 : std::min(w, h) * 0.45) * (n > 1 ? 1 : 0.6 + 0.4 * std::fabs(std::cos(t * M_PI)));
+            c.poly({{cx, cy - r}, {cx + r * 0.25, cy - r * 0.25}, {cx + r, cy}, {cx + r * 0.25, cy + r * 0.25}, {cx, cy + r},
+                    {cx - r * 0.25, cy + r * 0.25}, {cx - r, cy}, {cx - r * 0.25, cy - r * 0.25}},
+                   s.has("glitter") ? 0xC0F0FF : 0xF8E848);
+        }
+        c.edge(s.has("glitter") ? 0x4080A0 : 0x906000);
+        return "effects";
+    }
+    if (s.has("keyhole") || s.has("padlock")) {
+        const uint32_t body = s.has("padlock") ? 0xE0B030 : s.has("silhouette") ? 0x202020 : 0x303038;
+        if (s.has("padlock")) {
+            c.oval(w / 2, h * 0.35, w * 0.28, h * 0.28, 0x909098);
+            c.oval(w / 2, h * 0.35, w * 0.15, h * 0.17, 0x000000);
+            for (int32_t y = 0; y < c.h; ++y)
+                for (int32_t x = 0; x < c.w; ++x)
+                    if (c.drawn(x, y) && c.at(x, y) == 0) c.clear(x, y);
+            c.rect(w * 0.15, h * 0.42, w * 0.85 - 0.01, h - 1, body);
+        } else {
+            c.oval(w / 2, h * 0.3, w * 0.3, h * 0.22, body);
+            c.poly({{w * 0.35, h * 0.35}, {w * 0.65, h * 0.35}, {w * 0.8, h - 0.5}, {w * 0.2, h - 0.5}}, body);
+        }
+        c.edge(0x101010);
+        if (s.has("padlock")) c.rect(w / 2 - 0.5, h * 0.6, w / 2 + 0.49, h * 0.8, 0x302010);
+        return "effects";
+    }
+    if (s.has("key") && !s.has("keygate")) {
+        c.oval(w * 0.3, h * 0.35, w * 0.24, h * 0.24, 0xF0C830);
+        c.oval(w * 0.3, h * 0.35, w * 0.1, h * 0.1, 0x000000);
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                if (c.drawn(x, y) && c.at(x, y) == 0) c.clear(x, y);
+        c.rect(w * 0.45, h * 0.3, w - 1.5, h * 0.42, 0xF0C830);
+        c.rect(w * 0.7, h * 0.42, w * 0.78, h * 0.6, 0xF0C830);
+        c.rect(w * 0.86, h * 0.42, w - 1.5, h * 0.55, 0xF0C830);
+        c.edge(0x806000);
+        return "effects";
+    }
+    if (s.has("melon") || s.has("orb") || s.has("egg")) {
+        const uint32_t skin = s.has("fire") ? 0xE04020 : s.has("bomb") ? 0x404048 : s.has("melon") ? 0x40A040
+                              : s.has("orb") ? 0x8060E0 : s.has("red") ? 0xE04040 : s.has("blue") ? 0x4070E0
+                              : s.has("yellow") ? 0xF0D040 : 0x60C060;
+        const double ry = s.has("egg") ? h * 0.45 : std::min(w, h) * 0.42, rx = s.has("egg") ? w * 0.36 : ry;
+        c.oval(w / 2, h / 2 + 0.5, rx, ry, s.has("egg") ? 0xF8F8F0 : skin);
+        if (s.has("egg"))
+            for (int i = 0; i < 3; ++i) c.oval(w * (0.35 + 0.15 * i), h * (0.35 + 0.2 * (i % 2)), w * 0.09, h * 0.08, skin);
+        else if (s.has("melon"))
+            for (double x = w / 2 - rx * 0.6; x < w / 2 + rx; x += rx * 0.6) c.rect(x, h / 2 - ry * 0.7, x, h / 2 + ry * 0.7, Shade(skin, -0.35));
+        c.edge(Shade(skin, -0.6));
+        c.oval(w * 0.38, h * 0.32, std::max(0.8, w * 0.08), std::max(0.8, h * 0.08), 0xFFFFFF);
+        return "effects";
+    }
+    if (s.has("wing")) {
+        const double beat = std::sin(t * 2 * M_PI) * h * 0.2;
+        c.poly({{w * 0.1, h * 0.7}, {w * 0.3, h * 0.2 - beat}, {w * 0.9, h * 0.05 - beat}, {w * 0.75, h * 0.45}, {w * 0.9, h * 0.55},
+                {w * 0.6, h * 0.8}},
+               0xF8F8F8);
+        c.edge(0x606070);
+        return "effects";
+    }
+    if (s.has("tongue")) {
+        c.rect(0, h / 2 - 1, w - 1, h / 2, 0xF06080);
+        if (w <= 16) c.oval(w / 2, h / 2, w * 0.4, h * 0.3, 0xF06080);
+        c.edge(0x801830);
+        return "effects";
+    }
+    if (s.has("escalator")) {
+        // An escalator's steps along its incline (the mask cuts the rest), their edges moving up
+        // with the frames. The belts keep their plain frames: the belt's draw is told apart by
+        // their shades.
+        const int32_t shift = int32_t(std::lround(t * 8));
+        c.rect(0, 0, w - 1, h - 1, 0x8890A0);
+        for (int32_t x = 0; x < s.w; ++x)
+            if ((x + shift) % 8 < 3) c.rect(x, 0, x, 1, 0xC0C8D0);
+        for (int32_t y = 4; y < s.h; y += 4) c.rect(0, y, w - 1, y, 0x505868);
+        c.edge(0x101018);
+        return "effects";
+    }
+    if (s.has("bubble") || s.has("ring")) {
+        // A ring is gold, a bubble clear: only its rim and shine are drawn.
+        const bool ring = s.has("ring");
+        const double r = std::min(w, h) / 2 - 0.5;
+        if (ring && s.solid) {
+            // A shaped ring is its mask: gold, lit along its upper half.
+            for (int32_t y = 0; y < s.h; ++y)
+                for (int32_t x = 0; x < s.w; ++x) c.put(x, y, y < h / 2 ? 0xF8D848 : 0xD8A018);
+            return "effects";
+        }
+        c.oval(w / 2, h / 2, r, r, ring ? 0xF0C020 : 0xB0E0F8);
+        c.oval(w / 2, h / 2, r - (ring ? std::max(2.0, r * 0.35) : 1.2), r - (ring ? std::max(2.0, r * 0.35) : 1.2), 0x000000);
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                if (c.drawn(x, y) && c.at(x, y) == 0) c.clear(x, y);
+        c.edge(ring ? 0x805000 : 0x5090C0);
+        c.oval(w * 0.35, h * 0.3, std::max(0.8, r * 0.2), std::max(0.8, r * 0.2), 0xFFFFFF);
+        return "effects";
+    }
+    if (s.has("note")) {
+        Glyph(c, kNote, w / 2, h / 2, std::max(1.0, w / 8), 0x302020);
+        return "effects";
+    }
+    if (s.has("moon")) {
+        const double r = std::min(w, h) / 2 - 0.5;
+        c.oval(w / 2, h / 2, r, r, 0xF8E060);
+        c.oval(w / 2 + r * 0.45, h / 2 - r * 0.2, r * 0.8, r * 0.8, 0x000000);
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                if (c.drawn(x, y) && c.at(x, y) == 0) c.clear(x, y);
+        c.edge(0x806000);
+        Eyes(c, w * 0.3, h * 0.5, 0.1);
+        return "effects";
+    }
+    if (s.has("leaf")) {
+        c.poly({{w * 0.1, h * 0.5}, {w * 0.5, h * 0.15}, {w * 0.9, h * 0.5}, {w * 0.5, h * 0.85}}, s.has("ground") ? 0xC08030 : 0x50B040);
+        c.line(w * 0.1, h * 0.5, w * 0.9, h * 0.5, s.has("ground") ? 0x805020 : 0x307020);
+        c.edge(0x304010);
+        return "effects";
+    }
+    if (s.has("snow") || s.has("rain")) {
+        // Weather: a soft round flake, or a falling streak of rain.
+        if (s.has("snow")) {
+            c.oval(w / 2, h / 2, w / 2, h / 2, 0xF8F8FF);
+            c.put(int32_t(w / 2) - 1, int32_t(h / 2) - 1, 0xFFFFFF);
+        } else {
+            c.rect(w / 2 - 0.5, 0, w / 2 - 0.01, h - 1, 0x90B8F0);
+            c.put(int32_t(w / 2 - 0.5), int32_t(h) - 1, 0xD0E8FF);
+        }
+        return "effects";
+    }
+    if (s.has("seaweed") || s.has("vine") || s.has("beanstalk")) {
+        for (int32_t y = 0; y < s.h; ++y) {
+            const double x = w / 2 + std::sin(y * 0.5 + t * 2 * M_PI) * w * 0.2;
+            c.rect(x - w * 0.18, y, x + w * 0.18, y, 0x30A050);
+        }
+        c.edge(0x105020);
+        return "effects";
+    }
+    if (s.has("hat")) {
+        c.rect(w * 0.1, h * 0.6, w * 0.9, h * 0.7, 0xE0E0E8);
+        c.oval(w / 2, h * 0.55, w * 0.3, h * 0.3, 0xE0E0E8);
+        c.edge(0x404048);
+        return "effects";
+    }
+    return nullptr;
+}
 
 const char* DrawWorld(const ArtSpec& s, Canvas& c) {
     if (s.has("coin") && !s.has("block") && !s.has("snake") && !s.has("outline")) {

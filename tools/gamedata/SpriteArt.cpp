@@ -69,7 +69,7 @@ bool DrawSpriteArt(const Row& r, const std::string& users, int32_t frame, std::v
         return true;
     }
     const char* drew = nullptr;
-    for (auto* plan : {art::DrawBackdrop, art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature})
+    for (auto* plan : {art::DrawBackdrop, art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature, art::DrawEffect})
         if ((drew = plan(s, c))) break;
     if (!drew) return false;
     // A shaped sprite shows its shape: what it draws stays inside its mask.
@@ -93,17 +93,32 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
     };
     std::vector<Placed> placed;
     int32_t x = kGap, y = kGap, shelf = 0;
+    // "placeholders": the rows no family draws, as the plain frames the game gets for them (texts'
+    // sheets, key caps, screens and lights are drawn otherwise and left out).
+    const bool plain = family == "placeholders";
     for (const Row& r : t.rows("sprites")) {
         std::string drew;
         std::vector<uint32_t> first;
-        if (!DrawSpriteArt(r, users[size_t(r.index)], 0, &first, &drew) || (family != "all" && drew != family)) continue;
-        Placed p{&r, {std::move(first)}, 0, 0, 0, 0};
-        const std::vector<int32_t> size = Numbers(r.get("size"), 'x', {16, 16});
         const int32_t count = r.has("frames") ? std::max(1, std::atoi(r.get("frames").c_str())) : 1;
-        for (int32_t f = 1; f < std::min(count, 8); ++f) {
-            p.frames.emplace_back();
-            DrawSpriteArt(r, users[size_t(r.index)], f, &p.frames.back(), nullptr);
+        Placed p{&r, {}, 0, 0, 0, 0};
+        if (plain) {
+            if (r.has("glyphs") || r.has("labels") || r.has("light") || r.has("screen") ||
+                DrawSpriteArt(r, users[size_t(r.index)], 0, &first, &drew))
+                continue;
+            std::vector<std::vector<uint32_t>> frames;
+            std::string unused;
+            if (!DrawSpriteFrames(r, "", &frames, &unused)) continue;
+            frames.resize(std::min<size_t>(frames.size(), 8));
+            p.frames = std::move(frames);
+        } else {
+            if (!DrawSpriteArt(r, users[size_t(r.index)], 0, &first, &drew) || (family != "all" && drew != family)) continue;
+            p.frames.push_back(std::move(first));
+            for (int32_t f = 1; f < std::min(count, 8); ++f) {
+                p.frames.emplace_back();
+                DrawSpriteArt(r, users[size_t(r.index)], f, &p.frames.back(), nullptr);
+            }
         }
+        const std::vector<int32_t> size = Numbers(r.get("size"), 'x', {16, 16});
         // Wide pictures (backdrops, screens) shown at their own size, the rest twice as large.
         const int32_t scale = size[0] > 160 ? 1 : kScale;
         p.w = int32_t(p.frames.size()) * (size[0] * scale + 2), p.h = size[1] * scale;
@@ -116,7 +131,7 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
     if (placed.empty()) {
         *error = "no sprite is drawn as the family " + family +
                  " (families: backdrops characters walkers shells flyers plants fish ghosts spiked throwers thrown bosses blocks"
-                 " coins items terrain hazards fixtures platforms map hud, or all)\n";
+                 " coins items terrain hazards fixtures platforms map hud effects, all, or placeholders)\n";
         return false;
     }
     const int32_t height = y + shelf + kGap;
@@ -135,7 +150,8 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
                     const int32_t at = p.x + int32_t(f) * (size[0] * scale + 2) + u;
                     if ((c >> 24) != 0 && at < kWidth) sheet[size_t(p.y + v) * kWidth + size_t(at)] = c;
                 }
-        legend += std::to_string(p.x) + "," + std::to_string(p.y) + " " + p.row->name + users[size_t(p.row->index)] + "\n";
+        legend += std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.row->index) + " " + p.row->name +
+                  users[size_t(p.row->index)] + "\n";
     }
     const std::vector<uint8_t> bytes = datafile::encode_png(sheet, kWidth, height);
     std::ofstream out(png, std::ios::binary);
