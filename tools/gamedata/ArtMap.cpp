@@ -90,6 +90,51 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
         c.rect(2, 2, w - 3, 3, Shade(fill, 0.3));
         return "hud";
     }
+    if (s.has("hud_reserve_item")) {
+        // The item held in the reserve box, a frame for each power: none, the mushroom, the fire
+        // flower, the feather, the star; the later ones a mushroom.
+        static const char* const kItems[] = {"", "mushroom", "fireflower", "feather", "star"};
+        if (s.frame == 0) return "hud";
+        ArtSpec item = s;
+        item.what = s.frame < 5 ? kItems[s.frame] : "mushroom";
+        item.frame = 0;
+        item.frames = 1;
+        DrawWorld(item, c);
+        return "hud";
+    }
+    if (s.has("hud_run_meter")) {
+        // The run meter, a frame for each stage: cells lit from the left, the last gold once full.
+        const int32_t lit = s.frame, cells = 6;
+        const double step = w / (cells + 1.5);
+        c.rect(0, 0, w - 1, h - 1, 0x101018);
+        for (int32_t i = 0; i < cells; ++i)
+            c.rect(i * step + 1, 1, (i + 1) * step - 1, h - 2, i < lit ? 0xF8F8F8 : 0x404858);
+        c.rect(cells * step + 1, 1, w - 2, h - 2, lit > cells ? 0xF8D030 : 0x404858);
+        return "hud";
+    }
+    if (s.has("hud_character_badge")) {
+        // A character's badge, a frame for each: a panel with the character's colour.
+        static const uint32_t kColours[] = {0xE83828, 0x30B040, 0xF0C030, 0x4080F0, 0xC050D0};
+        c.rect(1, 1, w - 2, h - 2, 0x1C2448);
+        c.edge(0xE8E8F0);
+        c.oval(w / 2, h / 2, w * 0.3, h * 0.3, kColours[s.frame % 5]);
+        c.oval(w * 0.42, h * 0.42, w * 0.08, h * 0.08, 0xF8F8F8);
+        return "hud";
+    }
+    if (s.has("hud_health_meter")) {
+        // The health meter, a frame for each health left: a panel of four cells lit from the
+        // bottom, green when full, yellow at half, red on the last.
+        const int32_t lit = s.frame;
+        const uint32_t on = lit >= 4 ? 0x40D060 : lit >= 2 ? 0xF0D040 : 0xF04030;
+        c.rect(1, 1, w - 2, h - 2, 0x1C2448);
+        c.edge(0xE8E8F0);
+        const double cell = (h - 6) / 4.0;
+        for (int32_t i = 0; i < 4; ++i) {
+            const double bottom = h - 4 - i * cell;
+            c.rect(4, bottom - cell + 2, w - 5, bottom, i < lit ? on : 0x303850);
+        }
+        return "hud";
+    }
     if (s.has("hud_time")) {
         c.oval(w / 2, h / 2, w / 2 - 0.5, h / 2 - 0.5, 0xF8F8F0);
         c.edge(0x202020);
