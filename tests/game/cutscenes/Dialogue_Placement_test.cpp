@@ -17,7 +17,7 @@ using namespace scene_test;
 using drawn_boxes::Drawn;
 using drawn_boxes::Rect;
 
-constexpr int kTutorialLevel = 15, kHotelCorridor = 73;
+constexpr int kTutorialLevel = 15, kHotelCorridor = 73, kPostTutorial = 47;
 constexpr double kLevelViewX = 640;
 constexpr int kOpenSteps = 40;    // past the boxes' 30-step opening and a page of typing
 constexpr int kSettleSteps = 30;
@@ -50,7 +50,8 @@ protected:
     static void Leave() {
         txl::Instance self{nullptr};
         for (int32_t o : {obj::obj_dialog_text, obj::obj_dialog_scene, obj::obj_dialog, obj::obj_lc_player, obj::obj_npc,
-                          obj::obj_npc_new, obj::obj_grp_discussion_s1, obj::obj_magician_s2, obj::obj_char_2_s2,
+                          obj::obj_npc_new, obj::obj_voroza_trapped, obj::obj_tavro_tut4_rescue, obj::obj_char_1_s1, obj::obj_char2_top_s2,
+                          obj::obj_tavro_post_tut, obj::obj_grp_discussion_s1, obj::obj_magician_s2, obj::obj_char_2_s2,
                           obj::obj_char2_s3, obj::obj_tavro_interview_s3, obj::obj_tavro_idle_s4, obj::obj_tavro_fall,
                           obj::obj_tavro_ground, obj::obj_295, obj::obj_camera, obj::obj_tavro_hotel})
             TXL_WITH(Value(o)) bi::instance_destroy({self.id, false});
@@ -110,6 +111,13 @@ TEST_F(DialoguePlacement, EveryBoxIsDrawnInsideTheView) {
             return kOpenSteps;
         };
     };
+    // The hero's double of the tutorial's end walks to the caged villain.
+    const auto rescue = [=, this](int n) {
+        return [=, this] {
+            Make(kLevelViewX + 224, kFloor, "obj_voroza_trapped");
+            return alarm("obj_tavro_tut4_rescue", kLevelViewX + 96, kFloor, n)();
+        };
+    };
     const auto timeline = [this](const char* name) {
         return [=, this] {
             Run(Make(kLevelViewX + 16, 16, "obj_lc_player"), name);
@@ -124,9 +132,14 @@ TEST_F(DialoguePlacement, EveryBoxIsDrawnInsideTheView) {
          talkTo("obj_npc", "Take this road#and you reach the castle before night.")},
         {"the first follow-up timeline", kTutorialLevel, kLevelViewX, 0, timeline("tml_msg_scene1")},
         {"the second follow-up timeline", kTutorialLevel, kLevelViewX, 0, timeline("tml_msg_scene2")},
+        {"the rescue double's thanks", kTutorialLevel, kLevelViewX, 0, rescue(2)},
+        {"the rescue double's farewell", kTutorialLevel, kLevelViewX, 0, rescue(3)},
+        {"the first scene's opening talk", kScene1A, -1, 0, alarm("obj_char_1_s1", 64, 160, 3)},
         {"the friends' discussion", kScene1B, -1, 0, alarm("obj_grp_discussion_s1", 160, 200, 0)},
         {"the magician's welcome", kScene2A, -1, 0, alarm("obj_magician_s2", 160, 160, 0)},
         {"the friend left alone", kScene2B, -1, 0, alarm("obj_char_2_s2", 160, 200, 1)},
+        {"the warning", kScene2C, -1, 0, alarm("obj_char2_top_s2", 160, 200, 1)},
+        {"the device after the tutorial", kPostTutorial, -1, 0, alarm("obj_tavro_post_tut", 96, 192, 1)},
         {"the incident", kScene3A, -1, 0, alarm("obj_char2_s3", 160, 200, 0)},
         {"the interview", kScene3B, -1, 0, alarm("obj_tavro_interview_s3", 160, 200, 1)},
         {"the argument at the box", kScene4A, -1, 0, alarm("obj_tavro_idle_s4", 160, 200, 0)},
