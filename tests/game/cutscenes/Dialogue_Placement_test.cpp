@@ -1,6 +1,7 @@
 // Every dialogue box lies inside the view the player sees, as its creators open it in the rooms
-// they open it in: the villagers in a level whose view is away from the room's origin, the
-// follow-up timelines there, the story scenes' actors in their rooms, and the hotel arrival after
+// they open it in: a level's opening conversation, a dialogue area, the villagers and the tutorial
+// end's rescue double in a level whose view is away from the room's origin, the follow-up
+// timelines there, the story scenes' actors in their rooms, and the hotel arrival after
 // a level left its view behind. Each sprite, surface and text the open box draws, as drawn.
 #include "Drawn_Boxes.h"
 #include "SceneWorld.h"
@@ -50,7 +51,7 @@ protected:
     static void Leave() {
         txl::Instance self{nullptr};
         for (int32_t o : {obj::obj_dialog_text, obj::obj_dialog_scene, obj::obj_dialog, obj::obj_lc_player, obj::obj_npc,
-                          obj::obj_npc_new, obj::obj_voroza_trapped, obj::obj_tavro_tut4_rescue, obj::obj_char_1_s1, obj::obj_char2_top_s2,
+                          obj::obj_npc_new, obj::obj_dialogstart, obj::obj_area_dialogue, obj::obj_gamestart, obj::obj_voroza_trapped, obj::obj_tavro_tut4_rescue, obj::obj_char_1_s1, obj::obj_char2_top_s2,
                           obj::obj_tavro_post_tut, obj::obj_grp_discussion_s1, obj::obj_magician_s2, obj::obj_char_2_s2,
                           obj::obj_char2_s3, obj::obj_tavro_interview_s3, obj::obj_tavro_idle_s4, obj::obj_tavro_fall,
                           obj::obj_tavro_ground, obj::obj_295, obj::obj_camera, obj::obj_tavro_hotel})
@@ -124,7 +125,25 @@ TEST_F(DialoguePlacement, EveryBoxIsDrawnInsideTheView) {
             return kOpenSteps;
         };
     };
+    // A level's opening conversation, its starter's alarm rung as the level's intro rings it.
+    const auto opening = [=, this] {
+        const Value starter = Make(kLevelViewX + 16, 16, "obj_dialogstart");
+        SetOwn(starter, "varmsg", bi::array_create({1, "[portrait,spr_mugshot_tavro,6][layout,0]Where am I?[layout,0]"}));
+        SetOwn(starter, "change", bi::array_create({1, true}));
+        txl::Of(starter).alarm[0] = 1;
+        return kOpenSteps;
+    };
+    // A dialogue area the player walks into.
+    const auto area = [=, this] {
+        const Value at = Make(kLevelViewX + 160, kFloor - 16, "obj_area_dialogue");
+        SetOwn(at, "textbox_conversation", bi::array_create({1, "[portrait,spr_mugshot_tavro,6][layout,0]A door![layout,0]"}));
+        SetOwn(at, "change", bi::array_create({1, true}));
+        Player(kLevelViewX + 160, kFloor - 16);
+        return kOpenSteps;
+    };
     const Opening openings[] = {
+        {"a level's opening conversation", kTutorialLevel, kLevelViewX, 0, opening},
+        {"a dialogue area", kTutorialLevel, kLevelViewX, 0, area},
         {"a villager's conversation", kTutorialLevel, kLevelViewX, 0, talkTo("obj_npc_new", nullptr)},
         {"the older villager's message, the player low in the view", kTutorialLevel, kLevelViewX, 0,
          talkTo("obj_npc", "Take this road#and you reach the castle before night.")},
