@@ -1,5 +1,6 @@
 // The playable character arriving at the hotel: walks in from the room's right edge to its
-// middle, stands, sighs in a one-entry box, and the stay's timeline takes over once it has closed.
+// middle, stands, sighs in a one-entry box low in the view, and the stay's timeline takes over
+// once it has closed.
 #include "Story_Scenes.h"
 
 namespace {
@@ -31,6 +32,10 @@ TXL_EVENT(obj_tavro_hotel, Create_0) {
           scr::TweenEasyMove({width, self.y, width / 2, self.y, 0, kWalkSteps, G[v::EaseLinear], 0});
     L(4); self.alarm[0] = kStandsAfter;
     L(5); self.image_xscale = -1;
+    // The corridor has no camera to keep the view globals: the ones a level's camera left behind
+    // would open the sigh's box far outside the room's view, which stands at its origin.
+    L(6); G[v::gx] = 0;
+          G[v::gy] = 0;
 }
 
 TXL_EVENT(obj_tavro_hotel, Alarm_0) {

@@ -17,11 +17,15 @@ namespace richtext_test {
 class Calls {
 public:
     using Answer = std::function<Value(const std::vector<Value>&)>;
+    // Sees a call before the runner's own body (or the answer) runs.
+    using Observer = std::function<void(const std::vector<Value>&)>;
     struct Entry {
         std::string name;
         std::vector<Value> args;
     };
-    explicit Calls(std::map<std::string, Answer> watched) : m_answers(std::move(watched)) {
+    explicit Calls(std::map<std::string, Answer> watched, std::map<std::string, Observer> before = {})
+        : m_answers(std::move(watched)), m_before(std::move(before)) {
+        for (const auto& [name, observer] : m_before) m_answers.try_emplace(name);
         s_current = this;
         for (const auto& [name, answer] : m_answers) {
             int id = -1;
@@ -56,6 +60,7 @@ private:
         std::vector<Value> values;
         for (int i = 0; i < argc; ++i) values.emplace_back(args[i]);
         calls->log.push_back({name, values});
+        if (const auto it = calls->m_before.find(name); it != calls->m_before.end()) it->second(values);
         if (const Answer& answer = calls->m_answers[name]) {
             Value answered = answer(values);
             RValue_Assign(&result, answered.Raw());
@@ -64,6 +69,7 @@ private:
         }
     }
     std::map<std::string, Answer> m_answers;
+    std::map<std::string, Observer> m_before;
     std::map<std::string, BuiltinCallback> m_saved;
     static inline Calls* s_current = nullptr;
 };
