@@ -67,7 +67,7 @@ struct Drawn {
 class Watch {
 public:
     Watch()
-        : m_calls({}, {{"surface_set_target", [this](const Args&) { ++m_target; }},
+        : m_calls({}, {{{"surface_set_target", [this](const Args&) { ++m_target; }},
                        {"surface_reset_target", [this](const Args&) { m_target = std::max(0, m_target - 1); }},
                        {"draw_sprite", [this](const Args& a) { Sprite(a, 1, 1); }},
                        {"draw_sprite_ext", [this](const Args& a) { Sprite(a, a.size() >= 6 ? a[4].Real() : 1, a.size() >= 6 ? a[5].Real() : 1); }},
@@ -77,7 +77,7 @@ public:
                        {"draw_text_colour", [this](const Args& a) { Text(a); }},
                        {"vertex_freeze", [this](const Args& a) { Keep(a); }},
                        {"vertex_delete_buffer", [this](const Args& a) { m_kept.erase(Buffer(a)); }},
-                       {"vertex_submit", [this](const Args& a) { Submitted(a); }}}) {}
+                       {"vertex_submit", [this](const Args& a) { Submitted(a); }}}}) {}
 
     // What was drawn into the room since the last call.
     std::vector<Drawn> Take() {

@@ -23,8 +23,12 @@ public:
         std::string name;
         std::vector<Value> args;
     };
-    explicit Calls(std::map<std::string, Answer> watched, std::map<std::string, Observer> before = {})
-        : m_answers(std::move(watched)), m_before(std::move(before)) {
+    // Its own type, so that a list of two watched names never reads as watched and observed.
+    struct Before {
+        std::map<std::string, Observer> observers;
+    };
+    explicit Calls(std::map<std::string, Answer> watched, Before before = {})
+        : m_answers(std::move(watched)), m_before(std::move(before.observers)) {
         for (const auto& [name, observer] : m_before) m_answers.try_emplace(name);
         s_current = this;
         for (const auto& [name, answer] : m_answers) {
