@@ -2,6 +2,8 @@
 // plainer pixel stage or sampler, known opaque after it) writes the pixels the draw as asked does.
 #include "GLDeviceFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 // A picture drawn whole over the target through a tint: what a draw onto a surface just cleared
@@ -374,6 +376,76 @@ TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaq
             EXPECT_EQ(differ, 0u) << c.name << ", drawn " << time + 1 << " times";
             if (known) EXPECT_EQ(translucent, 0u) << c.name << ", drawn " << time + 1 << " times";
             if (time == 2) EXPECT_EQ(known, c.opaqueAfter) << c.name;
+        }
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
+// A picture's texels drawn as read over a target just cleared (the clear held back) that held
+// other pixels before: unblended over the whole target the clear is never seen, and under a blend,
+// a write mask, or over part of the target it is. The pixels are those its twin draws, a pixel
+// stage that writes the same values through a white tint the device cannot tell of, so that its
+// draws go over their clear as asked. Each is drawn three times (seen, checked, as checked).
+TEST_F(GLRepeatedDrawTest, ATexelDrawOverAClearHeldBackDrawsWhatItsTwinDoes) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    static constexpr char kTexel[] = R"(#version 450 core
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = texture(picture, v_uv); }
+)";
+    HostPixelShader* texel = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(kTexel, sizeof kTexel, &texel), S_OK);
+    std::vector<HostObject*> owned{texel};
+    auto blendOf = [&](bool enable, uint8_t mask) {
+        HostBlendDesc d{};
+        d.target[0] = {enable, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, HostBlend::One,
+                       HostBlend::InvSrcAlpha, HostBlendOp::Add, mask};
+        HostBlendState* b = nullptr;
+        EXPECT_EQ(device->CreateBlendState(d, &b), S_OK);
+        owned.push_back(b);
+        return b;
+    };
+    HostBlendState* unblended = blendOf(false, 15);
+    HostBlendState* blended = blendOf(true, 15);
+    HostBlendState* colourOnly = blendOf(false, 7);
+    HostRasterizerState* scissored = nullptr;
+    ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, true, false, false}, &scissored),
+              S_OK);
+    owned.push_back(scissored);
+    const HostBounds leftHalf{0, 0, kWidth / 2, kHeight};
+    context->RSSetScissorRects(1, &leftHalf);
+    context->OMSetRenderTargets(1, &view, nullptr);
+    FillPicture(0x80FF00FFu);  // translucent magenta
+    WriteTint(1, 1, 1);
+    const std::vector<uint32_t> before(kWidth * kHeight, kRed);
+    static constexpr float kClears[2][4] = {{0, 0, 1, 1}, {0, 1, 0, 0.25f}};
+    const struct Case {
+        const char* name;
+        HostBlendState* blend;
+        float right;  // of the quad
+        bool scissor;
+    } cases[] = {
+        {"Whole", unblended, 1, false},       {"HalfTheTarget", unblended, 0, false},
+        {"Scissored", unblended, 1, true},    {"Blended", blended, 1, false},
+        {"AlphaNotWritten", colourOnly, 1, false},
+    };
+    for (const Case& c : cases) {
+        WriteQuad(c.right);
+        context->OMSetBlendState(c.blend, nullptr, 0xFFFFFFFFu);
+        context->RSSetState(c.scissor ? scissored : rasterizer);
+        for (int time = 0; time < 3; ++time) {
+            std::vector<uint32_t> drawn[2];
+            for (HostPixelShader* shader : {texel, picturePs}) {
+                context->PSSetShader(shader);
+                context->UpdateSubresource(target, 0, nullptr, before.data(), kWidth * 4, 0);
+                context->ClearRenderTargetView(view, kClears[time % 2]);
+                context->Draw(4, 0);
+                drawn[shader == picturePs] = ReadBack();
+            }
+            EXPECT_EQ(drawn[0], drawn[1]) << c.name << ", drawn " << time + 1 << " times";
+            EXPECT_EQ(std::count(drawn[0].begin(), drawn[0].end(), kRed), 0) << c.name;
         }
     }
     for (HostObject* o : owned) o->Release();
