@@ -33,6 +33,13 @@ layout(location = 1) in vec2 v_uv;
 layout(location = 0) out vec4 o_colour;
 void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 1.0); }
 )";
+// The picture's texel alone, as read.
+constexpr char kTexelAlonePixelShader[] = R"(#version 450 core
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = texture(picture, v_uv); }
+)";
 struct PictureVertex {
     float x, y, z, u, v;
 };
@@ -112,6 +119,27 @@ protected:
         context->PSSetShaderResources(0, 1, &pictureView);
         context->PSSetSamplers(0, 1, &sampler);
         WholeViewport();
+    }
+    // A blend of the colour by the source's alpha and of the alpha by `sourceAlpha`, kept in `owned`.
+    HostBlendState* BlendOf(std::vector<HostObject*>& owned, bool enable, HostBlend sourceAlpha, uint8_t mask) {
+        HostBlendDesc d{};
+        d.target[0] = {enable, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, sourceAlpha,
+                       HostBlend::InvSrcAlpha, HostBlendOp::Add, mask};
+        HostBlendState* b = nullptr;
+        EXPECT_EQ(device->CreateBlendState(d, &b), S_OK);
+        owned.push_back(b);
+        return b;
+    }
+    // A rasteriser state that scissors, kept in `owned`, with the scissor set to the left half.
+    HostRasterizerState* LeftHalfScissored(std::vector<HostObject*>& owned) {
+        HostRasterizerState* scissored = nullptr;
+        EXPECT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, true, false, false},
+                                                &scissored),
+                  S_OK);
+        owned.push_back(scissored);
+        const HostBounds leftHalf{0, 0, kWidth / 2, kHeight};
+        context->RSSetScissorRects(1, &leftHalf);
+        return scissored;
     }
     void WholeViewport() {
         const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
@@ -308,25 +336,11 @@ TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaq
     HostPixelShader* whole = nullptr;
     ASSERT_EQ(device->CreatePixelShader(kWholeAlphaPixelShader, sizeof kWholeAlphaPixelShader, &whole), S_OK);
     std::vector<HostObject*> owned{whole};
-    auto blendOf = [&](bool enable, HostBlend sourceAlpha, uint8_t mask) {
-        HostBlendDesc d{};
-        d.target[0] = {enable, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, sourceAlpha,
-                       HostBlend::InvSrcAlpha, HostBlendOp::Add, mask};
-        HostBlendState* b = nullptr;
-        EXPECT_EQ(device->CreateBlendState(d, &b), S_OK);
-        owned.push_back(b);
-        return b;
-    };
-    HostBlendState* normal = blendOf(true, HostBlend::One, 15);
-    HostBlendState* unblended = blendOf(false, HostBlend::One, 15);
-    HostBlendState* alphaAway = blendOf(true, HostBlend::Zero, 15);
-    HostBlendState* colourOnly = blendOf(true, HostBlend::One, 7);
-    HostRasterizerState* scissored = nullptr;
-    ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, true, false, false}, &scissored),
-              S_OK);
-    owned.push_back(scissored);
-    const HostBounds leftHalf{0, 0, kWidth / 2, kHeight};
-    context->RSSetScissorRects(1, &leftHalf);
+    HostBlendState* normal = BlendOf(owned, true, HostBlend::One, 15);
+    HostBlendState* unblended = BlendOf(owned, false, HostBlend::One, 15);
+    HostBlendState* alphaAway = BlendOf(owned, true, HostBlend::Zero, 15);
+    HostBlendState* colourOnly = BlendOf(owned, true, HostBlend::One, 7);
+    HostRasterizerState* scissored = LeftHalfScissored(owned);
     context->OMSetRenderTargets(1, &view, nullptr);
     WriteTint(1, 0, 1);  // magenta: another pixel stage's white shows
     constexpr uint32_t kMagenta = 0xFFFF00FFu;
@@ -389,33 +403,13 @@ TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaq
 TEST_F(GLRepeatedDrawTest, ATexelDrawOverAClearHeldBackDrawsWhatItsTwinDoes) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
-    static constexpr char kTexel[] = R"(#version 450 core
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 1) in vec2 v_uv;
-layout(location = 0) out vec4 o_colour;
-void main() { o_colour = texture(picture, v_uv); }
-)";
     HostPixelShader* texel = nullptr;
-    ASSERT_EQ(device->CreatePixelShader(kTexel, sizeof kTexel, &texel), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kTexelAlonePixelShader, sizeof kTexelAlonePixelShader, &texel), S_OK);
     std::vector<HostObject*> owned{texel};
-    auto blendOf = [&](bool enable, uint8_t mask) {
-        HostBlendDesc d{};
-        d.target[0] = {enable, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, HostBlend::One,
-                       HostBlend::InvSrcAlpha, HostBlendOp::Add, mask};
-        HostBlendState* b = nullptr;
-        EXPECT_EQ(device->CreateBlendState(d, &b), S_OK);
-        owned.push_back(b);
-        return b;
-    };
-    HostBlendState* unblended = blendOf(false, 15);
-    HostBlendState* blended = blendOf(true, 15);
-    HostBlendState* colourOnly = blendOf(false, 7);
-    HostRasterizerState* scissored = nullptr;
-    ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, true, false, false}, &scissored),
-              S_OK);
-    owned.push_back(scissored);
-    const HostBounds leftHalf{0, 0, kWidth / 2, kHeight};
-    context->RSSetScissorRects(1, &leftHalf);
+    HostBlendState* unblended = BlendOf(owned, false, HostBlend::One, 15);
+    HostBlendState* blended = BlendOf(owned, true, HostBlend::One, 15);
+    HostBlendState* colourOnly = BlendOf(owned, false, HostBlend::One, 7);
+    HostRasterizerState* scissored = LeftHalfScissored(owned);
     context->OMSetRenderTargets(1, &view, nullptr);
     FillPicture(0x80FF00FFu);  // translucent magenta
     WriteTint(1, 1, 1);
@@ -695,12 +689,6 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
 TEST_F(GLRepeatedDrawTest, ADrawOfAWhitePictureTimesAColourDrawsWhatItsTwinDoes) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
-    static constexpr char kTexelAlone[] = R"(#version 450 core
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 1) in vec2 v_uv;
-layout(location = 0) out vec4 o_colour;
-void main() { o_colour = texture(picture, v_uv); }
-)";
     static constexpr char kTexelAloneTwin[] = R"(#version 450 core
 layout(binding = 0) uniform sampler2D picture;
 layout(location = 1) in vec2 v_uv;
@@ -710,7 +698,7 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
     std::vector<HostObject*> owned;
     HostBuffer* vertices = BindTexelQuad(&owned);
     HostPixelShader* stages[2][2] = {};  // [tinted, alone][the stage, its twin]
-    const char* const texts[2][2] = {{kTexelPixelShader, kTexelTwin}, {kTexelAlone, kTexelAloneTwin}};
+    const char* const texts[2][2] = {{kTexelPixelShader, kTexelTwin}, {kTexelAlonePixelShader, kTexelAloneTwin}};
     for (int form = 0; form < 2; ++form)
         for (int twin = 0; twin < 2; ++twin) {
             const char* text = texts[form][twin];
