@@ -831,75 +831,6 @@ void DrawTheRoom(CRoom* room, const ViewBounds& rect) {
     ProfilerPop();
 }
 
-namespace {
-
-// Where the surface of that size is drawn in the area: all of it, or fitted keeping its aspect.
-struct FittedArea {
-    float x, y, width, height;
-};
-FittedArea FitSurface(float sw, float sh, float width, float height, bool keepAspect) {
-    FittedArea area{0, 0, width, height};
-    if (keepAspect) {
-        const float fitted = width * sh / sw;
-        if (height > fitted) {
-            area.height = fitted;
-            area.y = (height - fitted) / 2;
-        } else if (height < fitted) {
-            area.width = height * sw / sh;
-            area.x = (width - area.width) / 2;
-        }
-    }
-    return area;
-}
-
-// Whether the draw event's pass runs nothing at all: no layer scripts and nobody performs it.
-bool PassRunsNothing(const CRoom* room, int32_t type, int32_t number) {
-    if (CameraManager().layerScriptInstance || AnyLayerScript(room)) return false;
-    CInstance* single = nullptr;
-    return FindPerformers(type, number, &single) == Performers::None;
-}
-
-// The application surface drawn to the window at the end of the room's draw goes straight to the
-// back buffer where it writes every pixel of it and nothing is to draw over it after (the GUI, the
-// cursor): the screen target's copy of it is left for whatever may need it.
-void DrawAppSurfaceToWindow(CRoom* room, int32_t windowW, int32_t windowH) {
-    const int32_t id = Surface_GetApplicationSurface();
-    const SurfaceRecord* record = Surface_Get(id);
-    const bool keepAspect = Mapping_World().keepAspect;
-    bool straight = false;
-    if (record && record->texture && record->width > 0 && record->height > 0 && windowW == GR_D3D_BackBufferWidth() &&
-        windowH == GR_D3D_BackBufferHeight() && g_RenderStateManager.GetState(RS_ColorWriteEnable) == 15 &&
-        !SpriteExists(g_RunCommand.cursorSprite) && PassRunsNothing(room, kDrawEvent, kGUIBegin) &&
-        PassRunsNothing(room, kDrawEvent, kDrawGUI) && PassRunsNothing(room, kDrawEvent, kGUIEnd)) {
-        const FittedArea area = FitSurface(float(record->width), float(record->height), float(windowW),
-                                           float(windowH), keepAspect);
-        if (area.x == 0 && area.y == 0 && area.width == float(windowW) && area.height == float(windowH)) {
-            // What else decides the pixels: the sampling of the surface (the states are reset for it).
-            uint64_t how = uint64_t(windowW) << 32 | uint32_t(windowH);
-            for (int state = 0; state < SS_Count; ++state)
-                how = (how ^ g_RenderStateManager.GetSamplerState(0, state)) * 1099511628211ull;
-            switch (GR_D3D_BeginStraightDraw(record->texture, how)) {
-            case StraightDraw::AlreadyThere:
-                AppSurface_NoteDrawScale(record->width, record->height, area.width, area.height);
-                return;
-            case StraightDraw::Begun: straight = true; break;
-            case StraightDraw::Refused: break;
-            }
-        }
-    }
-    AppSurface_Draw(id, 0, 0, float(windowW), float(windowH), keepAspect, true);
-    if (straight) GR_D3D_EndStraightDraw();
-}
-
-}  // namespace
-
-void AppSurface_NoteDrawScale(int32_t surfaceW, int32_t surfaceH, float drawnW, float drawnH) {
-    // The mouse and window functions read the drawn columns over the window's full height.
-    MappingWorld& world = Mapping_World();
-    world.drawScaleX = drawnW / float(surfaceW);
-    world.drawScaleY = drawnH / float(surfaceH);
-}
-
 void AppSurface_Draw(int32_t surface, float x, float y, float width, float height, bool keepAspect,
                      bool resetStates) {
     VertexBuilder::Flush();
@@ -919,12 +850,25 @@ void AppSurface_Draw(int32_t surface, float x, float y, float width, float heigh
             g_RenderStateManager.SetState(kPlainStates[i], 0);
         }
     }
-    const auto [dx, dy, dw, dh] =
-        FitSurface(float(record->width), float(record->height), width, height, keepAspect);
+    const float sw = float(record->width), sh = float(record->height);
+    float dx = 0, dy = 0, dw = width, dh = height;
+    if (keepAspect) {
+        const float fitted = width * sh / sw;
+        if (height > fitted) {
+            dh = fitted;
+            dy = (height - fitted) / 2;
+        } else if (height < fitted) {
+            dw = height * sw / sh;
+            dx = (width - dw) / 2;
+        }
+    }
     Surface_DrawStretched(surface, x + dx, y + dy, dw, dh, 0xFFFFFF, 1);
     VertexBuilder::Flush();
     if (resetStates) {
-        AppSurface_NoteDrawScale(record->width, record->height, dw, dh);
+        // The mouse and window functions read the drawn columns over the window's full height.
+        MappingWorld& world = Mapping_World();
+        world.drawScaleX = dw / sw;
+        world.drawScaleY = dh / sh;
         for (size_t i = 0; i < std::size(kPlainStates); ++i) g_RenderStateManager.SetState(kPlainStates[i], gameStates[i]);
         if (previousShader != -1) Layer_SetShader(previousShader);
     }
@@ -991,7 +935,9 @@ void DrawRoom(CRoom* room) {
     s_portScaleX = portX;
     s_portScaleY = portY;
     if (LayerSystemActive()) Layer_SetCurrentDepth(0);
-    if (Display_Settings().surfaceAutoDraw && surface && presented) DrawAppSurfaceToWindow(room, windowW, windowH);
+    if (Display_Settings().surfaceAutoDraw && surface && presented)
+        AppSurface_Draw(Surface_GetApplicationSurface(), 0, 0, float(windowW), float(windowH),
+                        Mapping_World().keepAspect, true);
 
     g_RoomDrawInGUI = true;
     Display_ResetGUIView();

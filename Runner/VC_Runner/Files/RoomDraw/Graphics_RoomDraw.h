@@ -55,8 +55,6 @@ bool Room_DrawPreDrawPass(CRoom* room, bool clearFirst);
 // drawn scale for the mouse.
 void AppSurface_Draw(int32_t surface, float x, float y, float width, float height, bool keepAspect,
                      bool resetStates);
-// Records the scale the surface of that size is drawn at, for the mouse, as AppSurface_Draw does.
-void AppSurface_NoteDrawScale(int32_t surfaceW, int32_t surfaceH, float drawnW, float drawnH);
 // x, y and depth are used only without a layer.
 void Tilemap_DrawElement(const ViewBounds& rect, const CLayer* layer, const CLayerTilemapElement* map, float x, float y,
                          float depth);

@@ -38,13 +38,6 @@ struct DeviceGlobals {
     GRTexture* screenTarget = nullptr;  // what frames are drawn into; copied to the back buffer at present
     bool copyPending = false;           // the last present left the copy out (nothing saw the frame)
     uint64_t shownStamp = 0;            // the screen target's pixels the window shows, 0: unknown
-    // The frame's last draw went straight to the back buffer: what the screen target is to hold is
-    // there, copied back only when something draws on the screen target or reads it.
-    bool screenInBackBuffer = false;
-    uint64_t straightStamp = 0;  // of the pixels drawn straight to the back buffer
-    uint64_t backBufferHolds = 0;  // the straight draw's stamp while the back buffer holds its pixels
-    bool screenBound = false;    // the screen target is the colour target
-    bool drawingStraight = false;
     void* window = nullptr;
     uint32_t flags = 0;
     int32_t width = 0, height = 0;
@@ -79,8 +72,6 @@ void ReleaseBackBuffer() {
     s_device.screenTarget = nullptr;
     s_device.copyPending = false;
     s_device.shownStamp = 0;
-    s_device.screenInBackBuffer = false;
-    s_device.backBufferHolds = 0;
     GR_Release(s_device.backBufferView);
     GR_Release(s_device.backBuffer);
 }
@@ -129,7 +120,6 @@ void HashFrame() {
 
 // The device's stamp of the screen target's pixels; 0 where it keeps none.
 uint64_t ScreenTargetStamp() {
-    if (s_device.screenInBackBuffer) return s_device.straightStamp;
     GRTexture* screen = s_device.screenTarget;
     return screen && screen->texture && GR_D3D_Context ? GR_D3D_Context->ContentStamp(screen->texture) : 0;
 }
@@ -162,12 +152,6 @@ void DumpFrame() {
 }
 
 }  // namespace
-
-// A whole clear of the view: on the screen target it leaves nothing of what the back buffer holds for it.
-void ClearView(HostRenderTargetView* view, const float colour[4]) {
-    if (s_device.screenTarget && view == s_device.screenTarget->target) s_device.screenInBackBuffer = false;
-    GR_D3D_Context->ClearRenderTargetView(view, colour);
-}
 
 HostFeatureLevel GR_D3D_FeatureLevel() { return s_device.level; }
 HostRenderTargetView* GR_D3D_BackBufferView() { return s_device.backBufferView; }
@@ -567,64 +551,11 @@ void Graphics_ApplyPendingWindowSize() {
 
 int64_t GR_D3D_LastPresentMicros() { return s_lastPresentMicros; }
 
-void GR_D3D_NoteScreenBound(bool bound) { s_device.screenBound = bound; }
-bool GR_D3D_ScreenTargetInBackBuffer() { return s_device.screenInBackBuffer; }
-
-void GR_D3D_ScreenTargetNeeded() {
-    if (!s_device.screenInBackBuffer) return;
-    s_device.screenInBackBuffer = false;
-    GR_D3D_Context->CopySubresourceRegion(s_device.screenTarget->texture, 0, 0, 0, 0, s_device.backBuffer, 0, nullptr);
-}
-
-void GR_D3D_BeforeDraw() {
-    if (s_device.screenBound && !s_device.drawingStraight) GR_D3D_ScreenTargetNeeded();
-}
-
-StraightDraw GR_D3D_BeginStraightDraw(const GRTexture* source, uint64_t drawKey) {
-    GRTexture* screen = s_device.screenTarget;
-    // Only pixels whose every alpha is whole come back from a window without alpha as they were.
-    if (!GR_D3D_Context || !s_device.rasterises || !screen || !screen->texture || !s_device.backBuffer ||
-        !s_device.backBufferView || !source || !source->texture || !GR_D3D_PresentedFrameSeen() ||
-        screen->width != s_device.width || screen->height != s_device.height ||
-        !GR_D3D_Context->KnownOpaque(source->texture))
-        return StraightDraw::Refused;
-    const uint64_t stamp = GR_D3D_Context->ContentStamp(source->texture);
-    if (stamp == 0) return StraightDraw::Refused;
-    // The source's pixels and how they are drawn; never 0, and apart from any texture's count of writes.
-    uint64_t key = 14695981039346656037ull;
-    for (const uint64_t word : {stamp, drawKey}) key = (key ^ word) * 1099511628211ull;
-    key |= 1ull << 63;
-    if (s_device.backBufferHolds == key) {
-        s_device.straightStamp = key;
-        s_device.screenInBackBuffer = true;
-        return StraightDraw::AlreadyThere;
-    }
-    VertexBuilder::Flush();
-    if (!GR_Surface_PushTarget()) return StraightDraw::Refused;
-    for (int slot = 0; slot < 4; ++slot) GR_Surface_SetTarget(slot, nullptr);
-    GR_D3D_Context->OMSetRenderTargets(1, &s_device.backBufferView, nullptr);
-    s_device.screenBound = false;
-    s_device.drawingStraight = true;
-    s_device.straightStamp = key;
-    return StraightDraw::Begun;
-}
-
-void GR_D3D_EndStraightDraw() {
-    VertexBuilder::Flush();
-    s_device.drawingStraight = false;
-    GR_Surface_PopTarget();
-    s_device.screenInBackBuffer = true;
-    s_device.backBufferHolds = s_device.straightStamp;
-}
-
-void GR_D3D_NoteBackBufferWritten() { s_device.backBufferHolds = 0; }
-
 bool Start_Frame() {
     if (!GR_D3D_Device) return false;
     if (!s_device.sceneOpen) {
         HostRenderTargetView* screen = GR_D3D_ScreenTargetView();
         GR_D3D_Context->OMSetRenderTargets(1, &screen, nullptr);
-        s_device.screenBound = true;
         s_device.sceneOpen = true;
         s_device.copyPending = false;
         VertexBuilder::ResetBatchCount();
@@ -703,7 +634,7 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
         if (flags & 1) {
             float rgba[4];
             for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((colour >> (8 * c)) & 0xFF) / 255.0f;
-            ClearView(surface ? surface->target : GR_D3D_ScreenTargetView(), rgba);
+            GR_D3D_Context->ClearRenderTargetView(surface ? surface->target : GR_D3D_ScreenTargetView(), rgba);
         }
         return;
     }
@@ -826,7 +757,7 @@ bool GR_D3D_FillAsClear(int32_t prim, int32_t format, const void* vertices, int3
     if (!view) return false;
     float rgba[4];
     for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((v[0].colour >> (8 * c)) & 0xFF) / 255.0f;
-    ClearView(view, rgba);
+    GR_D3D_Context->ClearRenderTargetView(view, rgba);
     return true;
 }
 
@@ -1026,7 +957,7 @@ bool GR_D3D_EraseAsClear(int32_t prim, int32_t format, const GRTexture* texture,
         !GR_D3D_Context->KnownWhite(texture->texture))
         return false;
     static constexpr float kNothing[4] = {0, 0, 0, 0};
-    ClearView(view, kNothing);
+    GR_D3D_Context->ClearRenderTargetView(view, kNothing);
     return true;
 }
 

@@ -100,27 +100,6 @@ HostRenderTargetView* GR_D3D_ScreenTargetView();
 // Draws the screen target over the whole back buffer as one quad and puts back every state it
 // touched, except that blending ends on. Returns the result of popping the render-target set.
 bool GR_BlitScreenTarget();
-// The last draw of a frame can go straight to the back buffer when it writes all of it (see
-// GR_D3D_BeginStraightDraw); the screen target then gets those pixels back only when something
-// draws on it or reads it (GR_D3D_ScreenTargetNeeded), and a whole clear of it makes that moot.
-enum class StraightDraw { Refused, Begun, AlreadyThere };
-// Binds the back buffer for a draw of `source` over all of it, made as `drawKey` says (the same
-// key: the same pixels from the same source pixels). Refused where the pixels could not come back
-// as they are (a source not known opaque, no back buffer of the screen's size, an unseen frame);
-// AlreadyThere, binding nothing, where the back buffer holds that draw of these pixels already.
-StraightDraw GR_D3D_BeginStraightDraw(const GRTexture* source, uint64_t drawKey);
-// After a begun draw: the frame's own targets again.
-void GR_D3D_EndStraightDraw();
-// The screen target's pixels are needed as they are: copied back from the back buffer if there.
-void GR_D3D_ScreenTargetNeeded();
-// Before every draw: one on the screen target needs its pixels first.
-void GR_D3D_BeforeDraw();
-// Whether the screen target is the colour target bound now (the render-target set's code says).
-void GR_D3D_NoteScreenBound(bool bound);
-// Whether the back buffer holds what the screen target is to (a straight draw, nothing on it since).
-bool GR_D3D_ScreenTargetInBackBuffer();
-// The back buffer was drawn on otherwise than straight: it holds no straight draw's pixels now.
-void GR_D3D_NoteBackBufferWritten();
 // A device failure shown through the window-mode host's message box.
 void GR_D3D_ShowMessage(const char* text);
 int32_t GR_D3D_BackBufferWidth();

@@ -99,8 +99,6 @@ bool GR_Screen_Grab(int32_t x, int32_t y, int32_t width, int32_t height, std::ve
     HostTexture2D* screen = target ? target->texture : GR_D3D_BackBuffer();
     if (!screen) return false;
     GR_D3D_NoteBackBufferRead();
-    VertexBuilder::Flush();
-    GR_D3D_ScreenTargetNeeded();
     if (format) *format = 6;
     const HostFormat host = screen->desc.format;
     if (!ReadBox(screen, host, 4, x, y, width, height, out)) return false;

@@ -24,8 +24,6 @@ bool GR_BlitScreenTarget() {
     HostTexture2D* backBuffer = GR_D3D_BackBuffer();
     HostRenderTargetView* backBufferView = GR_D3D_BackBufferView();
     if (!screen || !backBuffer || !backBufferView || !GR_D3D_Context) return false;
-    if (GR_D3D_ScreenTargetInBackBuffer()) return true;  // drawn there already
-    GR_D3D_NoteBackBufferWritten();
     GR_Surface_PushTarget();
     for (int slot = 0; slot < 4; ++slot) GR_Surface_SetTarget(slot, nullptr);
     // An entry without targets stands for the screen target while drawing; here it is the back buffer.

@@ -330,7 +330,6 @@ void GR_Surface_ApplyTargets() {
         if (GRTexture* screen = GR_D3D_ScreenTarget()) UnbindFromStages(screen);
     }
     GR_D3D_Context->OMSetRenderTargets(4, views, nullptr);
-    GR_D3D_NoteScreenBound(!any);
 }
 
 int GR_Surface_TargetDepth() { return s_targetIndex; }

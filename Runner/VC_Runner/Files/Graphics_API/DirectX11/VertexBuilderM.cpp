@@ -305,7 +305,6 @@ void VertexBuilder::NewFrame() {
 
 void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t format, HostBuffer* buffer,
                                const uint8_t* colours, int32_t colourCount) {
-    GR_D3D_BeforeDraw();
     const int32_t stride = VertexBuilder_Stride(format);
     HostInputLayout* layout = nullptr;
     HostVertexShader* vertex = nullptr;
