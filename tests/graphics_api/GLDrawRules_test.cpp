@@ -2,6 +2,8 @@
 // plainer pixel stage or sampler, known opaque after it) writes the pixels the draw as asked does.
 #include "GLDeviceFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 // A picture drawn whole over the target through a tint: what a draw onto a surface just cleared
@@ -30,6 +32,13 @@ layout(binding = 0) uniform sampler2D picture;
 layout(location = 1) in vec2 v_uv;
 layout(location = 0) out vec4 o_colour;
 void main() { o_colour = vec4(texture(picture, v_uv).rgb, 1.0) * vec4(tint.rgb, 1.0); }
+)";
+// The picture's texel alone, as read.
+constexpr char kTexelAlonePixelShader[] = R"(#version 450 core
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = texture(picture, v_uv); }
 )";
 struct PictureVertex {
     float x, y, z, u, v;
@@ -110,6 +119,27 @@ protected:
         context->PSSetShaderResources(0, 1, &pictureView);
         context->PSSetSamplers(0, 1, &sampler);
         WholeViewport();
+    }
+    // A blend of the colour by the source's alpha and of the alpha by `sourceAlpha`, kept in `owned`.
+    HostBlendState* BlendOf(std::vector<HostObject*>& owned, bool enable, HostBlend sourceAlpha, uint8_t mask) {
+        HostBlendDesc d{};
+        d.target[0] = {enable, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, sourceAlpha,
+                       HostBlend::InvSrcAlpha, HostBlendOp::Add, mask};
+        HostBlendState* b = nullptr;
+        EXPECT_EQ(device->CreateBlendState(d, &b), S_OK);
+        owned.push_back(b);
+        return b;
+    }
+    // A rasteriser state that scissors, kept in `owned`, with the scissor set to the left half.
+    HostRasterizerState* LeftHalfScissored(std::vector<HostObject*>& owned) {
+        HostRasterizerState* scissored = nullptr;
+        EXPECT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, true, false, false},
+                                                &scissored),
+                  S_OK);
+        owned.push_back(scissored);
+        const HostBounds leftHalf{0, 0, kWidth / 2, kHeight};
+        context->RSSetScissorRects(1, &leftHalf);
+        return scissored;
     }
     void WholeViewport() {
         const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
@@ -306,25 +336,11 @@ TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaq
     HostPixelShader* whole = nullptr;
     ASSERT_EQ(device->CreatePixelShader(kWholeAlphaPixelShader, sizeof kWholeAlphaPixelShader, &whole), S_OK);
     std::vector<HostObject*> owned{whole};
-    auto blendOf = [&](bool enable, HostBlend sourceAlpha, uint8_t mask) {
-        HostBlendDesc d{};
-        d.target[0] = {enable, HostBlend::SrcAlpha, HostBlend::InvSrcAlpha, HostBlendOp::Add, sourceAlpha,
-                       HostBlend::InvSrcAlpha, HostBlendOp::Add, mask};
-        HostBlendState* b = nullptr;
-        EXPECT_EQ(device->CreateBlendState(d, &b), S_OK);
-        owned.push_back(b);
-        return b;
-    };
-    HostBlendState* normal = blendOf(true, HostBlend::One, 15);
-    HostBlendState* unblended = blendOf(false, HostBlend::One, 15);
-    HostBlendState* alphaAway = blendOf(true, HostBlend::Zero, 15);
-    HostBlendState* colourOnly = blendOf(true, HostBlend::One, 7);
-    HostRasterizerState* scissored = nullptr;
-    ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, true, false, false}, &scissored),
-              S_OK);
-    owned.push_back(scissored);
-    const HostBounds leftHalf{0, 0, kWidth / 2, kHeight};
-    context->RSSetScissorRects(1, &leftHalf);
+    HostBlendState* normal = BlendOf(owned, true, HostBlend::One, 15);
+    HostBlendState* unblended = BlendOf(owned, false, HostBlend::One, 15);
+    HostBlendState* alphaAway = BlendOf(owned, true, HostBlend::Zero, 15);
+    HostBlendState* colourOnly = BlendOf(owned, true, HostBlend::One, 7);
+    HostRasterizerState* scissored = LeftHalfScissored(owned);
     context->OMSetRenderTargets(1, &view, nullptr);
     WriteTint(1, 0, 1);  // magenta: another pixel stage's white shows
     constexpr uint32_t kMagenta = 0xFFFF00FFu;
@@ -374,6 +390,56 @@ TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaq
             EXPECT_EQ(differ, 0u) << c.name << ", drawn " << time + 1 << " times";
             if (known) EXPECT_EQ(translucent, 0u) << c.name << ", drawn " << time + 1 << " times";
             if (time == 2) EXPECT_EQ(known, c.opaqueAfter) << c.name;
+        }
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
+// A picture's texels drawn as read over a target just cleared (the clear held back) that held
+// other pixels before: unblended over the whole target the clear is never seen, and under a blend,
+// a write mask, or over part of the target it is. The pixels are those its twin draws, a pixel
+// stage that writes the same values through a white tint the device cannot tell of, so that its
+// draws go over their clear as asked. Each is drawn three times (seen, checked, as checked).
+TEST_F(GLRepeatedDrawTest, ATexelDrawOverAClearHeldBackDrawsWhatItsTwinDoes) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    HostPixelShader* texel = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(kTexelAlonePixelShader, sizeof kTexelAlonePixelShader, &texel), S_OK);
+    std::vector<HostObject*> owned{texel};
+    HostBlendState* unblended = BlendOf(owned, false, HostBlend::One, 15);
+    HostBlendState* blended = BlendOf(owned, true, HostBlend::One, 15);
+    HostBlendState* colourOnly = BlendOf(owned, false, HostBlend::One, 7);
+    HostRasterizerState* scissored = LeftHalfScissored(owned);
+    context->OMSetRenderTargets(1, &view, nullptr);
+    FillPicture(0x80FF00FFu);  // translucent magenta
+    WriteTint(1, 1, 1);
+    const std::vector<uint32_t> before(kWidth * kHeight, kRed);
+    static constexpr float kClears[2][4] = {{0, 0, 1, 1}, {0, 1, 0, 0.25f}};
+    const struct Case {
+        const char* name;
+        HostBlendState* blend;
+        float right;  // of the quad
+        bool scissor;
+    } cases[] = {
+        {"Whole", unblended, 1, false},       {"HalfTheTarget", unblended, 0, false},
+        {"Scissored", unblended, 1, true},    {"Blended", blended, 1, false},
+        {"AlphaNotWritten", colourOnly, 1, false},
+    };
+    for (const Case& c : cases) {
+        WriteQuad(c.right);
+        context->OMSetBlendState(c.blend, nullptr, 0xFFFFFFFFu);
+        context->RSSetState(c.scissor ? scissored : rasterizer);
+        for (int time = 0; time < 3; ++time) {
+            std::vector<uint32_t> drawn[2];
+            for (HostPixelShader* shader : {texel, picturePs}) {
+                context->PSSetShader(shader);
+                context->UpdateSubresource(target, 0, nullptr, before.data(), kWidth * 4, 0);
+                context->ClearRenderTargetView(view, kClears[time % 2]);
+                context->Draw(4, 0);
+                drawn[shader == picturePs] = ReadBack();
+            }
+            EXPECT_EQ(drawn[0], drawn[1]) << c.name << ", drawn " << time + 1 << " times";
+            EXPECT_EQ(std::count(drawn[0].begin(), drawn[0].end(), kRed), 0) << c.name;
         }
     }
     for (HostObject* o : owned) o->Release();
@@ -623,12 +689,6 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
 TEST_F(GLRepeatedDrawTest, ADrawOfAWhitePictureTimesAColourDrawsWhatItsTwinDoes) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
-    static constexpr char kTexelAlone[] = R"(#version 450 core
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 1) in vec2 v_uv;
-layout(location = 0) out vec4 o_colour;
-void main() { o_colour = texture(picture, v_uv); }
-)";
     static constexpr char kTexelAloneTwin[] = R"(#version 450 core
 layout(binding = 0) uniform sampler2D picture;
 layout(location = 1) in vec2 v_uv;
@@ -638,7 +698,7 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
     std::vector<HostObject*> owned;
     HostBuffer* vertices = BindTexelQuad(&owned);
     HostPixelShader* stages[2][2] = {};  // [tinted, alone][the stage, its twin]
-    const char* const texts[2][2] = {{kTexelPixelShader, kTexelTwin}, {kTexelAlone, kTexelAloneTwin}};
+    const char* const texts[2][2] = {{kTexelPixelShader, kTexelTwin}, {kTexelAlonePixelShader, kTexelAloneTwin}};
     for (int form = 0; form < 2; ++form)
         for (int twin = 0; twin < 2; ++twin) {
             const char* text = texts[form][twin];

@@ -352,9 +352,11 @@ bool GL_DrawLeavesOpaque(GLDeviceState& s, const GLTexName& target, uint32_t cou
 bool GL_DrawWritesWhole(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
                         const GLDrawInputs* drawn) {
     const HostRenderTargetBlend& b = s.fixed.blend.target[0];
-    if (!s.pixel || !s.pixel->wholeAlpha || (b.blendEnable && !GL_BlendKeepsWholeSource(s)) || b.writeMask != 15 ||
-        s.fixed.sampleMask != 0xFFFFFFFFu || target.target != GL_TEXTURE_2D || target.levels != 1 ||
-        target.kind.width == 0)
+    // Unblended, a stage that discards nothing writes what it gives, whatever its alphas.
+    const bool asGiven = s.pixel && (s.pixel->wholeAlpha ? !b.blendEnable || GL_BlendKeepsWholeSource(s)
+                                                         : s.pixel->tintedTexel && !b.blendEnable);
+    if (!asGiven || b.writeMask != 15 || s.fixed.sampleMask != 0xFFFFFFFFu || target.target != GL_TEXTURE_2D ||
+        target.levels != 1 || target.kind.width == 0)
         return false;
     return GL_Covers(s, target, count, start, drawn);
 }

@@ -54,8 +54,8 @@ bool GL_DrawLeavesOpaque(GLDeviceState& s, const GLTexName& target, uint32_t cou
                          const GLDrawInputs* drawn);
 
 // Whether the draw writes every pixel of its one target whatever the pixels were: its pixel stage
-// gives whole alphas (and discards none), unblended or blended so as to keep them, through every
-// channel and sample, over the whole target.
+// discards none and either gives whole alphas, unblended or blended so as to keep them, or is a
+// texel as read (HostTintedTexel) unblended; through every channel and sample, over the whole target.
 bool GL_DrawWritesWhole(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
                         const GLDrawInputs* drawn);
 

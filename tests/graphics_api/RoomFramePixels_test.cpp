@@ -1,0 +1,181 @@
+// The pixels of a room's frame drawn through the application surface, on the headless OpenGL
+// device and in a window (SDL's offscreen driver), where a surface drawn over the whole window
+// goes straight to the back buffer: the window colour shows only where the surface leaves the
+// window uncovered, a Post-Draw read of the window sees the window colour under it, the GUI draws
+// over the surface, and what reads or draws over the last frame later finds its pixels.
+#define TXL_NAMES_DEFINE
+#include "Facade.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Game_Options.h"
+#include "HostSystem_SDL.h"
+#include "Room_Class.h"
+#include "Run_State.h"
+#include "TestWorld.h"
+#include "Win32_Mapping.h"
+
+namespace {
+
+// Colours as the game gives them: 0xBBGGRR.
+constexpr int32_t kRoomColour = 0x3060C0, kWindowColour = 0x10A040, kGuiColour = 0xC02080;
+constexpr int kGuiSquare = 16;  // the GUI's square, from the window's corner
+
+txl::Builtin kGetPixel{"draw_getpixel"}, kSetColour{"draw_set_colour"}, kRectangle{"draw_rectangle"},
+    kResize{"surface_resize"};
+txl::VariableName kAppSurface{"application_surface"};
+
+int32_t& PostDrawRead() {
+    static int32_t read = -1;
+    return read;
+}
+int32_t& StepRead() {
+    static int32_t read = -1;
+    return read;
+}
+
+}  // namespace
+
+TXL_EVENT(obj_post_reader, Draw_77) { PostDrawRead() = int32_t(kGetPixel({10, 10}).Real()); }
+TXL_EVENT(obj_step_reader, Step_0) { StepRead() = int32_t(kGetPixel({10, 10}).Real()); }
+TXL_EVENT(obj_gui_square, Draw_64) {
+    kSetColour({kGuiColour});
+    kRectangle({0, 0, kGuiSquare - 1, kGuiSquare - 1, false});
+}
+
+namespace {
+
+// Parameter: in a window (else on the headless device).
+class RoomFramePixels : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        PostDrawRead() = StepRead() = -1;
+        if (GetParam()) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            std::string error;
+            if (!host.Start(&error)) GTEST_SKIP() << "no SDL video: " << error;
+            world.UseHost(&host);
+            g_GraphicsBackend = HostBackend::OpenGLWindow;
+        } else {
+            g_GraphicsBackend = HostBackend::OpenGLHeadless;
+        }
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
+        g_Options.windowColour = kWindowColour;
+        CRoom* room = Run_GetCurrentRoom();
+        ASSERT_NE(room, nullptr);
+        room->backgroundColour = kRoomColour;
+        room->showBackgroundColour = true;
+        room->clearDisplayBuffer = true;
+        width = GR_D3D_BackBufferWidth();
+        height = GR_D3D_BackBufferHeight();
+        world.Step(1);  // the application surface is made at the first frame
+    }
+    void TearDown() override {
+        g_GraphicsBackend = HostBackend::Auto;
+        Mapping_World().keepAspect = false;
+        g_Options = GameOptions{};
+        Display_Settings() = DisplaySettings{};
+    }
+    // Steps a frame that is read back (the first read makes every frame after it drawn whole).
+    std::vector<uint8_t> Frame() {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        GR_D3D_ReadPresented(rgba.data(), width, height);
+        world.Step(1);
+        EXPECT_TRUE(GR_D3D_ReadPresented(rgba.data(), width, height));
+        return rgba;
+    }
+    // The pixel as 0xBBGGRR.
+    int32_t At(const std::vector<uint8_t>& rgba, int x, int y) const {
+        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return int32_t(p[0]) | int32_t(p[1]) << 8 | int32_t(p[2]) << 16;
+    }
+    HostSystem_SDL host;  // outlives the world
+    TestWorld world{{WorldObject{"obj_post_reader"}, WorldObject{"obj_gui_square"}, WorldObject{"obj_step_reader"}}};
+    int32_t width = 0, height = 0;
+};
+
+// A surface of the window's shape covers it; one kept narrower leaves bars of the window colour.
+TEST_P(RoomFramePixels, TheWindowColourShowsOnlyWhereTheSurfaceLeavesTheWindow) {
+    struct Case {
+        bool keepAspect;
+        bool narrow;  // the surface half the window's width, as high
+        int32_t left, middle, right;
+    };
+    const Case cases[] = {
+        {false, false, kRoomColour, kRoomColour, kRoomColour},
+        {false, true, kRoomColour, kRoomColour, kRoomColour},  // stretched over the window
+        {true, false, kRoomColour, kRoomColour, kRoomColour},
+        {true, true, kWindowColour, kRoomColour, kWindowColour},
+    };
+    for (const Case& c : cases) {
+        Mapping_World().keepAspect = c.keepAspect;
+        kResize({txl::BuiltinGlobal(kAppSurface), c.narrow ? width / 2 : width, height});
+        world.Step(1);  // the resize is taken at the next frame
+        const std::vector<uint8_t> frame = Frame();
+        for (int y : {0, height / 2, height - 1}) {
+            EXPECT_EQ(At(frame, 0, y), c.left) << c.keepAspect << c.narrow << " y " << y;
+            EXPECT_EQ(At(frame, width / 2, y), c.middle) << c.keepAspect << c.narrow << " y " << y;
+            EXPECT_EQ(At(frame, width - 1, y), c.right) << c.keepAspect << c.narrow << " y " << y;
+        }
+    }
+}
+
+// What is drawn on the window before the surface goes over it reads back as the window colour.
+TEST_P(RoomFramePixels, APostDrawReadOfTheWindowSeesTheWindowColour) {
+    world.Create(0, 0, "obj_post_reader");
+    for (int frame = 0; frame < 3; ++frame) {
+        Run_GetCurrentRoom()->backgroundColour = frame % 2 ? kRoomColour : 0;
+        PostDrawRead() = -1;
+        const std::vector<uint8_t> pixels = Frame();
+        EXPECT_EQ(PostDrawRead(), kWindowColour) << frame;
+        EXPECT_EQ(At(pixels, 10, 10), Run_GetCurrentRoom()->backgroundColour) << frame;
+    }
+}
+
+TEST_P(RoomFramePixels, TheGuiDrawsOverTheSurface) {
+    world.Create(0, 0, "obj_gui_square");
+    const std::vector<uint8_t> frame = Frame();
+    EXPECT_EQ(At(frame, 0, 0), kGuiColour);
+    EXPECT_EQ(At(frame, kGuiSquare - 1, kGuiSquare - 1), kGuiColour);
+    EXPECT_EQ(At(frame, kGuiSquare, kGuiSquare), kRoomColour);
+    EXPECT_EQ(At(frame, width - 1, height - 1), kRoomColour);
+}
+
+// A read of the window in the next frame's Step sees the last frame as it was shown.
+TEST_P(RoomFramePixels, AReadOfTheWindowAfterAFrameSeesThatFrame) {
+    world.Create(0, 0, "obj_step_reader");
+    int32_t shown = -1;
+    for (int frame = 0; frame < 4; ++frame) {
+        Run_GetCurrentRoom()->backgroundColour = frame % 2 ? kRoomColour : 0x102030;
+        const std::vector<uint8_t> pixels = Frame();
+        if (frame > 0) EXPECT_EQ(StepRead(), shown) << frame;
+        shown = At(pixels, 10, 10);
+        EXPECT_EQ(shown, Run_GetCurrentRoom()->backgroundColour) << frame;
+    }
+}
+
+// A frame that neither clears the window nor draws the surface over it draws on the last frame's
+// pixels.
+TEST_P(RoomFramePixels, AFrameDrawnOverTheLastStartsFromItsPixels) {
+    Frame();
+    CInstance* square = world.Create(0, 0, "obj_gui_square");
+    ASSERT_NE(square, nullptr);
+    Run_GetCurrentRoom()->clearDisplayBuffer = false;
+    Display_Settings().surfaceAutoDraw = false;
+    const std::vector<uint8_t> frame = Frame();
+    EXPECT_EQ(At(frame, 0, 0), kGuiColour);
+    EXPECT_EQ(At(frame, kGuiSquare, kGuiSquare), kRoomColour);
+    EXPECT_EQ(At(frame, width - 1, height - 1), kRoomColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachDevice, RoomFramePixels, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Window" : "Headless"; });
+
+}  // namespace
