@@ -479,6 +479,22 @@ const char* Fixture(const ArtSpec& s, Canvas& c) {
 // small things carried: keys, keyholes and padlocks, melons, orbs, eggs, wings, tongues, hats.
 const char* DrawEffect(const ArtSpec& s, Canvas& c) {
     const double w = s.w, h = s.h, t = s.phase();
+    if (s.has("disco_ball")) {
+        // The mirror ball on its cord: silver facets in a grid, a glint that turns over the lit
+        // frames, grey and dull when unlit.
+        const bool lit = s.has("lit") && !s.has("unlit");
+        c.rect(w / 2 - 0.5, 0, w / 2 + 0.49, h * 0.2, 0x404040);
+        c.oval(w / 2, h * 0.58, w * 0.4, h * 0.38, lit ? 0xC8C8D8 : 0x707078);
+        for (int32_t y = int32_t(h * 0.22); y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                if (c.drawn(x, y) && (x % 4 == 1 || y % 4 == 1)) c.put(x, y, lit ? 0x8888A0 : 0x505058);
+        if (lit) {
+            const double a = t * 6.2832;
+            c.oval(w / 2 + std::cos(a) * w * 0.22, h * 0.58 + std::sin(a) * h * 0.16, 2.2, 2.2, 0xFFFFFF);
+        }
+        c.edge(0x202028);
+        return "effects";
+    }
     if (s.has("smoke") || s.has("puff") || s.has("dust") || (s.has("blast") && !s.has("blaster"))) {
         // Puffs swell and thin out over the frames: three round clouds, lit at the top.
         const bool blast = s.has("blast");
