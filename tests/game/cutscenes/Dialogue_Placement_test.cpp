@@ -4,6 +4,8 @@
 // timelines there, the story scenes' actors in their rooms, and the hotel arrival after
 // a level left its view behind. Each sprite, surface and text the open box draws, as drawn.
 #include "Drawn_Boxes.h"
+#include "ReplacedNeed.h"
+#include "Variable_Instance.h"
 #include "SceneWorld.h"
 
 #include <algorithm>
@@ -32,6 +34,10 @@ class DialoguePlacement : public SceneWorld {
 protected:
     void SetUp() override {
         SceneWorld::SetUp();
+        // Each step a 60th of a second, however long the machine takes over it: the tweens and
+        // the typing run on the frame's time, and the landing's box opens where its fall is.
+        frameTime.Replace([] { return int64_t(16667); });
+        bi::random_set_seed(295);  // the landing's shake the same every run
         watch.emplace();  // the booted world's built-ins are the ones watched
     }
     void TearDown() override {
@@ -64,6 +70,7 @@ protected:
         world.Step(1);
         return watch->Take();
     }
+    NeedFault<InstanceVariable_Services, &InstanceVariableServices::deltaTime> frameTime;
     std::optional<drawn_boxes::Watch> watch;
 };
 
