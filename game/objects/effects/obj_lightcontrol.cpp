@@ -50,7 +50,8 @@ TXL_EVENT(obj_lightcontrol, Step_2) {
     L(1); if (!bi::surface_exists(G[v::surf_light]).Truthy())
               G[v::surf_light] = bi::surface_create({txl::BuiltinGlobal(v::room_width), txl::BuiltinGlobal(v::room_height)});
     L(2); bi::surface_set_target(G[v::surf_light]);
-    L(3); bi::draw_clear_alpha({0, 0});
+    // The darkness is cleared opaque over every pixel the clear to nothing would have set, so that
+    // clear (a whole room-wide surface a frame) is left out.
     L(4); const Value darkness = self[v::mode] == 0 ? Value(16777215 - 65793 * self[v::intensity]) : Value(self.image_blend);
           bi::draw_clear(darkness);
     L(5); scr::draw_set_blend_mode(kSubtract);
