@@ -1,8 +1,8 @@
 // The pixels of a room's frame drawn through the application surface, on the headless OpenGL
-// device and in a window (SDL's offscreen driver), where a surface drawn over the whole window
-// goes straight to the back buffer: the window colour shows only where the surface leaves the
-// window uncovered, a Post-Draw read of the window sees the window colour under it, the GUI draws
-// over the surface, and what reads or draws over the last frame later finds its pixels.
+// device and in a window (SDL's offscreen driver): the window colour shows only where the surface
+// leaves the window uncovered, a Post-Draw read of the window sees the window colour under it,
+// the GUI draws over the surface, and what reads or draws over the last frame later finds its
+// pixels.
 #define TXL_NAMES_DEFINE
 #include "Facade.h"
 
@@ -50,6 +50,24 @@ TXL_EVENT(obj_gui_square, Draw_64) {
 }
 
 namespace {
+
+// The rasteriser's driver started once on the headless device before any case, as a program
+// keeps it for its run: a window's start alone loads it and unloads it again at the window's end,
+// and what it keeps for the process would then read as leaked (with a window case first in the
+// order).
+class DriverStartedFirst : public ::testing::Environment {
+public:
+    void SetUp() override {
+        g_GraphicsBackend = HostBackend::OpenGLHeadless;
+        {
+            TestWorld world{{}};
+            (void)world.Boot();
+        }
+        g_GraphicsBackend = HostBackend::Auto;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kDriverStartedFirst =
+    ::testing::AddGlobalTestEnvironment(new DriverStartedFirst);
 
 // Parameter: in a window (else on the headless device).
 class RoomFramePixels : public ::testing::TestWithParam<bool> {
