@@ -14,6 +14,7 @@
 #include "BuiltinCalls.h"
 #include "Code_Function.h"
 #include "DataFile_Container.h"
+#include "Effect_Instance.h"
 #include "GCFixture.h"
 #include "LayerCalls.h"
 #include "Game_Load.h"
@@ -39,14 +40,16 @@ protected:
         InitFunctions_LayerElements();
         Current() = &room;
         m_currentRoom.Replace([] { return Current(); });
-        m_liveRoom.Replace([](int32_t) -> CRoom* { return nullptr; });  // no room visited yet
-        m_isEffect.Replace([](const RValue*) { return false; });  // no effects made here
+        // The effect area's own answer to which values are effects (none is made here); no
+        // room has been visited yet, as the stand-ins say.
+        Effect_InstallLayerServices();
         layer = Layer_Create(&room, 0, "Ground");
     }
     void TearDown() override {
         Room_FreeLayers(&room, false);
         Current() = nullptr;
         Layer_Services() = LayerServices{};
+        Layer_EffectServices() = LayerEffectServices{};
         StandIn_FillRoom();
         Element_SpriteServices() = ElementSpriteServices{};
         Tilemap_DrawServices() = TilemapDrawServices{};
@@ -77,6 +80,4 @@ protected:
     CLayer* layer = nullptr;
     std::vector<uint8_t> file;
     NeedFault<Layer_Services, &LayerServices::currentRoom> m_currentRoom;
-    NeedFault<Layer_Services, &LayerServices::liveRoom> m_liveRoom;
-    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_isEffect;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Effect_Instance.h"
 #include "Object_Class.h"
 #include "ReplacedNeed.h"
 #include "Room_Class.h"
@@ -21,8 +22,9 @@ std::vector<int32_t> ElementIds(const CLayer* layer) {
 
 class Layers : public ::testing::Test {
 protected:
-    // Filling a room from a pattern asks whether a layer holds an effect: none is made here.
-    void SetUp() override { m_noEffects.Replace([](const RValue*) { return false; }); }
+    // Filling a room from a pattern asks the effect area whether a layer holds an effect: none
+    // is made here.
+    void SetUp() override { Effect_InstallLayerServices(); }
     void TearDown() override {
         Room_FreeLayers(&room, false);
         g_LayerTargetRoom = -1;
@@ -40,7 +42,6 @@ protected:
 
     CRoom room;
     std::vector<std::unique_ptr<CInstance>> instances;
-    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_noEffects;
 };
 
 TEST_F(Layers, EqualDepthsKeepCreationOrderBetweenShallowerAndDeeper) {
