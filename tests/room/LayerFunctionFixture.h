@@ -18,7 +18,6 @@
 #include "GCFixture.h"
 #include "LayerCalls.h"
 #include "Game_Load.h"
-#include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Functions.h"
@@ -26,28 +25,27 @@
 #include "Room_Main.h"
 #include "Room_Tilemap.h"
 #include "RoomStandIns.h"
+#include "Run_State.h"
+#include "Runner_Wiring.h"
 
 class LayerFunctions : public GCTest, protected LayerCalls {
 protected:
-    static CRoom*& Current() {
-        static CRoom* room = nullptr;
-        return room;
-    }
     void SetUp() override {
         GCTest::SetUp();
         Function_FreeTable();
         InitFunctions_Tilemap();
         InitFunctions_LayerElements();
-        Current() = &room;
-        m_currentRoom.Replace([] { return Current(); });
-        // The effect area's own answer to which values are effects (none is made here); no
-        // room has been visited yet, as the stand-ins say.
+        // The program's own layer services, the fixture's room the runner's current one, no
+        // room visited before it; the effect area's own answer to which values are effects
+        // (none is made here).
+        Runner_InstallLayerServices();
+        g_RunRoom.current = &room;
         Effect_InstallLayerServices();
         layer = Layer_Create(&room, 0, "Ground");
     }
     void TearDown() override {
         Room_FreeLayers(&room, false);
-        Current() = nullptr;
+        g_RunRoom.current = nullptr;
         Layer_Services() = LayerServices{};
         Layer_EffectServices() = LayerEffectServices{};
         StandIn_FillRoom();
@@ -79,5 +77,4 @@ protected:
     CRoom room;
     CLayer* layer = nullptr;
     std::vector<uint8_t> file;
-    NeedFault<Layer_Services, &LayerServices::currentRoom> m_currentRoom;
 };

@@ -192,7 +192,7 @@ TEST_F(LayerBuiltins, EachRowReportsAnErrorOrAWarningOrNothing) {
         EXPECT_EQ(capture.Text(), c.warning) << c.name;
     }
     // Without a room the element calls say so.
-    Current() = nullptr;
+    g_RunRoom.current = nullptr;
     EXPECT_EQ(Warning("layer_get_element_type", {Num(1)}), "layer_get_element_type() - room is invalid\n");
     EXPECT_EQ(Warning("layer_destroy", {Num(1)}), "layer_destroy() - layer not found in current room\n");
 }
@@ -242,7 +242,7 @@ TEST_F(LayerBuiltins, ListsByDepthAndAllLeaveOutDynamicLayers) {
     CLayer* y = Layer_Create(&room, 7, "Y");
     EXPECT_EQ(Numbers(Call("layer_get_id_at_depth", {Num(7)})), (std::vector<double>{double(x->id), double(y->id)}));
     EXPECT_EQ(Numbers(Call("layer_get_all")), (std::vector<double>{double(layer->id), double(x->id), double(y->id)}));
-    Current() = nullptr;
+    g_RunRoom.current = nullptr;
     EXPECT_EQ(Numbers(Call("layer_get_id_at_depth", {Num(7)})), std::vector<double>{-1});
 }
 
