@@ -46,6 +46,8 @@ protected:
     void TearDown() override {
         Room_FreeLayers(&room, false);
         g_RunRoom.current = nullptr;
+        for (int32_t i = 0; i < g_RunRoom.rooms.Length(); ++i) g_RunRoom.rooms[i] = nullptr;  // the cases' own
+        g_RunRoom.rooms.SetLength(0);
         Layer_Services() = LayerServices{};
         Layer_EffectServices() = LayerEffectServices{};
         StandIn_FillRoom();

@@ -348,11 +348,10 @@ TEST_F(LayerBuiltins, AddInstanceToAnotherRoomLeavesAnElementForItsStart) {
     held->id = Layer_TakeElementId();
     Layer_LinkElement(&pattern, dyn, held, false);
     int32_t dynId = dyn->id;
-    // A kept live room that is not the current one.
-    static CRoom* kept;
-    kept = &pattern;
+    // A kept live room of the runner's that is not the current one.
     pattern.persistent = true;
-    const NeedFault<Layer_Services, &LayerServices::liveRoom> liveRoomFault{[](int32_t index) { return index == 3 ? kept : nullptr; }};
+    g_RunRoom.rooms.SetLength(4);
+    g_RunRoom.rooms[3] = &pattern;
     g_LayerTargetRoom = 3;
     Call("layer_add_instance", {Num(far->id), Num(100050)});
     EXPECT_EQ(Layer_FindById(&pattern, dynId), nullptr);  // emptied dynamic layer gone
