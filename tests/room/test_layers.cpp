@@ -11,6 +11,9 @@
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "RoomStandIns.h"
+#include "Room_Elements.h"
+#include "Run_State.h"
+#include "Runner_Wiring.h"
 
 namespace {
 
@@ -28,7 +31,10 @@ protected:
     void TearDown() override {
         Room_FreeLayers(&room, false);
         g_LayerTargetRoom = -1;
+        for (int32_t i = 0; i < g_RunRoom.rooms.Length(); ++i) g_RunRoom.rooms[i] = nullptr;  // the cases' own
+        g_RunRoom.rooms.SetLength(0);
         Layer_Services() = LayerServices{};
+        Element_SpriteServices() = ElementSpriteServices{};
         StandIn_FillRoom();
         Layer_EffectServices() = LayerEffectServices{};
         Room_ResetTable();
@@ -256,9 +262,10 @@ TEST_F(Layers, TargetRoomPicksPersistentLiveRoomsElseTheTableRecord) {
     Room_Table()[1].name = "rm_target";
     CRoom live;
     live.persistent = true;
-    static CRoom* s_live;
-    s_live = &live;
-    const NeedFault<Layer_Services, &LayerServices::liveRoom> liveRoomFault{[](int32_t index) { return index == 2 ? s_live : nullptr; }};
+    // The program's own layer services over the runner's table of live rooms: room 2 is live.
+    Runner_InstallLayerServices();
+    g_RunRoom.rooms.SetLength(3);
+    g_RunRoom.rooms[2] = &live;
     EXPECT_EQ(Layer_GetTargetRoom(&room), &room);
     g_LayerTargetRoom = 2;
     EXPECT_EQ(Layer_GetTargetRoom(&room), &live);
