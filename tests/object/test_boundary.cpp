@@ -4,6 +4,8 @@
 #include "Object_Event.h"
 #include "EventStandIns.h"
 #include "ReplacedNeed.h"
+#include "Room_Class.h"
+#include "Run_State.h"
 
 #include <cstring>
 #include <utility>
@@ -18,11 +20,6 @@ std::vector<std::pair<int64_t, int64_t>>& Fired() {
     return fired;
 }
 
-BoundaryRoom& TestRoom() {
-    static BoundaryRoom room;
-    return room;
-}
-
 class Boundaries : public ObjectWorld {
 protected:
     void SetUp() override {
@@ -33,32 +30,26 @@ protected:
         shaped.sprite = 3;
         ASSERT_TRUE(Load({shaped, Obj("bare", -1, events), Obj("quiet")}));
         Object_BuildEventRows();
-        LoadSprites({{3, FramesSprite("spr_shaped", 1)}});
-        // A 10 by 10 box from the position.
-        m_computeBBox.Replace([](CInstance* i) {
-            i->m_bboxLeft = i->m_x;
-            i->m_bboxTop = i->m_y;
-            i->m_bboxRight = i->m_x + 10;
-            i->m_bboxBottom = i->m_y + 10;
-            i->m_instFlags &= ~INSTANCE_BBOX_DIRTY;
-        });
+        // The shaped object's box: 10 by 10 from the position, by the program's own box
+        // computation from its sprite.
+        LoadSprites({{3, BoxSprite({.name = "spr_shaped", .width = 10, .height = 10, .right = 9, .bottom = 9})}});
+        Collision_InstallInstanceServices();
+        // Rooms of the depth-based format: views by their own rectangles.
         m_roomsUseLayers.Replace(false);
-        TestRoom() = BoundaryRoom{};
-        TestRoom().width = 100;
-        TestRoom().height = 100;
-        m_room.Replace([](BoundaryRoom* out) {
-            *out = TestRoom();
-            return true;
-        });
-        Event_Services() = EventServices{};
-        StandIn_FillEvents();
-        m_hasRoom.Replace([] { return true; });
+        // A 100 by 100 room the runner runs, read through the program's own boundary and
+        // event services; the events performed are observed.
+        room.width = room.height = 100;
+        g_RunRoom.current = &room;
+        Runner_InstallBoundaryServices();
+        Runner_InstallEventServices();
         m_trace.Replace([](const char* what, int64_t a, int64_t b) {
             if (std::strcmp(what, "Object_PerformEvent") == 0) Fired().push_back({a, b});
         });
         Fired().clear();
     }
     void TearDown() override {
+        g_RunRoom.current = nullptr;
+        Boundary_Services() = BoundaryServices{};
         Event_Services() = EventServices{};
         StandIn_FillEvents();
         Object_FreeEventRows();
@@ -74,13 +65,17 @@ protected:
         return got;
     }
     void ShowView(float x, float y, float w, float h, float angle) {
-        TestRoom().viewsEnabled = true;
-        TestRoom().views[0] = BoundaryView{true, x, y, w, h, angle, -1};
+        room.enableViews = true;
+        RoomView& view = room.views[0];
+        view.visible = true;
+        view.viewX = x;
+        view.viewY = y;
+        view.viewW = w;
+        view.viewH = h;
+        view.angle = angle;
     }
-    NeedFault<Instance_Services, &InstanceServices::computeBBox> m_computeBBox;
+    CRoom room;
     NeedFault<Instance_Services, &InstanceServices::roomsUseLayers> m_roomsUseLayers;
-    NeedFault<Boundary_Services, &BoundaryServices::room> m_room;
-    NeedFault<Event_Services, &EventServices::hasRoom> m_hasRoom;
     NeedObserver<Event_Services, &EventServices::trace> m_trace;
 };
 
@@ -152,7 +147,7 @@ TEST_F(Boundaries, ViewShapes) {
 
 TEST_F(Boundaries, NoRoomNoEvents) {
     CInstance* a = Instance_Create(-50, -50, 0);
-    const NeedFault<Boundary_Services, &BoundaryServices::room> roomFault{[](BoundaryRoom*) { return false; }};
+    g_RunRoom.current = nullptr;
     EXPECT_EQ(Check(a), Subevents{});
 }
 

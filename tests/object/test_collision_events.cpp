@@ -15,6 +15,7 @@
 #include "ReplacedNeed.h"
 #include "Run_State.h"
 #include "TestWorld.h"
+#include "WorldList.h"
 
 #include <gtest/gtest.h>
 
@@ -774,15 +775,15 @@ TEST_F(CollisionWorld, ListQueriesCollectEveryHitAndOrderThemByDistance) {
     EXPECT_EQ(hits, (CollisionHits{far, near}));  // the object's instances in creation order
 
     ListIds().clear();
-    const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExistsFault{[](int32_t list) { return list == 1; }};
+    const WorldList list;
     const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appendObserver{
         [](int32_t, uint32_t type, const int32_t* indices, int32_t count) {
             EXPECT_EQ(type, uint32_t(REF_INSTANCE));
             ListIds().insert(ListIds().end(), indices, indices + count);
         }};
-    Collision_AppendResults(hits, 1, 0, 0, true);
+    Collision_AppendResults(hits, list.Id(), 0, 0, true);
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id}));
-    Collision_AppendResults(hits, 1, 0, 0, false);  // appended, not cleared
+    Collision_AppendResults(hits, list.Id(), 0, 0, false);  // appended, not cleared
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id, far->m_id, near->m_id}));
 }
 
@@ -886,6 +887,7 @@ namespace {
 struct InnerListQuery {
     CInstance* self = nullptr;  // armed while set; asked once
     int32_t count = -1;
+    int32_t list = -1;  // the inner query's
     bool (*wired)(int32_t, CollisionSpriteInfo*) = nullptr;  // the sprite look-up the world has
     std::vector<std::pair<int32_t, int32_t>> appended;
 };
@@ -894,10 +896,10 @@ InnerListQuery& Inner() {
     return q;
 }
 
-// The world's sprite look-up, whose first look-up while armed asks the inner query into list 2.
+// The world's sprite look-up, whose first look-up while armed asks the inner query into its list.
 bool SpriteAskingInside(int32_t sprite, CollisionSpriteInfo* out) {
     if (CInstance* self = std::exchange(Inner().self, nullptr))
-        Inner().count = Command_InstancePlaceList(self, self->m_x, self->m_y, kHitter, 2, false);
+        Inner().count = Command_InstancePlaceList(self, self->m_x, self->m_y, kHitter, Inner().list, false);
     return Inner().wired(sprite, out);
 }
 
@@ -912,22 +914,22 @@ TEST_F(CollisionWorld, AListQueryAskedInsideAnotherKeepsItsOwnHits) {
     CInstance* probe = Block(200, 0, "obj_target");
     const int32_t inner = Block(206, 4, "obj_hitter")->m_id;
     Inner() = InnerListQuery{};
-    const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExistsFault{
-        [](int32_t list) { return list == 1 || list == 2; }};
+    const WorldList outer, innerList;
+    Inner().list = innerList.Id();
     const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appendObserver{
         [](int32_t list, uint32_t, const int32_t* indices, int32_t count) {
             for (int32_t k = 0; k < count; ++k) Inner().appended.push_back({list, indices[k]});
         }};
     // Every box brought up to date first: the armed look-up is then the outer query's own.
-    EXPECT_EQ(Command_InstancePlaceList(hitter, 0, 0, kTarget, 1, false), 2);
+    EXPECT_EQ(Command_InstancePlaceList(hitter, 0, 0, kTarget, outer.Id(), false), 2);
     Inner().appended.clear();
     Inner().wired = Collision_SpriteServices().spriteInfo;
     const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> asking{SpriteAskingInside};
     Inner().self = probe;
-    EXPECT_EQ(Command_InstancePlaceList(hitter, 0, 0, kTarget, 1, false), 2);
+    EXPECT_EQ(Command_InstancePlaceList(hitter, 0, 0, kTarget, outer.Id(), false), 2);
     EXPECT_EQ(Inner().self, nullptr);  // the inner query was asked
     EXPECT_EQ(Inner().count, 1);
-    EXPECT_EQ(Inner().appended, (std::vector<std::pair<int32_t, int32_t>>{{2, inner}, {1, far}, {1, near}}));
+    EXPECT_EQ(Inner().appended, (std::vector<std::pair<int32_t, int32_t>>{{innerList.Id(), inner}, {outer.Id(), far}, {outer.Id(), near}}));
 }
 
 // instance_place_list as a game calls it, case after case: by object number or reference, into
@@ -1038,12 +1040,11 @@ TEST_F(CollisionWorld, APlaceListWhereSelfStandsFindsWhatItsBodyMeets) {
         crowd.push_back(Block(x, y, k % 2 ? "obj_target" : "obj_hitter"));
     }
     std::vector<int32_t>& appended = Appended();
-    const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExists{
-        [](int32_t list) { return list == 1; }};
+    const WorldList list;
     const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appends{
         [](int32_t, uint32_t, const int32_t* ids, int32_t count) { Appended().insert(Appended().end(), ids, ids + count); }};
     // The first questions bring every box into the index; then some leave the answers.
-    for (int32_t object : {kHitter, kTarget}) Command_InstancePlaceList(crowd[0], 0, 0, object, 1, false);
+    for (int32_t object : {kHitter, kTarget}) Command_InstancePlaceList(crowd[0], 0, 0, object, list.Id(), false);
     crowd[9]->m_instFlags |= INSTANCE_DESTROY_PENDING;
     crowd[18]->m_instFlags |= INSTANCE_DEACTIVATED;
     crowd[27]->m_instFlags |= INSTANCE_DESTROYED;
@@ -1083,7 +1084,7 @@ TEST_F(CollisionWorld, APlaceListWhereSelfStandsFindsWhatItsBodyMeets) {
                         expected.push_back(i->m_id);
             }
             appended.clear();
-            EXPECT_EQ(Command_InstancePlaceList(self, x, y, c.target, 1, c.ordered), int32_t(expected.size()));
+            EXPECT_EQ(Command_InstancePlaceList(self, x, y, c.target, list.Id(), c.ordered), int32_t(expected.size()));
             std::vector<int32_t> got = appended;
             if (c.ordered) {
                 // Nearest first: the same instances, none farther than the next.
@@ -1128,15 +1129,14 @@ TEST_F(CollisionWorld, APlaceListWhereSelfStandsFindsAnObjectTheIndexDoesNotHold
         CInstance* far = Block(60, 0, "obj_target");
         CInstance* late = Block(4, -4, "obj_target");
         std::vector<int32_t>& appended = Appended();
-        const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExists{
-            [](int32_t list) { return list == 1; }};
+        const WorldList list;
         const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appends{
             [](int32_t, uint32_t, const int32_t* ids, int32_t count) {
                 Appended().insert(Appended().end(), ids, ids + count);
             }};
         const NeedFault<Collision_RollbackServices, &CollisionRollbackServices::gameSetUp> rollback{
             [] { return gameSetUp; }};
-        if (c.askFirst) EXPECT_EQ(Command_InstancePlaceList(self, 200, 200, TARGET_ALL, 1, false), 0);
+        if (c.askFirst) EXPECT_EQ(Command_InstancePlaceList(self, 200, 200, TARGET_ALL, list.Id(), false), 0);
         if (c.moveFirst) {
             // Far comes over self; late goes away.
             far->SetPosition(2, 2);
@@ -1150,7 +1150,7 @@ TEST_F(CollisionWorld, APlaceListWhereSelfStandsFindsAnObjectTheIndexDoesNotHold
         }
         appended.clear();
         const std::vector<int32_t> expected{near->m_id, c.moveFirst ? far->m_id : late->m_id};
-        EXPECT_EQ(Command_InstancePlaceList(self, self->m_x, self->m_y, kTarget, 1, false), 2);
+        EXPECT_EQ(Command_InstancePlaceList(self, self->m_x, self->m_y, kTarget, list.Id(), false), 2);
         EXPECT_EQ(appended, expected);
         appended.clear();
         if (c.managed) {

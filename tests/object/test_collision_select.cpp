@@ -2,6 +2,7 @@
 #include "BoxSprite.h"
 #include "CollisionGame.h"
 #include "CollisionIndex.h"
+#include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
 #include "Function_Collision.h"
@@ -11,6 +12,7 @@
 #include "ReplacedNeed.h"
 #include "Sprite_Main.h"
 #include "TestWorld.h"
+#include "WorldList.h"
 
 #include <gtest/gtest.h>
 
@@ -593,8 +595,7 @@ std::vector<int32_t>& AppendedIds() {
 TEST(CollisionSelectParents, APlaceListWhereSelfStandsKeepsWhatTheWalkKeepsThroughEachChange) {
     ParentWorld w(false);
     ASSERT_TRUE(w.booted) << w.world->Log();
-    const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExists{
-        [](int32_t list) { return list == 1; }};
+    const WorldList list;
     const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appends{
         [](int32_t, uint32_t type, const int32_t* ids, int32_t count) {
             EXPECT_EQ(type, uint32_t(REF_INSTANCE));
@@ -661,7 +662,7 @@ TEST(CollisionSelectParents, APlaceListWhereSelfStandsKeepsWhatTheWalkKeepsThrou
                         });
                     inPlace += size_t(target != TARGET_ALL && CollisionTree_HoldsObject(Object_Find(target)));
                     AppendedIds().clear();
-                    EXPECT_EQ(Command_InstancePlaceList(self, x, y, target, 1, ordered), int32_t(expected.size()));
+                    EXPECT_EQ(Command_InstancePlaceList(self, x, y, target, list.Id(), ordered), int32_t(expected.size()));
                     EXPECT_EQ(AppendedIds(), expected);
                     biggest = std::max(biggest, AppendedIds().size());
                 }
@@ -671,7 +672,21 @@ TEST(CollisionSelectParents, APlaceListWhereSelfStandsKeepsWhatTheWalkKeepsThrou
     }
     EXPECT_GT(inPlace, 0u) << "no question was answered where self stands";
     EXPECT_GT(biggest, 16u) << "no query found more than it holds in place";
-    EXPECT_EQ(Command_InstancePlaceList(crowd[0], crowd[0]->m_x, crowd[0]->m_y, zone, 2, false), -1);
+    // A list that is gone is reported and gets nothing.
+    int32_t gone = -1;
+    {
+        const WorldList destroyed;
+        gone = destroyed.Id();
+    }
+    AppendedIds().clear();
+    std::string report;
+    try {
+        Command_InstancePlaceList(crowd[0], crowd[0]->m_x, crowd[0]->m_y, zone, gone, false);
+    } catch (const QBTXLException& e) {
+        report = e.Message();
+    }
+    EXPECT_EQ(report, "Data structure with index does not exist.");
+    EXPECT_TRUE(AppendedIds().empty());
 }
 
 // The first question of every object, asked by a place test, puts self in the index where it is,

@@ -1,5 +1,5 @@
 // Tilemap references as query targets go to the tilemap tests of the room's tilemap source.
-#include "../collision/FakeTiles.h"
+#include "BackgroundChunk.h"
 #include "BoxSprite.h"
 #include "CollisionGame.h"
 #include "Code_Array.h"
@@ -8,31 +8,67 @@
 #include "Function_Collision.h"
 #include "Object_Collision.h"
 #include "ReplacedNeed.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
+#include "Run_Room.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-FakeTiles* s_tiles = nullptr;
+// Sprite 0: a 16 x 16 rectangle with its origin at the top left; tileset 0: 16 by 16 tiles.
+void WriteAssets(datafile::DataFileWriter& w) {
+    WriteBoxSprites(w, {{"spr_block"}});
+    datafile::BackgroundEntry tiles;
+    tiles.name = "ts_tiles";
+    tiles.tile_width = tiles.tile_height = 16;
+    tiles.columns = 2;
+    tiles.tile_count = 4;
+    datafile::write_backgrounds(w, {tiles});
+}
 
-// Sprite 0: a 16 x 16 rectangle with its origin at the top left.
-void WriteTargetSprite(datafile::DataFileWriter& w) { WriteBoxSprites(w, {{"spr_block"}}); }
+// The room's one tilemap: 4 by 3 cells of tileset 0 from (110, 50), one tile shown, at cell (1, 1):
+// (126, 66) to (142, 82).
+datafile::RoomEntry TilemapRoom() {
+    datafile::RoomEntry room;
+    room.name = "rm_world";
+    room.format_version = 2;  // a room of layers
+    datafile::LayerEntry map;
+    map.name = "Tiles";
+    map.type = datafile::LAYER_TILEMAP;
+    map.x = 110;
+    map.y = 50;
+    map.tileset = 0;
+    map.tiles_wide = 4;
+    map.tiles_high = 3;
+    map.cells.assign(12, 0);
+    map.cells[1 * 4 + 1] = 1;
+    room.layers = {map};
+    return room;
+}
+
+// The element id the room's tilemap got as the room started; -1 without one.
+int32_t RoomTilemapId() {
+    const CRoom* room = Run_GetCurrentRoom();
+    for (const CLayer* layer = room ? room->layersFirst : nullptr; layer; layer = layer->next)
+        for (const CLayerElement* e = layer->elementsFirst; e; e = e->next)
+            if (e->kind == LAYER_ELEMENT_TILEMAP) return e->id;
+    return -1;
+}
 
 class TilemapTargets : public ::testing::Test {
 protected:
     void SetUp() override {
         world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, WorldObject{"obj_wall"}});
-        world->AddChunks(WriteTargetSprite);
+        world->AddChunks(WriteAssets);
+        world->UseRoom(TilemapRoom());
         ASSERT_TRUE(world->Boot()) << world->Log();
-        tiles.Set(1, 1, 1);  // the cell at (126, 66) to (142, 82)
-        s_tiles = &tiles;
-        m_source.Replace([] { return static_cast<ITilemapSource*>(s_tiles); });
+        mapId = RoomTilemapId();
+        ASSERT_GE(mapId, 0);
     }
-    void TearDown() override {
-        s_tiles = nullptr;
-        world.reset();
-    }
+    void TearDown() override { world.reset(); }
+    RValue MapRef() const { return Ref(REF_BACKGROUND, mapId); }
     // Calls a built-in with numbers, the target going in at argument targetArg; the raw result.
     RValue Call(const char* name, std::vector<double> numbers, int targetArg, const RValue& target,
                 QBObjectBase* self = nullptr) {
@@ -56,12 +92,11 @@ protected:
     }
     static bool IsNoone(const RValue& v) { return RValue_Kind(&v) == KIND_NUMBER && RValue_AsReal(&v) == -4; }
     std::unique_ptr<TestWorld> world;
-    FakeTiles tiles;
-    NeedFault<Collision_TilemapServices, &CollisionTilemapServices::source> m_source;
+    int32_t mapId = -1;
 };
 
 TEST_F(TilemapTargets, AHitReturnsTheTilemapReferenceAndAMissNoone) {
-    const RValue map = Ref(REF_BACKGROUND, 40);
+    const RValue map = MapRef();
     struct Case {
         const char* name;
         std::vector<double> numbers;
@@ -95,7 +130,7 @@ TEST_F(TilemapTargets, AHitReturnsTheTilemapReferenceAndAMissNoone) {
 TEST_F(TilemapTargets, SelfAtAPlaceAndPointsMeetTheTiles) {
     CInstance* self = world->Create(0, 0, "obj_hitter");
     self->SetSpriteIndex(0);
-    const RValue map = Ref(REF_BACKGROUND, 40);
+    const RValue map = MapRef();
     auto answer = [&](const char* name, double x, double y) {
         RValue result = Call(name, {x, y, 0}, 2, map, self);
         return RValue_AsReal(&result);
@@ -114,8 +149,8 @@ TEST_F(TilemapTargets, ArraysTryInstancesAndTilemapsInOrder) {
     RValue array{};
     RValue_SetReal(&array, 0);
     *Array_GetForWrite(&array, 0) = Ref(REF_OBJECT, kWall);  // no wall here: the next element decides
-    *Array_GetForWrite(&array, 1) = Ref(REF_BACKGROUND, 40);
-    const RValue map = Ref(REF_BACKGROUND, 40);
+    *Array_GetForWrite(&array, 1) = MapRef();
+    const RValue map = MapRef();
     RValue result = Call("collision_rectangle", {120, 60, 130, 70, 0, 0, 0}, 4, array);
     EXPECT_EQ(RValue_Kind(&result), KIND_REF);
     EXPECT_EQ(result.i64, map.i64);
@@ -130,7 +165,7 @@ TEST_F(TilemapTargets, PlaceMeetingPassesOverObjectsWithoutInstances) {
     RValue wallThenMap{};
     RValue_SetReal(&wallThenMap, 0);
     *Array_GetForWrite(&wallThenMap, 0) = Ref(REF_OBJECT, kWall);
-    *Array_GetForWrite(&wallThenMap, 1) = Ref(REF_BACKGROUND, 40);
+    *Array_GetForWrite(&wallThenMap, 1) = MapRef();
     auto meets = [&](const RValue& target) {
         RValue result = Call("place_meeting", {120, 60, 0}, 2, target, self);
         return RValue_AsReal(&result);
@@ -146,7 +181,7 @@ TEST_F(TilemapTargets, PlaceMeetingPassesOverObjectsWithoutInstances) {
 // move_and_collide takes its target as the collision built-ins do: a tilemap reference stays a
 // tilemap (and comes back as such among the hits), and an array is walked element by element.
 TEST_F(TilemapTargets, MoveAndCollideMeetsTilemapsAlsoThroughArrays) {
-    const RValue map = Ref(REF_BACKGROUND, 40);
+    const RValue map = MapRef();
     RValue array{};
     RValue_SetReal(&array, 0);
     *Array_GetForWrite(&array, 0) = Ref(REF_OBJECT, kWall);

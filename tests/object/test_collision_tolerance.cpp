@@ -8,6 +8,7 @@
 #include "Object_Collision.h"
 #include "ReplacedNeed.h"
 #include "TestWorld.h"
+#include "WorldList.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ struct Scene {
     CInstance* self;
     CInstance* block;
     int32_t target;
+    int32_t list;  // instance_place_list's
 };
 
 bool Holds(const CollisionHits& hits, const CInstance* i) { return std::find(hits.begin(), hits.end(), i) != hits.end(); }
@@ -129,7 +131,7 @@ std::vector<ToleranceCase> Cases() {
          [](Scene& s, float at) {
              s.self->SetPosition(at - 16, 104);
              Appended().clear();
-             Command_InstancePlaceList(s.self, s.self->m_x, s.self->m_y, s.target, 1, false);
+             Command_InstancePlaceList(s.self, s.self->m_x, s.self->m_y, s.target, s.list, false);
              return std::find(Appended().begin(), Appended().end(), s.block->m_id) != Appended().end();
          },
          99.01f, 99.0f},
@@ -157,12 +159,10 @@ TEST_P(CollisionTolerance, MeetsWithinThePixelOfSlackAndNotPastIt) {
     // Put in once the wiring is: the program's sprites give no collider between pixels.
     const NeedFault<Collision_SpriteServices, &CollisionSpriteServices::spriteInfo> spriteInfo{ToleranceSprite};
     ASSERT_TRUE(g_CollisionCompatibility);
-    // The list of instance_place_list is list 1; the runner's own lists are wired at boot.
-    const NeedFault<Collision_ListServices, &CollisionListServices::listExists> listExists{
-        [](int32_t list) { return list == 1; }};
+    const WorldList list;
     const NeedObserver<Collision_ListServices, &CollisionListServices::appendRefs> appends{
         [](int32_t, uint32_t, const int32_t* ids, int32_t count) { Appended().insert(Appended().end(), ids, ids + count); }};
-    Scene s{world.Create(-200, -200, "obj_hitter"), world.Create(100, 100, "obj_target"), world.ObjectIndex("obj_target")};
+    Scene s{world.Create(-200, -200, "obj_hitter"), world.Create(100, 100, "obj_target"), world.ObjectIndex("obj_target"), list.Id()};
     s.self->SetSpriteIndex(1);
     s.block->SetSpriteIndex(0);
     CInstance_UpdateBoundingBox(s.block);

@@ -52,13 +52,9 @@ protected:
         Run_InstallInstanceServices();
         Runner_InstallEventServices();
         Runner_InstallRollbackServices();
-        // Bounding boxes: 10 by 10 from the position.
-        m_computeBBox.Replace([](CInstance* i) {
-            i->m_bboxLeft = i->m_x;
-            i->m_bboxTop = i->m_y;
-            i->m_bboxRight = i->m_x + 10;
-            i->m_bboxBottom = i->m_y + 10;
-        });
+        // Bounding boxes by the program's own computation: from an instance's sprite, its
+        // position without one.
+        Collision_InstallInstanceServices();
         g_RunRoom.current = &room;
         Layer_Create(&room, 0, "Instances");
         s_events.clear();
@@ -102,7 +98,6 @@ protected:
     static void TearDownTestSuite() { Function_FreeTable(); }
 
     CRoom room;
-    NeedFault<Instance_Services, &InstanceServices::computeBBox> m_computeBBox;
 };
 
 TEST_F(InstanceFunctions, CreationRunsPreCreateThenTheStructThenCreate) {
@@ -645,24 +640,35 @@ TEST_F(InstanceFunctions, ActivationInALaterStepFindsTheInactiveList) {
 }
 
 TEST_F(InstanceFunctions, RegionsDeactivateTouchingInstancesAndActivateByPosition) {
-    CInstance* touching = Create(0, 90, 90);  // its box reaches 100, the region's corner
+    LoadSprites({{0, BoxSprite({.name = "spr_box", .width = 10, .height = 10, .right = 9, .bottom = 9})}});
+    CInstance* touching = Create(0, 90, 90);  // its sprite's box reaches 100, the region's corner
+    touching->SetSpriteIndex(0);
     CInstance* inside = Create(0, 120, 120);
     CInstance* outside = Create(0, 300, 300);
+    CInstance* bare = Create(0, 95, 95);  // no sprite: its position alone, outside
+    CInstance* bareFar = Create(0, 160, 120);
     Call("instance_deactivate_region", {Num(100), Num(100), Num(50), Num(50), Num(1), Num(0)});
     EXPECT_FALSE(touching->IsActive());
     EXPECT_FALSE(inside->IsActive());
     EXPECT_TRUE(outside->IsActive());
-    // Without sprite and mask the position alone decides: touching sits at 90, outside.
+    EXPECT_TRUE(bare->IsActive());
+    // Deactivated by a wider region, then activated by a narrower one: with a sprite its box
+    // decides (touching still reaches 100), without one its position (bareFar at 160 is past 150).
+    Call("instance_deactivate_region", {Num(100), Num(100), Num(100), Num(50), Num(1), Num(0)});
+    EXPECT_FALSE(bareFar->IsActive());
     Call("instance_activate_region", {Num(100), Num(100), Num(50), Num(50), Num(1)});
     EXPECT_TRUE(inside->IsActive());
-    EXPECT_FALSE(touching->IsActive());
+    EXPECT_TRUE(touching->IsActive());
+    EXPECT_FALSE(bareFar->IsActive());
     Call("instance_deactivate_region", {Num(100), Num(100), Num(50), Num(50), Num(0), Num(1)}, outside);
     EXPECT_TRUE(outside->IsActive());  // notme
     EXPECT_TRUE(inside->IsActive());
 }
 
 TEST_F(InstanceFunctions, CopyAndPositionCommands) {
+    LoadSprites({{0, BoxSprite({.name = "spr_box", .width = 10, .height = 10, .right = 9, .bottom = 9})}});
     CInstance* a = Create(0, 5, 5);
+    a->SetSpriteIndex(0);  // a 10 by 10 box from the position, the copy's too
     s_events.clear();
     Val copied = Call("instance_copy", {Num(1)}, a);
     CInstance* copy = Instance_Find(IdOf(copied));
@@ -673,6 +679,7 @@ TEST_F(InstanceFunctions, CopyAndPositionCommands) {
     EXPECT_EQ(s_events, (std::vector<EventSeen>{{copy->m_id, 14}, {copy->m_id, 0}}));
     EXPECT_EQ(ReportOf([&] { Call("instance_copy", {Num(0)}); }), "instance_copy : source is not an instance");
     CInstance* far = Create(0, 100, 100);
+    far->SetSpriteIndex(0);
     Call("position_change", {Num(8), Num(8), Num(2), Num(0)});
     EXPECT_EQ(a->m_objectIndex, 2);
     EXPECT_EQ(copy->m_objectIndex, 2);

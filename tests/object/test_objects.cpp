@@ -3,7 +3,12 @@
 #include "CaptureConsole.h"
 #include "GameChunks.h"
 #include "Object_Event.h"
+#include "PhaseTrace.h"
 #include "ReplacedNeed.h"
+#include "Room_Class.h"
+#include "Run_State.h"
+#include "Run_Step.h"
+#include "Runner_Wiring.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -339,23 +344,27 @@ TEST_F(ObjectWorld, ARoomWideEventWalksTheRoomOnlyWhenItCanRunOrIsSeen) {
         {"its parent has it", {Obj("a", -1, keyA), Obj("b", 0)}, false, true},
         {"none has it, its requests are seen", {Obj("a")}, true, true},
     };
+    // The program's own event services over a room the runner runs, no room change pending;
+    // the walks of the room are observed, and its requests are seen while a trace is hooked.
+    const KeptNeeds<Event_Services> kept;
+    Runner_InstallEventServices();
+    CRoom room;
+    g_RunRoom.current = &room;
     static int walked = 0;
-    static bool seen = false;
-    const NeedFault<Event_Services, &EventServices::hasRoom> hasRoomFault{[] { return true; }};
-    const NeedFault<Event_Services, &EventServices::roomChangePending> roomChangePendingFault{[] { return false; }};
     const NeedObserver<Event_Services, &EventServices::roomActiveAt> roomActiveAtObserver{[](size_t) -> CInstance* {
         ++walked;
         return nullptr;
     }};
-    const NeedFault<Event_Services, &EventServices::traced> tracedFault{[] { return seen; }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Load(c.objects));
         walked = 0;
-        seen = c.seen;
+        if (c.seen) PhaseTrace_Install([](const char*, int64_t, int64_t) {});
         Run_PerformEventAll(5, 65);
+        PhaseTrace_Remove();
         EXPECT_EQ(walked > 0, c.walks);
     }
+    g_RunRoom.current = nullptr;
 }
 
 TEST_F(ObjectWorld, EventRowsKeepCodelessAlarms) {
@@ -479,15 +488,8 @@ TEST_F(ObjectWorld, IteratorWalksTargets) {
     CInstance* a = Instance_Create(0, 0, 0);
     CInstance* b = Instance_Create(0, 0, 1);
     CInstance* c = Instance_Create(0, 0, 2);
-    static std::vector<CInstance*> pendingChanges, activations;
-    pendingChanges = {c};
-    activations = {};
-    const NeedFault<Instance_Services, &InstanceServices::forEachPendingObjectChange> forEachPendingObjectChangeFault{[](void (*visit)(CInstance*, void*), void* user) {
-        for (CInstance* i : pendingChanges) visit(i, user);
-    }};
-    const NeedFault<Instance_Services, &InstanceServices::forEachPendingActivation> forEachPendingActivationFault{[](void (*visit)(CInstance*, void*), void* user) {
-        for (CInstance* i : activations) visit(i, user);
-    }};
+    // The program's own pending lists, which a change of object joins as a step makes it.
+    Run_InstallInstanceServices();
     auto walk = [&](int32_t target) {
         std::vector<QBObjectBase*> seen;
         InstanceIterator it;
@@ -507,7 +509,7 @@ TEST_F(ObjectWorld, IteratorWalksTargets) {
     EXPECT_EQ(walk(0), (std::vector<QBObjectBase*>{a, b, c}));
     EXPECT_EQ(walk(2), (std::vector<QBObjectBase*>{c}));  // still in its old object's list
     c->ApplyObjectChange();
-    pendingChanges.clear();
+    g_RunPending = RunPendingLists{};
     EXPECT_EQ(walk(1), (std::vector<QBObjectBase*>{b, c}));
     EXPECT_TRUE(walk(2).empty());
 }

@@ -6,17 +6,20 @@
 
 #include "Function_Random.h"
 #include "Particle_Main.h"
-#include "ReplacedNeed.h"
 #include "Room_Class.h"
+#include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "StandIns.h"
 #include "RoomStandIns.h"
+#include "Run_State.h"
+#include "Runner_Wiring.h"
 
 class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Room() = &room;
-        m_currentRoom.Replace([] { return Room(); });
+        // The program's own layer services, the fixture's room the runner's current one.
+        Runner_InstallLayerServices();
+        g_RunRoom.current = &room;
         StandIn_ParticleServices();
         Particle_Init();
         Random_SetSeed(12345);
@@ -24,12 +27,10 @@ protected:
     void TearDown() override {
         Particle_FreeAll();
         Room_FreeLayers(&room, false);
+        g_RunRoom.current = nullptr;
+        Layer_Services() = LayerServices{};
+        Element_SpriteServices() = ElementSpriteServices{};
         StandIn_FillRoom();
-        Room() = nullptr;
-    }
-    static CRoom*& Room() {
-        static CRoom* current = nullptr;
-        return current;
     }
     // A type that lives `life` steps and does not move.
     static int32_t FixedType(int32_t life) {
@@ -42,5 +43,4 @@ protected:
         return ParticleEmitter_Slot(system, emitter)->particles[0];
     }
     CRoom room;
-    NeedFault<Layer_Services, &LayerServices::currentRoom> m_currentRoom;
 };

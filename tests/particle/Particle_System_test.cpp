@@ -100,7 +100,7 @@ TEST_F(ParticleTest, PersistentSystemsSurviveARoomChangeAndOthersAreDestroyed) {
     Particle_RoomEnd();
     EXPECT_FALSE(ParticleSystem_Exists(gone));
     CRoom next;
-    Room() = &next;
+    g_RunRoom.current = &next;
     Particle_RoomStart();
 
     ASSERT_TRUE(ParticleSystem_Exists(keep));
@@ -116,7 +116,7 @@ TEST_F(ParticleTest, PersistentSystemsSurviveARoomChangeAndOthersAreDestroyed) {
     EXPECT_EQ(ParticleSystem_CreateOnLayer(-1, false), gone);
     Particle_FreeAll();
     Room_FreeLayers(&next, false);
-    Room() = &room;
+    g_RunRoom.current = &room;
 }
 
 TEST_F(ParticleTest, ClearingASystemMovesItToDepthZero) {

@@ -13,9 +13,10 @@
 #include "Code_Error.h"
 #include "Object_Class.h"
 #include "PhysicsFixture_Class.h"
+#include "Physics_Main.h"
 #include "PhysicsObject.h"
 #include "PhysicsWorld_Class.h"
-#include "InstanceStandIns.h"
+#include "Room_Class.h"
 #include "ReplacedNeed.h"
 
 class PhysicsTest : public ::testing::Test {
@@ -28,6 +29,9 @@ protected:
 
     void SetUp() override {
         Current() = this;
+        // The physics area's own services (an instance's body released with it, among them);
+        // which objects meet is this test's table, and the events are recorded.
+        Physics_InstallServices();
         m_partners.Replace([](int32_t object, void (*visit)(int32_t, void*), void* context) {
             for (auto [a, b] : Current()->pairs) {
                 if (a == object) visit(b, context);
@@ -39,13 +43,6 @@ protected:
             t->events.push_back({self, other, t->world->GetContactPointCount(self)});
             if (t->onCollision) t->onCollision(self, other);
         });
-        m_physicsRelease.Replace([](CInstance* i) {
-            if (CPhysicsObject* o = Physics_ObjectOf(i)) {
-                o->Destroy();
-                delete o;
-                i->m_physicsBody = nullptr;
-            }
-        });
         world = std::make_unique<CPhysicsWorld>(0.1f, 60);
         world->SetGravity(0, 0);
     }
@@ -53,7 +50,6 @@ protected:
         world.reset();
         for (CInstance* i : instances) delete i;
         PhysicsFixture_DeleteAll();
-        StandIn_FillInstanceServices();
         g_ErrorsTrapped = false;
     }
 
@@ -96,7 +92,10 @@ public:
     void (*onCollision)(CInstance*, CInstance*) = nullptr;
     std::vector<CInstance*> instances;
     std::unique_ptr<CPhysicsWorld> world;
+    // Put back whole as each case found them, once the replaced entries below are.
+    KeptNeeds<Instance_Services> m_keptInstance;
+    KeptNeeds<Room_Services> m_keptRoom;
+    KeptNeeds<Physics_Services> m_keptPhysics;
     NeedFault<Physics_Services, &PhysicsServices::partners> m_partners;
     NeedObserver<Physics_Services, &PhysicsServices::collision> m_collision;
-    NeedFault<Instance_Services, &InstanceServices::physicsRelease> m_physicsRelease;
 };

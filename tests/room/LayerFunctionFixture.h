@@ -14,10 +14,10 @@
 #include "BuiltinCalls.h"
 #include "Code_Function.h"
 #include "DataFile_Container.h"
+#include "Effect_Instance.h"
 #include "GCFixture.h"
 #include "LayerCalls.h"
 #include "Game_Load.h"
-#include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Functions.h"
@@ -25,28 +25,31 @@
 #include "Room_Main.h"
 #include "Room_Tilemap.h"
 #include "RoomStandIns.h"
+#include "Run_State.h"
+#include "Runner_Wiring.h"
 
 class LayerFunctions : public GCTest, protected LayerCalls {
 protected:
-    static CRoom*& Current() {
-        static CRoom* room = nullptr;
-        return room;
-    }
     void SetUp() override {
         GCTest::SetUp();
         Function_FreeTable();
         InitFunctions_Tilemap();
         InitFunctions_LayerElements();
-        Current() = &room;
-        m_currentRoom.Replace([] { return Current(); });
-        m_liveRoom.Replace([](int32_t) -> CRoom* { return nullptr; });  // no room visited yet
-        m_isEffect.Replace([](const RValue*) { return false; });  // no effects made here
+        // The program's own layer services, the fixture's room the runner's current one, no
+        // room visited before it; the effect area's own answer to which values are effects
+        // (none is made here).
+        Runner_InstallLayerServices();
+        g_RunRoom.current = &room;
+        Effect_InstallLayerServices();
         layer = Layer_Create(&room, 0, "Ground");
     }
     void TearDown() override {
         Room_FreeLayers(&room, false);
-        Current() = nullptr;
+        g_RunRoom.current = nullptr;
+        for (int32_t i = 0; i < g_RunRoom.rooms.Length(); ++i) g_RunRoom.rooms[i] = nullptr;  // the cases' own
+        g_RunRoom.rooms.SetLength(0);
         Layer_Services() = LayerServices{};
+        Layer_EffectServices() = LayerEffectServices{};
         StandIn_FillRoom();
         Element_SpriteServices() = ElementSpriteServices{};
         Tilemap_DrawServices() = TilemapDrawServices{};
@@ -76,7 +79,4 @@ protected:
     CRoom room;
     CLayer* layer = nullptr;
     std::vector<uint8_t> file;
-    NeedFault<Layer_Services, &LayerServices::currentRoom> m_currentRoom;
-    NeedFault<Layer_Services, &LayerServices::liveRoom> m_liveRoom;
-    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_isEffect;
 };

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "Code_Method.h"
+#include "Effect_Instance.h"
+#include "Effect_Types.h"
 #include "LayerFunctionFixture.h"
 #include "Object_Class.h"
 #include "InstanceStandIns.h"
@@ -45,6 +47,7 @@ protected:
         if (CInstance* i = Instance_Find(100900)) Instance_Delete(i);
         StandIn_InstanceServices();
         Layer_EffectServices() = LayerEffectServices{};
+        EffectsManager_ForgetTypes();
         g_LayerForceDrawDepth = false;
         g_LayerForcedDrawDepth = 0;
         LayerFunctions::TearDown();
@@ -61,6 +64,9 @@ protected:
         for (int32_t i = 0; i < RValueArray_Length(v.v.arr); ++i) out.push_back(RValue_ToReal(RValueArray_Item(v.v.arr, i)));
         return out;
     }
+    // An effect value as the effect area makes one for an effect type: its instance over the
+    // host object the type's constructor builds.
+    static Val NewEffect() { return Obj(new EffectInstance(NewStruct(), EffectsManager_GetType("_effect_layer"))); }
     std::vector<int32_t> ElementIds(const CLayer* l) {
         std::vector<int32_t> ids;
         for (CLayerElement* e = l->elementsFirst; e; e = e->next) ids.push_back(e->id);
@@ -186,7 +192,7 @@ TEST_F(LayerBuiltins, EachRowReportsAnErrorOrAWarningOrNothing) {
         EXPECT_EQ(capture.Text(), c.warning) << c.name;
     }
     // Without a room the element calls say so.
-    Current() = nullptr;
+    g_RunRoom.current = nullptr;
     EXPECT_EQ(Warning("layer_get_element_type", {Num(1)}), "layer_get_element_type() - room is invalid\n");
     EXPECT_EQ(Warning("layer_destroy", {Num(1)}), "layer_destroy() - layer not found in current room\n");
 }
@@ -236,7 +242,7 @@ TEST_F(LayerBuiltins, ListsByDepthAndAllLeaveOutDynamicLayers) {
     CLayer* y = Layer_Create(&room, 7, "Y");
     EXPECT_EQ(Numbers(Call("layer_get_id_at_depth", {Num(7)})), (std::vector<double>{double(x->id), double(y->id)}));
     EXPECT_EQ(Numbers(Call("layer_get_all")), (std::vector<double>{double(layer->id), double(x->id), double(y->id)}));
-    Current() = nullptr;
+    g_RunRoom.current = nullptr;
     EXPECT_EQ(Numbers(Call("layer_get_id_at_depth", {Num(7)})), std::vector<double>{-1});
 }
 
@@ -342,11 +348,10 @@ TEST_F(LayerBuiltins, AddInstanceToAnotherRoomLeavesAnElementForItsStart) {
     held->id = Layer_TakeElementId();
     Layer_LinkElement(&pattern, dyn, held, false);
     int32_t dynId = dyn->id;
-    // A kept live room that is not the current one.
-    static CRoom* kept;
-    kept = &pattern;
+    // A kept live room of the runner's that is not the current one.
     pattern.persistent = true;
-    const NeedFault<Layer_Services, &LayerServices::liveRoom> liveRoomFault{[](int32_t index) { return index == 3 ? kept : nullptr; }};
+    g_RunRoom.rooms.SetLength(4);
+    g_RunRoom.rooms[3] = &pattern;
     g_LayerTargetRoom = 3;
     Call("layer_add_instance", {Num(far->id), Num(100050)});
     EXPECT_EQ(Layer_FindById(&pattern, dynId), nullptr);  // emptied dynamic layer gone
@@ -358,16 +363,13 @@ TEST_F(LayerBuiltins, AddInstanceToAnotherRoomLeavesAnElementForItsStart) {
 }
 
 TEST_F(LayerBuiltins, ScriptsAndEffectStayAliveThroughTheProxyUntilTheLayerGoes) {
-    const NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> isEffectFault{[](const RValue* v) {
-        return RValue_Kind(v) == KIND_OBJECT && v->obj->m_kind == OBJECT_KIND_STRUCT;
-    }};
     CWeakRef* script;
     CWeakRef* effect;
     {
         Val method;
         Method_Create(&method.v, NoScript, nullptr);
         script = Watch(method.v.obj);
-        Val fx = Obj(NewStruct());
+        Val fx = NewEffect();
         effect = Watch(fx.v.obj);
         EXPECT_EQ(layer->proxy, nullptr);
         Call("layer_script_begin", {Num(layer->id), method});
@@ -403,14 +405,13 @@ TEST_F(LayerBuiltins, ScriptsAndEffectStayAliveThroughTheProxyUntilTheLayerGoes)
 }
 
 TEST_F(LayerBuiltins, ARoomStartCopyKeepsTheScriptThroughItsOwnProxy) {
-    const NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> isEffectFault{[](const RValue* v) { return RValue_Kind(v) == KIND_OBJECT; }};
     CWeakRef* script;
     {
         Val method;
         Method_Create(&method.v, NoScript, nullptr);
         script = Watch(method.v.obj);
         layer->SetEndScript(&method.v);
-        Val fx = Obj(NewStruct());
+        Val fx = NewEffect();
         Layer_SetFX(layer, &fx.v);
     }
     CRoom live;
@@ -431,9 +432,23 @@ TEST_F(LayerBuiltins, ARoomStartCopyKeepsTheScriptThroughItsOwnProxy) {
     EXPECT_TRUE(Freed(script));
 }
 
+// The effect area tells effects from other objects: a plain struct or a method is no effect.
+TEST_F(LayerBuiltins, OnlyAnEffectValueBecomesALayersEffect) {
+    Val method;
+    Method_Create(&method.v, NoScript, nullptr);
+    const Val others[] = {Obj(NewStruct()), method};
+    for (const Val& other : others) {
+        EXPECT_EQ(ReportOfCall("layer_set_fx", {Num(layer->id), other}),
+                  "layer_set_fx() - second parameter should be an FX object");
+        EXPECT_EQ(Number("layer_get_fx", {Num(layer->id)}), -1);
+    }
+    EXPECT_TRUE(room.effectLayerIds.empty());
+    Call("layer_set_fx", {Num(layer->id), NewEffect()});
+    EXPECT_EQ(room.effectLayerIds, std::vector<int32_t>{layer->id});
+}
+
 TEST_F(LayerBuiltins, EffectSwitchTakesEffectAtTheNextEffectPhase) {
-    const NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> isEffectFault{[](const RValue* v) { return RValue_Kind(v) == KIND_OBJECT; }};
-    Call("layer_set_fx", {Num(layer->id), Obj(NewStruct())});
+    Call("layer_set_fx", {Num(layer->id), NewEffect()});
     Call("layer_enable_fx", {Num(layer->id), Num(0)});
     EXPECT_EQ(Number("layer_fx_is_enabled", {Num(layer->id)}), 0);
     EXPECT_TRUE(layer->effectActive);  // still drawn this frame

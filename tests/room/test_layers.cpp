@@ -4,12 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "Effect_Instance.h"
 #include "Object_Class.h"
 #include "ReplacedNeed.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "RoomStandIns.h"
+#include "Room_Elements.h"
+#include "Run_State.h"
+#include "Runner_Wiring.h"
 
 namespace {
 
@@ -21,12 +25,16 @@ std::vector<int32_t> ElementIds(const CLayer* layer) {
 
 class Layers : public ::testing::Test {
 protected:
-    // Filling a room from a pattern asks whether a layer holds an effect: none is made here.
-    void SetUp() override { m_noEffects.Replace([](const RValue*) { return false; }); }
+    // Filling a room from a pattern asks the effect area whether a layer holds an effect: none
+    // is made here.
+    void SetUp() override { Effect_InstallLayerServices(); }
     void TearDown() override {
         Room_FreeLayers(&room, false);
         g_LayerTargetRoom = -1;
+        for (int32_t i = 0; i < g_RunRoom.rooms.Length(); ++i) g_RunRoom.rooms[i] = nullptr;  // the cases' own
+        g_RunRoom.rooms.SetLength(0);
         Layer_Services() = LayerServices{};
+        Element_SpriteServices() = ElementSpriteServices{};
         StandIn_FillRoom();
         Layer_EffectServices() = LayerEffectServices{};
         Room_ResetTable();
@@ -40,7 +48,6 @@ protected:
 
     CRoom room;
     std::vector<std::unique_ptr<CInstance>> instances;
-    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_noEffects;
 };
 
 TEST_F(Layers, EqualDepthsKeepCreationOrderBetweenShallowerAndDeeper) {
@@ -255,9 +262,10 @@ TEST_F(Layers, TargetRoomPicksPersistentLiveRoomsElseTheTableRecord) {
     Room_Table()[1].name = "rm_target";
     CRoom live;
     live.persistent = true;
-    static CRoom* s_live;
-    s_live = &live;
-    const NeedFault<Layer_Services, &LayerServices::liveRoom> liveRoomFault{[](int32_t index) { return index == 2 ? s_live : nullptr; }};
+    // The program's own layer services over the runner's table of live rooms: room 2 is live.
+    Runner_InstallLayerServices();
+    g_RunRoom.rooms.SetLength(3);
+    g_RunRoom.rooms[2] = &live;
     EXPECT_EQ(Layer_GetTargetRoom(&room), &room);
     g_LayerTargetRoom = 2;
     EXPECT_EQ(Layer_GetTargetRoom(&room), &live);

@@ -17,6 +17,7 @@
 #include "DataFileWriter.h"
 #include "DataFile_Container.h"
 #include "GameChunks.h"
+#include "Effect_Instance.h"
 #include "GameHeader.h"
 #include "Game_Load.h"
 #include "Graphics_Support.h"
@@ -35,11 +36,13 @@ protected:
     void SetUp() override {
         saved = g_GameHeader;
         g_GameHeader.version = 17;
-        // Copying a pattern's layers asks whether a layer holds an effect: none is made here.
-        m_isEffect.Replace([](const RValue*) { return false; });
+        // Copying a pattern's layers asks the effect area whether a layer holds an effect: none
+        // is made here.
+        Effect_InstallLayerServices();
     }
     void TearDown() override {
         Room_ResetTable();
+        Layer_EffectServices() = LayerEffectServices{};
         g_GameHeader = saved;
     }
     // Writes the rooms and reads the chunk back; false when the load failed.
@@ -66,7 +69,6 @@ protected:
     }
     std::vector<uint8_t> file;  // kept: element names point into it
     GameHeaderInfo saved;
-    NeedFault<Layer_EffectServices, &LayerEffectServices::isEffect> m_isEffect;
 };
 
 datafile::RoomEntry Named(const char* name) {
