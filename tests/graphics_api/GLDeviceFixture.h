@@ -117,6 +117,15 @@ protected:
         context->OMSetDepthStencilState(depthState, 0);
     }
 
+    // A strip of vertices `stride` bytes apart fed to `vertexStage` through `layout`.
+    void BindStrip(HostBuffer* vertices, uint32_t stride, HostInputLayout* layout, HostVertexShader* vertexStage) {
+        const uint32_t offset = 0;
+        context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+        context->IASetInputLayout(layout);
+        context->IASetPrimitiveTopology(HostTopology::TriangleStrip);
+        context->VSSetShader(vertexStage);
+    }
+
     void SetRasterizer(HostCull cull) {
         if (rasterizer) rasterizer->Release();
         rasterizer = nullptr;

@@ -109,11 +109,7 @@ protected:
         WriteQuad(1);
         SetRasterizer(HostCull::None);
         DepthAlways();
-        const uint32_t stride = sizeof(PictureVertex), offset = 0;
-        context->IASetVertexBuffers(0, 1, &quad, &stride, &offset);
-        context->IASetInputLayout(pictureLayout);
-        context->IASetPrimitiveTopology(HostTopology::TriangleStrip);
-        context->VSSetShader(pictureVs);
+        BindStrip(quad, sizeof(PictureVertex), pictureLayout, pictureVs);
         context->PSSetShader(picturePs);
         context->PSSetConstantBuffers(0, 1, &tint);
         context->PSSetShaderResources(0, 1, &pictureView);
@@ -819,11 +815,7 @@ TEST_F(GLDeviceTest, APlainReadThroughALinearFilterDrawsWhatTheLinearReadDoes) {
     own(scissored);
     SetRasterizer(HostCull::None);
     DepthAlways();
-    const uint32_t stride = sizeof(PictureVertex), offset = 0;
-    context->IASetVertexBuffers(0, 1, &quad, &stride, &offset);
-    context->IASetInputLayout(plainLayout);
-    context->IASetPrimitiveTopology(HostTopology::TriangleStrip);
-    context->VSSetShader(plainVs);
+    BindStrip(quad, sizeof(PictureVertex), plainLayout, plainVs);
     context->PSSetSamplers(0, 1, &linear);
     const HostViewport viewport{0, 0, kW, kH, 0, 1};
     context->RSSetViewports(1, &viewport);

@@ -9,6 +9,13 @@ namespace gamedata::art {
 namespace {
 
 constexpr uint32_t kPath = 0xE8C890, kPathEdge = 0x806030;
+constexpr uint32_t kHudFill = 0x1C2448, kHudRim = 0xE8E8F0;
+
+// A HUD icon's plate: dark, its edge the light rim.
+void HudPlate(Canvas& c, double w, double h) {
+    c.rect(1, 1, w - 2, h - 2, kHudFill);
+    c.edge(kHudRim);
+}
 
 // A path piece: a dotted road through the middle of its tile, to the sides its name gives.
 void Path(const ArtSpec& s, Canvas& c) {
@@ -82,11 +89,11 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
     }
     if (s.has("hud_badge") || s.has("hud_reserve_box") || s.has("hud_banner")) {
         // A panel the HUD writes on: dark, with a light rim, so its white digits read.
-        const uint32_t fill = s.has("tutorial") ? 0x284830 : 0x1C2448;
+        const uint32_t fill = s.has("tutorial") ? 0x284830 : kHudFill;
         c.rect(1, 1, w - 2, h - 2, fill);
-        c.rect(0, 2, 0, h - 3, 0xE8E8F0), c.rect(w - 1, 2, w - 1, h - 3, 0xE8E8F0);
-        c.rect(2, 0, w - 3, 0, 0xE8E8F0), c.rect(2, h - 1, w - 3, h - 1, 0xE8E8F0);
-        c.put(1, 1, 0xE8E8F0), c.put(w - 2, 1, 0xE8E8F0), c.put(1, h - 2, 0xE8E8F0), c.put(w - 2, h - 2, 0xE8E8F0);
+        c.rect(0, 2, 0, h - 3, kHudRim), c.rect(w - 1, 2, w - 1, h - 3, kHudRim);
+        c.rect(2, 0, w - 3, 0, kHudRim), c.rect(2, h - 1, w - 3, h - 1, kHudRim);
+        c.put(1, 1, kHudRim), c.put(w - 2, 1, kHudRim), c.put(1, h - 2, kHudRim), c.put(w - 2, h - 2, kHudRim);
         c.rect(2, 2, w - 3, 3, Shade(fill, 0.3));
         return "hud";
     }
@@ -115,8 +122,7 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
     if (s.has("hud_character_badge")) {
         // A character's badge, a frame for each: a panel with the character's colour.
         static const uint32_t kColours[] = {0xE83828, 0x30B040, 0xF0C030, 0x4080F0, 0xC050D0};
-        c.rect(1, 1, w - 2, h - 2, 0x1C2448);
-        c.edge(0xE8E8F0);
+        HudPlate(c, w, h);
         c.oval(w / 2, h / 2, w * 0.3, h * 0.3, kColours[s.frame % 5]);
         c.oval(w * 0.42, h * 0.42, w * 0.08, h * 0.08, 0xF8F8F8);
         return "hud";
@@ -126,8 +132,7 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
         // bottom, green when full, yellow at half, red on the last.
         const int32_t lit = s.frame;
         const uint32_t on = lit >= 4 ? 0x40D060 : lit >= 2 ? 0xF0D040 : 0xF04030;
-        c.rect(1, 1, w - 2, h - 2, 0x1C2448);
-        c.edge(0xE8E8F0);
+        HudPlate(c, w, h);
         const double cell = (h - 6) / 4.0;
         for (int32_t i = 0; i < 4; ++i) {
             const double bottom = h - 4 - i * cell;
