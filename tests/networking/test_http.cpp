@@ -488,6 +488,32 @@ TEST_F(HttpRequests, AFailedDownloadLeavesTheSaveAreaAsItWas) {
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"fetched.txt"});
 }
 
+// An error answer to a download is no download: a 404 or a 500 leaves the file there byte for
+// byte and no other file beside it, and the event is a failure carrying the answer's status.
+TEST_F(HttpRequests, AnErrorAnswerToADownloadLeavesTheFileAsItWas) {
+    const std::string& dir = UseSaveArea();
+    const std::string old = std::string("old") + '\0' + "bytes\xff\r\n";
+    std::ofstream(dir + "fetched.txt", std::ios::binary) << old;
+    LoopbackServer server;
+    const struct {
+        const char* path;
+        const char* httpStatus;
+    } cases[] = {{"/missing", "404"}, {"/broken", "500"}};
+    for (const auto& c : cases) {
+        s_delivered.clear();
+        CallNumber("http_get_file", {Str(server.Url(c.path).c_str()), Str("fetched.txt")});
+        DispatchUntil(1);
+        ASSERT_EQ(s_delivered.size(), 1u) << c.path;
+        EXPECT_EQ(s_delivered[0].status, "-1") << c.path;
+        EXPECT_EQ(s_delivered[0].httpStatus, c.httpStatus) << c.path;
+        EXPECT_EQ(s_delivered[0].result, "") << c.path;
+        EXPECT_EQ(s_delivered[0].url, server.Url(c.path));
+        std::ifstream in(dir + "fetched.txt", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), old) << c.path;
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"fetched.txt"}) << c.path;
+    }
+}
+
 TEST_F(HttpRequests, GameEndWithRequestsInFlightWaitsForNoAnswer) {
     LoopbackServer server;
     CallNumber("http_get", {Str(server.Url("/silent").c_str())});
