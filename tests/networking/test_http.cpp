@@ -107,6 +107,35 @@ TEST(HttpFetch, FailuresWithoutAnAnswer) {
     EXPECT_EQ(r.error, "timed out");
 }
 
+// An answer that never falls silent still ends: a head or a body that trickles in (a line or a
+// byte each 200 ms, 6 s whole) is given up at the deadline, and, with no deadline near, once it
+// has stayed under the low-speed floor for a second. Either way before it could end whole.
+TEST(HttpFetch, ATricklingAnswerEndsAtTheDeadlineOrTheSpeedFloor) {
+    LoopbackServer server;
+    const struct {
+        const char* path;
+        const char* limit;
+        int32_t deadlineMs, lowSpeedBytesPerSecond, lowSpeedSeconds;
+    } cases[] = {
+        {"/drip-head", "the deadline", 1000, 0, 0},
+        {"/drip-body", "the deadline", 1000, 0, 0},
+        {"/drip-head", "the speed floor", 600000, 1024, 1},
+        {"/drip-body", "the speed floor", 600000, 1024, 1},
+    };
+    for (const auto& c : cases) {
+        HttpFetchOptions options;
+        options.url = server.Url(c.path);
+        options.deadlineMs = c.deadlineMs;
+        options.lowSpeedBytesPerSecond = c.lowSpeedBytesPerSecond;
+        options.lowSpeedSeconds = c.lowSpeedSeconds;
+        HttpFetchResult r;
+        Http_Fetch(options, &r);
+        EXPECT_FALSE(r.ok) << c.path << " at " << c.limit;
+        EXPECT_EQ(r.error.rfind("timed out", 0), 0u) << c.path << " at " << c.limit << ": " << r.error;
+        EXPECT_LT(r.data.size(), 30u) << c.path << " at " << c.limit;
+    }
+}
+
 // Damaged answers (bytes changed, cut short, lengths and chunk sizes garbled) end as an
 // answer or a failure, never a crash or a wait beyond the idle time.
 TEST(HttpFetch, DamagedAnswersNeverCrashOrHang) {

@@ -157,7 +157,7 @@ std::string Authorities(CURL* easy, const std::string& extra) {
 std::string Describe(CURLcode code, const char* detail, const std::string& url) {
     const std::string more = detail && *detail ? std::string(": ") + detail : std::string();
     switch (code) {
-        case CURLE_OPERATION_TIMEDOUT: return "timed out";
+        case CURLE_OPERATION_TIMEDOUT: return "timed out" + more;  // which limit: the library's detail
         case CURLE_COULDNT_RESOLVE_HOST: return "unable to resolve the host" + more;
         case CURLE_COULDNT_CONNECT: return "unable to connect" + more;
         case CURLE_PEER_FAILED_VERIFICATION: return "certificate not trusted" + more;
@@ -186,6 +186,9 @@ void Prepare(CURL* easy, const HttpFetchOptions& options, Transfer* t, curl_slis
     curl_easy_setopt(easy, CURLOPT_PROXY, "");  // straight to the server, as a game's fetch has been
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(options.deadlineMs));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(options.lowSpeedBytesPerSecond));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(options.lowSpeedSeconds));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
