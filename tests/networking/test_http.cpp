@@ -8,6 +8,7 @@
 #include "Networking_Http.h"
 #include "Networking_Main.h"
 #include "Networking_Socket.h"
+#include "CaptureConsole.h"
 #include "FileSizeLimit.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackHttpsServer.h"
@@ -16,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -540,6 +543,72 @@ TEST_F(HttpRequests, AnErrorAnswerToADownloadLeavesTheFileAsItWas) {
         std::ifstream in(dir + "fetched.txt", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), old) << c.path;
         EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"fetched.txt"}) << c.path;
+    }
+}
+
+// A pipe for one test. One that was waited on is given a writer and let go, so that a fetch
+// blocked on it fails the test instead of hanging it at game end.
+class ScopedFifo {
+public:
+    explicit ScopedFifo(std::string path) : path_(std::move(path)) { made_ = mkfifo(path_.c_str(), 0600) == 0; }
+    ~ScopedFifo() {
+        const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+        ::unlink(path_.c_str());
+    }
+    bool Made() const { return made_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
+// The failures of finished requests on the console, for one test.
+class ScopedErrorReport {
+public:
+    ScopedErrorReport() : was_(g_HttpErrorReport) { g_HttpErrorReport = true; }
+    ~ScopedErrorReport() { g_HttpErrorReport = was_; }
+
+private:
+    bool was_;
+};
+
+// An authority file that is no regular file of at most 1 MiB is not read: an endless device, a
+// pipe nobody writes to and a file past the cap are each refused without waiting on them, named
+// on the console, and the request goes on against the system's store alone (which does not know
+// the test's authority).
+TEST_F(HttpRequests, AnAuthorityFileThatCannotBeUsedIsNamedAndTheStoreAloneTrusted) {
+    const std::string& dir = UseSaveArea();
+    https_test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.Ok());
+    https_test::LoopbackHttpsServer servers({certificates.Pair("host")});
+    ASSERT_NE(servers.Port(0), 0);
+    const ScopedFifo fifo(dir + "pipe.pem");
+    ASSERT_TRUE(fifo.Made());
+    std::ofstream(dir + "big.pem") << std::ifstream(certificates.Authority()).rdbuf() << std::string(1 << 20, '\n');
+    const ScopedErrorReport report;
+    const struct {
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo.Path(), "not a regular file"},
+        {dir + "big.pem", "larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        s_delivered.clear();
+        const ScopedVariable trust(kHttpExtraAuthoritiesVariable, c.file);
+        ConsoleCapture errors{g_ErrorConsole};
+        CallNumber("http_get", {Str(servers.Url(0, "/ok").c_str())});
+        DispatchUntil(1);
+        ASSERT_EQ(s_delivered.size(), 1u) << c.file;
+        EXPECT_EQ(s_delivered[0].status, "-1") << c.file;
+        EXPECT_EQ(s_delivered[0].httpStatus, "0") << c.file;
+        const std::string line = std::string(kHttpExtraAuthoritiesVariable) + "=" + c.file + " not used: " + c.why +
+                                 "; the system's certificate store alone is trusted\n";
+        EXPECT_EQ(errors.Text().rfind(line, 0), 0u) << errors.Text();
+        EXPECT_NE(errors.Text().find("\nHttpError:certificate not trusted"), std::string::npos) << errors.Text();
     }
 }
 

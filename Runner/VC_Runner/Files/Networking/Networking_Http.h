@@ -27,7 +27,8 @@ struct HttpFetchOptions {
     int32_t lowSpeedSeconds = 30;
     int32_t maxRedirects = 5;
     // A PEM file of more authorities to trust beside the system's (never instead of them);
-    // empty for the system's alone.
+    // empty for the system's alone. Only a regular file of at most 1 MiB is used; any other is
+    // named on the console and the system's store alone is trusted.
     std::string extraAuthorities;
     // When set, the body goes here as it arrives instead of into the result's data; false
     // ends the fetch with a failure.
