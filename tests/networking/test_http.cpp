@@ -8,6 +8,7 @@
 #include "Networking_Http.h"
 #include "Networking_Main.h"
 #include "Networking_Socket.h"
+#include "CaptureConsole.h"
 #include "FileSizeLimit.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackHttpsServer.h"
@@ -16,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,6 +108,35 @@ TEST(HttpFetch, FailuresWithoutAnAnswer) {
     Http_Fetch(options, &r);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "timed out");
+}
+
+// An answer that never falls silent still ends: a head or a body that trickles in (a line or a
+// byte each 200 ms, 6 s whole) is given up at the deadline, and, with no deadline near, once it
+// has stayed under the low-speed floor for a second. Either way before it could end whole.
+TEST(HttpFetch, ATricklingAnswerEndsAtTheDeadlineOrTheSpeedFloor) {
+    LoopbackServer server;
+    const struct {
+        const char* path;
+        const char* limit;
+        int32_t deadlineMs, lowSpeedBytesPerSecond, lowSpeedSeconds;
+    } cases[] = {
+        {"/drip-head", "the deadline", 1000, 0, 0},
+        {"/drip-body", "the deadline", 1000, 0, 0},
+        {"/drip-head", "the speed floor", 600000, 1024, 1},
+        {"/drip-body", "the speed floor", 600000, 1024, 1},
+    };
+    for (const auto& c : cases) {
+        HttpFetchOptions options;
+        options.url = server.Url(c.path);
+        options.deadlineMs = c.deadlineMs;
+        options.lowSpeedBytesPerSecond = c.lowSpeedBytesPerSecond;
+        options.lowSpeedSeconds = c.lowSpeedSeconds;
+        HttpFetchResult r;
+        Http_Fetch(options, &r);
+        EXPECT_FALSE(r.ok) << c.path << " at " << c.limit;
+        EXPECT_EQ(r.error.rfind("timed out", 0), 0u) << c.path << " at " << c.limit << ": " << r.error;
+        EXPECT_LT(r.data.size(), 30u) << c.path << " at " << c.limit;
+    }
 }
 
 // Damaged answers (bytes changed, cut short, lengths and chunk sizes garbled) end as an
@@ -486,6 +518,98 @@ TEST_F(HttpRequests, AFailedDownloadLeavesTheSaveAreaAsItWas) {
     std::ifstream in(dir + "fetched.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "old");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"fetched.txt"});
+}
+
+// An error answer to a download is no download: a 404 or a 500 leaves the file there byte for
+// byte and no other file beside it, and the event is a failure carrying the answer's status.
+TEST_F(HttpRequests, AnErrorAnswerToADownloadLeavesTheFileAsItWas) {
+    const std::string& dir = UseSaveArea();
+    const std::string old = std::string("old") + '\0' + "bytes\xff\r\n";
+    std::ofstream(dir + "fetched.txt", std::ios::binary) << old;
+    LoopbackServer server;
+    const struct {
+        const char* path;
+        const char* httpStatus;
+    } cases[] = {{"/missing", "404"}, {"/broken", "500"}};
+    for (const auto& c : cases) {
+        s_delivered.clear();
+        CallNumber("http_get_file", {Str(server.Url(c.path).c_str()), Str("fetched.txt")});
+        DispatchUntil(1);
+        ASSERT_EQ(s_delivered.size(), 1u) << c.path;
+        EXPECT_EQ(s_delivered[0].status, "-1") << c.path;
+        EXPECT_EQ(s_delivered[0].httpStatus, c.httpStatus) << c.path;
+        EXPECT_EQ(s_delivered[0].result, "") << c.path;
+        EXPECT_EQ(s_delivered[0].url, server.Url(c.path));
+        std::ifstream in(dir + "fetched.txt", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), old) << c.path;
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"fetched.txt"}) << c.path;
+    }
+}
+
+// A pipe for one test. One that was waited on is given a writer and let go, so that a fetch
+// blocked on it fails the test instead of hanging it at game end.
+class ScopedFifo {
+public:
+    explicit ScopedFifo(std::string path) : path_(std::move(path)) { made_ = mkfifo(path_.c_str(), 0600) == 0; }
+    ~ScopedFifo() {
+        const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+        ::unlink(path_.c_str());
+    }
+    bool Made() const { return made_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
+// The failures of finished requests on the console, for one test.
+class ScopedErrorReport {
+public:
+    ScopedErrorReport() : was_(g_HttpErrorReport) { g_HttpErrorReport = true; }
+    ~ScopedErrorReport() { g_HttpErrorReport = was_; }
+
+private:
+    bool was_;
+};
+
+// An authority file that is no regular file of at most 1 MiB is not read: an endless device, a
+// pipe nobody writes to and a file past the cap are each refused without waiting on them, named
+// on the console, and the request goes on against the system's store alone (which does not know
+// the test's authority).
+TEST_F(HttpRequests, AnAuthorityFileThatCannotBeUsedIsNamedAndTheStoreAloneTrusted) {
+    const std::string& dir = UseSaveArea();
+    https_test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.Ok());
+    https_test::LoopbackHttpsServer servers({certificates.Pair("host")});
+    ASSERT_NE(servers.Port(0), 0);
+    const ScopedFifo fifo(dir + "pipe.pem");
+    ASSERT_TRUE(fifo.Made());
+    std::ofstream(dir + "big.pem") << std::ifstream(certificates.Authority()).rdbuf() << std::string(1 << 20, '\n');
+    const ScopedErrorReport report;
+    const struct {
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo.Path(), "not a regular file"},
+        {dir + "big.pem", "larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        s_delivered.clear();
+        const ScopedVariable trust(kHttpExtraAuthoritiesVariable, c.file);
+        ConsoleCapture errors{g_ErrorConsole};
+        CallNumber("http_get", {Str(servers.Url(0, "/ok").c_str())});
+        DispatchUntil(1);
+        ASSERT_EQ(s_delivered.size(), 1u) << c.file;
+        EXPECT_EQ(s_delivered[0].status, "-1") << c.file;
+        EXPECT_EQ(s_delivered[0].httpStatus, "0") << c.file;
+        const std::string line = std::string(kHttpExtraAuthoritiesVariable) + "=" + c.file + " not used: " + c.why +
+                                 "; the system's certificate store alone is trusted\n";
+        EXPECT_EQ(errors.Text().rfind(line, 0), 0u) << errors.Text();
+        EXPECT_NE(errors.Text().find("\nHttpError:certificate not trusted"), std::string::npos) << errors.Text();
+    }
 }
 
 TEST_F(HttpRequests, GameEndWithRequestsInFlightWaitsForNoAnswer) {

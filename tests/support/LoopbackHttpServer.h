@@ -42,6 +42,18 @@ void SendEndless(int fd, bool chunked) {
         if (!(chunked ? SendText(fd, size + piece + "\r\n") : SendText(fd, piece))) return;
 }
 
+// An answer that trickles: its head (and, for the body kind, its body's length) at once, then
+// 30 lines of head or bytes of body, one each 200 ms, then the rest; stopped as soon as the
+// client goes. Whole, it takes 6 s.
+void SendDrip(int fd, bool head) {
+    if (!SendText(fd, head ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 200 OK\r\nContent-Length: 30\r\n\r\n")) return;
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!SendText(fd, head ? "X-Drip: 1\r\n" : "d")) return;
+    }
+    if (head) SendText(fd, "Content-Length: 2\r\n\r\nok");
+}
+
 std::string Response(int status, const std::string& body, const std::string& extra = "") {
     return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nX-Test: yes\r\n" + extra + "\r\n" + body;
@@ -140,6 +152,8 @@ private:
             SendText(fd, Response(200, request));
         } else if (path == "/endless" || path == "/endless-unsized") {
             SendEndless(fd, path == "/endless");
+        } else if (path == "/drip-head" || path == "/drip-body") {
+            SendDrip(fd, path == "/drip-head");
         } else if (path == "/silent") {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         } else {

@@ -122,7 +122,8 @@ void PollRecord(HTTP_REQ_CONTEXT* base) {
 }
 
 // A download streams into the one writer of whole files: the file takes its new content only
-// when the body arrived whole and was written out; otherwise what was there stays.
+// when the body arrived whole, was written out and is the server's answer rather than its error
+// page (a 4xx or 5xx status); otherwise what was there stays.
 void RunJob(HttpJob* job) {
     if (!job->download) {
         Http_Fetch(job->options, &job->result, &job->cancel, &job->received);
@@ -136,6 +137,11 @@ void RunJob(HttpJob* job) {
     job->options.sink = [&writer](const uint8_t* bytes, size_t size) { return writer.Write(bytes, size); };
     Http_Fetch(job->options, &job->result, &job->cancel, &job->received);
     if (!job->result.ok) return;
+    if (job->result.status >= 400) {
+        job->result.ok = false;
+        job->result.error = "the server answered with status " + std::to_string(job->result.status);
+        return;
+    }
     if (const FileWriteStatus status = writer.Commit(); status != FileWriteStatus::Ok) {
         job->result.ok = false;
         job->result.error = std::string("unable to store the answer: ") + LoadSave_WriteStatusText(status);

@@ -19,9 +19,16 @@ struct HttpFetchOptions {
     std::vector<uint8_t> body;
     int32_t connectTimeoutMs = 10000;
     int32_t idleTimeoutMs = 30000;  // longest silence while the answer arrives
+    // However the bytes trickle in, a request ends: at the deadline (connect to last byte), or
+    // once it has moved fewer than lowSpeedBytesPerSecond for lowSpeedSeconds in a row (0 for
+    // no such floor).
+    int32_t deadlineMs = 300000;
+    int32_t lowSpeedBytesPerSecond = 1024;
+    int32_t lowSpeedSeconds = 30;
     int32_t maxRedirects = 5;
     // A PEM file of more authorities to trust beside the system's (never instead of them);
-    // empty for the system's alone.
+    // empty for the system's alone. Only a regular file of at most 1 MiB is used; any other is
+    // named on the console and the system's store alone is trusted.
     std::string extraAuthorities;
     // When set, the body goes here as it arrives instead of into the result's data; false
     // ends the fetch with a failure.

@@ -6,11 +6,12 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string_view>
 
+#include "Console.h"
+#include "LoadSave.h"
+#include "MemoryManager.h"
 #include "Networking_Http.h"
 
 namespace {
@@ -20,6 +21,9 @@ namespace {
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
 constexpr size_t kMaxHeaderLines = 256;
 constexpr size_t kMaxBodyBytes = size_t(64) << 20;
+// A file of added authorities is a few certificates; the system's store is a few hundred.
+constexpr size_t kMaxAddedAuthorityBytes = size_t(1) << 20;
+constexpr size_t kMaxSystemAuthorityBytes = size_t(16) << 20;
 constexpr long kPollSliceMs = 100;  // how soon a cancel or a silence is seen
 const char* const kAgent = "Tarnix HTTP";
 
@@ -55,9 +59,21 @@ bool HasHeader(const std::string& headers, const char* name) {
     return false;
 }
 
-std::string ReadWhole(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A PEM file whole, within the cap: a regular file only, opened without waiting, so that a pipe
+// or a device named for it never holds the request up nor fills the memory. False with the reason.
+bool ReadPemFile(const char* path, size_t cap, std::string* out, std::string* why) {
+    size_t size = 0;
+    FileReadStatus status = FileReadStatus::Ok;
+    uint8_t* block = LoadSave_ReadFileLimited(path, cap, 1, &size, &status);
+    if (!block) {
+        *why = status == FileReadStatus::TooLarge ? "larger than " + std::to_string(cap >> 20) + " MiB"
+                                                  : LoadSave_ReadStatusText(status);
+        return false;
+    }
+    out->assign(reinterpret_cast<const char*>(block), size);
+    MemoryManager_Free(block);
+    if (out->empty()) *why = "the file is empty";
+    return !out->empty();
 }
 
 struct Transfer {
@@ -144,20 +160,26 @@ int OnProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t u
 
 // The system's authorities and the added ones as one block: added trust never replaces the
 // system's. Empty when nothing is added (the library then reads the system's store itself).
+// An added file that cannot be used is named on the console; the request goes on without it.
 std::string Authorities(CURL* easy, const std::string& extra) {
     if (extra.empty()) return {};
-    const std::string added = ReadWhole(extra.c_str());
-    if (added.empty()) return {};
+    std::string added, why;
+    if (!ReadPemFile(extra.c_str(), kMaxAddedAuthorityBytes, &added, &why)) {
+        g_ErrorConsole->Output("%s=%s not used: %s; the system's certificate store alone is trusted\n",
+                               kHttpExtraAuthoritiesVariable, extra.c_str(), why.c_str());
+        return {};
+    }
     char* system = nullptr;
     curl_easy_getinfo(easy, CURLINFO_CAINFO, &system);
-    std::string block = system ? ReadWhole(system) : std::string();
+    std::string block;
+    if (system) ReadPemFile(system, kMaxSystemAuthorityBytes, &block, &why);
     return block.append("\n").append(added);
 }
 
 std::string Describe(CURLcode code, const char* detail, const std::string& url) {
     const std::string more = detail && *detail ? std::string(": ") + detail : std::string();
     switch (code) {
-        case CURLE_OPERATION_TIMEDOUT: return "timed out";
+        case CURLE_OPERATION_TIMEDOUT: return "timed out" + more;  // which limit: the library's detail
         case CURLE_COULDNT_RESOLVE_HOST: return "unable to resolve the host" + more;
         case CURLE_COULDNT_CONNECT: return "unable to connect" + more;
         case CURLE_PEER_FAILED_VERIFICATION: return "certificate not trusted" + more;
@@ -186,6 +208,9 @@ void Prepare(CURL* easy, const HttpFetchOptions& options, Transfer* t, curl_slis
     curl_easy_setopt(easy, CURLOPT_PROXY, "");  // straight to the server, as a game's fetch has been
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(options.deadlineMs));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(options.lowSpeedBytesPerSecond));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(options.lowSpeedSeconds));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
