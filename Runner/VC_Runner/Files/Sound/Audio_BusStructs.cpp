@@ -99,8 +99,8 @@ public:
     }
 
 private:
-    // The conversion itself (the interface's answers 0 with audio off): the description is the
-    // same with audio on or off.
+    // The conversion itself, not the interface's (which gives 0 with audio off): the description
+    // is the same with audio on or off.
     static float G(double decibels) { return float(Audio_DbToLinear(decibels)); }
     std::unique_ptr<AudioEffectModel> m_bands[kAudioEQBands];
 };

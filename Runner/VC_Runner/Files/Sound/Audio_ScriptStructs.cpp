@@ -281,9 +281,8 @@ AudioBusStruct* AudioBus_CreateMain() {
     // Bus ids are never reused, not even across restarts of the engine: the struct follows the
     // graph's main bus. With audio off it stands on no bus.
     AudioBusGraph* graph = AudioBusGraph_Get();
-    const int32_t id = Audio_IsOff()                      ? kAudioNoBus
-                       : graph && graph->GetMainBus() ? graph->GetMainBus()->GetId()
-                                                      : 0;
+    int32_t id = graph && graph->GetMainBus() ? graph->GetMainBus()->GetId() : 0;
+    if (Audio_IsOff()) id = kAudioNoBus;
     if (s_main) {
         s_main->Restart(id);
         return s_main;
