@@ -293,8 +293,9 @@ TEST_F(PathE2e, TwoReplaysDrawTheExitQuestionsAnimatedOptionAlike) {
 // world map and plays level 1 up into the question block, onto the walker and into the first gap:
 // every audio built-in it calls answers a value it goes on with, so up to the fall it draws every
 // turn as a run with sound beside it draws it, and reports no error. The lost life's way back to
-// the map waits for the death's sound, which lasts no time without audio (a length of -1 kept the
-// game in the level for good): the silent run is back on the map first.
+// the map waits for the death's sound, which without audio has no length to measure (-1, which the
+// wait takes as none; as a length it kept the game in the level for good): the silent run is back
+// on the map first.
 TEST_F(PathE2e, WithNoAudioTheGamePlaysTheFirstLevelAsItDoesWithSound) {
     constexpr int kTurns = 1800;  // the map again after the life lost, in both runs
     std::vector<Press> presses;

@@ -167,7 +167,7 @@ TEST_F(AudioBuiltins, WithAudioOffEveryBuiltInAnswersItsNeutralValueAndPlaysNoth
         {"audio_is_playing", {Num(0)}, KIND_NUMBER, 0},
         {"audio_exists", {Num(0)}, KIND_NUMBER, 0},
         {"audio_get_type", {Num(0)}, KIND_NUMBER, -1},
-        {"audio_sound_length", {Num(0)}, KIND_NUMBER, 0},  // no time: a game times steps by it
+        {"audio_sound_length", {Num(0)}, KIND_NUMBER, -1},
         {"audio_sound_get_pitch", {Num(0)}, KIND_NUMBER, 1},
         {"audio_system", {}, KIND_INT32, 1},
         {"audio_system_is_available", {}, KIND_BOOL, 0},

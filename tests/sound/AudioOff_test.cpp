@@ -140,7 +140,7 @@ TEST_F(AudioOff, AnEqualiserKeepsItsBoostedBands) {
 }
 
 // The audio built-ins the shipped game calls, with the answers it computes with: a sound that
-// lasts no time, an instance that never plays, a pitch of 1. None of them reaches the sound
+// cannot be measured, an instance that never plays, a pitch of 1. None of them reaches the sound
 // system, which never started.
 TEST_F(AudioOff, TheGamesBuiltInsAnswerValuesItComputesWith) {
     struct Case {
@@ -154,7 +154,7 @@ TEST_F(AudioOff, TheGamesBuiltInsAnswerValuesItComputesWith) {
         {"audio_play_sound", {sound, Num(10), Bool(false)}, KIND_NUMBER, -1},
         {"audio_play_sound_at", {sound, Num(1), Num(2), Num(0), Num(100), Num(300), Num(1), Bool(false), Num(10)},
          KIND_NUMBER, -1},
-        {"audio_sound_length", {Num(0)}, KIND_NUMBER, 0},
+        {"audio_sound_length", {Num(0)}, KIND_NUMBER, -1},  // the game waits no time for it
         {"audio_is_playing", {Num(-1)}, KIND_NUMBER, 0},
         {"audio_is_paused", {Num(-1)}, KIND_NUMBER, 0},
         {"audio_exists", {Num(0)}, KIND_NUMBER, 0},

@@ -532,8 +532,7 @@ const AudioBuiltin kAudioBuiltins[] = {
     {"audio_sound_gain", 3, true, F_SoundGain},
     {"audio_sound_pitch", 2, true, F_SoundPitch},
     {"audio_stop_all", 0, true, F_StopAll},
-    // With audio off a sound lasts no time: a game times its steps by it.
-    {"audio_sound_length", 1, true, NumberQuery<SoundLength, 0>},
+    {"audio_sound_length", 1, true, NumberQuery<SoundLength, -1>},
     {"audio_listener_set_position", 4, true, F_ListenerSetPosition},
     {"audio_listener_set_velocity", 4, true, F_ListenerSetVelocity},
     {"audio_listener_set_orientation", 7, true, F_ListenerSetOrientation},
