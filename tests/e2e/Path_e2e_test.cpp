@@ -1,7 +1,7 @@
 // The first playable path, played by the real program from a recorded input: the disclaimer, the
 // title and its menu, a new game's slot continued, the first world map, level 1 lost once and then
 // played to its goal with a pause on the way, and back on the map with the clear and the path it
-// opened saved.
+// opened saved; and the same path's start with -noaudio, up to the first life lost.
 // The program runs headless and unthrottled and logs each loop turn's room and frame hash
 // (TOLVANE_FRAME_LOG); two runs of one recording must draw the same frames. Runs compared with
 // each other draw on the recording device (its frame hash is the digest of what was asked to be
@@ -82,9 +82,10 @@ protected:
     // map writes the slot after a clear) unless `autosave` is false, the game's default. A run
     // whose pixels nobody reads (`pixels` false) draws on the recording device; one that draws
     // pixels writes its last frame to home/last.png. Only that one: the dump reads back and
-    // encodes every frame, which on the recording device took most of a run's time.
+    // encodes every frame, which on the recording device took most of a run's time. `options` go
+    // on the command line after the game's.
     pid_t Start(const std::string& name, const fs::path& recording, int turns, bool autosave = true,
-                bool pixels = true) {
+                bool pixels = true, const std::vector<std::string>& options = {}) {
         const fs::path home = folder_ / name;
         fs::create_directories(home / "data" / "Tolvane");
         if (newGamesSlot_ && !slot_map::WriteSlot(home / "data" / "Tolvane")) return -1;
@@ -92,8 +93,9 @@ protected:
         const std::string log = (home / "frames.txt").string();
         std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log};
         env.push_back(pixels ? "TOLVANE_FRAME_DUMP=" + (home / "last.png").string() : program_child::kNoPixels);
-        return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
-                                    env);
+        std::vector<std::string> args = {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        return program_child::Start(home, args, env);
     }
 
     // The run's end awaited: the frame log's text, empty when it did not end well.
@@ -284,6 +286,49 @@ TEST_F(PathE2e, TwoReplaysDrawTheExitQuestionsAnimatedOptionAlike) {
             ADD_FAILURE() << "the replays part at turn " << i << " (room " << turns[i].room << ")";
             break;
         }
+}
+
+// With -noaudio the sound system never starts, and the game still starts up (its controller puts
+// an effect in a slot of the main bus), shows the disclaimer and the title, continues to the first
+// world map and plays level 1 up into the question block, onto the walker and into the first gap:
+// every audio built-in it calls answers a value it goes on with, so up to the fall it draws every
+// turn as a run with sound beside it draws it, and reports no error. The lost life's way back to
+// the map waits for the death's sound, which without audio has no length to measure (-1, which the
+// wait takes as none; as a length it kept the game in the level for good): the silent run is back
+// on the map first.
+TEST_F(PathE2e, WithNoAudioTheGamePlaysTheFirstLevelAsItDoesWithSound) {
+    constexpr int kTurns = 1800;  // the map again after the life lost, in both runs
+    std::vector<Press> presses;
+    for (const Press& p : NewPlayersPath())
+        if (p.from < kTurns) presses.push_back(p);
+    const fs::path recording = WriteRecording(presses, kTurns);
+    const pid_t silent = Start("first", recording, kTurns, true, false, {"-noaudio"});
+    const pid_t withSound = Start("second", recording, kTurns, true, false);
+    std::string silentOutput, soundOutput;
+    const std::string silentFrames = Finish(silent, "first", &silentOutput);
+    const std::string soundFrames = Finish(withSound, "second", &soundOutput);
+    ASSERT_FALSE(silentFrames.empty()) << silentOutput;
+    ASSERT_FALSE(soundFrames.empty()) << soundOutput;
+    EXPECT_EQ(silentOutput.find("ERROR in"), std::string::npos) << silentOutput;
+    const std::vector<Turn> silentTurns = ReadLog(silentFrames), soundTurns = ReadLog(soundFrames);
+    ASSERT_EQ(silentTurns.size(), size_t(kTurns)) << silentOutput;
+    ASSERT_EQ(soundTurns.size(), size_t(kTurns)) << soundOutput;
+    // Start-up, the disclaimer, the title, the map, level 1 and the map again.
+    const std::vector<int> rooms = {0, 1, 2, 46, 4, 46};
+    EXPECT_EQ(RoomSequence(silentTurns), rooms) << silentOutput;
+    EXPECT_EQ(RoomSequence(soundTurns), rooms) << soundOutput;
+    const auto backOnTheMap = [](const std::vector<Turn>& turns) {
+        size_t i = 0;
+        while (i < turns.size() && turns[i].room != 4) ++i;
+        while (i < turns.size() && turns[i].room == 4) ++i;
+        return i;
+    };
+    const size_t silentBack = backOnTheMap(silentTurns);
+    EXPECT_LT(silentBack, backOnTheMap(soundTurns));
+    const std::optional<frame_log::Parting> parting = frame_log::FirstParting(silentFrames, soundFrames);
+    ASSERT_TRUE(parting.has_value());
+    // Alike up to the turn the silent run leaves the level.
+    EXPECT_EQ(parting->line, silentBack) << "silent: " << parting->first << "\nsound:  " << parting->second;
 }
 
 // The recording itself: a key held for some turns is pressed on its first and released after

@@ -195,6 +195,10 @@ TEST_F(LoadSaveWrite, AKillInTheMiddleOfTheWriteKeepsTheOldFileWhole) {
     const std::vector<std::string> cut = FreshFiles(root);
     ASSERT_EQ(cut.size(), size_t(1));
     EXPECT_EQ(fs::path(cut[0]).parent_path(), fs::path(SaveDir()).parent_path());  // beside the old file
+    // Named with the program's mark, which no game's own file bears.
+    const std::string name = fs::path(cut[0]).filename().string();
+    EXPECT_EQ(name.rfind("config.dat.tolvane-", 0), size_t(0)) << name;
+    EXPECT_EQ(name.size(), std::string("config.dat.tolvane-12345678.tmp").size()) << name;
     EXPECT_EQ(fs::file_size(cut[0]), 4096u);
     // The next start finds it a leftover of its own and removes it.
     EXPECT_EQ(LoadSave_RemoveStaleFreshFiles(), 1);
@@ -310,33 +314,59 @@ TEST_F(LoadSaveWrite, AReplacedFileIsOneItsOwnerCanReadBack) {
     }
 }
 
-// At start-up the fresh files of killed writes go, and only they: a name of another shape, a
-// link or a folder of the same shape, a file in a folder below, and a fresh file a writer still
-// holds all stay.
+// At start-up the fresh files of killed writes go, and only they: a game's own file of a like
+// shape (the writer's names of old among them, which a game may as well have made), a link or a
+// folder of the fresh shape, a file in a folder below, and a fresh file a writer still holds all
+// stay.
 TEST_F(LoadSaveWrite, StaleFreshFilesAreRemovedAndNothingElse) {
-    const fs::path outside = root / "outside" / "theirs.abcd1234.tmp";
+    const fs::path outside = root / "outside" / "theirs.tolvane-abcd1234.tmp";
     Put(outside, "theirs");
-    const char* const stale[] = {"config.dat.k3x9q0za.tmp", "ZPLSave1.sav.00000000.tmp", "a.zzzzzzzz.tmp"};
-    for (const char* name : stale) Put(Area(name), "cut");
-    const char* const kept[] = {"config.dat",          "config.dat.K3X9Q0ZA.tmp", "config.dat.k3x9q0z.tmp",
-                                "config.dat.k3x9q0za.tmpx", ".abcdefgh.tmp",    "notes.tmp",
-                                "ZPLSave1.sav.new",    "slot.abc-1234.tmp"};
-    for (const char* name : kept) Put(Area(name), "keep");
-    fs::create_symlink(outside, Area("link.abcd1234.tmp"));
-    fs::create_directory(Area("folder.abcd1234.tmp"));
+    struct Case {
+        const char* name;
+        bool removed;
+    } const cases[] = {
+        {"config.dat.tolvane-k3x9q0za.tmp", true},
+        {"ZPLSave1.sav.tolvane-00000000.tmp", true},
+        {"a.tolvane-zzzzzzzz.tmp", true},
+        {"my_notes.abcdefgh.tmp", false},
+        {"save.20270101.tmp", false},
+        {"config.dat.k3x9q0za.tmp", false},
+        {"config.dat", false},
+        {"config.dat.tolvane-K3X9Q0ZA.tmp", false},
+        {"config.dat.TOLVANE-k3x9q0za.tmp", false},
+        {"config.dat.tolvane-k3x9q0z.tmp", false},
+        {"config.dat.tolvane-k3x9q0za1.tmp", false},
+        {"config.dat.tolvane-k3x9q0za.tmpx", false},
+        {"config.dattolvane-k3x9q0za.tmp", false},
+        {"config.dat.tolvane.k3x9q0za.tmp", false},
+        {".tolvane-abcdefgh.tmp", false},
+        {"slot.tolvane-abc-1234.tmp", false},
+        {"notes.tmp", false},
+        {"ZPLSave1.sav.new", false},
+    };
+    for (const Case& c : cases) Put(Area(c.name), c.name);
+    fs::create_symlink(outside, Area("link.tolvane-abcd1234.tmp"));
+    fs::create_directory(Area("folder.tolvane-abcd1234.tmp"));
     fs::create_directory(Area("below"));
-    Put(Area("below") / "x.abcd1234.tmp", "below");
+    Put(Area("below") / "x.tolvane-abcd1234.tmp", "below");
     LoadSaveWriter busy(Area("held.txt").c_str());
     ASSERT_EQ(busy.Status(), FileWriteStatus::Ok);
     ASSERT_TRUE(busy.Write("in use", 6));
 
-    EXPECT_EQ(LoadSave_RemoveStaleFreshFiles(), int(std::size(stale)));
-    for (const char* name : stale) EXPECT_FALSE(fs::exists(fs::symlink_status(Area(name)))) << name;
-    for (const char* name : kept) EXPECT_EQ(Read(Area(name)), "keep") << name;
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Area("link.abcd1234.tmp"))));
+    int removed = 0;
+    for (const Case& c : cases) removed += c.removed;
+    EXPECT_EQ(LoadSave_RemoveStaleFreshFiles(), removed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.removed)
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Area(c.name))));
+        else
+            EXPECT_EQ(Read(Area(c.name)), c.name);
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Area("link.tolvane-abcd1234.tmp"))));
     EXPECT_EQ(Read(outside), "theirs");
-    EXPECT_TRUE(fs::is_directory(Area("folder.abcd1234.tmp")));
-    EXPECT_EQ(Read(Area("below") / "x.abcd1234.tmp"), "below");
+    EXPECT_TRUE(fs::is_directory(Area("folder.tolvane-abcd1234.tmp")));
+    EXPECT_EQ(Read(Area("below") / "x.tolvane-abcd1234.tmp"), "below");
     EXPECT_EQ(busy.Commit(), FileWriteStatus::Ok);  // its fresh file was left to it
     EXPECT_EQ(Read(Area("held.txt")), "in use");
 }

@@ -173,4 +173,31 @@ TEST_F(AudioBusStructs, ABusReleasedOnTheCollectorsThreadLeavesTheGraphAtTheNext
     EXPECT_EQ(routed, AudioBusGraph_Get()->GetMainBus()->GetId());
 }
 
+// An effect description that says when it is gone.
+class Watched : public AudioEffectModel {
+public:
+    explicit Watched(bool* gone) : AudioEffectModel(2), m_gone(gone) {}
+    ~Watched() override { *m_gone = true; }
+
+private:
+    bool* m_gone;
+};
+
+// A description handed over by the collector's thread waits for the game thread only while an
+// instance made from it runs: one nothing runs (every one with audio off, where no update takes
+// the queue) goes at once.
+TEST_F(AudioBusStructs, ADescriptionNothingRunsGoesAtOnceAndARunningOneAtTheNextUpdate) {
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "not running");
+        bool gone = false;
+        auto effect = std::make_unique<Watched>(&gone);
+        if (running) ASSERT_GE(effect->CreateInstance(), 0);
+        std::thread collector([&effect] { AudioEffect_QueueRelease(std::move(effect)); });
+        collector.join();
+        EXPECT_EQ(gone, !running);
+        AudioBus_ProcessReleases();
+        EXPECT_TRUE(gone);
+    }
+}
+
 }  // namespace

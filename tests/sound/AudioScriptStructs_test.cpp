@@ -16,24 +16,16 @@
 #include "Function_Audio.h"
 #include "QBOpenAL.h"
 #include "QBOpenAL_Device.h"
+#include "ScriptMembers.h"
 #include "SoundTestSupport.h"
 
 namespace {
 
 using datafile::SoundEntry;
-
-int32_t Id(const char* name) { return Code_Variable_FindSlotByName(nullptr, name); }
-
-Val Get(QBObjectBase* object, const char* member, int32_t index = ARRAY_INDEX_NONE) {
-    Val out;
-    Variable_GetOnObject(object, Id(member), index, &out.v, false, false);
-    return out;
-}
-// The message the write reports, "" when it reports nothing.
-std::string Set(QBObjectBase* object, const char* member, Val value, int32_t index = ARRAY_INDEX_NONE) {
-    return ReportOf([&] { Variable_SetOnObject(object, Id(member), index, &value.v); });
-}
-QBObjectBase* ObjectOf(const Val& v) { return RValue_AsObject(&v.v); }
+using soundtest::Get;
+using soundtest::ObjectOf;
+using soundtest::Param;
+using soundtest::Set;
 
 class AudioScriptStructs : public soundtest::SoundSystemTest {
 protected:
@@ -59,10 +51,6 @@ protected:
         std::vector<Val> args = {Num(type)};
         for (Val& v : more) args.push_back(v);
         return ObjectOf(Call("audio_effect_create", args));
-    }
-    static double Param(QBObjectBase* fx, const char* member) {
-        const Val v = Get(fx, member);
-        return RValue_AsReal(&v.v);
     }
     // Mixes n blocks and gives the largest sample of the last one.
     static double Peak(int32_t blocks) {
@@ -205,10 +193,18 @@ TEST_F(AudioScriptStructs, EmittersStartOnTheMainBusAndFollowTheBusTheyAreGiven)
     Call("audio_bus_clear_emitters", {bus});
     EXPECT_EQ(ObjectOf(Call("audio_emitter_get_bus", {emitter})), main);
 
+    // With audio off every emitter is on the main bus; a new bus is one on no bus, and an effect
+    // only a description: no bus or effect of the graph is made for them.
     g_Switches.noAudio = true;
-    for (const char* name : {"audio_bus_create", "audio_effect_create"})
-        EXPECT_EQ(Call(name, {Num(2)}).v.kind, uint32_t(KIND_UNDEFINED)) << name;
-    EXPECT_EQ(Call("audio_emitter_get_bus", {emitter}).v.kind, uint32_t(KIND_UNDEFINED));
+    EXPECT_EQ(ObjectOf(Call("audio_emitter_get_bus", {emitter})), main);
+    QBObjectBase* off = ObjectOf(Call("audio_bus_create"));
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(static_cast<AudioBusStruct*>(off)->BusId(), kAudioNoBus);
+    QBObjectBase* fx = ObjectOf(Call("audio_effect_create", {Num(2)}));
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(Set(main, "effects", Obj(fx), 2), "");
+    EXPECT_EQ(ObjectOf(Get(main, "effects", 2)), fx);
+    EXPECT_TRUE(static_cast<AudioEffectStruct*>(fx)->Model().Instances().empty());
 }
 
 TEST_F(AudioScriptStructs, TheMixHearsAnEffectSetFromScript) {

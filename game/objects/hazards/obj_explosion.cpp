@@ -28,8 +28,9 @@ TXL_EVENT(obj_explosion, Create_0) {
           self.image_speed = 0.3;
     L(3); self.alarm[3] = kHurtSteps;
     L(4); TXL_WITH(Value(obj::obj_camera)) bi::event_user(kShake);
-    // The rumble fades from full over ten steps per second of the sound.
-    L(5); const Value length = bi::audio_sound_length(kBlastSound);
+    // The rumble fades from full over ten steps per second of the sound (none for a sound the
+    // engine cannot measure, -1 as with audio off).
+    L(5); const Value length = bi::max({0, bi::audio_sound_length(kBlastSound)});
           if (length != 0) {
               G[v::vib_val] = 1;
               G[v::vib_dur] = 1 / (length * 10);

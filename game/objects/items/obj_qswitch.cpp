@@ -37,7 +37,8 @@ TXL_EVENT(obj_qswitch, Other_11) {
     L(1); if (!(self.sprite_index == kReady)) return;
     L(2); SwitchPressed(self, kFlat, false);
     L(3); TXL_WITH(Value(obj::obj_levelcontrol)) {
-              self.alarm[6] = kRunSteps + bi::audio_sound_length(kRunningOutJingle) * txl::BuiltinGlobal(v::room_speed);
+              // A sound the engine cannot measure (-1, as with audio off) adds no wait.
+              self.alarm[6] = kRunSteps + bi::max({0, bi::audio_sound_length(kRunningOutJingle)}) * txl::BuiltinGlobal(v::room_speed);
               bi::event_user(kStartRun);
           }
     L(4); PlayersStop(self);

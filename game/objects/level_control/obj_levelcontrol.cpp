@@ -278,7 +278,8 @@ TXL_EVENT(obj_levelcontrol, Step_2) {
     L(3); self.x = bi::round(self.x);
           self.y = bi::round(self.y);
     L(4); scr::animated_tile_update();
-    L(5); const Value steps = bi::audio_sound_length(kSwitchWarning) * txl::BuiltinGlobal(v::room_speed);
+    // A sound the engine cannot measure (-1, as with audio off) adds no wait.
+    L(5); const Value steps = bi::max({0, bi::audio_sound_length(kSwitchWarning)}) * txl::BuiltinGlobal(v::room_speed);
           SwitchWarning(self, v::switchon, v::warning, 6, steps);
           SwitchWarning(self, v::gswitchon, v::swarning, 7, steps);
     L(6); if (SelectDrops(self)) bi::event_user(1);

@@ -53,7 +53,8 @@ TXL_EVENT(obj_message_text, Create_0) {
           self[v::alpha] = 1;
           self[v::surf] = -1;
           self[v::endaction] = kNoone;
-    L(7); self.alarm[5] = bi::audio_sound_length(kPalaceJingle) * txl::BuiltinGlobal(v::room_speed) + kAfterJingle;
+    // A sound the engine cannot measure (-1, as with audio off) adds no wait.
+    L(7); self.alarm[5] = bi::max({0, bi::audio_sound_length(kPalaceJingle)}) * txl::BuiltinGlobal(v::room_speed) + kAfterJingle;
 }
 
 // No event of the box sets it; it is the way back to the map.

@@ -52,7 +52,8 @@ TXL_EVENT(obj_player_dead, Create_0) {
     L(14); HideOverlays(self);
     L(15); self.alarm[0] = kCaptureStep;
            self.alarm[1] = kJumpStep;
-           self.alarm[2] = bi::audio_sound_length(kDeathSound) * txl::BuiltinGlobal(v::room_speed) + kLeaveAfter;
+           // A death sound the engine cannot measure (-1, as with audio off) makes no wait.
+           self.alarm[2] = bi::max({0, bi::audio_sound_length(kDeathSound)}) * txl::BuiltinGlobal(v::room_speed) + kLeaveAfter;
     L(16); self[v::angle] = 0;
            self[v::aspd] = 0;
     L(17); G[v::clear] = 0;

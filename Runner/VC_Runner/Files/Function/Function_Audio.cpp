@@ -398,6 +398,8 @@ AudioBusStruct* BusArg(RValue* args, int argc, int n) {
 }
 
 void F_EmitterGetBus(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    // With audio off every emitter is on the main bus, whose struct a game can still use.
+    if (Audio_IsOff()) return SetStruct(result, AudioBus_GetMain());
     const int32_t bus = Audio_EmitterGetBus(Arg_GetInt32(args, 0));
     SetStruct(result, bus >= 0 ? AudioBus_FindById(bus) : nullptr);
 }
@@ -406,8 +408,9 @@ void F_EmitterBus(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args)
     if (AudioBusStruct* bus = BusArg(args, argc, 1)) Audio_EmitterSetBus(emitter, bus->BusId());
 }
 void F_BusCreate(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) { SetStruct(result, AudioBus_Create()); }
+// With audio off too: the struct is a description, which a game sets up and puts in a bus slot
+// as ever; nothing runs it.
 void F_EffectCreate(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    if (Audio_IsOff()) return SetStruct(result, nullptr);
     if (argc < 1) {
         Error_Report("audio_effect_create requires at least 1 argument");
         return;

@@ -23,6 +23,10 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr size_t kFreshNameStem = 200;
 constexpr int kFreshNameTries = 16;
 
+// A fresh file's name: the target's name, the program's mark, eight letters and digits, the
+// end. The mark is what tells a leftover of ours from a game's own file of a like shape
+// ("notes.abcdefgh.tmp", "save.20270101.tmp"), which start-up must never remove.
+constexpr const char* kFreshMark = ".tolvane-";
 constexpr size_t kFreshSuffixLength = 8;
 constexpr const char* kFreshEnd = ".tmp";
 
@@ -122,12 +126,12 @@ void Report(const std::string& path, FileWriteStatus status, int error) {
                               error ? strerror_r(error, text, sizeof text) : nullptr);
 }
 
-// A name the writer gives its fresh files: the target's name, a dot, the suffix, ".tmp".
+// A name the writer gives its fresh files: a target's name, the mark, the suffix, the end.
 bool IsFreshName(const char* name) {
-    const size_t length = std::strlen(name), end = std::strlen(kFreshEnd);
-    if (length < 1 + 1 + kFreshSuffixLength + end || std::strcmp(name + length - end, kFreshEnd) != 0) return false;
+    const size_t length = std::strlen(name), mark = std::strlen(kFreshMark), end = std::strlen(kFreshEnd);
+    if (length < 1 + mark + kFreshSuffixLength + end || std::strcmp(name + length - end, kFreshEnd) != 0) return false;
     const char* suffix = name + length - end - kFreshSuffixLength;
-    if (suffix[-1] != '.') return false;
+    if (std::strncmp(suffix - mark, kFreshMark, mark) != 0) return false;
     for (size_t i = 0; i < kFreshSuffixLength; ++i)
         if (!((suffix[i] >= 'a' && suffix[i] <= 'z') || (suffix[i] >= '0' && suffix[i] <= '9'))) return false;
     return true;
@@ -228,7 +232,7 @@ LoadSaveWriter::LoadSaveWriter(const char* path) : path_(path ? path : "") {
     keepMode_ = st.st_mode & 07777;
     // A fresh name made exclusively: never an existing file, pipe or link.
     for (int attempt = 0; attempt < kFreshNameTries && file_ < 0; ++attempt) {
-        fresh_ = name_.substr(0, kFreshNameStem) + "." + FreshSuffix() + ".tmp";
+        fresh_ = name_.substr(0, kFreshNameStem) + kFreshMark + FreshSuffix() + kFreshEnd;
         file_ = ::openat(folder_, fresh_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (file_ < 0 && errno != EEXIST) break;
     }

@@ -99,7 +99,9 @@ public:
     }
 
 private:
-    static float G(double decibels) { return float(Audio_DecibelsToGain(decibels)); }
+    // The conversion itself, not the interface's (which gives 0 with audio off): the description
+    // is the same with audio on or off.
+    static float G(double decibels) { return float(Audio_DbToLinear(decibels)); }
     std::unique_ptr<AudioEffectModel> m_bands[kAudioEQBands];
 };
 
@@ -175,6 +177,13 @@ int32_t AudioEffectModel::CreateInstance() {
     return id;
 }
 
+bool AudioEffectModel::Running() const {
+    if (!m_instances.empty()) return true;
+    for (int32_t i = 0; i < kAudioEQBands; ++i)
+        if (const AudioEffectModel* band = Band(i); band && band->Running()) return true;
+    return false;
+}
+
 void AudioEffectModel::RemoveInstance(int32_t id) {
     for (auto it = m_instances.begin(); it != m_instances.end(); ++it)
         if (*it == id) {
@@ -222,10 +231,12 @@ std::string AudioBusModel::WriteSlot(bool hasIndex, int64_t index, AudioSlotValu
     if (kind == AudioSlotValue::Other || (kind == AudioSlotValue::Effect && !effect)) return kWrongKind;
     if (index < 0) return "";
     const int32_t slot = int32_t(index);
-    Detach(slot);
+    // With audio off the slot only holds the description: nothing runs it.
+    const bool runs = !Audio_IsOff();
+    if (runs) Detach(slot);
     m_slots[slot] = kind == AudioSlotValue::Effect ? effect : nullptr;
     // A fresh instance from the current values, so its processing starts empty.
-    if (effect && kind == AudioSlotValue::Effect) Audio_SetBusEffect(m_busId, slot, effect->CreateInstance());
+    if (runs && effect && kind == AudioSlotValue::Effect) Audio_SetBusEffect(m_busId, slot, effect->CreateInstance());
     return "";
 }
 
@@ -240,12 +251,17 @@ AudioEffectModel* AudioBusModel::ReadSlot(int64_t index, std::string* error) con
 
 // ---- Releases from the collector ----------------------------------------------------------
 
+// With audio off no update comes to take what is queued: a bus struct on no bus, and a
+// description nothing runs (every one with audio off), have nothing to let go in the graph and
+// are not queued.
 void AudioBus_QueueRelease(int32_t busId) {
+    if (busId == kAudioNoBus) return;
     std::lock_guard lock(s_releaseMutex);
     s_releases.push_back(busId);
 }
 
 void AudioEffect_QueueRelease(std::unique_ptr<AudioEffectModel> effect) {
+    if (!effect || !effect->Running()) return;  // it goes here and now
     std::lock_guard lock(s_releaseMutex);
     s_effectReleases.push_back(std::move(effect));
 }

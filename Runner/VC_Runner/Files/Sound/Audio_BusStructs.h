@@ -22,6 +22,8 @@ constexpr int32_t kAudioEffectTypes = 12;
 constexpr int32_t kAudioEQBands = 8;
 constexpr int32_t kAudioBusSlots = 8;
 constexpr int32_t kAudioEffectEQ = 10;
+// The bus id of a bus struct made with audio off: no bus of any graph.
+constexpr int32_t kAudioNoBus = -1;
 
 // The type's table (index 0 is bypass), null with count 0 for a type outside 0 to 11.
 const EffectParamInfo* AudioEffect_ParamTable(int32_t type, int32_t* count);
@@ -62,6 +64,8 @@ public:
     // Destroys that instance when it is one of this description's.
     void RemoveInstance(int32_t id);
     const std::vector<int32_t>& Instances() const { return m_instances; }
+    // Whether anything made from it (an equaliser's bands included) still runs.
+    bool Running() const;
     // The EQ's bands (null for other types or outside 0 to 7).
     virtual AudioEffectModel* Band(int32_t) const { return nullptr; }
 
@@ -103,8 +107,9 @@ private:
 };
 
 // A bus struct freed by the collector (on its thread) hands its bus back here; the game thread
-// removes queued buses from the graph at its next audio update.
+// removes queued buses from the graph at its next audio update. A struct on no bus hands nothing.
 void AudioBus_QueueRelease(int32_t busId);
-// An effect description freed there likewise: its running instances go at the next update.
+// An effect description freed there likewise: its running instances go at the next update. One
+// nothing runs is dropped at once.
 void AudioEffect_QueueRelease(std::unique_ptr<AudioEffectModel> effect);
 void AudioBus_ProcessReleases();

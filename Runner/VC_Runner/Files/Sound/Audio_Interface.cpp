@@ -60,7 +60,12 @@ void Audio_Interface_InstallChunkReaders() {
 }
 
 bool Audio_Interface_Init() {
-    if (Audio_IsOff()) return true;
+    // With audio off the game still gets its main bus, a struct on no bus: start-up code that
+    // fills its slots runs as ever.
+    if (Audio_IsOff()) {
+        AudioBus_CreateMain();
+        return true;
+    }
     // TOLVANE_AUDIO=null asks for no host output: the silent timed device, without trying one;
     // TOLVANE_AUDIO=frames the silent device that keeps the game's time.
     const char* choice = std::getenv("TOLVANE_AUDIO");

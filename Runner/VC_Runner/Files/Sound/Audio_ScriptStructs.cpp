@@ -279,9 +279,10 @@ void AudioBusStruct::Restart(int32_t busId) {
 
 AudioBusStruct* AudioBus_CreateMain() {
     // Bus ids are never reused, not even across restarts of the engine: the struct follows the
-    // graph's main bus.
+    // graph's main bus. With audio off it stands on no bus.
     AudioBusGraph* graph = AudioBusGraph_Get();
-    const int32_t id = graph && graph->GetMainBus() ? graph->GetMainBus()->GetId() : 0;
+    int32_t id = graph && graph->GetMainBus() ? graph->GetMainBus()->GetId() : 0;
+    if (Audio_IsOff()) id = kAudioNoBus;
     if (s_main) {
         s_main->Restart(id);
         return s_main;
@@ -294,7 +295,8 @@ AudioBusStruct* AudioBus_CreateMain() {
 AudioBusStruct* AudioBus_GetMain() { return s_main; }
 
 AudioBusStruct* AudioBus_Create() {
-    if (Audio_IsOff()) return nullptr;
+    // With audio off a bus on no bus: its slots take effects, its members read neutral.
+    if (Audio_IsOff()) return new AudioBusStruct(kAudioNoBus);
     const int32_t id = Audio_CreateBus();
     if (id < 0) return nullptr;
     auto* bus = new AudioBusStruct(id);
@@ -334,5 +336,5 @@ void AudioStruct_SetResult(RValue* r, QBObjectBase* object) {
 }
 
 AudioEffectStruct* AudioEffectStruct_Create(int32_t type, QBObjectBase* init) {
-    return Audio_IsOff() ? nullptr : AudioEffectStruct::Create(type, init);
+    return AudioEffectStruct::Create(type, init);
 }

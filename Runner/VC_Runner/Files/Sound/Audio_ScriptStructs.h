@@ -53,10 +53,11 @@ private:
     AudioEffectStruct* m_effects[kAudioBusSlots] = {};
 };
 
-// The main bus's struct, a collector root; made once the audio engine has started.
+// The main bus's struct, a collector root; made once the audio engine has started, or with audio
+// off at the same point, on no bus.
 AudioBusStruct* AudioBus_CreateMain();
 AudioBusStruct* AudioBus_GetMain();
-// A new bus in the graph and its struct; null with audio off or no graph.
+// A new bus in the graph and its struct; null with no graph. With audio off a struct on no bus.
 AudioBusStruct* AudioBus_Create();
 // The main bus's struct for its id, else the live struct of that bus, else null.
 AudioBusStruct* AudioBus_FindById(int32_t busId);
@@ -66,5 +67,6 @@ void AudioBus_Unregister(int32_t busId);
 void AudioStructs_Forget();
 // A script result holding the struct, or undefined for none.
 void AudioStruct_SetResult(RValue* result, QBObjectBase* object);
-// An effect struct for script code; null with audio off or for an unknown type.
+// An effect struct for script code (with audio off too: nothing runs it); null for an unknown
+// type.
 AudioEffectStruct* AudioEffectStruct_Create(int32_t type, QBObjectBase* init);
