@@ -4,7 +4,7 @@
 // shown, converts each to YUY2 and resamples the sound to the rate asked; packets it cannot use
 // yet wait compressed. The play position is the caller's: a picture is handed out only once every
 // picture before its time was decoded, so that a clip played twice by the same clock shows the
-// same frames. The queues are shared under "VIDEOMutex".
+// same frames, and only once, as the source keeps it. The queues are shared under "VIDEOMutex".
 #include "HostVideo.h"
 
 #include <algorithm>
@@ -42,6 +42,7 @@ constexpr int kMaxRefusals = 64;
 
 struct Picture {
     int64_t time = 0;
+    uint64_t number = 0;  // from 1, in the order decoded
     std::vector<uint8_t> yuy2;
 };
 
@@ -107,6 +108,7 @@ public:
             Picture picture;
             const Step step = VideoStep(&picture);
             if (step == Step::Got) {
+                picture.number = ++m_decoded;
                 m_pictures.push_back(std::move(picture));
                 m_end = m_nextTime;
                 return true;
@@ -134,7 +136,7 @@ public:
         return true;
     }
 
-    bool FrameAt(int64_t time, std::vector<uint8_t>* yuy2, int32_t* stride) override {
+    HostVideoFrame FrameAt(int64_t time, HostVideoPicture* out) override {
         time = std::max<int64_t>(time, 0);
         bool back = false;
         {
@@ -159,12 +161,14 @@ public:
             m_changed.wait(lock);
         }
         m_waiting = false;
-        if (m_ended && m_pictures.empty() && (!m_haveShown || time >= m_end)) return false;
-        // Before the first picture's time the first picture shows.
+        if (m_ended && m_pictures.empty() && (!m_haveShown || time >= m_end)) return HostVideoFrame::End;
+        // Before the first picture's time the first picture shows. Either stays where it is until
+        // the next call or seek: the decoder only adds behind it.
         const Picture& picture = m_haveShown ? m_shown : m_pictures.front();
-        *yuy2 = picture.yuy2;
-        *stride = m_stride;
-        return true;
+        if (picture.number == m_given) return HostVideoFrame::Same;
+        m_given = picture.number;
+        *out = HostVideoPicture{picture.yuy2.data(), picture.yuy2.size(), m_stride};
+        return HostVideoFrame::New;
     }
 
     void Seek(int64_t time) override {
@@ -175,6 +179,7 @@ public:
             m_seekTo = time;
             m_pictures.clear();
             m_haveShown = false;
+            m_given = 0;
             m_ended = false;
             m_soundKept.clear();
             m_soundFirst = m_soundNext = av_rescale(time, m_rate, kTicksPerSecond);
@@ -420,6 +425,7 @@ private:
             if (generation != m_generation) continue;  // a seek came meanwhile: what was made is stale
             if (gotPicture) {
                 m_end = m_nextTime;
+                picture.number = ++m_decoded;
                 m_pictures.push_back(std::move(picture));
             }
             if (gotSound) Keep(samples, at);
@@ -477,6 +483,8 @@ private:
     std::deque<Picture> m_pictures;
     Picture m_shown;
     bool m_haveShown = false;
+    uint64_t m_decoded = 0;  // pictures numbered so far
+    uint64_t m_given = 0;    // the picture FrameAt gave last, 0 for none since open or a seek
     bool m_ended = false;  // no picture comes after those queued
     int64_t m_end = 0;     // where the last picture decoded ends
     bool m_waiting = false;
