@@ -1,4 +1,6 @@
-// The built-in video source over clips of its own: a picture is handed out once.
+// The built-in video source over hostile files: clips whose sound or pictures change form part-way
+// play whole (the sound resampled from every form, the pictures scaled to the frame), and a
+// picture is handed out once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,8 @@
 #include "HostVideo.h"
 
 namespace {
+
+constexpr int32_t kRate = 48000;
 
 class VideoSourceFiles : public ::testing::Test {
 protected:
@@ -25,6 +29,73 @@ protected:
     }
     std::string folder;
 };
+
+// Which way the sound sounded, block by block of what was taken.
+struct Heard {
+    int left = 0, middle = 0;  // blocks with the tone on the left only, and on both sides
+};
+
+// Plays the clip as the player does, a twentieth of a second a step, then takes what sound is left;
+// every new picture is whole rows of the frame's size.
+Heard PlayWhole(IHostVideoSource& source, int* pictures) {
+    std::vector<float> taken, block(2 * 4096);
+    int64_t soundAt = 0;
+    HostVideoPicture picture;
+    const int32_t stride = (source.Width() + 1) / 2 * 4;
+    for (int64_t time = 0;; time += 500000) {
+        const HostVideoFrame frame = source.FrameAt(time, &picture);
+        if (frame == HostVideoFrame::End) break;
+        if (frame == HostVideoFrame::New) {
+            ++*pictures;
+            EXPECT_EQ(picture.stride, stride);
+            EXPECT_EQ(picture.size, size_t(stride) * size_t(source.Height())) << "at " << time;
+        }
+        for (int32_t got; (got = source.TakeSound(&soundAt, 4096, block.data())) > 0;)
+            taken.insert(taken.end(), block.begin(), block.begin() + 2 * got);
+    }
+    for (int32_t got; (got = source.TakeSound(&soundAt, 4096, block.data())) > 0;)
+        taken.insert(taken.end(), block.begin(), block.begin() + 2 * got);
+    Heard heard;
+    for (size_t at = 0; at + 2 * 1024 <= taken.size(); at += 2 * 1024) {
+        float left = 0, right = 0;
+        for (size_t i = at; i < at + 2 * 1024; i += 2) left = std::max(left, std::abs(taken[i])), right = std::max(right, std::abs(taken[i + 1]));
+        heard.left += left > 0.05f && right < 0.01f;
+        heard.middle += left > 0.05f && right > 0.05f;
+    }
+    return heard;
+}
+
+// The sound's frames change their channels part-way (the resampler was set up once, for the
+// first, and a mono frame after stereo ones crashed it): every part is heard, the mono one on
+// both sides. The pictures change size and pixel format: each is scaled to the frame's size.
+TEST_F(VideoSourceFiles, ClipsWhoseStreamsChangeFormPlayWhole) {
+    struct Case {
+        ChangingClip kind;
+        const char* name;
+        bool sound;
+        int pictures;
+    };
+    const Case cases[] = {
+        {ChangingClip::Mp3MonoAmongStereo, "mp3.ts", true, 8},
+        {ChangingClip::AacMonoAmongStereo, "aac.ts", true, 8},
+        {ChangingClip::PicturesChangeSize, "pictures.mkv", false, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = HostVideo_Open(Clip(c.kind, c.name));
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->Width(), 32);
+        EXPECT_EQ(source->Height(), 16);
+        EXPECT_EQ(source->StartSound(kRate), c.sound);
+        int pictures = 0;
+        const Heard heard = PlayWhole(*source, &pictures);
+        EXPECT_EQ(pictures, c.pictures);
+        if (c.sound) {
+            EXPECT_GT(heard.left, 1);
+            EXPECT_GT(heard.middle, 1);
+        }
+    }
+}
 
 // A picture is handed out once, as the source keeps it: a later time that shows the same picture
 // gives nothing (no copy), the next picture does, and so does the first after a seek.

@@ -1,10 +1,11 @@
 // The built-in source over the system's media libraries. Opening reads the container's headers
 // and decodes the first picture (a file without one does not open). The first request starts a
 // decoder thread: it reads packets, decodes at most kHostVideoPicturesAhead pictures past the one
-// shown, converts each to YUY2 and resamples the sound to the rate asked; packets it cannot use
-// yet wait compressed. The play position is the caller's: a picture is handed out only once every
-// picture before its time was decoded, so that a clip played twice by the same clock shows the
-// same frames, and only once, as the source keeps it. The queues are shared under "VIDEOMutex".
+// shown, converts each to YUY2 and resamples the sound to the rate asked (set up anew whenever the
+// sound's frames change form); packets it cannot use yet wait compressed. The play position is
+// the caller's: a picture is handed out only once every picture before its time was decoded, so
+// that a clip played twice by the same clock shows the same frames, and only once, as the source
+// keeps it. The queues are shared under "VIDEOMutex".
 #include "HostVideo.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ constexpr const char* kFormats = "mov,mp4,matroska,webm,ogg,avi,yuv4mpegpipe,mpe
 // Packets read at open before the first picture has to be there.
 constexpr int kOpenPackets = 4096;
 constexpr int kMaxRefusals = 64;
+constexpr int kMaxSoundRate = 384000;
 
 struct Picture {
     int64_t time = 0;
@@ -65,6 +67,7 @@ public:
         av_frame_free(&m_frame);
         sws_freeContext(m_scale);
         swr_free(&m_resample);
+        av_channel_layout_uninit(&m_resampledLayout);
         avcodec_free_context(&m_video);
         avcodec_free_context(&m_sound);
         avformat_close_input(&m_format);
@@ -124,16 +127,11 @@ public:
     bool CanSeek() const override { return m_canSeek; }
 
     bool StartSound(int32_t rate) override {
-        if (m_thread.joinable() || m_soundIndex < 0 || rate <= 0 || rate > 384000) return false;
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&m_resample, &stereo, AV_SAMPLE_FMT_FLT, rate, &m_sound->ch_layout,
-                                m_sound->sample_fmt, m_sound->sample_rate, 0, nullptr) < 0 ||
-            swr_init(m_resample) < 0) {
-            swr_free(&m_resample);
-            return false;
-        }
+        if (m_thread.joinable() || m_soundIndex < 0 || rate <= 0 || rate > kMaxSoundRate) return false;
         m_rate = rate;
-        return true;
+        if (ResampleFrom(m_sound->ch_layout, m_sound->sample_fmt, m_sound->sample_rate)) return true;
+        m_rate = 0;
+        return false;
     }
 
     HostVideoFrame FrameAt(int64_t time, HostVideoPicture* out) override {
@@ -233,6 +231,8 @@ private:
         }
         (*context)->thread_count = 1;  // the decoder thread is the one
         (*context)->pkt_timebase = stream->time_base;
+        // No picture of more pixels than a frame may have is decoded at all (a damaged header's).
+        (*context)->max_pixels = int64_t(kHostVideoMaxSide) * kHostVideoMaxSide;
         if (avcodec_open2(*context, codec, nullptr) >= 0) return true;
         avcodec_free_context(context);  // a decoder that did not open is none (a sound left out)
         return false;
@@ -326,7 +326,11 @@ private:
         return converted ? Step::Got : Step::NeedPacket;
     }
 
+    // Pictures of any size and pixel format the stream changes to are scaled to the frame's.
     bool Convert(Picture* picture) {
+        if (m_frame->width <= 0 || m_frame->height <= 0 || m_frame->width > kHostVideoMaxSide ||
+            m_frame->height > kHostVideoMaxSide || m_frame->format < 0)
+            return false;
         m_scale = sws_getCachedContext(m_scale, m_frame->width, m_frame->height, AVPixelFormat(m_frame->format),
                                        m_pictureWidth, m_height, AV_PIX_FMT_YUYV422, SWS_BILINEAR | SWS_ACCURATE_RND,
                                        nullptr, nullptr, nullptr);
@@ -344,11 +348,40 @@ private:
         return true;
     }
 
-    // The next block of sound, resampled, placed at its time; false when there is none to decode now.
+    // The resampler takes sound of that form: one set up for another is set up anew (a stream's
+    // frames may change their channels, sample format or rate part-way: damaged or spliced
+    // data). False, with none, when that form cannot be resampled.
+    bool ResampleFrom(const AVChannelLayout& layout, int format, int rate) {
+        if (m_resample && m_resampledFormat == format && m_resampledRate == rate &&
+            av_channel_layout_compare(&m_resampledLayout, &layout) == 0)
+            return true;
+        swr_free(&m_resample);
+        av_channel_layout_uninit(&m_resampledLayout);
+        if (layout.nb_channels <= 0 || format < 0 || rate <= 0 || rate > kMaxSoundRate) return false;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        // The library's declaration lacks the const it keeps.
+        if (swr_alloc_set_opts2(&m_resample, &stereo, AV_SAMPLE_FMT_FLT, m_rate, const_cast<AVChannelLayout*>(&layout),
+                                AVSampleFormat(format), rate, 0, nullptr) < 0 ||
+            swr_init(m_resample) < 0 || av_channel_layout_copy(&m_resampledLayout, &layout) < 0) {
+            swr_free(&m_resample);
+            return false;
+        }
+        m_resampledFormat = format;
+        m_resampledRate = rate;
+        return true;
+    }
+
+    // The next block of sound, resampled, placed at its time; false when there is none to decode
+    // now. A block of a form that cannot be resampled is left out.
     Step SoundStep(std::vector<float>* samples, int64_t* at) {
         const Step step = Decode(m_sound, &m_soundPackets, &m_soundFlushed);
         if (step != Step::Got) return step;
         const int64_t stamp = m_frame->best_effort_timestamp;
+        if (!ResampleFrom(m_frame->ch_layout, m_frame->format, m_frame->sample_rate)) {
+            samples->clear();
+            av_frame_unref(m_frame);
+            return Step::Got;
+        }
         const int out = swr_get_out_samples(m_resample, m_frame->nb_samples);
         samples->resize(size_t(std::max(out, 0)) * 2);
         uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(samples->data())};
@@ -463,6 +496,8 @@ private:
     AVFrame* m_frame = nullptr;
     SwsContext* m_scale = nullptr;
     SwrContext* m_resample = nullptr;
+    AVChannelLayout m_resampledLayout{};  // the form m_resample takes
+    int m_resampledFormat = -1, m_resampledRate = 0;
     std::deque<AVPacket*> m_videoPackets, m_soundPackets;
     size_t m_packetBytes = 0;
     bool m_readEnd = false, m_videoFlushed = false, m_soundFlushed = false, m_videoDone = false, m_soundDone = false;
