@@ -1,10 +1,16 @@
 // The built-in video source over hostile files: clips whose sound or pictures change form part-way
-// play whole (the sound resampled from every form, the pictures scaled to the frame), and a
-// picture is handed out once.
+// play whole (the sound resampled from every form, the pictures scaled to the frame), a name that
+// is no regular file is refused without waiting on it, and a picture is handed out once.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <signal.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "ChangingClips.h"
@@ -95,6 +101,44 @@ TEST_F(VideoSourceFiles, ClipsWhoseStreamsChangeFormPlayWhole) {
             EXPECT_GT(heard.middle, 1);
         }
     }
+}
+
+// What stands at a clip's name: a pipe is refused at once, even with a writer waiting to give it
+// a whole clip (the open waited for a writer, and with none the game hung for ever), and so is a
+// folder; a link to a clip opens it.
+TEST_F(VideoSourceFiles, ANameThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    const std::string clip = Clip(ChangingClip::PicturesChangeSize, "clip.mkv");
+    std::ifstream in(clip, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_LT(bytes.size(), 65536u) << "the clip fits in a pipe's buffer";
+    const std::string pipe = folder + "/pipe.mkv", sub = folder + "/folder.mkv", link = folder + "/link.mkv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(sub);
+    std::filesystem::create_symlink(clip, link);
+    // Gives the whole clip to whoever opens the pipe; a write after the reader left fails with
+    // EPIPE (the signal is held back on this thread alone).
+    std::thread writer([&] {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &held, nullptr);
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        [[maybe_unused]] const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        ::close(fd);
+    });
+    const struct {
+        const std::string& path;
+        bool opens;
+    } cases[] = {{pipe, false}, {sub, false}, {link, true}, {clip, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(HostVideo_Open(c.path) != nullptr, c.opens);
+    }
+    // The writer may still wait for a reader: this one lets it go.
+    const int release = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (release >= 0) ::close(release);
 }
 
 // A picture is handed out once, as the source keeps it: a later time that shows the same picture

@@ -9,11 +9,15 @@
 #include "HostVideo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Mutex.h"
 
@@ -41,12 +45,44 @@ constexpr const char* kFormats = "mov,mp4,matroska,webm,ogg,avi,yuv4mpegpipe,mpe
 constexpr int kOpenPackets = 4096;
 constexpr int kMaxRefusals = 64;
 constexpr int kMaxSoundRate = 384000;
+constexpr int kReadBlock = 64 * 1024;
 
 struct Picture {
     int64_t time = 0;
     uint64_t number = 0;  // from 1, in the order decoded
     std::vector<uint8_t> yuy2;
 };
+
+// The clip's bytes come through the descriptor opened for it (reads at the source's own offset).
+struct ClipFile {
+    int fd = -1;
+    int64_t size = 0, at = 0;
+};
+
+int ReadClip(void* opaque, uint8_t* out, int length) {
+    auto* file = static_cast<ClipFile*>(opaque);
+    for (;;) {
+        const ssize_t got = ::pread(file->fd, out, size_t(length), off_t(file->at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return AVERROR(errno);
+        if (got == 0) return AVERROR_EOF;
+        file->at += got;
+        return int(got);
+    }
+}
+
+int64_t SeekClip(void* opaque, int64_t offset, int whence) {
+    auto* file = static_cast<ClipFile*>(opaque);
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE) return file->size;
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file->at : whence == SEEK_END ? file->size : -1;
+    if (base < 0 || offset < -base) return AVERROR(EINVAL);
+    file->at = base + offset;
+    return file->at;
+}
+
+// A clip is one file: a container that names further files (external references) gets none.
+int RefuseFurtherFiles(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 enum class Step { Got, NeedPacket, Done };
 
@@ -71,12 +107,31 @@ public:
         avcodec_free_context(&m_video);
         avcodec_free_context(&m_sound);
         avformat_close_input(&m_format);
+        if (m_io) av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+        if (m_file.fd >= 0) ::close(m_file.fd);
         Mutex_Delete(&m_lock);
     }
 
     bool Open(const std::string& path) {
+        // Without waiting: a pipe with no writer must not hang the open (O_NONBLOCK does nothing
+        // to a regular file's reads).
+        m_file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat info;
+        if (m_file.fd < 0 || ::fstat(m_file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        m_file.size = int64_t(info.st_size);
+        auto* block = static_cast<uint8_t*>(av_malloc(kReadBlock));
+        m_io = block ? avio_alloc_context(block, kReadBlock, 0, &m_file, ReadClip, nullptr, SeekClip) : nullptr;
+        if (!m_io) {
+            av_free(block);
+            return false;
+        }
+        m_format = avformat_alloc_context();
+        if (!m_format) return false;
+        m_format->pb = m_io;
+        m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        m_format->io_open = RefuseFurtherFiles;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
         av_dict_set(&options, "format_whitelist", kFormats, 0);
         const int opened = avformat_open_input(&m_format, path.c_str(), nullptr, &options);
         av_dict_free(&options);
@@ -498,6 +553,8 @@ private:
     SwrContext* m_resample = nullptr;
     AVChannelLayout m_resampledLayout{};  // the form m_resample takes
     int m_resampledFormat = -1, m_resampledRate = 0;
+    ClipFile m_file;
+    AVIOContext* m_io = nullptr;
     std::deque<AVPacket*> m_videoPackets, m_soundPackets;
     size_t m_packetBytes = 0;
     bool m_readEnd = false, m_videoFlushed = false, m_soundFlushed = false, m_videoDone = false, m_soundDone = false;
