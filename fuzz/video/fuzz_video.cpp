@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         HostVideoPicture picture;
         std::vector<float> sound(2 * 4096);
         int64_t soundAt = 0;
-        // A frame is whole rows of the size the source gave, every byte of them readable.
+        // A frame is whole rows of the size the source gave, its bytes readable to the last.
         const auto check = [&](HostVideoFrame frame) {
             if (frame != HostVideoFrame::New) return;
             if (picture.stride != (source->Width() + 1) / 2 * 4 || picture.size != size_t(picture.stride) * size_t(source->Height()))

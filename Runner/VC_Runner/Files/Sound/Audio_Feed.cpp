@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 #include <cstring>
+#include <mutex>
 
 #include "AudioBusGraph.h"
 #include "Audio_Interface.h"
