@@ -3,9 +3,12 @@
 // is no regular file is refused without waiting on it, and a picture is handed out once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
