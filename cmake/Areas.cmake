@@ -155,7 +155,7 @@ tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS
 # The game's recorded paths, and the program that writes them out for the shipped build's training.
 tolvane_area_rule(recordings      LAYER tools    FOLDERS tools/recordings tools/training  TARGETS tolvane_recordings tolvane-training
   USES io)
-tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support  TARGETS tolvane_testworld tolvane_test_standins
+tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support  TARGETS tolvane_testworld tolvane_test_standins tolvane_test_clips
   USES facade win32 function_instance datafile_writer)
 # The game's data files booted by the test world, for the game's tests.
 tolvane_area_rule(gameworld       LAYER tests    FOLDERS tests/game  TARGETS tolvane_gameworld  USES testworld game test_objects)

@@ -29,21 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<IHostVideoSource> source = HostVideo_Open(path);
     if (source) {
         source->StartSound(48000);
-        std::vector<uint8_t> yuy2;
+        HostVideoPicture picture;
         std::vector<float> sound(2 * 4096);
-        int32_t stride = 0;
         int64_t soundAt = 0;
+        // A frame is whole rows of the size the source gave, its bytes readable to the last.
+        const auto check = [&](HostVideoFrame frame) {
+            if (frame != HostVideoFrame::New) return;
+            if (picture.stride != (source->Width() + 1) / 2 * 4 || picture.size != size_t(picture.stride) * size_t(source->Height()))
+                __builtin_trap();
+            volatile uint8_t ends = picture.yuy2[0] ^ picture.yuy2[picture.size - 1];
+            (void)ends;
+        };
         // A few times over the length it names (up to a minute), then one past it and one back.
         const int64_t length = source->Duration() > 0 && source->Duration() < 600000000 ? source->Duration() : 10000000;
         for (int i = 0; i <= 5; ++i) {
-            const int64_t time = length * i / 4;
-            if (source->FrameAt(time, &yuy2, &stride) && yuy2.size() != size_t(stride) * size_t(source->Height()))
-                __builtin_trap();  // a frame is whole rows of the size the source gave
+            check(source->FrameAt(length * i / 4, &picture));
             source->TakeSound(&soundAt, 4096, sound.data());
         }
-        source->FrameAt(length / 3, &yuy2, &stride);
+        check(source->FrameAt(length / 3, &picture));
         source->Seek(0);
-        source->FrameAt(0, &yuy2, &stride);
+        check(source->FrameAt(0, &picture));
     }
     std::remove(path.c_str());
     return 0;

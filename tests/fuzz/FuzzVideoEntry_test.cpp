@@ -1,8 +1,9 @@
 // The video fuzz target's entry over fixed inputs: the clip that once stopped it (its sound's
-// decoder does not open, and a seek flushed the decoder that was not there), nothing, text,
-// container headers with nothing after them, a clip of the game data writer whole, cut at every
-// eighth and with its bytes changed, and a YUV4MPEG2 file whose header names the largest frame
-// with too little data.
+// decoder does not open, and a seek flushed the decoder that was not there), the clips that
+// crashed it (sound frames that change their channels part-way, in MP3 and in AAC) and one whose
+// pictures change size and pixel format, nothing, text, container headers with nothing after
+// them, a clip of the game data writer whole, cut at every eighth and with its bytes changed, and
+// a YUV4MPEG2 file whose header names the largest frame with too little data.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "ChangingClips.h"
 #include "FuzzEntry.h"
 #include "GameClips.h"
 #include "GameTable.h"
@@ -17,6 +19,16 @@
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+std::vector<uint8_t> ChangingBytes(ChangingClip kind) {
+    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "fuzz_video_entry_changing";
+    std::string error;
+    EXPECT_TRUE(ChangingClip_Write(kind, path.string(), &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> clip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return clip;
+}
 
 std::vector<uint8_t> MadeClip() {
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "fuzz_video_entry";
@@ -44,6 +56,9 @@ TEST(FuzzVideoEntry, FixedInputsAreReadOrRefused) {
         Bytes("\x1A\x45\xDF\xA3" + std::string(60, '\0')),  // a Matroska start
         Bytes("OggS" + std::string(60, '\0')),
         clip,
+        ChangingBytes(ChangingClip::Mp3MonoAmongStereo),
+        ChangingBytes(ChangingClip::AacMonoAmongStereo),
+        ChangingBytes(ChangingClip::PicturesChangeSize),
     };
     std::ifstream once(FUZZ_INPUTS "/video_sound_decoder_refused.mp4", std::ios::binary);
     inputs.emplace_back((std::istreambuf_iterator<char>(once)), std::istreambuf_iterator<char>());

@@ -988,11 +988,10 @@ TEST(GameClips, ClipsAreWrittenAsTheRunnerPlaysThem) {
     EXPECT_EQ(clip->Height(), 8);
     EXPECT_NEAR(double(clip->Duration()), 3 * 10000000 / 6, 3);  // 100 ns units
     // Y of pixel x on the top row: the bar is off the left side first, over the middle halfway.
+    HostVideoPicture picture;
     const auto luma = [&](int frame, int x) {
-        std::vector<uint8_t> yuy2;
-        int32_t stride = 0;
-        EXPECT_TRUE(clip->FrameAt(int64_t(frame) * 10000000 / 6, &yuy2, &stride));
-        return int(yuy2[size_t(x) * 2]);
+        EXPECT_NE(clip->FrameAt(int64_t(frame) * 10000000 / 6, &picture), HostVideoFrame::End);
+        return int(picture.yuy2[size_t(x) * 2]);
     };
     EXPECT_NEAR(luma(0, 4), luma(0, 12), 3);
     EXPECT_GT(luma(1, 4), luma(1, 0) + 50);

@@ -3,7 +3,9 @@
 // whole: their pictures at their times, their sound in the mixer, damaged and cut files.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "Audio_Feed.h"
+#include "Buffer_Main.h"
 #include "Code_Array.h"
 #include "Code_Function.h"
 #include "Code_String.h"
@@ -18,6 +21,7 @@
 #include "GameClips.h"
 #include "GameTable.h"
 #include "HostVideo.h"
+#include "IBuffer.h"
 #include "Networking_Async.h"
 #include "QBOpenAL.h"
 #include "ReplacedNeed.h"
@@ -40,22 +44,36 @@ struct Clip {
     int64_t duration = 1000000;  // 0.1 s
     bool canSeek = true;
     size_t shortBy = 0;  // bytes missing from every frame the source hands out
+    uint8_t luma = 235;  // of every pixel, no colour: white
+    uint64_t picture = 1;  // the picture the time shows: another number is a new picture
 };
 Clip s_clip;
+// The bytes of the picture the source gave last, which stay the source's.
+std::vector<uint8_t>* s_givenBytes = nullptr;
 
 class ScriptedSource : public IHostVideoSource {
 public:
+    ~ScriptedSource() override { s_givenBytes = nullptr; }
     int32_t Width() const override { return s_clip.width; }
     int32_t Height() const override { return s_clip.height; }
     int64_t Duration() const override { return s_clip.duration; }
     bool CanSeek() const override { return s_clip.canSeek; }
-    bool FrameAt(int64_t, std::vector<uint8_t>* yuy2, int32_t* stride) override {
-        *stride = (s_clip.width + 1) / 2 * 4;
-        const size_t bytes = size_t(*stride) * size_t(s_clip.height);
-        yuy2->assign(bytes > s_clip.shortBy ? bytes - s_clip.shortBy : 0, 0);
-        for (size_t i = 0; i < yuy2->size(); i += 2) (*yuy2)[i] = 235, (*yuy2)[i + 1] = 128;  // white
-        return true;
+    HostVideoFrame FrameAt(int64_t, HostVideoPicture* picture) override {
+        if (m_given == s_clip.picture) return HostVideoFrame::Same;
+        m_given = s_clip.picture;
+        const int32_t stride = (s_clip.width + 1) / 2 * 4;
+        const size_t bytes = size_t(stride) * size_t(s_clip.height);
+        m_bytes.assign(bytes > s_clip.shortBy ? bytes - s_clip.shortBy : 0, 0);
+        for (size_t i = 0; i < m_bytes.size(); i += 2) m_bytes[i] = s_clip.luma, m_bytes[i + 1] = 128;
+        s_givenBytes = &m_bytes;
+        *picture = HostVideoPicture{m_bytes.data(), m_bytes.size(), stride};
+        return HostVideoFrame::New;
     }
+    void Seek(int64_t) override { m_given = 0; }
+
+private:
+    uint64_t m_given = 0;
+    std::vector<uint8_t> m_bytes;
 };
 
 std::unique_ptr<IHostVideoSource> OpenScripted(const std::string& path) {
@@ -129,6 +147,17 @@ protected:
             if (status == wanted) break;
         }
         return seen;
+    }
+    // Opens a clip longer than any case plays and draws it once it plays: the surface video_draw
+    // gave (-1 for none).
+    double OpenAndDraw() {
+        s_clip.duration = 100000000;
+        Call("video_open", {}, "clip.y4m");
+        world.Step(2);
+        Call("video_draw");
+        EXPECT_EQ(last.size(), 3u);
+        EXPECT_EQ(last.empty() ? -1 : last[0], 0);
+        return last.size() == 3 && last[0] == 0 ? last[1] : -1;
     }
     std::vector<double> last;
     void (*previous)(int32_t) = nullptr;
@@ -218,13 +247,7 @@ TEST_F(Video, UnopenableFilesAndUnseekableSourcesSaySo) {
 }
 
 TEST_F(Video, DrawGivesAFrameSizedSurfaceAndWhilePausedTheSameOne) {
-    s_clip.duration = 100000000;
-    Call("video_open", {}, "clip.y4m");
-    world.Step(2);
-    Call("video_draw");
-    ASSERT_EQ(last.size(), 3u);
-    EXPECT_EQ(last[0], 0);
-    const double surface = last[1];
+    const double surface = OpenAndDraw();
     EXPECT_GE(surface, 0);
     std::vector<uint8_t> pixels(4 * 2 * 4);
     ASSERT_TRUE(Video_CopyFrame(pixels.data(), 4, 2));
@@ -239,6 +262,43 @@ TEST_F(Video, DrawGivesAFrameSizedSurfaceAndWhilePausedTheSameOne) {
     Call("video_resume");
     world.Step(1);
     EXPECT_EQ(Call("video_get_status"), 2);
+}
+
+// A step that shows the picture the last one showed neither converts it nor fills the surface
+// again (a huge clip's picture cost its conversion and two copies every step): marks where
+// either would show, the surface painted red and the source's bytes of the picture turned black
+// behind the player's back, stay. A new picture is converted and copied, once.
+TEST_F(Video, AStepShowingTheSamePictureConvertsAndCopiesNothing) {
+    const double surface = OpenAndDraw();
+    ASSERT_GE(surface, 0);
+    const auto surfacePixel = [&] { return uint32_t(Call("surface_getpixel_ext", {surface, 1, 1})); };
+    const auto framePixel = [&] {
+        std::vector<uint8_t> pixels(4 * 2 * 4);
+        EXPECT_TRUE(Video_CopyFrame(pixels.data(), 4, 2));
+        return uint32_t(pixels[0]) | uint32_t(pixels[1]) << 8 | uint32_t(pixels[2]) << 16 | uint32_t(pixels[3]) << 24;
+    };
+    constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kRed = 0xFF0000FF;
+    EXPECT_EQ(surfacePixel(), kWhite);
+    const int32_t red = Buffer_Create(4 * 2 * 4, BUFFER_FIXED, 1);
+    for (int i = 0; i < 8; ++i) std::memcpy(Buffer_Get(red)->m_data + 4 * i, &kRed, 4);
+    Buffer_Get(red)->SetSurface(int32_t(surface), 0);
+    Buffer_Free(red);
+    ASSERT_EQ(surfacePixel(), kRed);
+    ASSERT_NE(s_givenBytes, nullptr);
+    for (size_t i = 0; i < s_givenBytes->size(); i += 2) (*s_givenBytes)[i] = 16;
+
+    world.Step(1);
+    Call("video_draw");
+    EXPECT_EQ(last, (std::vector<double>{0, surface, -1}));
+    EXPECT_EQ(surfacePixel(), kRed) << "the surface was filled again";
+    EXPECT_EQ(framePixel(), kWhite) << "the picture was converted again";
+
+    s_clip.luma = 16;
+    ++s_clip.picture;
+    world.Step(1);
+    Call("video_draw");
+    EXPECT_EQ(surfacePixel(), kBlack);
+    EXPECT_EQ(framePixel(), kBlack);
 }
 
 // The frames a decoder hands out may be shorter than their size says: the conversion stops where
@@ -358,6 +418,24 @@ TEST_F(MadeClip, PicturesAtTheirTimesAndSoundInTheMixer) {
     EXPECT_EQ(s_events, (std::vector<std::string>{"video_start", "video_end"}));
 }
 
+// A game running faster than real time moves the clip on faster than the mixer plays its sound:
+// what the mixer holds unplayed stays within a bound (it grew by all the sound passed, here 0.3 s
+// a step, the mixer playing a sixtieth of a second), and the looping clip plays on.
+TEST_F(MadeClip, TheSoundWaitingForTheMixerStaysBoundedWhenTheGameOutrunsIt) {
+    Call("video_open", {}, clip.c_str());
+    Call("video_enable_loop", {1});
+    int64_t most = 0;
+    for (int step = 0; step < 60; ++step) {
+        StepTo(int64_t(step) * 300000);
+        int64_t queued = 0;
+        for (const SourceDebugRow& row : QBOpenAL_SourceRows()) queued += Audio_FeedQueued(row.source);
+        most = std::max(most, queued);
+    }
+    EXPECT_EQ(Call("video_get_status"), 2);
+    EXPECT_GT(most, 0) << "no sound was given";
+    EXPECT_LE(most, Audio_FeedRate()) << "more than a second of sound waits";
+}
+
 // A seek back shows the picture of the new time at once; without the audio engine (-noaudio) the
 // clip plays its pictures and no voice is made.
 TEST_F(MadeClip, SeekingBackAndPlayingWithoutAudio) {
@@ -441,12 +519,12 @@ TEST(VideoWidth, H264FramesAreWholeMacroblocksWide) {
     const bool h264 = avcodec_find_encoder_by_name("libx264") != nullptr;  // the writer's first choice
     EXPECT_EQ(source->Width(), h264 ? 48 : 40);
     EXPECT_EQ(source->Height(), 16);
-    std::vector<uint8_t> yuy2;
-    int32_t stride = 0;
-    ASSERT_TRUE(source->FrameAt(0, &yuy2, &stride));
+    HostVideoPicture picture;
+    ASSERT_EQ(source->FrameAt(0, &picture), HostVideoFrame::New);
+    const int32_t stride = picture.stride;
     EXPECT_EQ(stride, source->Width() * 2);
-    EXPECT_GT(yuy2[size_t(8) * stride + 38 * 2], 200);  // the white picture
-    if (h264) EXPECT_EQ(std::vector<uint8_t>(yuy2.begin() + 8 * stride + 40 * 2, yuy2.begin() + 8 * stride + 44 * 2),
+    EXPECT_GT(picture.yuy2[size_t(8) * stride + 38 * 2], 200);  // the white picture
+    if (h264) EXPECT_EQ(std::vector<uint8_t>(picture.yuy2 + 8 * stride + 40 * 2, picture.yuy2 + 8 * stride + 44 * 2),
                         (std::vector<uint8_t>{16, 128, 16, 128, 16, 128, 16, 128}));
     source.reset();
     std::filesystem::remove_all(folder);
@@ -505,13 +583,12 @@ TEST_F(Y4mFiles, FramesDecodeToYuy2AtTheirTimes) {
     EXPECT_EQ(source->Width(), 3);
     EXPECT_EQ(source->Height(), 2);
     EXPECT_EQ(source->Duration(), 3000000);  // three frames at 10 a second
-    std::vector<uint8_t> yuy2;
-    int32_t stride = 0;
-    ASSERT_TRUE(source->FrameAt(1500000, &yuy2, &stride));  // the second frame
-    EXPECT_EQ(stride, 8);  // two pairs: the odd width rounds up
-    ASSERT_EQ(yuy2.size(), 16u);
-    EXPECT_EQ(std::vector<uint8_t>(yuy2.begin(), yuy2.begin() + 8), (std::vector<uint8_t>{51, 100, 51, 200, 51, 100, 51, 200}));
-    EXPECT_FALSE(source->FrameAt(3000000, &yuy2, &stride));  // past the end
+    HostVideoPicture picture;
+    ASSERT_EQ(source->FrameAt(1500000, &picture), HostVideoFrame::New);  // the second frame
+    EXPECT_EQ(picture.stride, 8);  // two pairs: the odd width rounds up
+    ASSERT_EQ(picture.size, 16u);
+    EXPECT_EQ(std::vector<uint8_t>(picture.yuy2, picture.yuy2 + 8), (std::vector<uint8_t>{51, 100, 51, 200, 51, 100, 51, 200}));
+    EXPECT_EQ(source->FrameAt(3000000, &picture), HostVideoFrame::End);  // past the end
 }
 
 TEST_F(Y4mFiles, DamagedFilesNeitherOpenNorCrash) {
@@ -530,10 +607,9 @@ TEST_F(Y4mFiles, DamagedFilesNeitherOpenNorCrash) {
         std::string damaged = good;
         for (int f = 0; f < 3; ++f) damaged[random() % damaged.size()] = char(random());
         auto source = HostVideo_Open(Write(damaged));
-        std::vector<uint8_t> yuy2;
-        int32_t stride = 0;
+        HostVideoPicture picture;
         if (source)
-            for (int64_t t = 0; t < source->Duration(); t += 500000) source->FrameAt(t, &yuy2, &stride);
+            for (int64_t t = 0; t < source->Duration(); t += 500000) source->FrameAt(t, &picture);
     }
 }
 

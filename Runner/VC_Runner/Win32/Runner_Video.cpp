@@ -2,9 +2,11 @@
 // take effect at the next step's update, as a media session's events would arrive, and the
 // position moves on by the game's clock while playing (a replay's moves with its steps, so that
 // two replays show a clip alike and end it on the same step). The source decodes on its own
-// thread; the newest frame is converted from YUY2 into a block of exactly width x height pixels;
-// copies never read past what was converted. The clip's sound goes to a feed voice of the
-// audio engine a little ahead of the position, so the mixer never waits for a step.
+// thread; the newest frame is converted from YUY2 into a block of exactly width x height pixels,
+// once for each new picture (a step that shows the same picture converts and copies nothing);
+// copies never read past what was converted. The clip's sound goes to a feed voice of the audio
+// engine a little ahead of the position, so the mixer never waits for a step, and never more
+// than a bound ahead of what the mixer played.
 #include "Runner_Video.h"
 
 #include <algorithm>
@@ -35,6 +37,9 @@ constexpr int32_t kVideoEvent = 70;
 constexpr uint32_t kCanSeek = 2;
 // The sound handed to the mixer ahead of the position, in seconds.
 constexpr double kSoundLead = 0.15;
+// The most sound the mixer holds unplayed, in seconds: a game running faster than real time
+// moves the position on faster than the mixer plays, and the sound it passed is left out.
+constexpr double kSoundQueued = 0.5;
 
 enum class Command { None, Start, Pause, Close };
 
@@ -50,7 +55,7 @@ struct VideoPlayer {
     int64_t lastTick = 0;  // host microseconds at the last update while playing
     Command command = Command::None;
     std::vector<uint8_t> frame;  // width x height pixels once a frame was converted
-    std::vector<uint8_t> yuy2;
+    uint64_t frameNumber = 0;    // the picture in frame (numbered across players), 0 for none
     uint32_t feed = 0;       // the sound's voice, 0 without sound
     int32_t soundRate = 0;
     int64_t soundNext = 0;   // the next sound frame to take from the source
@@ -58,11 +63,15 @@ struct VideoPlayer {
 };
 
 std::unique_ptr<VideoPlayer> s_player;
+uint64_t s_framesConverted = 0;
 void UpdatePlayer();
 
-// The surface video_draw hands out and the buffer it is filled through.
+constexpr uint64_t kNoFrame = ~uint64_t(0);
+
+// The surface video_draw hands out and the buffer it is filled through, and the frame they hold.
 struct VideoSurface {
     int32_t surface = -1, buffer = -1, width = 0, height = 0;
+    uint64_t frameNumber = kNoFrame;
 } s_surface;
 
 uint8_t Clamp(int32_t value) { return uint8_t(std::clamp(value, 0, 255)); }
@@ -74,17 +83,18 @@ void PostEvent(const char* type) {
 
 bool HasSession() { return s_player && s_player->source; }
 
-void ConvertFrame(VideoPlayer& p, int32_t stride) {
+void ConvertFrame(VideoPlayer& p, const HostVideoPicture& picture) {
+    p.frameNumber = ++s_framesConverted;
     const size_t bytes = size_t(p.width) * size_t(p.height) * 4;
     if (p.frame.size() != bytes) p.frame.assign(bytes, 0);
     uint8_t* out = p.frame.data();
     for (int32_t row = 0; row < p.height; ++row) {
-        const size_t start = size_t(row) * size_t(stride);
+        const size_t start = size_t(row) * size_t(picture.stride);
         for (int32_t pair = 0; pair < (p.width + 1) / 2; ++pair) {
             const size_t at = start + size_t(pair) * 4;
-            if (at + 4 > p.yuy2.size()) return;  // the sample ends here
+            if (at + 4 > picture.size) return;  // the sample ends here
             uint8_t two[8];
-            Video_ConvertPair(&p.yuy2[at], two);
+            Video_ConvertPair(&picture.yuy2[at], two);
             const int32_t x = pair * 2;
             uint8_t* o = out + (size_t(row) * size_t(p.width) + size_t(x)) * 4;
             std::memcpy(o, two, x + 1 < p.width ? 8 : 4);  // an odd width has no second pixel
@@ -105,6 +115,8 @@ void Restart(VideoPlayer& p) {
 void FeedSound(VideoPlayer& p) {
     if (!p.feed) return;
     const int64_t until = SoundFrame(p, p.position) + int64_t(kSoundLead * p.soundRate);
+    const int64_t room = std::max<int64_t>(int64_t(kSoundQueued * p.soundRate) - Audio_FeedQueued(p.feed), 0);
+    if (until - p.soundNext > room) p.soundNext = until - room;  // the source skips what is passed
     while (p.soundNext < until) {
         const int32_t wanted = int32_t(std::min<int64_t>(until - p.soundNext, 8192));
         p.sound.resize(size_t(wanted) * 2);
@@ -150,13 +162,13 @@ void RunSession(VideoPlayer& p) {
     p.lastTick = now;
     if (p.duration > 0 && p.position >= p.duration && AtEnd(p)) return;
     FeedSound(p);
-    int32_t stride = 0;
+    HostVideoPicture picture;
+    switch (p.source->FrameAt(p.position, &picture)) {
+    case HostVideoFrame::New: ConvertFrame(p, picture); break;
+    case HostVideoFrame::Same: break;
     // The source's pictures ended before the position (a file shorter than it said, or damaged).
-    if (!p.source->FrameAt(p.position, &p.yuy2, &stride)) {
-        AtEnd(p);
-        return;
+    case HostVideoFrame::End: AtEnd(p); break;
     }
-    ConvertFrame(p, stride);
 }
 
 void CloseSound(VideoPlayer& p) {
@@ -252,11 +264,20 @@ VIDEO_BUILTIN(F_VideoDraw) {
         s_surface.height = h;
     }
     IBuffer* buffer = Buffer_Get(s_surface.buffer);
-    if (s_surface.surface < 0 || !buffer || !Video_CopyFrame(buffer->m_data, s_surface.width, s_surface.height)) {
+    if (s_surface.surface < 0 || !buffer) {
         SetTriple(result, -1, -1, -1);
         return;
     }
-    buffer->SetSurface(s_surface.surface, 0);
+    // The surface is filled once for each frame: a huge clip's picture costs its copy and
+    // upload only when it changed.
+    if (s_surface.frameNumber != s_player->frameNumber) {
+        if (!Video_CopyFrame(buffer->m_data, s_surface.width, s_surface.height)) {
+            SetTriple(result, -1, -1, -1);
+            return;
+        }
+        buffer->SetSurface(s_surface.surface, 0);
+        s_surface.frameNumber = s_player->frameNumber;
+    }
     SetTriple(result, 0, s_surface.surface, -1);
 }
 

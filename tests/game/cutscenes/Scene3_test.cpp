@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace scene3_test {
 
@@ -106,11 +107,13 @@ public:
     int32_t Height() const override { return 2; }
     int64_t Duration() const override { return 10'000'000; }  // 100 ns units
     bool CanSeek() const override { return true; }
-    bool FrameAt(int64_t, std::vector<uint8_t>* yuy2, int32_t* stride) override {
-        *stride = 8;
-        yuy2->assign(16, 128);
-        return true;
+    HostVideoFrame FrameAt(int64_t, HostVideoPicture* picture) override {
+        *picture = HostVideoPicture{m_grey.data(), m_grey.size(), 8};
+        return HostVideoFrame::New;
     }
+
+private:
+    std::vector<uint8_t> m_grey = std::vector<uint8_t>(16, 128);
 };
 std::unique_ptr<IHostVideoSource> OpenOneSecondClip(const std::string&) { return std::make_unique<OneSecondClip>(); }
 

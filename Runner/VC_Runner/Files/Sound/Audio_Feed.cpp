@@ -1,7 +1,9 @@
 #include "Audio_Feed.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "AudioBusGraph.h"
 #include "Audio_Interface.h"
@@ -64,6 +66,17 @@ void Audio_FeedPush(uint32_t feed, const float* stereo, int32_t frames) {
     int32_t state = 0;
     alGetSourcei(feed, AL_SOURCE_STATE, &state);
     if (state == int32_t(AL_INITIAL) || state == int32_t(AL_STOPPED)) alSourcePlay(feed);
+}
+
+int64_t Audio_FeedQueued(uint32_t feed) {
+    if (!feed || !Ready()) return 0;
+    ALContext* context = alcGetCurrentContext();
+    std::lock_guard lock(context->mutex);  // the mixer moves the source on meanwhile
+    const ALSource* source = QBOpenAL_FindSource(context, feed);
+    if (!source || source->state == AL_STOPPED || !source->currentBuffer) return 0;
+    int64_t frames = -int64_t(std::min(source->offset, source->currentBuffer->length));
+    for (const ALBuffer* b = source->currentBuffer; b; b = b->queueNext) frames += b->length;
+    return frames;
 }
 
 void Audio_FeedSetGain(uint32_t feed, float gain) {

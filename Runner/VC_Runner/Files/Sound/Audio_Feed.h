@@ -13,6 +13,8 @@ uint32_t Audio_FeedOpen();
 void Audio_FeedPush(uint32_t feed, const float* stereo, int32_t frames);
 void Audio_FeedSetGain(uint32_t feed, float gain);
 void Audio_FeedPause(uint32_t feed, bool paused);
+// The stereo frames given and not yet played.
+int64_t Audio_FeedQueued(uint32_t feed);
 // What was given and not played is dropped (playing goes on from elsewhere).
 void Audio_FeedClear(uint32_t feed);
 void Audio_FeedClose(uint32_t feed);

@@ -1,18 +1,23 @@
 // The built-in source over the system's media libraries. Opening reads the container's headers
 // and decodes the first picture (a file without one does not open). The first request starts a
 // decoder thread: it reads packets, decodes at most kHostVideoPicturesAhead pictures past the one
-// shown, converts each to YUY2 and resamples the sound to the rate asked; packets it cannot use
-// yet wait compressed. The play position is the caller's: a picture is handed out only once every
-// picture before its time was decoded, so that a clip played twice by the same clock shows the
-// same frames. The queues are shared under "VIDEOMutex".
+// shown, converts each to YUY2 and resamples the sound to the rate asked (set up anew whenever the
+// sound's frames change form); packets it cannot use yet wait compressed. The play position is
+// the caller's: a picture is handed out only once every picture before its time was decoded, so
+// that a clip played twice by the same clock shows the same frames, and only once, as the source
+// keeps it. The queues are shared under "VIDEOMutex".
 #include "HostVideo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Mutex.h"
 
@@ -39,11 +44,45 @@ constexpr const char* kFormats = "mov,mp4,matroska,webm,ogg,avi,yuv4mpegpipe,mpe
 // Packets read at open before the first picture has to be there.
 constexpr int kOpenPackets = 4096;
 constexpr int kMaxRefusals = 64;
+constexpr int kMaxSoundRate = 384000;
+constexpr int kReadBlock = 64 * 1024;
 
 struct Picture {
     int64_t time = 0;
+    uint64_t number = 0;  // from 1, in the order decoded
     std::vector<uint8_t> yuy2;
 };
+
+// The clip's bytes come through the descriptor opened for it (reads at the source's own offset).
+struct ClipFile {
+    int fd = -1;
+    int64_t size = 0, at = 0;
+};
+
+int ReadClip(void* opaque, uint8_t* out, int length) {
+    auto* file = static_cast<ClipFile*>(opaque);
+    for (;;) {
+        const ssize_t got = ::pread(file->fd, out, size_t(length), off_t(file->at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return AVERROR(errno);
+        if (got == 0) return AVERROR_EOF;
+        file->at += got;
+        return int(got);
+    }
+}
+
+int64_t SeekClip(void* opaque, int64_t offset, int whence) {
+    auto* file = static_cast<ClipFile*>(opaque);
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE) return file->size;
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file->at : whence == SEEK_END ? file->size : -1;
+    if (base < 0 || offset < -base) return AVERROR(EINVAL);
+    file->at = base + offset;
+    return file->at;
+}
+
+// A clip is one file: a container that names further files (external references) gets none.
+int RefuseFurtherFiles(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 enum class Step { Got, NeedPacket, Done };
 
@@ -64,15 +103,35 @@ public:
         av_frame_free(&m_frame);
         sws_freeContext(m_scale);
         swr_free(&m_resample);
+        av_channel_layout_uninit(&m_resampledLayout);
         avcodec_free_context(&m_video);
         avcodec_free_context(&m_sound);
         avformat_close_input(&m_format);
+        if (m_io) av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+        if (m_file.fd >= 0) ::close(m_file.fd);
         Mutex_Delete(&m_lock);
     }
 
     bool Open(const std::string& path) {
+        // Without waiting: a pipe with no writer must not hang the open (O_NONBLOCK does nothing
+        // to a regular file's reads).
+        m_file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat info;
+        if (m_file.fd < 0 || ::fstat(m_file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        m_file.size = int64_t(info.st_size);
+        auto* block = static_cast<uint8_t*>(av_malloc(kReadBlock));
+        m_io = block ? avio_alloc_context(block, kReadBlock, 0, &m_file, ReadClip, nullptr, SeekClip) : nullptr;
+        if (!m_io) {
+            av_free(block);
+            return false;
+        }
+        m_format = avformat_alloc_context();
+        if (!m_format) return false;
+        m_format->pb = m_io;
+        m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        m_format->io_open = RefuseFurtherFiles;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
         av_dict_set(&options, "format_whitelist", kFormats, 0);
         const int opened = avformat_open_input(&m_format, path.c_str(), nullptr, &options);
         av_dict_free(&options);
@@ -107,6 +166,7 @@ public:
             Picture picture;
             const Step step = VideoStep(&picture);
             if (step == Step::Got) {
+                picture.number = ++m_decoded;
                 m_pictures.push_back(std::move(picture));
                 m_end = m_nextTime;
                 return true;
@@ -122,19 +182,14 @@ public:
     bool CanSeek() const override { return m_canSeek; }
 
     bool StartSound(int32_t rate) override {
-        if (m_thread.joinable() || m_soundIndex < 0 || rate <= 0 || rate > 384000) return false;
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&m_resample, &stereo, AV_SAMPLE_FMT_FLT, rate, &m_sound->ch_layout,
-                                m_sound->sample_fmt, m_sound->sample_rate, 0, nullptr) < 0 ||
-            swr_init(m_resample) < 0) {
-            swr_free(&m_resample);
-            return false;
-        }
+        if (m_thread.joinable() || m_soundIndex < 0 || rate <= 0 || rate > kMaxSoundRate) return false;
         m_rate = rate;
-        return true;
+        if (ResampleFrom(m_sound->ch_layout, m_sound->sample_fmt, m_sound->sample_rate)) return true;
+        m_rate = 0;
+        return false;
     }
 
-    bool FrameAt(int64_t time, std::vector<uint8_t>* yuy2, int32_t* stride) override {
+    HostVideoFrame FrameAt(int64_t time, HostVideoPicture* out) override {
         time = std::max<int64_t>(time, 0);
         bool back = false;
         {
@@ -159,12 +214,14 @@ public:
             m_changed.wait(lock);
         }
         m_waiting = false;
-        if (m_ended && m_pictures.empty() && (!m_haveShown || time >= m_end)) return false;
-        // Before the first picture's time the first picture shows.
+        if (m_ended && m_pictures.empty() && (!m_haveShown || time >= m_end)) return HostVideoFrame::End;
+        // Before the first picture's time the first picture shows. Either stays where it is until
+        // the next call or seek: the decoder only adds behind it.
         const Picture& picture = m_haveShown ? m_shown : m_pictures.front();
-        *yuy2 = picture.yuy2;
-        *stride = m_stride;
-        return true;
+        if (picture.number == m_given) return HostVideoFrame::Same;
+        m_given = picture.number;
+        *out = HostVideoPicture{picture.yuy2.data(), picture.yuy2.size(), m_stride};
+        return HostVideoFrame::New;
     }
 
     void Seek(int64_t time) override {
@@ -175,6 +232,7 @@ public:
             m_seekTo = time;
             m_pictures.clear();
             m_haveShown = false;
+            m_given = 0;
             m_ended = false;
             m_soundKept.clear();
             m_soundFirst = m_soundNext = av_rescale(time, m_rate, kTicksPerSecond);
@@ -228,6 +286,8 @@ private:
         }
         (*context)->thread_count = 1;  // the decoder thread is the one
         (*context)->pkt_timebase = stream->time_base;
+        // No picture of more pixels than a frame may have is decoded at all (a damaged header's).
+        (*context)->max_pixels = int64_t(kHostVideoMaxSide) * kHostVideoMaxSide;
         if (avcodec_open2(*context, codec, nullptr) >= 0) return true;
         avcodec_free_context(context);  // a decoder that did not open is none (a sound left out)
         return false;
@@ -321,7 +381,11 @@ private:
         return converted ? Step::Got : Step::NeedPacket;
     }
 
+    // Pictures of any size and pixel format the stream changes to are scaled to the frame's.
     bool Convert(Picture* picture) {
+        if (m_frame->width <= 0 || m_frame->height <= 0 || m_frame->width > kHostVideoMaxSide ||
+            m_frame->height > kHostVideoMaxSide || m_frame->format < 0)
+            return false;
         m_scale = sws_getCachedContext(m_scale, m_frame->width, m_frame->height, AVPixelFormat(m_frame->format),
                                        m_pictureWidth, m_height, AV_PIX_FMT_YUYV422, SWS_BILINEAR | SWS_ACCURATE_RND,
                                        nullptr, nullptr, nullptr);
@@ -339,11 +403,40 @@ private:
         return true;
     }
 
-    // The next block of sound, resampled, placed at its time; false when there is none to decode now.
+    // The resampler takes sound of that form: one set up for another is set up anew (a stream's
+    // frames may change their channels, sample format or rate part-way: damaged or spliced
+    // data). False, with none, when that form cannot be resampled.
+    bool ResampleFrom(const AVChannelLayout& layout, int format, int rate) {
+        if (m_resample && m_resampledFormat == format && m_resampledRate == rate &&
+            av_channel_layout_compare(&m_resampledLayout, &layout) == 0)
+            return true;
+        swr_free(&m_resample);
+        av_channel_layout_uninit(&m_resampledLayout);
+        if (layout.nb_channels <= 0 || format < 0 || rate <= 0 || rate > kMaxSoundRate) return false;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        // The library's declaration lacks the const it keeps.
+        if (swr_alloc_set_opts2(&m_resample, &stereo, AV_SAMPLE_FMT_FLT, m_rate, const_cast<AVChannelLayout*>(&layout),
+                                AVSampleFormat(format), rate, 0, nullptr) < 0 ||
+            swr_init(m_resample) < 0 || av_channel_layout_copy(&m_resampledLayout, &layout) < 0) {
+            swr_free(&m_resample);
+            return false;
+        }
+        m_resampledFormat = format;
+        m_resampledRate = rate;
+        return true;
+    }
+
+    // The next block of sound, resampled, placed at its time; false when there is none to decode
+    // now. A block of a form that cannot be resampled is left out.
     Step SoundStep(std::vector<float>* samples, int64_t* at) {
         const Step step = Decode(m_sound, &m_soundPackets, &m_soundFlushed);
         if (step != Step::Got) return step;
         const int64_t stamp = m_frame->best_effort_timestamp;
+        if (!ResampleFrom(m_frame->ch_layout, m_frame->format, m_frame->sample_rate)) {
+            samples->clear();
+            av_frame_unref(m_frame);
+            return Step::Got;
+        }
         const int out = swr_get_out_samples(m_resample, m_frame->nb_samples);
         samples->resize(size_t(std::max(out, 0)) * 2);
         uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(samples->data())};
@@ -420,6 +513,7 @@ private:
             if (generation != m_generation) continue;  // a seek came meanwhile: what was made is stale
             if (gotPicture) {
                 m_end = m_nextTime;
+                picture.number = ++m_decoded;
                 m_pictures.push_back(std::move(picture));
             }
             if (gotSound) Keep(samples, at);
@@ -457,6 +551,10 @@ private:
     AVFrame* m_frame = nullptr;
     SwsContext* m_scale = nullptr;
     SwrContext* m_resample = nullptr;
+    AVChannelLayout m_resampledLayout{};  // the form m_resample takes
+    int m_resampledFormat = -1, m_resampledRate = 0;
+    ClipFile m_file;
+    AVIOContext* m_io = nullptr;
     std::deque<AVPacket*> m_videoPackets, m_soundPackets;
     size_t m_packetBytes = 0;
     bool m_readEnd = false, m_videoFlushed = false, m_soundFlushed = false, m_videoDone = false, m_soundDone = false;
@@ -477,6 +575,8 @@ private:
     std::deque<Picture> m_pictures;
     Picture m_shown;
     bool m_haveShown = false;
+    uint64_t m_decoded = 0;  // pictures numbered so far
+    uint64_t m_given = 0;    // the picture FrameAt gave last, 0 for none since open or a seek
     bool m_ended = false;  // no picture comes after those queued
     int64_t m_end = 0;     // where the last picture decoded ends
     bool m_waiting = false;

@@ -4,10 +4,21 @@
 // thread of its own a few pictures ahead of the play position.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+
+// A picture as the source keeps it: YUY2 rows stride bytes apart, size bytes in all. The bytes are
+// the source's and stay as they are until a later FrameAt gives another picture or the end, or a
+// Seek.
+struct HostVideoPicture {
+    const uint8_t* yuy2 = nullptr;
+    size_t size = 0;
+    int32_t stride = 0;
+};
+
+enum class HostVideoFrame { New, Same, End };
 
 struct IHostVideoSource {
     virtual ~IHostVideoSource() = default;
@@ -17,11 +28,14 @@ struct IHostVideoSource {
     // In 100-nanosecond units; 0 when the file does not say.
     virtual int64_t Duration() const = 0;
     virtual bool CanSeek() const = 0;
-    // The frame shown at that time (100 ns units, from 0): its YUY2 bytes and the bytes per row.
-    // Going on is cheap; an earlier time than the last seeks. False past the last picture of a
-    // stream that ended (its end, or data that cannot be read any further).
-    virtual bool FrameAt(int64_t time, std::vector<uint8_t>* yuy2, int32_t* stride) = 0;
-    // Playing goes on from that time (100 ns units): the next FrameAt asks for it or later.
+    // The frame shown at that time (100 ns units, from 0). New: another picture than the last
+    // call gave, in *picture; Same: the one the last call gave (*picture is left as it is, so an
+    // unchanged picture costs no copy); End: past the last picture of a stream that ended (its
+    // end, or data that cannot be read any further). Going on is cheap; an earlier time than the
+    // last seeks.
+    virtual HostVideoFrame FrameAt(int64_t time, HostVideoPicture* picture) = 0;
+    // Playing goes on from that time (100 ns units): the next FrameAt asks for it or later, and
+    // gives its picture as New.
     virtual void Seek(int64_t) {}
     // The sound is wanted as stereo floats at that rate (0: not at all); asked before the first
     // frame. False when the file has no sound to give.
@@ -33,7 +47,9 @@ struct IHostVideoSource {
 };
 
 using HostVideoOpener = std::unique_ptr<IHostVideoSource> (*)(const std::string& path);
-// Null when the file is not a video this host can play.
+// Null when the file is not a video this host can play. Only a regular file is read: a pipe,
+// device or folder at the name is refused without waiting on it, and the file is read through
+// the descriptor opened then, never opened again by its name.
 std::unique_ptr<IHostVideoSource> HostVideo_Open(const std::string& path);
 // Tests put their own sources in place; null restores the built-in decoder.
 void HostVideo_SetOpener(HostVideoOpener opener);
