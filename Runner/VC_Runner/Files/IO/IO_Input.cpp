@@ -191,6 +191,7 @@ void IO_Init() {
     g_PauseRegistered = g_Paused = false;
     g_Input = InputState{};
     for (int32_t k = 0; k < kIOKeyCount; ++k) g_Input.keyMap[k] = k;
+    IO_InitJoysticks();
     Gamepad_Init();
     InputRecorder_Reset();
     InputRaw_Open(g_Switches.inputRecording ? g_Switches.recordFile.c_str() : nullptr,
