@@ -652,6 +652,6 @@ void PauseEvent_Step() {
     }
 }
 
-// The on-screen keys are not drawn yet.
-void VirtualKeys_Draw() {}
-void VirtualKeys_ClearStates() {}
+void VirtualKeys_ClearStates() {
+    for (IOVirtualKey& k : g_Input.virtualKeys) k.flags = 0;
+}

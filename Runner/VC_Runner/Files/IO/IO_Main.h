@@ -62,7 +62,7 @@ void IO_MouseEvents();        // the gesture recogniser first
 void PauseEvent_Step();  // once per step: paused for exactly the step after each registration
 void PauseEvent_Register();  // the window lost the activation to another application
 bool PauseEvent_IsPaused();
-void VirtualKeys_Draw();
+// Room end: every on-screen key is free again (its flags cleared; the rest of its record stays).
 void VirtualKeys_ClearStates();
 void Gamepad_Shutdown();
 void Gamepad_PostDiscoveredEvents();
