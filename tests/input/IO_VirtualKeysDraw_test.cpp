@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "DirectX11/Graphics_DisplayM.h"
-#include "Game_Options.h"
 #include "Graphics_DrawView.h"
 #include "HostSystem_Headless.h"
 #include "IO_Main.h"
+#include "PresentedFrames.h"
 #include "Room_Class.h"
 #include "Run_State.h"
 #include "TestWorld.h"
@@ -58,35 +58,11 @@ protected:
         ASSERT_TRUE(world.Boot()) << world.Log();
         if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
         host = static_cast<HostSystem_Headless*>(Host());
-        g_Options.windowColour = kWindowColour;
-        CRoom* room = Run_GetCurrentRoom();
-        ASSERT_NE(room, nullptr);
-        room->backgroundColour = kRoomColour;
-        room->showBackgroundColour = true;
-        room->clearDisplayBuffer = true;
-        width = GR_D3D_BackBufferWidth();
-        height = GR_D3D_BackBufferHeight();
-        world.Step(1);  // the application surface is made at the first frame
+        ASSERT_TRUE(frames.Start(world, kRoomColour, kWindowColour));
     }
-    void TearDown() override {
-        g_GraphicsBackend = HostBackend::Auto;
-        Mapping_World().keepAspect = false;
-        g_Options = GameOptions{};
-        Display_Settings() = DisplaySettings{};
-    }
-    // Steps a frame that is read back (the first read makes every frame after it drawn whole).
-    std::vector<uint8_t> Frame() {
-        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-        GR_D3D_ReadPresented(rgba.data(), width, height);
-        world.Step(1);
-        EXPECT_TRUE(GR_D3D_ReadPresented(rgba.data(), width, height));
-        return rgba;
-    }
-    // The pixel as 0xBBGGRR.
-    int32_t At(const std::vector<uint8_t>& rgba, int x, int y) const {
-        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-        return int32_t(p[0]) | int32_t(p[1]) << 8 | int32_t(p[2]) << 16;
-    }
+    void TearDown() override { PresentedFrames::Restore(); }
+    std::vector<uint8_t> Frame() { return frames.Frame(); }
+    int32_t At(const std::vector<uint8_t>& rgba, int x, int y) const { return frames.At(rgba, x, y); }
     double AddKey(int x, int y, int w, int h, int32_t key = kSpace) {
         return kAdd({double(x), double(y), double(w), double(h), double(key)}).Real();
     }
@@ -114,7 +90,7 @@ protected:
 
     TestWorld world{{WorldObject{"obj_gui_square"}, WorldObject{"obj_glass"}}};
     HostSystem_Headless* host = nullptr;
-    int32_t width = 0, height = 0;
+    PresentedFrames frames;
 };
 
 TEST_F(VirtualKeysDraw, AVisibleKeyIsAWhiteRectangleAndAHiddenOneNothing) {
@@ -156,7 +132,7 @@ TEST_F(VirtualKeysDraw, TheFramesAfterTheKeysDrawAsBefore) {
         const std::vector<uint8_t> after = Frame();
         EXPECT_EQ(At(after, kGuiSquare * 2, 0), At(before, kGuiSquare * 2, 0)) << frame;
         EXPECT_EQ(At(after, 0, 0), kGuiColour) << frame;
-        EXPECT_EQ(At(after, width - 1, height - 1), kRoomColour) << frame;
+        EXPECT_EQ(At(after, frames.width - 1, frames.height - 1), kRoomColour) << frame;
     }
 }
 
@@ -173,15 +149,15 @@ TEST_F(VirtualKeysDraw, TheGuiRectangleIsScaledOntoTheDrawingArea) {
     };
     const Case cases[] = {
         {"as the window", 0, 0, false, 10, 20, 40, 60, kRoomColour},
-        {"a GUI half the window", width / 2, height / 2, false, 20, 40, 80, 120, kRoomColour},
-        {"a GUI twice as tall", width, height * 2, false, 10, 10, 40, 30, kRoomColour},
-        {"a narrow surface in the middle", 0, 0, true, width / 4 + 10, 20, width / 4 + 40, 60, kRoomColour},
+        {"a GUI half the window", frames.width / 2, frames.height / 2, false, 20, 40, 80, 120, kRoomColour},
+        {"a GUI twice as tall", frames.width, frames.height * 2, false, 10, 10, 40, 30, kRoomColour},
+        {"a narrow surface in the middle", 0, 0, true, frames.width / 4 + 10, 20, frames.width / 4 + 40, 60, kRoomColour},
     };
     for (const Case& c : cases) {
         Display_Settings() = DisplaySettings{};
         if (c.guiWidth) kGuiSize({double(c.guiWidth), double(c.guiHeight)});
         Mapping_World().keepAspect = c.narrowSurface;
-        kResize({txl::BuiltinGlobal(kAppSurface), c.narrowSurface ? width / 2 : width, height});
+        kResize({txl::BuiltinGlobal(kAppSurface), c.narrowSurface ? frames.width / 2 : frames.width, frames.height});
         world.Step(1);  // the resize is taken at the next frame
         ExpectKeyAt(Frame(), c.left, c.top, c.right, c.bottom, c.around, c.what);
     }
@@ -189,7 +165,7 @@ TEST_F(VirtualKeysDraw, TheGuiRectangleIsScaledOntoTheDrawingArea) {
 
 // Where a key is drawn, a touch holds it.
 TEST_F(VirtualKeysDraw, ATouchOnTheDrawnKeyHoldsIt) {
-    kGuiSize({double(width / 2), double(height / 2)});
+    kGuiSize({double(frames.width / 2), double(frames.height / 2)});
     kShow({AddKey(10, 10, 10, 10)});
     ExpectKeyAt(Frame(), 20, 20, 40, 40, kRoomColour, "scaled");
     for (const auto& [x, held] : std::vector<std::pair<int, bool>>{{21, true}, {38, true}, {41, false}, {18, false}}) {
