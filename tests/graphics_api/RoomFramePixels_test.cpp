@@ -16,6 +16,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Game_Options.h"
 #include "HostSystem_SDL.h"
+#include "PresentedFrames.h"
 #include "Room_Class.h"
 #include "Run_State.h"
 #include "TestWorld.h"
@@ -85,37 +86,16 @@ protected:
         }
         ASSERT_TRUE(world.Boot()) << world.Log();
         if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
-        g_Options.windowColour = kWindowColour;
-        CRoom* room = Run_GetCurrentRoom();
-        ASSERT_NE(room, nullptr);
-        room->backgroundColour = kRoomColour;
-        room->showBackgroundColour = true;
-        room->clearDisplayBuffer = true;
-        width = GR_D3D_BackBufferWidth();
-        height = GR_D3D_BackBufferHeight();
-        world.Step(1);  // the application surface is made at the first frame
+        ASSERT_TRUE(frames.Start(world, kRoomColour, kWindowColour));
+        width = frames.width;
+        height = frames.height;
     }
-    void TearDown() override {
-        g_GraphicsBackend = HostBackend::Auto;
-        Mapping_World().keepAspect = false;
-        g_Options = GameOptions{};
-        Display_Settings() = DisplaySettings{};
-    }
-    // Steps a frame that is read back (the first read makes every frame after it drawn whole).
-    std::vector<uint8_t> Frame() {
-        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-        GR_D3D_ReadPresented(rgba.data(), width, height);
-        world.Step(1);
-        EXPECT_TRUE(GR_D3D_ReadPresented(rgba.data(), width, height));
-        return rgba;
-    }
-    // The pixel as 0xBBGGRR.
-    int32_t At(const std::vector<uint8_t>& rgba, int x, int y) const {
-        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-        return int32_t(p[0]) | int32_t(p[1]) << 8 | int32_t(p[2]) << 16;
-    }
+    void TearDown() override { PresentedFrames::Restore(); }
+    std::vector<uint8_t> Frame() { return frames.Frame(); }
+    int32_t At(const std::vector<uint8_t>& rgba, int x, int y) const { return frames.At(rgba, x, y); }
     HostSystem_SDL host;  // outlives the world
     TestWorld world{{WorldObject{"obj_post_reader"}, WorldObject{"obj_gui_square"}, WorldObject{"obj_step_reader"}}};
+    PresentedFrames frames;
     int32_t width = 0, height = 0;
 };
 

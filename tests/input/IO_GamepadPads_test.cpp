@@ -20,6 +20,7 @@
 #include "Networking_Async.h"
 #include "Networking_Main.h"
 #include "ReplacedNeed.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(GamepadPads, SettingsMappingsAndBadIndices) {
     Call("gamepad_add_hardware_mapping_from_string", {}, "feed,Added Pad,a:b3,platform:Windows");
     EXPECT_EQ(Text("gamepad_get_hardware_mappings").rfind("feed,Added Pad,platform:Windows,a:b3,\n", 0), 0u);
     Call("gamepad_test_mapping", {2}, "own,Own,b:b1");
-    EXPECT_EQ(Text("gamepad_get_mapping", {2}), "own,Own,platform:Windows,b:b1,");
+    EXPECT_EQ(Text("gamepad_get_mapping", {2}), "own,Own,platform:linux,b:b1,");  // no platform: ours
     Call("gamepad_remove_mapping", {2});
     EXPECT_EQ(Text("gamepad_get_mapping", {2}), "no mapping");
     Plug(1, kWiredGuid);
@@ -177,7 +178,7 @@ TEST(GamepadSdl, VirtualJoystickIsMappedThroughTheDatabase) {
     while (host.PollEvent(&e)) {}
     HostGamepadRaw raw;
     ASSERT_TRUE(host.GamepadRaw(0, &raw));
-    const std::string line = raw.guid + ",Virtual Pad,a:b3,leftx:a1,lefty:a0,dpup:h0.1,platform:Windows,";
+    const std::string line = raw.guid + ",Virtual Pad,a:b3,leftx:a1,lefty:a0,dpup:h0.1,platform:Linux,";
     ASSERT_TRUE(Gamepad_AddMappingString(line.c_str()));
     Gamepad_Init();
     SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
@@ -200,6 +201,47 @@ TEST(GamepadSdl, VirtualJoystickIsMappedThroughTheDatabase) {
     Gamepad_FreeMappingDatabase();
     Async_FreeAll();
     DS_FreeAll();
+    Host_Install(nullptr);
+}
+
+// A model that SDL knows gets SDL's own mapping when no file, environment or script row has it,
+// before the built-in rows.
+TEST(GamepadSdl, TheSystemsMappingComesAfterTheFileRowsAndBeforeTheBuiltInRows) {
+    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    HostSystem_SDL host;
+    std::string error;
+    if (!host.Start(&error)) GTEST_SKIP() << "SDL cannot start: " << error;
+    Host_Install(&host);
+    const std::string wired = "030000005e0400008e02000000000000";  // the built-in Linux row's
+    const std::string fileAndSystem = "03000000341200007856000000000000";
+    const std::string systemOnly = "0300000034120000bc9a000000000000";
+    const std::string nobodys = "0300000034120000f0de000000000000";
+    for (const std::string& line : {wired + ",System Wired,a:b1,platform:Linux", fileAndSystem + ",System Pad,a:b1",
+                                    systemOnly + ",System Only,a:b1,x:b4"})
+        ASSERT_GE(SDL_GameControllerAddMapping(line.c_str()), 0) << SDL_GetError();
+    Gamepad_LoadMappingDatabase();
+    ASSERT_TRUE(Gamepad_AddMappingString((fileAndSystem + ",File Pad,a:b2,platform:Linux").c_str()));
+    struct Case {
+        std::string guid;
+        const char* name;  // null: no mapping
+    };
+    const Case cases[] = {
+        {fileAndSystem, "File Pad"}, {wired, "System Wired"}, {systemOnly, "System Only"}, {nobodys, nullptr}};
+    for (const Case& c : cases) {
+        const GamepadMapping* m = Gamepad_FindMapping(c.guid);
+        if (!c.name) {
+            EXPECT_EQ(m, nullptr) << c.guid;
+            continue;
+        }
+        ASSERT_NE(m, nullptr) << c.guid;
+        EXPECT_EQ(m->name, c.name) << c.guid;
+    }
+    // SDL's mapping is kept for the run (asked again, the same record), not added to the database.
+    const GamepadMapping* system = Gamepad_FindMapping(systemOnly);
+    EXPECT_EQ(Gamepad_FindMapping(systemOnly), system);
+    EXPECT_EQ(system->ToString(), systemOnly + ",System Only,platform:linux,a:b1,x:b4,");
+    for (const GamepadMapping* m = Gamepad_FirstMapping(); m; m = m->next) EXPECT_NE(m->name, "System Only");
+    Gamepad_FreeMappingDatabase();
     Host_Install(nullptr);
 }
 

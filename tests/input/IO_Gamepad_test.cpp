@@ -38,7 +38,45 @@ TEST(GamepadMapping, DatabaseOrderAndPlatform) {
               3);
     ASSERT_NE(Gamepad_FindMapping("ABC"), nullptr);
     EXPECT_EQ(Gamepad_FindMapping("abc")->name, "Two");
-    EXPECT_EQ(Gamepad_FindMapping("lin"), nullptr);
+    ASSERT_NE(Gamepad_FindMapping("lin"), nullptr);
+    EXPECT_EQ(Gamepad_FindMapping("lin")->name, "L");
+    Gamepad_FreeMappingDatabase();
+}
+
+// We run on Linux: its rows are ours, and so is a row that names no platform; another
+// platform's row, or one whose platform no one knows (read as Windows), never is.
+TEST(GamepadMapping, OnlyTheRowsOfThePlatformWeRunOnAreFound) {
+    struct Case {
+        const char* line;
+        bool found;
+    };
+    const Case cases[] = {
+        {"0300000001000000a000000000000000,Pad,a:b0,platform:Linux,", true},
+        {"0300000001000000a000000000000000,Pad,a:b0,platform:LINUX,", true},
+        {"0300000001000000a000000000000000,Pad,a:b0,", true},
+        {"0300000001000000a000000000000000,Pad,a:b0,platform:Windows,", false},
+        {"0300000001000000a000000000000000,Pad,a:b0,platform:Mac OS X,", false},
+        {"0300000001000000a000000000000000,Pad,a:b0,platform:Android,", false},
+        {"0300000001000000a000000000000000,Pad,a:b0,platform:iOS,", false},
+    };
+    for (const Case& c : cases) {
+        Gamepad_FreeMappingDatabase();
+        ASSERT_TRUE(Gamepad_AddMappingString(c.line));
+        EXPECT_EQ(Gamepad_FindMapping("0300000001000000a000000000000000") != nullptr, c.found) << c.line;
+        // A device's GUID with its checksum and driver version finds the row written without them.
+        EXPECT_EQ(Gamepad_FindMapping("03001a2b01000000a000000011010000") != nullptr, c.found) << c.line;
+    }
+    Gamepad_FreeMappingDatabase();
+}
+
+// The built-in rows a pad finds here are Linux rows: the wired pad as the kernel's driver
+// numbers its controls, under the GUID a Linux device reports.
+TEST(GamepadMapping, TheBuiltInRowsServeAPadOnLinux) {
+    Gamepad_LoadMappingDatabase();
+    const GamepadMapping* m = Gamepad_FindMapping("030000005e0400008e02000014010000");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->name, "Wired Gamepad");
+    EXPECT_EQ(m->platform, kPlatformLinux);
     Gamepad_FreeMappingDatabase();
 }
 

@@ -35,6 +35,11 @@ void DebugOverlay_AddInputChar(uint32_t codepoint);
 bool DebugOverlay_IsOn();
 // Draws the overlay for this frame over the whole window; nothing while it is off.
 void DebugOverlay_Render();
+// Around what is drawn over the finished frame (the on-screen keys): the window's pixels as the
+// coordinates, the built-in shaders, no culling, depth, fog, blending, alpha test, stencil or
+// lighting; EndDraw puts back the matrices, viewport, view area, states and shader before.
+void DebugOverlay_BeginDraw();
+void DebugOverlay_EndDraw();
 // What the game drew this frame up to the overlay (the overlay's own drawing is left out), and
 // how long the last present took; the frame-rate window shows them.
 struct DebugOverlayCounters {

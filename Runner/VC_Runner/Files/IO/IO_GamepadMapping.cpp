@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <strings.h>
+#include <vector>
 
 #include "Console.h"
 #include "HostSystem.h"
@@ -18,9 +20,9 @@ constexpr const char* kEntryNames[kMappingEntryCount] = {
     "leftx",  "+leftx", "-leftx",  "lefty",  "+lefty",       "-lefty",        "rightx",      "+rightx",
     "-rightx", "righty", "+righty", "-righty", "back"};
 
-constexpr int32_t kRunningPlatform = kPlatformWindows;
-
-// A small built-in set; "gamecontrollerdb.txt" and the environment extend it.
+// A small built-in set; "gamecontrollerdb.txt", the environment and the host's own mappings come
+// before it. The Windows rows never serve here; the Linux row is the wired pad as the kernel's
+// driver numbers its controls.
 constexpr const char kBuiltinMappings[] =
     "# Windows\n"
     "03000000300f00000a01000000000000,3 In 1 Conversion Box,a:b2,b:b1,back:b9,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,"
@@ -36,9 +38,15 @@ constexpr const char kBuiltinMappings[] =
     "righttrigger:a5,rightx:a3,righty:a4,start:b7,x:b2,y:b3,platform:Windows,\n"
     "xinput,XInput Controller,a:b0,b:b1,back:b6,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,dpup:h0.1,guide:b10,"
     "leftshoulder:b4,leftstick:b8,lefttrigger:a2~,leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b9,righttrigger:a5~,"
-    "rightx:a3,righty:a4,start:b7,x:b2,y:b3,platform:Windows,\n";
+    "rightx:a3,righty:a4,start:b7,x:b2,y:b3,platform:Windows,\n"
+    "# Linux\n"
+    "030000005e0400008e02000000000000,Wired Gamepad,a:b0,b:b1,back:b6,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,dpup:h0.1,"
+    "guide:b8,leftshoulder:b4,leftstick:b9,lefttrigger:a2,leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b10,"
+    "righttrigger:a5,rightx:a3,righty:a4,start:b7,x:b2,y:b3,platform:Linux,\n";
 
 GamepadMapping* g_Database = nullptr;
+// The host's own mappings asked for so far, each under the GUID it was asked for.
+std::vector<std::unique_ptr<GamepadMapping>> g_HostMappings;
 
 // A decimal index; anything else (or a negative number) reads as unset.
 int32_t ReadIndex(const char* text, const char** end) {
@@ -180,12 +188,38 @@ int32_t Gamepad_LoadMappingFile(const char* name) {
     return added;
 }
 
-const GamepadMapping* Gamepad_FindMapping(const std::string& guidText) {
+namespace {
+
+const GamepadMapping* FindRow(const std::string& guidText, bool builtIn) {
     for (const std::string& want : {guidText, PlainGuid(guidText)}) {
         for (const GamepadMapping* m = g_Database; m; m = m->next)
-            if (m->platform == kRunningPlatform && strcasecmp(m->guid.c_str(), want.c_str()) == 0) return m;
+            if (m->builtIn == builtIn && m->platform == kMappingRunningPlatform &&
+                strcasecmp(m->guid.c_str(), want.c_str()) == 0)
+                return m;
     }
     return nullptr;
+}
+
+const GamepadMapping* HostMapping(const std::string& guidText) {
+    for (const auto& m : g_HostMappings)
+        if (strcasecmp(m->guid.c_str(), guidText.c_str()) == 0) return m.get();
+    IHostSystem* host = Host();
+    const std::string line = host ? host->GamepadMappingLine(guidText) : std::string();
+    GamepadMapping* m = line.empty() ? nullptr : Gamepad_ParseMapping(line.c_str());
+    if (!m) return nullptr;
+    // The host's mapping is for the machine we run on, whatever its line says.
+    m->guid = guidText;
+    m->platform = kMappingRunningPlatform;
+    g_HostMappings.emplace_back(m);
+    return m;
+}
+
+}  // namespace
+
+const GamepadMapping* Gamepad_FindMapping(const std::string& guidText) {
+    if (const GamepadMapping* m = FindRow(guidText, false)) return m;
+    if (const GamepadMapping* m = HostMapping(guidText)) return m;
+    return FindRow(guidText, true);
 }
 
 const GamepadMapping* Gamepad_FirstMapping() { return g_Database; }
@@ -193,6 +227,7 @@ const GamepadMapping* Gamepad_FirstMapping() { return g_Database; }
 void Gamepad_LoadMappingDatabase() {
     Gamepad_FreeMappingDatabase();
     Gamepad_ParseMappingText(kBuiltinMappings, sizeof kBuiltinMappings - 1);
+    for (GamepadMapping* m = g_Database; m; m = m->next) m->builtIn = true;
     Gamepad_LoadMappingFile("gamecontrollerdb.txt");
     IHostSystem* host = Host();
     if (auto env = host ? host->GetEnv("SDL_GAMECONTROLLERCONFIG") : std::nullopt) {
@@ -201,6 +236,7 @@ void Gamepad_LoadMappingDatabase() {
 }
 
 void Gamepad_FreeMappingDatabase() {
+    g_HostMappings.clear();
     while (g_Database) {
         GamepadMapping* next = g_Database->next;
         delete g_Database;

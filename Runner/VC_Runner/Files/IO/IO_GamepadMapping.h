@@ -10,6 +10,9 @@ constexpr int32_t kMappingEntryCount = 29;
 enum MappingEntryKind : int32_t { kMapNone = 0, kMapAxis = 1, kMapButton = 2, kMapHat = 3 };
 enum MappingEntryFlags : int32_t { kMapPlus = 1, kMapMinus = 2, kMapInvert = 4 };
 enum MappingPlatform : int32_t { kPlatformWindows = 0, kPlatformMac = 1, kPlatformAndroid = 4, kPlatformLinux = 6 };
+// The platform we run on: its rows are the ones looked up, and a line that names no platform is one
+// of its rows.
+constexpr int32_t kMappingRunningPlatform = kPlatformLinux;
 constexpr int32_t kMapEntryBack = 28;
 
 struct GamepadMappingEntry {
@@ -24,7 +27,8 @@ struct GamepadMapping {
     std::string guid;
     std::string name;
     bool inDatabase = false;
-    int32_t platform = kPlatformWindows;
+    bool builtIn = false;  // one of the program's own rows, looked up after every other source
+    int32_t platform = kMappingRunningPlatform;
     GamepadMappingEntry entries[kMappingEntryCount];
 
     std::string ToString() const;
@@ -37,12 +41,14 @@ const char* Gamepad_MappingEntryName(int32_t entry);
 GamepadMapping* Gamepad_ParseMapping(const char* text);
 // Lines separated by CR/LF runs; '#' lines skipped. Returns the number added to the database.
 int32_t Gamepad_ParseMappingText(const char* text, size_t length);
-// From the save area when the file is there, else beside the program; 0 when missing.
+// From the save area when the file is there, else beside the game data file; 0 when missing.
 int32_t Gamepad_LoadMappingFile(const char* name);
 // Adds one parsed line at the front; false (with the console message) when unparsable.
 bool Gamepad_AddMappingString(const char* text);
-// The first record for the running platform with that GUID text (case-insensitive), or null.
-// A GUID that carries a driver version or checksum also finds a record written without them.
+// The mapping for the running platform of the model with that GUID text (case-insensitive), or
+// null: the newest row of the file, the environment or a script; else the host's own mapping of
+// the model (kept for the run, not in the database); else the newest built-in row. A GUID that
+// carries a driver version or checksum also finds a row written without them.
 const GamepadMapping* Gamepad_FindMapping(const std::string& guidText);
 const GamepadMapping* Gamepad_FirstMapping();
 // Start-up: the built-in text, "gamecontrollerdb.txt", then SDL_GAMECONTROLLERCONFIG.

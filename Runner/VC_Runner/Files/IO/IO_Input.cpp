@@ -191,6 +191,7 @@ void IO_Init() {
     g_PauseRegistered = g_Paused = false;
     g_Input = InputState{};
     for (int32_t k = 0; k < kIOKeyCount; ++k) g_Input.keyMap[k] = k;
+    IO_InitJoysticks();
     Gamepad_Init();
     InputRecorder_Reset();
     InputRaw_Open(g_Switches.inputRecording ? g_Switches.recordFile.c_str() : nullptr,
@@ -651,6 +652,6 @@ void PauseEvent_Step() {
     }
 }
 
-// The on-screen keys are not drawn yet.
-void VirtualKeys_Draw() {}
-void VirtualKeys_ClearStates() {}
+void VirtualKeys_ClearStates() {
+    for (IOVirtualKey& k : g_Input.virtualKeys) k.flags = 0;
+}

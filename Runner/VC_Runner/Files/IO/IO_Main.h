@@ -55,12 +55,14 @@ struct InputHooks {
 };
 InputHooks& IO_Hooks();
 void IO_KeyboardEvents();
+// The joystick phase: joysticks 1 and 2 (IO_ReadJoystick) as events of every instance, for a game
+// whose objects have any; nothing with -nodirectinput.
 void IO_JoystickEvents();
 void IO_MouseEvents();        // the gesture recogniser first
 void PauseEvent_Step();  // once per step: paused for exactly the step after each registration
 void PauseEvent_Register();  // the window lost the activation to another application
 bool PauseEvent_IsPaused();
-void VirtualKeys_Draw();
+// Room end: every on-screen key is free again (its flags cleared; the rest of its record stays).
 void VirtualKeys_ClearStates();
 void Gamepad_Shutdown();
 void Gamepad_PostDiscoveredEvents();
@@ -75,6 +77,25 @@ void IO_SetMessagePump(void (*pump)());
 void IO_RunMessagePump();
 // Keeps the engine's num lock toggle (called for every key-down the window sees).
 void IO_NoteNumLock(int32_t key, bool repeat);
+
+// Joysticks 1 and 2 of the legacy interface: the host's first two pads, x and y on 0-65535 (the
+// middle at rest), buttons 1-8. Their state starts anew with IO_Init.
+constexpr int32_t kIOJoystickCount = 2;
+struct IOJoystickPosition {
+    int32_t x = 32767, y = 32767;
+    uint32_t buttons = 0;  // bit n - 1: button n held
+};
+void IO_InitJoysticks();
+// Whether any object has a joystick event, as the joystick phase found at its first call: -1
+// until then.
+int32_t IO_JoystickEventsWanted();
+void IO_SetJoystickEventsWanted(bool wanted);
+// A device came or went: the joysticks are probed again, at once when the phase wants them.
+void IO_ProbeJoysticks();
+// The phase's probe: at its first call, and not again.
+void IO_ProbePendingJoysticks();
+// False when the joystick was missing at the last probe or does not answer now.
+bool IO_ReadJoystick(int32_t joystick, IOJoystickPosition* out);
 
 // Posting: the window's messages.
 void IO_PostKeyDown(int32_t key, bool repeat);

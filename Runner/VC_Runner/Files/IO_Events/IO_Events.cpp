@@ -1,5 +1,6 @@
 // The input phases of the step: keyboard (5), key press (9) and key release (10) events, then
-// the mouse events (6), each from the frame's input state.
+// the joystick and the mouse events (both 6), each from the frame's input state.
+#include "CommandLine.h"
 #include "Game_Load.h"
 #include "HostSystem.h"
 #include "Function_Library.h"
@@ -9,6 +10,7 @@
 #include "IO_Main.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
+#include "Object_Main.h"
 
 namespace {
 
@@ -20,6 +22,20 @@ constexpr int32_t kFirstEventKey = 8;
 void HeldEvents() {
     for (int32_t b = 1; b <= 3; ++b)
         if (IO_MouseButtonDown(b, 0) || IO_MouseButtonPressed(b, 0)) Run_PerformEventAll(kEvMouse, 49 + b);  // 50-52
+}
+
+// Each joystick's mouse subevents: left, right, up and down from the first, buttons 1-8 from the
+// first + 5.
+constexpr int32_t kJoystickFirstEvent[kIOJoystickCount] = {16, 31};
+constexpr int32_t kJoystickButtons = 8;
+// Further off the middle than these, a stick counts as pushed that way.
+constexpr int32_t kJoystickLow = 20000, kJoystickHigh = 44000;
+
+bool AnyObjectHasJoystickEvent() {
+    for (int32_t first : kJoystickFirstEvent)
+        for (int32_t sub = first; sub <= first + 4 + kJoystickButtons; ++sub)
+            if (sub != first + 4 && Object_EventRow(kEvMouse, sub).count > 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -50,8 +66,25 @@ void IO_KeyboardEvents() {
     Run_PerformEventAll(kEvKeyRelease, releaseSub);
 }
 
-// No legacy joystick interface on this host: the phase has nothing to read.
-void IO_JoystickEvents() {}
+// Every step, to every instance: the way each stick is pushed and each button held.
+void IO_JoystickEvents() {
+    if (g_Switches.noDirectInput) return;
+    // Objects and their events are made at load: asked once.
+    if (IO_JoystickEventsWanted() < 0) IO_SetJoystickEventsWanted(AnyObjectHasJoystickEvent());
+    if (IO_JoystickEventsWanted() == 0) return;
+    IO_ProbePendingJoysticks();
+    for (int32_t j = 0; j < kIOJoystickCount; ++j) {
+        IOJoystickPosition p;
+        if (!IO_ReadJoystick(j, &p)) continue;
+        const int32_t first = kJoystickFirstEvent[j];
+        if (p.x < kJoystickLow) Run_PerformEventAll(kEvMouse, first);
+        if (p.x > kJoystickHigh) Run_PerformEventAll(kEvMouse, first + 1);
+        if (p.y < kJoystickLow) Run_PerformEventAll(kEvMouse, first + 2);
+        if (p.y > kJoystickHigh) Run_PerformEventAll(kEvMouse, first + 3);
+        for (int32_t n = 1; n <= kJoystickButtons; ++n)
+            if (p.buttons >> (n - 1) & 1) Run_PerformEventAll(kEvMouse, first + 4 + n);
+    }
+}
 
 void IO_MouseEvents() {
     bool modern = g_GameHeader.modernRuntime;

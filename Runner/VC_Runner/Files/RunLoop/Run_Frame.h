@@ -15,6 +15,9 @@ void GameSpeed_Tick(GameSpeedClock& clock);
 
 // One frame; returns the frame's target rate.
 int32_t Run_Frame();
+// Over the frame the step drew: every visible on-screen key as a white rectangle where a touch
+// finds it.
+void VirtualKeys_Draw();
 // The target rate of the next frame: the clock's for a modern-runtime game, else the room's.
 int32_t Run_TargetRate();
 // The frame timing starts afresh (Run_Start).

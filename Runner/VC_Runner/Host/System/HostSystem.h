@@ -172,6 +172,12 @@ struct IHostSystem {
     virtual uint32_t MouseButtons() = 0;  // bit n: button n held
     virtual bool GamepadRaw(int32_t slot, HostGamepadRaw* out) = 0;
     virtual void SetGamepadRumble(int32_t slot, float low, float high) = 0;
+    // The system's own mapping line of a gamepad model ("guid,name,a:b0,...") by the GUID text of
+    // HostGamepadRaw; empty when it knows none.
+    virtual std::string GamepadMappingLine(const std::string& guid) {
+        (void)guid;
+        return {};
+    }
 
     // Dialogs and clipboard.
     virtual HostMessageBoxResult MessageBox(const char* caption, const char* text, HostMessageBoxKind kind) = 0;

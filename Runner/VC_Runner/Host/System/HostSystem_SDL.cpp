@@ -407,6 +407,16 @@ void HostSystem_SDL::SetGamepadRumble(int32_t slot, float low, float high) {
     SDL_JoystickRumble(pads_[slot], level(low), level(high), 0);  // lasts until changed
 }
 
+// SDL's own database of known pads, read when its joysticks started.
+std::string HostSystem_SDL::GamepadMappingLine(const std::string& guid) {
+    if (!started_) return {};
+    char* line = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid.c_str()));
+    if (!line) return {};
+    std::string text = line;
+    SDL_free(line);
+    return text;
+}
+
 HostMessageBoxResult HostSystem_SDL::MessageBox(const char* caption, const char* text, HostMessageBoxKind kind) {
     SDL_MessageBoxButtonData buttons[2] = {};
     int count = 1;

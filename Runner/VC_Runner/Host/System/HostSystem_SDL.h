@@ -43,6 +43,7 @@ public:
     uint32_t MouseButtons() override;
     bool GamepadRaw(int32_t slot, HostGamepadRaw* out) override;
     void SetGamepadRumble(int32_t slot, float low, float high) override;
+    std::string GamepadMappingLine(const std::string& guid) override;
 
     HostMessageBoxResult MessageBox(const char* caption, const char* text, HostMessageBoxKind kind) override;
     bool HasClipboardText() override;

@@ -84,6 +84,9 @@ void Win32_WindowProc(const HostEvent& event) {
         IO_ClearMouseDevice(0);
         PauseEvent_Register();
         break;
+    // The system's device change: the legacy joysticks may have come or gone.
+    case HostEventType::GamepadAdded:
+    case HostEventType::GamepadRemoved: IO_ProbeJoysticks(); break;
     default: break;
     }
 }
