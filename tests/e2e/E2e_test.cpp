@@ -574,6 +574,38 @@ TEST_F(ProgramRun, AWindowNoDeviceCanDrawIsRefused) {
     EXPECT_FALSE(Contains(r.out, "DirectX11: Using")) << Describe(r);  // no device was started
 }
 
+// A display number no X server on this machine listens at: neither its socket nor its lock exists.
+std::string DeadDisplay() {
+    for (int n = 200;; ++n)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return ":" + std::to_string(n);
+}
+
+// A window asked for where none can be opened ends the run with exit code 1 and says which
+// display failed, rather than running on in SDL's invisible drivers as if a window had started.
+TEST_F(ProgramRun, AWindowWithoutADisplayEndsTheRunNamingTheDisplay) {
+    WriteMinimalGame();
+    const std::string dead = DeadDisplay();
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{{"TOLVANE_HOST", "sdl"}, {"DISPLAY", dead}}, "Cannot open a window: the display \"" + dead + "\" could not be opened\n"},
+        {{{"TOLVANE_HOST", "sdl"}}, "Cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY are empty)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        environment_ = c.environment;
+        // SDL's start-up opens the system's D-Bus library, which keeps its allocations to the end.
+        environment_.emplace_back("LSAN_OPTIONS", "detect_leaks=0");
+        RunResult r = Run(TOLVANE_PROGRAM);
+        EXPECT_EQ(r.exitCode, 1) << Describe(r);
+        EXPECT_TRUE(Contains(r.out, c.said)) << Describe(r);
+        EXPECT_FALSE(Contains(r.out, "OpenGL in the window started")) << Describe(r);
+    }
+}
+
 // An "options.ini" larger than any real one is not read (and costs no time); the game runs.
 TEST_F(ProgramRun, AnOversizedOptionsIniIsSkippedWithAMessage) {
     WriteMinimalGame();

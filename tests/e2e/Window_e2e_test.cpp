@@ -62,6 +62,9 @@ bool ShowsTheExitMenu(const XServerImage& image, const XServerImage& notice) {
 // The confirm action's default key answers Yes, which ends the game.
 constexpr unsigned long kConfirmKey = XK_space;
 
+// What the controller's Game End says once it wrote the settings file.
+constexpr const char* kSettingsSaved = "Saved settings successfully!!\n";
+
 // The first playable path as a player keys it, each step some loop turns after a room began
 // (the recorded path of Path_Recording.h up to level 1, timed from the rooms instead of from
 // start-up; a new game opens with the story, so the path continues a new game's slot): Enter lets
@@ -345,6 +348,46 @@ TEST_P(WindowE2e, ShowsTheGameAsksOnCloseAndEndsOnYes) {
     ASSERT_GT(replayed.Pid(), 0);
     EXPECT_EQ(replayed.WaitForExit(kExitTimeout * 3), 0) << replayed.Output();
     EXPECT_EQ(FrameLog::Read(ReadFile(replay / "frames.txt")).turn + 1, turns) << replayed.Output();
+}
+
+// What Xlib's own handler prints before it ends the process.
+constexpr const char* kXlibFatal = "X Error of failed request";
+
+using WindowLossE2e = WindowFixture;
+
+// Another client destroys the window under the running game (as xdotool windowclose does): the
+// game ends as on a close it lets through, its Game End saving the settings, instead of dying in
+// Xlib's handler at the next present.
+TEST_F(WindowLossE2e, AWindowDestroyedFromOutsideEndsTheGameWithItsSettingsSaved) {
+    Child program(folder_, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA}, ChildEnvironment());
+    ASSERT_GT(program.Pid(), 0);
+    const unsigned long window = server_.WaitForWindowOf(program.Pid(), kWindowTimeout);
+    ASSERT_NE(window, 0u) << "no window appeared\n" << program.Output();
+    XServerImage notice;
+    ASSERT_TRUE(WaitFor(kWindowTimeout, [&] {
+        return server_.Screenshot(window, &notice) && game_expectations::ShowsTheDisclaimer(notice);
+    })) << "the game does not run in the window\n" << program.Output();
+
+    server_.DestroyWindow(window);
+    EXPECT_EQ(program.WaitForExit(kExitTimeout), 0) << program.Output();
+    const std::string output = program.Output();
+    EXPECT_NE(output.find("The window was destroyed by another program: the game ends\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(game_expectations::kSettingsSaved), std::string::npos) << output;
+    EXPECT_EQ(output.find(kXlibFatal), std::string::npos) << output;
+}
+
+// A window whose OpenGL context the server refuses (indirect rendering has no 4.5 core context):
+// start-up ends with the device's reason and exit code 1, not inside Xlib's handler.
+TEST_F(WindowLossE2e, AContextTheServerRefusesEndsStartUpWithTheDevicesReason) {
+    std::vector<std::string> environment = ChildEnvironment();
+    environment.push_back("LIBGL_ALWAYS_INDIRECT=1");
+    Child program(folder_, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA}, environment);
+    ASSERT_GT(program.Pid(), 0);
+    EXPECT_EQ(program.WaitForExit(kWindowTimeout), 1) << program.Output();
+    const std::string output = program.Output();
+    EXPECT_NE(output.find("device could not start: no OpenGL 4.5 core context on the window"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find(kXlibFatal), std::string::npos) << output;
 }
 
 // Where the pictures of a run go when TOLVANE_WINDOW_PICTURES names a folder (binary PPM), to
