@@ -51,7 +51,7 @@ constexpr const char* kRoomName = "rm_e2e";
 const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids",        "obj_e2e_error",
                                            "obj_e2e_png",     "obj_e2e_start_error", "obj_e2e_params",
                                            "obj_e2e_vidmode", "obj_e2e_audio",      "obj_e2e_random",
-                                           "obj_e2e_http"};
+                                           "obj_e2e_http",    "obj_e2e_crash"};
 
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or by the watchdog
@@ -368,6 +368,32 @@ TEST_F(ProgramRun, AStartUpScriptErrorReachesTheUnhandledReport) {
         EXPECT_FALSE(Contains(r.out, "Unhandled exception in")) << Describe(r);
         EXPECT_FALSE(Contains(r.out, "not reached")) << Describe(r);
     }
+}
+
+// Native code of the game that faults, under -minidump: the text report's native stack names
+// the faulting event's function with its source line as the innermost frame, and main below it.
+TEST_F(ProgramRun, ACrashReportNamesTheFaultingFunctionAndMain) {
+    WriteTestGame({"obj_e2e_crash"});
+    const fs::path reports = folder_ / "reports";
+    // The sanitizers keep out of the way of the program's own handler.
+    environment_ = {{"ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:detect_leaks=0"}};
+    RunResult r = RunWith(TOLVANE_E2E_PROGRAM, {"-game", GamePath().string(), "-minidump", "-minidumpdir", reports.string()},
+                          10, true);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    ASSERT_TRUE(Contains(r.out, "about to fault\n")) << Describe(r);
+    std::vector<fs::path> written;
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(reports, ignored)) written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u) << Describe(r);
+    const std::string report = ReadFile(written[0]);
+    const size_t native = report.find("Native call stack:\n");
+    ASSERT_NE(native, std::string::npos) << report;
+    const std::string stack = report.substr(native);
+    EXPECT_TRUE(std::regex_search(
+        stack, std::regex(R"(\n#0 +0x[0-9a-f]+ txl_body_obj_e2e_crash_Step_0\(txl::Instance, txl::Instance\)\+0x[0-9a-f]+ at [^\n]*/E2eGame\.cpp:[0-9]+ in e2e_program\n)")))
+        << report;
+    EXPECT_TRUE(std::regex_search(stack, std::regex(R"(\n#[0-9]+ +0x[0-9a-f]+ main\+0x[0-9a-f]+ [^\n]* in e2e_program\n)"))) << report;
+    EXPECT_FALSE(Contains(r.out, "not reached")) << Describe(r);
 }
 
 // parameter_count and parameter_string read the process's arguments, the program's path first;

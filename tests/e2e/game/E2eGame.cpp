@@ -1,6 +1,7 @@
 // The end-to-end test game: one object per case, each written through the façade as game
 // objects are. A test places an instance of the objects it needs in the game's only room.
 #include <cstdint>
+#include <cstdio>
 
 #define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "E2eNames.h"
@@ -110,4 +111,16 @@ TXL_EVENT(obj_e2e_http, Other_62) {
                                  bi::string(bi::ds_map_find_value({answer, "http_status"})) + Value(" [") +
                                  bi::ds_map_find_value({answer, "result"}) + Value("]"));
     L(4); bi::game_end();
+}
+
+// An address nothing is mapped at (not null, which the undefined-behaviour checks would catch
+// first), read through a volatile so that the compiler neither knows nor warns.
+volatile uintptr_t g_e2eNowhere = 16;
+
+// Native code that faults in its first step: the crash handler's report must name this event.
+TXL_EVENT(obj_e2e_crash, Step_0) {
+    L(1); bi::show_debug_message("about to fault");
+    std::fflush(stdout);
+    *reinterpret_cast<volatile int*>(g_e2eNowhere) = 1;  // the faulting line
+    L(2); bi::show_debug_message("not reached");
 }
