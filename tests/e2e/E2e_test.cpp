@@ -32,6 +32,7 @@
 #include "LoopbackHttpsServer.h"
 
 #include "E2eNames.h"
+#include "E2e_GameObjects.h"
 #include "ExtensionChunk.h"
 #include "Facade_Registry.h"
 #include "GameChunks.h"
@@ -62,21 +63,6 @@ struct RunResult {
 std::string ReadFile(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-// "<Event>_<n>" after an object's prefix, as the exported names spell events.
-bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
-    static const std::pair<const char*, int32_t> kTypes[] = {{"Create", 0}, {"Destroy", 1}, {"Alarm", 2}, {"Step", 3},
-                                                             {"Other", 7},  {"Draw", 8},   {"CleanUp", 12}};
-    size_t underscore = rest.rfind('_');
-    if (underscore == std::string::npos) return false;
-    for (const auto& [word, type] : kTypes)
-        if (rest.compare(0, underscore, word) == 0 && std::strlen(word) == underscore) {
-            out->type = type;
-            out->subevent = std::atoi(rest.c_str() + underscore + 1);
-            return true;
-        }
-    return false;
 }
 
 datafile::ExtensionPackage VidmodePackage() {
@@ -133,20 +119,7 @@ protected:
             datafile::write_index_list(w, "GLOB", indices);
         }
         std::vector<std::optional<datafile::ObjectEntry>> objects;
-        for (const std::string& name : kObjects) {
-            datafile::ObjectEntry e;
-            e.name = name;
-            const std::string prefix = "txl_Object_" + name + "_";
-            for (size_t i = 0; i < functions.size(); ++i) {
-                std::string exported = functions[i].name;
-                datafile::ObjectEvent event;
-                if (exported.compare(0, prefix.size(), prefix) != 0 || !ParseEvent(exported.substr(prefix.size()), &event))
-                    continue;
-                event.code_index = int32_t(i);
-                e.events.push_back(event);
-            }
-            objects.push_back(e);
-        }
+        for (const std::string& name : kObjects) objects.push_back(e2e_game::Object(name));
         datafile::write_objects(w, objects, header.version);
         if (withSounds_) {
             // One short sound (a few milliseconds at 48 kHz) in the default group.
