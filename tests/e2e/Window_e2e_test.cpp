@@ -497,7 +497,7 @@ protected:
         });
         if (!focused) return false;
         if (!key.empty()) Xdotool(server_.DisplayName(), {"key", key});
-        if (!text.empty()) Xdotool(server_.DisplayName(), {"type", "--delay", "20", text});
+        if (!text.empty()) Xdotool(server_.DisplayName(), {"type", "--delay", "40", text});
         return true;
     }
     // Presses the key that closes the dialog until the game says the line: a press that comes
