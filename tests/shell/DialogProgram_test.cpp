@@ -216,6 +216,26 @@ TEST_F(DialogProgramChild, WaitReadsTheAnswerAndStopEndsAnOpenDialog) {
     EXPECT_FALSE(program.Poll(&answer, &answered, &why));
 }
 
+// The program ends with what started it (in the game the main thread, so the process): a game
+// that is killed or crashes leaves no dialog open on the desktop.
+TEST_F(DialogProgramChild, TheProgramEndsWithTheThreadThatStartedIt) {
+    HostDialogProgram program;
+    std::string why;
+    bool started = false;
+    std::thread([&] { started = program.Start(Dialog(HostDialogKind::Input, "T", "", ""), &why); }).join();
+    ASSERT_TRUE(started) << why;
+    // The stand-in waits for an answer that never comes.
+    HostDialogAnswer answer;
+    bool answered = true, ended = false;
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        ended = program.Poll(&answer, &answered, &why);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(why, "the dialog program ended by signal 9");
+}
+
 TEST_F(DialogProgramChild, AProgramThatFailsSaysHow) {
     HostDialogProgram program;
     std::string why;

@@ -3,14 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-
-extern char** environ;
+#include <sstream>
 
 namespace {
 
@@ -51,6 +51,17 @@ std::string StartPath(const HostDialog& dialog) {
     if (dialog.folder.empty()) return dialog.defaultText;
     const bool separated = dialog.folder.back() == '/';
     return dialog.folder + (separated ? "" : "/") + dialog.defaultText;
+}
+
+// The program's path as the shell would find it on PATH; empty when it is not there.
+std::string ProgramOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
 }
 
 std::string WithDefaultExtension(const std::string& path, const std::string& filter) {
@@ -160,45 +171,73 @@ bool HostDialogProgram_ReadAnswer(const HostDialog& dialog, int waitStatus, cons
 
 bool HostDialogProgram::Start(const HostDialog& dialog, std::string* why) {
     Stop();
-    const std::vector<std::string> args = HostDialogProgram_Arguments(dialog);
+    // Everything the child needs is made before the fork: after it, only what is safe there.
+    const std::string program = ProgramOnPath(kHostDialogProgram);
+    if (program.empty()) {
+        *why = std::string("the dialog program ") + kHostDialogProgram + " is not installed (tools/install-deps.sh installs it)";
+        return false;
+    }
+    std::vector<std::string> args = HostDialogProgram_Arguments(dialog);
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
+    int output[2], failure[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
         *why = std::string("no pipe for the dialog program: ") + std::strerror(errno);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    // The toolkit's warnings are not the game's output.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // The game's threads may block or take signals: the program starts with none blocked or taken.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, kHostDialogProgram, &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (failed != 0) {
-        close(fds[0]);
-        *why = failed == ENOENT ? std::string("the dialog program ") + kHostDialogProgram +
-                                      " is not installed (tools/install-deps.sh installs it)"
-                                : std::string("the dialog program could not start: ") + std::strerror(failed);
+    if (pipe2(failure, O_CLOEXEC) != 0) {
+        *why = std::string("no pipe for the dialog program: ") + std::strerror(errno);
+        close(output[0]);
+        close(output[1]);
         return false;
     }
-    fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The dialog goes with the game however it ends (killed, crashed): none is left open on
+        // the desktop with nobody to read its answer.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        const int input = open("/dev/null", O_RDONLY), null = open("/dev/null", O_WRONLY);
+        // The toolkit's warnings are not the game's output.
+        if (input < 0 || null < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(output[1], STDOUT_FILENO) < 0 ||
+            dup2(null, STDERR_FILENO) < 0)
+            _exit(127);
+        // The game's threads may block or ignore signals: the program starts with none of that.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+        execv(program.c_str(), argv.data());
+        const int error = errno;
+        if (write(failure[1], &error, sizeof error) < 0) _exit(127);
+        _exit(127);
+    }
+    close(output[1]);
+    close(failure[1]);
+    if (pid < 0) {
+        *why = std::string("the dialog program could not start: ") + std::strerror(errno);
+        close(output[0]);
+        close(failure[0]);
+        return false;
+    }
+    // The failure pipe closes at the exec; an exec that failed writes its errno first.
+    int error = 0;
+    ssize_t n;
+    while ((n = read(failure[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(failure[0]);
+    if (n == ssize_t(sizeof error)) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        close(output[0]);
+        *why = std::string("the dialog program could not start: ") + std::strerror(error);
+        return false;
+    }
+    fcntl(output[0], F_SETFL, fcntl(output[0], F_GETFL) | O_NONBLOCK);
     pid_ = pid;
-    pipe_ = fds[0];
+    pipe_ = output[0];
     pipeEnded_ = false;
     output_.clear();
     shown_ = dialog;

@@ -1,7 +1,7 @@
 // The desktop's dialogs through a child program (zenity, the GTK dialog tool), so that no
 // toolkit is linked into the game. The game's texts reach it as arguments of their own, never
 // through a shell; its answer comes back on a pipe and in its exit status, read without waiting
-// while the game's frames go on.
+// while the game's frames go on. The program ends with the game, however the game ends.
 #pragma once
 
 #include <sys/types.h>
