@@ -2,7 +2,10 @@
 # Installs every Debian package the build, the tests and the benchmarks need (llvm: the symbolizer
 # that names the lines in the clang sanitizer build's reports; ca-certificates: the store HTTPS
 # requests trust; openssl and python3: the tests' certificates and HTTPS servers; sox: the
-# generated sounds and music checked by their statistics and spectrograms).
+# generated sounds and music checked by their statistics and spectrograms; zenity: the desktop's
+# dialogs the game's text entry, login and file pickers run as a child program; xdotool: the
+# window tests' keys typed into those dialogs; libdw-dev: the crash report's function names and
+# lines).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -15,7 +18,8 @@ packages=(
   libcurl4-openssl-dev ca-certificates openssl
   clang libclang-rt-dev llvm
   fonts-dejavu-core
-  xvfb libx11-dev libxtst-dev
+  xvfb libx11-dev libxtst-dev zenity xdotool
+  libdw-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   sox
 )

@@ -32,6 +32,7 @@
 #include "LoopbackHttpsServer.h"
 
 #include "E2eNames.h"
+#include "E2e_GameObjects.h"
 #include "ExtensionChunk.h"
 #include "Facade_Registry.h"
 #include "GameChunks.h"
@@ -51,7 +52,7 @@ constexpr const char* kRoomName = "rm_e2e";
 const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids",        "obj_e2e_error",
                                            "obj_e2e_png",     "obj_e2e_start_error", "obj_e2e_params",
                                            "obj_e2e_vidmode", "obj_e2e_audio",      "obj_e2e_random",
-                                           "obj_e2e_http"};
+                                           "obj_e2e_http",    "obj_e2e_crash"};
 
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or by the watchdog
@@ -62,21 +63,6 @@ struct RunResult {
 std::string ReadFile(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-// "<Event>_<n>" after an object's prefix, as the exported names spell events.
-bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
-    static const std::pair<const char*, int32_t> kTypes[] = {{"Create", 0}, {"Destroy", 1}, {"Alarm", 2}, {"Step", 3},
-                                                             {"Other", 7},  {"Draw", 8},   {"CleanUp", 12}};
-    size_t underscore = rest.rfind('_');
-    if (underscore == std::string::npos) return false;
-    for (const auto& [word, type] : kTypes)
-        if (rest.compare(0, underscore, word) == 0 && std::strlen(word) == underscore) {
-            out->type = type;
-            out->subevent = std::atoi(rest.c_str() + underscore + 1);
-            return true;
-        }
-    return false;
 }
 
 datafile::ExtensionPackage VidmodePackage() {
@@ -133,20 +119,7 @@ protected:
             datafile::write_index_list(w, "GLOB", indices);
         }
         std::vector<std::optional<datafile::ObjectEntry>> objects;
-        for (const std::string& name : kObjects) {
-            datafile::ObjectEntry e;
-            e.name = name;
-            const std::string prefix = "txl_Object_" + name + "_";
-            for (size_t i = 0; i < functions.size(); ++i) {
-                std::string exported = functions[i].name;
-                datafile::ObjectEvent event;
-                if (exported.compare(0, prefix.size(), prefix) != 0 || !ParseEvent(exported.substr(prefix.size()), &event))
-                    continue;
-                event.code_index = int32_t(i);
-                e.events.push_back(event);
-            }
-            objects.push_back(e);
-        }
+        for (const std::string& name : kObjects) objects.push_back(e2e_game::Object(name));
         datafile::write_objects(w, objects, header.version);
         if (withSounds_) {
             // One short sound (a few milliseconds at 48 kHz) in the default group.
@@ -370,6 +343,32 @@ TEST_F(ProgramRun, AStartUpScriptErrorReachesTheUnhandledReport) {
     }
 }
 
+// Native code of the game that faults, under -minidump: the text report's native stack names
+// the faulting event's function with its source line as the innermost frame, and main below it.
+TEST_F(ProgramRun, ACrashReportNamesTheFaultingFunctionAndMain) {
+    WriteTestGame({"obj_e2e_crash"});
+    const fs::path reports = folder_ / "reports";
+    // The sanitizers keep out of the way of the program's own handler.
+    environment_ = {{"ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:detect_leaks=0"}};
+    RunResult r = RunWith(TOLVANE_E2E_PROGRAM, {"-game", GamePath().string(), "-minidump", "-minidumpdir", reports.string()},
+                          10, true);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    ASSERT_TRUE(Contains(r.out, "about to fault\n")) << Describe(r);
+    std::vector<fs::path> written;
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(reports, ignored)) written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u) << Describe(r);
+    const std::string report = ReadFile(written[0]);
+    const size_t native = report.find("Native call stack:\n");
+    ASSERT_NE(native, std::string::npos) << report;
+    const std::string stack = report.substr(native);
+    EXPECT_TRUE(std::regex_search(
+        stack, std::regex(R"(\n#0 +0x[0-9a-f]+ txl_body_obj_e2e_crash_Step_0\(txl::Instance, txl::Instance\)\+0x[0-9a-f]+ at [^\n]*/E2eGame\.cpp:[0-9]+ in e2e_program\n)")))
+        << report;
+    EXPECT_TRUE(std::regex_search(stack, std::regex(R"(\n#[0-9]+ +0x[0-9a-f]+ main\+0x[0-9a-f]+ [^\n]* in e2e_program\n)"))) << report;
+    EXPECT_FALSE(Contains(r.out, "not reached")) << Describe(r);
+}
+
 // parameter_count and parameter_string read the process's arguments, the program's path first;
 // a value holding quotes and spaces stays one argument and makes no switch.
 TEST_F(ProgramRun, ScriptsReadTheCommandLineArguments) {
@@ -572,6 +571,38 @@ TEST_F(ProgramRun, AWindowNoDeviceCanDrawIsRefused) {
     EXPECT_TRUE(Contains(r.out, "Malformed GEN8 chunk: a window of 2147483647 x 576 pixels (each side at most 16384)\n"))
         << Describe(r);
     EXPECT_FALSE(Contains(r.out, "DirectX11: Using")) << Describe(r);  // no device was started
+}
+
+// A display number no X server on this machine listens at: neither its socket nor its lock exists.
+std::string DeadDisplay() {
+    for (int n = 200;; ++n)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return ":" + std::to_string(n);
+}
+
+// A window asked for where none can be opened ends the run with exit code 1 and says which
+// display failed, rather than running on in SDL's invisible drivers as if a window had started.
+TEST_F(ProgramRun, AWindowWithoutADisplayEndsTheRunNamingTheDisplay) {
+    WriteMinimalGame();
+    const std::string dead = DeadDisplay();
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{{"TOLVANE_HOST", "sdl"}, {"DISPLAY", dead}}, "Cannot open a window: the display \"" + dead + "\" could not be opened\n"},
+        {{{"TOLVANE_HOST", "sdl"}}, "Cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY are empty)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        environment_ = c.environment;
+        // SDL's start-up opens the system's D-Bus library, which keeps its allocations to the end.
+        environment_.emplace_back("LSAN_OPTIONS", "detect_leaks=0");
+        RunResult r = Run(TOLVANE_PROGRAM);
+        EXPECT_EQ(r.exitCode, 1) << Describe(r);
+        EXPECT_TRUE(Contains(r.out, c.said)) << Describe(r);
+        EXPECT_FALSE(Contains(r.out, "OpenGL in the window started")) << Describe(r);
+    }
 }
 
 // An "options.ini" larger than any real one is not read (and costs no time); the game runs.

@@ -24,8 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include "E2e_GameObjects.h"
+#include "ExtensionChunk.h"
+#include "GameChunks.h"
+#include "GameHeader.h"
 #include "IO_InputRecorder.h"
 #include "IO_Main.h"
+#include "RoomChunk.h"
+#include "ScriptChunk.h"
 #include "Slot_Map.h"
 #include "Temp_Folder.h"
 #include "XServer.h"
@@ -61,6 +67,9 @@ bool ShowsTheExitMenu(const XServerImage& image, const XServerImage& notice) {
 
 // The confirm action's default key answers Yes, which ends the game.
 constexpr unsigned long kConfirmKey = XK_space;
+
+// What the controller's Game End says once it wrote the settings file.
+constexpr const char* kSettingsSaved = "Saved settings successfully!!\n";
 
 // The first playable path as a player keys it, each step some loop turns after a room began
 // (the recorded path of Path_Recording.h up to level 1, timed from the rooms instead of from
@@ -345,6 +354,214 @@ TEST_P(WindowE2e, ShowsTheGameAsksOnCloseAndEndsOnYes) {
     ASSERT_GT(replayed.Pid(), 0);
     EXPECT_EQ(replayed.WaitForExit(kExitTimeout * 3), 0) << replayed.Output();
     EXPECT_EQ(FrameLog::Read(ReadFile(replay / "frames.txt")).turn + 1, turns) << replayed.Output();
+}
+
+// What Xlib's own handler prints before it ends the process.
+constexpr const char* kXlibFatal = "X Error of failed request";
+
+using WindowLossE2e = WindowFixture;
+
+// Another client destroys the window under the running game (as xdotool windowclose does): the
+// game ends as on a close it lets through, its Game End saving the settings, instead of dying in
+// Xlib's handler at the next present.
+TEST_F(WindowLossE2e, AWindowDestroyedFromOutsideEndsTheGameWithItsSettingsSaved) {
+    Child program(folder_, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA}, ChildEnvironment());
+    ASSERT_GT(program.Pid(), 0);
+    const unsigned long window = server_.WaitForWindowOf(program.Pid(), kWindowTimeout);
+    ASSERT_NE(window, 0u) << "no window appeared\n" << program.Output();
+    XServerImage notice;
+    ASSERT_TRUE(WaitFor(kWindowTimeout, [&] {
+        return server_.Screenshot(window, &notice) && game_expectations::ShowsTheDisclaimer(notice);
+    })) << "the game does not run in the window\n" << program.Output();
+
+    server_.DestroyWindow(window);
+    EXPECT_EQ(program.WaitForExit(kExitTimeout), 0) << program.Output();
+    const std::string output = program.Output();
+    EXPECT_NE(output.find("The window was destroyed by another program: the game ends\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(game_expectations::kSettingsSaved), std::string::npos) << output;
+    EXPECT_EQ(output.find(kXlibFatal), std::string::npos) << output;
+}
+
+// A window whose OpenGL context the server refuses (indirect rendering has no 4.5 core context):
+// start-up ends with the device's reason and exit code 1, not inside Xlib's handler.
+TEST_F(WindowLossE2e, AContextTheServerRefusesEndsStartUpWithTheDevicesReason) {
+    std::vector<std::string> environment = ChildEnvironment();
+    environment.push_back("LIBGL_ALWAYS_INDIRECT=1");
+    Child program(folder_, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA}, environment);
+    ASSERT_GT(program.Pid(), 0);
+    EXPECT_EQ(program.WaitForExit(kWindowTimeout), 1) << program.Output();
+    const std::string output = program.Output();
+    EXPECT_NE(output.find("device could not start: no OpenGL 4.5 core context on the window"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find(kXlibFatal), std::string::npos) << output;
+}
+
+// ---- The test game's dialogs, through the desktop's dialog program, answered with xdotool.
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// xdotool with these arguments (never through a shell); what it printed. It answers at once: none
+// of its waiting forms is used.
+std::string Xdotool(const std::string& display, const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"xdotool"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string displaySetting = "DISPLAY=" + display;
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        // A window that closed between two calls is its error, not the test's.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2);
+        putenv(const_cast<char*>(displaySetting.c_str()));
+        execvp("xdotool", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
+class DialogE2e : public WindowFixture {
+protected:
+    void SetUp() override {
+        for (const char* program : {"zenity", "xdotool"})
+            if (!OnPath(program)) {
+                const char* ci = std::getenv("CI");
+                if (ci && std::strcmp(ci, "true") == 0) FAIL() << program << " is not installed (tools/install-deps.sh installs it)";
+                GTEST_SKIP() << program << " is not installed";
+            }
+        WindowFixture::SetUp();
+    }
+
+    // The test game with one room holding the dialogs' object, its display name the dialogs' caption.
+    void WriteGame(const fs::path& path, const std::string& displayName) {
+        datafile::DataFileWriter w;
+        datafile::GameHeader header;
+        header.name = "e2egame";
+        header.display_name = displayName;
+        header.room_order = {0};
+        datafile::write_header(w, header);
+        // The test game's code calls the display-mode extension's function: its package is named.
+        datafile::write_extensions(w, {datafile::single_function_package("vidmode", "vidmode.dll", "display_set_all", {2, 2, 2, 2, 2})});
+        datafile::CodeWriter code(true);
+        for (const CompiledFunctionEntry& f : txl::CompiledFunctions()) code.add_entry(f.name, {});
+        code.write(w);
+        datafile::write_scripts(w, {});
+        datafile::write_objects(w, {e2e_game::Object("obj_e2e_dialogs")}, header.version);
+        datafile::RoomEntry room;
+        room.name = "rm_e2e";
+        datafile::PlacedInstance instance;
+        instance.object = 0;
+        instance.id = 100001;
+        room.instances.push_back(instance);
+        datafile::write_rooms(w, {room});
+        std::string error;
+        ASSERT_TRUE(w.write_file(path.string(), &error)) << error;
+    }
+
+    // The dialog program's visible window with this title, waiting for it to show; 0 when none did.
+    unsigned long WaitForDialog(const std::string& title) {
+        unsigned long found = 0;
+        WaitFor(kWindowTimeout, [&] {
+            std::istringstream ids(Xdotool(server_.DisplayName(), {"search", "--onlyvisible", "--class", "zenity"}));
+            for (unsigned long id; ids >> id;)
+                if (Xdotool(server_.DisplayName(), {"getwindowname", std::to_string(id)}) == title + "\n") found = id;
+            return found != 0;
+        });
+        return found;
+    }
+
+    // Gives the dialog the keyboard focus, then presses the key (xdotool's name) and types the
+    // text into it, as a keyboard does (synthetic events sent to a window are not all taken).
+    bool Type(unsigned long dialog, const std::string& key, const std::string& text) {
+        const std::string id = std::to_string(dialog);
+        const bool focused = WaitFor(kInputTimeout, [&] {
+            Xdotool(server_.DisplayName(), {"windowfocus", id});
+            return Xdotool(server_.DisplayName(), {"getwindowfocus"}) == id + "\n";
+        });
+        if (!focused) return false;
+        if (!key.empty()) Xdotool(server_.DisplayName(), {"key", key});
+        if (!text.empty()) Xdotool(server_.DisplayName(), {"type", "--delay", "40", text});
+        return true;
+    }
+    // Presses the key that closes the dialog until the game says the line: a press that comes
+    // while the keyboard's map is still changing back from letters typed beyond it is lost.
+    bool CloseWith(unsigned long dialog, const std::string& key, const Child& program, const std::string& line) {
+        return WaitFor(kInputTimeout, [&] {
+            if (program.Output().find(line) != std::string::npos) return true;
+            Xdotool(server_.DisplayName(), {"windowfocus", std::to_string(dialog)});
+            Xdotool(server_.DisplayName(), {"key", key});
+            return false;
+        });
+    }
+};
+
+// The game's dialogs shown by the dialog program and answered by keys, as a player would: a name
+// with letters beyond ASCII typed into the asynchronous entry (the game's steps go on while it is
+// open), a file with spaces and such letters in its name picked in the open picker and read, a
+// name typed in the save picker without an extension, which the filter's gives, written, and the
+// login form cancelled.
+TEST_F(DialogE2e, TheDesktopsDialogsTakeTypedAnswersPickedFilesAndCancel) {
+    const std::string caption = "Prüfung der Dialoge";
+    const fs::path game = folder_ / "dialogs.win";
+    WriteGame(game, caption);
+    // Outside the game's folders and its working folder, where only a picked file may be read or
+    // written.
+    TempFolder elsewhere("tolvane_picked");
+    ASSERT_FALSE(elsewhere.path.empty());
+    const fs::path saves = elsewhere.path / "Meine Spiele";
+    fs::create_directories(saves);
+    const fs::path picked = saves / "Spielstand ü 1.txt";
+    std::ofstream(picked) << "erste Zeile\n";
+    std::vector<std::string> environment = ChildEnvironment();
+    environment.push_back("TOLVANE_E2E_FOLDER=" + saves.string());
+    Child program(folder_, {TOLVANE_E2E_PROGRAM, "-game", game.string()}, environment);
+    ASSERT_GT(program.Pid(), 0);
+    auto said = [&](const std::string& line) {
+        return WaitFor(kInputTimeout, [&] { return program.Output().find(line) != std::string::npos; });
+    };
+
+    const unsigned long entry = WaitForDialog(caption);
+    ASSERT_NE(entry, 0u) << "no entry dialog\n" << program.Output();
+    ASSERT_TRUE(Type(entry, "ctrl+a", "Jürgen Groß")) << "the dialog takes no focus";
+    ASSERT_TRUE(CloseWith(entry, "Return", program, "entry: status 1 [Jürgen Groß] after ")) << program.Output();
+    const std::string output = program.Output();
+    const size_t steps = output.find(" after ", output.find("entry: status 1"));
+    EXPECT_GT(std::atoi(output.c_str() + steps + 7), 1) << "the game's steps stopped while the entry was open\n" << output;
+
+    const unsigned long open = WaitForDialog("Öffnen");
+    ASSERT_NE(open, 0u) << "no open picker\n" << program.Output();
+    ASSERT_TRUE(Type(open, "ctrl+l", picked.string())) << "the dialog takes no focus";
+    ASSERT_TRUE(CloseWith(open, "Return", program, "open: [" + picked.string() + "]\n")) << program.Output();
+    ASSERT_TRUE(said("read: [erste Zeile]\n")) << program.Output();
+
+    const unsigned long save = WaitForDialog("Speichern");
+    ASSERT_NE(save, 0u) << "no save picker\n" << program.Output();
+    ASSERT_TRUE(Type(save, "ctrl+a", "neuer Stand ä")) << "the dialog takes no focus";
+    const fs::path saved = saves / "neuer Stand ä.txt";
+    ASSERT_TRUE(CloseWith(save, "Return", program, "save: [" + saved.string() + "]\n")) << program.Output();
+
+    const unsigned long login = WaitForDialog(caption);
+    ASSERT_NE(login, 0u) << "no login form\n" << program.Output();
+    ASSERT_TRUE(CloseWith(login, "Escape", program, "login: status 0 []\n")) << program.Output();
+    EXPECT_EQ(program.WaitForExit(kExitTimeout), 0) << program.Output();
+    EXPECT_EQ(ReadFile(saved), "geschrieben");
 }
 
 // Where the pictures of a run go when TOLVANE_WINDOW_PICTURES names a folder (binary PPM), to

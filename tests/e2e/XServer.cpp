@@ -262,3 +262,9 @@ bool XServer::RequestClose(unsigned long window) {
     Sync();
     return true;
 }
+
+void XServer::DestroyWindow(unsigned long window) {
+    if (!display_) return;
+    XDestroyWindow(Dpy(display_), window);
+    Sync();
+}

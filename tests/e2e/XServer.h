@@ -47,6 +47,8 @@ public:
 
     // What a window manager sends for the close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
     bool RequestClose(unsigned long window);
+    // What another client can do to any window (xdotool windowclose): destroy it outright.
+    void DestroyWindow(unsigned long window);
 
 private:
     void Stop();

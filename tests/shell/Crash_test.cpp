@@ -52,7 +52,16 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-class Crash : public ::testing::TestWithParam<const char*> {
+// How a child fails, and what its report's native stack must name: the function that faulted
+// first, and main below it where the stack is not too deep to reach it.
+struct Fault {
+    const char* mode;
+    const char* faulting;  // the innermost frame's function; null: a system library's
+    bool reachesMain;
+    friend void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.mode; }
+};
+
+class Crash : public ::testing::TestWithParam<Fault> {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/tolvane_crash_XXXXXX";
@@ -64,7 +73,7 @@ protected:
 
 TEST_P(Crash, PrintsTheScriptStackWritesAUuidNamedReportAndExitsWithOne) {
     const std::string reports = folder + "/dumps/";  // created by the handler, one level
-    const ChildRun run = RunChild(GetParam(), reports);
+    const ChildRun run = RunChild(GetParam().mode, reports);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     const std::string expectedStart =
         "\nException detected during headless!\nTXL stack frame is!\ntxl_Script_outer (line 3)\ntxl_Script_inner (line 9)\n"
@@ -81,10 +90,23 @@ TEST_P(Crash, PrintsTheScriptStackWritesAUuidNamedReportAndExitsWithOne) {
     const std::string report = ReadFile(path);
     EXPECT_NE(report.find("Crash report " + found[1].str()), std::string::npos);
     EXPECT_NE(report.find("txl_Script_inner (line 9)"), std::string::npos);
-    EXPECT_NE(report.find("Native call stack:"), std::string::npos);
+    const size_t native = report.find("Native call stack:\n");
+    ASSERT_NE(native, std::string::npos) << report;
+    // Frames by name, not module offsets; the handler's own frames are left out.
+    const std::string stack = report.substr(native);
+    if (GetParam().faulting)
+        EXPECT_TRUE(std::regex_search(stack, std::regex(std::string("\n#0 +0x[0-9a-f]+ ") + GetParam().faulting + "\\+0x")))
+            << report;
+    EXPECT_EQ(GetParam().reachesMain, std::regex_search(stack, std::regex("\n#[0-9]+ +0x[0-9a-f]+ main\\+0x"))) << report;
+    EXPECT_EQ(stack.find("OnFault"), std::string::npos) << report;
+    EXPECT_EQ(stack.find("(+0x"), std::string::npos) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Crash, ::testing::Values("wild", "overflow", "bus"));
+INSTANTIATE_TEST_SUITE_P(Faults, Crash,
+                         ::testing::Values(Fault{"wild", "main", true},
+                                           Fault{"overflow", "\\(anonymous namespace\\)::Recurse\\(int\\)", false},
+                                           Fault{"bus", nullptr, true}),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.mode); });
 
 TEST(CrashReportPath, OneSeparatorBetweenFolderAndName) {
     struct Case {

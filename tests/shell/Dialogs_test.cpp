@@ -11,6 +11,7 @@
 #include "Code_String.h"
 #include "Function_DS.h"
 #include "HostDialogs.h"
+#include "LoadSave.h"
 #include "Networking_Async.h"
 #include "ReplacedNeed.h"
 #include "Runner_Dialogs.h"
@@ -199,14 +200,65 @@ TEST_F(Dialogs, ShowErrorGoesOnUnlessItAborts) {
     EXPECT_EQ(message, "stopped");
 }
 
-TEST_F(Dialogs, WithoutAScriptTextDialogsCancelAndFilePickersAnswerNothing) {
+// The desktop's dialogs need a window's display: a run without one answers each text, login and
+// file dialog as cancelled, with a line that says why.
+TEST_F(Dialogs, WithoutADisplayTextDialogsAndFilePickersCancelSayingWhy) {
     HostDialogs_Install(nullptr);
+    const std::string line = "Dialog answered as cancelled: there is no display to show it on (the game runs without a window)\n";
+    auto linesSoFar = [&] {
+        size_t count = 0;
+        for (size_t at = world.Log().find(line); at != std::string::npos; at = world.Log().find(line, at + 1)) ++count;
+        return count;
+    };
     EXPECT_EQ(Text(Call("get_string", {Str("Name"), Str("x")})), "");
+    EXPECT_EQ(linesSoFar(), 1u) << world.Log();
     EXPECT_EQ(Text(Call("get_open_filename", {Str("Text|*.txt"), Str("a.txt")})), "");
+    EXPECT_EQ(Text(Call("get_save_filename_ext", {Str("Text|*.txt"), Str("a.txt"), Str("/tmp"), Str("Save")})), "");
+    EXPECT_EQ(linesSoFar(), 3u) << world.Log();
     const int id = int(RValue_ToReal(&Call("get_login_async", {Str("bob"), Str("pw")}).Ref()));
     world.Step(1);
     ASSERT_EQ(s_events.size(), 1u);
     EXPECT_EQ(s_events[0].second, (Event{{"id", std::to_string(id)}, {"username", ""}, {"password", ""}, {"status", "0"}}));
+    EXPECT_EQ(linesSoFar(), 4u) << world.Log();
+}
+
+// The file pickers pass their four arguments; the short forms have no folder and no title. A
+// picked file is one the game may then read (open) or write (save) wherever it is.
+TEST_F(Dialogs, FilePickersPassTheirArgumentsAndAllowThePickedFile) {
+    struct Case {
+        const char* builtin;
+        std::vector<const char*> args;
+        HostDialogKind kind;
+        const char* folder;
+        const char* title;
+        const char* picked;
+    };
+    const Case cases[] = {
+        {"get_open_filename", {"Text|*.txt", "a.txt"}, HostDialogKind::OpenFile, "", "", "/elsewhere/zoë's a.txt"},
+        {"get_save_filename", {"Text|*.txt", "b.txt"}, HostDialogKind::SaveFile, "", "", "/elsewhere/b.txt"},
+        {"get_open_filename_ext", {"Text|*.txt", "c.txt", "/srv/games", "Öffnen"}, HostDialogKind::OpenFile, "/srv/games", "Öffnen", "/elsewhere/c.txt"},
+        {"get_save_filename_ext", {"Text|*.txt", "d.txt", "/srv/games", "Sichern"}, HostDialogKind::SaveFile, "/srv/games", "Sichern", "/elsewhere/d.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.builtin);
+        AllowRule* list = c.kind == HostDialogKind::OpenFile ? LoadSave_ReadAllowList : LoadSave_SaveAllowList;
+        EXPECT_FALSE(LoadSave_IsAllowedPath(list, c.picked));
+        host.Script(Ok(c.picked));
+        std::vector<RValue> args;
+        for (const char* a : c.args) args.push_back(Str(a));
+        EXPECT_EQ(Text(Call(c.builtin, args)), c.picked);
+        const HostDialog& asked = host.Asked().back();
+        EXPECT_EQ(asked.kind, c.kind);
+        EXPECT_EQ(asked.filter, "Text|*.txt");
+        EXPECT_EQ(asked.defaultText, c.args[1]);
+        EXPECT_EQ(asked.folder, c.folder);
+        EXPECT_EQ(asked.caption, c.title);
+        list = c.kind == HostDialogKind::OpenFile ? LoadSave_ReadAllowList : LoadSave_SaveAllowList;
+        EXPECT_TRUE(LoadSave_IsAllowedPath(list, c.picked));
+        // Cancelled: nothing.
+        host.Script(Cancel());
+        EXPECT_EQ(Text(Call(c.builtin, {Str("Text|*.txt"), Str("x")})), "");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // answered, then its event is built, it leaves the queue and the next one opens.
 #include "Runner_Dialogs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -17,6 +18,7 @@
 #include "Function_DS.h"
 #include "Game_Load.h"
 #include "HostDialogs.h"
+#include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Networking_Async.h"
 #include "Run_Process.h"
@@ -80,6 +82,8 @@ void PollOpen(HTTP_REQ_CONTEXT* base) {
         if (answer.ok) status = answer.text.empty() ? 0 : int32_t(answer.text.size()) + 1;
         text = answer.ok ? answer.text : "";
         break;
+    case HostDialogKind::OpenFile:
+    case HostDialogKind::SaveFile: break;  // blocking only
     }
     request->answer = answer;
     SetResult(request, text, request->dialog.kind == HostDialogKind::Login ? int32_t(text.size()) : int32_t(text.size()) + 1);
@@ -107,7 +111,9 @@ int32_t BuildEvent(HTTP_REQ_CONTEXT* base, void*, int32_t* map) {
         DS_Map_AddString(m, "username", text.c_str());
         DS_Map_AddString(m, "password", request->answer.ok ? request->answer.password.c_str() : "");
         break;
-    case HostDialogKind::Message: break;
+    case HostDialogKind::Message:
+    case HostDialogKind::OpenFile:
+    case HostDialogKind::SaveFile: break;
     }
     DS_Map_AddNumber(m, "status", request->httpStatus);
     *map = m;
@@ -116,31 +122,37 @@ int32_t BuildEvent(HTTP_REQ_CONTEXT* base, void*, int32_t* map) {
 }
 
 // A record leaves the queue when its event is built or the request list deletes it; the next
-// one opens.
+// one opens. One deleted while open and unanswered closes its dialog.
 void Forget(HTTP_REQ_CONTEXT* request) {
     for (auto it = s_pending.begin(); it != s_pending.end(); ++it)
         if (*it == request) {
             const bool wasOpen = it == s_pending.begin();
+            if (wasOpen && request->pollCallback) HostDialogs()->Abandon();
             s_pending.erase(it);
             if (wasOpen) OpenFront();
             return;
         }
 }
 
+HostDialog Dialog(HostDialogKind kind, std::string prompt, std::string defaultText) {
+    HostDialog dialog;
+    dialog.kind = kind;
+    dialog.caption = Caption();
+    dialog.prompt = std::move(prompt);
+    dialog.defaultText = std::move(defaultText);
+    return dialog;
+}
+
 int32_t Queue(HostDialogKind kind, std::string prompt, std::string defaultText) {
-    HostDialog dialog{kind, Caption(), std::move(prompt), std::move(defaultText)};
-    auto* request = new DialogRequest(std::move(dialog), BuildEvent);
+    auto* request = new DialogRequest(Dialog(kind, std::move(prompt), std::move(defaultText)), BuildEvent);
     s_pending.push_back(request);
     if (s_pending.size() == 1) OpenFront();
     return request->id;
 }
 
-// A blocking dialog: an answer that is not there at once counts as cancelled.
+// A blocking dialog: the game waits for the answer.
 HostDialogAnswer AskNow(HostDialogKind kind, std::string prompt, std::string defaultText) {
-    HostDialog dialog{kind, Caption(), std::move(prompt), std::move(defaultText)};
-    HostDialogAnswer answer;
-    if (!HostDialogs()->Answer(dialog, &answer)) answer = HostDialogAnswer{};
-    return answer;
+    return HostDialogs()->Ask(Dialog(kind, std::move(prompt), std::move(defaultText)));
 }
 
 void LogModal(const char* line) {
@@ -215,10 +227,36 @@ void F_GetLoginAsync(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RVa
     RValue_SetReal(&result, Queue(HostDialogKind::Login, StringArg(argc, args, 1), StringArg(argc, args, 0)));
 }
 
-// No file picker exists here: every pick is cancelled.
-void F_PickFile(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {
-    RValue_SetString(&result, "");
+// The system's picker: filter, default file name, then (the _ext forms) folder and title. A
+// picked file may be read (open) or written (save) by the game wherever it is.
+void PickFile(HostDialogKind kind, RValue& result, int argc, RValue* args) {
+    HostDialog dialog;
+    dialog.kind = kind;
+    dialog.filter = StringArg(argc, args, 0);
+    dialog.defaultText = StringArg(argc, args, 1);
+    dialog.folder = StringArg(argc, args, 2);
+    dialog.caption = StringArg(argc, args, 3);
+    const HostDialogAnswer answer = HostDialogs()->Ask(dialog);
+    const bool picked = answer.ok && !answer.text.empty();
+    if (picked) {
+        AllowRule** list = kind == HostDialogKind::OpenFile ? &LoadSave_ReadAllowList : &LoadSave_SaveAllowList;
+        if (!LoadSave_IsAllowedPath(*list, answer.text.c_str())) LoadSave_AddAllowedPath(list, answer.text.c_str(), false);
+    }
+    RValue_SetString(&result, picked ? answer.text.c_str() : "");
     IO_Clear();
+}
+
+void F_GetOpenFilename(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    PickFile(HostDialogKind::OpenFile, result, std::min(argc, 2), args);
+}
+void F_GetSaveFilename(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    PickFile(HostDialogKind::SaveFile, result, std::min(argc, 2), args);
+}
+void F_GetOpenFilenameExt(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    PickFile(HostDialogKind::OpenFile, result, argc, args);
+}
+void F_GetSaveFilenameExt(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    PickFile(HostDialogKind::SaveFile, result, argc, args);
 }
 
 }  // namespace
@@ -238,10 +276,10 @@ void Dialogs_RegisterInputFunctions() {
     Function_Add("get_string", F_GetString, 2, true);
     Function_Add("get_string_async", F_GetInputAsync, 2, true);
     Function_Add("get_login_async", F_GetLoginAsync, 2, true);
-    Function_Add("get_open_filename", F_PickFile, 2, true);
-    Function_Add("get_save_filename", F_PickFile, 2, true);
-    Function_Add("get_open_filename_ext", F_PickFile, 4, true);
-    Function_Add("get_save_filename_ext", F_PickFile, 4, true);
+    Function_Add("get_open_filename", F_GetOpenFilename, 2, true);
+    Function_Add("get_save_filename", F_GetSaveFilename, 2, true);
+    Function_Add("get_open_filename_ext", F_GetOpenFilenameExt, 4, true);
+    Function_Add("get_save_filename_ext", F_GetSaveFilenameExt, 4, true);
 }
 
 int32_t Dialogs_PendingCount() { return int32_t(s_pending.size()); }

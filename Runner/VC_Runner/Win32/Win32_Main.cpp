@@ -173,7 +173,12 @@ bool Win32_PrepareRun() {
     }
     // The run's folder is its game's: one read before the switches named it is not kept.
     s_programDirectory.clear();
-    if (!Host_IsChosen()) Host_Start(Host_Choose(g_Switches.headless));
+    // A window that cannot be opened ends the run (the host said why): a game that runs on where
+    // nobody sees it only looks like a start.
+    if (!Host_IsChosen() && !Host_Start(Host_Choose(g_Switches.headless))) {
+        g_Win32.exitCode = 1;
+        return false;
+    }
     if (g_Switches.physicsAssertHandler) Physics_InstallAssertHandler();
     if (g_Switches.minidumps) Runner_InstallCrashHandler();
     // The switches decide, in the program and in tests alike: -headless (no main loop, no

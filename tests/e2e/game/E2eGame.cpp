@@ -1,6 +1,7 @@
 // The end-to-end test game: one object per case, each written through the façade as game
 // objects are. A test places an instance of the objects it needs in the game's only room.
 #include <cstdint>
+#include <cstdio>
 
 #define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "E2eNames.h"
@@ -110,4 +111,55 @@ TXL_EVENT(obj_e2e_http, Other_62) {
                                  bi::string(bi::ds_map_find_value({answer, "http_status"})) + Value(" [") +
                                  bi::ds_map_find_value({answer, "result"}) + Value("]"));
     L(4); bi::game_end();
+}
+
+// An address nothing is mapped at (not null, which the undefined-behaviour checks would catch
+// first), read through a volatile so that the compiler neither knows nor warns.
+volatile uintptr_t g_e2eNowhere = 16;
+
+// Native code that faults in its first step: the crash handler's report must name this event.
+TXL_EVENT(obj_e2e_crash, Step_0) {
+    L(1); bi::show_debug_message("about to fault");
+    std::fflush(stdout);
+    *reinterpret_cast<volatile int*>(g_e2eNowhere) = 1;  // the faulting line
+    L(2); bi::show_debug_message("not reached");
+}
+
+// The desktop's dialogs, one after the other: a name typed into the asynchronous entry (the steps
+// go on while it is open), then a file picked in the folder the test names and read, a file
+// named in the save picker and written, and the login form, whose answer ends the game.
+TXL_EVENT(obj_e2e_dialogs, Create_0) {
+    L(1); self[v::steps] = 0;
+    L(2); self[v::request] = bi::get_string_async({"Wie heißt du? Name_mit_Strich", "Zoë"});
+}
+
+TXL_EVENT(obj_e2e_dialogs, Step_0) {
+    L(1); self[v::steps] = self[v::steps] + 1;
+}
+
+TXL_EVENT(obj_e2e_dialogs, Other_63) {
+    L(1); Value answer = txl::BuiltinGlobal(v::async_load);
+    L(2); Value id = bi::ds_map_find_value({answer, "id"});
+    L(3); if (id == self[v::request]) {
+              bi::show_debug_message(Value("entry: status ") + bi::string(bi::ds_map_find_value({answer, "status"})) +
+                                     Value(" [") + bi::ds_map_find_value({answer, "result"}) + Value("] after ") +
+                                     bi::string(self[v::steps]) + Value(" steps"));
+              Value folder = bi::environment_get_variable("TOLVANE_E2E_FOLDER");
+              Value opened = bi::get_open_filename_ext({"Spielstände|*.txt|Alles|*.*", "", folder, "Öffnen"});
+              bi::show_debug_message(Value("open: [") + opened + Value("]"));
+              Value file = bi::file_text_open_read(opened);
+              bi::show_debug_message(Value("read: [") + bi::file_text_read_string(file) + Value("]"));
+              bi::file_text_close(file);
+              Value saved = bi::get_save_filename_ext({"Texte|*.txt", "", folder, "Speichern"});
+              bi::show_debug_message(Value("save: [") + saved + Value("]"));
+              Value written = bi::file_text_open_write(saved);
+              bi::file_text_write_string({written, "geschrieben"});
+              bi::file_text_close(written);
+              self[v::login] = bi::get_login_async({"bob", "geheim"});
+              return;
+          }
+    L(4); if (id != self[v::login]) return;
+    L(5); bi::show_debug_message(Value("login: status ") + bi::string(bi::ds_map_find_value({answer, "status"})) +
+                                 Value(" [") + bi::ds_map_find_value({answer, "username"}) + Value("]"));
+    L(6); bi::game_end();
 }

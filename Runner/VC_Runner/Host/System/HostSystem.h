@@ -31,6 +31,7 @@ enum class HostEventType : uint8_t {
     GamepadAdded,  // device: the gamepad slot
     GamepadRemoved,
     User,          // a message posted to the main thread: code, wparam, lparam
+    WindowLost,    // another program destroyed the window: nothing is left to ask the user in
 };
 
 struct HostEvent {
@@ -229,8 +230,9 @@ HostKind Host_Choose(bool headlessRequested);
 // The host in use. Before one is installed this is a process-wide headless host.
 IHostSystem* Host();
 
-// Makes the process use a host of that kind (an SDL host that cannot start falls back to
-// headless, with a line on the error console). Returns the host now in use.
+// Makes the process use a host of that kind. Returns the host now in use, or null when the SDL
+// host cannot start: the console says which display could not be opened, and the process-wide
+// headless host stays in use.
 IHostSystem* Host_Start(HostKind kind);
 
 // Installs a host owned by the caller (tests); null returns to the process's own host.

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <string>
+
+#include "HostX11Errors.h"
 
 namespace {
 
@@ -60,7 +64,30 @@ uint32_t SdlDecodeUtf8(const char*& p) {
     return c;
 }
 
+// Whether SDL_VIDEODRIVER names this driver (a comma-separated list may).
+bool DriverAskedFor(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked) return false;
+    const size_t length = std::strlen(driver);
+    for (const char* at = asked; *at;) {
+        const char* end = std::strchr(at, ',');
+        const size_t n = end ? size_t(end - at) : std::strlen(at);
+        if (n == length && SDL_strncasecmp(at, driver, n) == 0) return true;
+        if (!end) break;
+        at = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string HostSDL_DisplayUnavailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x && *x) return std::string("the display \"") + x + "\" could not be opened";
+    if (wayland && *wayland) return std::string("the Wayland display \"") + wayland + "\" could not be opened";
+    return "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
+}
 
 int32_t HostSDL_VirtualKey(int32_t scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'A' + (scancode - SDL_SCANCODE_A);
@@ -95,9 +122,18 @@ bool HostSystem_SDL::Start(std::string* error) {
     // context is made. An explicit setting in the environment wins.
     setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
-        if (error) *error = SDL_GetError();
+        if (error) *error = HostSDL_DisplayUnavailable() + " (" + SDL_GetError() + ")";
         return false;
     }
+    // SDL falls back to drivers that show nothing when no display answers: a window nobody sees
+    // is no window, unless those drivers were asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !DriverAskedFor(driver)) {
+        SDL_Quit();
+        if (error) *error = HostSDL_DisplayUnavailable();
+        return false;
+    }
+    if (driver && std::strcmp(driver, "x11") == 0) HostX11_InstallErrorHandler();
     started_ = true;
     std::fill(std::begin(padIds_), std::end(padIds_), -1);
     return true;
@@ -113,6 +149,8 @@ bool HostSystem_SDL::CreateMainWindow(const HostWindowDesc& desc) {
     if (desc.opengl) flags |= SDL_WINDOW_OPENGL;
     window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
                                desc.height, flags);
+    windowLost_ = false;
+    HostX11_WatchWindow(HostX11_WindowOf(window_));
     return window_ != nullptr;
 }
 
@@ -202,7 +240,17 @@ void HostSystem_SDL::WarpMouse(int32_t x, int32_t y) {
 
 void* HostSystem_SDL::NativeWindow() { return window_; }
 
+// A window another client destroyed is told once, as an event of its own.
+bool HostSystem_SDL::TakeWindowLost(HostEvent* event) {
+    if (!window_ || windowLost_ || !HostX11_TakeWindowLost()) return false;
+    windowLost_ = true;
+    *event = HostEvent{};
+    event->type = HostEventType::WindowLost;
+    return true;
+}
+
 bool HostSystem_SDL::PollEvent(HostEvent* event) {
+    if (TakeWindowLost(event)) return true;
     {
         std::lock_guard lock(mutex_);
         if (!posted_.empty()) {
@@ -222,10 +270,12 @@ bool HostSystem_SDL::WaitEvent(int32_t timeoutMs) {
         std::lock_guard lock(mutex_);
         if (!posted_.empty()) return true;
     }
-    SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, timeoutMs)) return false;
     HostEvent translated;
-    if (!Translate(&e, &translated)) return false;
+    SDL_Event e;
+    if (!TakeWindowLost(&translated)) {
+        if (!SDL_WaitEventTimeout(&e, timeoutMs)) return false;
+        if (!Translate(&e, &translated)) return false;
+    }
     std::lock_guard lock(mutex_);
     posted_.push_back(translated);
     return true;

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <mutex>
+#include <string>
 
 #include "HostSystem_Posix.h"
 
@@ -55,9 +56,11 @@ public:
 
 private:
     bool Translate(const void* sdlEvent, HostEvent* out);
+    bool TakeWindowLost(HostEvent* event);
 
     bool started_ = false;
     SDL_Window* window_ = nullptr;
+    bool windowLost_ = false;
     bool cursorVisible_ = true;
     int32_t cursorShape_ = 0;
     SDL_Cursor* cursors_[16] = {};
@@ -67,6 +70,9 @@ private:
     int32_t padIds_[kHostGamepadSlots] = {};
     bool keys_[256] = {};
 };
+
+// Which display could not be opened, from the environment the SDL drivers read.
+std::string HostSDL_DisplayUnavailable();
 
 // The virtual-key code of an SDL scancode, 0 when the key has none.
 int32_t HostSDL_VirtualKey(int32_t scancode);

@@ -50,7 +50,9 @@ IHostSystem* Host_Start(HostKind kind) {
             s_ownedHost = std::move(sdl);
             return s_ownedHost.get();
         }
-        g_DebugConsole->Output("Display unavailable (%s), running headless\n", error.c_str());
+        s_ownedHost.reset();
+        g_DebugConsole->Output("Cannot open a window: %s\n", error.c_str());
+        return nullptr;
     }
     s_ownedHost.reset();
     return ProcessHeadlessHost();

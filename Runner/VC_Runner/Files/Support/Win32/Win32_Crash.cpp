@@ -13,10 +13,12 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include "CommandLine.h"
 #include "LoadSave.h"
+#include "Win32_CrashStack.h"
 #include "Win32_Support.h"
 
 namespace {
@@ -71,7 +73,21 @@ const char* SignalName(int signal) {
     }
 }
 
-void WriteReport(int signal, const siginfo_t* info, const char* scriptStack, const char* failing) {
+// The instruction that faulted, from the context the kernel saved; null where it is not read.
+const void* FaultInstruction(const void* context) {
+    if (!context) return nullptr;
+    const auto* state = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+    return reinterpret_cast<const void*>(state->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<const void*>(state->uc_mcontext.pc);
+#else
+    (void)state;
+    return nullptr;
+#endif
+}
+
+void WriteReport(int signal, const siginfo_t* info, const void* context, const char* scriptStack, const char* failing) {
     const int out = STDOUT_FILENO;
     char uuid[37];
     NewUuid(uuid);
@@ -96,7 +112,7 @@ void WriteReport(int signal, const siginfo_t* info, const char* scriptStack, con
     Write(fd, "\nNative call stack:\n");
     void* frames[64];
     const int count = backtrace(frames, 64);
-    backtrace_symbols_fd(frames, count, fd);
+    CrashStack_Write(fd, frames, count, FaultInstruction(context));
     const bool written = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
     if (written) Write(out, "Minidump created.\n");
@@ -104,7 +120,7 @@ void WriteReport(int signal, const siginfo_t* info, const char* scriptStack, con
     Writef(out, "Minidump filepath is %.260s.\n", path);
 }
 
-void OnFault(int signal, siginfo_t* info, void*) {
+void OnFault(int signal, siginfo_t* info, void* context) {
     const int out = STDOUT_FILENO;
     Write(out, "\n");
     Write(out, "Exception detected during headless!\n");
@@ -119,7 +135,7 @@ void OnFault(int signal, siginfo_t* info, void*) {
         Write(out, failing);
         Write(out, "\n");
     }
-    WriteReport(signal, info, stack, failing);
+    WriteReport(signal, info, context, stack, failing);
     Writef(out, "Exception happened code=%08x address=%p\n", unsigned(signal), info ? info->si_addr : nullptr);
     ::_exit(1);
 }
@@ -142,9 +158,11 @@ void CrashHandler_Install() {
     CrashHandler_SetFolder(g_Switches.minidumpFolder ? g_Switches.minidumpFolder->c_str() : "");
     if (s_installed) return;
     s_installed = true;
-    // backtrace loads its unwinder on first use: never for the first time inside the handler.
+    // backtrace loads its unwinder on first use, and the naming its libraries: never for the
+    // first time inside the handler.
     void* warm[1];
     backtrace(warm, 1);
+    CrashStack_Prepare();
     static char* altStack = new char[kAltStackBytes];
     stack_t stack{};
     stack.ss_sp = altStack;

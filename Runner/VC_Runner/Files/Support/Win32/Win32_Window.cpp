@@ -53,6 +53,12 @@ void Win32_WindowProc(const HostEvent& event) {
         InputRaw_NoteCloseRequest();
         Win32_CloseRequested();
         break;
+    // Nothing is left to ask the player in, so the game's own close hook is not asked either:
+    // the game ends as on a close it lets through, with its Game End.
+    case HostEventType::WindowLost:
+        Runner_ReleaseConsole()->Output("The window was destroyed by another program: the game ends\n");
+        Win32_PostQuit();
+        break;
     case HostEventType::KeyDown:
         IO_NoteNumLock(event.key, event.repeat);
         IO_PostKeyDown(MessageKey(event.key), event.repeat);
