@@ -593,7 +593,8 @@ TEST_F(ProgramRun, AnOversizedOptionsIniIsSkippedWithAMessage) {
 // A game whose extension packages name the display-mode library, found beside the program: the
 // calls reach the display layer of the headless host.
 // An https:// address on 127.0.0.1 fetched by a game in the program: a server whose authority
-// the environment adds to the trusted ones answers; a self-signed one fails with no answer.
+// the environment adds to the trusted ones answers; a self-signed one fails with no answer, and
+// the run console says why.
 TEST_F(ProgramRun, AGameFetchesAnHttpsAddress) {
     https_test::TestCertificates certificates;
     ASSERT_TRUE(certificates.Ok());
@@ -602,9 +603,10 @@ TEST_F(ProgramRun, AGameFetchesAnHttpsAddress) {
     WriteTestGame({"obj_e2e_http"});
     const struct {
         std::string url, line;
+        bool fails;
     } cases[] = {
-        {servers.Url(0, "/ok"), "http_get: 0 200 [hello secure]\n"},
-        {servers.Url(1, "/ok"), "http_get: -1 0 []\n"},
+        {servers.Url(0, "/ok"), "http_get: 0 200 [hello secure]\n", false},
+        {servers.Url(1, "/ok"), "http_get: -1 0 []\n", true},
     };
     for (const auto& c : cases) {
         environment_ = {{"TOLVANE_E2E_URL", c.url}, {"TOLVANE_HTTP_EXTRA_CA", certificates.Authority()}};
@@ -612,6 +614,7 @@ TEST_F(ProgramRun, AGameFetchesAnHttpsAddress) {
         const RunResult r = Run(TOLVANE_E2E_PROGRAM, 900);
         EXPECT_EQ(r.exitCode, 0) << Describe(r);
         EXPECT_TRUE(Contains(r.out, c.line)) << c.url << "\n" << Describe(r);
+        EXPECT_EQ(Contains(r.out, "HttpError:certificate not trusted"), c.fails) << c.url << "\n" << Describe(r);
     }
 }
 
