@@ -14,6 +14,8 @@
 
 #include "Audio_Feed.h"
 #include "Buffer_Main.h"
+#include "CaptureConsole.h"
+#include "ChangingClips.h"
 #include "Code_Array.h"
 #include "Code_Function.h"
 #include "Code_String.h"
@@ -502,6 +504,41 @@ TEST_F(MadeClip, DamagedAndCutFilesEndTheClip) {
         std::string damaged = good;
         for (int f = 0; f < 40; ++f) damaged[random() % damaged.size()] = char(random());
         EXPECT_LT(play(write(damaged)), 200);
+    }
+}
+
+// A clip that does not open says why on the run console, once, beside the player's own line on
+// the release console; the game sees what it always saw (no player, status 0). Each reason is
+// the file's own: a missing file, a folder, an empty file, a damaged container, and a file of
+// sound alone.
+TEST_F(MadeClip, AClipThatDoesNotOpenSaysWhyOnTheRunConsole) {
+    std::ifstream in(clip, std::ios::binary);
+    std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t i = 0; i < 64 && i < damaged.size(); ++i) damaged[i] = char(0x5A);
+    std::ofstream(folder + "/damaged.mp4", std::ios::binary) << damaged;
+    std::ofstream(folder + "/empty.mp4", std::ios::binary).flush();
+    std::string error;
+    ASSERT_TRUE(ChangingClip_Write(ChangingClip::SoundOnly, folder + "/sound.ts", &error)) << error;
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {folder + "/none.mp4", "no such file"},
+        {folder + "/Clips", "a folder, not a file"},
+        {folder + "/empty.mp4", "the file is empty"},
+        {folder + "/damaged.mp4", "not a container of a known kind, or a damaged one"},
+        {folder + "/sound.ts", "no picture stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ConsoleCapture run{g_ErrorConsole}, release{g_DebugConsole};
+        Call("video_open", {}, c.path.c_str());
+        EXPECT_EQ(Call("video_get_status"), 0);
+        EXPECT_EQ(Video_State(), VideoState::Finished);
+        const std::string line = "video_open: " + c.path + " does not play: " + c.why;
+        EXPECT_EQ(run.Text().rfind(line, 0), 0u) << run.Text();
+        EXPECT_EQ(run.Text().find("video_open", 1), std::string::npos) << "said more than once: " << run.Text();
+        EXPECT_EQ(release.Text(), "Video player being freed\n");
     }
 }
 

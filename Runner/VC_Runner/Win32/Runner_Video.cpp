@@ -213,8 +213,11 @@ VIDEO_BUILTIN(F_VideoOpen) {
     if (LoadSave_BundleFileExists(name) && LoadSave_ResolveBundlePath(path, sizeof path, name) >= 0 && path[0])
         file = path;
     auto player = std::make_unique<VideoPlayer>();
-    player->source = HostVideo_Open(file);
+    std::string why;
+    player->source = HostVideo_Open(file, &why);
     if (!player->source) {
+        // The game sees the player freed; the run console says what was wrong with the file.
+        Runner_RunConsole()->Output("video_open: %s does not play: %s\n", file.c_str(), why.c_str());
         Runner_ReleaseConsole()->Output("Video player being freed\n");
         s_player.reset();
         return;
