@@ -29,12 +29,11 @@
 #include "ReplacedNeed.h"
 #include "Game_Load.h"
 #include "Run_State.h"
-#include "Runner_Video.h"
 #include "Sound_System.h"
 #include "CommandLine.h"
 #include "TestWorld.h"
 #include "Timing.h"
-#include "Win32_Support.h"
+#include "Video_Player.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -8,7 +8,7 @@
 // copies never read past what was converted. The clip's sound goes to a feed voice of the audio
 // engine a little ahead of the position, so the mixer never waits for a step, and never more
 // than a bound ahead of what the mixer played.
-#include "Runner_Video.h"
+#include "Video_Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,6 @@
 #include "Networking_Main.h"
 #include "Run_Process.h"
 #include "Run_State.h"
-#include "Win32_Support.h"
 
 namespace {
 
@@ -69,7 +68,6 @@ struct VideoPlayer {
 
 std::unique_ptr<VideoPlayer> s_player;
 uint64_t s_framesConverted = 0;
-void UpdatePlayer();
 
 constexpr uint64_t kNoFrame = ~uint64_t(0);
 
@@ -380,18 +378,8 @@ void Video_ConvertPair(const uint8_t yuyv[4], uint8_t out[8]) {
     }
 }
 
-// The place each name holds in the platform family stays; only its body and count change.
-void Video_BindFunctions() {
-    Video_SetUpdate(UpdatePlayer);
-    for (const VideoFunction& f : kVideoFunctions) {
-        int index = -1;
-        if (Function_Find(f.name, &index) && index >= 0) {
-            g_BuiltinFunctions.items[index].callback = f.callback;
-            g_BuiltinFunctions.items[index].argc = f.argc;
-        } else {
-            Function_Add(f.name, f.callback, f.argc, true);
-        }
-    }
+void Video_RegisterFunctions() {
+    for (const VideoFunction& f : kVideoFunctions) Function_Add(f.name, f.callback, f.argc, true);
 }
 
 VideoState Video_State() { return s_player ? s_player->state : VideoState::Finished; }
@@ -406,8 +394,7 @@ bool Video_CopyFrame(uint8_t* destination, int32_t width, int32_t height) {
     return true;
 }
 
-namespace {
-void UpdatePlayer() {
+void Video_Update() {
     if (!s_player) return;
     VideoPlayer& p = *s_player;
     if (p.source) RunSession(p);
@@ -428,7 +415,6 @@ void UpdatePlayer() {
         PostEvent("video_end");
     }
 }
-}  // namespace
 
 void Video_Shutdown() {
     if (s_player) CloseSound(*s_player);
