@@ -12,10 +12,10 @@
 #include "Code_String.h"
 #include "Console.h"
 #include "Function_DS.h"
-#include "Function_DS_Json.h"
 #include "LoadSave.h"
 #include "LoadSave_Write.h"
 #include "MemoryManager.h"
+#include "Networking_HttpHeaders.h"
 
 namespace {
 
