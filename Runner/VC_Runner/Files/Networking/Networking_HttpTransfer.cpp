@@ -167,9 +167,12 @@ int OnProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t u
 std::string Authorities(CURL* easy, const std::string& extra) {
     if (extra.empty()) return {};
     std::string added, why;
-    const bool read = ReadPemFile(extra.c_str(), kMaxAddedAuthorityBytes, &added, &why);
-    if (read && !HoldsPemCertificate(added)) why = "no PEM certificate in it";
-    if (!read || !HoldsPemCertificate(added)) {
+    bool usable = ReadPemFile(extra.c_str(), kMaxAddedAuthorityBytes, &added, &why);
+    if (usable && !HoldsPemCertificate(added)) {
+        usable = false;
+        why = "no PEM certificate in it";
+    }
+    if (!usable) {
         g_ErrorConsole->Output("%s=%s not used: %s; the system's certificate store alone is trusted\n",
                                kHttpExtraAuthoritiesVariable, extra.c_str(), why.c_str());
         return {};
