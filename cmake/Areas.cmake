@@ -15,8 +15,8 @@
 #   world     objects and instances, collisions, variables, rooms, the state of a run
 #   media     drawing (textures, surfaces, cameras), the window, sprites, animation, fonts,
 #             shaders, particles, sound
-#   systems   networking and asynchronous requests, paths, physics, timelines, the debugger, the
-#             room draw and the instance draw beneath it
+#   systems   networking and asynchronous requests, video playback, paths, physics, timelines, the
+#             debugger, the room draw and the instance draw beneath it
 #   library   the built-in families
 #   loop      the frame loop
 #   shell     the runner's shell: start-up, wiring, the window's messages
@@ -81,6 +81,10 @@ tolvane_area_rule(path            LAYER systems  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(motion          LAYER library  FOLDERS Runner/VC_Runner/Files/Motion     USES path function_move function_ds object object_collision graphics graphics_api io runtime platform)
 tolvane_area_rule(physics         LAYER systems  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)
 tolvane_area_rule(networking      LAYER systems  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
+# The video player: its built-ins, registered in the platform family's order, and its step
+# update, which the wiring hands the step.
+tolvane_area_rule(video           LAYER systems  FOLDERS Runner/VC_Runner/Files/Video
+  USES sound buffer graphics graphics_api networking function_ds io runstate run runtime host_system platform)
 tolvane_area_rule(debug           LAYER systems  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api sprite io sound_layer)
 # The room draw stands above what it draws; graphics keeps the drawing beneath it.
 tolvane_area_rule(roomdraw        LAYER systems  FOLDERS Runner/VC_Runner/Files/RoomDraw
@@ -102,7 +106,7 @@ tolvane_area_rule(runloop         LAYER loop     FOLDERS Runner/VC_Runner/Files/
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
 tolvane_area_rule(function_move   LAYER library  USES runtime object)
-tolvane_area_rule(function_platform LAYER library USES runtime function_ds function_vertex support_win32 networking runstate graphics_api buffer io host_system platform)
+tolvane_area_rule(function_platform LAYER library USES runtime function_ds function_vertex support_win32 networking video runstate graphics_api buffer io host_system platform)
 tolvane_area_rule(function_instance LAYER library USES runtime object object_collision runstate)
 tolvane_area_rule(function_collision LAYER library USES function_instance object_collision)
 tolvane_area_rule(variable_builtin LAYER library USES variable object runstate function_instance camera graphics roomdraw support_win32)
@@ -124,7 +128,7 @@ tolvane_area_rule(function_graphics_registration LAYER library
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room camera background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking video runtime object run io room camera background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES code_abi object runtime io variable camera graphics sprite function_ds function_collision)

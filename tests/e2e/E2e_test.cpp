@@ -52,7 +52,7 @@ constexpr const char* kRoomName = "rm_e2e";
 const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids",        "obj_e2e_error",
                                            "obj_e2e_png",     "obj_e2e_start_error", "obj_e2e_params",
                                            "obj_e2e_vidmode", "obj_e2e_audio",      "obj_e2e_random",
-                                           "obj_e2e_http",    "obj_e2e_crash"};
+                                           "obj_e2e_http",    "obj_e2e_crash",       "obj_e2e_video"};
 
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or by the watchdog
@@ -624,7 +624,8 @@ TEST_F(ProgramRun, AnOversizedOptionsIniIsSkippedWithAMessage) {
 // A game whose extension packages name the display-mode library, found beside the program: the
 // calls reach the display layer of the headless host.
 // An https:// address on 127.0.0.1 fetched by a game in the program: a server whose authority
-// the environment adds to the trusted ones answers; a self-signed one fails with no answer.
+// the environment adds to the trusted ones answers; a self-signed one fails with no answer, and
+// the run console says why.
 TEST_F(ProgramRun, AGameFetchesAnHttpsAddress) {
     https_test::TestCertificates certificates;
     ASSERT_TRUE(certificates.Ok());
@@ -633,9 +634,10 @@ TEST_F(ProgramRun, AGameFetchesAnHttpsAddress) {
     WriteTestGame({"obj_e2e_http"});
     const struct {
         std::string url, line;
+        bool fails;
     } cases[] = {
-        {servers.Url(0, "/ok"), "http_get: 0 200 [hello secure]\n"},
-        {servers.Url(1, "/ok"), "http_get: -1 0 []\n"},
+        {servers.Url(0, "/ok"), "http_get: 0 200 [hello secure]\n", false},
+        {servers.Url(1, "/ok"), "http_get: -1 0 []\n", true},
     };
     for (const auto& c : cases) {
         environment_ = {{"TOLVANE_E2E_URL", c.url}, {"TOLVANE_HTTP_EXTRA_CA", certificates.Authority()}};
@@ -643,6 +645,32 @@ TEST_F(ProgramRun, AGameFetchesAnHttpsAddress) {
         const RunResult r = Run(TOLVANE_E2E_PROGRAM, 900);
         EXPECT_EQ(r.exitCode, 0) << Describe(r);
         EXPECT_TRUE(Contains(r.out, c.line)) << c.url << "\n" << Describe(r);
+        EXPECT_EQ(Contains(r.out, "HttpError:certificate not trusted"), c.fails) << c.url << "\n" << Describe(r);
+    }
+}
+
+// A clip that does not open: the game sees no player (status 0) as ever, and the run console
+// says what is wrong with the file.
+TEST_F(ProgramRun, AClipThatDoesNotOpenSaysWhy) {
+    WriteTestGame({"obj_e2e_video"});
+    fs::create_directories(folder_ / "Clips");
+    std::ofstream(folder_ / "Clips" / "damaged.mp4") << "not a clip at all, only text";
+    const struct {
+        const char* clip;
+        const char* why;
+    } cases[] = {
+        {"Clips/none.mp4", "no such file"},
+        {"Clips", "a folder, not a file"},
+        {"Clips/damaged.mp4", "not a container of a known kind, or a damaged one"},
+    };
+    for (const auto& c : cases) {
+        environment_ = {{"TOLVANE_E2E_CLIP", c.clip}};
+        const RunResult r = Run(TOLVANE_E2E_PROGRAM, 10);
+        EXPECT_EQ(r.exitCode, 0) << Describe(r);
+        // A file beside the game is named by its path there.
+        EXPECT_TRUE(std::regex_search(r.out, std::regex(std::string("video_open: (/.*/)?") + c.clip + " does not play: " + c.why)))
+            << Describe(r);
+        EXPECT_TRUE(Contains(r.out, "video_get_status: 0\n")) << Describe(r);
     }
 }
 

@@ -1,5 +1,5 @@
 // JSON in both styles: the sentinels, the number format, cycles, nested structures and their
-// marks, the depth limit and the parse error, the HTTP header text, and mutated input.
+// marks, the depth limit and the parse error, and mutated input.
 #include "BuiltinCalls.h"
 #include "DsBuiltinTest.h"
 #include "Code_Object.h"
@@ -160,42 +160,6 @@ TEST_F(JsonTest, DecodingIntoAMapAddsMembersAndABadTextChangesNothing) {
     EXPECT_EQ(Json_DecodeToDsMap("{\"b\":2,\"a\":9}", fresh), -1);
     EXPECT_EQ(Stored(fresh, "a").real, 1);  // a key already there is kept
     EXPECT_EQ(Stored(fresh, "b").real, 2);
-}
-
-TEST_F(JsonTest, HeaderTextIsBuiltAndParsedThroughMaps) {
-    Val m = Call("ds_map_create");
-    Call("ds_map_add", {m, Str("Content-Length"), Str("99")});
-    struct Case {
-        int32_t holder;
-        const char* line;
-    } cases[] = {{10, "Content-Length: 10\r\n"}, {-1, "Content-Length: 99\r\n"}};
-    for (const Case& c : cases) {
-        int32_t holder = c.holder;
-        char* text = Http_BuildHeaderText(IndexOf(m), &holder, nullptr);
-        EXPECT_STREQ(text, c.line);
-        MemoryManager_Free(text);
-    }
-    // An empty value whose line carries a longer number still fits.
-    Val empty = Call("ds_map_create");
-    Call("ds_map_add", {empty, Str("content-length"), Str("")});
-    Call("ds_map_add", {empty, Str("COOKIE"), Str("x=1")});
-    int32_t holder = 123456789, cookie = 0;
-    char* text = Http_BuildHeaderText(IndexOf(empty), &holder, &cookie);
-    std::string lines = text;
-    MemoryManager_Free(text);
-    EXPECT_EQ(cookie, 1);
-    EXPECT_EQ(holder, 0);
-    EXPECT_NE(lines.find("content-length: 0\r\n"), std::string::npos);
-    EXPECT_NE(lines.find("COOKIE: x=1\r\n"), std::string::npos);
-    char* none = Http_BuildHeaderText(999, nullptr, nullptr);
-    EXPECT_STREQ(none, "");
-    MemoryManager_Free(none);
-
-    Val response = Call("ds_map_create");
-    char reply[] = "HTTP/1.1 200 OK\r\nServer: x\r\n\r\nSet: 1\r\nserver: y\r\nSet: 2\r\nnoseparator\n";
-    Http_ParseHeadersIntoMap(IndexOf(response), reply);
-    EXPECT_EQ(Number(Call("ds_map_size", {response})), 3);
-    EXPECT_EQ(Text(Call("ds_map_find_value", {response, Str("Set")})), "1");
 }
 
 // Mutations of valid documents through both parsers, from a fixed seed.

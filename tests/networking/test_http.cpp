@@ -564,20 +564,11 @@ private:
     bool made_ = false;
 };
 
-// The failures of finished requests on the console, for one test.
-class ScopedErrorReport {
-public:
-    ScopedErrorReport() : was_(g_HttpErrorReport) { g_HttpErrorReport = true; }
-    ~ScopedErrorReport() { g_HttpErrorReport = was_; }
-
-private:
-    bool was_;
-};
-
-// An authority file that is no regular file of at most 1 MiB is not read: an endless device, a
-// pipe nobody writes to and a file past the cap are each refused without waiting on them, named
-// on the console, and the request goes on against the system's store alone (which does not know
-// the test's authority).
+// An authority file that is no regular file of at most 1 MiB holding a certificate is not used: a
+// missing file, an endless device, a pipe nobody writes to and a file past the cap are each
+// refused without waiting on them, and a file of text without a PEM certificate adds nothing;
+// each is named on the console, and the request goes on against the system's store alone (which
+// does not know the test's authority).
 TEST_F(HttpRequests, AnAuthorityFileThatCannotBeUsedIsNamedAndTheStoreAloneTrusted) {
     const std::string& dir = UseSaveArea();
     https_test::TestCertificates certificates;
@@ -587,11 +578,13 @@ TEST_F(HttpRequests, AnAuthorityFileThatCannotBeUsedIsNamedAndTheStoreAloneTrust
     const ScopedFifo fifo(dir + "pipe.pem");
     ASSERT_TRUE(fifo.Made());
     std::ofstream(dir + "big.pem") << std::ifstream(certificates.Authority()).rdbuf() << std::string(1 << 20, '\n');
-    const ScopedErrorReport report;
+    std::ofstream(dir + "notes.pem") << "a local authority, to be added later\n";
     const struct {
         std::string file;
         const char* why;
     } cases[] = {
+        {dir + "none.pem", "no such file"},
+        {dir + "notes.pem", "no PEM certificate in it"},
         {"/dev/zero", "not a regular file"},
         {fifo.Path(), "not a regular file"},
         {dir + "big.pem", "larger than 1 MiB"},
@@ -609,6 +602,43 @@ TEST_F(HttpRequests, AnAuthorityFileThatCannotBeUsedIsNamedAndTheStoreAloneTrust
                                  "; the system's certificate store alone is trusted\n";
         EXPECT_EQ(errors.Text().rfind(line, 0), 0u) << errors.Text();
         EXPECT_NE(errors.Text().find("\nHttpError:certificate not trusted"), std::string::npos) << errors.Text();
+    }
+}
+
+// A request that fails says why on the run console, once, with its address, whoever made it: a
+// certificate nothing vouches for, a refused connection, an address of another scheme. The game's
+// event still carries status -1 and no more; an answer that arrived says nothing.
+TEST_F(HttpRequests, AFailedRequestSaysWhyOnceOnTheRunConsole) {
+    https_test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.Ok());
+    https_test::LoopbackHttpsServer servers({certificates.Pair("host"), certificates.Pair("stray")});
+    ASSERT_NE(servers.Port(0), 0);
+    const ScopedVariable trust(kHttpExtraAuthoritiesVariable, certificates.Authority());
+    const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+    const struct {
+        std::string url;
+        std::string line;  // the start of the console's line; empty for none
+    } cases[] = {
+        {servers.Url(1, "/ok"), "HttpError:certificate not trusted"},
+        {refused, "HttpError:unable to connect"},
+        {"ftp://127.0.0.1/file", "HttpError:unsupported address ftp://127.0.0.1/file\n"},
+        {servers.Url(0, "/ok"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        s_delivered.clear();
+        ConsoleCapture run{g_ErrorConsole};
+        CallNumber("http_get", {Str(c.url.c_str())});
+        DispatchUntil(1);
+        ASSERT_EQ(s_delivered.size(), 1u);
+        EXPECT_EQ(s_delivered[0].status, c.line.empty() ? "0" : "-1");
+        if (c.line.empty()) {
+            EXPECT_EQ(run.Text(), "");
+            continue;
+        }
+        EXPECT_EQ(run.Text().rfind(c.line, 0), 0u) << run.Text();
+        if (c.url.find("ftp") != 0) EXPECT_NE(run.Text().find(" (" + c.url + ")\n"), std::string::npos) << run.Text();
+        EXPECT_EQ(run.Text().find("HttpError", 1), std::string::npos) << "said more than once: " << run.Text();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "Object_Class.h"
 #include "Particle_Main.h"
 #include "ReplacedNeed.h"
+#include "Run_Step.h"
 #include "SpriteChunk.h"
 #include "TestWorld.h"
 #include "Variable_Access.h"
@@ -44,6 +45,7 @@ const EmptyNeed kEmptyNeeds[] = {
     {"Game loader service textureCreate is not installed\n", [] { Game_Services().textureCreate = nullptr; }},
     {"Collision tilemap service source is not installed\n", [] { Collision_TilemapServices().source = nullptr; }},
     {"Collector hook gameSpeedFps is not installed\n", [] { GC_Hooks().gameSpeedFps = nullptr; }},
+    {"Step service videoUpdate is not installed\n", [] { Run_StepServices().videoUpdate = nullptr; }},
 };
 
 }  // namespace
@@ -79,8 +81,8 @@ TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
         "Instance variable service", "Layer effect service", "Layer service", "Motion path service",
         "Move service", "Particle service", "Physics service", "Room camera service", "Room draw hook",
         "Room draw sprite service", "Room service", "Room table service", "Runtime hook",
-        "Sequence instance service", "Skeleton event hook", "Sprite payload hook", "Surface view hook",
-        "Tilemap draw service", "Variable service", "Window mode host"};
+        "Sequence instance service", "Skeleton event hook", "Sprite payload hook", "Step service",
+        "Surface view hook", "Tilemap draw service", "Variable service", "Window mode host"};
     EXPECT_EQ(Needs_TableLabels(), tables);
 }
 

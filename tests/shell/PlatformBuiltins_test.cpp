@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,6 +117,40 @@ TEST_F(PlatformBuiltins, EveryFixedAnswerNameGivesItsValueWhateverItsArguments) 
     EXPECT_EQ(counts[FixedAnswer::Zero], 53);
     EXPECT_EQ(counts[FixedAnswer::Windows8], 33);
     EXPECT_EQ(counts[FixedAnswer::Uwp], 20);
+}
+
+// The platform family holds the video player's own built-ins, registered by the video area in
+// their places (after shop_leave_rating, in the player's order), not rows that fail until the
+// shell puts bodies in: called in a run of the family alone, each answers as a player-less run
+// does, without a runtime error.
+TEST_F(PlatformBuiltins, TheVideoBuiltinsAreThePlayersOwnInTheirPlaces) {
+    const char* const names[] = {"video_open", "video_close", "video_draw", "video_pause", "video_resume",
+                                 "video_seek_to", "video_enable_loop", "video_is_looping", "video_get_duration",
+                                 "video_get_position", "video_get_status", "video_get_format", "video_get_volume",
+                                 "video_set_volume"};
+    int before = -1;
+    ASSERT_TRUE(Function_Find("shop_leave_rating", &before));
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        SCOPED_TRACE(names[i]);
+        int id = -1;
+        ASSERT_TRUE(Function_Find(names[i], &id));
+        EXPECT_EQ(id, before + 1 + i);
+        const char* name = nullptr;
+        BuiltinCallback callback = nullptr;
+        int argc = 0;
+        Function_GetInfo(id, &name, &callback, &argc);
+        EXPECT_NE(callback, &Function_NotImplemented);
+    }
+    const struct {
+        const char* name;
+        double answer;
+    } calls[] = {{"video_get_status", 0}, {"video_is_looping", 0}, {"video_get_duration", 0},
+                 {"video_get_position", 0}, {"video_get_volume", 1}, {"video_close", 0}};
+    for (const auto& c : calls) {
+        Val result;
+        EXPECT_EQ(Report(c.name, {}, std::addressof(result)), "") << c.name;
+        EXPECT_EQ(Number(result), c.answer) << c.name;
+    }
 }
 
 TEST_F(PlatformBuiltins, WebAddressesGoToTheOpenerAsOneArgumentWithSlashesTidied) {

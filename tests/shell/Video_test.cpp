@@ -14,6 +14,8 @@
 
 #include "Audio_Feed.h"
 #include "Buffer_Main.h"
+#include "CaptureConsole.h"
+#include "ChangingClips.h"
 #include "Code_Array.h"
 #include "Code_Function.h"
 #include "Code_String.h"
@@ -25,11 +27,13 @@
 #include "Networking_Async.h"
 #include "QBOpenAL.h"
 #include "ReplacedNeed.h"
-#include "Runner_Video.h"
+#include "Game_Load.h"
+#include "Run_State.h"
 #include "Sound_System.h"
 #include "CommandLine.h"
 #include "TestWorld.h"
 #include "Timing.h"
+#include "Video_Player.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -176,27 +180,54 @@ TEST_F(Video, PlaysToItsEndAnnouncingStartThenEnd) {
     EXPECT_EQ(Video_State(), VideoState::Finished);
 }
 
-// Under a clock of the game's own (a replay's, which moves with the steps), the clip moves on by
-// it alone, however long the steps took: two replays show it alike and end it on the same step.
-int64_t s_videoGameNow = 0;
-int64_t VideoGameNow() { return s_videoGameNow; }
-TEST_F(Video, UnderTheGamesOwnClockTheClipMovesOnByItAlone) {
+// The clip moves on by the game's steps, one step's length at the game's speed a step, whatever
+// the clock the game reads does meanwhile: standing still, keeping time, or passing three steps'
+// time a step as on a loaded machine (the clip once kept that clock and ended a third of the way
+// through a scene timed by its length). A game that changes its speed part-way moves the clip on
+// by the new step's length from then on. A 1 s clip ends on the step its length names.
+int64_t s_gameNow = 0;
+int64_t GameNow() { return s_gameNow; }
+TEST_F(Video, TheClipMovesOnByTheStepsWhateverTheClockDoes) {
     struct GameClockSet {
-        GameClockSet() { Timing_SetGameClock(VideoGameNow); }
+        GameClockSet() { Timing_SetGameClock(GameNow); }
         ~GameClockSet() { Timing_SetGameClock(nullptr); }
     } clock;
-    s_videoGameNow = 0;
-    Call("video_open", {}, "clip.y4m");
-    world.Step(2);
-    ASSERT_EQ(Call("video_get_status"), 2);
-    for (int i = 0; i < 3; ++i) world.Step(1);
-    EXPECT_EQ(Call("video_get_position"), 0) << "the game's clock stood still";
-    s_videoGameNow = 40000;
-    world.Step(1);
-    EXPECT_EQ(Call("video_get_position"), 40);
-    s_videoGameNow = 100000;
-    world.Step(1);
-    EXPECT_EQ(Call("video_get_status"), 0) << "at its end by the game's clock";
+    const struct {
+        const char* what;
+        int64_t clockPerStep;  // microseconds
+        int32_t laterSpeed;    // steps a second from the clip's 30th step on
+    } cases[] = {
+        {"a clock that stands still", 0, 60},
+        {"a clock that keeps time", 16667, 60},
+        {"a clock three steps ahead each step", 50000, 60},
+        {"a game that halves its speed", 16667, 30},
+    };
+    ASSERT_TRUE(g_GameHeader.modernRuntime) << "the game's speed is the game-speed clock's";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(g_RunTiming.targetRate, 60);
+        s_clip.duration = 10000000;  // 1 s
+        s_gameNow = 0;
+        Call("video_open", {}, "clip.y4m");
+        world.Step(1);
+        ASSERT_EQ(Call("video_get_status"), 2);
+        EXPECT_EQ(Call("video_get_position"), 0);
+        double expected = 0;
+        int steps = 0;
+        for (; steps < 200 && Call("video_get_status") == 2; ++steps) {
+            if (steps == 30) GameSpeed_SetFPS(g_GameSpeed, c.laterSpeed);
+            s_gameNow += c.clockPerStep;
+            world.Step(1);
+            const double at = steps < 30 ? (steps + 1) * 1000 / 60 : 500 + (steps - 29) * 1000 / c.laterSpeed;
+            if (Call("video_get_status") == 2) EXPECT_EQ(Call("video_get_position"), at) << "step " << steps + 1;
+            expected = at;
+        }
+        EXPECT_EQ(expected, 1000) << "ended at " << steps << " steps";
+        EXPECT_EQ(steps, 30 + 500 * c.laterSpeed / 1000);
+        GameSpeed_SetFPS(g_GameSpeed, 60);
+        for (int i = 0; i < 3; ++i) world.Step(1);
+        ASSERT_EQ(Video_State(), VideoState::Finished);
+    }
 }
 
 TEST_F(Video, LoopingRestartsAtTheStartWithoutAnEnd) {
@@ -318,11 +349,8 @@ TEST_F(Video, ShortFramesAreConvertedAsFarAsTheyGo) {
 }
 
 // A clip of the game data writer: 64x32, 12 pictures at 12 a second, a red field with a light
-// bar crossing it (its left edge at -12 + 76 f / 11 in picture f), a jingle over it. The game's
-// clock is the test's, so positions fall where the test puts them, and the mixer mixes the game's
-// time, step by step.
-int64_t s_clipNow = 0;
-int64_t ClipNow() { return s_clipNow; }
+// bar crossing it (its left edge at -12 + 76 f / 11 in picture f), a jingle over it. A step is a
+// 60th of a second of the clip, and the mixer mixes as much, step by step.
 constexpr int kClipWidth = 64, kClipHeight = 32, kClipFrames = 12, kClipRate = 12;
 
 class MadeClip : public Video {
@@ -338,8 +366,6 @@ protected:
         ASSERT_TRUE(gamedata::WriteClips(table, folder, &error)) << error;
         clip = folder + "/Clips/a.mp4";
         setenv("TOLVANE_AUDIO", "frames", 1);
-        Timing_SetGameClock(ClipNow);
-        s_clipNow = 0;
         Video::SetUp();
         HostVideo_SetOpener(nullptr);
         QBOpenAL_KeepMixedCopies(true);
@@ -349,14 +375,8 @@ protected:
         QBOpenAL_KeepMixedCopies(false);
         Audio_SetMasterGain(0, 1);
         g_Switches.noAudio = false;
-        Timing_SetGameClock(nullptr);
         unsetenv("TOLVANE_AUDIO");
         std::filesystem::remove_all(folder);
-    }
-    // One step with the game's clock at that many microseconds.
-    void StepTo(int64_t microseconds) {
-        s_clipNow = microseconds;
-        world.Step(1);
     }
     // The loudest sample of the block the mixer made last.
     static float LastBlockPeak() {
@@ -388,12 +408,11 @@ TEST_F(MadeClip, PicturesAtTheirTimesAndSoundInTheMixer) {
             Audio_SetMasterGain(0, 0);
         }
         if (step == 40) Audio_SetMasterGain(0, 1);
-        const int64_t at = int64_t(step) * 1000000 / 60;  // microseconds
-        StepTo(at);
+        world.Step(1);  // the first starts the clip at 0
         peaks.push_back(LastBlockPeak());
         ASSERT_EQ(Call("video_get_status"), 2) << "step " << step;
         ASSERT_TRUE(Video_CopyFrame(pixels.data(), kClipWidth, kClipHeight));
-        const int frame = int(at * kClipRate / 1000000);
+        const int frame = step * kClipRate / 60;  // the newest picture whose time has come
         const int barX = -12 + (kClipWidth + 12) * frame / (kClipFrames - 1);
         SCOPED_TRACE(testing::Message() << "step " << step << ", picture " << frame);
         if (barX + 6 >= 0 && barX + 6 < kClipWidth) {
@@ -412,21 +431,26 @@ TEST_F(MadeClip, PicturesAtTheirTimesAndSoundInTheMixer) {
     EXPECT_LT(peak(24, 30), 1e-4f);
     EXPECT_LT(peak(34, 40), 1e-4f);
     EXPECT_GT(peak(44, 58), 0.1f);
-    StepTo(1000000);
-    EXPECT_EQ(Call("video_get_status"), 0);
+    world.Step(2);
+    EXPECT_EQ(Call("video_get_status"), 2) << "at 983 ms";
+    world.Step(1);
+    EXPECT_EQ(Call("video_get_status"), 0) << "at its end";
     world.Step(2);
     EXPECT_EQ(s_events, (std::vector<std::string>{"video_start", "video_end"}));
 }
 
 // A game running faster than real time moves the clip on faster than the mixer plays its sound:
 // what the mixer holds unplayed stays within a bound (it grew by all the sound passed, here 0.3 s
-// a step, the mixer playing a sixtieth of a second), and the looping clip plays on.
+// a frame: the player's step update runs 17 times more in each, the mixer playing a sixtieth of a
+// second), and the looping clip plays on.
 TEST_F(MadeClip, TheSoundWaitingForTheMixerStaysBoundedWhenTheGameOutrunsIt) {
     Call("video_open", {}, clip.c_str());
     Call("video_enable_loop", {1});
+    world.Step(1);
     int64_t most = 0;
     for (int step = 0; step < 60; ++step) {
-        StepTo(int64_t(step) * 300000);
+        for (int ahead = 0; ahead < 17; ++ahead) Video_Update();
+        world.Step(1);
         int64_t queued = 0;
         for (const SourceDebugRow& row : QBOpenAL_SourceRows()) queued += Audio_FeedQueued(row.source);
         most = std::max(most, queued);
@@ -441,26 +465,26 @@ TEST_F(MadeClip, TheSoundWaitingForTheMixerStaysBoundedWhenTheGameOutrunsIt) {
 TEST_F(MadeClip, SeekingBackAndPlayingWithoutAudio) {
     std::vector<uint8_t> pixels(size_t(kClipWidth) * kClipHeight * 4);
     Call("video_open", {}, clip.c_str());
-    StepTo(0);
-    StepTo(750000);  // picture 9: the bar's left edge at 50
+    world.Step(1);
+    world.Step(45);  // 750 ms, picture 9: the bar's left edge at 50
     ASSERT_TRUE(Video_CopyFrame(pixels.data(), kClipWidth, kClipHeight));
     EXPECT_GT(Green(pixels, 56), 150);
     Call("video_seek_to", {250});  // picture 3: at 8
-    StepTo(750000);
+    world.Step(1);
     EXPECT_EQ(Call("video_get_position"), 250);
     ASSERT_TRUE(Video_CopyFrame(pixels.data(), kClipWidth, kClipHeight));
     EXPECT_GT(Green(pixels, 14), 150);
     EXPECT_LT(Green(pixels, 56), 40);
     Call("video_close");
-    for (int i = 0; i < 4; ++i) StepTo(750000);
+    world.Step(4);
     ASSERT_EQ(Video_State(), VideoState::Finished);
 
     g_Switches.noAudio = true;
     EXPECT_EQ(Audio_FeedRate(), 0);
     const int32_t sources = Audio_CountSources();
     Call("video_open", {}, clip.c_str());
-    StepTo(1000000);
-    StepTo(1750000);  // picture 9
+    world.Step(1);
+    world.Step(45);  // picture 9
     EXPECT_EQ(Audio_CountSources(), sources);
     ASSERT_TRUE(Video_CopyFrame(pixels.data(), kClipWidth, kClipHeight));
     EXPECT_GT(Green(pixels, 56), 150);
@@ -482,12 +506,12 @@ TEST_F(MadeClip, DamagedAndCutFilesEndTheClip) {
     const auto play = [&](const std::string& path) {
         Call("video_open", {}, path.c_str());
         int steps = 0;
-        for (; steps < 200 && Video_State() != VideoState::Finished; ++steps) StepTo(int64_t(steps) * 20000);
+        for (; steps < 200 && Video_State() != VideoState::Finished; ++steps) world.Step(1);
         return steps;
     };
     const std::string cut = write(good.substr(0, good.size() / 2));
     const int cutSteps = play(cut);
-    EXPECT_LT(cutSteps, 45) << "the clip is 50 steps long";
+    EXPECT_LT(cutSteps, 54) << "the clip is 60 steps long";
     world.Step(2);
     EXPECT_EQ(s_events, (std::vector<std::string>{"video_start", "video_end"}));
 
@@ -502,6 +526,41 @@ TEST_F(MadeClip, DamagedAndCutFilesEndTheClip) {
         std::string damaged = good;
         for (int f = 0; f < 40; ++f) damaged[random() % damaged.size()] = char(random());
         EXPECT_LT(play(write(damaged)), 200);
+    }
+}
+
+// A clip that does not open says why on the run console, once, beside the player's own line on
+// the release console; the game sees what it always saw (no player, status 0). Each reason is
+// the file's own: a missing file, a folder, an empty file, a damaged container, and a file of
+// sound alone.
+TEST_F(MadeClip, AClipThatDoesNotOpenSaysWhyOnTheRunConsole) {
+    std::ifstream in(clip, std::ios::binary);
+    std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t i = 0; i < 64 && i < damaged.size(); ++i) damaged[i] = char(0x5A);
+    std::ofstream(folder + "/damaged.mp4", std::ios::binary) << damaged;
+    std::ofstream(folder + "/empty.mp4", std::ios::binary).flush();
+    std::string error;
+    ASSERT_TRUE(ChangingClip_Write(ChangingClip::SoundOnly, folder + "/sound.ts", &error)) << error;
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {folder + "/none.mp4", "no such file"},
+        {folder + "/Clips", "a folder, not a file"},
+        {folder + "/empty.mp4", "the file is empty"},
+        {folder + "/damaged.mp4", "not a container of a known kind, or a damaged one"},
+        {folder + "/sound.ts", "no picture stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ConsoleCapture run{g_ErrorConsole}, release{g_DebugConsole};
+        Call("video_open", {}, c.path.c_str());
+        EXPECT_EQ(Call("video_get_status"), 0);
+        EXPECT_EQ(Video_State(), VideoState::Finished);
+        const std::string line = "video_open: " + c.path + " does not play: " + c.why;
+        EXPECT_EQ(run.Text().rfind(line, 0), 0u) << run.Text();
+        EXPECT_EQ(run.Text().find("video_open", 1), std::string::npos) << "said more than once: " << run.Text();
+        EXPECT_EQ(release.Text(), "Video player being freed\n");
     }
 }
 

@@ -29,7 +29,7 @@ struct SoundPart {
 
 struct Plan {
     const char* container;
-    const char* pictureCodec;
+    const char* pictureCodec;  // null: no pictures
     std::vector<PicturePart> pictures;
     const char* soundCodec;  // null: no sound
     std::vector<SoundPart> sounds;
@@ -61,6 +61,7 @@ Plan PlanOf(ChangingClip kind) {
                 {{32, 16, AV_PIX_FMT_YUVJ420P, 2}, {48, 32, AV_PIX_FMT_YUVJ444P, 2}, {16, 8, AV_PIX_FMT_YUVJ422P, 2}},
                 nullptr,
                 {}};
+    case ChangingClip::SoundOnly: return {"mpegts", nullptr, {}, "libmp3lame", {{2, 3}, {1, 3}}};
     }
     return {};
 }
@@ -199,21 +200,22 @@ bool ChangingClip_Write(ChangingClip kind, const std::string& path, std::string*
     }
     // The first part of each stream names the stream's form in the file's header.
     Codec firstPictures, firstSound;
-    if (!OpenPictures(plan, plan.pictures[0], w.format->oformat, &firstPictures) ||
+    if ((plan.pictureCodec && !OpenPictures(plan, plan.pictures[0], w.format->oformat, &firstPictures)) ||
         (plan.soundCodec && !OpenSound(plan, plan.sounds[0], w.format->oformat, &firstSound))) {
-        *error = std::string("no ") + plan.pictureCodec + (plan.soundCodec ? std::string(" or ") + plan.soundCodec : "") + " encoder";
+        *error = std::string("no ") + (plan.pictureCodec ? plan.pictureCodec : "") +
+                 (plan.pictureCodec && plan.soundCodec ? " or " : "") + (plan.soundCodec ? plan.soundCodec : "") + " encoder";
         return false;
     }
-    w.pictures = avformat_new_stream(w.format, nullptr);
+    w.pictures = plan.pictureCodec ? avformat_new_stream(w.format, nullptr) : nullptr;
     w.sound = plan.soundCodec ? avformat_new_stream(w.format, nullptr) : nullptr;
     w.packet = av_packet_alloc();
-    if (!w.pictures || (plan.soundCodec && !w.sound) || !w.packet ||
-        avcodec_parameters_from_context(w.pictures->codecpar, firstPictures.c) < 0 ||
+    if ((plan.pictureCodec && !w.pictures) || (plan.soundCodec && !w.sound) || !w.packet ||
+        (w.pictures && avcodec_parameters_from_context(w.pictures->codecpar, firstPictures.c) < 0) ||
         (w.sound && avcodec_parameters_from_context(w.sound->codecpar, firstSound.c) < 0)) {
         *error = "the streams cannot be set up";
         return false;
     }
-    w.pictures->time_base = firstPictures.c->time_base;
+    if (w.pictures) w.pictures->time_base = firstPictures.c->time_base;
     if (w.sound) w.sound->time_base = firstSound.c->time_base;
     w.format->flags |= AVFMT_FLAG_BITEXACT;
     if (avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(w.format, nullptr) < 0) {

@@ -64,7 +64,6 @@ struct SpriteWebRequest {
 };
 bool FetchSpriteOverHttp(const char* url, SpriteWebDone done, void* user) {
     auto* request = new SpriteWebRequest{done, user};
-    g_HttpErrorReport = true;
     auto answer = [](HTTP_REQ_CONTEXT* r, void* data, int32_t* map) -> int32_t {
         const auto* record = static_cast<HttpRequestRecord*>(r);
         const auto* web = static_cast<const SpriteWebRequest*>(data);

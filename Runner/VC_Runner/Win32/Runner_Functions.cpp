@@ -40,7 +40,6 @@
 #include "Room_Main.h"
 #include "Run_Room.h"
 #include "Runner_Dialogs.h"
-#include "Runner_Video.h"
 #include "Runner_Wallpaper.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
@@ -117,12 +116,6 @@ void RegisterShadersFamily() {
     Function_RegisterVertexBuffers();
 }
 
-// The platform built-ins with the video player's bodies in their places.
-void RegisterPlatformFamily() {
-    InitFunctions_Platform();
-    Video_BindFunctions();
-}
-
 // The asset lookups close the table, so no earlier built-in moves; the wallpaper built-ins, added
 // later, come after them.
 void RegisterMultiplayerFamily() {
@@ -152,7 +145,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Buffers..", InitFunctions_Buffers},
     {"Networking..", InitFunctions_Networking},
     {"Shaders..", RegisterShadersFamily},
-    {"Quibo..", RegisterPlatformFamily},
+    {"Quibo..", InitFunctions_Platform},
     {"Multiplayer..", RegisterMultiplayerFamily},
 };
 

@@ -1,5 +1,4 @@
 #include "Runner_Startup.h"
-#include "Runner_Video.h"
 #include "Runner_Wallpaper.h"
 #include "Run_Game.h"
 #include "Extension_Class.h"
@@ -66,6 +65,7 @@
 #include "MemoryManager.h"
 #include "Mutex.h"
 #include "Networking_Async.h"
+#include "Video_Player.h"
 #include "Graphics_Gif.h"
 #include "Graphics_ImageLoad.h"
 #include "Sprite_Runtime.h"

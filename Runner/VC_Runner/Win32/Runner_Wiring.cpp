@@ -29,6 +29,7 @@ void Runner_InstallWiring() {
     Run_InstallInstanceServices();
     Runner_InstallEventServices();
     Runner_InstallAudioServices();
+    Runner_InstallVideoServices();
     Runner_InstallInputVariables();
     Runner_InstallGestureServices();
     Runner_InstallRoomVariables();

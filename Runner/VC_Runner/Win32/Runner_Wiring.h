@@ -23,6 +23,8 @@ void Runner_InstallCollectorHooks();
 void Runner_InstallEventServices();
 // The audio engine's start-up steps and chunk readers.
 void Runner_InstallAudioServices();
+// The video player's step update.
+void Runner_InstallVideoServices();
 // The input and application-surface global variables.
 void Runner_InstallInputVariables();
 // The display, the mapping and the masks the gesture recogniser reads.

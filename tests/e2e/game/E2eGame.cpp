@@ -163,3 +163,14 @@ TXL_EVENT(obj_e2e_dialogs, Other_63) {
                                  Value(" [") + bi::ds_map_find_value({answer, "username"}) + Value("]"));
     L(6); bi::game_end();
 }
+
+// The clip the test names in the environment, opened at creation; the first step shows the
+// player's status and ends the game.
+TXL_EVENT(obj_e2e_video, Create_0) {
+    L(1); bi::video_open(bi::environment_get_variable("TOLVANE_E2E_CLIP"));
+}
+
+TXL_EVENT(obj_e2e_video, Step_0) {
+    L(1); bi::show_debug_message(Value("video_get_status: ") + bi::string(bi::video_get_status()));
+    L(2); bi::game_end();
+}

@@ -25,6 +25,7 @@
 #include "Networking_Main.h"
 #include "Support_UTF8.h"
 #include "Timing.h"
+#include "Video_Player.h"
 #include "Win32_Mapping.h"
 #include "Win32_OS.h"
 #include "Win32_WindowM.h"
@@ -412,13 +413,6 @@ PLATFORM_BUILTIN(F_InputPlayback) {
 PLATFORM_BUILTIN(F_RecordInputPlayback) { InputRecorder_StartRecording(FnArgs(argc, args).Int32(0)); }
 PLATFORM_BUILTIN(F_SaveInputPlayback) { InputRecorder_Save(FnArgs(argc, args).String(0)); }
 
-// Built by other parts of the engine still to come; they keep their places in the table.
-constexpr const char* kPendingVideoNames[] = {
-    "video_open", "video_close", "video_draw", "video_pause", "video_resume", "video_seek_to", "video_enable_loop",
-    "video_is_looping", "video_get_duration", "video_get_position", "video_get_status", "video_get_format",
-    "video_get_volume", "video_set_volume",
-};
-
 BuiltinCallback FixedAnswerBody(FixedAnswer answer) {
     switch (answer) {
     case FixedAnswer::MinusOne: return F_MinusOne;
@@ -476,7 +470,7 @@ void InitFunctions_Platform() {
     Function_Add("Quibo_IsKeypadOpen", F_Zero, 0, true);
     Function_Add("device_is_keypad_open", F_Zero, 0, true);
     Function_Add("shop_leave_rating", F_ShopLeaveRating, 4, true);
-    Function_AddNotImplemented(kPendingVideoNames);
+    Video_RegisterFunctions();
     Function_Add("device_mouse_check_button", F_DeviceButton<IO_DeviceMouseCheck>, 2, true);
     Function_Add("device_mouse_check_button_pressed", F_DeviceButton<IO_DeviceMousePressed>, 2, true);
     Function_Add("device_mouse_check_button_released", F_DeviceButton<IO_DeviceMouseReleased>, 2, true);

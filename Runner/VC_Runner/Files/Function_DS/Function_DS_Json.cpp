@@ -3,10 +3,7 @@
 #include <json-c/json.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "Code_Args.h"
 #include "Code_Error.h"
@@ -73,16 +70,6 @@ void FillDsList(json_object* array, CDS_List* list) {
     }
 }
 
-// The text a key gives as a member name.
-std::string KeyText(const RValue* key) {
-    if (RValue_Kind(key) == KIND_STRING && RValue_GetString(key)) return RValue_GetString(key);
-    TextBuffer buffer{nullptr, 0, 0};
-    TextBuffer_AppendValue(&buffer, key);
-    std::string text = buffer.data ? std::string(buffer.data, size_t(buffer.length)) : std::string();
-    TextBuffer_Free(&buffer);
-    return text;
-}
-
 void F_JsonEncode(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     RValue_SetString(&result, "");
     int32_t index = argc > 0 ? RValue_ToInt32(&args[0]) : -1;
@@ -125,6 +112,15 @@ void F_JsonDecode(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue
 
 }  // namespace
 
+std::string DS_ValueText(const RValue* value) {
+    if (RValue_Kind(value) == KIND_STRING && RValue_GetString(value)) return RValue_GetString(value);
+    TextBuffer buffer{nullptr, 0, 0};
+    TextBuffer_AppendValue(&buffer, value);
+    std::string text = buffer.data ? std::string(buffer.data, size_t(buffer.length)) : std::string();
+    TextBuffer_Free(&buffer);
+    return text;
+}
+
 json_object* Json_FromDsValue(const RValue* value) {
     if (value->kind & DS_MARK_MAP) {
         int32_t index = RValue_ToInt32(value);
@@ -149,7 +145,7 @@ json_object* Json_FromDsMap(CDS_Map* map) {
     if (!Json_VisitEnter(map)) return nullptr;
     json_object* object = json_object_new_object();
     for (MapNode* node = map->First(); node; node = map->Next(node))
-        json_object_object_add(object, KeyText(&node->key).c_str(), Json_FromDsValue(&node->value));
+        json_object_object_add(object, DS_ValueText(&node->key).c_str(), Json_FromDsValue(&node->value));
     Json_VisitLeave(map);
     return object;
 }
@@ -202,54 +198,4 @@ void Json_RegisterFunctions() {
     Function_Add("json_decode", F_JsonDecode, 1, true);
     Function_Add("json_stringify", F_JsonStringify, -1, true);
     Function_Add("json_parse", F_JsonParse, 1, true);
-}
-
-// ---- HTTP header text ---------------------------------------------------------------------
-
-char* Http_BuildHeaderText(int32_t index, int32_t* contentLength, int32_t* cookie) {
-    DsLockScope lock;
-    CDS_Map* map = g_DsMaps.Get(index);
-    if (!map) return String_Duplicate("");
-    auto isKey = [](const RValue* key, const char* name) {
-        return RValue_Kind(key) == KIND_STRING && RValue_GetString(key) && strcasecmp(RValue_GetString(key), name) == 0;
-    };
-    for (MapNode* node = map->First(); node; node = map->Next(node)) {
-        if (contentLength && isKey(&node->key, "Content-Length")) {
-            int32_t n = int32_t(std::strtol(KeyText(&node->value).c_str(), nullptr, 10));
-            if (*contentLength < 0 || n < *contentLength) *contentLength = n;
-        }
-        if (cookie && isKey(&node->key, "Cookie")) *cookie = 1;
-    }
-    // Sized from the lines as written, so a Content-Length line always fits its number.
-    std::string text;
-    for (MapNode* node = map->First(); node; node = map->Next(node)) {
-        text += KeyText(&node->key);
-        text += ": ";
-        if (contentLength && isKey(&node->key, "Content-Length")) text += std::to_string(*contentLength);
-        else text += KeyText(&node->value);
-        text += "\r\n";
-    }
-    return String_Duplicate(text.c_str());
-}
-
-void Http_ParseHeadersIntoMap(int32_t index, char* text) {
-    if (!text) return;
-    DsLockScope lock;
-    CDS_Map* map = g_DsMaps.Get(index);
-    if (!map) return;
-    char* save = nullptr;
-    for (char* line = strtok_r(text, "\r\n", &save); line; line = strtok_r(nullptr, "\r\n", &save)) {
-        char* split = std::strstr(line, ": ");
-        if (!split) continue;
-        *split = 0;
-        RValue key, value;
-        RValue_InitReal(&key, 0);
-        RValue_InitReal(&value, 0);
-        key.flags = value.flags = 0;
-        RValue_SetString(&key, line);
-        RValue_SetString(&value, split + 2);
-        map->Add(&key, &value);
-        RValue_Free(&key);
-        RValue_Free(&value);
-    }
 }

@@ -1,8 +1,9 @@
 // JSON in the data-structure style (objects as ds_maps, arrays as ds_lists, nested ones carried
-// by their marks) and the HTTP header text of a ds_map.
+// by their marks).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct json_object;
 struct CDS_Map;
@@ -21,13 +22,9 @@ char* Json_EncodeDsMap(int32_t map);
 // not parse to an object). With an index: the members are added to that map and -1 returned.
 int32_t Json_DecodeToDsMap(const char* text, int32_t map);
 
+// The text a stored value gives as a member name: a string as it is, any other value in its
+// text form.
+std::string DS_ValueText(const RValue* value);
+
 // json_encode, json_decode, json_stringify and json_parse, in that order.
 void Json_RegisterFunctions();
-
-// The header lines "key: value\r\n" of a ds_map, in map order: a new text (MemoryManager_Free),
-// empty for no map. With contentLength, a "Content-Length" key (any case) lowers it to its value
-// (or sets it when negative) and its line carries that number; with cookie, a "Cookie" key sets it.
-char* Http_BuildHeaderText(int32_t map, int32_t* contentLength, int32_t* cookie);
-// Adds each "name: value" line of the text to the map (the first of two equal names wins);
-// the status line and other lines without ": " are skipped. The text is cut in place.
-void Http_ParseHeadersIntoMap(int32_t map, char* text);

@@ -12,12 +12,10 @@
 #include "Code_String.h"
 #include "Console.h"
 #include "Function_DS.h"
-#include "Function_DS_Json.h"
 #include "LoadSave.h"
 #include "LoadSave_Write.h"
 #include "MemoryManager.h"
-
-bool g_HttpErrorReport = false;
+#include "Networking_HttpHeaders.h"
 
 namespace {
 
@@ -115,7 +113,14 @@ void PollRecord(HTTP_REQ_CONTEXT* base) {
         std::string copy = r.headers;
         Http_ParseHeadersIntoMap(record->map, copy.data());
     }
-    if (record->failed && g_HttpErrorReport) g_ErrorConsole->Output("HttpError:%s\n", r.error.c_str());
+    // Every failure says why on the run console, once, with the address it was for; the game's
+    // event carries only its status.
+    if (record->failed) {
+        const std::string url = record->text ? record->text : "";
+        const bool named = url.empty() || r.error.find(url) != std::string::npos;
+        g_ErrorConsole->Output("HttpError:%s%s%s%s\n", r.error.c_str(), named ? "" : " (", named ? "" : url.c_str(),
+                               named ? "" : ")");
+    }
     job.reset();
     ReapFinished();
     Async_SetStatus(record, ASYNC_COMPLETE);

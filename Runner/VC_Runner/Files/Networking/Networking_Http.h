@@ -76,8 +76,6 @@ void Http_Shutdown();
 // The environment variable naming a PEM file of authorities the requests trust beside the
 // system's store (a local server's own certificate); it can only add trust.
 constexpr const char* kHttpExtraAuthoritiesVariable = "TOLVANE_HTTP_EXTRA_CA";
-// While set, failures of finished requests are written to the console.
-extern bool g_HttpErrorReport;
 
 // The http_* built-ins in the file family's order.
 void Http_RegisterFunctions();

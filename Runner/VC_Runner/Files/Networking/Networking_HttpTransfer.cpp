@@ -76,6 +76,9 @@ bool ReadPemFile(const char* path, size_t cap, std::string* out, std::string* wh
     return !out->empty();
 }
 
+// A file of authorities holds certificates in PEM text; one without a single one adds nothing.
+bool HoldsPemCertificate(const std::string& text) { return text.find("-----BEGIN CERTIFICATE-----") != std::string::npos; }
+
 struct Transfer {
     Transfer(const HttpFetchOptions* o, HttpFetchResult* r, std::atomic<int64_t>* p) : options(o), out(r), progress(p) {}
     const HttpFetchOptions* options;
@@ -164,7 +167,12 @@ int OnProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t u
 std::string Authorities(CURL* easy, const std::string& extra) {
     if (extra.empty()) return {};
     std::string added, why;
-    if (!ReadPemFile(extra.c_str(), kMaxAddedAuthorityBytes, &added, &why)) {
+    bool usable = ReadPemFile(extra.c_str(), kMaxAddedAuthorityBytes, &added, &why);
+    if (usable && !HoldsPemCertificate(added)) {
+        usable = false;
+        why = "no PEM certificate in it";
+    }
+    if (!usable) {
         g_ErrorConsole->Output("%s=%s not used: %s; the system's certificate store alone is trusted\n",
                                kHttpExtraAuthoritiesVariable, extra.c_str(), why.c_str());
         return {};

@@ -32,9 +32,10 @@
 #include "DirectX11/StateManagerM.h"
 #include "TimeLine_Main.h"
 #include "Timing.h"
-#include "Win32_Support.h"
 #include "Win32_Window.h"
 
+
+TOLVANE_NEEDS_TABLE(RunStepServices, Run_StepServices, "Step service", RUN_STEP_SERVICES)
 
 namespace {
 
@@ -363,7 +364,7 @@ void Run_DrawAndScrollPhase(void*) {
     DebugTimer_Pop();
     Run_TimerPush(0xffffff00, "Scroll");
     if (room) CRoom_ScrollBackgrounds(room);
-    Video_Update();
+    Run_StepServices().videoUpdate();
     Run_ApplyPendingChanges();
     ++g_RunStep.stepCounter;
     DebugTimer_Pop();

@@ -4,10 +4,18 @@
 
 #include <cstdint>
 
+#include "Needs.h"
 #include "Run_State.h"
 
 struct CInstance;
 
+// What the step runs of areas beside the loop's own, handed in by the program's wiring so that a
+// run without them does not start: the video player's update, once a step after the scroll.
+#define RUN_STEP_SERVICES(NEED, OBSERVER) NEED(void, videoUpdate, ())
+struct RunStepServices {
+    RUN_STEP_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
+};
+RunStepServices& Run_StepServices();
 
 using RunStepCallback = void (*)(void* context);
 

@@ -113,21 +113,25 @@ public:
         Mutex_Delete(&m_lock);
     }
 
-    bool Open(const std::string& path) {
+    // False with the reason, said for a player: what the file is, or what in it cannot be played.
+    bool Open(const std::string& path, std::string* why) {
         // Without waiting: a pipe with no writer must not hang the open (O_NONBLOCK does nothing
         // to a regular file's reads).
         m_file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (m_file.fd < 0) return Refuse(why, errno == ENOENT ? "no such file" : std::strerror(errno));
         struct stat info;
-        if (m_file.fd < 0 || ::fstat(m_file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        if (::fstat(m_file.fd, &info) != 0) return Refuse(why, std::strerror(errno));
+        if (!S_ISREG(info.st_mode)) return Refuse(why, S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file");
         m_file.size = int64_t(info.st_size);
+        if (m_file.size == 0) return Refuse(why, "the file is empty");
         auto* block = static_cast<uint8_t*>(av_malloc(kReadBlock));
         m_io = block ? avio_alloc_context(block, kReadBlock, 0, &m_file, ReadClip, nullptr, SeekClip) : nullptr;
         if (!m_io) {
             av_free(block);
-            return false;
+            return Refuse(why, "out of memory");
         }
         m_format = avformat_alloc_context();
-        if (!m_format) return false;
+        if (!m_format) return Refuse(why, "out of memory");
         m_format->pb = m_io;
         m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
         m_format->io_open = RefuseFurtherFiles;
@@ -135,11 +139,18 @@ public:
         av_dict_set(&options, "format_whitelist", kFormats, 0);
         const int opened = avformat_open_input(&m_format, path.c_str(), nullptr, &options);
         av_dict_free(&options);
-        if (opened < 0 || avformat_find_stream_info(m_format, nullptr) < 0) return false;
+        if (opened < 0) return Refuse(why, "not a container of a known kind, or a damaged one", opened);
+        if (const int found = avformat_find_stream_info(m_format, nullptr); found < 0)
+            return Refuse(why, "its streams cannot be read (a damaged container)", found);
         m_videoIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (m_videoIndex < 0 || !OpenDecoder(m_videoIndex, &m_video)) return false;
+        if (m_videoIndex < 0) return Refuse(why, "no picture stream (a clip of sound only is not played)");
+        if (!OpenDecoder(m_videoIndex, &m_video))
+            return Refuse(why, std::string("no decoder for its pictures (") +
+                                   avcodec_get_name(m_format->streams[m_videoIndex]->codecpar->codec_id) + ")");
         const int32_t width = m_video->width, height = m_video->height;
-        if (width <= 0 || height <= 0 || width > kHostVideoMaxSide || height > kHostVideoMaxSide) return false;
+        if (width <= 0 || height <= 0 || width > kHostVideoMaxSide || height > kHostVideoMaxSide)
+            return Refuse(why, "pictures of " + std::to_string(width) + " x " + std::to_string(height) +
+                                   " pixels (at most " + std::to_string(kHostVideoMaxSide) + " a side)");
         m_pictureWidth = width;
         // H.264 pictures come in whole macroblocks: the frame is that wide, the columns past the
         // picture black.
@@ -160,7 +171,7 @@ public:
                          : 0;
         m_canSeek = m_format->pb && (m_format->pb->seekable & AVIO_SEEKABLE_NORMAL);
         m_frame = av_frame_alloc();
-        if (!m_frame) return false;
+        if (!m_frame) return Refuse(why, "out of memory");
         // The first picture is decoded here: a file that holds none is no video.
         for (int i = 0; i < kOpenPackets; ++i) {
             Picture picture;
@@ -173,7 +184,7 @@ public:
             }
             if (step == Step::Done || !ReadPacket()) break;
         }
-        return false;
+        return Refuse(why, "no picture in it could be decoded (damaged or cut short)");
     }
 
     int32_t Width() const override { return m_width; }
@@ -275,6 +286,15 @@ public:
     }
 
 private:
+    // The reason, with the media library's own words for its error when there is one.
+    static bool Refuse(std::string* why, const std::string& reason, int error = 0) {
+        if (!why) return false;
+        *why = reason;
+        char words[AV_ERROR_MAX_STRING_SIZE] = {};
+        if (error < 0 && av_strerror(error, words, sizeof words) == 0) *why += std::string(": ") + words;
+        return false;
+    }
+
     bool OpenDecoder(int index, AVCodecContext** context) {
         const AVStream* stream = m_format->streams[index];
         const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -591,11 +611,16 @@ HostVideoOpener s_opener = nullptr;
 
 }  // namespace
 
-std::unique_ptr<IHostVideoSource> HostVideo_Open(const std::string& path) {
-    if (s_opener) return s_opener(path);
-    av_log_set_level(AV_LOG_QUIET);  // a damaged file's complaints are not the game's
+std::unique_ptr<IHostVideoSource> HostVideo_Open(const std::string& path, std::string* why) {
+    if (s_opener) {
+        std::unique_ptr<IHostVideoSource> source = s_opener(path);
+        if (!source && why) *why = "not a clip this host can play";
+        return source;
+    }
+    // A damaged file's complaints are not the game's: the reason the open gives is the player's.
+    av_log_set_level(AV_LOG_QUIET);
     auto source = std::make_unique<MediaSource>();
-    if (!source->Open(path)) return nullptr;
+    if (!source->Open(path, why)) return nullptr;
     return source;
 }
 

@@ -47,10 +47,11 @@ struct IHostVideoSource {
 };
 
 using HostVideoOpener = std::unique_ptr<IHostVideoSource> (*)(const std::string& path);
-// Null when the file is not a video this host can play. Only a regular file is read: a pipe,
-// device or folder at the name is refused without waiting on it, and the file is read through
-// the descriptor opened then, never opened again by its name.
-std::unique_ptr<IHostVideoSource> HostVideo_Open(const std::string& path);
+// Null when the file is not a video this host can play, with the reason in *why (may be null):
+// a missing file, one that is no regular file, a damaged or unknown container, no picture stream.
+// Only a regular file is read: a pipe, device or folder at the name is refused without waiting
+// on it, and the file is read through the descriptor opened then, never opened again by its name.
+std::unique_ptr<IHostVideoSource> HostVideo_Open(const std::string& path, std::string* why = nullptr);
 // Tests put their own sources in place; null restores the built-in decoder.
 void HostVideo_SetOpener(HostVideoOpener opener);
 

@@ -1,5 +1,4 @@
-// The program's support services: crash handling, the temporary folder, the runner block and
-// the video playback's per-step update.
+// The program's support services: crash handling, the temporary folder and the runner block.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +22,3 @@ const RunnerBlockState& RunnerBlock();
 void RunnerBlock_Publish();    // before starting a game: the environment names the block
 void RunnerBlock_Unpublish();  // after a start that failed
 void RunnerBlock_Release();
-// Once a step, at the end of the scroll phase: the video player the shell installs.
-void Video_Update();
-void Video_SetUpdate(void (*update)());

@@ -1,7 +1,7 @@
 // Wallpaper mode's mouse hook is the only poster of thread messages and the only switch to the
 // frame timer's wait mode; X11 offers no such hook (README, "What the system does not do"), so
-// both have nothing to do. The video player and the wallpaper link belong to the shell, which
-// installs their step updates.
+// both have nothing to do. The wallpaper link belongs to the shell, which installs its step
+// update.
 #include "HostSystem.h"
 #include "Win32_Support.h"
 #include "Win32_Window.h"
@@ -13,13 +13,8 @@ void Win32_RunFrameTimer() {}
 bool Win32_IsWindowCovered() { return !Host()->WindowState().visible; }
 
 namespace {
-void (*s_videoUpdate)() = nullptr;
 void (*s_wallpaperUpdate)() = nullptr;
 }  // namespace
-void Video_SetUpdate(void (*update)()) { s_videoUpdate = update; }
-void Video_Update() {
-    if (s_videoUpdate) s_videoUpdate();
-}
 void Wallpaper_SetNetworkUpdate(void (*update)()) { s_wallpaperUpdate = update; }
 void Wallpaper_NetworkUpdate() {
     if (s_wallpaperUpdate) s_wallpaperUpdate();

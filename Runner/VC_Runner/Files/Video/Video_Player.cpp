@@ -1,13 +1,14 @@
 // The player plays on the main thread: the commands the built-ins give (start, pause, close)
 // take effect at the next step's update, as a media session's events would arrive, and the
-// position moves on by the game's clock while playing (a replay's moves with its steps, so that
-// two replays show a clip alike and end it on the same step). The source decodes on its own
+// position moves on by the game's steps while playing: one step's length at the game's speed a
+// step, however long the step took, so that a clip ends on the step its length names (a game
+// that falls behind shows it slower) and two replays show it alike. The source decodes on its own
 // thread; the newest frame is converted from YUY2 into a block of exactly width x height pixels,
 // once for each new picture (a step that shows the same picture converts and copies nothing);
 // copies never read past what was converted. The clip's sound goes to a feed voice of the audio
 // engine a little ahead of the position, so the mixer never waits for a step, and never more
 // than a bound ahead of what the mixer played.
-#include "Runner_Video.h"
+#include "Video_Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +29,7 @@
 #include "LoadSave.h"
 #include "Networking_Main.h"
 #include "Run_Process.h"
-#include "Timing.h"
-#include "Win32_Support.h"
+#include "Run_State.h"
 
 namespace {
 
@@ -52,7 +52,11 @@ struct VideoPlayer {
     int32_t width = 1280, height = 720;
     uint32_t capabilities = 0;
     int64_t position = 0;  // 100 ns units
-    int64_t lastTick = 0;  // host microseconds at the last update while playing
+    // The position is counted in steps from a base: whole steps at one rate, so that no rounding
+    // adds up. A seek, a loop or another game speed starts the count again.
+    int64_t base = 0;
+    int64_t steps = 0;
+    int32_t stepRate = 0;
     Command command = Command::None;
     std::vector<uint8_t> frame;  // width x height pixels once a frame was converted
     uint64_t frameNumber = 0;    // the picture in frame (numbered across players), 0 for none
@@ -64,7 +68,6 @@ struct VideoPlayer {
 
 std::unique_ptr<VideoPlayer> s_player;
 uint64_t s_framesConverted = 0;
-void UpdatePlayer();
 
 constexpr uint64_t kNoFrame = ~uint64_t(0);
 
@@ -102,6 +105,25 @@ void ConvertFrame(VideoPlayer& p, const HostVideoPicture& picture) {
     }
 }
 
+constexpr int64_t kTicksPerSecond = 10000000;  // 100 ns units
+
+// The position is set: the steps count from there.
+void MoveTo(VideoPlayer& p, int64_t position) {
+    p.position = p.base = position;
+    p.steps = 0;
+}
+
+// One more step played at the game's speed.
+void StepOn(VideoPlayer& p) {
+    const int32_t rate = std::max(g_RunTiming.targetRate, 1);
+    if (rate != p.stepRate) {
+        MoveTo(p, p.position);
+        p.stepRate = rate;
+    }
+    ++p.steps;
+    p.position = p.base + p.steps * kTicksPerSecond / rate;
+}
+
 int64_t SoundFrame(const VideoPlayer& p, int64_t time) { return int64_t(std::floor(double(time) * p.soundRate / 1e7)); }
 
 // Playing goes on from the position: the source and the sound start there.
@@ -132,7 +154,7 @@ bool AtEnd(VideoPlayer& p) {
         p.state = VideoState::CloseWanted;
         return true;
     }
-    p.position = 0;
+    MoveTo(p, 0);
     p.source->Seek(0);
     p.soundNext = 0;
     p.command = Command::Start;
@@ -141,11 +163,12 @@ bool AtEnd(VideoPlayer& p) {
 
 // What the session does between two steps: commands take effect, playing moves on.
 void RunSession(VideoPlayer& p) {
-    const int64_t now = Timing_GameTime();
+    // The step that starts (or resumes) playing shows the position as it is.
+    bool started = false;
     switch (p.command) {
     case Command::Start:
         p.state = VideoState::Playing;
-        p.lastTick = now;
+        started = true;
         Audio_FeedPause(p.feed, false);
         PostEvent("video_start");
         break;
@@ -158,8 +181,7 @@ void RunSession(VideoPlayer& p) {
     }
     p.command = Command::None;
     if (p.state != VideoState::Playing) return;
-    p.position += (now - p.lastTick) * 10;
-    p.lastTick = now;
+    if (!started) StepOn(p);
     if (p.duration > 0 && p.position >= p.duration && AtEnd(p)) return;
     FeedSound(p);
     HostVideoPicture picture;
@@ -213,8 +235,11 @@ VIDEO_BUILTIN(F_VideoOpen) {
     if (LoadSave_BundleFileExists(name) && LoadSave_ResolveBundlePath(path, sizeof path, name) >= 0 && path[0])
         file = path;
     auto player = std::make_unique<VideoPlayer>();
-    player->source = HostVideo_Open(file);
+    std::string why;
+    player->source = HostVideo_Open(file, &why);
     if (!player->source) {
+        // The game sees the player freed; the run console says what was wrong with the file.
+        Runner_RunConsole()->Output("video_open: %s does not play: %s\n", file.c_str(), why.c_str());
         Runner_ReleaseConsole()->Output("Video player being freed\n");
         s_player.reset();
         return;
@@ -300,7 +325,7 @@ VIDEO_BUILTIN(F_VideoSeekTo) {
     }
     const double ms = argc > 0 ? Arg_GetReal(args, 0) : 0;
     // Past the end is as good as the end; the clamp keeps the conversion defined.
-    s_player->position = ms > 0 ? int64_t(std::min(ms, 1e12) * 10000) : 0;
+    MoveTo(*s_player, ms > 0 ? int64_t(std::min(ms, 1e12) * 10000) : 0);
     Restart(*s_player);
     s_player->command = Command::Start;
 }
@@ -353,18 +378,8 @@ void Video_ConvertPair(const uint8_t yuyv[4], uint8_t out[8]) {
     }
 }
 
-// The place each name holds in the platform family stays; only its body and count change.
-void Video_BindFunctions() {
-    Video_SetUpdate(UpdatePlayer);
-    for (const VideoFunction& f : kVideoFunctions) {
-        int index = -1;
-        if (Function_Find(f.name, &index) && index >= 0) {
-            g_BuiltinFunctions.items[index].callback = f.callback;
-            g_BuiltinFunctions.items[index].argc = f.argc;
-        } else {
-            Function_Add(f.name, f.callback, f.argc, true);
-        }
-    }
+void Video_RegisterFunctions() {
+    for (const VideoFunction& f : kVideoFunctions) Function_Add(f.name, f.callback, f.argc, true);
 }
 
 VideoState Video_State() { return s_player ? s_player->state : VideoState::Finished; }
@@ -379,8 +394,7 @@ bool Video_CopyFrame(uint8_t* destination, int32_t width, int32_t height) {
     return true;
 }
 
-namespace {
-void UpdatePlayer() {
+void Video_Update() {
     if (!s_player) return;
     VideoPlayer& p = *s_player;
     if (p.source) RunSession(p);
@@ -401,7 +415,6 @@ void UpdatePlayer() {
         PostEvent("video_end");
     }
 }
-}  // namespace
 
 void Video_Shutdown() {
     if (s_player) CloseSound(*s_player);

@@ -1,5 +1,6 @@
 // Video playback: one player for the program, its states, the video built-ins and the per-step
-// update. The host's video source decodes; playing is driven by the step on the main thread.
+// update. The host's video source decodes and hands each new picture over once; playing is
+// driven by the step on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,10 @@ enum class VideoState : int32_t {
     Finished = 9,
 };
 
-// Binds the video built-ins to their places in the platform family.
-void Video_BindFunctions();
+// Adds the video built-ins, in their order, where the platform family registers them.
+void Video_RegisterFunctions();
+// Once a step, after the scroll: the commands given take effect and playing moves on a step.
+void Video_Update();
 // The player's state; Finished also when there is none.
 VideoState Video_State();
 // The newest frame, 32-bit pixels (bytes R, G, B, A), width x height.
