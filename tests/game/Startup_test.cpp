@@ -217,5 +217,8 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_class_null_element"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_TTXS_System"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_system"), 1);
+    // The library's configuration assets declare no function: their bodies alone.
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_config_behaviours"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_config_defaults"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_init_globals"), 1);
 }

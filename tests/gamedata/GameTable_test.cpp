@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -248,9 +249,10 @@ TEST_F(GameFile, TheGameRoundTrips) {
         for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, o))
             if (listed++ % 2 == 0) compiled.push_back(e.function);
     WriteAndLoad(table, compiled);
-    // Pending too: every start-up body, each script asset's function and body, the room code and
-    // the timelines' moments.
-    size_t others = table.rows("globals").size() + 2 * table.rows("scripts").size();
+    // Pending too: every start-up body, each script asset's body and the function it declares,
+    // the room code and the timelines' moments.
+    size_t others = table.rows("globals").size();
+    for (const gamedata::Row& r : table.rows("scripts")) others += 1 + gamedata::DeclaresFunction(r);
     for (const char* kind : {"rooms", "instances"})
         for (const gamedata::Row& r : table.rows(kind)) others += r.has("creation") + r.has("precreation");
     for (const gamedata::Row& r : table.rows("timelines")) {
@@ -713,6 +715,21 @@ TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
     s->moments.ForEachKey([&](const CMomentEventKey* key) { functions.push_back(key->functionName.value_or("")); });
     EXPECT_EQ(functions, (std::vector<std::string>{"helper", "seq_splash_end"}));
     Sequence_FreeAll();
+}
+
+// A script asset that declares no function (function=-) is its body alone: the body runs among
+// the global scripts and no function is bound or named as pending for it.
+TEST_F(GameFile, AScriptAssetWithoutAFunctionIsItsBodyAlone) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("scripts", "0 helper\n1 settings function=-\n"), &table, &error)) << error;
+    WriteAndLoad(table, {"txl_Script_helper", "txl_GlobalScript_helper", "txl_GlobalScript_settings"});
+    for (const std::string& name : pending) EXPECT_NE(name.rfind("txl_Script_", 0), 0u) << name;
+    const DataChunk glob = Chunk("GLOB");
+    ASSERT_EQ(glob.size, 12u);
+    uint32_t bodies[3];
+    std::memcpy(bodies, glob.payload, sizeof bodies);
+    EXPECT_EQ(std::vector<uint32_t>(bodies, bodies + 3), (std::vector<uint32_t>{2, 1, 2}));
 }
 
 // The runner gives each sound entry present the next index: the indices without a row get a

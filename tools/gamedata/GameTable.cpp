@@ -759,7 +759,8 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
     }
     // A sequence's moment calls a script function: one a script asset declares.
     std::set<std::string> functions;
-    for (const Row& r : table->rows("scripts")) functions.insert(r.get("function", r.name));
+    for (const Row& r : table->rows("scripts"))
+        if (DeclaresFunction(r)) functions.insert(r.get("function", r.name));
     for (const Row& r : table->rows("sequences")) {
         std::vector<SequenceMoment> calls;
         if (ParseSequenceMoments(r.get("moments"), &calls))
