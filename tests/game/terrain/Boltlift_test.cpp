@@ -195,6 +195,22 @@ TEST_F(Boltlift, TheDip) {
     EXPECT_EQ(Value(At(lift).alarm[0]).Real(), 60);
 }
 
+// Whole steps through a dip with a rider: the top piece's End Step runs before the lift's, so it
+// holds the rider on the top where the lift put it the step before, and the rider follows the dip
+// one step late.
+TEST_F(Boltlift, TheRiderFollowsADipOneStepLate) {
+    ASSERT_LT(obj::obj_boltlift_top, obj::obj_boltlift);
+    CInstance* lift = Lift(96);
+    At(lift)[v::isspin] = true;
+    CInstance* p = Player(112, 159);
+    const auto offset = [](int step) { return step >= 1 && step <= 16 ? step : 0; };
+    for (int step = 1; step <= 17; ++step) {
+        world.Step(1);
+        EXPECT_EQ(Y(top), 160 + offset(step)) << step;
+        EXPECT_EQ(Y(p) + 15, 159 + offset(step - 1)) << step;
+    }
+}
+
 // The top piece's wall flags: a solid on its right edge line counts first; one on its left only
 // without one on the right.
 TEST_F(Boltlift, TheTopPieceFeelsWallsAtItsSides) {
