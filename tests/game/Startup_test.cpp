@@ -180,12 +180,12 @@ TEST(StartUp, GlobalScriptsRunOnceAndNotOnRestart) {
     EXPECT_EQ(Depths(0).Real(), 99);
     EXPECT_EQ(world.Global(v::__window_command_hook_buffer).Real(), 5);
 
-    G[v::__objectID2Depth][3] = 11;
+    G[v::__objectID2Depth][5] = 11;
     G[kOldArray] = G[v::__objectID2Depth];
     scr::__global_object_depths();
     EXPECT_EQ(Depths(0).Real(), 8);
-    EXPECT_EQ(ById(3).Real(), 0);  // a new array, not the old one written again
-    EXPECT_EQ(Value(G[kOldArray][3]).Real(), 11);
+    EXPECT_EQ(ById(5).Real(), 0);  // a new array, not the old one written again
+    EXPECT_EQ(Value(G[kOldArray][5]).Real(), 11);
 }
 
 // The data file's global scripts: the compiled start-up bodies in their order, then each compiled
@@ -217,5 +217,8 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_class_null_element"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_TTXS_System"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_system"), 1);
+    // The library's configuration assets declare no function: their bodies alone.
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_config_behaviours"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_config_defaults"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_init_globals"), 1);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -168,9 +169,11 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
     }
 }
 
-// An extended name comes before its prefix (obj_solid_moving before obj_solid); the order list
-// names the pairs that wait for their indices, and only pairs of the table that are out of order.
-TEST(GameTable, AnExtendedNameComesBeforeItsPrefix) {
+// Object names are ordered without letter case, "_" below every other character and below the end
+// of a name: an extension by "_" comes before its prefix (obj_solid_moving before obj_solid), one
+// by a letter or digit after it (obj_player before obj_playerblock); the order list names the
+// pairs that wait for their indices, and only pairs of the table that are out of order.
+TEST(GameTable, ObjectIndicesFollowTheNameOrder) {
     struct Case {
         const char* objects;
         const char* waiting;
@@ -180,10 +183,19 @@ TEST(GameTable, AnExtendedNameComesBeforeItsPrefix) {
         {"5 obj_pulley\n7 obj_pulley_right parent=obj_pulley\n", "",
          "objects.txt:2: object obj_pulley_right (7) comes after obj_pulley (5)"},
         {"3 obj_pulley_right\n4 obj_pulley_rope\n5 obj_pulley\n", "", nullptr},
-        {"1 obj_solid_moving\n2 obj_solid\n3 obj_solidenemy\n", "", "object obj_solidenemy (3) comes after obj_solid (2)"},
-        {"1 obj_a\n2 obj_ab\n3 obj_abc\n", "obj_a obj_ab obj_abc\n", "object obj_abc (3) comes after obj_ab (2)"},
-        {"1 obj_a\n2 obj_ab\n3 obj_abc\n", "obj_a obj_ab obj_abc  # waiting\nobj_ab obj_abc\n", nullptr},
-        {"2 obj_a\n1 obj_ab\n", "obj_a obj_ab\n", "objects obj_a and obj_ab are in order"},
+        {"1 obj_solid_moving\n2 obj_solid\n3 obj_solidenemy\n", "", nullptr},
+        {"1 obj_player_warp\n2 obj_player\n3 obj_playerblock\n", "", nullptr},
+        {"1 obj_playerblock\n2 obj_player\n", "", "object obj_playerblock (1) comes before obj_player (2)"},
+        {"1 obj_solidenemy\n2 obj_solid\n", "", "object obj_solidenemy (1) comes before obj_solid (2)"},
+        {"2 obj_Boltlift\n1 obj_boltlift_Top\n3 obj_BoltLiftFall\n", "", nullptr},  // letter case aside
+        {"1 obj_boltlift\n2 obj_BoltLift_top\n", "", "object obj_BoltLift_top (2) comes after obj_boltlift (1)"},
+        {"1 obj_a_b\n2 obj_a\n3 obj_ab\n4 obj_ab_c\n", "", "object obj_ab_c (4) comes after obj_ab (3)"},
+        {"3 obj_a\n2 obj_a_b\n1 obj_a_b_c\n4 obj_ab\n", "", nullptr},
+        {"1 obj_a\n2 obj_a_b\n", "obj_a obj_a_b\n", nullptr},
+        {"1 obj_a\n2 obj_a_b\n3 obj_a_b_c\n", "obj_a obj_a_b obj_a_b_c\n", "object obj_a_b_c (3) comes after obj_a_b (2)"},
+        {"1 obj_a\n2 obj_a_b\n3 obj_a_b_c\n", "obj_a obj_a_b obj_a_b_c  # waiting\nobj_a_b obj_a_b_c\n", nullptr},
+        {"2 obj_a\n1 obj_a_b\n", "obj_a obj_a_b\n", "objects obj_a and obj_a_b are in order"},
+        {"1 obj_a\n2 obj_ab\n", "obj_a obj_ab\n", "objects obj_a and obj_ab are in order"},
         {"1 obj_a\n2 obj_b\n", "obj_a obj_b\n", "names obj_a and obj_b, not a prefix pair"},
         {"1 obj_1\n4 obj_1up\n", "", nullptr},  // a number's placeholder is no name yet
     };
@@ -248,9 +260,10 @@ TEST_F(GameFile, TheGameRoundTrips) {
         for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, o))
             if (listed++ % 2 == 0) compiled.push_back(e.function);
     WriteAndLoad(table, compiled);
-    // Pending too: every start-up body, each script asset's function and body, the room code and
-    // the timelines' moments.
-    size_t others = table.rows("globals").size() + 2 * table.rows("scripts").size();
+    // Pending too: every start-up body, each script asset's body and the function it declares,
+    // the room code and the timelines' moments.
+    size_t others = table.rows("globals").size();
+    for (const gamedata::Row& r : table.rows("scripts")) others += 1 + gamedata::DeclaresFunction(r);
     for (const char* kind : {"rooms", "instances"})
         for (const gamedata::Row& r : table.rows(kind)) others += r.has("creation") + r.has("precreation");
     for (const gamedata::Row& r : table.rows("timelines")) {
@@ -713,6 +726,21 @@ TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
     s->moments.ForEachKey([&](const CMomentEventKey* key) { functions.push_back(key->functionName.value_or("")); });
     EXPECT_EQ(functions, (std::vector<std::string>{"helper", "seq_splash_end"}));
     Sequence_FreeAll();
+}
+
+// A script asset that declares no function (function=-) is its body alone: the body runs among
+// the global scripts and no function is bound or named as pending for it.
+TEST_F(GameFile, AScriptAssetWithoutAFunctionIsItsBodyAlone) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("scripts", "0 helper\n1 settings function=-\n"), &table, &error)) << error;
+    WriteAndLoad(table, {"txl_Script_helper", "txl_GlobalScript_helper", "txl_GlobalScript_settings"});
+    for (const std::string& name : pending) EXPECT_NE(name.rfind("txl_Script_", 0), 0u) << name;
+    const DataChunk glob = Chunk("GLOB");
+    ASSERT_EQ(glob.size, 12u);
+    uint32_t bodies[3];
+    std::memcpy(bodies, glob.payload, sizeof bodies);
+    EXPECT_EQ(std::vector<uint32_t>(bodies, bodies + 3), (std::vector<uint32_t>{2, 1, 2}));
 }
 
 // The runner gives each sound entry present the next index: the indices without a row get a

@@ -492,11 +492,19 @@ bool IsPlaceholderName(const std::string& name) {
            std::all_of(name.begin() + 4, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-// Of two objects whose names are a prefix and its extension, the extension has the lower index
-// (obj_solid_moving before obj_solid): the step events run in index order, and objects made in
-// pairs rely on it. The pairs the order list names wait for their indices (the rows of the
-// depth table and those named without a number stand at indices of their own, not at their
-// places); a listed pair in order or no longer in the table is a fault of the list.
+// The object order: names compared without letter case, "_" below every other character and below
+// the end of a name, so an extension by "_" comes before its prefix and one by any other character
+// after it (obj_player_warp, obj_player, obj_playerblock). The step events run in index order, and
+// objects made in pairs rely on it (the bolt lift's top holds the player where the lift put him),
+// so the indices of a prefix pair follow it. The pairs the order list names wait for their
+// indices; a listed pair in order or no longer in the table is a fault of the list.
+bool ExtensionComesFirst(const std::string& prefix, const std::string& extension) {
+    return extension[prefix.size()] == '_';
+}
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 void CheckObjectOrder(const Table& t, const std::string& waiting, Errors& e) {
     std::set<std::pair<std::string, std::string>> listed;
     std::istringstream in(waiting);
@@ -507,21 +515,24 @@ void CheckObjectOrder(const Table& t, const std::string& waiting, Errors& e) {
         words.erase(comment, words.end());
         for (size_t w = 1; w < words.size(); ++w) listed.emplace(words[0], words[w]);
     }
-    std::vector<const Row*> byName;
+    std::vector<std::pair<std::string, const Row*>> byName;  // lower-case names
     for (const Row& r : t.rows("objects"))
-        if (!IsPlaceholderName(r.name)) byName.push_back(&r);
-    std::sort(byName.begin(), byName.end(), [](const Row* a, const Row* b) { return a->name < b->name; });
-    // The names a name is a prefix of follow it in name order.
+        if (!IsPlaceholderName(r.name)) byName.emplace_back(Lower(r.name), &r);
+    std::sort(byName.begin(), byName.end());
+    // The names a name is a prefix of follow it in plain name order.
     for (size_t i = 0; i < byName.size(); ++i) {
-        const Row& shorter = *byName[i];
-        for (size_t j = i + 1; j < byName.size() && byName[j]->name.starts_with(shorter.name); ++j) {
-            const Row& longer = *byName[j];
-            const bool waits = listed.erase({shorter.name, longer.name}) != 0;
-            if (shorter.index < longer.index && !waits)
-                e.add(longer, "object " + longer.name + " (" + std::to_string(longer.index) + ") comes after " + shorter.name +
-                                  " (" + std::to_string(shorter.index) + "): an extended name comes before its prefix");
-            else if (shorter.index > longer.index && waits)
-                e.add(longer, "objects " + shorter.name + " and " + longer.name + " are in order: the order list need not name them");
+        const auto& [shortName, shorter] = byName[i];
+        for (size_t j = i + 1; j < byName.size() && byName[j].first.starts_with(shortName); ++j) {
+            const Row& longer = *byName[j].second;
+            const bool first = ExtensionComesFirst(shortName, byName[j].first);
+            const bool inOrder = first ? longer.index < shorter->index : shorter->index < longer.index;
+            const bool waits = listed.erase({shorter->name, longer.name}) != 0;
+            if (!inOrder && !waits)
+                e.add(longer, "object " + longer.name + " (" + std::to_string(longer.index) + ") comes " +
+                                  (first ? "after " : "before ") + shorter->name + " (" + std::to_string(shorter->index) +
+                                  "): an extension by _ comes before its prefix, any other after it");
+            else if (inOrder && waits)
+                e.add(longer, "objects " + shorter->name + " and " + longer.name + " are in order: the order list need not name them");
         }
     }
     for (const auto& [shorter, longer] : listed)
@@ -759,7 +770,8 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
     }
     // A sequence's moment calls a script function: one a script asset declares.
     std::set<std::string> functions;
-    for (const Row& r : table->rows("scripts")) functions.insert(r.get("function", r.name));
+    for (const Row& r : table->rows("scripts"))
+        if (DeclaresFunction(r)) functions.insert(r.get("function", r.name));
     for (const Row& r : table->rows("sequences")) {
         std::vector<SequenceMoment> calls;
         if (ParseSequenceMoments(r.get("moments"), &calls))

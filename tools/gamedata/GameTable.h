@@ -154,6 +154,8 @@ struct SequenceMoment {
     std::string function;
 };
 bool ParseSequenceMoments(const std::string& text, std::vector<SequenceMoment>* out);
+// Whether a script row's asset declares a function (function=- : none, only its body).
+inline bool DeclaresFunction(const Row& script) { return script.get("function", script.name) != "-"; }
 // The compiled function a timeline moment binds to: txl_Timeline_<timeline>_<n>, n the moment's
 // place in the timeline from 0 (not its step), so a moment moved to another step keeps its code.
 inline std::string MomentFunction(const std::string& timeline, size_t n) {

@@ -637,7 +637,7 @@ std::vector<uint32_t> GlobalScripts(const Table& t, const NameAt& compiled,
     };
     for (const Row& r : t.rows("globals")) add(r.name);
     for (const Row& r : t.rows("scripts")) {
-        Bind(compiled, "txl_Script_" + r.get("function", r.name), pending);
+        if (DeclaresFunction(r)) Bind(compiled, "txl_Script_" + r.get("function", r.name), pending);
         add("txl_GlobalScript_" + r.name);
     }
     return list;
@@ -1127,7 +1127,7 @@ std::map<std::string, std::string> GroupsOf(const Table& table,
     for (const Row& o : table.rows("objects"))
         for (const EventRef& e : ObjectEvents(table, o)) group[e.function] = objectGroup(o);
     for (const Row& r : table.rows("scripts")) {
-        group["txl_Script_" + r.get("function", r.name)] = "scripts";
+        if (DeclaresFunction(r)) group["txl_Script_" + r.get("function", r.name)] = "scripts";
         group["txl_GlobalScript_" + r.name] = "scripts";
     }
     for (const Row& r : table.rows("globals")) group[r.name] = "startup";

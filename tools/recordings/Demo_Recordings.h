@@ -84,72 +84,80 @@ inline const DemoRecording& TopazTerrains() {
 }
 
 // Ruby Recesses from its node (the player free from about turn 1200) to the dip by the lava near its
-// end: past the pipe plants, the lava bubbles in the pits, the fire snake, the lotuses, the
-// munchers and the fire bar, past the checkpoint over the lava lake on its rocks under the lava
-// fall, past the rotodisc and the spike block; run held from turn 2154 to where each way ends it.
+// end: past the pipe plants and the lava bubbles in the pits, then, found again from the fire
+// plant's pipe on (turn 1540, where play went otherwise once the objects took their places in the
+// name order), past the fire snake, the lotuses, the munchers and the fire bar, the checkpoint and
+// the lava lake's rocks under the lava fall, the rotodisc and the spike block, up to the jump over
+// the dip (turn 2440), where each way goes on.
 inline std::vector<Press> RubyRecessesToTheDip(std::initializer_list<Press> end) {
     std::vector<Press> presses = FromTheSavedGame({
         // the pipe plants and the lava bubbles' pits
-        {1200, 122, kRun}, {1200, 231, kRight}, {1232, 20, kSpace}, {1284, 6, kSpace}, {1354, 348, kRun},
-        {1362, 13, kSpace}, {1431, 14, kLeft}, {1445, 48, kRight}, {1493, 14, kLeft}, {1507, 119, kRight},
-        {1539, 6, kSpace}, {1569, 33, kSpace}, {1626, 14, kLeft}, {1640, 24, kRight}, {1664, 14, kLeft},
-        // the fire snake, the lotuses, the munchers and the fire bar
-        {1678, 64, kRight}, {1734, 171, kRun}, {1742, 40, kSpace}, {1762, 44, kRight}, {1806, 14, kLeft},
-        {1820, 20, kSpace}, {1820, 115, kRight}, {1872, 39, kSpace}, {1911, 24, kRun}, {1935, 14, kLeft},
-        // the checkpoint and the lava lake's rocks under the lava fall
-        {1949, 20, kSpace}, {1949, 121, kRight}, {1993, 14, kRun}, {2001, 6, kSpace}, {2015, 20, kSpace},
-        {2035, 14, kRun}, {2043, 6, kSpace}, {2057, 13, kSpace}, {2070, 14, kLeft}, {2070, 54, kRun},
-        {2084, 40, kSpace}, {2084, 40, kRight}, {2124, 6, kLeft}, {2130, 76, kRight}, {2162, 20, kSpace},
-        {2206, 6, kLeft}, {2212, 6, kSpace}, {2212, 94, kRight},
-        // the rotodisc and the spike block
-        {2306, 14, kLeft}, {2320, 20, kRight},
+        {1200, 122, kRun}, {1200, 231, kRight}, {1232, 20, kSpace}, {1284, 6, kSpace}, {1354, 186, kRun},
+        {1362, 13, kSpace}, {1431, 14, kLeft}, {1445, 48, kRight}, {1493, 14, kLeft}, {1507, 33, kRight},
+        {1539, 1, kSpace},
+        // the fire plant, the fire snake, the lotuses, the munchers and the fire bar, the checkpoint,
+        // the lava lake's rocks, the rotodisc and the spike block
+        {1540, 20, kRight}, {1540, 20, kRun}, {1540, 20, kSpace}, {1560, 14, kLeft}, {1574, 24, kRight},
+        {1560, 38, kRun}, {1598, 6, kRight}, {1598, 6, kRun}, {1598, 6, kSpace}, {1604, 20, kRight}, {1604, 20, kRun},
+        {1604, 20, kSpace}, {1624, 20, kRight}, {1624, 20, kRun}, {1624, 20, kSpace}, {1644, 6, kRight},
+        {1644, 6, kRun}, {1644, 6, kSpace}, {1650, 14, kLeft}, {1664, 13, kRight}, {1664, 13, kSpace},
+        {1677, 24, kRight}, {1701, 8, kRight}, {1709, 20, kRight}, {1701, 28, kRun}, {1709, 20, kSpace},
+        {1729, 24, kRight}, {1729, 24, kRun}, {1753, 8, kRight}, {1761, 13, kRight}, {1753, 21, kRun},
+        {1761, 13, kSpace}, {1774, 24, kRight}, {1774, 24, kRun}, {1798, 8, kRight}, {1806, 6, kRight},
+        {1798, 14, kRun}, {1806, 6, kSpace}, {1812, 24, kRight}, {1812, 24, kRun}, {1836, 14, kLeft},
+        {1850, 24, kRight}, {1836, 38, kRun}, {1874, 14, kLeft}, {1888, 24, kRight}, {1874, 38, kRun},
+        {1912, 13, kRight}, {1912, 13, kRun}, {1912, 13, kSpace}, {1925, 13, kRun}, {1925, 13, kSpace},
+        {1938, 6, kLeft}, {1944, 24, kRight}, {1968, 8, kRight}, {1976, 6, kRight}, {1968, 14, kRun},
+        {1976, 6, kSpace}, {1982, 24, kRight}, {1982, 24, kRun}, {2006, 8, kRight}, {2014, 13, kRight},
+        {2006, 21, kRun}, {2014, 13, kSpace}, {2027, 24, kRight}, {2027, 24, kRun}, {2051, 8, kRight},
+        {2059, 13, kRight}, {2051, 21, kRun}, {2059, 13, kSpace}, {2072, 6, kRight}, {2072, 6, kSpace},
+        {2078, 6, kLeft}, {2084, 24, kRight}, {2108, 8, kRight}, {2108, 32, kRun}, {2140, 20, kRight},
+        {2140, 20, kRun}, {2140, 20, kSpace}, {2160, 24, kRight}, {2160, 24, kRun}, {2184, 8, kRight},
+        {2192, 6, kRight}, {2184, 14, kRun}, {2192, 6, kSpace}, {2198, 8, kRight}, {2206, 24, kRight},
+        {2198, 32, kRun}, {2230, 8, kRight}, {2238, 24, kRight}, {2230, 32, kRun}, {2262, 8, kRight},
+        {2270, 20, kRight}, {2262, 28, kRun}, {2270, 20, kSpace}, {2290, 24, kRight}, {2290, 24, kRun},
+        {2314, 14, kLeft}, {2328, 24, kRight}, {2314, 38, kRun}, {2352, 24, kRight}, {2352, 24, kRun},
+        {2376, 8, kRight}, {2384, 6, kRight}, {2376, 14, kRun}, {2384, 6, kSpace}, {2390, 8, kRight},
+        {2398, 24, kRight}, {2390, 32, kRun}, {2422, 14, kLeft}, {2436, 4, kRight}, {2422, 18, kRun},
+        {2436, 4, kSpace},
     });
     presses.insert(presses.end(), end);
     return presses;
 }
 
-// Ruby Recesses to its goal: through the dip (its secret pipe left alone), over the lotus's pit and
-// to the goal (turn 2753); the map again from turn 3394, where the way on left to Amethyst Abyss opens.
+// Ruby Recesses to its goal: over the dip (its secret pipe left alone), over the lotus's pit and to
+// the goal (turn 2655); the map again from turn 3296, where the way on left to Amethyst Abyss opens.
 inline const DemoRecording& RubyRecesses() {
     static const DemoRecording recording = {
         "Ruby Recesses Demo", 128, 176,
         RubyRecessesToTheDip({
-            // found again from the spike block on: through the dip (its secret pipe left alone), over the
-            // lotus's pit, to the goal
-            {2154, 186, kRun}, {2340, 24, kRight}, {2340, 24, kRun}, {2364, 24, kRight}, {2364, 24, kRun},
-            {2388, 24, kRight}, {2388, 24, kRun}, {2412, 14, kLeft}, {2426, 20, kRight}, {2412, 34, kRun},
-            {2426, 20, kSpace}, {2446, 13, kRun}, {2446, 13, kSpace}, {2459, 8, kRight}, {2467, 20, kRight},
-            {2459, 28, kRun}, {2467, 20, kSpace}, {2487, 20, kRight}, {2487, 20, kRun}, {2487, 20, kSpace},
-            {2507, 24, kRight}, {2507, 24, kRun}, {2531, 24, kRight}, {2531, 24, kRun}, {2555, 14, kLeft},
-            {2569, 6, kRight}, {2569, 6, kSpace}, {2575, 8, kRight}, {2575, 28, kRun}, {2583, 20, kSpace},
-            {2603, 8, kRight}, {2611, 20, kRight}, {2603, 28, kRun}, {2611, 20, kSpace}, {2631, 20, kSpace},
-            {2675, 8, kRight}, {2683, 20, kRight}, {2675, 28, kRun}, {2683, 20, kSpace}, {2703, 70, kRight},
-            {2703, 70, kRun},
+            // over the dip, the lotus's pit, to the goal
+            {2440, 16, kRight}, {2440, 16, kRun}, {2440, 16, kSpace}, {2456, 8, kRight}, {2456, 21, kRun},
+            {2464, 13, kSpace}, {2477, 24, kRun}, {2501, 14, kLeft}, {2515, 20, kRight}, {2501, 34, kRun},
+            {2515, 20, kSpace}, {2535, 20, kRun}, {2535, 20, kSpace}, {2555, 13, kRun}, {2555, 13, kSpace},
+            {2568, 8, kRight}, {2576, 6, kRight}, {2568, 14, kRun}, {2576, 6, kSpace}, {2582, 8, kRight},
+            {2590, 70, kRight}, {2582, 78, kRun},
         }),
-        3594,
+        3496,
         {61},
     };
     return recording;
 }
 
-// Ruby Recesses by its second secret exit: down the pipe in the dip (turn 2550) into the second
-// secret room (the player free from about turn 2682), past its munchers and lotus to the gate (turn
-// 2928); the map again from turn 3569, where the way down to Turquoise Tropics opens.
+// Ruby Recesses by its second secret exit: into the dip onto its pipe and down it (turn 2483) into
+// the second secret room (the player free from about turn 2615), past its munchers and lotus to the
+// gate (turn 2861); the map again from turn 3502, where the way down to Turquoise Tropics opens.
 inline const DemoRecording& RubyRecessesSecondSecretExit() {
     static const DemoRecording recording = {
         "Ruby Recesses Demo", 128, 176,
         RubyRecessesToTheDip({
-            // found again from the spike block on: into the dip, onto the pipe and down it
-            {2154, 186, kRun}, {2340, 24, kRight}, {2340, 24, kRun}, {2364, 24, kRight}, {2364, 24, kRun},
-            {2388, 24, kRight}, {2388, 24, kRun}, {2412, 14, kLeft}, {2426, 20, kRight}, {2412, 34, kRun},
-            {2426, 20, kSpace}, {2446, 13, kRun}, {2446, 13, kSpace}, {2459, 8, kRight}, {2467, 20, kRight},
-            {2459, 28, kRun}, {2467, 20, kSpace}, {2487, 62, kRight}, {2487, 62, kRun}, {2550, 40, kDown},
-            // the second secret room: the munchers under the ledges, the lotus and the gate (as before,
-            // 36 turns sooner)
-            {2689, 28, kRight}, {2689, 260, kRun}, {2697, 20, kSpace}, {2717, 6, kLeft}, {2723, 13, kSpace},
-            {2723, 13, kRight}, {2736, 6, kLeft}, {2742, 207, kRight}, {2774, 13, kSpace}, {2827, 20, kSpace},
+            // into the dip, onto the pipe and down it; the second secret room: the munchers under the
+            // ledges, the lotus and the gate (as before, 67 turns sooner)
+            {2440, 43, kRight}, {2440, 43, kRun}, {2483, 40, kDown}, {2622, 28, kRight}, {2622, 260, kRun},
+            {2630, 20, kSpace}, {2650, 6, kLeft}, {2656, 13, kSpace}, {2656, 13, kRight}, {2669, 6, kLeft},
+            {2675, 207, kRight}, {2707, 13, kSpace}, {2760, 20, kSpace},
         }),
-        3769,
+        3702,
         {61, 63},
     };
     return recording;
@@ -185,8 +193,8 @@ inline const DemoRecording& AmethystAbyss() {
 // Sapphire Snowscapes from its node over Ruby Recesses' (the player free from about turn 1100):
 // over the snowfield under its icicles and through the low cave, over the ice floes past the
 // paratroopers to the checkpoint (turn 1654), past the skewer's ram, the moles, hoppers and bombs
-// under the ice ceiling (turn 1800 to 2200), and over the pillars of ice under the icicles (turn 2225
-// to 2400) to the goal (turn 2544); the map again from turn 3185. Its node opens no way.
+// under the ice ceiling (turn 1800 to 2200), and over the pillars of ice under the icicles (from turn
+// 2225) to the goal (turn 2586); the map again from turn 3227. Its node opens no way.
 inline const DemoRecording& SapphireSnowscapes() {
     static const DemoRecording recording = {
         "Sapphire Snowscapes Demo", 128, 144,
@@ -197,7 +205,7 @@ inline const DemoRecording& SapphireSnowscapes() {
             // over the ice floes to the checkpoint
             {1514, 142, kRight}, {1514, 66, kSpace}, {1560, 52, kRun}, {1620, 6, kSpace}, {1634, 20, kSpace},
             // found again from the checkpoint on: past the skewer's ram, under the ice ceiling past the
-            // moles, hoppers and bombs, over the pillars of ice to the goal
+            // moles, hoppers and bombs
             {1656, 6, kLeft}, {1662, 24, kRight}, {1656, 30, kRun}, {1686, 8, kRight}, {1694, 6, kRight},
             {1686, 14, kRun}, {1694, 6, kSpace}, {1700, 8, kRight}, {1708, 24, kRight}, {1700, 32, kRun},
             {1732, 8, kRight}, {1740, 24, kRight}, {1732, 32, kRun}, {1764, 8, kRight}, {1772, 24, kRight},
@@ -208,20 +216,22 @@ inline const DemoRecording& SapphireSnowscapes() {
             {1939, 8, kRight}, {1947, 24, kRight}, {1939, 32, kRun}, {1971, 20, kRight}, {1971, 20, kRun},
             {1971, 20, kSpace}, {1991, 20, kRun}, {1991, 20, kSpace}, {2011, 14, kLeft}, {2025, 20, kRight},
             {2011, 34, kRun}, {2025, 20, kSpace}, {2045, 8, kRight}, {2053, 6, kRight}, {2045, 14, kRun},
-            {2053, 6, kSpace}, {2059, 8, kRight}, {2067, 24, kRight}, {2059, 32, kRun}, {2091, 24, kRight},
-            {2091, 24, kRun}, {2115, 8, kRight}, {2115, 21, kRun}, {2123, 13, kSpace}, {2136, 14, kLeft},
-            {2150, 24, kRight}, {2136, 38, kRun}, {2174, 20, kRight}, {2174, 20, kRun}, {2174, 20, kSpace},
-            {2194, 24, kRight}, {2194, 24, kRun}, {2218, 6, kLeft}, {2218, 12, kRun}, {2224, 6, kSpace},
-            {2230, 8, kRight}, {2238, 6, kRight}, {2230, 14, kRun}, {2238, 6, kSpace}, {2244, 6, kLeft},
-            {2250, 24, kRight}, {2244, 30, kRun}, {2274, 8, kRight}, {2282, 13, kRight}, {2274, 21, kRun},
-            {2282, 13, kSpace}, {2295, 6, kLeft}, {2301, 24, kRight}, {2295, 30, kRun}, {2325, 8, kRight},
-            {2333, 13, kRight}, {2325, 21, kRun}, {2333, 13, kSpace}, {2346, 8, kRight}, {2354, 24, kRight},
-            {2346, 32, kRun}, {2378, 8, kRight}, {2386, 24, kRight}, {2378, 32, kRun}, {2410, 6, kLeft},
-            {2416, 24, kRight}, {2410, 30, kRun}, {2440, 8, kRight}, {2448, 6, kRight}, {2440, 14, kRun},
-            {2448, 6, kSpace}, {2454, 8, kRight}, {2462, 24, kRight}, {2454, 32, kRun}, {2486, 70, kRight},
-            {2486, 70, kRun},
+            {2053, 6, kSpace}, {2059, 8, kRight}, {2067, 13, kRight}, {2059, 21, kRun},
+            // found again from turn 2080 on, where play went otherwise once the objects took their
+            // places in the name order: over the pillars of ice to the goal
+            {2080, 24, kRight}, {2080, 24, kRun}, {2104, 14, kLeft}, {2118, 24, kRight}, {2104, 38, kRun},
+            {2142, 24, kRight}, {2142, 24, kRun}, {2166, 8, kRight}, {2166, 14, kRun}, {2174, 6, kSpace},
+            {2180, 24, kRight}, {2204, 6, kLeft}, {2210, 20, kRight}, {2204, 26, kRun}, {2210, 20, kSpace},
+            {2230, 8, kRight}, {2238, 24, kRight}, {2262, 8, kRight}, {2270, 6, kRight}, {2262, 14, kRun},
+            {2270, 6, kSpace}, {2276, 6, kLeft}, {2282, 24, kRight}, {2276, 30, kRun}, {2306, 8, kRight},
+            {2314, 13, kRight}, {2306, 21, kRun}, {2314, 13, kSpace}, {2327, 6, kLeft}, {2333, 24, kRight},
+            {2327, 30, kRun}, {2357, 24, kRight}, {2381, 8, kRight}, {2389, 6, kRight}, {2381, 14, kRun},
+            {2389, 6, kSpace}, {2395, 8, kRight}, {2403, 24, kRight}, {2395, 32, kRun}, {2427, 8, kRight},
+            {2435, 24, kRight}, {2427, 32, kRun}, {2459, 24, kRight}, {2459, 24, kRun}, {2483, 8, kRight},
+            {2491, 6, kRight}, {2483, 14, kRun}, {2491, 6, kSpace}, {2497, 8, kRight}, {2505, 24, kRight},
+            {2497, 32, kRun}, {2529, 70, kRight}, {2529, 70, kRun},
         }),
-        3392,
+        3434,
         {65},
     };
     return recording;

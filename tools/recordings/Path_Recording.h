@@ -105,10 +105,11 @@ inline const std::vector<int>& NewPlayersPathRooms() {
 // start card shows for a random time, so the first level's star coins, whose sparkles draw random
 // numbers, moved the later levels' starts: their presses were shifted to their players' first
 // free turn, and the fourth's from the hidden block by the pillar on, where play went
-// otherwise, found again. In the fourth, Up next to the caged villain (turn 17530) starts the
-// rescue, whose talk Space reads again; its double's walk out of view leads to the room after the
-// tutorial (47, from 18725), where the device's talk is read too and the first world map follows
-// (46, from 19223).
+// otherwise, found again; once the objects took their places in the name order, the fourth's
+// start card drew a shorter time and its presses moved 109 turns sooner. In the fourth, Up next to
+// the caged villain (turn 17421) starts the rescue, whose talk Space reads again; its double's walk
+// out of view leads to the room after the tutorial (47, from 18616), where the device's talk is
+// read too and the first world map follows (46, from 19114).
 inline const std::vector<Press>& NewGameThroughTheStory() {
     static const std::vector<Press> presses = [] {
         std::vector<Press> p = {{100, 3, kEnter}, {420, 3, kEnter}, {520, 3, kEnter}, {580, 3, kEnter}, {640, 3, kEnter}};
@@ -169,55 +170,55 @@ inline const std::vector<Press>& NewGameThroughTheStory() {
         {14325, 32, kRun}, {14357, 13, kRight}, {14357, 13, kRun}, {14357, 13, kSpace}, {14370, 70, kRight},
         {14370, 70, kRun},
         // the fourth: a wait for the fire bar to turn away, past it over the first pit
-        {15446, 14, kLeft}, {15460, 20, kRight}, {15460, 20, kSpace}, {15480, 14, kLeft}, {15494, 24, kRight},
-        {15518, 8, kRight}, {15526, 20, kRight}, {15518, 28, kRun}, {15526, 20, kSpace}, {15546, 8, kRight},
-        {15554, 24, kRight}, {15546, 32, kRun}, {15578, 8, kRight}, {15586, 20, kRight}, {15578, 28, kRun},
-        {15586, 20, kSpace}, {15654, 8, kRight}, {15662, 20, kRight}, {15662, 20, kSpace}, {15682, 51, kRight},
-        {15682, 51, kRun}, {15682, 20, kSpace}, {15733, 24, kRight}, {15733, 24, kRun}, {15757, 24, kRight},
-        {15757, 24, kRun}, {15781, 24, kRight}, {15781, 24, kRun}, {15805, 24, kRight}, {15805, 24, kRun},
+        {15337, 14, kLeft}, {15351, 20, kRight}, {15351, 20, kSpace}, {15371, 14, kLeft}, {15385, 24, kRight},
+        {15409, 8, kRight}, {15417, 20, kRight}, {15409, 28, kRun}, {15417, 20, kSpace}, {15437, 8, kRight},
+        {15445, 24, kRight}, {15437, 32, kRun}, {15469, 8, kRight}, {15477, 20, kRight}, {15469, 28, kRun},
+        {15477, 20, kSpace}, {15545, 8, kRight}, {15553, 20, kRight}, {15553, 20, kSpace}, {15573, 51, kRight},
+        {15573, 51, kRun}, {15573, 20, kSpace}, {15624, 24, kRight}, {15624, 24, kRun}, {15648, 24, kRight},
+        {15648, 24, kRun}, {15672, 24, kRight}, {15672, 24, kRun}, {15696, 24, kRight}, {15696, 24, kRun},
         // against the pillar, up the hidden block onto it, over to the pipe before the wall
-        {15829, 24, kRight}, {15829, 24, kRun}, {15853, 24, kRight}, {15853, 24, kRun}, {15877, 24, kRight},
-        {15877, 24, kRun}, {15901, 24, kRight}, {15901, 24, kRun}, {15925, 24, kRight}, {15925, 24, kRun},
-        {15949, 24, kRight}, {15949, 24, kRun}, {15973, 24, kRight}, {15973, 24, kRun}, {15997, 24, kRight},
-        {15997, 24, kRun}, {16021, 24, kRight}, {16021, 24, kRun}, {16045, 24, kRight}, {16045, 24, kRun},
-        {16069, 24, kRight}, {16069, 24, kRun}, {16093, 24, kRight}, {16093, 24, kRun}, {16117, 24, kRight},
-        {16117, 24, kRun}, {16141, 24, kRight}, {16141, 24, kRun}, {16165, 24, kRight}, {16165, 24, kRun},
-        {16189, 24, kRight}, {16189, 24, kRun}, {16213, 24, kRight}, {16213, 24, kRun}, {16237, 24, kRight},
-        {16237, 24, kRun}, {16261, 24, kRight}, {16261, 24, kRun}, {16285, 24, kRight}, {16285, 24, kRun},
-        {16309, 24, kRight}, {16309, 24, kRun}, {16333, 24, kRight}, {16333, 24, kRun}, {16357, 24, kRight},
-        {16357, 24, kRun}, {16381, 24, kRight}, {16381, 24, kRun}, {16405, 24, kRight}, {16405, 24, kRun},
-        {16429, 24, kRight}, {16429, 24, kRun}, {16453, 8, kRight}, {16461, 6, kRight}, {16453, 14, kRun},
-        {16461, 6, kSpace}, {16467, 24, kRight}, {16467, 24, kRun}, {16491, 24, kRight}, {16491, 24, kRun},
-        {16515, 24, kRight}, {16515, 24, kRun}, {16539, 24, kRight}, {16539, 24, kRun}, {16563, 24, kRight},
-        {16563, 24, kRun}, {16587, 24, kRight}, {16587, 24, kRun}, {16611, 24, kRight}, {16611, 24, kRun},
-        {16635, 24, kRight}, {16635, 24, kRun}, {16659, 24, kRight}, {16659, 24, kRun}, {16683, 24, kRight},
-        {16683, 24, kRun}, {16707, 24, kRight}, {16707, 24, kRun}, {16731, 6, kLeft}, {16731, 6, kSpace},
-        {16737, 14, kLeft}, {16751, 13, kRight}, {16737, 27, kRun}, {16751, 13, kSpace}, {16764, 6, kLeft},
-        {16770, 13, kRight}, {16770, 13, kSpace}, {16783, 6, kLeft}, {16789, 6, kRight}, {16783, 12, kRun},
-        {16789, 6, kSpace}, {16795, 8, kRight}, {16803, 24, kRight}, {16795, 32, kRun}, {16827, 8, kRight},
-        {16835, 49, kRight}, {16827, 57, kRun}, {16835, 6, kSpace},
+        {15720, 24, kRight}, {15720, 24, kRun}, {15744, 24, kRight}, {15744, 24, kRun}, {15768, 24, kRight},
+        {15768, 24, kRun}, {15792, 24, kRight}, {15792, 24, kRun}, {15816, 24, kRight}, {15816, 24, kRun},
+        {15840, 24, kRight}, {15840, 24, kRun}, {15864, 24, kRight}, {15864, 24, kRun}, {15888, 24, kRight},
+        {15888, 24, kRun}, {15912, 24, kRight}, {15912, 24, kRun}, {15936, 24, kRight}, {15936, 24, kRun},
+        {15960, 24, kRight}, {15960, 24, kRun}, {15984, 24, kRight}, {15984, 24, kRun}, {16008, 24, kRight},
+        {16008, 24, kRun}, {16032, 24, kRight}, {16032, 24, kRun}, {16056, 24, kRight}, {16056, 24, kRun},
+        {16080, 24, kRight}, {16080, 24, kRun}, {16104, 24, kRight}, {16104, 24, kRun}, {16128, 24, kRight},
+        {16128, 24, kRun}, {16152, 24, kRight}, {16152, 24, kRun}, {16176, 24, kRight}, {16176, 24, kRun},
+        {16200, 24, kRight}, {16200, 24, kRun}, {16224, 24, kRight}, {16224, 24, kRun}, {16248, 24, kRight},
+        {16248, 24, kRun}, {16272, 24, kRight}, {16272, 24, kRun}, {16296, 24, kRight}, {16296, 24, kRun},
+        {16320, 24, kRight}, {16320, 24, kRun}, {16344, 8, kRight}, {16352, 6, kRight}, {16344, 14, kRun},
+        {16352, 6, kSpace}, {16358, 24, kRight}, {16358, 24, kRun}, {16382, 24, kRight}, {16382, 24, kRun},
+        {16406, 24, kRight}, {16406, 24, kRun}, {16430, 24, kRight}, {16430, 24, kRun}, {16454, 24, kRight},
+        {16454, 24, kRun}, {16478, 24, kRight}, {16478, 24, kRun}, {16502, 24, kRight}, {16502, 24, kRun},
+        {16526, 24, kRight}, {16526, 24, kRun}, {16550, 24, kRight}, {16550, 24, kRun}, {16574, 24, kRight},
+        {16574, 24, kRun}, {16598, 24, kRight}, {16598, 24, kRun}, {16622, 6, kLeft}, {16622, 6, kSpace},
+        {16628, 14, kLeft}, {16642, 13, kRight}, {16628, 27, kRun}, {16642, 13, kSpace}, {16655, 6, kLeft},
+        {16661, 13, kRight}, {16661, 13, kSpace}, {16674, 6, kLeft}, {16680, 6, kRight}, {16674, 12, kRun},
+        {16680, 6, kSpace}, {16686, 8, kRight}, {16694, 24, kRight}, {16686, 32, kRun}, {16718, 8, kRight},
+        {16726, 49, kRight}, {16718, 57, kRun}, {16726, 6, kSpace},
         // down the pipe, out of the ceiling beyond the wall
-        {16890, 10, kDown},
+        {16781, 10, kDown},
         // past the checkpoint, the second pit, the ball and chain and the disc to the villain
-        {17050, 8, kRight}, {17058, 24, kRight}, {17050, 32, kRun}, {17082, 6, kLeft}, {17088, 6, kRight},
-        {17082, 12, kRun}, {17088, 6, kSpace}, {17094, 6, kLeft}, {17100, 20, kRight}, {17094, 26, kRun},
-        {17100, 20, kSpace}, {17120, 14, kLeft}, {17134, 6, kRight}, {17120, 20, kRun}, {17134, 6, kSpace},
-        {17140, 6, kLeft}, {17146, 24, kRight}, {17170, 8, kRight}, {17170, 32, kRun}, {17202, 14, kLeft},
-        {17216, 13, kRight}, {17216, 13, kSpace}, {17229, 6, kLeft}, {17235, 13, kRight}, {17229, 19, kRun},
-        {17235, 13, kSpace}, {17248, 8, kRight}, {17256, 24, kRight}, {17248, 32, kRun}, {17280, 20, kRun},
-        {17280, 20, kSpace}, {17300, 13, kSpace}, {17313, 6, kLeft}, {17313, 26, kRun}, {17319, 20, kSpace},
-        {17339, 1, kLeft}, {17339, 1, kRun}, {17340, 8, kRight}, {17348, 13, kRight}, {17340, 21, kRun},
-        {17348, 13, kSpace}, {17361, 8, kRight}, {17369, 24, kRight}, {17361, 32, kRun}, {17393, 8, kRight},
-        {17401, 6, kLeft}, {17393, 14, kRun}, {17401, 6, kSpace}, {17407, 20, kRun}, {17407, 20, kSpace},
-        {17427, 24, kRun}, {17451, 24, kRun}, {17475, 36, kRight}, {17475, 36, kRun}, {17475, 13, kSpace},
+        {16941, 8, kRight}, {16949, 24, kRight}, {16941, 32, kRun}, {16973, 6, kLeft}, {16979, 6, kRight},
+        {16973, 12, kRun}, {16979, 6, kSpace}, {16985, 6, kLeft}, {16991, 20, kRight}, {16985, 26, kRun},
+        {16991, 20, kSpace}, {17011, 14, kLeft}, {17025, 6, kRight}, {17011, 20, kRun}, {17025, 6, kSpace},
+        {17031, 6, kLeft}, {17037, 24, kRight}, {17061, 8, kRight}, {17061, 32, kRun}, {17093, 14, kLeft},
+        {17107, 13, kRight}, {17107, 13, kSpace}, {17120, 6, kLeft}, {17126, 13, kRight}, {17120, 19, kRun},
+        {17126, 13, kSpace}, {17139, 8, kRight}, {17147, 24, kRight}, {17139, 32, kRun}, {17171, 20, kRun},
+        {17171, 20, kSpace}, {17191, 13, kSpace}, {17204, 6, kLeft}, {17204, 26, kRun}, {17210, 20, kSpace},
+        {17230, 1, kLeft}, {17230, 1, kRun}, {17231, 8, kRight}, {17239, 13, kRight}, {17231, 21, kRun},
+        {17239, 13, kSpace}, {17252, 8, kRight}, {17260, 24, kRight}, {17252, 32, kRun}, {17284, 8, kRight},
+        {17292, 6, kLeft}, {17284, 14, kRun}, {17292, 6, kSpace}, {17298, 20, kRun}, {17298, 20, kSpace},
+        {17318, 24, kRun}, {17342, 24, kRun}, {17366, 36, kRight}, {17366, 36, kRun}, {17366, 13, kSpace},
         });
-        p.push_back({17530, 3, kUp});
-        for (int turn = 17550; turn < 19220; turn += 10) p.push_back({turn, 3, kSpace});
+        p.push_back({17421, 3, kUp});
+        for (int turn = 17441; turn < 19111; turn += 10) p.push_back({turn, 3, kSpace});
         return p;
     }();
     return presses;
 }
-constexpr int kNewGameThroughTheStoryTurns = 19343;  // two seconds on the first world map
+constexpr int kNewGameThroughTheStoryTurns = 19234;  // two seconds on the first world map
 
 // The rooms the way through the story enters, in order: start-up, the disclaimer, the title, the
 // new game's room, the scene rooms in their order, the two rooms of the fall, the four tutorial

@@ -27,7 +27,7 @@ struct RiderCarryVariant {
     bool setsOff;       // a resting line rider sets off under its first rider
     bool sideways;      // the rider goes along x with it and is pushed out of walls
     bool movingWalls;   // moving solids count as walls besides the solids
-    // The rider read as the player object (its first instance) and his height set on every
+    // The rider read as the player object (its first instance) and his height and x set on every
     // player instance, a partner's too, rather than on the one the band found.
     bool throughPlayerObject = false;
 };
@@ -37,12 +37,14 @@ inline constexpr RiderCarryVariant kPathPlatform{
 inline constexpr RiderCarryVariant kMovingSemisolid{
     true, {RiderTest::State, RiderTest::Feet, RiderTest::Done, RiderTest::Done}, Exclusion::None, 16, false, true, true};
 inline constexpr RiderCarryVariant kFloating{
-    false, {RiderTest::PlayerExists, RiderTest::State, RiderTest::Feet, RiderTest::Done}, Exclusion::None, 16, false, false, false};
+    false, {RiderTest::PlayerExists, RiderTest::State, RiderTest::Feet, RiderTest::Done}, Exclusion::None, 16, false, false, false,
+    true};
 inline constexpr RiderCarryVariant kFalling{
     false, {RiderTest::Exclusion, RiderTest::Feet, RiderTest::State, RiderTest::Done}, Exclusion::PlatformsAtTop, 16, false, false, false,
     true};
 inline constexpr RiderCarryVariant kFerris{
-    false, {RiderTest::Feet, RiderTest::State, RiderTest::Exclusion, RiderTest::Done}, Exclusion::OneWayUnderFeet, 15, false, true, false};
+    false, {RiderTest::Feet, RiderTest::State, RiderTest::Exclusion, RiderTest::Done}, Exclusion::OneWayUnderFeet, 15, false, true, false,
+    true};
 // The top an enemy carries on its back: the band over the enemy's width at the top's edge, only
 // the solids as walls.
 inline constexpr RiderCarryVariant kEnemyTop{
@@ -75,9 +77,9 @@ inline bool Excluded(const RiderCarryVariant& variant, txl::Instance rider, cons
 }
 
 // Keeps the player standing on the platform's top on it after everybody has moved: only the one
-// player the band finds, never one in cape flight, and only one whose feet were over the top as
-// it stood at the start of the step. His height is set, not moved, so he stays on a platform that
-// rises or sinks.
+// player the band finds (through the player object: the first player), never one in cape flight,
+// and only one whose feet were over the top as it stood at the start of the step. His height is
+// set, not moved, so he stays on a platform that rises or sinks.
 inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant, const Band& band) {
     if (variant.onlyInMotion && self.speed == 0) return Carry::NoRider;
     const Value found = bi::collision_rectangle({band.left, band.top - 5, band.right, band.top + 4,
@@ -101,16 +103,20 @@ inline Carry RiderCarry(txl::Instance self, const RiderCarryVariant& variant, co
             case RiderTest::Done: break;
         }
     }
-    const Value onTop = bi::ceil(band.top - variant.snap);
-    if (variant.throughPlayerObject) {
-        TXL_WITH(Value(obj::obj_playerparent)) self.y = onTop;
-    } else {
-        rider.y = onTop;
-    }
+    // Through the player object every player instance takes what the first one gives.
+    const auto setX = [&](const Value& x) {
+        if (!variant.throughPlayerObject) rider.x = x;
+        else TXL_WITH(Value(obj::obj_playerparent)) self.x = x;
+    };
+    const auto setY = [&](const Value& y) {
+        if (!variant.throughPlayerObject) rider.y = y;
+        else TXL_WITH(Value(obj::obj_playerparent)) self.y = y;
+    };
+    setY(bi::ceil(band.top - variant.snap));
     if (variant.setsOff && self[v::state] == "IDLE") self[v::state] = "IN_LINE";
     if (variant.sideways) {
-        rider.x += self.x - self.xprevious;
-        terrain::PushOutOfWalls(found, variant.movingWalls);
+        setX(rider.x + (self.x - self.xprevious));
+        if (const int push = terrain::WallPush(rider, variant.movingWalls)) setX(rider.x + push);
     }
     return Carry::Carried;
 }

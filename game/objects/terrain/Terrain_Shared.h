@@ -89,14 +89,17 @@ inline bool WallIn(const Value& x1, const Value& y1, const Value& x2, const Valu
     return movingWalls && bi::collision_rectangle({x1, y1, x2, y2, obj::obj_solid_moving, true, true}).Truthy();
 }
 
-// A carried rider beside a wall goes back one pixel a step, the right side first. The strips leave
-// out the rider's top four rows and its bottom row, so floors and low ceilings do not count.
+// A carried rider beside a wall goes back one pixel a step, the right side first: -1, 1 or 0. The
+// strips leave out the rider's top four rows and its bottom row, so floors and low ceilings do
+// not count.
+inline int WallPush(txl::Instance r, bool movingWalls) {
+    if (WallIn(r.bbox_right, r.bbox_top + 4, r.bbox_right + 1, r.bbox_bottom - 1, movingWalls)) return -1;
+    if (WallIn(r.bbox_left - 1, r.bbox_top + 4, r.bbox_left, r.bbox_bottom - 1, movingWalls)) return 1;
+    return 0;
+}
 inline void PushOutOfWalls(const Value& rider, bool movingWalls) {
     txl::Instance r = txl::Of(rider);
-    if (WallIn(r.bbox_right, r.bbox_top + 4, r.bbox_right + 1, r.bbox_bottom - 1, movingWalls))
-        r.x -= 1;
-    else if (WallIn(r.bbox_left - 1, r.bbox_top + 4, r.bbox_left, r.bbox_bottom - 1, movingWalls))
-        r.x += 1;
+    if (const int push = WallPush(r, movingWalls)) r.x += push;
 }
 
 inline void SlopeValues(txl::Instance self, double add, double x1, double y1, double x2, double y2) {

@@ -31,6 +31,8 @@ using namespace boltlift;
 TXL_EVENT(obj_boltlift, Create_0) {
     L(1); self.image_speed = 0;
     L(2); self[v::mytop] = scr::instance_create({self.x, self.y, obj::obj_boltlift_top});
+          Top(self)[v::lastx] = self.x;  // where the piece stood at its last End Step
+          Top(self)[v::lasty] = self.y;
     L(3); self[v::stuck] = false;
           self[v::isspin] = false;
           self[v::headshot] = 0;

@@ -24,18 +24,22 @@ TXL_EVENT(obj_boltlift_top, Step_0) {
           }
 }
 
-// The rider's feet on the surface, along with what the lift moved the piece this step, and a
-// pixel out of a wall beside it. A rider counts as over the piece where the piece was when the
-// step began too: so the piece coming back up at the end of a dip takes its rider up with it
-// rather than rising through it.
+// The rider's feet on the surface, and a pixel out of a wall beside it. The piece runs before its
+// lift, so it holds the rider where the lift put it the step before. A rider counts as over it, and
+// goes along with its move, from where it stood at its own last End Step too: so the piece coming
+// back up at the end of a dip takes its rider up rather than rising through him, and a lift that
+// moves takes him along.
 TXL_EVENT(obj_boltlift_top, Step_2) {
+    const Value lastx = self[v::lastx], lasty = self[v::lasty];
+    self[v::lastx] = self.x;
+    self[v::lasty] = self.y;
     L(1); const Value p = bi::collision_rectangle({self.bbox_left, self.bbox_top - 5, self.bbox_right, self.bbox_top + 4,
                                                    obj::obj_playerparent, false, false});
           if (p == kNoone) return;
           txl::Instance player = txl::Of(p);
-    L(2); if (!(player.y < bi::max({self.y, self.yprevious}) - 11)) return;
+    L(2); if (!(player.y < bi::max({self.y, lasty}) - 11)) return;
     L(3); if (player[v::state] == terrain::kAirborne) return;
     L(4); player.y = bi::ceil(self.bbox_top - 16);
-          player.x += self.x - self.xprevious;
+          player.x += self.x - lastx;
     L(5); terrain::PushOutOfWalls(p, true);
 }

@@ -88,6 +88,11 @@ TXL_SCRIPT(__zuduraze_config_colours) {
 }
 TXL_SCRIPT_ASSET(__zuduraze_config_colours, __zuduraze_config_colours)
 
+// The other two configuration assets hold build-time settings only, written as constants into
+// the code that uses them: their bodies do nothing.
+TXL_GLOBAL_BODY(__zuduraze_config_behaviours) { return Value(); }
+TXL_GLOBAL_BODY(__zuduraze_config_defaults) { return Value(); }
+
 // A colour name to its number (low 24 bits); anything else passes through unchanged.
 TXL_SCRIPT(__zuduraze_process_colour) {
     Instance statics = rt::Statics(&txl_Script___zuduraze_process_colour);

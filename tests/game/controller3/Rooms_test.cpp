@@ -30,7 +30,7 @@ TEST(ControllerRooms, ARoomChangeStopsTheNewRoomFor30Steps) {
     EXPECT_EQ(world->Get(controller, v::size).Real(), 0);
     for (const char* key : kTouchKeys) EXPECT_EQ(CountOf(*world, key), 1) << key;
     // The room's own instances stop with the first step; the HUD keeps running until the end.
-    CInstance* walker = world->Create(0, 0, "obj_1");
+    CInstance* walker = world->Create(0, 0, "obj_62");
     CInstance* hud = world->Create(0, 0, "obj_hud");
     world->Step(1);
     EXPECT_FALSE(Active(walker));
@@ -56,7 +56,7 @@ TEST(ControllerRooms, ASecondDoorTransitionOnlyPushesTheEndBack) {
     ASSERT_TRUE(world->Boot()) << world->Log();
     CInstance* controller = MakeController(*world);
     txl::Instance{controller}.alarm[4] = -1;  // stay in the start-up room
-    CInstance* walker = world->Create(0, 0, "obj_1");
+    CInstance* walker = world->Create(0, 0, "obj_62");
     world->Step(1);
     UserEvent(*world, controller, 0);
     EXPECT_EQ(world->Get(controller, v::size).Real(), 64);

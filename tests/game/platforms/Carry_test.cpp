@@ -78,6 +78,45 @@ TEST_F(Carry, EachHostCarriesItsRider) {
     }
 }
 
+// With a partner (a second player instance), the crate, the island and the Ferris platform read
+// the first player and set every player's height, and the Ferris platform every player's x from
+// the first's: a partner far off is put on the top with the first, and a partner on the top is
+// left alone while the first is in cape flight.
+TEST_F(Carry, SomeHostsCarryThroughThePlayerObject) {
+    constexpr int kFerrisPlatformSprite = 1119;  // the wheel gives its platforms their picture
+    const HostCase hosts[] = {
+        {obj::obj_platform_crate, 16, false, false},
+        {obj::obj_platform_island, 16, false, false},
+        {obj::obj_platform_ferris_platform, 15, true, false},
+    };
+    struct Case {
+        const char* what;
+        double firstX, firstFeet, firstState, partnerX, partnerFeet;
+        bool carried;
+    } const cases[] = {
+        {"the first on the top", 110, 98, 0, 300, 40, true},
+        {"the partner on the top, the first flying", 300, 40, 2, 110, 98, false},
+    };
+    for (const HostCase& h : hosts) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + " on " + std::to_string(h.object);
+            const Value platform = Host(h.object);
+            if (h.object == obj::obj_platform_ferris_platform) At(platform).sprite_index = kFerrisPlatformSprite;
+            const Value first = Player(c.firstX, c.firstFeet);
+            At(first)[v::state] = c.firstState;
+            const Value partner = Player(c.partnerX, c.partnerFeet);
+            const double firstY = Real(At(first).y), partnerY = Real(At(partner).y);
+            Perform(platform, kStep, kEndStep);
+            EXPECT_EQ(Real(At(first).y), c.carried ? 100 - h.snap : firstY) << what;
+            EXPECT_EQ(Real(At(partner).y), c.carried ? 100 - h.snap : partnerY) << what;
+            const bool along = c.carried && h.sideways;
+            EXPECT_EQ(Real(At(first).x), along ? c.firstX + 2 : c.firstX) << what;
+            EXPECT_EQ(Real(At(partner).x), along ? c.firstX + 2 : c.partnerX) << what;
+            Clear({obj::obj_terrain_player, h.object});
+        }
+    }
+}
+
 // The parent carries through the moving semisolid only while its speed is not 0.
 TEST_F(Carry, TheParentCarriesOnlyInMotion) {
     const Value platform = Host(obj::obj_platform);

@@ -195,6 +195,22 @@ TEST_F(Boltlift, TheDip) {
     EXPECT_EQ(Value(At(lift).alarm[0]).Real(), 60);
 }
 
+// Whole steps through a dip with a rider: the top piece's End Step runs before the lift's, so it
+// holds the rider on the top where the lift put it the step before, and the rider follows the dip
+// one step late.
+TEST_F(Boltlift, TheRiderFollowsADipOneStepLate) {
+    ASSERT_LT(obj::obj_boltlift_top, obj::obj_boltlift);
+    CInstance* lift = Lift(96);
+    At(lift)[v::isspin] = true;
+    CInstance* p = Player(112, 159);
+    const auto offset = [](int step) { return step >= 1 && step <= 16 ? step : 0; };
+    for (int step = 1; step <= 17; ++step) {
+        world.Step(1);
+        EXPECT_EQ(Y(top), 160 + offset(step)) << step;
+        EXPECT_EQ(Y(p) + 15, 159 + offset(step - 1)) << step;
+    }
+}
+
 // The top piece's wall flags: a solid on its right edge line counts first; one on its left only
 // without one on the right.
 TEST_F(Boltlift, TheTopPieceFeelsWallsAtItsSides) {
@@ -215,12 +231,12 @@ TEST_F(Boltlift, TheTopPieceFeelsWallsAtItsSides) {
 }
 
 // The top piece holds a player over it (its y above the piece's y - 11, or above where the piece
-// was when the step began: coming back up at a dip's end, it takes the rider up), not airborne, with
-// its feet on the surface, moves it with the piece's own move this step, and a pixel out of a wall
-// beside it.
+// was at its last End Step: coming back up at a dip's end, it takes the rider up), not airborne,
+// with its feet on the surface, moves it with the piece's own move since then, and a pixel out of
+// a wall beside it.
 TEST_F(Boltlift, TheTopPieceHoldsTheRider) {
     struct Case {
-        double feet, state, moved, rose, wall;  // the piece moved and came up this step; a wall's x, 0: none
+        double feet, state, moved, rose, wall;  // the piece moved and came up since its last End Step; a wall's x, 0: none
         double expectFeet, expectX;
     } cases[] = {
         {159, 0, 0.25, 0, 0, 159, 112.25}, {156, 1, 0, 0, 0, 159, 112},   {163, 0, 0, 0, 0, 159, 112},
@@ -230,8 +246,8 @@ TEST_F(Boltlift, TheTopPieceHoldsTheRider) {
     };
     for (const Case& c : cases) {
         Lift(96);
-        At(top).xprevious = X(top) - c.moved;
-        At(top).yprevious = Y(top) + c.rose;
+        At(top)[v::lastx] = X(top) - c.moved;
+        At(top)[v::lasty] = Y(top) + c.rose;
         if (c.wall) Make("obj_solid", c.wall, 130);
         CInstance* p = Player(112, c.feet);
         At(p)[v::state] = c.state;

@@ -61,8 +61,10 @@ TEST_F(CarriersPlayer, ItRidesALiftDownToTheFloor) {
     EXPECT_EQ(Y(lift), 252);
 }
 
-// Landing and standing on a bolt lift drive it right, dip after dip; the top piece takes the player
-// along, down each dip and back up at its end.
+// Landing and standing on a bolt lift drive it right, dip after dip; the top piece runs its End
+// Step before the lift's, so it takes the player along one step late, down each dip and back up at
+// its end. A dip step that leaves him a row over the piece has him falling for that step (airborne,
+// not held or taken along), and he lands on it again the next.
 TEST_F(CarriersPlayer, ItDrivesABoltLiftAndTravelsWithIt) {
     world.Create(64, 160, "obj_carrier_bolt");  // the bolt over columns 64..191
     CInstance* lift = Make("obj_boltlift", 96, 160);
@@ -75,14 +77,26 @@ TEST_F(CarriersPlayer, ItDrivesABoltLiftAndTravelsWithIt) {
     ASSERT_LT(steps, 60) << "never landed on the lift: " << X(p) << "," << Y(p);
     const double x0 = X(lift), px0 = X(p);
     double deepest = 0;
+    int airborne = 0;
+    bool airborneBefore = false;
     CInstance* top = All(obj::obj_boltlift_top)[0];
     for (int step = 0; step < 60; ++step) {
+        const double before = Y(top);  // where the lift put the piece the step before
         world.Step(1);
         deepest = std::max(deepest, Num(lift, v::spinoffset));
-        EXPECT_EQ(Y(p), Y(top) - 16) << step;  // its feet on the piece, wherever the dip has it
-        EXPECT_NE(Num(p, v::state), 2) << step;
+        const bool flying = Num(p, v::state) == 2;
+        if (!flying) {
+            EXPECT_EQ(Y(p), before - 16) << step;  // its feet on the piece as it stood
+        } else {
+            EXPECT_GT(Y(p), before - 16) << step;  // falling towards the piece, less than a row
+            EXPECT_LT(Y(p), before - 15) << step;
+            EXPECT_FALSE(airborneBefore) << step;  // landed again at once
+            ++airborne;
+        }
+        airborneBefore = flying;
     }
     EXPECT_EQ(X(lift) - x0, 0.25 * 60);
-    EXPECT_EQ(X(p) - px0, X(lift) - x0);
+    EXPECT_LE(airborne, 60 / 5);
+    EXPECT_NEAR(X(p) - px0, X(lift) - x0, 0.25 * (airborne + 1));  // along with it but the steps in the air
     EXPECT_EQ(deepest, 16);
 }
