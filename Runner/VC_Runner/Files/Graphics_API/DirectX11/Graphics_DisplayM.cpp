@@ -398,6 +398,7 @@ void GR_D3D_Shutdown() {
     s_device.sceneOpen = false;
     s_device.backBufferRead = false;  // the next device's frames are read only when asked for again
     GR_WindowMode() = WindowModeState{};  // the next run's window takes its own game's sizes
+    RenderStateManager_ForgetRun();
 }
 
 // ---- Window mode ---------------------------------------------------------------------------------
