@@ -85,6 +85,7 @@ void ReleaseDeviceObjects() {
 }
 
 void RecreateDefaults() {
+    GR_Texture_CreateFallback();
     VertexBuilder::CreateDefaultShaders();
     Shader_RecreateAllPrograms();
     g_DeviceStateDirty = ~0u;

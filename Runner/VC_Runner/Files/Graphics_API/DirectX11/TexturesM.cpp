@@ -17,6 +17,9 @@ namespace {
 
 int32_t s_swapCount = 0;
 GRTexture* s_deviceStage[kDeviceStages] = {};
+// Opaque white, shown by every stage that holds no texture: a shader sampling one reads white.
+GRTexture* s_fallback = nullptr;
+constexpr int32_t kFallbackSide = 16;
 
 struct TargetEntry {
     GRTexture* colour[4] = {};
@@ -218,6 +221,27 @@ bool IsColourTargetUpToCurrent(const GRTexture* texture) {
 
 }  // namespace
 
+namespace {
+
+// The stage shows the fallback: it holds no texture.
+void ShowFallback(int stage) {
+    s_deviceStage[stage] = nullptr;
+    HostShaderView* view = s_fallback ? s_fallback->view : nullptr;
+    GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &view);
+}
+
+}  // namespace
+
+void GR_Texture_CreateFallback() {
+    if (!GR_D3D_Device || !GR_D3D_Context || s_fallback) return;
+    const std::vector<uint8_t> white(size_t(kFallbackSide) * kFallbackSide * 4, 0xFF);
+    s_fallback = GR_Texture_CreateRGBA(white.data(), kFallbackSide, kFallbackSide);
+    for (int stage = 0; stage < kDeviceStages; ++stage)
+        if (!s_deviceStage[stage]) ShowFallback(stage);
+}
+
+GRTexture* GR_Texture_Fallback() { return s_fallback; }
+
 void GR_Texture_Free(GRTexture* texture) {
     if (!texture) return;
     // A sprite, font or page freed between draws may still be the open batch's texture.
@@ -231,13 +255,7 @@ void GR_Texture_Free(GRTexture* texture) {
         return;
     }
     for (int stage = 0; stage < kDeviceStages; ++stage)
-        if (s_deviceStage[stage] == texture) {
-            s_deviceStage[stage] = nullptr;
-            if (GR_D3D_Context) {
-                HostShaderView* none = nullptr;
-                GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &none);
-            }
-        }
+        if (s_deviceStage[stage] == texture && GR_D3D_Context) ShowFallback(stage);
     // Every entry, the ones above the current one too: none may keep a freed texture.
     for (TargetEntry& entry : s_targets) {
         for (GRTexture*& slot : entry.colour)
@@ -268,12 +286,16 @@ void GR_Texture_Set(int stage, GRTexture* texture) {
         }
     }
     if (!GR_D3D_Context) return;
-    // A sampler change at an empty stage waits for its texture; binding one builds the sampler.
-    if (!s_deviceStage[stage] && texture) GR_D3D_MarkDirty(DSO_DIRTY_SAMPLER0 << stage);
-    s_deviceStage[stage] = texture;
     ++s_swapCount;
-    HostShaderView* view = texture ? texture->view : nullptr;
-    GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &view);
+    // A texture without a view of its own shows what an empty stage does.
+    if (!texture || !texture->view) {
+        ShowFallback(stage);
+        return;
+    }
+    // A sampler change at an empty stage waits for its texture; binding one builds the sampler.
+    if (!s_deviceStage[stage]) GR_D3D_MarkDirty(DSO_DIRTY_SAMPLER0 << stage);
+    s_deviceStage[stage] = texture;
+    GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &texture->view);
 }
 
 int32_t GR_Texture_SwapCount() { return s_swapCount; }
@@ -285,6 +307,9 @@ GRTexture* GR_Texture_DeviceBound(int stage) {
 
 void GR_Texture_ForgetDeviceBindings() {
     for (GRTexture*& t : s_deviceStage) t = nullptr;
+    GRTexture* fallback = s_fallback;
+    s_fallback = nullptr;
+    GR_Texture_Free(fallback);
 }
 
 bool GR_Surface_PushTarget() {
@@ -315,11 +340,7 @@ namespace {
 // A texture cannot be read while it is drawn into.
 void UnbindFromStages(const GRTexture* texture) {
     for (int stage = 0; stage < kDeviceStages; ++stage)
-        if (s_deviceStage[stage] == texture) {
-            s_deviceStage[stage] = nullptr;
-            HostShaderView* none = nullptr;
-            GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &none);
-        }
+        if (s_deviceStage[stage] == texture) ShowFallback(stage);
 }
 
 }  // namespace

@@ -64,7 +64,12 @@ void GR_Texture_Free(GRTexture* texture);
 void GR_Texture_Set(int stage, GRTexture* texture);
 // The texture the device holds at a stage (null: none or out of range).
 GRTexture* GR_Texture_DeviceBound(int stage);
-// Forgets every device binding (device release).
+// The 16x16 opaque white texture every stage without a texture shows (a stage set to none, one
+// whose texture has no view, was freed or became a target), made with the device and shown by
+// every stage that holds nothing then; null without a device.
+void GR_Texture_CreateFallback();
+GRTexture* GR_Texture_Fallback();
+// Forgets every device binding and frees the fallback (device release).
 void GR_Texture_ForgetDeviceBindings();
 // Texture changes on the device since the last reset (the debug overlay's per-frame counter).
 int32_t GR_Texture_SwapCount();
