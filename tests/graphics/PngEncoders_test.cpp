@@ -149,18 +149,18 @@ TEST(PngWriteStages, AFailedStageIsNamedAndFreesWhatItTook) {
         const char* name;
         int failAllocation;
         const char* refuse;
-        int32_t width;
+        bool noPixels;  // a size of no image: 0 x the picture's height
         PngStage stage;
         const char* message;
     };
     const StageCase cases[] = {
-        {"the write structure", 1, nullptr, 4, PngStage::WriteStruct, "[write_png_file] png_create_write_struct failed\n"},
-        {"the info structure", 2, nullptr, 4, PngStage::InfoStruct, "[write_png_file] png_create_info_struct failed\n"},
-        {"the header's bytes", 0, "", 4, PngStage::Header, "[write_png_file] Error during writing header\n"},
-        {"a size of no image", 0, nullptr, 0, PngStage::Header, "[write_png_file] Error during writing header\n"},
-        {"the rows' bytes", 0, "IDAT", 4, PngStage::Rows, "[write_png_file] Error during writing bytes"},
-        {"the end's bytes", 0, "IEND", 4, PngStage::End, "[write_png_file] Error during end of write"},
-        {"nothing", 0, nullptr, 4, PngStage::None, ""},
+        {"the write structure", 1, nullptr, false, PngStage::WriteStruct, "[write_png_file] png_create_write_struct failed\n"},
+        {"the info structure", 2, nullptr, false, PngStage::InfoStruct, "[write_png_file] png_create_info_struct failed\n"},
+        {"the header's bytes", 0, "", false, PngStage::Header, "[write_png_file] Error during writing header\n"},
+        {"a size of no image", 0, nullptr, true, PngStage::Header, "[write_png_file] Error during writing header\n"},
+        {"the rows' bytes", 0, "IDAT", false, PngStage::Rows, "[write_png_file] Error during writing bytes"},
+        {"the end's bytes", 0, "IEND", false, PngStage::End, "[write_png_file] Error during end of write"},
+        {"nothing", 0, nullptr, false, PngStage::None, ""},
     };
     const ImageCase& noise = kImages[1];
     const std::vector<uint8_t> rgba = Pixels(noise);
@@ -174,7 +174,7 @@ TEST(PngWriteStages, AFailedStageIsNamedAndFreesWhatItTook) {
         output.allocate = CountedAllocator::Allocate;
         output.release = CountedAllocator::Release;
         output.context = &allocator;
-        const int32_t width = c.width ? noise.width : 0;
+        const int32_t width = c.noPixels ? 0 : noise.width;
         EXPECT_EQ(PNG_Write(rgba.data(), width, noise.height, PngPacking::Small, output), c.stage) << c.name;
         EXPECT_STREQ(PNG_WriteStageMessage(c.stage), c.message) << c.name;
         EXPECT_EQ(allocator.outstanding, 0) << c.name;

@@ -251,10 +251,6 @@ bool IsColourTargetUpToCurrent(const GRTexture* texture) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The stage shows the fallback: it holds no texture.
 void ShowFallback(int stage) {
     s_deviceStage[stage] = nullptr;
@@ -271,8 +267,6 @@ void GR_Texture_CreateFallback() {
     for (int stage = 0; stage < kDeviceStages; ++stage)
         if (!s_deviceStage[stage]) ShowFallback(stage);
 }
-
-GRTexture* GR_Texture_Fallback() { return s_fallback; }
 
 void GR_Texture_Free(GRTexture* texture) {
     if (!texture) return;

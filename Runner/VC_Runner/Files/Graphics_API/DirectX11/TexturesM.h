@@ -1,5 +1,6 @@
 // GPU texture objects as the device layer binds them. Only what drawing needs so far: a texture
-// made from RGBA pixels, its shader view, and which texture each device stage holds.
+// made from RGBA pixels, its shader view, render targets (multisampled while antialiasing is on),
+// and which texture each device stage holds (the white fallback where none).
 #pragma once
 
 #include <cstdint>
@@ -85,7 +86,6 @@ GRTexture* GR_Texture_DeviceBound(int stage);
 // whose texture has no view, was freed or became a target), made with the device and shown by
 // every stage that holds nothing then; null without a device.
 void GR_Texture_CreateFallback();
-GRTexture* GR_Texture_Fallback();
 // Forgets every device binding and frees the fallback (device release).
 void GR_Texture_ForgetDeviceBindings();
 // Texture changes on the device since the last reset (the debug overlay's per-frame counter).
