@@ -12,9 +12,8 @@
 
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
+#include "PresentedFrames.h"
 #include "RenderStateManager.h"
-#include "Room_Class.h"
-#include "Run_State.h"
 #include "TestWorld.h"
 
 namespace {
@@ -101,23 +100,14 @@ TEST_F(RunStates, WhatAGameSetIsGoneAfterARestart) {
 // on again, so every frame draws the square as the first did.
 TEST_F(RunStates, EveryStepDrawsWithTheGamesStates) {
     if (!GR_D3D_Device) GTEST_SKIP() << "no device";
-    CRoom* room = Run_GetCurrentRoom();
-    ASSERT_NE(room, nullptr);
-    room->backgroundColour = kRoomColour;
-    room->showBackgroundColour = true;
-    room->clearDisplayBuffer = true;
+    PresentedFrames frames;
+    ASSERT_TRUE(frames.Start(*s_world, kRoomColour, kRoomColour));
     ASSERT_NE(s_world->Create(0, 0, "obj_unblended_square"), nullptr);
-    const int32_t width = GR_D3D_BackBufferWidth(), height = GR_D3D_BackBufferHeight();
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    GR_D3D_ReadPresented(rgba.data(), width, height);  // frames are drawn whole once one was read
-    for (int frame = 0; frame < 3; ++frame) {
-        s_world->Step(1);
-        ASSERT_TRUE(GR_D3D_ReadPresented(rgba.data(), width, height));
-        const uint8_t* p = &rgba[(size_t(kSquare / 2) * size_t(width) + size_t(kSquare / 2)) * 4];
-        EXPECT_EQ(int32_t(p[0]) | int32_t(p[1]) << 8 | int32_t(p[2]) << 16, kSquareColour) << "frame " << frame;
-    }
-    kRestart();  // the square and its state go
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(frames.At(frames.Frame(), kSquare / 2, kSquare / 2), kSquareColour) << "frame " << frame;
+    kRestart();  // the square, its state and the room's colours go
     s_world->Step(1);
+    PresentedFrames::Restore();
 }
 
 // The stack a run leaves is not the next run's: each starts with the block of its own prepared
