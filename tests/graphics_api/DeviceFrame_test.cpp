@@ -185,6 +185,77 @@ TEST_F(DeviceFrameTest, ATexturedBatchTakesItsVertexColourUnlessAllOfItIsOpaqueW
     GR_Texture_Free(page);
 }
 
+// A stage that holds no texture shows opaque white: a shader sampling it reads white however the
+// stage came to hold nothing.
+TEST_F(DeviceFrameTest, AShaderSamplingAStageWithoutATextureReadsWhite) {
+    constexpr int kStage = 2;
+    GRTexture viewless;  // a texture without a view of its own
+    viewless.width = viewless.height = 1;
+    const uint8_t red[4] = {255, 0, 0, 255};
+    struct Case {
+        const char* name;
+        void (*leave)(GRTexture* viewless, const uint8_t* red);  // how the stage comes to hold nothing
+    };
+    const Case cases[] = {
+        {"never set", [](GRTexture*, const uint8_t*) {}},
+        {"set to none",
+         [](GRTexture*, const uint8_t* texel) {
+             GRTexture* t = GR_Texture_CreateRGBA(texel, 1, 1);
+             GR_Texture_Set(kStage, t);
+             GR_Texture_Set(kStage, nullptr);
+             GR_Texture_Free(t);
+         }},
+        {"its texture freed",
+         [](GRTexture*, const uint8_t* texel) {
+             GR_Texture_Set(kStage, GR_Texture_CreateRGBA(texel, 1, 1));
+             GR_Texture_Free(GR_Texture_DeviceBound(kStage));
+         }},
+        {"its texture made a target",
+         [](GRTexture*, const uint8_t*) {
+             GRTexture* t = GR_Texture_CreateTarget(4, 4);
+             GR_Texture_Set(kStage, t);
+             GR_Surface_SetTarget(0, t);
+             GR_Surface_SetTarget(0, nullptr);
+             GR_Texture_Free(t);
+         }},
+        {"set to a texture without a view", [](GRTexture* bare, const uint8_t*) { GR_Texture_Set(kStage, bare); }},
+    };
+    auto stage = [](const std::string& source) {
+        ShaderStageData s;
+        s.code.assign(source.begin(), source.end());
+        return s;
+    };
+    for (const Case& c : cases) {
+        RestartHeadlessDevice(kFrameWidth, kFrameHeight);
+        ShaderStageData vs = stage(
+            "#version 450 core\nin vec3 in_POSITION0;\nin vec4 in_COLOR0;\n"
+            "out gl_PerVertex { vec4 gl_Position; };\n"
+            "void main() { gl_Position = vec4(in_POSITION0.x / 16.0 - 1.0, in_POSITION0.y / 8.0 - 1.0, 0.0, 1.0); }\n");
+        vs.inputs = {{"POSITION", 0}, {"COLOR", 0}};
+        ShaderStageData ps = stage(
+            "#version 450 core\nlayout(binding = 2) uniform sampler2D probe;\nlayout(location = 0) out vec4 o_colour;\n"
+            "void main() { o_colour = texture(probe, vec2(0.5)); }\n");
+        ps.samplers = {{"probe", kStage}};
+        const std::vector<uint8_t> vertexBlob = ShaderBlob_Write(vs), pixelBlob = ShaderBlob_Write(ps);
+        const int program = ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), pixelBlob.data(), pixelBlob.size());
+        ASSERT_GE(program, 0) << c.name;
+        c.leave(&viewless, red);
+        Start_Frame();
+        Draw_Clear(0xFF000000u);
+        Shader_SetCurrentProgram(program, -1, false);
+        RectangleFan(0, 0, float(kFrameWidth), float(kFrameHeight), 0xFF000000u);
+        VertexBuilder::Flush();
+        Shader_SetCurrentProgram(-1, -1, false);
+        End_Frame(true);
+        std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
+        ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+        EXPECT_EQ(Pixel(frame, kFrameWidth / 2, kFrameHeight / 2), 0xFFFFFFFFu) << c.name;
+        GR_Texture_Set(kStage, nullptr);
+        Shader_FreeAllPrograms();
+    }
+    EXPECT_EQ(console.Text().find("failed"), std::string::npos) << console.Text();
+}
+
 // A script shader with a selector draws each value's pixels through a form of its own (the value
 // written into its text) exactly as the whole shader draws them: the same shader with a comment
 // naming the uniform has no selector and always draws whole.

@@ -29,8 +29,9 @@ constexpr int32_t kRoomColour = 0x3060C0, kWindowColour = 0x10A040, kGuiColour =
 constexpr int kGuiSquare = 16;  // the GUI's square, from the window's corner
 
 txl::Builtin kGetPixel{"draw_getpixel"}, kSetColour{"draw_set_colour"}, kRectangle{"draw_rectangle"},
-    kResize{"surface_resize"};
-txl::VariableName kAppSurface{"application_surface"};
+    kResize{"surface_resize"}, kTriangle{"draw_triangle"}, kDisplayReset{"display_reset"};
+txl::VariableName kAppSurface{"application_surface"}, kDisplayAA{"display_aa"};
+constexpr int kDiagonal = 40;  // the white triangle's side, from the room's corner
 
 int32_t& PostDrawRead() {
     static int32_t read = -1;
@@ -40,11 +41,20 @@ int32_t& StepRead() {
     static int32_t read = -1;
     return read;
 }
+int32_t& DisplayAA() {  // as the diagonal's Draw reads display_aa
+    static int32_t levels = -1;
+    return levels;
+}
 
 }  // namespace
 
 TXL_EVENT(obj_post_reader, Draw_77) { PostDrawRead() = int32_t(kGetPixel({10, 10}).Real()); }
 TXL_EVENT(obj_step_reader, Step_0) { StepRead() = int32_t(kGetPixel({10, 10}).Real()); }
+TXL_EVENT(obj_diagonal, Draw_0) {
+    DisplayAA() = int32_t(txl::BuiltinGlobal(kDisplayAA).Real());
+    kSetColour({0xFFFFFF});
+    kTriangle({0, 0, kDiagonal, kDiagonal, 0, kDiagonal, false});
+}
 TXL_EVENT(obj_gui_square, Draw_64) {
     kSetColour({kGuiColour});
     kRectangle({0, 0, kGuiSquare - 1, kGuiSquare - 1, false});
@@ -74,7 +84,7 @@ public:
 class RoomFramePixels : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        PostDrawRead() = StepRead() = -1;
+        PostDrawRead() = StepRead() = DisplayAA() = -1;
         if (GetParam()) {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             std::string error;
@@ -94,7 +104,16 @@ protected:
     std::vector<uint8_t> Frame() { return frames.Frame(); }
     int32_t At(const std::vector<uint8_t>& rgba, int x, int y) const { return frames.At(rgba, x, y); }
     HostSystem_SDL host;  // outlives the world
-    TestWorld world{{WorldObject{"obj_post_reader"}, WorldObject{"obj_gui_square"}, WorldObject{"obj_step_reader"}}};
+    // The pixels about the diagonal's edge that are neither the room's colour nor the triangle's.
+    int EdgeBlends(const std::vector<uint8_t>& rgba) const {
+        int blends = 0;
+        for (int y = 0; y < kDiagonal; ++y)
+            for (int x = 0; x < kDiagonal; ++x)
+                blends += At(rgba, x, y) != kRoomColour && At(rgba, x, y) != 0xFFFFFF;
+        return blends;
+    }
+    TestWorld world{{WorldObject{"obj_post_reader"}, WorldObject{"obj_gui_square"}, WorldObject{"obj_step_reader"},
+                     WorldObject{"obj_diagonal"}}};
     PresentedFrames frames;
     int32_t width = 0, height = 0;
 };
@@ -171,6 +190,35 @@ TEST_P(RoomFramePixels, AFrameDrawnOverTheLastStartsFromItsPixels) {
     EXPECT_EQ(At(frame, 0, 0), kGuiColour);
     EXPECT_EQ(At(frame, kGuiSquare, kGuiSquare), kRoomColour);
     EXPECT_EQ(At(frame, width - 1, height - 1), kRoomColour);
+}
+
+// display_reset's antialiasing level, one the device offers, smooths the edge of a diagonal in the
+// frames after the reset, and frames go on showing what each drew; a level it does not offer, and
+// level 0, draw hard edges.
+TEST_P(RoomFramePixels, ADisplayResetsAntialiasingSmoothsADiagonalEdge) {
+    ASSERT_NE(world.Create(0, 0, "obj_diagonal"), nullptr);
+    EXPECT_EQ(EdgeBlends(Frame()), 0) << "before any reset";
+    EXPECT_EQ(DisplayAA(), int32_t(GR_D3D_MultisampleMask()));
+    if (!(DisplayAA() & 4)) GTEST_SKIP() << "the device offers no 4 samples";
+    struct Reset {
+        int32_t level;
+        bool smooth;
+    };
+    for (const Reset r : {Reset{4, true}, Reset{3, false}, Reset{4 | 0x100, true}, Reset{0, false}}) {
+        kDisplayReset({r.level, false});
+        world.Step(1);  // the reset, before that step
+        for (int frame = 0; frame < 2; ++frame) {
+            Run_GetCurrentRoom()->backgroundColour = frame ? kRoomColour : 0x102030;
+            const std::vector<uint8_t> pixels = Frame();
+            EXPECT_EQ(At(pixels, width - 1, height - 1), Run_GetCurrentRoom()->backgroundColour) << r.level << " " << frame;
+            if (frame) {
+                if (r.smooth)
+                    EXPECT_GE(EdgeBlends(pixels), kDiagonal - 2) << r.level;
+                else
+                    EXPECT_EQ(EdgeBlends(pixels), 0) << r.level;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachDevice, RoomFramePixels, ::testing::Values(false, true),

@@ -219,6 +219,8 @@ void Runner_InstallLoaderServices() {
     };
     services.setGameSpeed = SetGameSpeed;
     services.gamePrepare = Game_Prepare;
+    // The prepared game's states, which each game start (a restart's too) pops back and pushes.
+    services.pushRenderState = RenderStateManager_PushState;
     Object_SetLogConsole(Runner_StartupConsole());
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("CODE"), ReadCodeChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SCPT"), ReadScriptChunk);

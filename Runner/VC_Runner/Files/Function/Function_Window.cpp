@@ -5,6 +5,7 @@
 #include "Code_Function.h"
 #include "Code_String.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/TexturesM.h"
 #include "Function_Args.h"
 #include "Function_Platform.h"
 #include "HostSystem.h"
@@ -124,10 +125,11 @@ PLATFORM_BUILTIN(F_DisplayMouseSet) {
     const int32_t x = a.Int32(0), y = a.Int32(1);
     Window_SetMousePosition(x - Window_GetClientX(), y - Window_GetClientY());
 }
-// The antialiasing level is not carried further yet: the device offers no multisampled back buffer.
+// The antialiasing level (its low 8 bits) is taken when the device offers it, else none; the
+// reset before the next step makes the screen's target and the surfaces with it.
 PLATFORM_BUILTIN(F_DisplayReset) {
     FnArgs a(argc, args);
-    (void)a.Int32(0);
+    GR_D3D_SetAntialias(a.Int32(0) & 0xFF);
     const bool vsync = a.Bool(1);
     Display_State().swapInterval = vsync ? 1 : 0;
     Window_RequestDisplayReset();

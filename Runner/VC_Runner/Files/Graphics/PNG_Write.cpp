@@ -30,10 +30,23 @@ WrittenPng s_written;
 
 void PNG_SetSavePathResolver(PngSavePathResolver resolver) { s_resolveSavePath = resolver ? resolver : UseNameAsGiven; }
 
+const char* PNG_WriteStageMessage(PngStage stage) {
+    switch (stage) {
+        case PngStage::None: break;
+        case PngStage::WriteStruct: return "[write_png_file] png_create_write_struct failed\n";
+        case PngStage::InfoStruct: return "[write_png_file] png_create_info_struct failed\n";
+        case PngStage::InitIo: return "[write_png_file] Error during init_io\n";
+        case PngStage::Header: return "[write_png_file] Error during writing header\n";
+        case PngStage::Rows: return "[write_png_file] Error during writing bytes";
+        case PngStage::End: return "[write_png_file] Error during end of write";
+    }
+    return "";
+}
+
 bool write_png_file(const char* fileName, const unsigned char* pixels, int width, int height) {
     if (!fileName || !pixels || width > kImageMaxSide || height > kImageMaxSide) return false;
     if (!PNG_CanEncode(width, height)) {
-        g_DebugConsole->Output("[write_png_file] Error during writing header\n");
+        g_DebugConsole->Output("%s", PNG_WriteStageMessage(PngStage::Header));
         return false;
     }
     char path[kSavePathMax];
@@ -42,9 +55,10 @@ bool write_png_file(const char* fileName, const unsigned char* pixels, int width
     // Encoded in memory first so that a failed encode never truncates an existing file. Packed
     // fast: the game saves these in the middle of a frame (a scene's cover), and reads them back
     // at once.
-    std::vector<uint8_t> bytes = PNG_Encode(pixels, width, height, PngPacking::Fast);
-    if (bytes.empty()) {
-        g_DebugConsole->Output("[write_png_file] Error during writing bytes");
+    PngStage failed = PngStage::None;
+    std::vector<uint8_t> bytes = PNG_Encode(pixels, width, height, PngPacking::Fast, &failed);
+    if (failed != PngStage::None) {
+        g_DebugConsole->Output("%s", PNG_WriteStageMessage(failed));
         return false;
     }
     s_written = {};

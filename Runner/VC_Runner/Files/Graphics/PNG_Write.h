@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "PngEncode.h"
+
 // Writes width x height RGBA pixels (rows top to bottom, no gaps; not taken over) as an 8-bit
 // RGBA PNG. The folder of the file is created. True when the whole file was written; on failure
 // the file on disk stays as it was (LoadSave_Write.h).
 bool write_png_file(const char* fileName, const unsigned char* pixels, int width, int height);
+
+// What write_png_file says on the debug console when a stage of the write fails; "" for None.
+const char* PNG_WriteStageMessage(PngStage stage);
 
 // The pixels of the last file write_png_file wrote, taken, when data is that file's bytes: they
 // are what its decode would give. A picture the game saves and loads at once (the power change's

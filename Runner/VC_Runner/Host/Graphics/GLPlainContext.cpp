@@ -326,10 +326,10 @@ public:
         else
             gl.glDisable(GL_SCISSOR_TEST);
         state->scissorEnabled = d.scissor;
-        if (d.multisample)
-            gl.glEnable(GL_MULTISAMPLE);
-        else
-            gl.glDisable(GL_MULTISAMPLE);
+        // Triangles drawn into a multisampled target are multisampled whatever the description
+        // says, as on a device of feature level 10.1 and above, where the flag only picks how lines
+        // are drawn there: GL's multisampling stays on (it changes nothing on one sample).
+        gl.glEnable(GL_MULTISAMPLE);
     }
 
     void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const* views, HostDepthStencilView* depth) override {

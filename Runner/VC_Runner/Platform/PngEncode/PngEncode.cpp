@@ -1,50 +1,57 @@
 #include "PngEncode.h"
 
+#include <png.h>
 #include <zlib.h>
 
-#include <cstddef>
-#include <cstring>
+#include <csetjmp>
 #include <limits>
 
 namespace {
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    Put32(out, static_cast<uint32_t>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    Put32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
-
-// The image rows, each behind its filter byte: with Small, "up" (the byte minus the one above)
-// from the second row on; with Fast, none.
-std::vector<uint8_t> FilteredRows(const uint8_t* rgba, int32_t width, int32_t height, PngPacking packing) {
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    // Sized once and written through a pointer: a byte appended at a time cost more than the
-    // packing of a frame dumped every turn.
-    std::vector<uint8_t> raw((rowBytes + 1) * static_cast<size_t>(height));
-    uint8_t* out = raw.data();
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = rgba + rowBytes * static_cast<size_t>(y);
-        const bool up = packing == PngPacking::Small && y > 0;
-        *out++ = up ? 2 : 0;
-        if (!up) {
-            std::memcpy(out, row, rowBytes);
-        } else {
-            const uint8_t* above = row - rowBytes;
-            for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(row[i] - above[i]);
-        }
-        out += rowBytes;
-    }
-    return raw;
-}
-
-// One IDAT chunk holds the whole stream, and a chunk's length is 31 bits.
+// A file held whole in memory stays within 2 GiB.
 constexpr uint64_t kMaxPackedBytes = 0x7FFFFFFFu;
+
+struct Image {
+    const uint8_t* rgba;
+    int32_t width, height;
+    PngPacking packing;
+};
+
+void WriteBytes(png_structp png, png_bytep bytes, size_t size) {
+    const auto* output = static_cast<const PngOutput*>(png_get_io_ptr(png));
+    if (!output->write(bytes, size)) png_error(png, "the output refused the bytes");
+}
+void FlushNothing(png_structp) {}
+
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+    const auto* output = static_cast<const PngOutput*>(png_get_mem_ptr(png));
+    return output->allocate(output->context, size);
+}
+void Release(png_structp png, png_voidp block) {
+    const auto* output = static_cast<const PngOutput*>(png_get_mem_ptr(png));
+    output->release(output->context, block);
+}
+
+// libpng's stages, each with its own way back: a failure jumps to the stage it happened in. No
+// object with a destructor lives in this frame, which the jumps leave.
+PngStage WriteStages(png_structp png, png_infop info, const Image& image, png_bytepp rows, const PngOutput* output) {
+    if (!info) return PngStage::InfoStruct;
+    if (setjmp(png_jmpbuf(png))) return PngStage::InitIo;
+    png_set_write_fn(png, const_cast<PngOutput*>(output), WriteBytes, FlushNothing);
+    if (setjmp(png_jmpbuf(png))) return PngStage::Header;
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const bool small = image.packing == PngPacking::Small;
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, small ? PNG_FILTER_UP : PNG_FILTER_NONE);
+    png_set_compression_level(png, small ? Z_DEFAULT_COMPRESSION : Z_BEST_SPEED);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    png_write_info(png, info);
+    if (setjmp(png_jmpbuf(png))) return PngStage::Rows;
+    png_write_image(png, rows);
+    if (setjmp(png_jmpbuf(png))) return PngStage::End;
+    png_write_end(png, nullptr);
+    return PngStage::None;
+}
 
 }  // namespace
 
@@ -54,22 +61,33 @@ bool PNG_CanEncode(int32_t width, int32_t height) {
     return raw <= std::numeric_limits<uLong>::max() && compressBound(uLong(raw)) <= kMaxPackedBytes;
 }
 
-std::vector<uint8_t> PNG_Encode(const uint8_t* rgba, int32_t width, int32_t height, PngPacking packing) {
-    if (!rgba || !PNG_CanEncode(width, height)) return {};
-    const std::vector<uint8_t> raw = FilteredRows(rgba, width, height, packing);
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    const int level = packing == PngPacking::Small ? Z_DEFAULT_COMPRESSION : Z_BEST_SPEED;
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK) return {};
-    packed.resize(packedSize);
+PngStage PNG_Write(const uint8_t* rgba, int32_t width, int32_t height, PngPacking packing, const PngOutput& output) {
+    if (!PNG_CanEncode(width, height)) return PngStage::Header;
+    if (!rgba || !output.write) return PngStage::Rows;
+    // One pointer a row, made before libpng starts: nothing of this frame is left behind by a jump.
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = const_cast<png_bytep>(rgba + y * size_t(width) * 4);
+    const bool ownAllocator = output.allocate && output.release;
+    png_structp png = ownAllocator ? png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr,
+                                                               const_cast<PngOutput*>(&output), Allocate, Release)
+                                   : png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return PngStage::WriteStruct;
+    png_infop info = png_create_info_struct(png);
+    const PngStage failed = WriteStages(png, info, Image{rgba, width, height, packing}, rows.data(), &output);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return failed;
+}
 
-    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    Put32(header, static_cast<uint32_t>(width));
-    Put32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
-    Chunk(file, "IHDR", header);
-    Chunk(file, "IDAT", packed);
-    Chunk(file, "IEND", {});
+std::vector<uint8_t> PNG_Encode(const uint8_t* rgba, int32_t width, int32_t height, PngPacking packing,
+                                PngStage* failed) {
+    std::vector<uint8_t> file;
+    PngOutput output;
+    output.write = [&file](const uint8_t* bytes, size_t size) {
+        file.insert(file.end(), bytes, bytes + size);
+        return true;
+    };
+    const PngStage stage = PNG_Write(rgba, width, height, packing, output);
+    if (failed) *failed = stage;
+    if (stage != PngStage::None) file.clear();
     return file;
 }

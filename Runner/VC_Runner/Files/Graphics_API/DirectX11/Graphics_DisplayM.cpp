@@ -85,6 +85,7 @@ void ReleaseDeviceObjects() {
 }
 
 void RecreateDefaults() {
+    GR_Texture_CreateFallback();
     VertexBuilder::CreateDefaultShaders();
     Shader_RecreateAllPrograms();
     g_DeviceStateDirty = ~0u;
@@ -121,7 +122,8 @@ void HashFrame() {
 // The device's stamp of the screen target's pixels; 0 where it keeps none.
 uint64_t ScreenTargetStamp() {
     GRTexture* screen = s_device.screenTarget;
-    return screen && screen->texture && GR_D3D_Context ? GR_D3D_Context->ContentStamp(screen->texture) : 0;
+    HostTexture2D* drawn = screen ? (screen->multisample ? screen->multisample : screen->texture) : nullptr;
+    return drawn && GR_D3D_Context ? GR_D3D_Context->ContentStamp(drawn) : 0;
 }
 
 // A frame whose screen target holds the pixels the window shows already, in a window that still
@@ -323,6 +325,7 @@ bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t fla
     s_device.window = window;
     DecideStartupFullscreen(width, height, flags);
     s_device.vsync = (flags & 2) != 0;
+    GR_D3D_SetAntialias(0);
     if (!GR_D3D_CreateDevice()) return false;
     GR_D3D_SetupSwapChain(window, width, height, flags);
     // Without a back buffer no frame can be drawn or shown: start-up ends here, with the reason
@@ -398,6 +401,7 @@ void GR_D3D_Shutdown() {
     s_device.sceneOpen = false;
     s_device.backBufferRead = false;  // the next device's frames are read only when asked for again
     GR_WindowMode() = WindowModeState{};  // the next run's window takes its own game's sizes
+    RenderStateManager_ForgetRun();
 }
 
 // ---- Window mode ---------------------------------------------------------------------------------
@@ -833,7 +837,9 @@ bool DrawsCoveredPixelsAsGiven(const DeviceStateDesc& d) {
 // built-in shaders or a script shader that draws what they do.
 bool IsTexelQuad(int32_t prim, int32_t format, const GRTexture* texture, int32_t count) {
     const bool strip = prim == PRIM_TRIANGLESTRIP && count == 4, list = prim == PRIM_TRIANGLELIST && count == 6;
-    if ((!strip && !list) || format != VF_TEXTURED || !texture || !texture->texture || !GR_D3D_Context) return false;
+    if ((!strip && !list) || format != VF_TEXTURED || !texture || !texture->texture || texture->multisample ||
+        !GR_D3D_Context)
+        return false;
     const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
     return !scripted || !scripted->vertex || !scripted->pixel || Shader_CurrentProgramDrawsTintedTexel();
 }
@@ -865,7 +871,8 @@ bool GR_D3D_DrawAsCopy(int32_t prim, int32_t format, const GRTexture* texture, c
     const GRTexture* surface = nullptr;
     if (!OnlyTarget(&surface)) return false;
     const GRTexture* target = surface ? surface : s_device.screenTarget;
-    if (!target || !target->texture || target == texture || target->texture == texture->texture) return false;
+    if (!target || !target->texture || target->multisample || target == texture || target->texture == texture->texture)
+        return false;
     const HostTexture2DDesc& from = texture->texture->desc;
     const HostTexture2DDesc& to = target->texture->desc;
     if (from.width != to.width || from.height != to.height || from.format != to.format || to.mipLevels != 1 ||

@@ -88,6 +88,8 @@ bool GR_Surface_ReadPixels(GRTexture* texture, int32_t x, int32_t y, int32_t wid
                            std::vector<uint8_t>& out) {
     out.clear();
     if (!texture || !texture->texture) return false;
+    VertexBuilder::Flush();
+    GR_Texture_Resolve(texture);
     return ReadBox(texture->texture, GR_Texture_FormatToHost(texture->format),
                    GR_Texture_FormatPixelSize(texture->format), x, y, width, height, out);
 }
@@ -98,6 +100,8 @@ bool GR_Screen_Grab(int32_t x, int32_t y, int32_t width, int32_t height, std::ve
     GRTexture* target = GR_D3D_ScreenTarget();
     HostTexture2D* screen = target ? target->texture : GR_D3D_BackBuffer();
     if (!screen) return false;
+    VertexBuilder::Flush();
+    GR_Texture_Resolve(target);
     GR_D3D_NoteBackBufferRead();
     if (format) *format = 6;
     const HostFormat host = screen->desc.format;
@@ -118,7 +122,10 @@ void GR_Surface_WritePixels(const uint8_t* pixels, GRTexture* texture, int32_t x
     const HostBox box{static_cast<uint32_t>(clip.x0), static_cast<uint32_t>(clip.y0), 0,
                       static_cast<uint32_t>(clip.x0 + clip.width), static_cast<uint32_t>(clip.y0 + clip.height), 1};
     const uint8_t* first = pixels + static_cast<size_t>(clip.dy) * rowBytes + static_cast<size_t>(clip.dx) * pixelSize;
+    // A multisampled target: its texture first holds what was drawn, then the samples take it all.
+    GR_Texture_Resolve(texture);
     GR_D3D_Context->UpdateSubresource(texture->texture, 0, &box, first, static_cast<uint32_t>(rowBytes), 0);
+    GR_Texture_SpreadToSamples(texture);
 }
 
 void GR_Surface_Copy(GRTexture* dest, int32_t x, int32_t y, GRTexture* source, int32_t sourceX, int32_t sourceY,

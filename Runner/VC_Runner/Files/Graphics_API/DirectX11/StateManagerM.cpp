@@ -7,6 +7,7 @@
 
 #include "Graphics_DisplayM.h"
 #include "Matrix.h"
+#include "RenderStateManager.h"
 #include "TexturesM.h"
 
 DeviceStateReceiver* g_DeviceStateReceiver = nullptr;
@@ -462,9 +463,9 @@ void GR_D3D_ReleaseStateObjects() {
     GR_Release(s_objects.lights);
 }
 
-// The shell's game-start pop/push and room-start defaults stay inert until the shell's own
-// state-stack wiring lands (its logged start-up sequence depends on them).
-void RenderStateManager_InitDefaults() {}
-void RenderStateManager_ResetDeviceStates() {}
-void RenderStateManager_PushState() {}
-void RenderStateManager_PopState() {}
+void RenderStateManager_InitDefaults() { g_RenderStateManager.InitDefaults(); }
+void RenderStateManager_ResetDeviceStates() { g_RenderStateManager.ResetDeviceStates(); }
+void RenderStateManager_PushState() { g_RenderStateManager.PushState(); }
+// The textures of the block are not bound again: the game binds its own as it draws.
+void RenderStateManager_PopState() { g_RenderStateManager.PopState(false); }
+void RenderStateManager_ForgetRun() { g_RenderStateManager = RenderStateManager{}; }

@@ -110,7 +110,12 @@ struct DeviceStateReceiver {
 };
 extern DeviceStateReceiver* g_DeviceStateReceiver;
 
+// The shell's calls into the render-state manager: the defaults at game end, every state handed
+// on again once a step, the push of a prepared game and the pop and push at each game start.
 void RenderStateManager_InitDefaults();
 void RenderStateManager_ResetDeviceStates();
 void RenderStateManager_PushState();
 void RenderStateManager_PopState();
+// The manager as the program's start has it, its stack empty: a run ends, and the next run in
+// the process pushes its prepared game onto nothing of the last one's.
+void RenderStateManager_ForgetRun();

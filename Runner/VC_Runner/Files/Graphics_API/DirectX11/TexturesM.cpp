@@ -1,6 +1,7 @@
 #include "TexturesM.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <iterator>
 #include <vector>
@@ -17,6 +18,10 @@ namespace {
 
 int32_t s_swapCount = 0;
 GRTexture* s_deviceStage[kDeviceStages] = {};
+// Opaque white, shown by every stage that holds no texture: a shader sampling one reads white.
+GRTexture* s_fallback = nullptr;
+constexpr int32_t kFallbackSide = 16;
+int32_t s_antialias = 0;
 
 struct TargetEntry {
     GRTexture* colour[4] = {};
@@ -166,11 +171,33 @@ int32_t GR_Texture_FormatPixelSize(int32_t format) {
     return host == HostFormat::Unknown ? 1 : static_cast<int32_t>(HostFormat_Size(host));
 }
 
+void GR_D3D_SetAntialias(int32_t level) {
+    const uint32_t mask = GR_D3D_MultisampleMask();
+    s_antialias = level > 1 && std::has_single_bit(uint32_t(level)) && (uint32_t(level) & mask) ? level : 0;
+}
+
+int32_t GR_D3D_Antialias() { return s_antialias; }
+
+namespace {
+
+// The samples a target of the format is drawn with: the antialiasing level where the device
+// offers it for the format, else one.
+uint32_t TargetSamples(HostFormat format) {
+    if (s_antialias <= 1) return 1;
+    uint32_t levels = 0;
+    GR_D3D_CheckResult(GR_D3D_Device->CheckMultisampleQualityLevels(format, uint32_t(s_antialias), &levels),
+                       "GR_D3D_Device->CheckMultisampleQualityLevels", __FILE__, __LINE__);
+    return levels > 0 ? uint32_t(s_antialias) : 1;
+}
+
+}  // namespace
+
 GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height, int32_t format) {
     if (!GR_D3D_Device || width <= 0 || height <= 0 || width > kMaxTextureDimension || height > kMaxTextureDimension)
         return nullptr;
     const HostFormat host = GR_Texture_FormatToHost(format);
     if (host == HostFormat::Unknown) return nullptr;
+    const uint32_t samples = TargetSamples(host);
     HostTexture2DDesc desc{};
     desc.width = static_cast<uint32_t>(width);
     desc.height = static_cast<uint32_t>(height);
@@ -179,7 +206,7 @@ GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height, int32_t format
     desc.format = host;
     desc.sampleCount = 1;
     desc.usage = HostUsage::Default;
-    desc.bindFlags = HOST_BIND_SHADER_RESOURCE | HOST_BIND_RENDER_TARGET;
+    desc.bindFlags = HOST_BIND_SHADER_RESOURCE | (samples > 1 ? 0u : uint32_t(HOST_BIND_RENDER_TARGET));
     auto* texture = new GRTexture;
     texture->width = width;
     texture->height = height;
@@ -190,8 +217,16 @@ GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height, int32_t format
         hr = GR_D3D_Device->CreateShaderResourceView(texture->texture, &texture->view);
         GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateShaderResourceView", __FILE__, __LINE__);
     }
+    if (SUCCEEDED(hr) && samples > 1) {
+        HostTexture2DDesc drawn = desc;
+        drawn.sampleCount = samples;
+        drawn.bindFlags = HOST_BIND_RENDER_TARGET;
+        hr = GR_D3D_Device->CreateTexture2D(drawn, nullptr, 0, &texture->multisample);
+        GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__);
+    }
     if (SUCCEEDED(hr)) {
-        hr = GR_D3D_Device->CreateRenderTargetView(texture->texture, HostFormat::Unknown, &texture->target);
+        HostTexture2D* drawnInto = texture->multisample ? texture->multisample : texture->texture;
+        hr = GR_D3D_Device->CreateRenderTargetView(drawnInto, HostFormat::Unknown, &texture->target);
         GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__);
     }
     // A new target holds zeros, never what the memory held before.
@@ -216,7 +251,22 @@ bool IsColourTargetUpToCurrent(const GRTexture* texture) {
     return false;
 }
 
+// The stage shows the fallback: it holds no texture.
+void ShowFallback(int stage) {
+    s_deviceStage[stage] = nullptr;
+    HostShaderView* view = s_fallback ? s_fallback->view : nullptr;
+    GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &view);
+}
+
 }  // namespace
+
+void GR_Texture_CreateFallback() {
+    if (!GR_D3D_Device || !GR_D3D_Context || s_fallback) return;
+    const std::vector<uint8_t> white(size_t(kFallbackSide) * kFallbackSide * 4, 0xFF);
+    s_fallback = GR_Texture_CreateRGBA(white.data(), kFallbackSide, kFallbackSide);
+    for (int stage = 0; stage < kDeviceStages; ++stage)
+        if (!s_deviceStage[stage]) ShowFallback(stage);
+}
 
 void GR_Texture_Free(GRTexture* texture) {
     if (!texture) return;
@@ -231,13 +281,7 @@ void GR_Texture_Free(GRTexture* texture) {
         return;
     }
     for (int stage = 0; stage < kDeviceStages; ++stage)
-        if (s_deviceStage[stage] == texture) {
-            s_deviceStage[stage] = nullptr;
-            if (GR_D3D_Context) {
-                HostShaderView* none = nullptr;
-                GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &none);
-            }
-        }
+        if (s_deviceStage[stage] == texture && GR_D3D_Context) ShowFallback(stage);
     // Every entry, the ones above the current one too: none may keep a freed texture.
     for (TargetEntry& entry : s_targets) {
         for (GRTexture*& slot : entry.colour)
@@ -246,14 +290,35 @@ void GR_Texture_Free(GRTexture* texture) {
     }
     GR_Release(texture->target);
     GR_Release(texture->view);
+    GR_Release(texture->multisample);
     GR_Release(texture->texture);
     delete texture;
+}
+
+void GR_Texture_Resolve(GRTexture* texture) {
+    if (!texture || !texture->multisample || !texture->texture || !GR_D3D_Context) return;
+    // Unchanged since the last resolve: nothing to do. A device that keeps no stamps resolves each time.
+    const uint64_t stamp = GR_D3D_Context->ContentStamp(texture->multisample);
+    if (stamp != 0 && stamp == texture->resolvedStamp) return;
+    GR_D3D_Context->ResolveSubresource(texture->texture, 0, texture->multisample, 0,
+                                       GR_Texture_FormatToHost(texture->format));
+    texture->resolvedStamp = stamp;
+}
+
+void GR_Texture_SpreadToSamples(GRTexture* texture) {
+    if (!texture || !texture->multisample || !texture->texture || !GR_D3D_Context) return;
+    GR_D3D_Context->ResolveSubresource(texture->multisample, 0, texture->texture, 0,
+                                       GR_Texture_FormatToHost(texture->format));
+    texture->resolvedStamp = GR_D3D_Context->ContentStamp(texture->multisample);
 }
 
 void GR_Texture_Set(int stage, GRTexture* texture) {
     g_RenderStateManager.SetTexture(stage, texture);
     if (stage < 0 || stage >= kDeviceStages) return;
-    if (s_deviceStage[stage] == texture) return;
+    if (s_deviceStage[stage] == texture) {
+        GR_Texture_Resolve(texture);  // a target read again after more was drawn into it
+        return;
+    }
     // A texture cannot be read where it is drawn into: above the base entry a target is not bound
     // and the stage keeps what it held.
     if (texture && s_targetIndex > 0) {
@@ -268,12 +333,17 @@ void GR_Texture_Set(int stage, GRTexture* texture) {
         }
     }
     if (!GR_D3D_Context) return;
-    // A sampler change at an empty stage waits for its texture; binding one builds the sampler.
-    if (!s_deviceStage[stage] && texture) GR_D3D_MarkDirty(DSO_DIRTY_SAMPLER0 << stage);
-    s_deviceStage[stage] = texture;
     ++s_swapCount;
-    HostShaderView* view = texture ? texture->view : nullptr;
-    GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &view);
+    // A texture without a view of its own shows what an empty stage does.
+    if (!texture || !texture->view) {
+        ShowFallback(stage);
+        return;
+    }
+    GR_Texture_Resolve(texture);
+    // A sampler change at an empty stage waits for its texture; binding one builds the sampler.
+    if (!s_deviceStage[stage]) GR_D3D_MarkDirty(DSO_DIRTY_SAMPLER0 << stage);
+    s_deviceStage[stage] = texture;
+    GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &texture->view);
 }
 
 int32_t GR_Texture_SwapCount() { return s_swapCount; }
@@ -285,6 +355,9 @@ GRTexture* GR_Texture_DeviceBound(int stage) {
 
 void GR_Texture_ForgetDeviceBindings() {
     for (GRTexture*& t : s_deviceStage) t = nullptr;
+    GRTexture* fallback = s_fallback;
+    s_fallback = nullptr;
+    GR_Texture_Free(fallback);
 }
 
 bool GR_Surface_PushTarget() {
@@ -315,11 +388,7 @@ namespace {
 // A texture cannot be read while it is drawn into.
 void UnbindFromStages(const GRTexture* texture) {
     for (int stage = 0; stage < kDeviceStages; ++stage)
-        if (s_deviceStage[stage] == texture) {
-            s_deviceStage[stage] = nullptr;
-            HostShaderView* none = nullptr;
-            GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &none);
-        }
+        if (s_deviceStage[stage] == texture) ShowFallback(stage);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // GPU texture objects as the device layer binds them. Only what drawing needs so far: a texture
-// made from RGBA pixels, its shader view, and which texture each device stage holds.
+// made from RGBA pixels, its shader view, render targets (multisampled while antialiasing is on),
+// and which texture each device stage holds (the white fallback where none).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,10 @@ struct GRTexture {
     HostTexture2D* texture = nullptr;
     HostShaderView* view = nullptr;
     HostRenderTargetView* target = nullptr;  // render targets only
+    // A target made while antialiasing is on is drawn into here, its view on it; `texture` holds
+    // what was drawn, resolved, whenever it is read (GR_Texture_Resolve).
+    HostTexture2D* multisample = nullptr;
+    uint64_t resolvedStamp = 0;  // the multisample texture's content stamp at its last resolve
     int32_t width = 0, height = 0;
     int32_t mipLevels = 1;
     int32_t format = 6;  // surface format code; 6 is RGBA8
@@ -37,8 +42,21 @@ using GRPixelSource = std::function<void(const std::function<void(const uint8_t*
 GRTexture* GR_Texture_CreateRGBALater(int32_t width, int32_t height, bool mips, int32_t mipLimit, GRPixelSource source);
 // A render target (no mips, no CPU pixels) of a surface format code (6 RGBA8, 9 R16F, 10 R32F,
 // 11 RGBA4, 12 R8, 13 RG8, 14 RGBA16F, 15 RGBA32F); it starts cleared to zero. Null for any
-// other code, without a device or when the device refuses.
+// other code, without a device or when the device refuses. With an antialiasing level in use that
+// the device offers for the format it is drawn with that many samples.
 GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height, int32_t format = 6);
+
+// The antialiasing level targets are made with from now on: a sample count of the device's mask
+// (GR_D3D_MultisampleMask), else 0, none. Targets made before keep theirs; a display reset makes
+// the screen's and the surfaces' again.
+void GR_D3D_SetAntialias(int32_t level);
+int32_t GR_D3D_Antialias();
+// A multisampled target's texture brought up to what was drawn into it since its last resolve;
+// nothing for any other texture. The batch drawing into it is the caller's to flush first.
+void GR_Texture_Resolve(GRTexture* texture);
+// After the texture of a multisampled target was written (from the CPU), every sample of each
+// pixel takes the texture's pixel, so that what is drawn next goes over what was written.
+void GR_Texture_SpreadToSamples(GRTexture* texture);
 // The device format of a surface format code (Unknown for codes that are no surface format) and
 // its bytes per pixel (1 for those).
 HostFormat GR_Texture_FormatToHost(int32_t format);
@@ -64,7 +82,11 @@ void GR_Texture_Free(GRTexture* texture);
 void GR_Texture_Set(int stage, GRTexture* texture);
 // The texture the device holds at a stage (null: none or out of range).
 GRTexture* GR_Texture_DeviceBound(int stage);
-// Forgets every device binding (device release).
+// The 16x16 opaque white texture every stage without a texture shows (a stage set to none, one
+// whose texture has no view, was freed or became a target), made with the device and shown by
+// every stage that holds nothing then; null without a device.
+void GR_Texture_CreateFallback();
+// Forgets every device binding and frees the fallback (device release).
 void GR_Texture_ForgetDeviceBindings();
 // Texture changes on the device since the last reset (the debug overlay's per-frame counter).
 int32_t GR_Texture_SwapCount();
