@@ -157,6 +157,12 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
         c.edge(0x806000);
         return "hud";
     }
+    // The sheet a letter is read on, stretched behind its text: plain, so that the text reads.
+    if (s.has("letter_sheet")) {
+        c.rect(0, 0, w - 1, h - 1, 0xF4ECD4);
+        c.edge(0x8C7450);
+        return "hud";
+    }
     if (s.has("hud_pcredits") || s.has("hud_papers") || s.has("page") || s.has("notebook")) {
         c.rect(w * 0.15, 0, w * 0.85, h - 1, 0xF8F4E8);
         for (double y = 3; y < h - 2; y += 3) c.rect(w * 0.25, y, w * 0.75, y, 0x8090B0);
