@@ -316,6 +316,30 @@ TEST(GameArt, QuestionBlocksShowTheirMarkInEveryFrame) {
     }
 }
 
+// The castle blown up on the map reads as a ruin beside the standing castle, under the map player
+// standing on its node too: no roof or flag is left of it (none of the standing castle's red), and
+// what stands of it is low, its highest ink in the lower half of the frame (a ruin drawn as the
+// castle with one corner cut off looked the same wherever the player stood).
+TEST(GameArt, TheCastlesRuinIsLowAndRoofless) {
+    const std::vector<std::vector<uint32_t>> standing = FramesOf("spr_castle"), ruin = FramesOf("spr_castle_ruin");
+    ASSERT_FALSE(standing.empty());
+    ASSERT_EQ(ruin.size(), 1u);
+    const auto red = [](const std::vector<uint32_t>& f) {
+        size_t n = 0;
+        for (uint32_t p : f) n += (p >> 24) != 0 && (p & 0xFF) >= 0xA0 && (p >> 8 & 0xFF) < 0x60 && (p >> 16 & 0xFF) < 0x60;
+        return n;
+    };
+    const auto top = [](const std::vector<uint32_t>& f) {
+        for (size_t i = 0; i < f.size(); ++i)
+            if ((f[i] >> 24) != 0) return int(i / 16);
+        return 16;
+    };
+    EXPECT_GT(red(standing[0]), 0u);
+    EXPECT_EQ(red(ruin[0]), 0u);
+    EXPECT_LT(top(standing[0]), 4);
+    EXPECT_GE(top(ruin[0]), 6);
+}
+
 // A backdrop stretched over its room is widened many times over: every row of it is one colour
 // across, or any detail in it (a star) becomes a streak as wide as the room over the sprite's width.
 TEST(GameArt, StretchedBackdropsAreOneColourAcrossEachRow) {
