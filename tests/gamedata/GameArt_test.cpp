@@ -401,6 +401,22 @@ TEST(GameArt, BackdropsAreRefusedUnlessTheyNameALayerAndASprite) {
     }
 }
 
+// The rooms a player stands and talks in outside the levels, the shop and the hotel's three, show
+// a backdrop behind their floor: with none they were black from the floor up, the greeting's box
+// alone in the dark.
+TEST(GameArt, TheShopAndTheHotelShowABackdrop) {
+    const gamedata::Table& t = GameTable();
+    for (const char* room : {"rm_58", "rm_73", "rm_74", "rm_76"}) {
+        SCOPED_TRACE(room);
+        const int32_t index = t.find("rooms", room);
+        ASSERT_GE(index, 0);
+        bool stretched = false;
+        for (const gamedata::Row& r : t.rows("rooms"))
+            if (r.index == index) stretched = r.get("backs").find(":stretch") != std::string::npos;
+        EXPECT_TRUE(stretched) << "no backdrop stretched over the room";
+    }
+}
+
 // The sound effects by action: each voice is heard (not silent, never clipped: no sample at the
 // synthesiser's limit, at any length) and no two are alike sample for sample; a voice the
 // synthesiser does not know is refused by the table.
