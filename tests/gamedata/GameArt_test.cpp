@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../game/front_end/Text_Contrast.h"
 #include "GameTable.h"
 #include "SoundVoices.h"
 
@@ -398,6 +399,22 @@ TEST(GameArt, BackdropsAreRefusedUnlessTheyNameALayerAndASprite) {
             EXPECT_FALSE(read);
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
+    }
+}
+
+// The dialogue box's white text reads on it in every HUD style: the colour most of each frame
+// shows stands 4.5 to 1 or more from white (a light grey box held it at 2.5 to 1).
+TEST(GameArt, TheDialogueBoxIsDarkUnderItsWhiteText) {
+    const std::vector<std::vector<uint32_t>> frames = FramesOf("spr_400");
+    ASSERT_EQ(frames.size(), 8u);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        std::map<uint32_t, int> counts;
+        for (uint32_t p : frames[f])
+            if ((p >> 24) != 0) ++counts[p & 0xFFFFFF];
+        ASSERT_FALSE(counts.empty()) << f;
+        const uint32_t fill =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        EXPECT_GE(text_contrast::Contrast(fill, 0xFFFFFF), 4.5) << "frame " << f;
     }
 }
 
