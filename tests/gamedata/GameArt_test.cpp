@@ -418,6 +418,28 @@ TEST(GameArt, TheDialogueBoxIsDarkUnderItsWhiteText) {
     }
 }
 
+// The first story scene's speaker looks like his portrait: the portrait's hair, face and clothes
+// (read at their middles on its 16-pixel card) are colours his walking figure wears (the portrait
+// wore another's clothes).
+TEST(GameArt, TheFirstScenesSpeakerWearsHisPortraitsColours) {
+    const std::vector<std::vector<uint32_t>> portrait = FramesOf("spr_mugshot_player3"), actor = FramesOf("spr_char_1_s1");
+    ASSERT_EQ(portrait.size(), 1u);
+    ASSERT_EQ(portrait[0].size(), 256u);
+    ASSERT_FALSE(actor.empty());
+    std::set<uint32_t> worn;
+    for (const std::vector<uint32_t>& frame : actor)
+        for (uint32_t p : frame)
+            if ((p >> 24) != 0) worn.insert(p & 0xFFFFFF);
+    const struct {
+        const char* part;
+        int x, y;
+    } parts[] = {{"hair", 8, 3}, {"face", 8, 9}, {"clothes", 8, 14}};
+    for (const auto& part : parts) {
+        const uint32_t colour = portrait[0][size_t(part.y * 16 + part.x)] & 0xFFFFFF;
+        EXPECT_TRUE(worn.count(colour)) << part.part << " " << std::hex << colour << " is not the actor's";
+    }
+}
+
 // The rooms a player stands and talks in outside the levels, the shop and the hotel's three, show
 // a backdrop behind their floor: with none they were black from the floor up, the greeting's box
 // alone in the dark.
