@@ -440,6 +440,25 @@ TEST(GameArt, TheFirstScenesSpeakerWearsHisPortraitsColours) {
     }
 }
 
+// A tide's deep water is its body sprite tiled from under the surface to the room's bottom and
+// added to what lies behind: each frame's rows are all alike, so the tiles join without a seam, and
+// dark (no channel above half), so that added it tints rather than whitens (a crest at each tile's
+// top and a bright fill drew bright cyan bands over the whole view once the tide rose).
+TEST(GameArt, TheTidesDeepWaterTilesWithoutBands) {
+    const std::vector<std::vector<uint32_t>> frames = FramesOf("spr_1422");
+    ASSERT_FALSE(frames.empty());
+    const size_t w = 16;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const std::vector<uint32_t>& frame = frames[f];
+        ASSERT_EQ(frame.size() % w, 0u);
+        for (size_t y = 1; y < frame.size() / w; ++y)
+            EXPECT_TRUE(std::equal(frame.begin() + long(y * w), frame.begin() + long((y + 1) * w), frame.begin()))
+                << "frame " << f << ", row " << y << " differs from the first";
+        for (uint32_t p : frame)
+            EXPECT_TRUE((p & 0xFF) <= 0x80 && (p >> 8 & 0xFF) <= 0x80 && (p >> 16 & 0xFF) <= 0x80) << "frame " << f;
+    }
+}
+
 // The rooms a player stands and talks in outside the levels, the shop and the hotel's three, show
 // a backdrop behind their floor: with none they were black from the floor up, the greeting's box
 // alone in the dark.
