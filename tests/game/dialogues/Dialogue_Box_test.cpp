@@ -28,6 +28,13 @@ protected:
     static double Page(CInstance* box) { return Method(Element(box), dialogues::kGetPage).Real(); }
     static bool Paused(CInstance* box) { return Method(Typist(box), dialogues::kGetPaused).Truthy(); }
     static double State(CInstance* box) { return Method(Typist(box), dialogues::kGetState).Real(); }
+    // The box's parts in place, as the opening leaves them.
+    static void InPlace(txl::Instance b) {
+        b[v::w] = 0;
+        b[v::h] = 0;
+        b[v::_yy] = 0;
+        b[v::alpha] = 1;
+    }
     void Remove(CInstance* box) {
         Destroy(Id(box));
         world.Step(1);
@@ -253,11 +260,7 @@ TEST_F(DialogueBox, DrawsItsPartsAsItsStateSays) {
         b[v::textbox_layout] = c.layout;
         txl::Instance{controller}[v::hud_type] = c.hudType;
         if (c.typed) Typed(box);
-        // The parts in place, as the opening leaves them.
-        b[v::w] = 0;
-        b[v::h] = 0;
-        b[v::_yy] = 0;
-        b[v::alpha] = 1;
+        InPlace(b);
         richtext_test::Calls calls(Watched({"draw_sprite_ext"}));
         world.RunEvent(box, kDraw, 0);
         std::vector<std::vector<Value>> frames, plates, portraits, indicators;
@@ -320,10 +323,7 @@ TEST_F(DialogueBox, TheTextStartsByTheLeftEdgeUnlessALargePortraitStandsThere) {
         b[v::textbox_name_alt] = "";  // no name plate, whose name draws through the matrix too
         b[v::textbox_portrait] = c.portrait;
         b[v::textbox_layout] = c.layout;
-        b[v::w] = 0;
-        b[v::h] = 0;
-        b[v::_yy] = 0;
-        b[v::alpha] = 1;
+        InPlace(b);
         richtext_test::Calls calls(Watched({"matrix_set"}));
         world.RunEvent(box, kDraw, 0);
         std::vector<double> xs;
