@@ -18,6 +18,8 @@ packages=(
   xvfb libx11-dev libxtst-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   sox
+  # the sound library's tracker modules, decoded while they play and read back by the data tool's tests
+  libopenmpt-dev
 )
 
 SUDO=""
