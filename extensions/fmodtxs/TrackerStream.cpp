@@ -50,15 +50,14 @@ void Close(void* decoding) { openmpt_module_destroy(static_cast<openmpt_module*>
 
 void Release(void* source) { delete static_cast<TrackerSource*>(source); }
 
-// The whole of a regular file of at most kTrackerMaxBytes, opened without waiting (a pipe or a
-// device at the name is refused, not read); false with the reason, empty when it cannot be opened.
+// The whole of a regular file of at most kTrackerMaxBytes; false with the reason, empty when it
+// cannot be opened.
 bool ReadWhole(const char* path, std::vector<uint8_t>* out, std::string* why) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, why);
     if (fd < 0) return false;
     struct stat st{};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!ok) *why = "it is not a regular file";
-    else if (st.st_size > kTrackerMaxBytes) ok = false, *why = "it is larger than 64 MiB";
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && st.st_size > kTrackerMaxBytes) ok = false, *why = "it is larger than 64 MiB";
     uint8_t block[65536];
     while (ok) {
         const ssize_t n = read(fd, block, sizeof block);
@@ -73,6 +72,16 @@ bool ReadWhole(const char* path, std::vector<uint8_t>* out, std::string* why) {
 }
 
 }  // namespace
+
+int OpenRegularFile(const char* path, std::string* why) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st{};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    close(fd);
+    *why = "it is not a regular file";
+    return -1;
+}
 
 bool IsTrackerModule(const char* path) {
     const char* dot = path ? std::strrchr(path, '.') : nullptr;

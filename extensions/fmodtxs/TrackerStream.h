@@ -30,6 +30,10 @@ constexpr int64_t kTrackerMaxBytes = 64 << 20;
 
 struct TrackerSource;
 
+// The file opened for reading without waiting, when it is a regular file: its descriptor, or -1
+// with the reason in *why (empty where there is no file to open; a pipe or a device is refused).
+int OpenRegularFile(const char* path, std::string* why);
+
 // By its name: an extension the module library reads (an Ogg or WAV file never is one).
 bool IsTrackerModule(const char* path);
 // The module read whole from a regular file, and its length; null with the reason in *why, which

@@ -6,6 +6,8 @@
 // tracker modules (MOD, XM, IT, ...) this library decodes through libopenmpt for the engine's
 // stream threads (TrackerStream.h). Handles are positive numbers; a handle this library did not
 // give out, or gave out and then freed, is ignored and answers 0.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -128,8 +130,9 @@ FMODTXS_EXPORT double FMODTXS_Sys_Create() {
 FMODTXS_EXPORT double FMODTXS_Sys_Initialize(double channels) { return s_created && channels > 0 ? 1 : 0; }
 
 // 0 when the file cannot be read; a stream without the engine's audio still gets its handle (it
-// plays silently), so the game's handles stay the same with sound switched off. So does a module
-// the module library cannot read, after a console line that says why.
+// plays silently), so the game's handles stay the same with sound switched off. So do a pipe or a
+// device at the name and a module the module library cannot read, after a console line that says
+// why.
 FMODTXS_EXPORT double FMODTXS_Snd_LoadStream(const char* path) {
     if (!path || !*path) return 0;
     Stream s;
@@ -145,10 +148,14 @@ FMODTXS_EXPORT double FMODTXS_Snd_LoadStream(const char* path) {
         // The engine releases a source it took once it is done with it; any other goes now.
         if (source && s.sound < 0) fmodtxs::ReleaseTrackerSource(source);
     } else {
-        std::FILE* f = std::fopen(path, "rb");
-        if (!f) return 0;
-        std::fclose(f);
-        if (s_host) s.sound = s_host->openStream(path);
+        // Opened without waiting: a pipe at the name would hold the game (and then the engine's
+        // stream thread) until someone wrote to it.
+        std::string why;
+        const int fd = fmodtxs::OpenRegularFile(path, &why);
+        if (fd < 0 && why.empty()) return 0;  // no file to read
+        if (fd < 0) std::printf("fmodtxs: %s plays silently: %s\n", path, why.c_str());
+        else close(fd);
+        if (fd >= 0 && s_host) s.sound = s_host->openStream(path);
     }
     const int32_t handle = s_nextStream++;
     s_streams[handle] = s;

@@ -344,20 +344,22 @@ TEST(SoundLibrary, PlaysTrackerModulesThroughTheEnginesStreams) {
     }
 }
 
-// A module the module library cannot read, or a pipe at a module's name (never waited on), gets
+// A module the module library cannot read, or a pipe at a stream's name (never waited on), gets
 // a handle that plays nothing and a console line saying why; a missing one gives 0.
-TEST(SoundLibrary, AModuleThatCannotBePlayedIsNamedAndPlaysNothing) {
+TEST(SoundLibrary, AStreamThatCannotBePlayedIsNamedAndPlaysNothing) {
     ControllerWorld world(true);
     world.AddFile("Music/damaged.xm", "Extended Module: no more");
     std::filesystem::create_directories(world.Folder() / "Music");
-    ASSERT_EQ(mkfifo((world.Folder() / "Music" / "pipe.it").c_str(), 0600), 0);
+    for (const char* pipe : {"pipe.it", "pipe.ogg"}) ASSERT_EQ(mkfifo((world.Folder() / "Music" / pipe).c_str(), 0600), 0);
     ASSERT_TRUE(world->Boot()) << world->Log();
     LoadedLibrary library(world.Folder());
     ASSERT_TRUE(library.stream);
     const struct {
         const char* file;
         const char* said;
-    } cases[] = {{"damaged.xm", "the module library cannot read it"}, {"pipe.it", "it is not a regular file"}};
+    } cases[] = {{"damaged.xm", "the module library cannot read it"},
+                 {"pipe.it", "it is not a regular file"},
+                 {"pipe.ogg", "it is not a regular file"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = (world.Folder() / "Music" / c.file).string();
