@@ -3,6 +3,7 @@
 // rooms with their placed instances, and the list of events still pending.
 #include "GameTable.h"
 #include "SoundVoices.h"
+#include "TrackerSongs.h"
 #include "SpriteArt.h"
 #include "SpriteText.h"
 
@@ -1053,7 +1054,9 @@ bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder&
         for (size_t i; (i = next++) < tracks.size();) {
             const Row& r = *tracks[i].row;
             const uint32_t rate = r.has("rate") ? uint32_t(std::atoi(r.get("rate").c_str())) : kSoundRate;
-            if (encode_ogg) tracks[i].ogg = encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate);
+            std::string ignored;  // the table's check named every song
+            if (IsTrackerModuleName(r.get("music"))) WriteTrackerSong(r.get("song"), r.get("music"), &tracks[i].ogg, &ignored);
+            else if (encode_ogg) tracks[i].ogg = encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate);
         }
     };
     std::vector<std::thread> workers;
