@@ -110,7 +110,7 @@ TXL_EVENT(obj_player_transform, Create_0) {
 // the sound, the tweener, the camera, the live overlays and the motionless, hidden players stop.
 TXL_EVENT(obj_player_transform, Alarm_0) {
     L(1); TakeCoverDown();
-    L(2); self[v::back] = CaptureLevel();
+    L(2); CaptureLevel(self);
     L(3); bi::instance_deactivate_all(true);
     L(4); WindEffect(false);
     L(5); for (int object : {obj::obj_hud, obj::obj_audio_loop_sound, obj::obj_SharedTweener, obj::obj_DERazova_controller,
@@ -193,7 +193,7 @@ TXL_EVENT(obj_player_transform, Other_7) {
 // The frozen level, the cape of the cape form in its own colours, then the double in the palette
 // of the form global.powerup shows.
 TXL_EVENT(obj_player_transform, Draw_0) {
-    L(1); DrawLevel(self[v::back]);
+    L(1); DrawLevel(self);
     L(2); const Value behind = bi::round(self.x - bi::sign(self.image_xscale) * 6);
           const bool riding = G[v::mount] == 1;
           if (G[v::powerup] == kCapeForm) {

@@ -182,6 +182,44 @@ TEST_F(ScenePixels, ThePictureHoldsTheLevel) {
     bi::surface_free(seen);
 }
 
+// The camera is kept awake through a power change and still eases after the player, so the view
+// moves on while the level is frozen: the frozen picture stays where it was taken, every instance
+// it holds drawn over its box (drawn at the view's corner, a block went along with the view, as
+// far right of its box as the camera had still to go).
+TEST_F(ScenePixels, AFrozenFrameShowsTheLevelWhereItStands) {
+    constexpr double kBlockX = 100, kBlockY = 120, kEase = 2;
+    bi::surface_resize({txl::BuiltinGlobal(v::application_surface), 320, 240});  // as the controller makes it
+    txl::SetBuiltinGlobal(v::view_enabled, true);
+    bi::view_set_visible({0, true});
+    bi::view_set_wport({0, 320});
+    bi::view_set_hport({0, 240});
+    const Value camera = bi::camera_create_view({0, 0, 320, 240});
+    bi::view_set_camera({0, camera});
+    world.Create(float(kBlockX), float(kBlockY), "obj_demo_block");
+    world.Step(2);
+    const auto pixel = [](double x, double y) {
+        return uint32_t(bi::surface_getpixel_ext({txl::BuiltinGlobal(v::application_surface), x, y}).Real());
+    };
+    ASSERT_EQ(pixel(kBlockX + 1, kBlockY + 1), 0xFF4080C0u);  // seen where it stands as the level runs
+    Make(obj::obj_player_transform);
+    world.Step(2);  // the cover, then the capture
+    double view = 0;
+    for (int step = 0; step < 12; ++step) {
+        // As the camera moves it at the end of each step; the capture's step alarms see the view
+        // its picture was drawn at.
+        view += kEase;
+        bi::camera_set_view_pos({camera, view, 0});
+        world.Step(1);
+        ASSERT_TRUE(bi::instance_exists(obj::obj_player_transform).Truthy());
+        SCOPED_TRACE("step " + std::to_string(step) + ", view at " + std::to_string(view));
+        const double left = kBlockX - view;
+        EXPECT_EQ(pixel(left + 1, kBlockY + 1), 0xFF4080C0u);  // the block's corners inside its box
+        EXPECT_EQ(pixel(left + 30, kBlockY + 30), 0xFF4080C0u);
+        EXPECT_NE(pixel(left + 33, kBlockY + 16), 0xFF4080C0u);  // and nothing of it right of its box
+    }
+    bi::camera_destroy(camera);
+}
+
 // The controller gives the game image the view's size once the engine has made it, so that the
 // view-sized corner a scene captures is the whole level as seen.
 TEST_F(ScenePixels, TheGameImageHasTheViewsSize) {
