@@ -6,6 +6,7 @@
 
 #include "ArtCanvas.h"
 #include "ImageWriter.h"
+#include "SpriteRoles.h"
 
 namespace gamedata {
 
@@ -84,12 +85,14 @@ bool DrawSpriteArt(const Row& r, const std::string& users, int32_t frame, std::v
 namespace gamedata {
 
 bool WriteContactSheet(const Table& t, const std::string& family, const std::string& png, std::string* error) {
-    constexpr int32_t kScale = 2, kWidth = 1280, kGap = 6;
+    // Each picture has its role written under it, in a strip of kLabel rows.
+    constexpr int32_t kScale = 2, kWidth = 1280, kGap = 6, kLabel = 7;
     const std::vector<std::string> users = SpriteUsers(t);
     struct Placed {
         const Row* row;
         std::vector<std::vector<uint32_t>> frames;
         int32_t w, h, x, y;
+        std::string role;
     };
     std::vector<Placed> placed;
     int32_t x = kGap, y = kGap, shelf = 0;
@@ -100,7 +103,7 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
         std::string drew;
         std::vector<uint32_t> first;
         const int32_t count = r.has("frames") ? std::max(1, std::atoi(r.get("frames").c_str())) : 1;
-        Placed p{&r, {}, 0, 0, 0, 0};
+        Placed p{&r, {}, 0, 0, 0, 0, {}};
         if (plain) {
             if (r.has("glyphs") || r.has("labels") || r.has("light") || r.has("screen") ||
                 DrawSpriteArt(r, users[size_t(r.index)], 0, &first, &drew))
@@ -121,7 +124,9 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
         const std::vector<int32_t> size = Numbers(r.get("size"), 'x', {16, 16});
         // Wide pictures (backdrops, screens) shown at their own size, the rest twice as large.
         const int32_t scale = size[0] > 160 ? 1 : kScale;
-        p.w = int32_t(p.frames.size()) * (size[0] * scale + 2), p.h = size[1] * scale;
+        p.role = SpriteRole(t, users[size_t(r.index)], drew);
+        p.w = std::max(int32_t(p.frames.size()) * (size[0] * scale + 2), int32_t(p.role.size()) * 4);
+        p.h = size[1] * scale + kLabel;
         if (x + p.w > kWidth - kGap && x > kGap) x = kGap, y += shelf + kGap, shelf = 0;
         p.x = x, p.y = y;
         x += p.w + kGap;
@@ -150,8 +155,12 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
                     const int32_t at = p.x + int32_t(f) * (size[0] * scale + 2) + u;
                     if ((c >> 24) != 0 && at < kWidth) sheet[size_t(p.y + v) * kWidth + size_t(at)] = c;
                 }
+        // The role on a dark strip, so it reads on either grey of the checker.
+        for (int32_t v = p.y + p.h - kLabel + 1; v < p.y + p.h; ++v)
+            for (int32_t u = p.x; u < std::min(kWidth, p.x + int32_t(p.role.size()) * 4 + 1); ++u) sheet[size_t(v) * kWidth + size_t(u)] = 0xFF202020u;
+        DrawSmallText(&sheet, kWidth, p.x + 1, p.y + p.h - kLabel + 2, p.role, RoleColour(p.role));
         legend += std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.row->index) + " " + p.row->name +
-                  users[size_t(p.row->index)] + "\n";
+                  " role=" + (p.role.empty() ? "-" : p.role) + users[size_t(p.row->index)] + "\n";
     }
     const std::vector<uint8_t> bytes = datafile::encode_png(sheet, kWidth, height);
     std::ofstream out(png, std::ios::binary);
