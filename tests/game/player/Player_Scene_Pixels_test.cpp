@@ -182,42 +182,44 @@ TEST_F(ScenePixels, ThePictureHoldsTheLevel) {
     bi::surface_free(seen);
 }
 
-// The camera is kept awake through a power change and still eases after the player, so the view
-// moves on while the level is frozen: the frozen picture stays where it was taken, every instance
-// it holds drawn over its box (drawn at the view's corner, a block went along with the view, as
-// far right of its box as the camera had still to go).
+// The camera is kept awake through a power change, and a view left behind the player eases on:
+// the frozen level (its picture drawn at the view's corner) stays over the boxes of what it shows.
+// The view went on while frozen, and a block went along with it, as far off its box as the
+// camera had still to go; the view then eases on once the level runs again.
 TEST_F(ScenePixels, AFrozenFrameShowsTheLevelWhereItStands) {
-    constexpr double kBlockX = 100, kBlockY = 120, kEase = 2;
+    constexpr double kBlockX = 100, kBlockY = 120, kBehind = 40;
     bi::surface_resize({txl::BuiltinGlobal(v::application_surface), 320, 240});  // as the controller makes it
-    txl::SetBuiltinGlobal(v::view_enabled, true);
-    bi::view_set_visible({0, true});
+    world.Create(float(kBlockX), float(kBlockY), "obj_demo_block");
+    CInstance* target = world.Create(160, 120, "obj_effectsparent");  // awake through the freeze, as the player
+    CInstance* camera = world.Create(0, 0, "obj_camera");
+    At(camera)[v::follow] = Id(target);
     bi::view_set_wport({0, 320});
     bi::view_set_hport({0, 240});
-    const Value camera = bi::camera_create_view({0, 0, 320, 240});
-    bi::view_set_camera({0, camera});
-    world.Create(float(kBlockX), float(kBlockY), "obj_demo_block");
-    world.Step(2);
+    world.Step(8);  // settled on the target, easing from now on
+    const auto viewX = [] { return bi::camera_get_view_x(bi::view_get_camera(0)).Real(); };
     const auto pixel = [](double x, double y) {
         return uint32_t(bi::surface_getpixel_ext({txl::BuiltinGlobal(v::application_surface), x, y}).Real());
     };
-    ASSERT_EQ(pixel(kBlockX + 1, kBlockY + 1), 0xFF4080C0u);  // seen where it stands as the level runs
+    ASSERT_EQ(viewX(), 0);
+    bi::camera_set_view_pos({bi::view_get_camera(0), kBehind, 0});  // the view left behind, as by a run
+    world.Step(1);  // drawn there, easing back
+    ASSERT_GT(viewX(), 1);
     Make(obj::obj_player_transform);
-    world.Step(2);  // the cover, then the capture
-    double view = 0;
-    for (int step = 0; step < 12; ++step) {
-        // As the camera moves it at the end of each step; the capture's step alarms see the view
-        // its picture was drawn at.
-        view += kEase;
-        bi::camera_set_view_pos({camera, view, 0});
+    world.Step(1);  // the capture
+    for (int step = 0; step < 8; ++step) {
         world.Step(1);
         ASSERT_TRUE(bi::instance_exists(obj::obj_player_transform).Truthy());
+        const double view = viewX();
         SCOPED_TRACE("step " + std::to_string(step) + ", view at " + std::to_string(view));
         const double left = kBlockX - view;
         EXPECT_EQ(pixel(left + 1, kBlockY + 1), 0xFF4080C0u);  // the block's corners inside its box
         EXPECT_EQ(pixel(left + 30, kBlockY + 30), 0xFF4080C0u);
         EXPECT_NE(pixel(left + 33, kBlockY + 16), 0xFF4080C0u);  // and nothing of it right of its box
     }
-    bi::camera_destroy(camera);
+    for (int i = 0; i < 100 && bi::instance_exists(obj::obj_player_transform).Truthy(); ++i) world.Step(1);
+    ASSERT_FALSE(bi::instance_exists(obj::obj_player_transform).Truthy());
+    world.Step(20);
+    EXPECT_LT(viewX(), 1);  // on to the target
 }
 
 // The controller gives the game image the view's size once the engine has made it, so that the
