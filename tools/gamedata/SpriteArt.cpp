@@ -70,7 +70,7 @@ bool DrawSpriteArt(const Row& r, const std::string& users, int32_t frame, std::v
         return true;
     }
     const char* drew = nullptr;
-    for (auto* plan : {art::DrawBackdrop, art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature, art::DrawEffect})
+    for (auto* plan : {art::DrawHazardLook, art::DrawOpening, art::DrawBackdrop, art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature, art::DrawEffect})
         if ((drew = plan(s, c))) break;
     if (!drew) return false;
     // A shaped sprite shows its shape: what it draws stays inside its mask.
@@ -153,7 +153,14 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
                 for (int32_t u = 0; u < size[0] * scale; ++u) {
                     const uint32_t c = p.frames[f][size_t(v / scale) * size_t(size[0]) + size_t(u / scale)];
                     const int32_t at = p.x + int32_t(f) * (size[0] * scale + 2) + u;
-                    if ((c >> 24) != 0 && at < kWidth) sheet[size_t(p.y + v) * kWidth + size_t(at)] = c;
+                    if ((c >> 24) == 0 || at >= kWidth) continue;
+                    // A light effect shows the checker through it, as the game shows the world.
+                    uint32_t& under = sheet[size_t(p.y + v) * kWidth + size_t(at)];
+                    const uint32_t a = c >> 24;
+                    uint32_t out = 0xFF000000u;
+                    for (int sh = 0; sh < 24; sh += 8)
+                        out |= (((c >> sh & 255) * a + (under >> sh & 255) * (255 - a)) / 255) << sh;
+                    under = out;
                 }
         // The role on a dark strip, so it reads on either grey of the checker.
         for (int32_t v = p.y + p.h - kLabel + 1; v < p.y + p.h; ++v)
