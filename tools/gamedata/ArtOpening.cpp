@@ -1,6 +1,6 @@
 // The title's opening: its three pictures over the whole view (the kingdom's castle by night, the
-// hero's home at dawn, the road ahead at sunset), and the title room it pans down (a sky from
-// night to morning, two fields of clouds drifting apart).
+// hero's home at dawn, the road ahead at sunset), and the two fields of clouds drifting apart in
+// the title room it pans down.
 #include <cmath>
 #include <tuple>
 
@@ -131,10 +131,6 @@ void Road(Canvas& c) {
     c.line(px - 3, py - 14, px - 10, py - 12, 0xC82828, 2);          // the scarf in the wind
 }
 
-// The title room's sky, from night at the top to the morning where the title stands: one colour
-// across each row, since it is stretched over the room.
-void TitleSky(Canvas& c) { Gradient(c, {0x081030, 0x202A6A, 0x4A5AA8, 0x88A8E0, 0xC8D8F0}); }
-
 // A field of clouds that tiles across: soft clouds at heights down the room, the far field paler.
 void Clouds(Canvas& c, bool far) {
     const double w = c.w;
@@ -150,7 +146,6 @@ void Clouds(Canvas& c, bool far) {
 }  // namespace
 
 const char* DrawOpening(const ArtSpec& s, Canvas& c) {
-    if (s.has("title_sky")) return TitleSky(c), "backdrops";
     if (s.has("title_clouds")) return Clouds(c, s.has("far")), "backdrops";
     if (!s.has("opening")) return nullptr;
     const int picture = s.has("opening_first") ? 0 : s.frame % 3;
