@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "GameAssetTable.h"
 #include "GameTable.h"
 #include "SoundVoices.h"
 
@@ -23,15 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const gamedata::Table& GameTable() {
-    static const gamedata::Table table = [] {
-        gamedata::Table t;
-        std::string error;
-        EXPECT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &t, &error)) << error;
-        return t;
-    }();
-    return table;
-}
+using gamedata_test::GameTable;
 
 std::vector<std::vector<uint32_t>> FramesOf(const std::string& sprite) {
     const gamedata::Table& t = GameTable();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "GameAssetTable.h"
 #include "GameTable.h"
 #include "SpriteArt.h"
 #include "SpriteRoles.h"
@@ -16,15 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const gamedata::Table& SheetTable() {
-    static const gamedata::Table table = [] {
-        gamedata::Table t;
-        std::string error;
-        EXPECT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &t, &error)) << error;
-        return t;
-    }();
-    return table;
-}
+using gamedata_test::GameTable;
 
 // A folder of this process's own, gone with everything in it afterwards.
 struct SheetFolder {
@@ -52,13 +45,13 @@ TEST(GameSheet, ObjectsAreToldByWhatTheyAreInPlay) {
         {"obj_starcoin", "item"},            {"obj_platform", "platform"}, {"obj_smoke", "effect"},
         {"obj_warptop", "scenery"},          {"obj_hud", "hud"},           {"obj_no_such_object", ""},
     };
-    for (const auto& c : kCases) EXPECT_EQ(gamedata::ObjectRole(SheetTable(), c.object), c.role) << c.object;
+    for (const auto& c : kCases) EXPECT_EQ(gamedata::ObjectRole(GameTable(), c.object), c.role) << c.object;
 }
 
 // A sprite two kinds of object show has both roles, each once; one no object shows has the role of
 // what its art was drawn as.
 TEST(GameSheet, ASpritesRoleIsItsUsersOrItsArts) {
-    const gamedata::Table& t = SheetTable();
+    const gamedata::Table& t = GameTable();
     EXPECT_EQ(gamedata::SpriteRole(t, " obj_spikeblock obj_spikeblock_red obj_qblock", "spiked"), "hazard/block");
     EXPECT_EQ(gamedata::SpriteRole(t, "", "walkers"), "enemy");
     EXPECT_EQ(gamedata::SpriteRole(t, "", "thrown"), "hazard");
@@ -96,7 +89,7 @@ TEST(GameSheet, TheHazardsSheetGivesEachPictureItsRole) {
     SheetFolder folder;
     const std::string png = (folder.path / "hazards.png").string();
     std::string error;
-    ASSERT_TRUE(gamedata::WriteContactSheet(SheetTable(), "hazards", png, &error)) << error;
+    ASSERT_TRUE(gamedata::WriteContactSheet(GameTable(), "hazards", png, &error)) << error;
     std::ifstream legend(png + ".txt");
     std::string line;
     int lines = 0, spikes = 0;

@@ -118,6 +118,17 @@ struct Canvas {
     }
 };
 
+// A block's body from (x0, y0) to (x1, y1): a bevelled square lit at the top left, rimmed in `rim`.
+inline void BevelledBlock(Canvas& c, uint32_t face, uint32_t rim, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    c.rect(x0, y0, x1, y1, face);
+    c.rect(x0 + 1, y0 + 1, x1 - 1, y0 + 1, Shade(face, 0.35));
+    c.rect(x0 + 1, y0 + 1, x0 + 1, y1 - 1, Shade(face, 0.2));
+    c.rect(x0 + 1, y1 - 1, x1 - 1, y1 - 1, Shade(face, -0.3));
+    c.rect(x1 - 1, y0 + 1, x1 - 1, y1 - 1, Shade(face, -0.3));
+    for (int32_t x = x0; x <= x1; ++x) c.put(x, y0, rim), c.put(x, y1, rim);
+    for (int32_t y = y0; y <= y1; ++y) c.put(x0, y, rim), c.put(x1, y, rim);
+}
+
 // What a plan draws from: the sprite as its row gives it and the frame asked for.
 struct ArtSpec {
     std::string what;     // the words it is known by: the sprite's name, the objects that show it

@@ -12,15 +12,9 @@ namespace {
 
 constexpr uint32_t kIron = 0x202028;
 
-// A bevelled plate from (x0, y0) to (x1, y1), lit at the top left, with rivets in its corners.
+// A bevelled plate from (x0, y0) to (x1, y1), with rivets in its corners.
 void Plate(Canvas& c, uint32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    c.rect(x0, y0, x1, y1, face);
-    c.rect(x0 + 1, y0 + 1, x1 - 1, y0 + 1, Shade(face, 0.35));
-    c.rect(x0 + 1, y0 + 1, x0 + 1, y1 - 1, Shade(face, 0.2));
-    c.rect(x0 + 1, y1 - 1, x1 - 1, y1 - 1, Shade(face, -0.35));
-    c.rect(x1 - 1, y0 + 1, x1 - 1, y1 - 1, Shade(face, -0.35));
-    for (int32_t x = x0; x <= x1; ++x) c.put(x, y0, kIron), c.put(x, y1, kIron);
-    for (int32_t y = y0; y <= y1; ++y) c.put(x0, y, kIron), c.put(x1, y, kIron);
+    BevelledBlock(c, face, kIron, x0, y0, x1, y1);
     if (x1 - x0 >= 10)
         for (const auto& [x, y] : {std::pair{x0 + 3, y0 + 3}, {x1 - 3, y0 + 3}, {x0 + 3, y1 - 3}, {x1 - 3, y1 - 3}})
             c.put(x, y, Shade(face, -0.55)), c.put(x - 1, y - 1, Shade(face, 0.4));

@@ -13,15 +13,7 @@ constexpr uint32_t kEdge = 0x201810;
 
 // A block's body: a bevelled square, lit at the top left.
 void Block(Canvas& c, uint32_t face, int32_t x0 = 0, int32_t y0 = 0, int32_t x1 = -1, int32_t y1 = -1) {
-    if (x1 < 0) x1 = c.w - 1;
-    if (y1 < 0) y1 = c.h - 1;
-    c.rect(x0, y0, x1, y1, face);
-    c.rect(x0 + 1, y0 + 1, x1 - 1, y0 + 1, Shade(face, 0.35));
-    c.rect(x0 + 1, y0 + 1, x0 + 1, y1 - 1, Shade(face, 0.2));
-    c.rect(x0 + 1, y1 - 1, x1 - 1, y1 - 1, Shade(face, -0.3));
-    c.rect(x1 - 1, y0 + 1, x1 - 1, y1 - 1, Shade(face, -0.3));
-    for (int32_t x = x0; x <= x1; ++x) c.put(x, y0, kEdge), c.put(x, y1, kEdge);
-    for (int32_t y = y0; y <= y1; ++y) c.put(x0, y, kEdge), c.put(x1, y, kEdge);
+    BevelledBlock(c, face, kEdge, x0, y0, x1 < 0 ? c.w - 1 : x1, y1 < 0 ? c.h - 1 : y1);
 }
 
 // Small pixel glyphs for block marks, 5 x 7, '#' inked.
