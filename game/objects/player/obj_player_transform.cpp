@@ -28,22 +28,20 @@ void WindEffect(bool on) {
     if (bi::layer_exists(layer).Truthy()) bi::layer_enable_fx({layer, on});
 }
 
-// The camera is kept awake through the freeze, and would go on easing after the player: the
-// frozen picture, drawn at the view's corner, would go along with the view, every instance and
-// tile it holds off its box (and the display it holds off the live one). So it holds still, its
-// easing (kept in `freeze_smooth`) put back when the level runs again, unless something has
-// set one of its own since.
-void HoldCameras(txl::Instance self) {
-    TXL_WITH(Value(obj::obj_camera)) {
-        self[v::freeze_smooth] = self[v::CAM_SMOOTH];
-        self[v::CAM_SMOOTH] = 0;
+// The display is kept awake and drawn live over the frozen level, which is drawn where its picture
+// was taken while the camera eases on: so the picture holds none of it (it would stand beside the
+// live one). Hidden for the frame the picture is taken from (the saved cover is shown over it), as
+// it was before.
+void HideDisplay(txl::Instance self) {
+    TXL_WITH(Value(obj::obj_hud)) {
+        self[v::freeze_visible] = self.visible;
+        self.visible = false;
     }
 }
-void ReleaseCameras(txl::Instance self) {
-    TXL_WITH(Value(obj::obj_camera)) {
-        if (bi::is_numeric(self[v::freeze_smooth]).Truthy() && Value(self[v::CAM_SMOOTH]) == 0)
-            self[v::CAM_SMOOTH] = self[v::freeze_smooth];
-        self[v::freeze_smooth] = Value();
+void ShowDisplay(txl::Instance self) {
+    TXL_WITH(Value(obj::obj_hud)) {
+        if (bi::is_numeric(self[v::freeze_visible]).Truthy()) self.visible = self[v::freeze_visible];
+        self[v::freeze_visible] = Value();
     }
 }
 
@@ -54,7 +52,7 @@ void Restore(txl::Instance self, bool animation) {
     ReleaseLevel(self[v::back]);
     bi::instance_activate_all();
     WindEffect(true);
-    ReleaseCameras(self);
+    ShowDisplay(self);
     TXL_WITH(Value(obj::obj_cape)) self.image_alpha = 1;
     TXL_WITH(Value(obj::obj_fendro)) self[v::m_vis] = 1;
     TXL_WITH(Player()) {
@@ -121,6 +119,7 @@ TXL_EVENT(obj_player_transform, Create_0) {
                   self.image_xscale = player[v::xscale];
               }
     L(5);     HideOverlays(self);
+              HideDisplay(self);
     L(6);     self.alarm[0] = 1;
           }
     L(7); TXL_WITH(Value(obj::obj_hud)) self[v::starcoin_show] = false;
@@ -130,13 +129,13 @@ TXL_EVENT(obj_player_transform, Create_0) {
 // the sound, the tweener, the camera, the live overlays and the motionless, hidden players stop.
 TXL_EVENT(obj_player_transform, Alarm_0) {
     L(1); TakeCoverDown();
-    L(2); self[v::back] = CaptureLevel();
+    L(2); CaptureLevel(self);
+          ShowDisplay(self);
     L(3); bi::instance_deactivate_all(true);
     L(4); WindEffect(false);
     L(5); for (int object : {obj::obj_hud, obj::obj_audio_loop_sound, obj::obj_SharedTweener, obj::obj_DERazova_controller,
                              obj::obj_camera})
               bi::instance_activate_object(object);
-          HoldCameras(self);
           ShowLive(self, obj::obj_lightcontrol);
           ShowLive(self, obj::obj_lightparent);
           bi::instance_activate_object(obj::obj_cape);
@@ -214,7 +213,7 @@ TXL_EVENT(obj_player_transform, Other_7) {
 // The frozen level, the cape of the cape form in its own colours, then the double in the palette
 // of the form global.powerup shows.
 TXL_EVENT(obj_player_transform, Draw_0) {
-    L(1); DrawLevel(self[v::back]);
+    L(1); DrawLevel(self);
     L(2); const Value behind = bi::round(self.x - bi::sign(self.image_xscale) * 6);
           const bool riding = G[v::mount] == 1;
           if (G[v::powerup] == kCapeForm) {
@@ -249,4 +248,5 @@ TXL_EVENT(obj_player_transform, Draw_0) {
 TXL_EVENT(obj_player_transform, CleanUp_0) {
     L(1); ReleaseLevel(self[v::back]);
           TakeOwnCoverDown(self.id);
+          ShowDisplay(self);
 }

@@ -182,10 +182,10 @@ TEST_F(ScenePixels, ThePictureHoldsTheLevel) {
     bi::surface_free(seen);
 }
 
-// The camera is kept awake through a power change, and a view left behind the player eases on:
-// the frozen level (its picture drawn at the view's corner) stays over the boxes of what it shows.
-// The view went on while frozen, and a block went along with it, as far off its box as the
-// camera had still to go; the view then eases on once the level runs again.
+// The camera is kept awake through a power change, and a view left behind the player eases on
+// while the level is frozen: the frozen level stays over the boxes of what it shows (drawn at the
+// view's corner, a block went along with the view, as far off its box as the camera had still to
+// go). The view goes on to its target.
 TEST_F(ScenePixels, AFrozenFrameShowsTheLevelWhereItStands) {
     constexpr double kBlockX = 100, kBlockY = 120, kBehind = 40;
     bi::surface_resize({txl::BuiltinGlobal(v::application_surface), 320, 240});  // as the controller makes it
@@ -206,16 +206,20 @@ TEST_F(ScenePixels, AFrozenFrameShowsTheLevelWhereItStands) {
     ASSERT_GT(viewX(), 1);
     Make(obj::obj_player_transform);
     world.Step(1);  // the capture
+    const double frozen = viewX();
     for (int step = 0; step < 8; ++step) {
         world.Step(1);
         ASSERT_TRUE(bi::instance_exists(obj::obj_player_transform).Truthy());
         const double view = viewX();
         SCOPED_TRACE("step " + std::to_string(step) + ", view at " + std::to_string(view));
         const double left = kBlockX - view;
-        EXPECT_EQ(pixel(left + 1, kBlockY + 1), 0xFF4080C0u);  // the block's corners inside its box
-        EXPECT_EQ(pixel(left + 30, kBlockY + 30), 0xFF4080C0u);
-        EXPECT_NE(pixel(left + 33, kBlockY + 16), 0xFF4080C0u);  // and nothing of it right of its box
+        // The block inside its box (its rim aside, the view's fraction aside), nothing of it beside.
+        EXPECT_EQ(pixel(left + 3, kBlockY + 3), 0xFF4080C0u);
+        EXPECT_EQ(pixel(left + 28, kBlockY + 28), 0xFF4080C0u);
+        EXPECT_NE(pixel(left - 3, kBlockY + 16), 0xFF4080C0u);
+        EXPECT_NE(pixel(left + 35, kBlockY + 16), 0xFF4080C0u);
     }
+    EXPECT_LT(viewX(), frozen - 4);  // it did go on while frozen
     for (int i = 0; i < 100 && bi::instance_exists(obj::obj_player_transform).Truthy(); ++i) world.Step(1);
     ASSERT_FALSE(bi::instance_exists(obj::obj_player_transform).Truthy());
     world.Step(20);
