@@ -40,7 +40,7 @@ TXL_EVENT(obj_orb, Alarm_0) {
 // stays asleep.
 TXL_EVENT(obj_orb, Alarm_1) {
     L(1); player::TakeCoverDown();
-    L(2); player::CaptureLevel(self);
+    L(2); self[v::back] = player::CaptureLevel();
     L(3); bi::instance_deactivate_all(true);
     L(4); bi::instance_activate_object(obj::obj_hud);
           TXL_WITH(Value(obj::obj_hud)) {
@@ -136,7 +136,7 @@ TXL_COLLISION(obj_orb, obj_playerparent) {
 }
 
 TXL_EVENT(obj_orb, Draw_0) {
-    L(1); player::DrawLevel(self);
+    L(1); player::DrawLevel(self[v::back]);
     L(2); bi::draw_sprite_ext(
               {self.sprite_index, self.image_index, self.x, self.y, 1, 1, 0, kWhite, self.image_alpha});
 }

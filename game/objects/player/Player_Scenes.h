@@ -55,32 +55,26 @@ inline void ReleaseLevel(const Value& back) {
     if (scr::background_exists(back).Truthy()) scr::background_delete(back);
 }
 
-// The level as the surface holds it now, into the scene's `back`: up to twice the view from the
-// surface's corner, never past the surface's edge (the game image is the view's size); -1 without
-// a game image. `back_x`, `back_y`: where in the room the picture was taken, the view's corner as
-// the surface was last drawn (the alarms run before the camera moves the view for this step).
-inline void CaptureLevel(txl::Instance scene) {
-    scene[v::back_x] = scr::__view_get({0, 0});
-    scene[v::back_y] = scr::__view_get({1, 0});
-    if (!GameImageExists()) {
-        scene[v::back] = -1;
-        return;
-    }
+// The level as the surface holds it now: up to twice the view from the surface's corner, never
+// past the surface's edge (the game image is the view's size); -1 without a game image.
+inline Value CaptureLevel() {
+    if (!GameImageExists()) return -1;
     const Value image = txl::BuiltinGlobal(v::application_surface);
     const Value w = bi::min({G[v::gw] * 2, bi::surface_get_width(image)});
     const Value h = bi::min({G[v::gh] * 2, bi::surface_get_height(image)});
-    scene[v::back] = scr::background_create_from_surface({image, 0, 0, w, h, false, false});
+    return scr::background_create_from_surface({image, 0, 0, w, h, false, false});
 }
 
-// The picture where it was taken, its pixels replacing what lies below; nothing without one. The
-// camera is kept awake through a power change and still eases after the player: drawn at the
-// view's corner, the frozen level would move with the view, off the boxes of what it shows.
-inline void DrawLevel(txl::Instance scene) {
-    if (!scr::background_exists(scene[v::back]).Truthy()) return;
+// The picture with its corner at (x, y), its pixels replacing what lies below; nothing without one.
+inline void DrawLevelAt(const Value& back, const Value& x, const Value& y) {
+    if (!scr::background_exists(back).Truthy()) return;
     scr::draw_enable_alphablend(false);
-    scr::draw_background({scene[v::back], scene[v::back_x], scene[v::back_y]});
+    scr::draw_background({back, x, y});
     scr::draw_enable_alphablend(true);
 }
+
+// The picture over the whole view.
+inline void DrawLevel(const Value& back) { DrawLevelAt(back, scr::__view_get({0, 0}), scr::__view_get({1, 0})); }
 
 // The objects that draw over the level, in the order they are hidden.
 inline void SetVisible(txl::Instance self, int object, bool visible) {

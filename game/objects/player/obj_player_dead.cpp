@@ -67,7 +67,7 @@ TXL_EVENT(obj_player_dead, Create_0) {
 // stay awake.
 TXL_EVENT(obj_player_dead, Alarm_0) {
     L(1); TakeCoverDown();
-    L(2); CaptureLevel(self);
+    L(2); self[v::back] = CaptureLevel();
     L(3); bi::instance_deactivate_all(true);
     L(4); bi::instance_activate_object(obj::obj_hud);
     L(5); bi::instance_activate_object(obj::obj_lightcontrol);
@@ -111,7 +111,7 @@ TXL_EVENT(obj_player_dead, Step_0) {
 }
 
 TXL_EVENT(obj_player_dead, Draw_0) {
-    L(1); DrawLevel(self);
+    L(1); DrawLevel(self[v::back]);
     L(2); bi::draw_sprite_ext({self.sprite_index, self.image_index, bi::round(self.x), bi::round(self.y), 1, 1,
                                self[v::angle], 0xFFFFFF, 1});
 }

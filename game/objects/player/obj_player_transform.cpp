@@ -30,8 +30,7 @@ void WindEffect(bool on) {
 
 // The display is kept awake and drawn live over the frozen level, which is drawn where its picture
 // was taken while the camera eases on: so the picture holds none of it (it would stand beside the
-// live one). Hidden for the frame the picture is taken from (the saved cover is shown over it), as
-// it was before.
+// live one). It is hidden from the change's start to the capture, a frame the saved cover hides.
 void HideDisplay(txl::Instance self) {
     TXL_WITH(Value(obj::obj_hud)) {
         self[v::freeze_visible] = self.visible;
@@ -129,7 +128,11 @@ TXL_EVENT(obj_player_transform, Create_0) {
 // the sound, the tweener, the camera, the live overlays and the motionless, hidden players stop.
 TXL_EVENT(obj_player_transform, Alarm_0) {
     L(1); TakeCoverDown();
-    L(2); CaptureLevel(self);
+    L(2); self[v::back] = CaptureLevel();
+          // Where the picture was taken: the view as the surface was last drawn (the alarms run
+          // before the camera moves it for this step).
+          self[v::back_x] = scr::__view_get({0, 0});
+          self[v::back_y] = scr::__view_get({1, 0});
           ShowDisplay(self);
     L(3); bi::instance_deactivate_all(true);
     L(4); WindEffect(false);
@@ -211,9 +214,11 @@ TXL_EVENT(obj_player_transform, Other_7) {
 }
 
 // The frozen level, the cape of the cape form in its own colours, then the double in the palette
-// of the form global.powerup shows.
+// of the form global.powerup shows. The level is drawn where its picture was taken: the camera is
+// kept awake and eases on after the player, and drawn at the view's corner the level went along
+// with the view, everything in it off its box.
 TXL_EVENT(obj_player_transform, Draw_0) {
-    L(1); DrawLevel(self);
+    L(1); DrawLevelAt(self[v::back], self[v::back_x], self[v::back_y]);
     L(2); const Value behind = bi::round(self.x - bi::sign(self.image_xscale) * 6);
           const bool riding = G[v::mount] == 1;
           if (G[v::powerup] == kCapeForm) {
