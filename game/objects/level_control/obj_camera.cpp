@@ -1,7 +1,7 @@
 // The camera: view 0 follows a target (the player, when one is there as it is made), snapping for
 // its first five steps and then easing; it stays inside the room, scrolls up only once the player
-// stands (while the vertical lock is on), and shakes on request. gx and gy are the view's origin
-// after every End Step.
+// stands (while the vertical lock is on), shakes on request, and holds still while a power change
+// freezes the level. gx and gy are the view's origin after every End Step.
 #include "Level_Shared.h"
 #include "Names.h"
 #include "Facade.h"
@@ -13,6 +13,9 @@ constexpr double kShakeStart = 7.5;
 constexpr int kOverlayShader = 23;
 
 Value Clamp(const Value& v, const Value& lo, const Value& hi) { return bi::min({hi, bi::max({lo, v})}); }
+
+// A place as the engine's camera keeps it: in single precision.
+Value AsKept(const Value& v) { return double(float(v.Real())); }
 }  // namespace
 
 TXL_EVENT(obj_camera, Create_0) {
@@ -58,8 +61,9 @@ TXL_EVENT(obj_camera, Create_0) {
 TXL_EVENT(obj_camera, Alarm_0) { L(1); self[v::CAM_SMOOTH] = 0.2; }
 
 TXL_EVENT(obj_camera, Step_2) {
-    L(1); G[v::gx] = bi::camera_get_view_x(self[v::camera]);
-          G[v::gy] = bi::camera_get_view_y(self[v::camera]);
+    const bool held = self[v::held] == true;
+    L(1); G[v::gx] = held ? Value(self[v::run_x]) : bi::camera_get_view_x(self[v::camera]);
+          G[v::gy] = held ? Value(self[v::run_y]) : bi::camera_get_view_y(self[v::camera]);
     L(2); const Value W = bi::camera_get_view_width(self[v::camera]);
           const Value H = bi::camera_get_view_height(self[v::camera]);
           bi::camera_set_view_size({self[v::camera], G[v::gw], G[v::gh]});
@@ -89,7 +93,17 @@ TXL_EVENT(obj_camera, Step_2) {
     L(4); const Value range = bi::power({self[v::shakeValue], 2}) * self[v::shakePower];
           G[v::gx] += bi::random_range({-range, range});
           G[v::gy] += bi::random_range({-range, range});
-    L(5); bi::camera_set_view_pos({self[v::camera], G[v::gx], G[v::gy]});
+    L(5); if (held) {
+              // Eased out of sight: kept as the view would keep it, the view held where it is.
+              self[v::run_gx] = G[v::gx];
+              self[v::run_gy] = G[v::gy];
+              self[v::run_x] = AsKept(G[v::gx]);
+              self[v::run_y] = AsKept(G[v::gy]);
+              G[v::gx] = self[v::hold_x];
+              G[v::gy] = self[v::hold_y];
+          } else {
+              bi::camera_set_view_pos({self[v::camera], G[v::gx], G[v::gy]});
+          }
           bi::camera_set_view_size({self[v::camera], G[v::gw], G[v::gh]});
     L(6); self[v::mouse_x_previous] = bi::device_mouse_x_to_gui(0);
           self[v::mouse_y_previous] = bi::device_mouse_y_to_gui(0);
@@ -110,6 +124,29 @@ TXL_EVENT(obj_camera, Other_11) {
 }
 
 TXL_EVENT(obj_camera, Other_25) { L(1); Retarget(self); }
+
+// Held while a power change freezes the level (its picture is drawn at the view's corner): the view
+// stands still, and the easing after the player goes on out of sight from where it stood, so that
+// when the level runs again the view takes the place it would have had and the level goes on as
+// it would have. A second hold, or a release without one, changes nothing.
+TXL_EVENT(obj_camera, Other_12) {
+    L(1); if (self[v::held] == true) return;
+    L(2); self[v::held] = true;
+          self[v::hold_x] = bi::camera_get_view_x(self[v::camera]);
+          self[v::hold_y] = bi::camera_get_view_y(self[v::camera]);
+          self[v::run_x] = self[v::hold_x];
+          self[v::run_y] = self[v::hold_y];
+          self[v::run_gx] = G[v::gx];
+          self[v::run_gy] = G[v::gy];
+}
+
+TXL_EVENT(obj_camera, Other_13) {
+    L(1); if (self[v::held] != true) return;
+    L(2); self[v::held] = false;
+          bi::camera_set_view_pos({self[v::camera], self[v::run_x], self[v::run_y]});
+          G[v::gx] = self[v::run_gx];
+          G[v::gy] = self[v::run_gy];
+}
 
 // The speed lines: the view copied and drawn back through the overlay shader, its "pos" growing
 // from 0.5 with the nearest player's share of its full running speed; none near the room's left

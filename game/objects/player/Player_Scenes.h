@@ -65,16 +65,13 @@ inline Value CaptureLevel() {
     return scr::background_create_from_surface({image, 0, 0, w, h, false, false});
 }
 
-// The picture with its corner at (x, y), its pixels replacing what lies below; nothing without one.
-inline void DrawLevelAt(const Value& back, const Value& x, const Value& y) {
+// The picture over the whole view, its pixels replacing what lies below; nothing without one.
+inline void DrawLevel(const Value& back) {
     if (!scr::background_exists(back).Truthy()) return;
     scr::draw_enable_alphablend(false);
-    scr::draw_background({back, x, y});
+    scr::draw_background({back, scr::__view_get({0, 0}), scr::__view_get({1, 0})});
     scr::draw_enable_alphablend(true);
 }
-
-// The picture over the whole view.
-inline void DrawLevel(const Value& back) { DrawLevelAt(back, scr::__view_get({0, 0}), scr::__view_get({1, 0})); }
 
 // The objects that draw over the level, in the order they are hidden.
 inline void SetVisible(txl::Instance self, int object, bool visible) {

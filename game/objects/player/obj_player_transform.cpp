@@ -15,6 +15,7 @@ constexpr int kRestoreTimer = 90;
 constexpr int kPuffer = 2;
 constexpr const char* kWindLayer = "Ef_Blow";
 constexpr int kPowerDown[] = {7560, 7561, 7562, 7563, 7564};
+constexpr int kCameraHold = 2, kCameraRelease = 3;  // the camera's user events
 
 // A comparison with a value that is no number counts as false.
 bool Is(const Value& v, double n) { return bi::is_numeric(v).Truthy() && v == n; }
@@ -28,20 +29,11 @@ void WindEffect(bool on) {
     if (bi::layer_exists(layer).Truthy()) bi::layer_enable_fx({layer, on});
 }
 
-// The display is kept awake and drawn live over the frozen level, which is drawn where its picture
-// was taken while the camera eases on: so the picture holds none of it (it would stand beside the
-// live one). It is hidden from the change's start to the capture, a frame the saved cover hides.
-void HideDisplay(txl::Instance self) {
-    TXL_WITH(Value(obj::obj_hud)) {
-        self[v::freeze_visible] = self.visible;
-        self.visible = false;
-    }
-}
-void ShowDisplay(txl::Instance self) {
-    TXL_WITH(Value(obj::obj_hud)) {
-        if (bi::is_numeric(self[v::freeze_visible]).Truthy()) self.visible = self[v::freeze_visible];
-        self[v::freeze_visible] = Value();
-    }
+// The frozen level is its picture, drawn at the view's corner: the view holds still with it. The
+// camera is kept awake and goes on easing after the player, out of sight (obj_camera), and takes
+// the place it has eased to when the level runs again, so the level goes on as it would have.
+void HoldCameras(txl::Instance self, bool hold) {
+    TXL_WITH(Value(obj::obj_camera)) bi::event_user(hold ? kCameraHold : kCameraRelease);
 }
 
 // The level runs again (its picture gone, if one was taken) and every player is given back; the flashing hands back the double's
@@ -51,7 +43,7 @@ void Restore(txl::Instance self, bool animation) {
     ReleaseLevel(self[v::back]);
     bi::instance_activate_all();
     WindEffect(true);
-    ShowDisplay(self);
+    HoldCameras(self, false);
     TXL_WITH(Value(obj::obj_cape)) self.image_alpha = 1;
     TXL_WITH(Value(obj::obj_fendro)) self[v::m_vis] = 1;
     TXL_WITH(Player()) {
@@ -118,7 +110,6 @@ TXL_EVENT(obj_player_transform, Create_0) {
                   self.image_xscale = player[v::xscale];
               }
     L(5);     HideOverlays(self);
-              HideDisplay(self);
     L(6);     self.alarm[0] = 1;
           }
     L(7); TXL_WITH(Value(obj::obj_hud)) self[v::starcoin_show] = false;
@@ -129,16 +120,12 @@ TXL_EVENT(obj_player_transform, Create_0) {
 TXL_EVENT(obj_player_transform, Alarm_0) {
     L(1); TakeCoverDown();
     L(2); self[v::back] = CaptureLevel();
-          // Where the picture was taken: the view as the surface was last drawn (the alarms run
-          // before the camera moves it for this step).
-          self[v::back_x] = scr::__view_get({0, 0});
-          self[v::back_y] = scr::__view_get({1, 0});
-          ShowDisplay(self);
     L(3); bi::instance_deactivate_all(true);
     L(4); WindEffect(false);
     L(5); for (int object : {obj::obj_hud, obj::obj_audio_loop_sound, obj::obj_SharedTweener, obj::obj_DERazova_controller,
                              obj::obj_camera})
               bi::instance_activate_object(object);
+          HoldCameras(self, true);
           ShowLive(self, obj::obj_lightcontrol);
           ShowLive(self, obj::obj_lightparent);
           bi::instance_activate_object(obj::obj_cape);
@@ -214,11 +201,9 @@ TXL_EVENT(obj_player_transform, Other_7) {
 }
 
 // The frozen level, the cape of the cape form in its own colours, then the double in the palette
-// of the form global.powerup shows. The level is drawn where its picture was taken: the camera is
-// kept awake and eases on after the player, and drawn at the view's corner the level went along
-// with the view, everything in it off its box.
+// of the form global.powerup shows.
 TXL_EVENT(obj_player_transform, Draw_0) {
-    L(1); DrawLevelAt(self[v::back], self[v::back_x], self[v::back_y]);
+    L(1); DrawLevel(self[v::back]);
     L(2); const Value behind = bi::round(self.x - bi::sign(self.image_xscale) * 6);
           const bool riding = G[v::mount] == 1;
           if (G[v::powerup] == kCapeForm) {
@@ -249,9 +234,10 @@ TXL_EVENT(obj_player_transform, Draw_0) {
     L(5); scr::pal_swap_reset();
 }
 
-// A room that ends during the change takes the picture with it, and the cover if still up.
+// A room that ends during the change takes the picture with it, and the cover if still up; a
+// change destroyed while frozen (the death's) lets the camera go.
 TXL_EVENT(obj_player_transform, CleanUp_0) {
     L(1); ReleaseLevel(self[v::back]);
           TakeOwnCoverDown(self.id);
-          ShowDisplay(self);
+          HoldCameras(self, false);
 }

@@ -145,7 +145,7 @@ TEST_F(PlayerTransform, TheCapeArrivesInAPuff) {
 }
 
 // The freeze: the cape flight and the spinner are gone and the display's star coins hidden at
-// once, the display itself until the picture is taken; then everything stops but the display, the camera, the controller's kind and the live
+// once; then everything stops but the display, the camera, the controller's kind and the live
 // overlays; the players stay, hidden and motionless; the double shows; the wind layer's effect is
 // off. Afterwards all runs again and the player has its motion back.
 TEST_F(PlayerTransform, TheWorldFreezesAroundTheDouble) {
@@ -167,11 +167,9 @@ TEST_F(PlayerTransform, TheWorldFreezesAroundTheDouble) {
     EXPECT_FALSE(Value(s.visible).Truthy());
     EXPECT_FALSE(Value(At(t).visible).Truthy());
     EXPECT_FALSE(Value(At(overlay).visible).Truthy());
-    EXPECT_FALSE(Value(At(hud).visible).Truthy());  // not in the picture: drawn live over it
     world.Step(1);
     EXPECT_FALSE(Alive(floor));
     EXPECT_TRUE(Alive(hud));
-    EXPECT_TRUE(Value(At(hud).visible).Truthy());
     EXPECT_TRUE(Alive(overlay));
     EXPECT_TRUE(Value(At(overlay).visible).Truthy());
     EXPECT_TRUE(bi::instance_exists(obj::obj_camera).Truthy());
@@ -356,13 +354,10 @@ TEST_F(TransformDrawing, ThePaletteIsTheCharacters) {
     }
 }
 
-// The frozen picture goes first, unblended, where it was taken (the view's corner then: the view
-// may have moved on since).
+// The frozen picture goes first, unblended, at the view's corner.
 TEST_F(TransformDrawing, TheFrozenPictureIsDrawnUnblended) {
     const Value back = bi::sprite_duplicate(kPowerDownPose);
     At(t)[v::back] = back;
-    At(t)[v::back_x] = 36;
-    At(t)[v::back_y] = 12;
     Calls calls = Watch();
     world.RunEvent(t, kDrawEvent, 0);
     ASSERT_EQ(calls.log.size() >= 4, true);
@@ -370,8 +365,7 @@ TEST_F(TransformDrawing, TheFrozenPictureIsDrawnUnblended) {
     EXPECT_FALSE(calls.log[0].args[0].Truthy());
     EXPECT_EQ(calls.log[1].name, "draw_sprite");
     EXPECT_EQ(calls.log[1].args[0].Real(), back.Real());
-    EXPECT_EQ(calls.log[1].args[2].Real(), 36);
-    EXPECT_EQ(calls.log[1].args[3].Real(), 12);
+    EXPECT_EQ(calls.log[1].args[2].Real(), Real(scr::__view_get({0, 0})));
     EXPECT_EQ(calls.log[2].name, "gpu_set_blendenable");
     EXPECT_TRUE(calls.log[2].args[0].Truthy());
     bi::sprite_delete(back);
