@@ -343,6 +343,15 @@ TEST(GameArt, LookAlikeBlocksAreToldApart) {
             ASSERT_EQ(a.size(), b.size());
             EXPECT_GT(Differing(a, b), a.size() / 3) << blocks[i] << " looks like " << blocks[j];
         }
+    // The crushers sharing the toppling slab's word keep their own look: no hazard stripes.
+    for (const gamedata::Row& r : GameTable().rows("sprites"))
+        if (r.name.find("slabbo") != std::string::npos) {
+            SCOPED_TRACE(r.name);
+            const std::vector<uint32_t> frame = FramesOf(r.name)[0];
+            size_t stripes = 0;  // the stripes' yellow
+            for (uint32_t p : frame) stripes += (p & 0xFFFFFF) == 0x20C0F0;
+            EXPECT_EQ(stripes, 0u);
+        }
     // The hub is a block, not the fireball turning round it: it fills its cell.
     EXPECT_EQ(Inked(FramesOf("spr_firebar")[0]), 256u);
 }

@@ -182,7 +182,8 @@ const char* Hub(const ArtSpec& s, Canvas& c) {
 const char* DrawHazardLook(const ArtSpec& s, Canvas& c) {
     if (s.has("spikeblock") || s.has("hurtblock")) return SpikeBlock(s, c);
     if (s.has("rotodisc_pivot") || s.has("firebar_hub")) return Hub(s, c);
-    if (s.has("slab_top") || s.has("slab_face") || s.has("spr_slab")) return Slab(s, c);
+    // The toppling slab's own, not the crushers' (slabbo) that share the word.
+    if (s.has("slab_top") || s.has("slab_face") || (s.has("spr_slab") && !s.has("slabbo"))) return Slab(s, c);
     if (s.has("fallingrock")) return FallingRock(s, c);
     if (s.has("sumobro_lightning")) return FloorFlames(s, c);
     return nullptr;
