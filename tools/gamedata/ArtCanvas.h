@@ -150,7 +150,7 @@ const char* DrawCreature(const ArtSpec& s, Canvas& c);
 const char* DrawWorld(const ArtSpec& s, Canvas& c);
 const char* DrawMapAndHud(const ArtSpec& s, Canvas& c);
 const char* DrawBackdrop(const ArtSpec& s, Canvas& c);
-// The title's opening pictures and the title room's sky and clouds.
+// The title's opening pictures and the title room's clouds and sky.
 const char* DrawOpening(const ArtSpec& s, Canvas& c);
 // Asked last: its words are short and common.
 const char* DrawEffect(const ArtSpec& s, Canvas& c);

@@ -1,6 +1,6 @@
 // The title's opening: its three pictures over the whole view (the kingdom's castle by night, the
-// hero's home at dawn, the road ahead at sunset), and the title room it pans down (a sky from
-// night down to the title's, two fields of clouds drifting apart).
+// hero's home at dawn, the road ahead at sunset), and the title room it pans down (two fields of
+// clouds drifting apart, the far one over a sky from night down to the title's).
 #include <cmath>
 #include <tuple>
 
@@ -131,11 +131,10 @@ void Road(Canvas& c) {
     c.line(px - 3, py - 14, px - 10, py - 12, 0xC82828, 2);          // the scarf in the wind
 }
 
-// The title room's sky, stretched over it: night at the top, brightening down to the sky the
-// title stands in over the last view's height, where its texts are read (one colour across each
-// row, as a stretched backdrop must be).
+// The title room's sky behind its far clouds: night at the top, brightening down to the sky the
+// title stands in over the last view's height, where its texts are read.
 void TitleSky(Canvas& c) {
-    constexpr uint32_t kTitleSky = 0x2E5A8C;  // the plain sky a backdrop-less room shows, as before
+    constexpr uint32_t kTitleSky = 0x2E5A8C;  // the plain sky a room without backdrops shows
     const int32_t plain = c.h - 240;
     for (int32_t y = 0; y < c.h; ++y) {
         const double t = y >= plain ? 1.0 : double(y) / std::max(1, plain);
@@ -144,24 +143,24 @@ void TitleSky(Canvas& c) {
     }
 }
 
-// A field of clouds that tiles across: soft clouds at heights down the room, the far field paler;
+// A field of clouds that tiles across: soft clouds at heights down the room; the far field paler,
+// over the sky itself (the layers drift, so the sky tiles with them rather than being stretched);
 // none over the last view's height but its top, where the title, its prompt and credit lines
 // are read against the sky.
 void Clouds(Canvas& c, bool far) {
     const double w = c.w, lowest = c.h - 200;
-    const uint32_t body = far ? 0xC8D0E8 : 0xF8F8FF, shade = far ? 0xA0A8C8 : 0xD0D8F0;
+    const uint32_t body = far ? 0x8890B8 : 0xF8F8FF, shade = far ? 0x6870A0 : 0xD0D8F0;
+    if (far) TitleSky(c);
     for (int i = 0; i < 9; ++i) {
         const double y = 40 + i * (lowest - 40) / 8.0 + (far ? 12 : 0), x = std::fmod(i * 137.0 + (far ? 60 : 0), w);
         const double size = (far ? 9 : 14) + (i * 5) % 7;
         for (const double dx : {-w, 0.0, w}) Cloud(c, x + dx, y, size, body, shade);
     }
-    if (far) c.opacity = 0.8;
 }
 
 }  // namespace
 
 const char* DrawOpening(const ArtSpec& s, Canvas& c) {
-    if (s.has("title_sky")) return TitleSky(c), "backdrops";
     if (s.has("title_clouds")) return Clouds(c, s.has("far")), "backdrops";
     if (!s.has("opening")) return nullptr;
     const int picture = s.has("opening_first") ? 0 : s.frame % 3;
