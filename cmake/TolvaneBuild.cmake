@@ -307,6 +307,12 @@ function(tolvane_test_pch pch)
     target_precompile_headers(${pch} PRIVATE ${TOLVANE_TEST_PCH_HEADERS})
   endif()
 endfunction()
+
+# Target tsan_tests builds every program labelled tsan, the ones `ctest -L tsan` runs (a
+# program labelled by hand adds itself with add_dependencies).
+if(NOT TARGET tsan_tests)
+  add_custom_target(tsan_tests)
+endif()
 function(tolvane_test name)
   cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
   set(pch test_pch)
@@ -400,6 +406,9 @@ function(tolvane_test name)
     list(APPEND entries ${name})
   endif()
   set_tests_properties(${entries} PROPERTIES LABELS "${T_LABELS}")
+  if("tsan" IN_LIST T_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
 endfunction()
 
 # tolvane_bench(<name> SOURCES ... LIBS ... [CHECK_COST s]): one Google Benchmark program. With

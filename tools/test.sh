@@ -64,9 +64,7 @@ if [ "${CI:-}" = "true" ]; then
   # with the sanitizer builds' line tables (TOLVANE_SANITIZE_DEBUG) and the engine unoptimised: its
   # compile is most of this phase, and at -O0 the phase takes an eighth less on two cores.
   wait "$tsan_configure"
-  cmake --build build-tsan --target gc_tests texture_group_test \
-    sprite_async_tests skeleton_async_tests sound_thread_tests debug_link_tests audio_release_tests debug_audio_tests \
-    game_file_read_tests memory_paths_test video_tests
+  cmake --build build-tsan --target tsan_tests
   tsan_built=$(date +%s)
   times > "$cpu_file"
   tsan_built_cpu=$(cpu_seconds)
