@@ -30,6 +30,22 @@ add_compile_options(-Wall -Wextra)
 set(TOLVANE_SANITIZE_DEBUG "-g1" CACHE STRING "Debug information level of sanitizer builds")
 set(TOLVANE_SANITIZE_OPTIMIZATION "-O1" CACHE STRING "Optimisation level of the engine's areas in sanitizer builds")
 set(TOLVANE_DEBUG_INFO -g)
+# Any other build may set its level too (tools/test.sh's does, -g1): with full debug information
+# each of the ~180 test programs, linking the whole engine, carries all its types and locals, and
+# the test build took 21 GB; line tables give a failing test's stack trace its lines.
+set(TOLVANE_DEBUG_LEVEL "" CACHE STRING "Debug information level of every unit (-g1: line tables only); empty keeps the build type's")
+if(TOLVANE_DEBUG_LEVEL AND NOT (TOLVANE_SANITIZE OR TOLVANE_TSAN))
+  add_compile_options(${TOLVANE_DEBUG_LEVEL})
+  set(TOLVANE_DEBUG_INFO ${TOLVANE_DEBUG_LEVEL})
+endif()
+# The programs' debug sections compressed by the linker (tools/test.sh's build: its line tables
+# and function records are most of a test program, and compressed its build takes 5.3 GB, not
+# 7.6; the links take some 40 cpu-s more in all). The debuggers, the sanitizers' symbolizer and
+# the crash report's libdw read them as they are.
+option(TOLVANE_COMPRESS_DEBUG "Compress the programs' debug sections when linking" OFF)
+if(TOLVANE_COMPRESS_DEBUG)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--compress-debug-sections=zlib>)
+endif()
 set(TOLVANE_AREA_OPTIONS)
 # The data-file writers run at build time, once for every test world: in sanitizer builds their
 # code is optimised fully (-O2: at -O1 the string and table templates they spend their time in

@@ -29,7 +29,9 @@ if [ "${CI:-}" = "true" ]; then
     -DTOLVANE_TEST_SHARDS=OFF -DTOLVANE_BENCH_RUN=ON -- all bench
 else
   dir=build-test
-  bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # Line tables only, as in CI's build, compressed by the linker: with full debug information in
+  # every test program the build folder took some 21 GB; this way it takes 5.3.
+  bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_DEBUG_LEVEL=-g1 -DTOLVANE_COMPRESS_DEBUG=ON
 fi
 built=$(date +%s)
 times > "$cpu_file"
