@@ -286,8 +286,6 @@ TEST_F(LayerPassWorld, ALayerWithNothingToDoLeavesTheDepthItSetsForWhatRunsNext)
 #include "Run_Frame.h"
 #include "Run_Step.h"
 #include "Room_Main.h"
-#include "Sprite_Class.h"
-#include "Sprite_Main.h"
 #include "Win32_Mapping.h"
 
 namespace {
@@ -471,20 +469,11 @@ TEST_F(AppSurfaceWorld, ViewsDrawIntoTheirSurfaceOrTheirScaledPort) {
 
 // A cursor sprite of four 5 x 7 frames side by side on a page of its own, its origin at (2, 3).
 int32_t AddCursorSprite() {
-    constexpr int32_t kW = 5, kH = 7, kFrames = 4;
-    std::vector<uint8_t> rgba(size_t(kW) * kFrames * kH * 4, 0xFF);
-    const int32_t page = GR_Texture_CreateFromPixels(rgba.data(), kW * kFrames, kH);
-    auto* sprite = new CSprite();
-    sprite->m_frameCount = kFrames;
-    sprite->m_width = kW;
-    sprite->m_height = kH;
-    sprite->m_originX = 2;
-    sprite->m_originY = 3;
-    sprite->m_cullRadius = kW + kH;
-    sprite->m_hasFrameEntries = true;
-    for (uint16_t f = 0; f < kFrames; ++f)
-        sprite->m_frameEntries.push_back({uint16_t(f * kW), 0, kW, kH, 0, 0, kW, kH, kW, kH, int16_t(page)});
-    return Sprite_Add(sprite, "spr_cursor");
+    std::vector<uint8_t> rgba(size_t(5 * 4) * 7 * 4, 0xFF);
+    const int32_t sprite = AddPageSprite("spr_cursor", GR_Texture_CreateFromPixels(rgba.data(), 5 * 4, 7), 0, 5, 7, 4);
+    Sprite_Get(sprite)->m_originX = 2;
+    Sprite_Get(sprite)->m_originY = 3;
+    return sprite;
 }
 
 // The cursor is the room draw's last draw, on the window over the GUI: the sprite's frame of the

@@ -1,6 +1,7 @@
 // What reached the recording device, draw by draw: the textured vertices each draw ran with, where
 // they land under the world matrix the device was given, and the stencil, colour-write and
 // alpha-test states it applied. A device made while RecordingFaults::keepDraws was set keeps them.
+// And a sprite whose frames lie on a page, for the draws to draw.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "RecordingDevice.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
 
 struct DeviceDraw {
     int32_t vertices = 0;
@@ -84,3 +87,18 @@ public:
 private:
     RecordingFaults m_saved;
 };
+
+// A bitmap sprite of `frames` frames of w x h side by side on the page's row from y down, added
+// to the sprite table; its index.
+inline int32_t AddPageSprite(const char* name, int32_t page, uint16_t y, int32_t w, int32_t h, int32_t frames) {
+    auto* sprite = new CSprite();
+    sprite->m_frameCount = frames;
+    sprite->m_width = w;
+    sprite->m_height = h;
+    sprite->m_cullRadius = w + h;
+    sprite->m_hasFrameEntries = true;
+    const auto fw = uint16_t(w), fh = uint16_t(h);
+    for (int32_t f = 0; f < frames; ++f)
+        sprite->m_frameEntries.push_back({uint16_t(f * w), y, fw, fh, 0, 0, fw, fh, fw, fh, int16_t(page)});
+    return Sprite_Add(sprite, name);
+}

@@ -86,19 +86,9 @@ protected:
         g.tracks[0].keyframes[0].channels.push_back(SequenceChannelEntry{1, {V::F(0), Plain(), V::I(-1)}});
         return g;
     }
-    // A bitmap sprite of `frames` frames of w x h, side by side on the page's row from y down.
-    int32_t AddSprite(const char* name, uint16_t y, int32_t w, int32_t h, int32_t frames) {
-        auto* sprite = new CSprite();
-        sprite->m_frameCount = frames;
-        sprite->m_width = w;
-        sprite->m_height = h;
-        sprite->m_cullRadius = w + h;
-        sprite->m_hasFrameEntries = true;
-        for (int32_t f = 0; f < frames; ++f) {
-            const auto fw = uint16_t(w), fh = uint16_t(h);
-            sprite->m_frameEntries.push_back({uint16_t(f * w), y, fw, fh, 0, 0, fw, fh, fw, fh, int16_t(spritePage)});
-        }
-        return Sprite_Add(sprite, name);
+    // A sprite of `frames` frames of w x h on the test's page, its row from y down.
+    int32_t AddSprite(const char* name, uint16_t y, int32_t w, int32_t h, int32_t frames) const {
+        return AddPageSprite(name, spritePage, y, w, h, frames);
     }
     // Loads the sequences, plays the first on an element for one update and draws it.
     void PlayAndDraw(std::vector<std::optional<SequenceEntry>> sequences, float head = 3) {
@@ -118,8 +108,7 @@ protected:
     NeedFault<Layer_Services, &LayerServices::currentRoom> m_currentRoom;
 };
 
-// Where a point of the sprite's frame lands in the room under a draw's world matrix, the frame's
-// top left at the draw's smallest given corner.
+// The room rectangle a draw's vertices cover under the world matrix it ran with.
 void ExpectPlaced(const DeviceDraw& d, float left, float top, float right, float bottom, const char* what = "") {
     EXPECT_FLOAT_EQ(d.placed[0], left) << what;
     EXPECT_FLOAT_EQ(d.placed[1], top) << what;
