@@ -1,7 +1,7 @@
 // The game's data file: the loader's passes with the object, room and sprite readers, against
-// only reading the same file from disk; and the same passes over the file already in memory, the
-// records' own cost. The goal is at most twice the read. Each load starts from empty tables;
-// freeing them between loads is not timed.
+// only reading the same file from disk; the loader's read of it without the passes; and the same
+// passes over the file already in memory, the records' own cost. The goal is at most twice the
+// read. Each load starts from empty tables; freeing them between loads is not timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -97,6 +97,22 @@ void BM_LoadGameFromDisk(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadGameFromDisk)->Unit(benchmark::kMicrosecond);
+
+// The loader's read alone: the file found and read as the program reads it (its large chunks on
+// a worker) until every byte is in, without the passes. Its excess over the plain read is what
+// the load pays for the file itself; the rest of the load from disk is the passes.
+void BM_LoaderReadOnly(benchmark::State& state) {
+    SetUpLoader();
+    for (auto _ : state) {
+        if (!RunnerLoadGame()) state.SkipWithError("no game data file");
+        benchmark::DoNotOptimize(Game_FileData());
+        state.SetBytesProcessed(state.bytes_processed() + int64_t(Game_FileSize()));
+        state.PauseTiming();
+        Game_FreeTables();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoaderReadOnly)->Unit(benchmark::kMicrosecond);
 
 // The loader set up, and the file read into memory for it to take each time.
 uint8_t* SetUpLoaderInMemory(benchmark::State& state, size_t* size) {
