@@ -12,6 +12,7 @@
 #include "Clock.h"
 #include "Graphics_DrawShortcuts.h"
 #include "Console.h"
+#include "FrameDigestM.h"
 #include "Matrix.h"
 #include "RecentResults.h"
 #include "RecordingDevice.h"
@@ -36,6 +37,9 @@ struct DeviceGlobals {
     HostTexture2D* backBuffer = nullptr;
     HostRenderTargetView* backBufferView = nullptr;
     GRTexture* screenTarget = nullptr;  // what frames are drawn into; copied to the back buffer at present
+    // This frame is drawn straight into the window's back buffer, the screen target left as it was;
+    // and whether the next may be (the last frame wrote something other than the one before it).
+    bool direct = false, nextDirect = false;
     bool copyPending = false;           // the last present left the copy out (nothing saw the frame)
     uint64_t shownStamp = 0;            // the screen target's pixels the window shows, 0: unknown
     void* window = nullptr;
@@ -72,6 +76,8 @@ void ReleaseBackBuffer() {
     s_device.screenTarget = nullptr;
     s_device.copyPending = false;
     s_device.shownStamp = 0;
+    s_device.direct = s_device.nextDirect = false;
+    GR_FrameDigest_Forget();
     GR_Release(s_device.backBufferView);
     GR_Release(s_device.backBuffer);
 }
@@ -100,6 +106,8 @@ const char* FrameDumpPath() {
 uint64_t s_presentedHash = 0;
 int64_t s_presentedHashes = 0;
 
+bool ReadBackBuffer(uint8_t* rgba, int32_t width, int32_t height);
+
 void HashFrame() {
     if (!GR_D3D_FrameLogOn() || s_device.width <= 0 || s_device.height <= 0) return;
     // The recording device has no pixels to hash; what the frame asked it to draw stands in.
@@ -108,7 +116,7 @@ void HashFrame() {
         return;
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
-    if (!GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height)) return;
+    if (!ReadBackBuffer(pixels.data(), s_device.width, s_device.height)) return;
     // Colour only: the alpha is what translucent draws left, not what is shown.
     uint64_t hash = 14695981039346656037ull;
     for (size_t at = 0; at < pixels.size(); ++at) {
@@ -146,7 +154,7 @@ void DumpFrame() {
     const char* path = FrameDumpPath();
     if (!path || s_device.width <= 0 || s_device.height <= 0) return;
     std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
-    if (!GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height)) return;
+    if (!ReadBackBuffer(pixels.data(), s_device.width, s_device.height)) return;
     // The frame as the window shows it: opaque. The back buffer's alpha is only what translucent
     // draws left, and a viewer would show the picture over its own background through it.
     for (size_t at = 3; at < pixels.size(); at += 4) pixels[at] = 255;
@@ -157,11 +165,12 @@ void DumpFrame() {
 
 HostFeatureLevel GR_D3D_FeatureLevel() { return s_device.level; }
 HostRenderTargetView* GR_D3D_BackBufferView() { return s_device.backBufferView; }
-GRTexture* GR_D3D_ScreenTarget() { return s_device.screenTarget; }
+GRTexture* GR_D3D_ScreenTarget() { return s_device.direct ? nullptr : s_device.screenTarget; }
 HostRenderTargetView* GR_D3D_ScreenTargetView() {
-    return s_device.screenTarget && s_device.screenTarget->target ? s_device.screenTarget->target
-                                                                  : s_device.backBufferView;
+    const GRTexture* screen = GR_D3D_ScreenTarget();
+    return screen && screen->target ? screen->target : s_device.backBufferView;
 }
+void GR_D3D_AppliedViewport(int32_t out[4]) { std::memcpy(out, s_device.applied, sizeof s_device.applied); }
 HostTexture2D* GR_D3D_BackBuffer() { return s_device.backBuffer; }
 void GR_D3D_ShowMessage(const char* text) { ShowMessage(text); }
 int32_t GR_D3D_BackBufferWidth() { return s_device.width; }
@@ -555,9 +564,38 @@ void Graphics_ApplyPendingWindowSize() {
 
 int64_t GR_D3D_LastPresentMicros() { return s_lastPresentMicros; }
 
+namespace {
+
+// Whether frames may be drawn straight into the window's back buffer: a window that shows what is
+// drawn into its own framebuffer, on a device that rasterises, while nothing reads a frame after
+// its present (a read of the screen, a frame dump) and the screen target has one sample, as the
+// back buffer has.
+bool DirectFramesAllowed() {
+    const GRTexture* screen = s_device.screenTarget;
+    return g_SwapChain && s_device.rasterises && !s_device.unseenBackBuffer && !s_device.backBufferRead &&
+           !FrameDumpPath() && screen && screen->texture && !screen->multisample && s_device.backBuffer &&
+           g_SwapChain->DrawsIntoShownWindow();
+}
+
+// Frames go on from the screen target again, which takes the back buffer's pixels first.
+void LeaveDirectFrames() {
+    s_device.direct = false;
+    GRTexture* screen = s_device.screenTarget;
+    if (screen && screen->texture && s_device.backBuffer && GR_D3D_Context)
+        GR_D3D_Context->CopySubresourceRegion(screen->texture, 0, 0, 0, 0, s_device.backBuffer, 0, nullptr);
+}
+
+}  // namespace
+
 bool Start_Frame() {
     if (!GR_D3D_Device) return false;
     if (!s_device.sceneOpen) {
+        // A frame that changes is drawn straight into the window; one like the last goes to the
+        // screen target, where the device finds it made already and the present is left out.
+        const bool allowed = DirectFramesAllowed(), direct = allowed && s_device.nextDirect;
+        if (s_device.direct && !direct) LeaveDirectFrames();
+        s_device.direct = direct;
+        GR_FrameDigest_Begin(allowed);
         HostRenderTargetView* screen = GR_D3D_ScreenTargetView();
         GR_D3D_Context->OMSetRenderTargets(1, &screen, nullptr);
         s_device.sceneOpen = true;
@@ -569,10 +607,13 @@ bool Start_Frame() {
 
 bool End_Frame(bool present) {
     if (!GR_D3D_Device) return false;
+    bool sameAsLast = false;
     if (s_device.sceneOpen) {
         VertexBuilder::Flush();
         VertexBuilder::NewFrame();
         s_device.sceneOpen = false;
+        sameAsLast = GR_FrameDigest_End();
+        s_device.nextDirect = !sameAsLast;
     }
     const DisplayState& display = Display_State();
     // Pacing by vertical blanks only while the output has not been found unfit for it; the
@@ -588,8 +629,22 @@ bool End_Frame(bool present) {
     uint32_t interval = s_device.vsync ? 1u : 0u;
     if (countBlanks) interval = GR_D3D_WaitForVsyncTiming() && g_VsyncTiming.vblanksPerFrame == 0 ? 0u : 1u;
     if (g_VsyncTiming.resetPending) return true;
+    // Drawn into the window as the last frame was: the screen target takes it, and a window that
+    // still shows the last present is left as it is.
+    const bool drawnDirect = s_device.direct;
+    if (drawnDirect && sameAsLast) {
+        LeaveDirectFrames();
+        if (g_SwapChain->ShowsLastPresent()) {
+            s_device.shownStamp = ScreenTargetStamp();
+            DumpFrame();
+            const int64_t waitStart = Clock_MonotonicMicroseconds();
+            if (interval > 0) WaitForTheBlank();
+            s_lastPresentMicros = Clock_MonotonicMicroseconds() - waitStart;
+            return true;
+        }
+    }
     // Only a frame something sees is copied; a read-back of the back buffer copies it then.
-    if (GR_D3D_PresentedFrameSeen() && ShownAlready()) {
+    if (!drawnDirect && GR_D3D_PresentedFrameSeen() && ShownAlready()) {
         s_device.copyPending = true;
         DumpFrame();
         const int64_t waitStart = Clock_MonotonicMicroseconds();
@@ -597,12 +652,15 @@ bool End_Frame(bool present) {
         s_lastPresentMicros = Clock_MonotonicMicroseconds() - waitStart;
         return true;
     }
-    if (GR_D3D_PresentedFrameSeen())
+    if (drawnDirect) {
+        // The frame is in the back buffer already.
+    } else if (GR_D3D_PresentedFrameSeen()) {
         GR_BlitScreenTarget();
-    else
+    } else {
         s_device.copyPending = true;
+    }
     DumpFrame();
-    const uint64_t copied = s_device.copyPending ? 0 : ScreenTargetStamp();
+    const uint64_t copied = s_device.copyPending || s_device.direct ? 0 : ScreenTargetStamp();
     const int64_t presentStart = Clock_MonotonicMicroseconds();
     const HRESULT hr = g_SwapChain->Present(interval, 0);
     s_lastPresentMicros = Clock_MonotonicMicroseconds() - presentStart;
@@ -638,6 +696,7 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
         if (flags & 1) {
             float rgba[4];
             for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((colour >> (8 * c)) & 0xFF) / 255.0f;
+            if (!surface) GR_FrameDigest_NoteClear(rgba);
             GR_D3D_Context->ClearRenderTargetView(surface ? surface->target : GR_D3D_ScreenTargetView(), rgba);
         }
         return;
@@ -737,7 +796,7 @@ bool ViewportIsWhole(int32_t width, int32_t height) {
 HostRenderTargetView* WholeEightBitTarget(int32_t* width, int32_t* height) {
     const GRTexture* surface = nullptr;
     if (!OnlyTarget(&surface)) return nullptr;
-    const GRTexture* target = surface ? surface : s_device.screenTarget;
+    const GRTexture* target = surface ? surface : GR_D3D_ScreenTarget();
     HostRenderTargetView* view = surface ? surface->target : GR_D3D_ScreenTargetView();
     if (!view || (target && target->format != 6)) return nullptr;
     *width = target ? target->width : s_device.width;
@@ -761,6 +820,7 @@ bool GR_D3D_FillAsClear(int32_t prim, int32_t format, const void* vertices, int3
     if (!view) return false;
     float rgba[4];
     for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((v[0].colour >> (8 * c)) & 0xFF) / 255.0f;
+    if (view == GR_D3D_ScreenTargetView()) GR_FrameDigest_NoteClear(rgba);
     GR_D3D_Context->ClearRenderTargetView(view, rgba);
     return true;
 }
@@ -870,7 +930,7 @@ bool GR_D3D_DrawAsCopy(int32_t prim, int32_t format, const GRTexture* texture, c
         return false;
     const GRTexture* surface = nullptr;
     if (!OnlyTarget(&surface)) return false;
-    const GRTexture* target = surface ? surface : s_device.screenTarget;
+    const GRTexture* target = surface ? surface : GR_D3D_ScreenTarget();
     if (!target || !target->texture || target->multisample || target == texture || target->texture == texture->texture)
         return false;
     const HostTexture2DDesc& from = texture->texture->desc;
@@ -964,6 +1024,7 @@ bool GR_D3D_EraseAsClear(int32_t prim, int32_t format, const GRTexture* texture,
         !GR_D3D_Context->KnownWhite(texture->texture))
         return false;
     static constexpr float kNothing[4] = {0, 0, 0, 0};
+    if (view == GR_D3D_ScreenTargetView()) GR_FrameDigest_NoteClear(kNothing);
     GR_D3D_Context->ClearRenderTargetView(view, kNothing);
     return true;
 }
@@ -1156,6 +1217,17 @@ bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height) {
         height != s_device.height)
         return false;
     GR_D3D_NoteBackBufferRead();
+    return ReadBackBuffer(rgba, width, height);
+}
+
+namespace {
+
+// The back buffer's pixels as GR_D3D_ReadPresented gives them, for the present's own reads (the
+// frame log's hash, the frame dump), which come before the present and so need no screen target.
+bool ReadBackBuffer(uint8_t* rgba, int32_t width, int32_t height) {
+    if (!GR_D3D_Device || !GR_D3D_Context || !s_device.backBuffer || width != s_device.width ||
+        height != s_device.height)
+        return false;
     VertexBuilder::Flush();
     if (s_device.copyPending) {
         s_device.copyPending = false;
@@ -1188,6 +1260,8 @@ bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height) {
     staging->Release();
     return ok;
 }
+
+}  // namespace
 
 DisplayState& Display_State() {
     static DisplayState s_display{0, true, true, 60.0f};

@@ -95,8 +95,11 @@ HostRenderTargetView* GR_D3D_BackBufferView();
 HostTexture2D* GR_D3D_BackBuffer();
 // The render target frames are drawn into, the back buffer's size (null without a device), and
 // its view (the back buffer's while there is none).
+// Null while frames are drawn straight into the window's back buffer.
 GRTexture* GR_D3D_ScreenTarget();
 HostRenderTargetView* GR_D3D_ScreenTargetView();
+// The viewport (and scissor) the context has: x, y, width, height.
+void GR_D3D_AppliedViewport(int32_t out[4]);
 // Draws the screen target over the whole back buffer as one quad and puts back every state it
 // touched, except that blending ends on. Returns the result of popping the render-target set.
 bool GR_BlitScreenTarget();
