@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "FrameDigestM.h"
 #include "Graphics_DisplayM.h"
+#include "Graphics_DrawShortcuts.h"
 #include "RenderStateManager.h"
 #include "ShaderM.h"
 #include "StateManagerM.h"
