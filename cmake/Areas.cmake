@@ -143,7 +143,7 @@ tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objec
 
 # The program's entry: the shell around a game's compiled code (its programs are built by
 # tolvane_program, for the game and for tests' games).
-tolvane_area_rule(program         LAYER program  FOLDERS Runner/VC_Runner/Program  USES game win32)
+tolvane_area_rule(program         LAYER program  FOLDERS Runner/VC_Runner/Program  TARGETS Tolvane  USES game win32)
 
 # Extension libraries a game loads by name: they link no engine library.
 tolvane_area_rule(ext_vidmode     LAYER game     FOLDERS extensions/vidmode  TARGETS vidmode)
@@ -153,6 +153,8 @@ tolvane_area_rule(ext_test        LAYER tests    TARGETS exttest)
 
 # ---- Tools and test support --------------------------------------------------------------
 tolvane_area_rule(datafile_writer LAYER tools    FOLDERS tools/datafile  USES png_encode)
+# Its command-line front end, which lists a file's chunks through the loader's own walk.
+tolvane_area_rule(datawriter      LAYER tools    TARGETS tolvane-datawriter  USES datafile_writer io)
 # The game's asset table and the program that writes the game's data file from it.
 tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS tolvane_gametable tolvane_gamedata_ogg tolvane-gamedata
   USES datafile_writer game facade)
@@ -163,3 +165,8 @@ tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support  TARGETS 
   USES facade win32 function_instance datafile_writer)
 # The game's data files booted by the test world, for the game's tests.
 tolvane_area_rule(gameworld       LAYER tests    FOLDERS tests/game  TARGETS tolvane_gameworld  USES testworld game test_objects)
+# The game's programs around the tests' objects too: the data file writer of the test worlds and
+# the program that plays them by hand. Each compiles its program's entry, which is checked as
+# that program's.
+tolvane_area_rule(testdata        LAYER tests    TARGETS tolvane-testdata  USES gametable test_objects)
+tolvane_area_rule(testgame        LAYER tests    TARGETS tolvane-testgame  USES program test_objects)

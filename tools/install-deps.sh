@@ -22,6 +22,8 @@ packages=(
   libdw-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   sox
+  # the sound library's tracker modules, decoded while they play and read back by the data tool's tests
+  libopenmpt-dev
 )
 
 SUDO=""

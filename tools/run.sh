@@ -1,14 +1,47 @@
 #!/usr/bin/env bash
 # Builds the runner and the game's data file (written from game/assets by tolvane-gamedata) once,
-# optimised (Release, in build), and runs the game on it for 300 frames (TOLVANE_FRAMES overrides),
-# headless when there is no display (TOLVANE_HOST overrides), then exits. A build that
+# optimised (Release, in build), and plays the game on it. With a display it opens a window and
+# plays until the player quits (the window's close button or Alt+F4 and Yes, or Exit on the title); with
+# none (or TOLVANE_HOST=headless, or -headless) it plays 300 frames headless and exits, as no one
+# could quit it. TOLVANE_FRAMES=n plays n frames either way (-1: no limit). A build that
 # tools/profile.sh laid out for the game's recorded paths stays so: run.sh keeps the build's setting.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-echo "run.sh: [1/3] the packages the build needs"
-bash tools/install-deps.sh
-echo "run.sh: [2/3] building the program and the game's data file in build (Release; the first build takes a while)"
-bash tools/build.sh build -DCMAKE_BUILD_TYPE=Release -- Tolvane game_data
-export TOLVANE_FRAMES="${TOLVANE_FRAMES:-300}"
-echo "run.sh: [3/3] playing build/game/data.win for $TOLVANE_FRAMES frames"
-build/Runner/VC_Runner/Program/Tolvane -game build/game/data.win "$@"
+
+# The frames to play for these program arguments: TOLVANE_FRAMES when given, else 300 headless
+# and none ("") in a window.
+run_frames() {
+  if [ -n "${TOLVANE_FRAMES:-}" ]; then
+    echo "$TOLVANE_FRAMES"
+    return
+  fi
+  local headless=0
+  case "${TOLVANE_HOST:-}" in
+    headless) headless=1 ;;
+    sdl) ;;
+    *) [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || headless=1 ;;
+  esac
+  local arg
+  for arg in "$@"; do [ "$arg" != -headless ] || headless=1; done
+  if [ "$headless" = 1 ]; then echo 300; else echo ""; fi
+}
+
+main() {
+  cd "$(dirname "$0")/.."
+  echo "run.sh: [1/3] the packages the build needs"
+  bash tools/install-deps.sh
+  echo "run.sh: [2/3] building the program and the game's data file in build (Release; the first build takes a while)"
+  bash tools/build.sh build -DCMAKE_BUILD_TYPE=Release -- Tolvane game_data
+  local frames
+  frames=$(run_frames "$@")
+  if [ -n "$frames" ] && [ "${frames#-}" = "$frames" ]; then
+    export TOLVANE_FRAMES="$frames"
+    echo "run.sh: [3/3] playing build/game/data.win for $TOLVANE_FRAMES frames"
+  else
+    [ -z "$frames" ] || export TOLVANE_FRAMES="$frames"
+    echo "run.sh: [3/3] playing build/game/data.win in a window until you quit (close the window, or Exit on the title)"
+  fi
+  build/Runner/VC_Runner/Program/Tolvane -game build/game/data.win "$@"
+}
+
+# Sourced (by its test), it only defines run_frames.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then main "$@"; fi

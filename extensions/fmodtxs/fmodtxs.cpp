@@ -2,13 +2,19 @@
 // played on channels (playing a stream on a channel replaces what it played), per-channel volume
 // and pitch, loop points in sample frames at 44,100 Hz, loop counts, and low-pass effects.
 // Sound goes through the engine's audio (the runner hands over its table when it loads the
-// library), so it mixes with every other sound on the one device. Handles are positive numbers;
-// a handle this library did not give out, or gave out and then freed, is ignored and answers 0.
+// library), so it mixes with every other sound on the one device: Ogg files the engine decodes,
+// tracker modules (MOD, XM, IT, ...) this library decodes through libopenmpt for the engine's
+// stream threads (TrackerStream.h). Handles are positive numbers; a handle this library did not
+// give out, or gave out and then freed, is ignored and answers 0.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+
+#include "TrackerStream.h"
 
 namespace {
 
@@ -26,6 +32,7 @@ struct AudioHost {
     int32_t (*isPlaying)(int32_t voice);
     int32_t (*playCounted)(int32_t sound, int32_t loops);
     void (*setLowpass)(int32_t voice, double cutoff, double resonance);
+    int32_t (*openDecodedStream)(const void* decoder);  // a fmodtxs::StreamDecoder
 };
 const AudioHost* s_host = nullptr;
 
@@ -123,14 +130,33 @@ FMODTXS_EXPORT double FMODTXS_Sys_Create() {
 FMODTXS_EXPORT double FMODTXS_Sys_Initialize(double channels) { return s_created && channels > 0 ? 1 : 0; }
 
 // 0 when the file cannot be read; a stream without the engine's audio still gets its handle (it
-// plays silently), so the game's handles stay the same with sound switched off.
+// plays silently), so the game's handles stay the same with sound switched off. So do a pipe or a
+// device at the name and a module the module library cannot read, after a console line that says
+// why.
 FMODTXS_EXPORT double FMODTXS_Snd_LoadStream(const char* path) {
     if (!path || !*path) return 0;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
-    std::fclose(f);
     Stream s;
-    if (s_host) s.sound = s_host->openStream(path);
+    if (fmodtxs::IsTrackerModule(path)) {
+        std::string why;
+        fmodtxs::TrackerSource* source = fmodtxs::OpenTrackerSource(path, &why);
+        if (!source && why.empty()) return 0;  // no file to read
+        if (!source) std::printf("fmodtxs: %s plays silently: %s\n", path, why.c_str());
+        if (source && s_host) {
+            const fmodtxs::StreamDecoder decoder = fmodtxs::TrackerDecoder(source);
+            s.sound = s_host->openDecodedStream(&decoder);
+        }
+        // The engine releases a source it took once it is done with it; any other goes now.
+        if (source && s.sound < 0) fmodtxs::ReleaseTrackerSource(source);
+    } else {
+        // Opened without waiting: a pipe at the name would hold the game (and then the engine's
+        // stream thread) until someone wrote to it.
+        std::string why;
+        const int fd = fmodtxs::OpenRegularFile(path, &why);
+        if (fd < 0 && why.empty()) return 0;  // no file to read
+        if (fd < 0) std::printf("fmodtxs: %s plays silently: %s\n", path, why.c_str());
+        else close(fd);
+        if (fd >= 0 && s_host) s.sound = s_host->openStream(path);
+    }
     const int32_t handle = s_nextStream++;
     s_streams[handle] = s;
     return handle;

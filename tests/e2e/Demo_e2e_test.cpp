@@ -63,7 +63,9 @@ const DemoCase kDemoCases[] = {
      {134518, 134545, 134547, 134552, 134561, 134571}, 4, 8020},
     // the way up to Diamond Depot; eleven in view at the goal (the ghost stream's six pieces, the big
     // ghost, the fishing ghost, the thwimp and two slabs): 5500 points and 29 lives, 23 of them in
-    // when the map saves
+    // when the map saves. That is the game's own rule, not a fault: the clear turns every enemy in
+    // view into a pop-up, a pop-up pays by how many are alive with it, and each past the sixth
+    // pays five lives, so a crowded goal pays many
     {"AmethystAbyss", AmethystAbyss, 100228, {134503, 134541, 134544, 134551}, 27, 13330},
     // five in view: 5500 points and a life
     {"SapphireSnowscapes", SapphireSnowscapes, 100229, {}, 8, 16580},

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../game/front_end/Text_Contrast.h"
 #include "GameTable.h"
 #include "SoundVoices.h"
 
@@ -316,6 +317,30 @@ TEST(GameArt, QuestionBlocksShowTheirMarkInEveryFrame) {
     }
 }
 
+// The castle blown up on the map reads as a ruin beside the standing castle, under the map player
+// standing on its node too: no roof or flag is left of it (none of the standing castle's red), and
+// what stands of it is low, its highest ink in the lower half of the frame (a ruin drawn as the
+// castle with one corner cut off looked the same wherever the player stood).
+TEST(GameArt, TheCastlesRuinIsLowAndRoofless) {
+    const std::vector<std::vector<uint32_t>> standing = FramesOf("spr_castle"), ruin = FramesOf("spr_castle_ruin");
+    ASSERT_FALSE(standing.empty());
+    ASSERT_EQ(ruin.size(), 1u);
+    const auto red = [](const std::vector<uint32_t>& f) {
+        size_t n = 0;
+        for (uint32_t p : f) n += (p >> 24) != 0 && (p & 0xFF) >= 0xA0 && (p >> 8 & 0xFF) < 0x60 && (p >> 16 & 0xFF) < 0x60;
+        return n;
+    };
+    const auto top = [](const std::vector<uint32_t>& f) {
+        for (size_t i = 0; i < f.size(); ++i)
+            if ((f[i] >> 24) != 0) return int(i / 16);
+        return 16;
+    };
+    EXPECT_GT(red(standing[0]), 0u);
+    EXPECT_EQ(red(ruin[0]), 0u);
+    EXPECT_LT(top(standing[0]), 4);
+    EXPECT_GE(top(ruin[0]), 6);
+}
+
 // A backdrop stretched over its room is widened many times over: every row of it is one colour
 // across, or any detail in it (a star) becomes a streak as wide as the room over the sprite's width.
 TEST(GameArt, StretchedBackdropsAreOneColourAcrossEachRow) {
@@ -374,6 +399,79 @@ TEST(GameArt, BackdropsAreRefusedUnlessTheyNameALayerAndASprite) {
             EXPECT_FALSE(read);
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
+    }
+}
+
+// The dialogue box's white text reads on it in every HUD style: the colour most of each frame
+// shows stands 4.5 to 1 or more from white (a light grey box held it at 2.5 to 1).
+TEST(GameArt, TheDialogueBoxIsDarkUnderItsWhiteText) {
+    const std::vector<std::vector<uint32_t>> frames = FramesOf("spr_400");
+    ASSERT_EQ(frames.size(), 8u);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        std::map<uint32_t, int> counts;
+        for (uint32_t p : frames[f])
+            if ((p >> 24) != 0) ++counts[p & 0xFFFFFF];
+        ASSERT_FALSE(counts.empty()) << f;
+        const uint32_t fill =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        EXPECT_GE(text_contrast::Contrast(fill, 0xFFFFFF), 4.5) << "frame " << f;
+    }
+}
+
+// The first story scene's speaker looks like his portrait: the portrait's hair, face and clothes
+// (read at their middles on its 16-pixel card) are colours his walking figure wears (the portrait
+// wore another's clothes).
+TEST(GameArt, TheFirstScenesSpeakerWearsHisPortraitsColours) {
+    const std::vector<std::vector<uint32_t>> portrait = FramesOf("spr_mugshot_player3"), actor = FramesOf("spr_char_1_s1");
+    ASSERT_EQ(portrait.size(), 1u);
+    ASSERT_EQ(portrait[0].size(), 256u);
+    ASSERT_FALSE(actor.empty());
+    std::set<uint32_t> worn;
+    for (const std::vector<uint32_t>& frame : actor)
+        for (uint32_t p : frame)
+            if ((p >> 24) != 0) worn.insert(p & 0xFFFFFF);
+    const struct {
+        const char* part;
+        int x, y;
+    } parts[] = {{"hair", 8, 3}, {"face", 8, 9}, {"clothes", 8, 14}};
+    for (const auto& part : parts) {
+        const uint32_t colour = portrait[0][size_t(part.y * 16 + part.x)] & 0xFFFFFF;
+        EXPECT_TRUE(worn.count(colour)) << part.part << " " << std::hex << colour << " is not the actor's";
+    }
+}
+
+// A tide's deep water is its body sprite tiled from under the surface to the room's bottom and
+// added to what lies behind: each frame's rows are all alike, so the tiles join without a seam, and
+// dark (no channel above half), so that added it tints rather than whitens (a crest at each tile's
+// top and a bright fill drew bright cyan bands over the whole view once the tide rose).
+TEST(GameArt, TheTidesDeepWaterTilesWithoutBands) {
+    const std::vector<std::vector<uint32_t>> frames = FramesOf("spr_1422");
+    ASSERT_FALSE(frames.empty());
+    const size_t w = 16;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const std::vector<uint32_t>& frame = frames[f];
+        ASSERT_EQ(frame.size() % w, 0u);
+        for (size_t y = 1; y < frame.size() / w; ++y)
+            EXPECT_TRUE(std::equal(frame.begin() + long(y * w), frame.begin() + long((y + 1) * w), frame.begin()))
+                << "frame " << f << ", row " << y << " differs from the first";
+        for (uint32_t p : frame)
+            EXPECT_TRUE((p & 0xFF) <= 0x80 && (p >> 8 & 0xFF) <= 0x80 && (p >> 16 & 0xFF) <= 0x80) << "frame " << f;
+    }
+}
+
+// The rooms a player stands and talks in outside the levels, the shop and the hotel's three, show
+// a backdrop behind their floor: with none they were black from the floor up, the greeting's box
+// alone in the dark.
+TEST(GameArt, TheShopAndTheHotelShowABackdrop) {
+    const gamedata::Table& t = GameTable();
+    for (const char* room : {"rm_58", "rm_73", "rm_74", "rm_76"}) {
+        SCOPED_TRACE(room);
+        const int32_t index = t.find("rooms", room);
+        ASSERT_GE(index, 0);
+        bool stretched = false;
+        for (const gamedata::Row& r : t.rows("rooms"))
+            if (r.index == index) stretched = r.get("backs").find(":stretch") != std::string::npos;
+        EXPECT_TRUE(stretched) << "no backdrop stretched over the room";
     }
 }
 

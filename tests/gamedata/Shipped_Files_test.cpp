@@ -1,8 +1,11 @@
 // The files the game opens by name beside its data file are there after the build: every music
-// and ambience stream its code names (as Ogg Vorbis, long enough for its loop), the room models
+// and ambience stream its code names (as Ogg Vorbis, long enough for its loop, or as a tracker
+// module of the format its name says, which the system's module library reads), the room models
 // the title loads (each model's material in its material file) and the release notes the title's
 // page shows.
 #include <gtest/gtest.h>
+
+#include <libopenmpt/libopenmpt.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,6 +47,26 @@ TEST(ShippedGame, EveryStreamTheGameOpensIsBesideIt) {
         const fs::path music = kGameFolder / "Music" / name, ambience = kGameFolder / "Ambience" / name;
         const std::string bytes = Read(fs::exists(music) ? music : ambience);
         EXPECT_EQ(bytes.substr(0, 4), "OggS") << name << " is in neither Music/ nor Ambience/, or is no Ogg file";
+    }
+}
+
+TEST(ShippedGame, EveryTrackerModuleTheGameOpensIsBesideItInItsFormat) {
+    const std::regex named(R"rx("([A-Za-z0-9_]+\.(mod|xm|it))")rx");
+    const std::set<std::string> modules = NamedInTheCode(named);
+    EXPECT_TRUE(modules.count("s_map.xm") && modules.count("s_complete.it") && modules.count("s_underground.mod"))
+        << "the code's module names were not found";
+    for (const std::string& name : modules) {
+        SCOPED_TRACE(name);
+        const std::string bytes = Read(kGameFolder / "Music" / name);
+        ASSERT_FALSE(bytes.empty()) << "not in Music/";
+        openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                               nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                               nullptr, nullptr);
+        ASSERT_NE(m, nullptr) << "the module library cannot read it";
+        const char* type = openmpt_module_get_metadata(m, "type");
+        EXPECT_EQ(std::string(type), name.substr(name.rfind('.') + 1));
+        openmpt_free_string(type);
+        openmpt_module_destroy(m);
     }
 }
 

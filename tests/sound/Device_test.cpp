@@ -1,7 +1,17 @@
 #include "AudioTestSupport.h"
 #include "ScopedEnv.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "QBOpenAL_Dump.h"
 
 namespace {
 
@@ -114,6 +124,93 @@ TEST_F(NullDevice, AFramePacedDeviceMixesTheTimeOfEachGameFrame) {
     EXPECT_EQ(state, int32_t(AL_STOPPED));
     alcCloseDevice(paced);
     QBOpenAL_SetOutputChoice(ALOutputChoice::Host);
+}
+
+// The dump file the next device opened keeps, set for one test.
+struct DumpPath {
+    explicit DumpPath(const std::string& path) { QBOpenAL_SetOutputDump(path.c_str()); }
+    ~DumpPath() { QBOpenAL_SetOutputDump(nullptr); }
+};
+
+std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// The frame-paced device keeps every block it mixes in the dump, a 16-bit WAV file of its rate
+// and channels: a second of a 60 Hz game's frames, half a second of it sound, is 30 blocks of
+// 1600 frames, the sound's blocks the mixer's values and the rest silence.
+TEST_F(NullDevice, AFramePacedDeviceKeepsWhatItMixesInItsDumpFile) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "tolvane_audio_dump";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        DumpPath dump((folder / "mix.wav").string());
+        ALCdevice_struct* paced = Reopen(ALOutputChoice::Frames);
+        const uint32_t b = NewBuffer(AL_FORMAT_MONO16, std::vector<int16_t>(24000, 8000), 48000);
+        const uint32_t s = NewSource();
+        alSourcei(s, AL_BUFFER, int32_t(b));
+        alSourcePlay(s);
+        for (int frame = 0; frame < 60; ++frame) QBOpenAL_FrameElapsed(paced, 1.0 / 60);
+        alcCloseDevice(paced);
+        QBOpenAL_SetOutputChoice(ALOutputChoice::Host);
+    }
+    const std::vector<uint8_t> wav = ReadAll(folder / "mix.wav");
+    ASSERT_EQ(wav.size(), 44u + 30 * 1600 * 4);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(U32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(U32(wav, 20) & 0xFFFF, 1u);           // PCM
+    EXPECT_EQ(U32(wav, 20) >> 16, 2u);              // stereo
+    EXPECT_EQ(U32(wav, 24), 48000u);
+    EXPECT_EQ(U32(wav, 32), 2u * 2 | 16u << 16);    // 4 bytes a frame, 16 bits
+    EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+    EXPECT_EQ(U32(wav, 40), 30u * 1600 * 4);
+    std::vector<int16_t> pcm((wav.size() - 44) / 2);
+    std::memcpy(pcm.data(), wav.data() + 44, pcm.size() * 2);
+    size_t sounding = 0;
+    for (size_t i = 0; i < pcm.size(); i += 2) sounding += pcm[i] != 0 || pcm[i + 1] != 0;
+    EXPECT_NEAR(double(sounding), 24000, 1600);
+    EXPECT_NE(pcm[0], 0);
+    EXPECT_EQ(pcm.back(), 0);
+    std::filesystem::remove_all(folder);
+}
+
+// A dump that cannot be made is named on the console, never waited on (a pipe), and the device
+// plays on; a device that does not mix when asked keeps none and says so.
+TEST_F(NullDevice, ADumpThatCannotBeKeptIsNamedAndTheDevicePlaysOn) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "tolvane_audio_dump_bad";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "a folder");
+    ASSERT_EQ(mkfifo((folder / "a pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        ALOutputChoice choice;
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {"a folder", ALOutputChoice::Frames, (folder / "a folder").string(), "cannot be written"},
+        {"a pipe", ALOutputChoice::Frames, (folder / "a pipe").string(), "cannot be written"},
+        {"no such folder", ALOutputChoice::Frames, (folder / "none" / "mix.wav").string(), "cannot be written"},
+        {"a timed device", ALOutputChoice::Null, (folder / "timed.wav").string(), "only TOLVANE_AUDIO=frames keeps the sound"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DumpPath dump(c.path);
+        testing::internal::CaptureStdout();
+        ALCdevice_struct* opened = Reopen(c.choice);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        QBOpenAL_FrameElapsed(opened, 1.0 / 60);
+        EXPECT_EQ(dynamic_cast<ALCdevice_null*>(opened)->dump, nullptr);
+        alcCloseDevice(opened);
+        QBOpenAL_SetOutputChoice(ALOutputChoice::Host);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "timed.wav"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(NullDevice, QBOpenALInitRefusesMismatchedArguments) {

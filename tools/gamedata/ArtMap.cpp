@@ -60,6 +60,20 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
             c.oval(w / 2, h * 0.6, w * 0.48, h * 0.22, stone);
             c.rect(w * 0.45, h * 0.1, w * 0.52, h * 0.5, 0x604020);
             c.rect(w * 0.3, h * 0.15, w * 0.45, h * 0.4, 0xF0F0E0);
+        } else if (s.has("ruin")) {
+            // What the blast left: two broken stumps of wall over a heap of rubble, the keep,
+            // its battlements and its roof gone.
+            const uint32_t rubble = 0x787880, crack = 0x383840;
+            c.poly({{w * 0.1, h - 1}, {w * 0.1, h * 0.55}, {w * 0.22, h * 0.45}, {w * 0.3, h * 0.6}, {w * 0.4, h * 0.52},
+                    {w * 0.42, h - 1}},
+                   stone);
+            c.poly({{w * 0.62, h - 1}, {w * 0.64, h * 0.7}, {w * 0.74, h * 0.62}, {w * 0.9, h * 0.75}, {w * 0.9, h - 1}},
+                   stone);
+            c.oval(w * 0.5, h * 0.92, w * 0.46, h * 0.16, rubble);
+            c.oval(w * 0.3, h * 0.86, w * 0.12, h * 0.08, stone);
+            c.oval(w * 0.68, h * 0.88, w * 0.1, h * 0.07, stone);
+            c.line(w * 0.25, h * 0.55, w * 0.3, h * 0.75, crack);
+            c.line(w * 0.75, h * 0.7, w * 0.72, h * 0.82, crack);
         } else {
             c.rect(w * 0.15, h * 0.35, w * 0.85, h - 1, stone);
             c.rect(w * 0.35, h * 0.1, w * 0.65, h * 0.35, stone);
@@ -67,7 +81,7 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
             c.poly({{w * 0.3, h * 0.12}, {w * 0.5, -1}, {w * 0.7, h * 0.12}}, 0xC03030);
             c.rect(w * 0.43, h * 0.7, w * 0.57, h - 1, 0x201818);
         }
-        if (s.has("ruin") || s.has("wreck")) c.poly({{w * 0.5, 0}, {w, 0}, {w, h * 0.6}}, 0x000000);
+        if (s.has("wreck")) c.poly({{w * 0.5, 0}, {w, 0}, {w, h * 0.6}}, 0x000000);
         for (int32_t y = 0; y < c.h; ++y)
             for (int32_t x = 0; x < c.w; ++x)
                 if (c.drawn(x, y) && c.at(x, y) == 0) c.clear(x, y);
@@ -155,6 +169,12 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
     if (s.has("hud_map_cape")) {
         c.poly({{w * 0.3, h * 0.1}, {w * 0.7, h * 0.1}, {w * 0.95, h * 0.9}, {w * 0.05, h * 0.9}}, 0xF0D040);
         c.edge(0x806000);
+        return "hud";
+    }
+    // The sheet a letter is read on, stretched behind its text: plain, so that the text reads.
+    if (s.has("letter_sheet")) {
+        c.rect(0, 0, w - 1, h - 1, 0xF4ECD4);
+        c.edge(0x8C7450);
         return "hud";
     }
     if (s.has("hud_pcredits") || s.has("hud_papers") || s.has("page") || s.has("notebook")) {

@@ -452,6 +452,14 @@ const char* Fixture(const ArtSpec& s, Canvas& c) {
         c.edge(kEdge);
         return "platforms";
     }
+    if (s.has("water_body")) {
+        // The deep water under a tide's surface, tiled down to the room's bottom and added to what
+        // lies behind: every row alike, so the tiles join without a seam, and dark, as light added.
+        const double wave = s.phase() * 2 * M_PI;
+        for (int32_t x = 0; x < s.w; ++x)
+            for (int32_t y = 0; y < s.h; ++y) c.put(x, y, Mix(0x0C2448, 0x143058, 0.5 + 0.5 * std::sin(x * 0.4 + wave)));
+        return "fixtures";
+    }
     if (s.has("water") || s.has("pool") || s.has("waterfall")) {
         const double wave = s.phase() * 2 * M_PI;
         for (int32_t x = 0; x < s.w; ++x)

@@ -18,6 +18,7 @@
 #include "RoomChunk.h"
 #include "RoomLayout.h"
 #include "SoundVoices.h"
+#include "TrackerSongs.h"
 #include "ScriptChunk.h"
 #include "SoundChunk.h"
 #include "SpriteChunk.h"
@@ -29,7 +30,7 @@ namespace {
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask", "glyphs", "labels", "light", "screen", "page", "art", "under"}},
-    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate", "voice", "tune", "loop"}},
+    {"sounds", {"kind", "length", "pitch", "music", "folder", "rate", "voice", "tune", "loop", "song"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "fx", "creation", "backs"}},
     {"instances", {"room", "object", "at", "creation", "precreation", "look", "layer"}},
@@ -213,8 +214,9 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     else if (!sequences)
         check(kLength, [&](Text t) { return ParseNumber(t, 0.001, 60, &d); }, "a length in seconds (up to 60)");
     check(kRate, [&](Text t) { return ParseInt(t, 8000, 48000, &n); }, "a sample rate (8000 to 48000)");
-    if (row.has(kMusic) && (row.get(kMusic).find('/') != std::string::npos || !IsOggName(row.get(kMusic))))
-        e.add(r, "music is not a plain .ogg file name");
+    if (row.has(kMusic) && (row.get(kMusic).find('/') != std::string::npos ||
+                            !(IsOggName(row.get(kMusic)) || IsTrackerModuleName(row.get(kMusic)))))
+        e.add(r, "music is not a plain .ogg file name, nor a tracker module's (.mod, .xm, .it)");
     if (row.has(kFolder) && (!row.has(kMusic) || (row.get(kFolder) != "Music" && row.get(kFolder) != "Ambience")))
         e.add(r, "folder is not Music or Ambience (of a music row)");
     check(kPitch, [&](Text t) { return ParseNumber(t, 20, 20000, &d); }, "a pitch in Hz (20 to 20000)");
@@ -730,6 +732,15 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
             const std::vector<std::string>& voices = SoundVoiceNames();
             if (std::find(voices.begin(), voices.end(), r.get("voice")) == voices.end()) e.add(r, "voice " + r.get("voice") + " is not a voice");
         }
+    // A tracker module is one of the songs, and only a module is.
+    for (const Row& r : table->rows("sounds")) {
+        const bool module = IsTrackerModuleName(r.get("music"));
+        const std::vector<std::string>& songs = TrackerSongNames();
+        if (module && std::find(songs.begin(), songs.end(), r.get("song")) == songs.end())
+            e.add(r, "a tracker module's song= is not one of the songs (tools/gamedata/TrackerSongs.cpp)");
+        if (!module && r.has("song")) e.add(r, "song= is a tracker module's (music=NAME.mod, .xm or .it)");
+        if (module && r.has("tune")) e.add(r, "a tracker module has a song=, not a tune=");
+    }
     for (const Row& r : table->rows("sounds"))
         if (r.has("tune")) {
             const std::vector<std::string>& tunes = TuneNames();

@@ -247,7 +247,8 @@ std::vector<PendingGroup> GroupPendingByPart(const Table& table, const std::vect
 
 // The sound rows with music=FILE are no assets: they are the tracks the game opens from
 // "Music/" (or the row's folder=, "Ambience") beside its data file, written there
-// (folder/Music/FILE) as Ogg Vorbis. `written`: a folder the same table's tracks were written to
+// (folder/Music/FILE) as Ogg Vorbis, or as a tracker module of the row's song= where FILE names
+// one (.mod, .xm, .it; TrackerSongs.h). `written`: a folder the same table's tracks were written to
 // already (a test world's, from the tests' whole file), whose files are copied rather than
 // encoded again; a track it lacks is encoded.
 bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error,

@@ -3,6 +3,7 @@
 // rooms with their placed instances, and the list of events still pending.
 #include "GameTable.h"
 #include "SoundVoices.h"
+#include "TrackerSongs.h"
 #include "SpriteArt.h"
 #include "SpriteText.h"
 
@@ -262,6 +263,21 @@ namespace {
 // 2, ... after the shared page).
 bool AloneOnItsPage(const Row& r) { return r.get("screen") == "lookup" || r.get("page") == "alone"; }
 
+// A glyph sheet's frame kept as the columns from its glyph's first ink to one clear column after
+// its last (within the frame): the sprite draws the same, and a proportional sprite font made of
+// it advances by the glyph's own width. A frame with no ink stays whole.
+void CropToGlyph(const Frame& f, datafile::SpriteFrameEntry* e) {
+    int32_t first = f.w, last = -1;
+    for (int32_t y = 0; y < f.h; ++y)
+        for (int32_t x = 0; x < f.w; ++x)
+            if ((f.pixels[size_t(y) * size_t(f.w) + size_t(x)] >> 24) != 0) first = std::min(first, x), last = std::max(last, x);
+    if (last < first) return;
+    const uint16_t width = uint16_t(std::min(last + 2, f.w) - first);
+    e->x = uint16_t(e->x + first);
+    e->width = e->crop_width = width;
+    e->x_offset = uint16_t(first);
+}
+
 bool DrawSprites(const Table& t, Page& page, std::vector<Frame>* alone, const std::string& font_dir,
                  std::vector<std::optional<datafile::SpriteEntry>>* out, std::string* error) {
     const std::vector<Row>& rows = t.rows("sprites");
@@ -271,6 +287,7 @@ bool DrawSprites(const Table& t, Page& page, std::vector<Frame>* alone, const st
     std::vector<const Frame*> frames;
     std::vector<const Row*> firstRow;
     std::vector<std::vector<size_t>> frameOf(sprites.size());  // per sprite, its frames' distinct entries
+    std::vector<bool> glyphSheet(sprites.size(), false);  // a sprite font's sheet, one glyph a frame
     const std::vector<std::string> users = SpriteUsers(t);
     for (const Row& r : rows) {
         datafile::SpriteEntry s;
@@ -325,14 +342,18 @@ bool DrawSprites(const Table& t, Page& page, std::vector<Frame>* alone, const st
             frameOf[size_t(r.index)].push_back(it->second);
         }
         sprites[size_t(r.index)] = s;
+        glyphSheet[size_t(r.index)] = r.has("glyphs");
     }
     std::vector<std::pair<int32_t, int32_t>> at;
     if (!PlaceFrames(frames, firstRow, page, &at, error)) return false;
     for (size_t i = 0; i < sprites.size(); ++i) {
         if (!sprites[i]) continue;
         const uint16_t sw = uint16_t(sprites[i]->width), sh = uint16_t(sprites[i]->height);
-        for (size_t f : frameOf[i])
-            sprites[i]->frames.push_back({uint16_t(at[f].first), uint16_t(at[f].second), sw, sh, 0, 0, sw, sh, sw, sh, 0});
+        for (size_t f : frameOf[i]) {
+            datafile::SpriteFrameEntry e{uint16_t(at[f].first), uint16_t(at[f].second), sw, sh, 0, 0, sw, sh, sw, sh, 0};
+            if (glyphSheet[i]) CropToGlyph(*frames[f], &e);
+            sprites[i]->frames.push_back(e);
+        }
     }
     return true;
 }
@@ -1033,7 +1054,9 @@ bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder&
         for (size_t i; (i = next++) < tracks.size();) {
             const Row& r = *tracks[i].row;
             const uint32_t rate = r.has("rate") ? uint32_t(std::atoi(r.get("rate").c_str())) : kSoundRate;
-            if (encode_ogg) tracks[i].ogg = encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate);
+            std::string ignored;  // the table's check named every song
+            if (IsTrackerModuleName(r.get("music"))) WriteTrackerSong(r.get("song"), r.get("music"), &tracks[i].ogg, &ignored);
+            else if (encode_ogg) tracks[i].ogg = encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate);
         }
     };
     std::vector<std::thread> workers;

@@ -13,6 +13,7 @@
 #include "RenderStateManager.h"
 #include "Win32_Mapping.h"
 #include "Win32_Window.h"
+#include "Window_Frame.h"
 #include "Clock.h"
 #include "Code_Error.h"
 #include "Console.h"
@@ -33,12 +34,7 @@ void Runner_InstallWindowModeHost() {
     host.placeWindow = [](const int32_t rect[4]) {
         if (!Window_IsFullscreen()) Host()->SetWindowRect(HostRect{rect[0], rect[1], rect[2], rect[3]});
     };
-    host.monitorRect = [](int32_t rect[4]) {
-        HostDisplay display;
-        if (!Host()->Display(0, &display)) return false;
-        rect[0] = display.bounds.x, rect[1] = display.bounds.y, rect[2] = display.bounds.w, rect[3] = display.bounds.h;
-        return true;
-    };
+    host.monitorRect = Window_MonitorRect;
     host.setPresentation = [](bool fullscreen) { Host()->SetWindowFullscreen(fullscreen); };
     host.setFullscreenRequest = [](bool fullscreen) { Window_State().fullscreen = fullscreen; };
     host.keepOnDisplay = Window_KeepOnDisplay;

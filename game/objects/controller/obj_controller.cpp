@@ -313,7 +313,9 @@ TXL_EVENT(obj_controller, Create_0) {
            G[v::fontnumblarge] = scr::__zuduraze_font_add_sprite({kLargeDigits, kFromDigitZero, 0, 0});
            G[v::fontdialog] = scr::__zuduraze_font_add_sprite({kDialogueLetters, kFromExclamation, 1, 0});
     L(13); G[v::fontmsg] = kMessageFont;
-           G[v::fontmsg_alt] = scr::__zuduraze_font_add_sprite({kMessageLetters, kFromExclamation, 0, 0});
+           // Proportional: the letters' cells are as wide as the widest letter, and at one pitch an
+           // "i" stood as far from its neighbours as an "m".
+           G[v::fontmsg_alt] = scr::__zuduraze_font_add_sprite({kMessageLetters, kFromExclamation, 1, 0});
     L(14); bi::application_surface_draw_enable(false);
     L(15); bi::math_set_epsilon(0.000001);
     // Equal as values: a number (a missing library answers 0) or any other text is not the answer.

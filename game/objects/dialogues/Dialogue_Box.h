@@ -261,17 +261,20 @@ inline void DrawBox(txl::Instance self) {
           if (!frame.IsNumber()) frame = 0;
           bi::draw_sprite_ext({kFrameSprite, frame, x + 4, y + h + 4, 1, 1, 0, kBlack, alpha});
           bi::draw_sprite_ext({kFrameSprite, frame, x, y + h, 1, 1, 0, kWhite, alpha});
+    const Value portrait = self[v::textbox_portrait];
+    const bool drawn = bi::sprite_exists(portrait).Truthy();
+    const bool large = drawn && bi::sprite_get_height(portrait) > 32 && bi::sprite_get_width(portrait) > 32;
     L(7); const Value element = self[v::textbox_element], typist = self[v::typist];
           Method(element, kStartingFormat, {"fnt_uimain", kWhite});
-          const Value textX = left ? x + 81 : x + textWidth - 141;
+          // The text clears a large portrait standing at the left; beside a small one in the
+          // corner, or none, it starts by the left edge as it does in the other layout.
+          const Value textX = left && large ? x + 81 : x + textWidth - 141;
           Method(element, kBlend, {kBlack, 0.5});
           Method(element, kDraw, {textX + 1, y + 6 + h, typist});
           Method(element, kBlend, {kWhite, 1});
           Method(element, kDraw, {textX, y + 5 + h, typist});
-    L(8); const Value portrait = self[v::textbox_portrait];
-          if (bi::sprite_exists(portrait).Truthy()) {
+    L(8); if (drawn) {
               const Value image = self[v::portrait_index];
-              const bool large = bi::sprite_get_height(portrait) > 32 && bi::sprite_get_width(portrait) > 32;
               if (!large) bi::draw_sprite_ext({portrait, image, x + width - 8, y + 7, 1, 1, 0, kWhite, 1});
               else if (left) bi::draw_sprite_ext({portrait, image, x + 20 - w, y, 1, 1, 0, kWhite, 1});
               else bi::draw_sprite_ext({portrait, image, x + width - 20 + w, y, -1, 1, 0, kWhite, 1});

@@ -12,6 +12,8 @@ inline const txl::VariableName kWrap{"wrap"}, kStartingFormat{"starting_format"}
     kGetWidth{"get_width"};
 constexpr int kBackdropSprite = 86, kListPanel = 583, kDescriptionPanel = 582, kCoinPanel = 581;
 constexpr int kDarkGrey = 0x404040;
+constexpr int kCursor = 9456;  // the pointer beside the chosen line, as the map's menu has
+constexpr double kListX = 24, kListTop = 24, kRowStep = 18, kCursorGap = 10, kCursorDrop = 3;
 
 inline Value Method(const Value& element, const txl::VariableName& name, const txl::Arguments& args) {
     const rt::Instance it = rt::Obj(element);
@@ -46,8 +48,9 @@ inline void DrawCoinMenu(txl::Instance self) {
               const bool selected = self[v::current] == i;
               const Value text = selected ? "[fnt_uimain][fa_left][wheel]" + label + "[/wheel][/]"
                                           : "[fnt_uimain][fa_left]" + label + "[/]";
-              scr::draw_text_zuduraze_shadowed(
-                  {vx + 24, vy + 24 + 18 * i, text, selected ? kDarkGrey : kBlack, kWhite, 1, 1, 0.5, 1});
+              const Value rowY = vy + kListTop + kRowStep * i;
+              scr::draw_text_zuduraze_shadowed({vx + kListX, rowY, text, selected ? kDarkGrey : kBlack, kWhite, 1, 1, 0.5, 1});
+              if (selected) bi::draw_sprite({kCursor, 0, vx + kListX - kCursorGap, rowY + kCursorDrop});
           }
     L(5); bi::draw_sprite({kDescriptionPanel, 0, vx + gw / 2, vy + gh - 60});
     L(6); if (!(self[v::current] == LastEntry(self))) {

@@ -391,9 +391,11 @@ TXL_EVENT(obj_hud, Other_16) {
               bi::draw_set_valign(kAlignTop);
               if (G[v::tutorial] == true)
                   bi::draw_sprite({kTutorialBadge, txl::BuiltinGlobal(v::health), gx + 32, gy + 32});
+              // The coins in the large digits the lives and the time have, beside a coin of their
+              // height; the star coins' row below them.
               scr::draw_text_zuduraze(
-                  {gx + 16, gy + 60, Value("[spr_hud_coins][spr_font_numb]") + bi::string(G[v::coins]) + "[/]"});
-              StarCoinRow(gx + 8, gy + 72);
+                  {gx + 8, gy + 60, Value("[spr_571][spr_font_numb_large]") + bi::string(G[v::coins]) + "[/]"});
+              StarCoinRow(gx + 8, gy + 78);
               if (G[v::reserveitem] != 0) {
                   Sprite(kReserveBox, -1, gx + 20, gy + gh - 40);
                   Sprite(kReserveItems, G[v::reserveitem], gx + 20, gy + gh - 34);

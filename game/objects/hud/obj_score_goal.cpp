@@ -9,6 +9,9 @@ using namespace hud;
 namespace {
 constexpr int kDigitSheets[] = {566, 567, 568, 569};  // one sprite font per animation frame
 constexpr int kShowSteps = 120, kFrameSteps = 4, kLastFrame = 3;
+// The digits advance by their own width and a pixel: the sheets' cells are wider than a digit, and
+// their width and 8 more set "17" as "1  7".
+constexpr int kProportional = 1, kSeparation = 1;
 
 // The flashing colours, in order; white only starts the cycle.
 struct Next {
@@ -28,7 +31,7 @@ TXL_EVENT(obj_score_goal, Create_0) {
     L(2); self.alarm[0] = kShowSteps;
           self.alarm[1] = kFrameSteps;
     L(3); for (int f = 0; f <= kLastFrame; ++f)
-              self[*FontOf(f)] = scr::__zuduraze_font_add_sprite_ext({kDigitSheets[f], "0123456789", 0, 8});
+              self[*FontOf(f)] = scr::__zuduraze_font_add_sprite_ext({kDigitSheets[f], "0123456789", kProportional, kSeparation});
 }
 
 TXL_EVENT(obj_score_goal, Alarm_0) {

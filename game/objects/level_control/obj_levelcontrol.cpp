@@ -168,7 +168,14 @@ TXL_EVENT(obj_levelcontrol, Create_0) {
 TXL_EVENT(obj_levelcontrol, Destroy_0) { L(1); scr::animated_tile_cleanup(); }
 
 // The room's music: the channels stop only for another track; the fade-in runs either way.
+// A new section's stop (alarm 1) still to come goes first: a room's start card freezes every
+// instance between the two countdowns, after which both fire in one step, alarm 0 first, and
+// the stop silenced the track just started. The start then waits for the step after the stop.
 TXL_EVENT(obj_levelcontrol, Alarm_0) {
+    if (NumberAbove(self.alarm[1], 0)) {
+        self.alarm[0] = self.alarm[1];
+        return;
+    }
     L(1); if (!(self[v::newmusic] == false)) {
               StopStream();
               if (!(self[v::bgmusic] == kNoone)) {

@@ -1,7 +1,8 @@
-// The page viewer: one page of rich text on a paper over a blurred, frozen screenshot, scrolled
-// with up and down and closed with run; 31 steps after the last close its creator runs again.
-// On the title room (the release notes) the page starts far down and scrolls without limits.
+// The page viewer: one page of rich text on a paper over a blurred, frozen screenshot, opened at
+// the page's top, scrolled with up and down as far as the text goes and closed with run; 31 steps
+// after the last close its creator runs again (on the title room, every instance).
 #include "Messages_Shared.h"
+#include "Paper_Page.h"
 #include "scripts/richtext/Richtext_Support.h"
 
 using namespace messages;
@@ -9,10 +10,10 @@ using namespace messages;
 namespace {
 constexpr int kUp = 0, kDown = 1, kClose = 5;
 constexpr int kTitleRoom = 2;
-constexpr int kBlurShader = 7, kPage = 9307;
+constexpr int kBlurShader = 7;
 constexpr int kOpenAfter = 3, kCloseSteps = 31;
-constexpr double kScrollStep = 2, kTitleScroll = 1024;
-constexpr int kWrapWidth = 228, kWrapHeight = 3360, kPageMargin = 56;
+constexpr double kScrollStep = 2;
+constexpr int kWrapHeight = 3360;
 constexpr int kFaTop = 0, kFaLeft = 0;
 constexpr double kNoone = -4;
 constexpr const char* kSampleText =
@@ -29,7 +30,7 @@ TXL_EVENT(obj_pageview, Create_0) {
     L(2); self[v::back] = bi::sprite_create_from_surface(
               {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw], G[v::gh], false, false, 0, 0});
     L(3); self[v::h] = G[v::gh] / 2;
-    L(4); self[v::scroll_y] = InTitleRoom() ? Value(kTitleScroll) : G[v::gw] / 2;
+    L(4); self[v::scroll_y] = 0;
     L(5); self[v::r] = 0;
           self[v::alpha] = 0;
           self[v::length] = 0;
@@ -60,7 +61,7 @@ TXL_EVENT(obj_pageview, Step_0) {
     L(1); if (scr::input_check_pressed(kClose).Truthy()) bi::event_user(0);
     L(2); const double up = scr::input_check(kUp).Truthy() ? 1 : 0, down = scr::input_check(kDown).Truthy() ? 1 : 0;
           self[v::scroll_y] += (up - down) * kScrollStep;
-    L(3); if (!InTitleRoom()) self[v::scroll_y] = bi::clamp({self[v::scroll_y], -G[v::gw] / 2, G[v::gw] / 2});
+    L(3); self[v::scroll_y] = paper::ClampScroll(self[v::scroll_y], self[v::length], G[v::gh]);
 }
 
 // Closing, from a blur of 4; each press starts it again and puts the end 31 steps after it.
@@ -84,15 +85,13 @@ TXL_EVENT(obj_pageview, Draw_0) {
               scr::draw_enable_alphablend(true);
           }
     L(2); const Value element = scr::zuduraze({Value("[#756134]") + self[v::text] + "[/]", Value()});
-          rt::Call(Method(element, "wrap"), rt::Obj(element), {kWrapWidth, kWrapHeight});
+          rt::Call(Method(element, "wrap"), rt::Obj(element), {paper::kWrapWidth, kWrapHeight});
           rt::Call(Method(element, "starting_format"), rt::Obj(element), {"fnt_uimain", "c_white"});
     L(3); self[v::length] = rt::Call(Method(element, "get_height"), rt::Obj(element));
-    L(4); bi::draw_sprite_ext({kPage, 0, gx + gw / 2, gy + gh / 2 + self[v::h] + self[v::scroll_y], 2,
-                               (self[v::length] + kPageMargin) / bi::sprite_get_height(kPage), 0, kWhite, self[v::alpha]});
+          const Value top = paper::TextTop(gy, self[v::h], self[v::scroll_y]);
+    L(4); paper::DrawPaper(gx, gw, top, self[v::length], self[v::alpha]);
     L(5); rt::Call(Method(element, "blend"), rt::Obj(element), {kWhite, self[v::alpha]});
-          const Value top = InTitleRoom() ? gy + 128 - self[v::length] / 2 + (self[v::h] - 16) + self[v::scroll_y]
-                                          : gy + (self[v::h] - 16) + self[v::scroll_y];
-          rt::Call(Method(element, "draw"), rt::Obj(element), {gx + bi::sprite_get_width(kPage) / 2 - 20, top});
+          rt::Call(Method(element, "draw"), rt::Obj(element), {paper::TextLeft(gx, gw), top});
     L(6); bi::draw_rectangle_color({gx, gy + gh - self[v::_y2], gx + gw, gy + gh, kBlack, kBlack, kBlack, kBlack, false});
     L(7); bi::draw_set_valign(kFaTop);
           bi::draw_set_halign(kFaLeft);

@@ -11,21 +11,22 @@ namespace player_looks {
 
 // The collision masks of the big and the small forms.
 constexpr int kMaskBig = 7034, kMaskSmall = 7035;
-// The stunned cape of the characters that show it on its own sprite.
-constexpr int kStunCape = 7023;
+// The stunned cape of the characters that show it on its own sprite; the others show the second
+// frame of the spinning or the climbing cape.
+constexpr int kStunCape = 7023, kSpinCape = 7021, kClimbCape = 314;
 
-// What one character shows in its own way.
+// What one character shows in its own way: a row names its poses and what differs from these.
 struct Character {
     // The jump pose in the air when not shooting (not spinning, not swimming).
     void (*jump)(txl::Instance self);
     // The jump pose while carrying something.
     void (*holdJump)(txl::Instance self);
     // Anything more while walking or running (nullptr: nothing).
-    void (*walking)(txl::Instance self);
+    void (*walking)(txl::Instance self) = nullptr;
     // The stunned player's cape sprite.
-    int stunCape;
+    int stunCape = kStunCape;
     // A carried-swim pose that is not stroking animates at this speed, on frame 0.
-    double holdSwimIdleSpeed;
+    double holdSwimIdleSpeed = 0;
     // The balloon form (power-up 2) is a balloon, whatever the pose, and every pose ends with the
     // form's mask (the balloon's, the small or the big one), crouched, stunned or clearing too.
     bool balloon = false;

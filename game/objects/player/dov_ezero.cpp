@@ -47,7 +47,7 @@ void SelvaJump(txl::Instance self) {
 void SelvaHoldJump(txl::Instance self) { Show(self, scr::player_hold2(), 0, 0); }
 
 // Her stunned cape is the spinning one's second frame, as the hero's.
-constexpr player_looks::Character kSelva{SelvaJump, SelvaHoldJump, nullptr, 7021, 0};
+constexpr player_looks::Character kSelva{.jump = SelvaJump, .holdJump = SelvaHoldJump, .stunCape = player_looks::kSpinCape};
 }  // namespace
 
 TXL_EVENT(dov_ezero, Create_0) {

@@ -60,7 +60,8 @@ void Jump(txl::Instance self) {
 void HoldJump(txl::Instance self) { Show(self, scr::player_hold3(), 0.4); }
 
 // The stunned cape shows the climbing cape's second frame; a carried swim at rest still paddles.
-constexpr player_looks::Character kLooks{Jump, HoldJump, nullptr, 314, 0.5};
+constexpr player_looks::Character kLooks{.jump = Jump, .holdJump = HoldJump, .stunCape = player_looks::kClimbCape,
+                                         .holdSwimIdleSpeed = 0.5};
 }  // namespace oskel
 
 TXL_EVENT(obj_oskel, Create_0) {

@@ -23,7 +23,8 @@ void PavikHoldJump(txl::Instance self) { Show(self, scr::player_hold2(), 0, 0); 
 // How long the legs keep running once off the ground.
 void PavikWalking(txl::Instance self) { self[v::prejump_scuttle] = bi::abs(self.hspeed) * 3; }
 
-constexpr player_looks::Character kPavik{PavikJump, PavikHoldJump, PavikWalking, player_looks::kStunCape, 0, false, kThrowPose};
+constexpr player_looks::Character kPavik{.jump = PavikJump, .holdJump = PavikHoldJump, .walking = PavikWalking,
+                                         .standShot = kThrowPose};
 // The slowest walk, and a run past the full meter's.
 constexpr player_tuning::Tuning kPavikTuning{.hspeed_walk = 0.75, .hspeed_run = 3.25};
 }  // namespace

@@ -1,8 +1,10 @@
 // The player reading a paper: two still poses, then the level frozen under a page of the paper's
-// text that slides up over the blurred screen, scrolled with up and down and closed with the run
+// text that slides up over the blurred screen, opened at its top, scrolled with up and down as
+// far as the text goes and closed with the run
 // control; 31 steps after the last close the level goes on with a new player where the old one
 // stood. The frozen screen's sprite is freed with the reader.
 #include "Scripted_Players.h"
+#include "../messages/Paper_Page.h"
 #include "scripts/richtext/Richtext_Support.h"
 
 namespace sp = scripted;
@@ -12,11 +14,11 @@ constexpr int kUp = player::kUp, kDown = player::kDown, kClose = player::kRun;
 constexpr int kPageDepth = -12;
 constexpr int kSecondPose = 20, kPageAfterPoses = 60, kCloseSteps = 31;
 constexpr double kScrollStep = 2;
-constexpr int kBlurShader = 7, kPage = 9307, kBlack = 0;
+constexpr int kBlurShader = 7, kBlack = 0;
 // The first poses by character: character 1 reads in character 0's.
 constexpr int kFirstPoses[] = {9303, 9303, 9304, 9305, 9306};
-// The text's wrap: width and greatest height; the page is this much taller than the text.
-constexpr int kWrapWidth = 228, kWrapHeight = 360, kPageMargin = 56;
+// The text's greatest height.
+constexpr int kWrapHeight = 360;
 constexpr int kFaMiddle = 1, kFaTop = 0, kFaLeft = 0;
 constexpr int kPhysicsVertical = 14;
 constexpr const char* kSampleText =
@@ -46,7 +48,7 @@ void BlowEffect(bool on) {
 // The page's text element, as the library caches it for the string.
 Value PageText(txl::Instance self) {
     const Value element = scr::zuduraze({Value("[#756134]") + self[v::text] + "[/]", Value()});
-    rt::Call(bi::variable_struct_get({element, "wrap"}), rt::Obj(element), {kWrapWidth, kWrapHeight});
+    rt::Call(bi::variable_struct_get({element, "wrap"}), rt::Obj(element), {paper::kWrapWidth, kWrapHeight});
     rt::Call(bi::variable_struct_get({element, "starting_format"}), rt::Obj(element), {"fnt_uimain", "c_white"});
     return element;
 }
@@ -61,7 +63,7 @@ TXL_EVENT(obj_player_read, Create_0) {
           self.alarm[0] = kSecondPose;
           self[v::back] = -1;
           self[v::h] = G[v::gh] / 2;
-          self[v::scroll_y] = G[v::gw] / 2;
+          self[v::scroll_y] = 0;
           self[v::r] = 0;
           self[v::alpha] = 0;
           self[v::length] = 0;
@@ -121,7 +123,7 @@ TXL_EVENT(obj_player_read, Step_0) {
               if (scr::input_check_pressed(kClose).Truthy()) bi::event_user(0);
               const double up = scr::input_check(kUp).Truthy() ? 1 : 0, down = scr::input_check(kDown).Truthy() ? 1 : 0;
               self[v::scroll_y] += (up - down) * kScrollStep;
-              self[v::scroll_y] = bi::clamp({self[v::scroll_y], -G[v::gw] / 2, G[v::gw] / 2});
+              self[v::scroll_y] = paper::ClampScroll(self[v::scroll_y], self[v::length], G[v::gh]);
           }
     L(2); bi::event_user(1);
 }
@@ -163,11 +165,10 @@ TXL_EVENT(obj_player_read, Draw_0) {
     L(5); const Value element = PageText(self);
     L(6); bi::draw_set_valign(kFaMiddle);
     L(7); self[v::length] = rt::Call(bi::variable_struct_get({element, "get_height"}), rt::Obj(element));
-    L(8); bi::draw_sprite_ext({kPage, 0, gx + gw / 2, gy + gh / 2 + self[v::h] + self[v::scroll_y], 2,
-                               (self[v::length] + kPageMargin) / bi::sprite_get_height(kPage), 0, sp::kWhite, self[v::alpha]});
+          const Value top = paper::TextTop(gy, self[v::h], self[v::scroll_y]);
+    L(8); paper::DrawPaper(gx, gw, top, self[v::length], self[v::alpha]);
     L(9); rt::Call(bi::variable_struct_get({element, "blend"}), rt::Obj(element), {sp::kWhite, self[v::alpha]});
-    L(10); rt::Call(bi::variable_struct_get({element, "draw"}), rt::Obj(element),
-                    {gx + bi::sprite_get_width(kPage) / 2 - 20, gy + self[v::h] - 16 + self[v::scroll_y]});
+    L(10); rt::Call(bi::variable_struct_get({element, "draw"}), rt::Obj(element), {paper::TextLeft(gx, gw), top});
     L(11); bi::draw_rectangle_color({gx, gy + gh - self[v::_y2], gx + gw, gy + gh, kBlack, kBlack, kBlack, kBlack, false});
     L(12); bi::draw_set_valign(kFaTop);
            bi::draw_set_halign(kFaLeft);

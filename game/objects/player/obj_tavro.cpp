@@ -32,7 +32,8 @@ void HeroHoldJump(txl::Instance self) { Show(self, scr::player_hold2(), 0, 0); }
 void HeroWalking(txl::Instance self) { self[v::prejump_scuttle] = bi::abs(self.hspeed) * 3; }
 
 // The hero's stunned cape is the spinning one's second frame.
-constexpr player_looks::Character kHero{HeroJump, HeroHoldJump, HeroWalking, 7021, 0};
+constexpr player_looks::Character kHero{.jump = HeroJump, .holdJump = HeroHoldJump, .walking = HeroWalking,
+                                        .stunCape = player_looks::kSpinCape};
 constexpr player_tuning::Tuning kHeroTuning{.turnsInWater = false};
 }  // namespace
 

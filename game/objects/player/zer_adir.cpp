@@ -31,7 +31,7 @@ void BrambJump(txl::Instance self) {
 }
 void BrambHoldJump(txl::Instance self) { Show(self, scr::player_hold2(), 0, 0); }
 
-constexpr player_looks::Character kBramb{BrambJump, BrambHoldJump, nullptr, player_looks::kStunCape, 0, true};
+constexpr player_looks::Character kBramb{.jump = BrambJump, .holdJump = BrambHoldJump, .balloon = true};
 }  // namespace
 
 TXL_EVENT(zer_adir, Create_0) {

@@ -1,8 +1,11 @@
 // The sound library's helper scripts, and the sound library on its own: handles, loop points and
 // modes, channels that replace what they play, volume and pitch, the low-pass effect, unknown
-// handles, and the engine's audio it plays through.
+// handles, and the engine's audio it plays through, tracker modules too.
 #include "ControllerWorld.h"
+#include "Audio_Interface.h"
 #include "Code_String.h"
+#include "OggStream.h"
+#include "Ogg_Audio.h"
 #include "QBOpenAL.h"
 #include "Sound_System.h"
 #include "Names.h"
@@ -10,7 +13,12 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 TEST(SoundUtilities, TypeNamesAndConversions) {
@@ -220,4 +228,147 @@ TEST(SoundLibrary, AnUndeclaredLibraryFunctionAnswersZero) {
     ASSERT_TRUE(world->Boot()) << world->Log();
     EXPECT_EQ(kUndeclared().Real(), 0);
     EXPECT_EQ(kUndeclared({1, "two"}).Real(), 0);
+}
+
+namespace {
+int64_t s_clock = 0;
+int64_t Clock() { return s_clock; }
+
+// The stream channels served on the main thread on a clock the test moves, for one test: what it
+// changed is put back however the test ends.
+struct PolledStreams {
+    const bool polling = OggThreadPollingMode;
+    PolledStreams() {
+        Ogg_SetThreadsRefused(true);
+        s_clock = QBOpenAL_Now();
+        QBOpenAL_SetClock(Clock);
+    }
+    ~PolledStreams() {
+        QBOpenAL_SetClock(nullptr);
+        Ogg_SetThreadsRefused(false);
+        OggThreadPollingMode = polling;
+    }
+};
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The library's view of its channels and streams, from the copy the runner loaded.
+struct LoadedLibrary {
+    void* module;
+    double (*channel)(double, double) = nullptr;
+    double (*stream)(double, double) = nullptr;
+    explicit LoadedLibrary(const std::filesystem::path& folder)
+        : module(dlopen((folder / std::filesystem::path(FMODTXS_LIBRARY).filename()).c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        if (!module) return;
+        channel = reinterpret_cast<double (*)(double, double)>(dlsym(module, "FMODTXS_Test_ChannelState"));
+        stream = reinterpret_cast<double (*)(double, double)>(dlsym(module, "FMODTXS_Test_StreamState"));
+    }
+    ~LoadedLibrary() {
+        if (module) dlclose(module);
+    }
+};
+}  // namespace
+
+// Tracker modules play through the engine's streams too, the library decoding them through the
+// system's module library: the game's six as the build writes them each take the channel's volume,
+// pitch and loop count, their frames reach the stream channel, and from near their end a looped
+// one goes back to its start while the goal's jingle, played once, ends. Driven by the game's
+// frames, each moving the clock the stream is served on and mixing that much on the frame-paced
+// device.
+TEST(SoundLibrary, PlaysTrackerModulesThroughTheEnginesStreams) {
+    ControllerWorld world(true);
+    const std::filesystem::path built = std::filesystem::path(TOLVANE_GAME_DATA_FILE).parent_path() / "Music";
+    const struct {
+        const char* file;
+        int loops;
+    } modules[] = {{"s_map.xm", -1}, {"s_complete.it", 0}, {"s_starman.it", -1}, {"s_underground.mod", -1},
+                   {"s_athletic2.mod", -1}, {"s_underwater.xm", -1}};
+    for (const auto& m : modules) world.AddFile(std::string("Music/") + m.file, ReadBytes(built / m.file));
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    LoadedLibrary library(world.Folder());
+    ASSERT_TRUE(library.channel && library.stream);
+    const PolledStreams polled;
+    const auto frame = [] {
+        s_clock += 16'000'000;
+        Audio_Interface_Update(0.016);
+    };
+    const Value channel = createChannel();
+    for (const auto& m : modules) {
+        SCOPED_TRACE(m.file);
+        const Value stream = load((world.Folder() / "Music" / m.file).string().c_str());
+        ASSERT_GT(stream.Real(), 0);
+        const int32_t sound = int32_t(library.stream(stream.Real(), 4));
+        ASSERT_GE(sound, 0) << "no engine stream";
+        const double length = Audio_GetLength(sound);
+        EXPECT_GT(length, 4);
+        volume({channel, 0.5});
+        setPitch({channel, 1.25});
+        ext::FMODTXS_Snd_Set_LoopMode({stream, 1, m.loops});
+        ext::FMODTXS_Snd_PlaySound({stream, channel});
+        const int32_t instance = int32_t(library.channel(channel.Real(), 4));
+        AudioVoice* voice = Audio_FindVoice(instance);
+        ASSERT_NE(voice, nullptr);
+        EXPECT_NEAR(Audio_GetGain(instance), 0.5, 1e-6);
+        EXPECT_FLOAT_EQ(voice->pitch, 1.25f);
+        EXPECT_EQ(voice->loopCount, m.loops);
+        frame();
+        const SOggChannel* c = COggAudio_FindChannel(voice->sourceSlot);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->info.rate, 44100);
+        ASSERT_EQ(c->info.channels, 2);
+        const auto* pcm = reinterpret_cast<const int16_t*>(c->halves[0]);
+        int16_t loudest = 0;
+        for (int i = 0; i < kOggHalfBytes / 2; ++i) loudest = std::max<int16_t>(loudest, int16_t(std::abs(pcm[i])));
+        EXPECT_GT(loudest, 1000) << "the module's first frames are silent";
+        // From a fifth of a second before its end: the frames read go past it, or back to the start.
+        Audio_SetTrackPosition(instance, float(length - 0.2));
+        bool wrapped = false;
+        int64_t last = int64_t((length - 0.2) * 44100) - 44100;  // a module seeks to a row's start
+        for (int k = 0; k < 120 && Audio_IsPlaying(instance) && !wrapped; ++k) {
+            frame();
+            wrapped = c->position < last;
+            last = c->position;
+        }
+        if (m.loops < 0) {
+            EXPECT_TRUE(wrapped) << "no return from the end to the start";
+            EXPECT_TRUE(Audio_IsPlaying(instance));
+        } else {
+            EXPECT_FALSE(wrapped);
+            EXPECT_FALSE(Audio_IsPlaying(instance)) << "the jingle did not end";
+        }
+        ext::FMODTXS_Chan_StopChannel({channel});
+        frame();
+    }
+}
+
+// A module the module library cannot read, or a pipe at a stream's name (never waited on), gets
+// a handle that plays nothing and a console line saying why; a missing one gives 0.
+TEST(SoundLibrary, AStreamThatCannotBePlayedIsNamedAndPlaysNothing) {
+    ControllerWorld world(true);
+    world.AddFile("Music/damaged.xm", "Extended Module: no more");
+    std::filesystem::create_directories(world.Folder() / "Music");
+    for (const char* pipe : {"pipe.it", "pipe.ogg"}) ASSERT_EQ(mkfifo((world.Folder() / "Music" / pipe).c_str(), 0600), 0);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    LoadedLibrary library(world.Folder());
+    ASSERT_TRUE(library.stream);
+    const struct {
+        const char* file;
+        const char* said;
+    } cases[] = {{"damaged.xm", "the module library cannot read it"},
+                 {"pipe.it", "it is not a regular file"},
+                 {"pipe.ogg", "it is not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (world.Folder() / "Music" / c.file).string();
+        testing::internal::CaptureStdout();
+        const Value stream = load(path.c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_GT(stream.Real(), 0);
+        EXPECT_EQ(library.stream(stream.Real(), 4), -1);
+        EXPECT_NE(out.find("fmodtxs: " + path + " plays silently: " + c.said), std::string::npos) << out;
+    }
+    EXPECT_EQ(load((world.Folder() / "Music" / "missing.mod").string().c_str()).Real(), 0);
 }

@@ -105,7 +105,9 @@ TEST(ControllerDraw, TheGuiLayerEndsEachFrameAtTheViewSize) {
     }
 }
 
-// The text fonts are assets; the sprite fonts are built from their sheets, one frame per glyph.
+// The text fonts are assets; the sprite fonts are built from their sheets, one frame per glyph:
+// the digits advance by their cells, the dialogue and the other message letters by each glyph's own
+// width (and a clear column).
 TEST(ControllerDraw, TheFontsAreTheAssetsAndTheSheets) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
@@ -117,7 +119,7 @@ TEST(ControllerDraw, TheFontsAreTheAssetsAndTheSheets) {
         const char* text;
         double width;
     } fonts[] = {{&v::fontnumb, "0+=. ", 30}, {&v::fontnumbgold, "09", 12}, {&v::fontnumblarge, "123", 36},
-                 {&v::fontdialog, "Ab!", 24}, {&v::fontmsg_alt, "~", 8}};
+                 {&v::fontdialog, "Ab!", 19}, {&v::fontmsg_alt, "~", 7}};
     for (const auto& f : fonts) {
         const Value font = world->Global(*f.name);
         ASSERT_TRUE(kFontExists(font).Truthy()) << f.text;

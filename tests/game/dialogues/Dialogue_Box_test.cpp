@@ -28,6 +28,13 @@ protected:
     static double Page(CInstance* box) { return Method(Element(box), dialogues::kGetPage).Real(); }
     static bool Paused(CInstance* box) { return Method(Typist(box), dialogues::kGetPaused).Truthy(); }
     static double State(CInstance* box) { return Method(Typist(box), dialogues::kGetState).Real(); }
+    // The box's parts in place, as the opening leaves them.
+    static void InPlace(txl::Instance b) {
+        b[v::w] = 0;
+        b[v::h] = 0;
+        b[v::_yy] = 0;
+        b[v::alpha] = 1;
+    }
     void Remove(CInstance* box) {
         Destroy(Id(box));
         world.Step(1);
@@ -253,11 +260,7 @@ TEST_F(DialogueBox, DrawsItsPartsAsItsStateSays) {
         b[v::textbox_layout] = c.layout;
         txl::Instance{controller}[v::hud_type] = c.hudType;
         if (c.typed) Typed(box);
-        // The parts in place, as the opening leaves them.
-        b[v::w] = 0;
-        b[v::h] = 0;
-        b[v::_yy] = 0;
-        b[v::alpha] = 1;
+        InPlace(b);
         richtext_test::Calls calls(Watched({"draw_sprite_ext"}));
         world.RunEvent(box, kDraw, 0);
         std::vector<std::vector<Value>> frames, plates, portraits, indicators;
@@ -291,6 +294,44 @@ TEST_F(DialogueBox, DrawsItsPartsAsItsStateSays) {
             Method(name, dialogues::kStartingFormat, {"fnt_uimain", 0xFFFFFF});
             EXPECT_NEAR(plates[0][4].Real(), (Method(name, dialogues::kGetWidth).Real() + 16) / 64, 1e-9);
         }
+        Remove(box);
+    }
+}
+
+// Where the text stands: clear of a large portrait at the left, else by the box's left edge (with
+// a small portrait in the corner the text began a third of the way in, the left of the box empty).
+// The text is drawn twice, its shadow a pixel right and down first; its place is the translation of
+// the world matrix the element draws through.
+TEST_F(DialogueBox, TheTextStartsByTheLeftEdgeUnlessALargePortraitStandsThere) {
+    struct Case {
+        const char* name;
+        double portrait;
+        int layout;
+        double textX;
+    } const cases[] = {
+        {"large portrait at the left", kLargePortrait, 0, 44 + 81},
+        {"large portrait at the right", kLargePortrait, 1, 44 + 7},
+        {"small portrait, layout 0", kSmallPortrait, 0, 44 + 7},
+        {"33 high and 32 wide is small", kTallNarrowPortrait, 0, 44 + 7},
+        {"no portrait", -1, 0, 44 + 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstance* box = Open("obj_dialog_text", {"A line to place."});
+        txl::Instance b{box};
+        world.Step(2);
+        b[v::textbox_name_alt] = "";  // no name plate, whose name draws through the matrix too
+        b[v::textbox_portrait] = c.portrait;
+        b[v::textbox_layout] = c.layout;
+        InPlace(b);
+        richtext_test::Calls calls(Watched({"matrix_set"}));
+        world.RunEvent(box, kDraw, 0);
+        std::vector<double> xs;
+        for (const auto& a : calls.Of("matrix_set")) {
+            const double x = bi::array_get({a[1], 12}).Real();
+            if (x != 0) xs.push_back(x);
+        }
+        EXPECT_EQ(xs, (std::vector<double>{c.textX + 1, c.textX}));
         Remove(box);
     }
 }

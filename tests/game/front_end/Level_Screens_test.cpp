@@ -357,6 +357,29 @@ TEST(ShopScreen, ThePromptOffersSelectOnlyWhenAffordable) {
     EXPECT_EQ(s.world().Get(s.shop, v::current).Real(), 0);
 }
 
+// The chosen line of the list has the pointer beside it, left of its text and within its row;
+// no other line has one (the list drew none, the choice known only from its description).
+TEST(ShopScreen, TheChosenLineHasThePointerBesideIt) {
+    constexpr double kPointer = 9456, kTextLeft = 24, kFirstRow = 24, kRow = 18;
+    Shop s(0);
+    const Value camera = bi::view_get_camera(0);
+    const double vx = bi::camera_get_view_x(camera).Real(), vy = bi::camera_get_view_y(camera).Real();
+    for (int entry : {0, 3, 5}) {
+        SCOPED_TRACE(entry);
+        SetVar(s.shop, v::current, entry);
+        s.t.calls->log.clear();
+        s.t.world.RunEvent(s.shop, kDrawEvent, 0);
+        std::vector<std::vector<Value>> pointers;
+        for (const auto& a : s.t.CallsOf("draw_sprite"))
+            if (a[0].Real() == kPointer) pointers.push_back(a);
+        ASSERT_EQ(pointers.size(), 1u);
+        const double x = pointers[0][2].Real(), y = pointers[0][3].Real(), rowTop = vy + kFirstRow + kRow * entry;
+        EXPECT_LE(x + bi::sprite_get_width(kPointer).Real(), vx + kTextLeft);
+        EXPECT_GE(y, rowTop);
+        EXPECT_LE(y + bi::sprite_get_height(kPointer).Real(), rowTop + kRow);
+    }
+}
+
 TEST(ShopScreen, LeaveHandsTheRoomBackToTheGreeter) {
     Shop s(1000);
     s.Choose(5);

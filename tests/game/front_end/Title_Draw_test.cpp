@@ -83,6 +83,30 @@ TEST(TitleDraw, TheRowsLookAsTheCursorLeftThem) {
     }
 }
 
+// The cursor stands beside its row: left of the row's text, from about the row's top to above the
+// next row's (drawn 10 pixels below the row's top with its corner there, it lay over the text and
+// half over the next row, "New Game" and "Auto Save" both under it).
+TEST(TitleDraw, TheCursorStandsBesideItsRowClearOfTheNext) {
+    struct Case {
+        int page, left, offset, step;
+    } const cases[] = {{0, 122, 8, 20}, {1, 122, 8, 20}, {2, 102, 8, 16}, {4, 72, -24, 16}, {9, 82, 8, 20}};
+    TitleWorld t({.skip = true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        t.OnPage(c.page, 1);
+        t.Set(v::_kern, 0);
+        Draw(t);
+        const auto cursor = SpriteDraws(t, kCursorSprite);
+        ASSERT_EQ(cursor.size(), 1u);
+        const double left = cursor[0][1] - bi::sprite_get_xoffset(kCursorSprite).Real();
+        const double top = cursor[0][2] - bi::sprite_get_yoffset(kCursorSprite).Real();
+        const double rowTop = ViewY() + 120 - 8 + c.offset + c.step;
+        EXPECT_LE(left + bi::sprite_get_width(kCursorSprite).Real(), ViewX() + c.left) << "over the row's text";
+        EXPECT_GE(top, rowTop - 2) << "above its row";
+        EXPECT_LE(top + bi::sprite_get_height(kCursorSprite).Real(), rowTop + c.step) << "over the next row";
+    }
+}
+
 // The rows' left edge and spacing by page: more than four rows close up to 16 pixels.
 TEST(TitleDraw, TheRowsStandByPage) {
     struct Case {

@@ -39,10 +39,11 @@ TEST_F(HudDraw, StatusBlockShowsLivesCoinsAndTheLevelsStarCoins) {
     G[v::coins] = 12;
     const std::vector<Draw> draws = Frame();
     EXPECT_TRUE(HasText(draws, "[spr_font_numb_large][fa_center][fa_middle][shake]07[/shake][/]"));
-    EXPECT_TRUE(HasText(draws, "[spr_hud_coins][spr_font_numb]12[/]"));
+    // The coins in the lives' large digits beside a coin as tall (the small digits read as specks).
+    EXPECT_TRUE(HasText(draws, "[spr_571][spr_font_numb_large]12[/]"));
     const std::vector<Draw> slots = OfAsset(draws, kEmptySlot), coins = OfAsset(draws, kStarCoin);
     EXPECT_EQ(Xs(slots), (std::vector<double>{kGx + 8, kGx + 25, kGx + 42, kGx + 59, kGx + 76}));
-    for (const Draw& d : slots) EXPECT_EQ(d.y, kGy + 72);
+    for (const Draw& d : slots) EXPECT_EQ(d.y, kGy + 78);  // below the coins' digits
     EXPECT_EQ(Xs(coins), (std::vector<double>{kGx + 8, kGx + 59}));
     EXPECT_TRUE(OfAsset(draws, kReserveBox).empty()) << "no reserve group without an item";
     // The badge, and its health frame over it.
@@ -178,7 +179,7 @@ TEST_F(HudDraw, SpriteBannerOnlyInLayout4) {
     EXPECT_EQ(banner[0].frame, 2);
     EXPECT_EQ(banner[0].x, kGx + 160 - 64);
     EXPECT_EQ(banner[0].y, kGy + 64);
-    for (const Draw& d : OfAsset(draws, kEmptySlot)) EXPECT_EQ(d.y, kGy + 72) << "only layout 6's row";
+    for (const Draw& d : OfAsset(draws, kEmptySlot)) EXPECT_EQ(d.y, kGy + 78) << "only layout 6's row";
     EXPECT_EQ(Value(G[v::rank]).Real(), -5) << "no rank is computed";
 }
 

@@ -83,6 +83,37 @@ TEST_F(Music, StartOnTheLibrary) {
     }
 }
 
+// A new section's stop (alarm 1) comes before its start (alarm 0), also when the room's start
+// card froze the controller between the two countdowns: one step in, the game controller's
+// alarm 1 deactivates every instance after the alarm 0 row counted but before the alarm 1 row,
+// so both stand at 1 when the card lets go. The track then still plays once both have run.
+TEST_F(Music, ANewSectionsStopComesBeforeItsStartAfterAFreeze) {
+    Library();
+    if (HasFatalFailure()) return;
+    G[v::levelmusic] = "Castle";
+    CInstance* lc = QuietLevelController(world, 0, 0);
+    At(lc)[v::newmusic] = true;
+    At(lc)[v::bgmusic] = trackA;
+    UserEvent(lc, 5);  // Room Start's section check: alarm 1 at 1, alarm 0 at Create's 2
+    ASSERT_EQ(AlarmOf(lc, 1), 1);
+    struct Case {
+        const char* name;
+        int alarm0;  // where alarm 0 stands when the room runs on
+    } const cases[] = {{"no freeze", 2}, {"frozen after alarm 0 counted", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ext::FMODTXS_Chan_StopChannel(G[v::channel]);
+        G[v::nowplaying] = kNoone;
+        G[v::is_playing] = false;
+        At(lc).alarm[0] = c.alarm0;
+        At(lc).alarm[1] = 1;
+        world.Step(4);
+        EXPECT_EQ(On(v::channel), trackA.Real());
+        EXPECT_TRUE(G[v::is_playing].Get().Truthy());
+    }
+    bi::instance_destroy(Id(lc));
+}
+
 // newmusic false stops the music through the music scripts, only while it plays.
 TEST_F(Music, NewmusicFalseStopsOnlyWhatPlays) {
     Library();

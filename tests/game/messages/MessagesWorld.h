@@ -1,6 +1,7 @@
 // The messages tests' world: the game's globals as the controller and a level leave them (the
 // default bindings, the 320x240 view at the origin, no music), a quiet game controller, and
-// small readers. Each test boots its own world; rooms are entered as the game enters them.
+// small readers. Each test boots its own world; rooms are entered as the game enters them. A test
+// that reads drawn pixels takes the world on the program's device (MessagesWorldOf<PixelGameWorld>).
 #pragma once
 
 #include "Code_String.h"
@@ -29,7 +30,8 @@ inline double Count(int32_t object) { return bi::instance_number(object).Real();
 inline txl::Instance First(int32_t object) { return txl::Of(bi::instance_find({object, 0})); }
 inline double Room() { return txl::BuiltinGlobal(v::room).Real(); }
 
-class MessagesWorld : public ::testing::Test {
+template <class World>
+class MessagesWorldOf : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
@@ -59,8 +61,9 @@ protected:
     static bool Active(const Value& id) { return bi::instance_exists(id).Truthy(); }
     double Fade() const { return txl::Instance{controller}[v::fade].Get().Real(); }
 
-    GameWorld world;
+    World world;
     CInstance* controller = nullptr;
 };
+using MessagesWorld = MessagesWorldOf<GameWorld>;
 
 }  // namespace messages_test

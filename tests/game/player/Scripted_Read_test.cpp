@@ -132,19 +132,43 @@ TEST_F(Reading, PageFreezesTheLevel) {
     EXPECT_EQ(Value(At(early).alarm[2]).Real(), -1);
 }
 
-// Up and down scroll 2 a step within -160 and 160, from 160; both together cancel.
+// Up and down scroll 2 a step, both together cancel; the page opens at its top (0) and goes down
+// no further than its end just above the control bar; a letter that fits does not move.
 TEST_F(Reading, Scroll) {
-    CInstance* r = Reader(0);
-    ToThePage();
+    std::string letter;
+    for (int line = 1; line <= 30; ++line) letter += "Line " + std::to_string(line) + " of the letter\n";
     const struct {
+        const char* name;
+        bool longLetter;
         std::initializer_list<Action> held;
         int steps;
-        double after;
-    } cases[] = {{{kUp}, 5, 160}, {{kDown}, 10, 140}, {{kUp, kDown}, 10, 140}, {{kDown}, 200, -160}, {{kUp}, 3, -154}};
+        double after;  // or, when atTheEnd, the paper's bottom on the bar
+        bool atTheEnd;
+    } cases[] = {
+        {"a long letter, up at the top", true, {kUp}, 5, 0, false},
+        {"a long letter, down", true, {kDown}, 10, -20, false},
+        {"a long letter, both", true, {kUp, kDown}, 10, 0, false},
+        {"a long letter, down to its end", true, {kDown}, 2000, 0, true},
+        {"a short letter, down", false, {kDown}, 10, 0, false},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstance* r = Reader(0);
+        if (c.longLetter) At(r)[v::text] = letter.c_str();
+        ToThePage();
+        EXPECT_EQ(Num(r, v::scroll_y), 0);
         Next(c.held);
         world.Step(c.steps);
-        EXPECT_EQ(Num(r, v::scroll_y), c.after) << c.steps;
+        Next({});
+        world.Step(1);
+        if (c.atTheEnd) {
+            // The paper's bottom: 8 + 28 below the view's top, the letter and 28 more.
+            ASSERT_GT(Num(r, v::length), 240);
+            EXPECT_EQ(8 + 28 + Num(r, v::length) + 28 + Num(r, v::scroll_y), 240 - 20);
+        } else {
+            EXPECT_EQ(Num(r, v::scroll_y), c.after);
+        }
+        Clear({obj::obj_player_read});
     }
 }
 
@@ -219,8 +243,8 @@ TEST_F(Reading, NoPlayerForAnUnknownCharacter) {
     EXPECT_TRUE(All(obj::obj_playerparent).empty());
 }
 
-// The page view: the blur by the view's size and r, the page at the view's middle moved by h and
-// the scroll, twice the sprite's width and as tall as the text plus 56, the black bar of _y2, the
+// The page view: the blur by the view's size and r, the page across the view with its top 8 below
+// the view's top, moved by h and the scroll, as tall as the text plus 56, the black bar of _y2, the
 // paper's text in its ink and the hint of the controls.
 TEST_F(Reading, PageLayout) {
     CInstance* r = Reader(0);
@@ -250,10 +274,11 @@ TEST_F(Reading, PageLayout) {
     ASSERT_EQ(pages.size(), 1u);
     const double length = Num(r, v::length);
     EXPECT_GT(length, 0);
-    EXPECT_EQ(pages[0][2].Real(), 160);
-    EXPECT_NEAR(pages[0][3].Real(), 120 + 40, 1e-6);
-    EXPECT_EQ(pages[0][4].Real(), 2);
-    EXPECT_NEAR(pages[0][5].Real(), (length + 56) / bi::sprite_get_height(page).Real(), 1e-9);
+    const double xscale = pages[0][4].Real(), yscale = pages[0][5].Real();
+    EXPECT_EQ(pages[0][2].Real() - bi::sprite_get_xoffset(page).Real() * xscale, 0) << "the page's left edge";
+    EXPECT_EQ(bi::sprite_get_width(page).Real() * xscale, 320) << "across the view";
+    EXPECT_NEAR(pages[0][3].Real() - bi::sprite_get_yoffset(page).Real() * yscale, 8 + 40, 1e-6) << "the page's top";
+    EXPECT_NEAR(yscale, (length + 56) / bi::sprite_get_height(page).Real(), 1e-9);
     const auto bar = calls.Of("draw_rectangle_color");
     ASSERT_EQ(bar.size(), 1u);
     const std::vector<double> expect = {0, 220, 320, 240, 0, 0, 0, 0, 0};

@@ -13,12 +13,10 @@
 #include "Code_GC.h"
 #include "Code_Method.h"
 #include "Debug_Overlay.h"
-#include "DirectX11/Graphics_DisplayM.h"
-#include "DirectX11/StateManagerM.h"
-#include "DirectX11/VertexBuilderM.h"
 #include "Game_Options.h"
 #include "InstanceDraw.h"
 #include "Graphics_DrawState.h"
+#include "Graphics_Pass.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
 #include "Graphics_Texture.h"
@@ -38,19 +36,13 @@
 #include "Run_State.h"
 #include "Script_Main.h"
 #include "TimeLine_Main.h"
-#include "Win32_WindowM.h"
-#include "Win32_Mapping.h"
+#include "Window_Frame.h"
 
 namespace {
 
 constexpr int32_t kDrawEvent = 8;
 enum : int32_t {
     kDraw = 0, kDrawGUI = 64, kDrawBegin = 72, kDrawEnd = 73, kGUIBegin = 74, kGUIEnd = 75, kPreDraw = 76, kPostDraw = 77
-};
-
-struct ColourVertex {
-    float x, y, z;
-    uint32_t colour;
 };
 
 RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
@@ -103,19 +95,7 @@ void DrawBackground(const CRoom* room, const CLayer* layer, const CLayerBackgrou
         return;
     }
     // No sprite: the element fills the viewport with its colour.
-    const uint32_t colour = Colour_AlphaTruncated(d->alpha) | (d->blend & 0xFFFFFFu);
-    Matrix saved[3], identity;
-    Matrix_Identity(identity);
-    for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
-    Graphics_SetMatrices(&identity, &identity, &identity);
-    if (auto* v = static_cast<ColourVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLESTRIP, nullptr, VF_COLOUR, 4))) {
-        v[0] = {-1, -1, 1, colour};
-        v[1] = {-1, 1, 1, colour};
-        v[2] = {1, -1, 1, colour};
-        v[3] = {1, 1, 1, colour};
-    }
-    VertexBuilder::Flush();
-    Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
+    Draw_FillViewport(Colour_AlphaTruncated(d->alpha) | (d->blend & 0xFFFFFFu));
 }
 
 // The view test before the sprite's: most of a room's tiles are out of view, and neither test
@@ -232,7 +212,7 @@ void Tilemap_DrawElement(const ViewBounds& rect, const CLayer* layer, const CLay
         for (int32_t col = col0; col < col1; ++col)
             if (Tilemap_TileShown(ts, cells[col] & mask, frame) != 0) ++shown;
         if (shown == 0) continue;
-        auto* v = static_cast<TexVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, uv.texture, VF_TEXTURED, shown * 6));
+        TexVertex* v = Draw_TexturedTriangles(uv.texture, shown * 6);
         if (!v) return;
         const float top = y + float(row) * th, bottom = top + th;
         for (int32_t col = col0; col < col1; ++col) {
@@ -390,7 +370,7 @@ bool Layer_RunScript(int32_t layerId, const RValue* value, int32_t type, int32_t
 }
 
 void Layer_SetShader(int32_t shader) {
-    VertexBuilder::Flush();  // what was drawn so far keeps the shader it was drawn with
+    Draw_Flush();  // what was drawn so far keeps the shader it was drawn with
     RoomDraw_Hooks().setShader(shader);
 }
 
@@ -473,7 +453,7 @@ void TimedAsClear(Work&& work) {
 
 uint32_t WindowColour() { return 0xFF000000u | (g_Options.windowColour & 0xFFFFFFu); }
 void ClearToWindowColour() {
-    TimedAsClear([] { GR_D3D_Clear(WindowColour(), 1.0f, 0, 3); });
+    TimedAsClear([] { Draw_ClearTarget(WindowColour(), 3); });
 }
 
 // The instance's event when it performs it: visible, alive, and its object has it.
@@ -637,55 +617,41 @@ void SetViewArea(float x, float y, float w, float h, float angle) {
 
 // Creates, resizes or frees the application surface as the enable flag and a pending resize ask.
 void PrepareApplicationSurface() {
-    MappingWorld& world = Mapping_World();
-    DisplaySettings& display = Display_Settings();
+    WindowAppSurface app = Window_AppSurface();
     int32_t id = Surface_GetApplicationSurface();
-    if (world.surfaceWanted) {
-        if (!world.surfaceInUse && display.surfaceSavedWidth > 0 && display.surfaceSavedHeight > 0) {
-            world.surfaceWidth = display.surfaceSavedWidth;
-            world.surfaceHeight = display.surfaceSavedHeight;
-        }
-        if (world.surfaceWidth <= 0 || world.surfaceHeight <= 0) {
-            world.surfaceWidth = std::max(g_GameHeader.windowWidth, 1);
-            world.surfaceHeight = std::max(g_GameHeader.windowHeight, 1);
+    if (app.wanted) {
+        int32_t w = 0, h = 0;
+        if (!app.inUse && Window_RememberedAppSurfaceSize(&w, &h)) app.width = w, app.height = h;
+        if (app.width <= 0 || app.height <= 0) {
+            app.width = std::max(g_GameHeader.windowWidth, 1);
+            app.height = std::max(g_GameHeader.windowHeight, 1);
         }
         if (id < 0 || !Surface_Exists(id)) {
-            id = Surface_Create(world.surfaceWidth, world.surfaceHeight, -1, kSurfaceFormatRGBA8);
+            id = Surface_Create(app.width, app.height, -1, kSurfaceFormatRGBA8);
             Surface_SetApplicationSurface(id >= 0 ? id : kNoApplicationSurface);
-            world.recordWidth = world.surfaceWidth;
-            world.recordHeight = world.surfaceHeight;
+            Window_SetFittedSize(app.width, app.height);
         }
-        int32_t w = 0, h = 0;
-        if (Surface_TakeApplicationResize(&w, &h) && id >= 0 && Surface_Resize(id, w, h)) {
-            world.surfaceWidth = w;
-            world.surfaceHeight = h;
-        }
+        if (Surface_TakeApplicationResize(&w, &h) && id >= 0 && Surface_Resize(id, w, h)) app.width = w, app.height = h;
     } else {
-        world.surfaceWidth = Display_WindowWidth();
-        world.surfaceHeight = Display_WindowHeight();
+        app.width = Display_WindowWidth();
+        app.height = Display_WindowHeight();
         if (Surface_Exists(id)) Surface_Free(id, true);
         Surface_SetApplicationSurface(kNoApplicationSurface);
     }
-    world.surfaceInUse = world.surfaceWanted;
+    Window_SetAppSurface(app.wanted, app.width, app.height);
 }
 
 // Records the visible views' ports for the coordinate mapping and works out the port scale.
 void RecordViews(CRoom* room) {
-    MappingWorld& world = Mapping_World();
-    world.roomExists = true;
-    world.roomWidth = float(room->width);
-    world.roomHeight = float(room->height);
-    world.cameraMode = LayerSystemActive();
+    Window_RecordRoom(float(room->width), float(room->height), LayerSystemActive());
     float left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;
     for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
-        ViewPort_Clear(i);
         const RoomView& v = room->views[i];
-        world.viewVisible[i] = room->enableViews && v.visible;
-        world.viewSurface[i] = v.surface;
-        if (!world.viewVisible[i]) continue;
-        ViewPort_Set(i, float(v.portX), float(v.portY), float(v.portW), float(v.portH), v.viewX, v.viewY, v.viewW,
-                     v.viewH, v.angle, v.surface, v.camera);
+        const bool visible = room->enableViews && v.visible;
+        Window_RecordView(i, {visible, v.surface, v.camera, float(v.portX), float(v.portY), float(v.portW),
+                              float(v.portH), v.viewX, v.viewY, v.viewW, v.viewH, v.angle});
+        if (!visible) continue;
         const float r = float(v.portX) + float(v.portW), b = float(v.portY) + float(v.portH);
         left = any ? std::min(left, float(v.portX)) : float(v.portX);
         top = any ? std::min(top, float(v.portY)) : float(v.portY);
@@ -695,8 +661,9 @@ void RecordViews(CRoom* room) {
     }
     if (!any) return;
     // A zero-sized union would make the factors infinite; the ports then draw unscaled.
-    s_portScaleX = right > left ? float(world.surfaceWidth) / (right - left) : 1.0f;
-    s_portScaleY = bottom > top ? float(world.surfaceHeight) / (bottom - top) : 1.0f;
+    const WindowAppSurface app = Window_AppSurface();
+    s_portScaleX = right > left ? float(app.width) / (right - left) : 1.0f;
+    s_portScaleY = bottom > top ? float(app.height) / (bottom - top) : 1.0f;
 }
 
 // The views before they are drawn: cameras updated (layered format) or following their object.
@@ -726,7 +693,7 @@ void DrawView(CRoom* room, int32_t i) {
     const RoomView& v = room->views[i];
     bool intoSurface = false;
     if (v.surface != -1 && Surface_Exists(v.surface)) {
-        VertexBuilder::Flush();
+        Draw_Flush();
         if (LayerSystemActive()) cameras.SetActiveCamera(v.camera);
         intoSurface = Surface_SetTarget(v.surface);
     }
@@ -762,11 +729,10 @@ void DrawView(CRoom* room, int32_t i) {
 void DrawWholeRoom(CRoom* room) {
     CCameraManager& cameras = CameraManager();
     g_ViewCurrent = 0;
-    VertexBuilder::Flush();
-    const MappingWorld& world = Mapping_World();
+    Draw_Flush();
+    const WindowAppSurface app = Window_AppSurface();
     const bool surface = AppSurface_InUse();
-    Graphics_SetViewport(0, 0, surface ? world.surfaceWidth : Display_WindowWidth(),
-                         surface ? world.surfaceHeight : Display_WindowHeight());
+    Graphics_SetViewport(0, 0, surface ? app.width : Display_WindowWidth(), surface ? app.height : Display_WindowHeight());
     const float w = float(room->width), h = float(room->height);
     if (LayerSystemActive()) {
         Camera_SetViewArea(0, 0, w, h, 0);
@@ -797,8 +763,8 @@ void DrawCursor() {
     Graphics_SetMatrix(MATRIX_VIEW, view);
     const bool savedBypass = g_SurfaceCullingBypass;
     g_SurfaceCullingBypass = true;
-    Sprites().draw(sprite, float(g_RunStep.stepCounter), float(Window_GetDeviceMouseX(0)),
-                   float(Window_GetDeviceMouseY(0)), 1, 1, 0, 0xFFFFFF, 1);
+    Sprites().draw(sprite, float(g_RunStep.stepCounter), float(Window_MouseX()), float(Window_MouseY()), 1, 1, 0,
+                   0xFFFFFF, 1);
     g_SurfaceCullingBypass = savedBypass;
 }
 
@@ -824,7 +790,7 @@ void DrawTheRoom(CRoom* room, const ViewBounds& rect) {
     uint32_t flags = room->clearDisplayBuffer ? 2u : 0u;
     if (room->showBackgroundColour) flags |= 1u;
     if (flags)
-        TimedAsClear([&] { GR_D3D_Clear(0xFF000000u | (room->backgroundColour & 0xFFFFFFu), 1.0f, 0, flags | 2u); });
+        TimedAsClear([&] { Draw_ClearTarget(0xFF000000u | (room->backgroundColour & 0xFFFFFFu), flags | 2u); });
     Room_DrawEventPass(room, kDrawEvent, kDrawBegin);
     Room_DrawLayers(room, rect);
     Room_DrawEventPass(room, kDrawEvent, kDrawEnd);
@@ -833,7 +799,7 @@ void DrawTheRoom(CRoom* room, const ViewBounds& rect) {
 
 void AppSurface_Draw(int32_t surface, float x, float y, float width, float height, bool keepAspect,
                      bool resetStates) {
-    VertexBuilder::Flush();
+    Draw_Flush();
     const SurfaceRecord* record = Surface_Get(surface);
     if (!record || !record->texture || record->width <= 0 || record->height <= 0) return;
     const RoomDrawHooks& hooks = RoomDraw_Hooks();
@@ -863,12 +829,10 @@ void AppSurface_Draw(int32_t surface, float x, float y, float width, float heigh
         }
     }
     Surface_DrawStretched(surface, x + dx, y + dy, dw, dh, 0xFFFFFF, 1);
-    VertexBuilder::Flush();
+    Draw_Flush();
     if (resetStates) {
         // The mouse and window functions read the drawn columns over the window's full height.
-        MappingWorld& world = Mapping_World();
-        world.drawScaleX = dw / sw;
-        world.drawScaleY = dh / sh;
+        Window_SetAppSurfaceScale(dw / sw, dh / sh);
         for (size_t i = 0; i < std::size(kPlainStates); ++i) g_RenderStateManager.SetState(kPlainStates[i], gameStates[i]);
         if (previousShader != -1) Layer_SetShader(previousShader);
     }
@@ -906,7 +870,7 @@ void DrawRoom(CRoom* room) {
             s_portScaleX = savedX;
             s_portScaleY = savedY;
         }
-        VertexBuilder::Flush();
+        Draw_Flush();
     } else {
         DrawWholeRoom(room);
     }
@@ -920,7 +884,7 @@ void DrawRoom(CRoom* room) {
     s_portScaleX = s_portScaleY = 1;
     // The back buffer under the application surface: cleared and filled only for a frame that is
     // seen (a window, a dump, a read-back, the recording device's log).
-    const bool presented = GR_D3D_PresentedFrameSeen();
+    const bool presented = Draw_FrameSeen();
     if (deferredClear && presented) ClearToWindowColour();
     Draw_SetVisibleRect(Graphics_ComputeViewBounds(0, 0, float(windowW), float(windowH), 0));
     Room_DrawEventPass(room, kDrawEvent, kPostDraw);
@@ -935,9 +899,9 @@ void DrawRoom(CRoom* room) {
     s_portScaleX = portX;
     s_portScaleY = portY;
     if (LayerSystemActive()) Layer_SetCurrentDepth(0);
-    if (Display_Settings().surfaceAutoDraw && surface && presented)
+    if (Window_ShowsAppSurface() && surface && presented)
         AppSurface_Draw(Surface_GetApplicationSurface(), 0, 0, float(windowW), float(windowH),
-                        Mapping_World().keepAspect, true);
+                        Window_KeepsAppSurfaceAspect(), true);
 
     g_DrawingGUI = true;
     Display_ResetGUIView();
@@ -946,7 +910,7 @@ void DrawRoom(CRoom* room) {
     Room_DrawEventPass(room, kDrawEvent, kGUIEnd);
     g_DrawingGUI = false;
     DrawCursor();
-    VertexBuilder::Flush();
+    Draw_Flush();
     DebugOverlay_Render();
     g_ViewCurrent = 0;
     Draw_ForgetVisibleRect();
@@ -974,12 +938,13 @@ void Room_FitWindowToViews(CRoom* room) {
     // Limited by the monitor, not by the drawable size the graphics layer keeps: that follows the
     // window, so a room could never make the window grow. No monitor known: no limit.
     int32_t monitor[4] = {0, 0, 0, 0};
-    if (GR_WindowModeHost().monitorRect(monitor)) {
+    if (Window_MonitorRect(monitor)) {
         if (monitor[2] > 0) width = std::min<int64_t>(width, monitor[2]);
         if (monitor[3] > 0) height = std::min<int64_t>(height, monitor[3]);
     }
     width = std::clamp<int64_t>(width, 1, INT32_MAX);
     height = std::clamp<int64_t>(height, 1, INT32_MAX);
-    const MappingWorld& world = Mapping_World();
-    if (width != world.recordWidth || height != world.recordHeight) Window_SetSize(int32_t(width), int32_t(height));
+    int32_t fittedW = 0, fittedH = 0;
+    Window_GetFittedSize(&fittedW, &fittedH);
+    if (width != fittedW || height != fittedH) Window_FitClientSize(int32_t(width), int32_t(height));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Audio_Capture.h"
+#include "Audio_ExtensionHost.h"
 #include "QBOpenAL.h"
 #include "QBOpenAL_Device.h"
 #include "Sound_System.h"
@@ -293,6 +294,31 @@ int32_t Audio_CreateStream(const char* path) {
     record->decodedWhilePlaying = true;
     record->fileName = path ? path : "";
     record->filePath = record->fileName;
+    table[slot] = record;
+    return kFirstStream + int32_t(slot);
+}
+
+int32_t Audio_CreateDecodedStream(const AudioStreamDecoder& d) {
+    if (!d.open || !d.read || !d.seek || !d.close || d.rate < 8000 || d.rate > 192000 || (d.channels != 1 && d.channels != 2) ||
+        d.frames <= 0)
+        return -1;
+    std::vector<SoundAsset*>& table = Sound_Tables().streams;
+    const size_t slot = TakeSlot(table);
+    auto* record = new SoundAsset;
+    record->deviceBuffer = 0;
+    record->decodedWhilePlaying = true;
+    record->fileName = d.name ? d.name : "";
+    record->sampleRate = d.rate;
+    record->channels = d.channels;
+    record->totalSamples = d.frames;
+    record->length = float(double(d.frames) / d.rate);
+    // The table is copied; its name is the record's.
+    auto* copy = new AudioStreamDecoder(d);
+    copy->name = nullptr;
+    record->decoder = std::shared_ptr<const AudioStreamDecoder>(copy, [](const AudioStreamDecoder* t) {
+        if (t->release) t->release(t->source);
+        delete t;
+    });
     table[slot] = record;
     return kFirstStream + int32_t(slot);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+struct AudioStreamDecoder;
 struct AudioVoice;
 
 // One finished buffer of a play queue, waiting for the game.
@@ -38,6 +39,9 @@ std::vector<PlayQueueNotice> Audio_TakeQueueNotices();
 
 // ---- Streams ------------------------------------------------------------------------------
 int32_t Audio_CreateStream(const char* path);
+// A stream whose frames a sound library decodes (Audio_ExtensionHost.h); -1 for a table the
+// engine cannot use, whose source it then never releases.
+int32_t Audio_CreateDecodedStream(const AudioStreamDecoder& decoder);
 int32_t Audio_DestroyStream(int32_t index);
 
 // ---- Recording ----------------------------------------------------------------------------

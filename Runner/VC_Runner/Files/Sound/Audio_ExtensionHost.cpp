@@ -36,8 +36,12 @@ void SetLowpass(int32_t voice, double cutoff, double resonance) {
     Audio_SetLowpass(voice, std::isfinite(cutoff) ? float(cutoff) : 0.0f, std::isfinite(resonance) ? float(resonance) : 1.0f);
 }
 
+int32_t OpenDecodedStream(const void* decoder) {
+    return decoder ? Audio_CreateDecodedStream(*static_cast<const AudioStreamDecoder*>(decoder)) : -1;
+}
+
 const AudioExtensionHost kHost{OpenStream, CloseStream, SetLoopPoints, Play, Stop, Pause, Resume, SetGain, SetPitch,
-                               IsPlaying, PlayCounted, SetLowpass};
+                               IsPlaying, PlayCounted, SetLowpass, OpenDecodedStream};
 
 }  // namespace
 

@@ -71,6 +71,8 @@ bool Audio_Interface_Init() {
     const char* choice = std::getenv("TOLVANE_AUDIO");
     const bool silent = choice && std::strcmp(choice, "null") == 0, framePaced = choice && std::strcmp(choice, "frames") == 0;
     QBOpenAL_SetOutputChoice(framePaced ? ALOutputChoice::Frames : silent ? ALOutputChoice::Null : ALOutputChoice::Host);
+    // TOLVANE_AUDIO_DUMP=file.wav: what the frame-paced device mixes, kept for a test to hear.
+    QBOpenAL_SetOutputDump(std::getenv("TOLVANE_AUDIO_DUMP"));
     Audio_Init();
     AudioBus_CreateMain();
     return true;

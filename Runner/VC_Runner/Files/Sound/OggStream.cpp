@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "Audio_ExtensionHost.h"
 #include "QBOpenAL.h"
 #include "Sound_Asset.h"
 #include "Sound_System.h"
@@ -102,9 +103,70 @@ void SOggChannel::AttachSource(int32_t sourceId) {
 }
 
 void SOggChannel::Close() {
-    if (fileOpen) ov_clear(&file);
+    if (decoding) decoder->close(decoding);
+    else if (fileOpen) ov_clear(&file);
+    decoding = nullptr;
+    decoder.reset();
     fileOpen = false;
     file = OggVorbis_File{};
+}
+
+bool SOggChannel::OpenDecoder(COggThread* thread) {
+    decoder = asset ? asset->decoder : nullptr;
+    decoding = decoder ? decoder->open(decoder->source) : nullptr;
+    if (!decoding) {
+        decoder.reset();
+        if (thread) thread->AppendError("Could not open the decoded stream %s\n", asset ? asset->fileName.c_str() : "");
+        return false;
+    }
+    decodedAt = 0;
+    info = vorbis_info{};
+    info.channels = decoder->channels;
+    info.rate = decoder->rate;
+    haveInfo = true;
+    fileOpen = true;
+    state = 2;
+    return true;
+}
+
+long SOggChannel::ReadPcm(char* out, int bytes) {
+    if (!decoding) {
+        int bitstream = 0;
+        return ov_read(&file, out, bytes, &bitstream);
+    }
+    const int32_t frameBytes = 2 * decoder->channels;
+    const int32_t got = decoder->read(decoding, reinterpret_cast<int16_t*>(out), bytes / frameBytes);
+    if (got <= 0) return got < 0 ? -1 : 0;
+    decodedAt += std::min(got, bytes / frameBytes);
+    return long(std::min(got, bytes / frameBytes)) * frameBytes;
+}
+
+int64_t SOggChannel::PcmTell() { return decoding ? decodedAt : ov_pcm_tell(&file); }
+
+int SOggChannel::PcmSeek(int64_t frame) {
+    if (!decoding) return ov_pcm_seek(&file, frame);
+    const int64_t at = decoder->seek(decoding, frame);
+    if (at < 0) return -1;
+    decodedAt = at;
+    return 0;
+}
+
+void SOggChannel::TimeSeek(int64_t ms) {
+    if (!decoding) ov_time_seek(&file, ms);
+    else PcmSeek(ms * decoder->rate / 1000);
+}
+
+int64_t SOggChannel::PcmTotal() { return decoding ? decoder->frames : ov_pcm_total(&file, -1); }
+
+int64_t SOggChannel::TimeTotal() { return decoding ? decoder->frames * 1000 / decoder->rate : ov_time_total(&file, -1); }
+
+void SOggChannel::ReportError(COggThread* thread, const char* call, long code) {
+    if (decoding)
+        thread->AppendError("The decoded stream %s failed to %s (%ld)\n", asset ? asset->fileName.c_str() : "", call, code);
+    else if (std::strcmp(call, "read") == 0)
+        thread->AppendError("ov_read returned %ld -> %s\n", code, Ogg_ErrorString(int32_t(code)));
+    else
+        thread->AppendError("ov_pcm_seek returned %d -> %s\n", int(code), Ogg_ErrorString(int32_t(code)));
 }
 
 bool SOggChannel::OpenFile(const char* path, COggThread* thread) {
@@ -176,12 +238,12 @@ int32_t SOggChannel::FillBuffer(COggThread* thread, uint32_t buffer, bool loop) 
         OggPositionList list{{0, position}};
         bool zeroAfterSeek = false;  // data that ends before the loop start must not spin
         auto jumpBack = [&]() {
-            const int r = ov_pcm_seek(&file, start);
+            const int r = PcmSeek(start);
             if (r < 0) {
-                thread->AppendError("ov_pcm_seek returned %d -> %s\n", r, Ogg_ErrorString(r));
+                ReportError(thread, "seek", r);
                 return false;
             }
-            p = ov_pcm_tell(&file);
+            p = PcmTell();
             list.emplace_back(filled / bytesPerFrame, p);
             // The last of a counted number of returns: from here the stream plays on to its end.
             if (loopsLeft > 0 && --loopsLeft == 0) {
@@ -197,15 +259,14 @@ int32_t SOggChannel::FillBuffer(COggThread* thread, uint32_t buffer, bool loop) 
             int64_t request = kOggHalfBytes - filled;
             // Below the loop end a read stops at it, also one from before the loop start.
             if (belowEnd && loop) request = std::min<int64_t>(framesPerHalf - filled / bytesPerFrame, e - p) * bytesPerFrame;
-            int bitstream = 0;
-            const long r = ov_read(&file, reinterpret_cast<char*>(half + filled), int(request), &bitstream);
+            const long r = ReadPcm(reinterpret_cast<char*>(half + filled), int(request));
             if (r > 0) {
                 zeroAfterSeek = false;
                 filled += int32_t(r);
-                p = ov_pcm_tell(&file);
+                p = PcmTell();
                 if (p >= e && belowEnd && loop && !jumpBack()) break;
             } else if (r < 0) {
-                thread->AppendError("ov_read returned %ld -> %s\n", r, Ogg_ErrorString(int32_t(r)));
+                ReportError(thread, "read", r);
                 filled = 0;
                 break;
             } else {
@@ -217,7 +278,7 @@ int32_t SOggChannel::FillBuffer(COggThread* thread, uint32_t buffer, bool loop) 
         if (filled > 0) {
             std::lock_guard lock(thread->Mutex());
             alBufferData(buffer, Format16(channels), half, filled, int32_t(info.rate));
-            position = ov_pcm_tell(&file);
+            position = PcmTell();
             bufferPositions.push_back(std::move(list));
         }
     }
@@ -245,7 +306,7 @@ void SOggChannel::Stop(COggThread* thread) {
 
 void SOggChannel::StartPlayback(COggThread* thread) {
     state = looping ? 4 : 3;
-    if (vorbis_info* vi = ov_info(&file, -1)) {
+    if (vorbis_info* vi = decoding ? nullptr : ov_info(&file, -1)) {
         info = *vi;
         haveInfo = true;
     }
@@ -256,16 +317,15 @@ void SOggChannel::StartPlayback(COggThread* thread) {
     if (uint32_t e = alGetError()) thread->AppendError("AL Error %x set looping to false", e);
     bool pastEnd = false;
     if (startMs > 0) {
-        const ogg_int64_t totalMs = ov_time_total(&file, -1);
-        if (startMs < totalMs)
-            ov_time_seek(&file, startMs);
-        else {
-            ov_raw_seek(&file, ov_raw_total(&file, -1));
+        if (startMs < TimeTotal()) {
+            TimeSeek(startMs);
+        } else {
+            if (!decoding) ov_raw_seek(&file, ov_raw_total(&file, -1));
             pastEnd = true;
         }
     }
-    position = ov_pcm_tell(&file);
-    total = ov_pcm_total(&file, -1);
+    position = PcmTell();
+    total = PcmTotal();
     if (total < 0) total = 0;
     // A start at or beyond the end plays nothing, also where the decoder cannot seek there.
     if (pastEnd) {
@@ -514,7 +574,9 @@ bool COggThread::Update() {
             c.loopsLeft = c.request.loopCount;
             c.listenerMask = c.request.listenerMask;
             bool opened = false;
-            if (c.asset && c.asset->streamedFromFile)
+            if (c.asset && c.asset->decoder)
+                opened = c.OpenDecoder(this);
+            else if (c.asset && c.asset->streamedFromFile)
                 opened = c.OpenFile(c.asset->filePath.c_str(), this);
             else if (c.asset)
                 opened = c.OpenMemory(this);
@@ -542,8 +604,8 @@ bool COggThread::Update() {
                 c.refills = 0;
                 c.bufferPositions.clear();
             }
-            ov_time_seek(&c.file, c.requestedMs);
-            c.position = ov_pcm_tell(&c.file);
+            c.TimeSeek(c.requestedMs);
+            c.position = c.PcmTell();
             c.currentHalf = 0;
             const bool loop = c.state == 4;
             if (c.FillBuffer(this, c.buffers[0], loop) > 0) {

@@ -39,9 +39,16 @@ struct OggMemory {
 
 using OggPositionList = std::vector<std::pair<int64_t, int64_t>>;  // (frame in buffer, stream position)
 
+struct AudioStreamDecoder;
+
 struct SOggChannel {
     OggVorbis_File file{};
-    bool fileOpen = false;
+    bool fileOpen = false;  // the Ogg file, or the sound library's decoding
+    // A sound library's decoder (its asset's), held while its decoding is open, and the frame
+    // that decoding is at.
+    std::shared_ptr<const AudioStreamDecoder> decoder;
+    void* decoding = nullptr;
+    int64_t decodedAt = 0;
     vorbis_info info{};
     bool haveInfo = false;
     uint8_t* pcmMemory = nullptr;
@@ -78,7 +85,19 @@ struct SOggChannel {
     void AttachSource(int32_t sourceId);
     bool OpenFile(const char* path, COggThread* thread);
     bool OpenMemory(COggThread* thread);
+    bool OpenDecoder(COggThread* thread);
     void Close();
+    // The stream's decoding, of the Ogg file or by the sound library: bytes of 16-bit frames read
+    // (0 at the end, below 0 an error), the frame it is at, a move to a frame (0, or below 0 an
+    // error), a move to a time, and the whole length in frames and in milliseconds.
+    long ReadPcm(char* out, int bytes);
+    int64_t PcmTell();
+    int PcmSeek(int64_t frame);
+    void TimeSeek(int64_t ms);
+    int64_t PcmTotal();
+    int64_t TimeTotal();
+    // An error of the decoding's `call` (read or seek) for the stream thread's console.
+    void ReportError(COggThread* thread, const char* call, long code);
     void SetLoopStart(double seconds);
     void SetLoopEnd(double seconds);
     void SetLooping(bool loop);

@@ -165,7 +165,7 @@ bool COggAudio_GroupInUse(int32_t group) {
 }
 
 void COggAudio_ReadInfo(SoundAsset* sound) {
-    if (!sound) return;
+    if (!sound || sound->decoder) return;  // a decoder's stream came with its rate and length
     if (sound->streamedFromFile && sound->filePath.empty()) {
         std::printf("Warning: No path found for asset '%s'\n", Sound_NameOf(sound->fileName).c_str());
         return;

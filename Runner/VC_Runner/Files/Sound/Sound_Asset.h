@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+struct AudioStreamDecoder;
 struct DataChunk;
 struct DataFileView;
 
@@ -64,6 +66,9 @@ struct SoundAsset {
     int64_t totalSamples = 0;
     float startPosition = 0.0f;
     int32_t group = 0;
+    // A sound library's decoder of a stream the engine cannot read itself; released with the
+    // last holder of it. Null for the engine's own.
+    std::shared_ptr<const AudioStreamDecoder> decoder;
 
     // Played through the stream decoder rather than from a device buffer.
     bool Managed() const { return streamedFromFile || decodedWhilePlaying; }

@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "Console.h"
 #include "HostAudio.h"
+#include "QBOpenAL_Dump.h"
 
 namespace {
+std::string g_dumpPath;  // set and read on the main thread, before a device opens
 std::atomic<uint32_t> g_deviceCurrent{1};
 std::atomic<uint8_t> g_clockValid{1};
 std::atomic<ALOutputChoice> g_choice{ALOutputChoice::Host};
@@ -18,7 +22,7 @@ std::atomic<ALCdevice_host*> g_hostDevice{nullptr};  // the open host device, po
 }  // namespace
 
 // ---- Null device --------------------------------------------------------------------------
-ALCdevice_null::~ALCdevice_null() { StopPlayback(); }
+ALCdevice_null::~ALCdevice_null() { StopPlayback(); }  // the dump, a complete file, closes after
 
 void ALCdevice_null::StartPlayback() {
     const ALFormatInfo info = QBOpenAL_FormatInfo(format);
@@ -43,6 +47,7 @@ const void* ALCdevice_null::Pump(int32_t blocks) {
     for (int32_t i = 0; i < blocks; ++i) {
         QBOpenAL_MixDevice(this, m_mix.data(), static_cast<int32_t>(updateSize), true);
         QBOpenAL_UpdateSources(this, static_cast<int32_t>(updateSize));
+        if (dump) dump->Write(m_mix.data(), updateSize, format);
     }
     return m_mix.data();
 }
@@ -155,6 +160,7 @@ void ALCdevice_host::Render(void* user, uint8_t* out, int32_t frames) {
 
 // ---- Opening and the device calls ---------------------------------------------------------
 void QBOpenAL_SetOutputChoice(ALOutputChoice choice) { g_choice.store(choice); }
+void QBOpenAL_SetOutputDump(const char* path) { g_dumpPath = path ? path : ""; }
 
 ALCdevice_struct* QBOpenAL_OpenDevice() {
     const ALOutputChoice choice = g_choice.load();
@@ -165,7 +171,10 @@ ALCdevice_struct* QBOpenAL_OpenDevice() {
         if (ok) QBOpenAL_InitPanning(device), ok = alGetError() == AL_NO_ERROR;
         if (ok) device->StartClient(), ok = alGetError() == AL_NO_ERROR;
         if (ok) device->StartPlayback(), ok = alGetError() == AL_NO_ERROR;
-        if (ok) return device;
+        if (ok) {
+            if (!g_dumpPath.empty()) Console_Output("TOLVANE_AUDIO_DUMP: only TOLVANE_AUDIO=frames keeps the sound; none is kept\n");
+            return device;
+        }
         delete device;
         Console_Output("Could not initialize audio output device.  Falling back to use dummy output.\n");
     }
@@ -174,6 +183,12 @@ ALCdevice_struct* QBOpenAL_OpenDevice() {
     QBOpenAL_InitPanning(device);
     device->StartClient();
     device->StartPlayback();
+    if (!g_dumpPath.empty() && !device->Pumped())
+        Console_Output("TOLVANE_AUDIO_DUMP: only TOLVANE_AUDIO=frames keeps the sound; none is kept\n");
+    if (!g_dumpPath.empty() && device->Pumped()) {
+        auto dump = std::make_unique<ALOutputDump>();
+        if (dump->Open(g_dumpPath.c_str(), device->frequency, device->channelCount)) device->dump = std::move(dump);
+    }
     return device;
 }
 

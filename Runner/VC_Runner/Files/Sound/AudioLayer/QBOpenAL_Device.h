@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "QBOpenAL.h"
+#include "QBOpenAL_Dump.h"
 
 class HostAudioOutput;
 
@@ -53,6 +54,8 @@ struct ALCdevice_null : ALCdevice_struct {
     bool FramePaced() const { return m_framePaced; }
     // The game's time went on by seconds: the blocks that time covers are mixed.
     void Advance(double seconds);
+    // Where each block a pump mixes is also written; none when null.
+    std::unique_ptr<ALOutputDump> dump;
 
 private:
     void Run();
@@ -98,6 +101,10 @@ uint32_t QBOpenAL_DeviceFormatFromMix(bool isFloat, int32_t bitsPerSample, int32
 // as Frames.
 enum class ALOutputChoice { Host, Null, Pumped, Frames };
 void QBOpenAL_SetOutputChoice(ALOutputChoice choice);
+// A WAV file that the next device opened keeps its mixed blocks in (QBOpenAL_Dump.h), when it
+// mixes when asked (pumped or frame-paced: TOLVANE_AUDIO=frames); another device says on the
+// console that it keeps none. Null or empty: none.
+void QBOpenAL_SetOutputDump(const char* path);
 
 ALCdevice_struct* QBOpenAL_OpenDevice();
 bool alcCloseDevice(ALCdevice_struct* device);
