@@ -1,16 +1,19 @@
 // The software rasteriser's fence race, in a plain program of EGL and GL alone: scene after scene
 // with a change of target between them (as a frame drawn into a surface and then into the screen
-// target changes it), each drawn in full, flushed, and waited for now and then, as the program's
-// frames are. With the rasteriser's own threads (LP_NUM_THREADS=2) the thread that signals a
-// scene's fence may still be inside the signal while the submitting thread, its wait done, frees
-// that fence; built with ThreadSanitizer the program reports it (see README.md beside this file).
-// Without threads (LP_NUM_THREADS=0, what the program asks for) it reports nothing.
+// target changes it), each drawn in full. Mode "sync": each scene's fence is waited for and let go
+// at once (a sync object made, waited on, deleted); mode "finish": the scenes are only flushed, and
+// every eighth waited for whole (glFinish, as a read-back waits). With the rasteriser's own threads
+// (LP_NUM_THREADS=2) the thread that signals a scene's fence may still be inside the signal while
+// the submitting thread, its wait done, frees that fence; built with ThreadSanitizer the program
+// reports it (see README.md beside this file). Without threads (LP_NUM_THREADS=0, what the program
+// asks for) it reports nothing.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -84,9 +87,10 @@ bool StartContext() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int scenes = argc > 1 ? std::atoi(argv[1]) : 20000;
-    if (scenes <= 0) {
-        std::fprintf(stderr, "usage: rasteriser-fence-race [scenes, 20000]\n");
+    const bool sync = argc > 1 && std::strcmp(argv[1], "sync") == 0;
+    const int scenes = argc > 2 ? std::atoi(argv[2]) : 20000;
+    if (argc < 2 || (!sync && std::strcmp(argv[1], "finish") != 0) || scenes <= 0) {
+        std::fprintf(stderr, "usage: rasteriser-fence-race sync|finish [scenes, 20000]\n");
         return 2;
     }
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -117,14 +121,19 @@ int main(int argc, char** argv) {
         glClearNamedFramebufferfv(framebuffers[to], GL_COLOR, 0, kGrey);
         glBindTextureUnit(0, textures[1 - to]);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        // Waited for at once and let go: the fence is freed as soon as its wait ends.
-        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
-        glDeleteSync(done);
-        if (scene % 8 == 7) glFinish();  // a read-back's wait, as a frame dump or a grab makes
+        if (sync) {
+            // Waited for at once and let go: the fence is freed as soon as its wait ends.
+            GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+            glDeleteSync(done);
+        } else {
+            glFlush();
+            if (scene % 8 == 7) glFinish();
+        }
     }
     glFinish();
     const GLenum error = glGetError();
-    std::printf("fence race: %d scenes drawn%s\n", scenes, error == GL_NO_ERROR ? "" : " with a GL error");
+    std::printf("fence race: %d scenes drawn (%s)%s\n", scenes, sync ? "sync" : "finish",
+                error == GL_NO_ERROR ? "" : " with a GL error");
     return error == GL_NO_ERROR ? 0 : 1;
 }
