@@ -351,38 +351,47 @@ private:
     std::atomic<int64_t> skipped_{0};
 };
 
+// The runner booted on the window host over a room of the window's size in `colour` (0xBBGGRR),
+// and ten frames stepped to settle (the room has started, the window is shown and every target
+// exists); false with the reason given to the state.
+bool BootInWindow(benchmark::State& state, UnpacedWindowHost& host, TestWorld& world, const char* roomName,
+                  uint32_t colour) {
+    std::string why;
+    const std::string display = Display(&why);
+    if (display.empty()) {
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string error;
+    if (!host.Start(&error)) {
+        state.SkipWithError(("the window host did not start: " + error).c_str());
+        return false;
+    }
+    datafile::RoomEntry room;
+    room.name = roomName;
+    room.width = kWidth;
+    room.height = kHeight;
+    room.background_colour = colour;
+    world.UseRoom(room);
+    world.UseHost(&host);
+    if (!world.Boot()) {
+        state.SkipWithError(("the runner did not start in the window:\n" + world.Log()).c_str());
+        return false;
+    }
+    world.Step(10);
+    return true;
+}
+
 // An empty room of the window's size, the runner on the window host, frames unpaced: what a frame
 // costs when the game draws nothing. Argument 0: each frame the same as the last; 1: each frame the
 // room's colour changes (blue, black), so every frame is drawn, copied and presented.
 void BM_WindowProgram_EmptyRoom(benchmark::State& state) {
     const bool changing = state.range(0) != 0;
-    std::string why;
-    const std::string display = Display(&why);
-    if (display.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     UnpacedWindowHost host;
-    std::string error;
-    if (!host.Start(&error)) {
-        state.SkipWithError(("the window host did not start: " + error).c_str());
-        return;
-    }
     TestWorld world({});
-    datafile::RoomEntry room;
-    room.name = "rm_empty";
-    room.width = kWidth;
-    room.height = kHeight;
-    room.background_colour = kRoomBlue;
-    world.UseRoom(room);
-    world.UseHost(&host);
-    if (!world.Boot()) {
-        state.SkipWithError(("the runner did not start in the window:\n" + world.Log()).c_str());
-        return;
-    }
-    world.Step(10);  // settle: the room has started, the window is shown and every target exists
+    if (!BootInWindow(state, host, world, "rm_empty", kRoomBlue)) return;
     CRoom* current = Run_GetCurrentRoom();
     for (auto _ : state) {
         if (changing && current) current->backgroundColour = current->backgroundColour ? 0 : kRoomBlue;
@@ -415,32 +424,9 @@ namespace {
 // The runner in its window over a room of the window's size with one square that moves each
 // frame: every frame is drawn into the application surface, that into the window, and presented.
 void BM_WindowProgram_MovingSquare(benchmark::State& state) {
-    std::string why;
-    const std::string display = Display(&why);
-    if (display.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     UnpacedWindowHost host;
-    std::string error;
-    if (!host.Start(&error)) {
-        state.SkipWithError(("the window host did not start: " + error).c_str());
-        return;
-    }
     TestWorld world({WorldObject{"obj_bench_square"}});
-    datafile::RoomEntry room;
-    room.name = "rm_square";
-    room.width = kWidth;
-    room.height = kHeight;
-    room.background_colour = 0x404040u;
-    world.UseRoom(room);
-    world.UseHost(&host);
-    if (!world.Boot()) {
-        state.SkipWithError(("the runner did not start in the window:\n" + world.Log()).c_str());
-        return;
-    }
+    if (!BootInWindow(state, host, world, "rm_square", 0x404040u)) return;
     if (!world.Create(0, 0, "obj_bench_square")) {
         state.SkipWithError("the square was not made");
         return;

@@ -26,7 +26,7 @@
 #include "Run_State.h"
 #include "TestWorld.h"
 #include "Win32_Mapping.h"
-#include "XServer.h"
+#include "XServerTest.h"
 
 namespace {
 
@@ -66,15 +66,11 @@ int32_t ShownAt(const XServerImage& image, int x, int y) {
 class WindowFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XServer::XvfbInstalled()) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::strcmp(ci, "true") == 0) FAIL() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
-        std::string error;
-        ASSERT_TRUE(server.Start(std::chrono::seconds(20), &error)) << error;
         for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
             if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        StartTestXServer(server, std::chrono::seconds(20));
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string error;
         setenv("DISPLAY", server.DisplayName().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(host.Start(&error)) << error;
