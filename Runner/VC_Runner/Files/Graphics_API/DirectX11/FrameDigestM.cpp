@@ -22,9 +22,19 @@ Digest s_frame, s_last;
 bool s_lastKnown = false;
 bool s_following = false;
 
+// Eight bytes a step (a frame's batches are mixed whole, vertices and all), the tail a byte a step.
 void Mix(const void* data, size_t bytes) {
     const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < bytes; ++i) s_frame.hash = (s_frame.hash ^ p[i]) * 1099511628211ull;
+    uint64_t h = s_frame.hash;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    s_frame.hash = h;
 }
 
 template <typename T>
@@ -92,7 +102,7 @@ void GR_FrameDigest_NoteBatch(int32_t prim, int32_t format, const GRTexture* tex
 }
 
 void GR_FrameDigest_NoteClear(const float rgba[4]) {
-    if (!s_following) return;
+    if (!s_following || !ToFrameTarget()) return;
     s_frame = Digest{};
     s_frame.cleared = true;
     Mix(rgba, sizeof(float) * 4);
