@@ -30,6 +30,22 @@ add_compile_options(-Wall -Wextra)
 set(TOLVANE_SANITIZE_DEBUG "-g1" CACHE STRING "Debug information level of sanitizer builds")
 set(TOLVANE_SANITIZE_OPTIMIZATION "-O1" CACHE STRING "Optimisation level of the engine's areas in sanitizer builds")
 set(TOLVANE_DEBUG_INFO -g)
+# Any other build may set its level too (tools/test.sh's does, -g1): with full debug information
+# each of the ~180 test programs, linking the whole engine, carries all its types and locals, and
+# the test build took 21 GB; line tables give a failing test's stack trace its lines.
+set(TOLVANE_DEBUG_LEVEL "" CACHE STRING "Debug information level of every unit (-g1: line tables only); empty keeps the build type's")
+if(TOLVANE_DEBUG_LEVEL AND NOT (TOLVANE_SANITIZE OR TOLVANE_TSAN))
+  add_compile_options(${TOLVANE_DEBUG_LEVEL})
+  set(TOLVANE_DEBUG_INFO ${TOLVANE_DEBUG_LEVEL})
+endif()
+# The programs' debug sections compressed by the linker (tools/test.sh's build: its line tables
+# and function records are most of a test program, and compressed its build takes 5.3 GB, not
+# 7.6; the links take some 40 cpu-s more in all). The debuggers, the sanitizers' symbolizer and
+# the crash report's libdw read them as they are.
+option(TOLVANE_COMPRESS_DEBUG "Compress the programs' debug sections when linking" OFF)
+if(TOLVANE_COMPRESS_DEBUG)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--compress-debug-sections=zlib>)
+endif()
 set(TOLVANE_AREA_OPTIONS)
 # The data-file writers run at build time, once for every test world: in sanitizer builds their
 # code is optimised fully (-O2: at -O1 the string and table templates they spend their time in
@@ -307,6 +323,12 @@ function(tolvane_test_pch pch)
     target_precompile_headers(${pch} PRIVATE ${TOLVANE_TEST_PCH_HEADERS})
   endif()
 endfunction()
+
+# Target tsan_tests builds every program labelled tsan, the ones `ctest -L tsan` runs (a
+# program labelled by hand adds itself with add_dependencies).
+if(NOT TARGET tsan_tests)
+  add_custom_target(tsan_tests)
+endif()
 function(tolvane_test name)
   cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
   set(pch test_pch)
@@ -400,6 +422,9 @@ function(tolvane_test name)
     list(APPEND entries ${name})
   endif()
   set_tests_properties(${entries} PROPERTIES LABELS "${T_LABELS}")
+  if("tsan" IN_LIST T_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
 endfunction()
 
 # tolvane_bench(<name> SOURCES ... LIBS ... [CHECK_COST s]): one Google Benchmark program. With

@@ -5,7 +5,7 @@
 # generated sounds and music checked by their statistics and spectrograms; zenity: the desktop's
 # dialogs the game's text entry, login and file pickers run as a child program; xdotool: the
 # window tests' keys typed into those dialogs; libdw-dev: the crash report's function names and
-# lines).
+# lines; nettle-dev: MD5 and SHA-1).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -19,7 +19,7 @@ packages=(
   clang libclang-rt-dev llvm
   fonts-dejavu-core
   xvfb libx11-dev libxtst-dev zenity xdotool
-  libdw-dev
+  libdw-dev nettle-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   sox
   # the sound library's tracker modules, decoded while they play and read back by the data tool's tests

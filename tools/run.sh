@@ -2,8 +2,8 @@
 # Builds the runner and the game's data file (written from game/assets by tolvane-gamedata) once,
 # optimised (Release, in build), and plays the game on it. With a display it opens a window and
 # plays until the player quits (the window's close button or Alt+F4 and Yes, or Exit on the title); with
-# none (or TOLVANE_HOST=headless, or -headless) it plays 300 frames headless and exits, as no one
-# could quit it. TOLVANE_FRAMES=n plays n frames either way (-1: no limit). A build that
+# none (or TOLVANE_HOST=headless) it plays 300 frames headless and exits, as no one could quit it.
+# The program's -headless plays no frame at all: it ends once the game is prepared. TOLVANE_FRAMES=n plays n frames either way (-1: no limit). A build that
 # tools/profile.sh laid out for the game's recorded paths stays so: run.sh keeps the build's setting.
 set -euo pipefail
 

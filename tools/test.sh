@@ -29,7 +29,9 @@ if [ "${CI:-}" = "true" ]; then
     -DTOLVANE_TEST_SHARDS=OFF -DTOLVANE_BENCH_RUN=ON -- all bench
 else
   dir=build-test
-  bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # Line tables only, as in CI's build, compressed by the linker: with full debug information in
+  # every test program the build folder took some 21 GB; this way it takes 5.3.
+  bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_DEBUG_LEVEL=-g1 -DTOLVANE_COMPRESS_DEBUG=ON
 fi
 built=$(date +%s)
 times > "$cpu_file"
@@ -64,9 +66,7 @@ if [ "${CI:-}" = "true" ]; then
   # with the sanitizer builds' line tables (TOLVANE_SANITIZE_DEBUG) and the engine unoptimised: its
   # compile is most of this phase, and at -O0 the phase takes an eighth less on two cores.
   wait "$tsan_configure"
-  cmake --build build-tsan --target gc_tests texture_group_test \
-    sprite_async_tests skeleton_async_tests sound_thread_tests debug_link_tests audio_release_tests debug_audio_tests \
-    game_file_read_tests memory_paths_test video_tests
+  cmake --build build-tsan --target tsan_tests
   tsan_built=$(date +%s)
   times > "$cpu_file"
   tsan_built_cpu=$(cpu_seconds)

@@ -21,7 +21,7 @@
 namespace {
 
 bool ReadObjects(const DataChunk& chunk, const DataFileView& file) {
-    return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15, ObjectLinking::OnWorker);
+    return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15);  // linked in place, as the program's
 }
 bool ReadSprites(const DataChunk& chunk, const DataFileView& file) { return Sprite_LoadChunk(chunk, file, true); }
 

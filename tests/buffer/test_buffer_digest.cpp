@@ -69,6 +69,18 @@ TEST(Digests, Sha1FedAfterFinalIsCorrupted) {
     EXPECT_FALSE(SHA1_Final(&s));
 }
 
+// The length SHA-1 pads with is 64 bits: the byte that would make it 2^64 bits corrupts the state.
+// The count starts near the end, as no test can feed 2^61 bytes.
+TEST(Digests, Sha1PastTwoToTheSixtyFourBitsIsCorrupted) {
+    SHA1State s;
+    SHA1_Init(&s);
+    s.bytes = (uint64_t(1) << 61) - 3;
+    SHA1_Update(&s, "ab", 2);
+    EXPECT_FALSE(s.corrupted);
+    SHA1_Update(&s, "c", 1);
+    EXPECT_FALSE(SHA1_Final(&s));
+}
+
 TEST(Base64, EncodingAndDecodedLengths) {
     struct Case {
         std::string bytes, text;

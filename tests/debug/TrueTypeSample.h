@@ -79,4 +79,46 @@ inline std::vector<uint8_t> Assemble(const Tables& t, uint32_t version = 0x00010
 
 inline std::vector<uint8_t> Sample() { return Assemble(SampleTables()); }
 
+// The sample as the one font of a collection: its tables' offsets then count from the
+// collection's start.
+inline std::vector<uint8_t> Collection(const std::vector<uint8_t>& font) {
+    std::vector<uint8_t> out = {'t', 't', 'c', 'f'};
+    Put32(out, 0x00010000), Put32(out, 1), Put32(out, 16);
+    std::vector<uint8_t> moved = font;
+    const size_t tables = size_t(moved[4]) << 8 | moved[5];
+    for (size_t i = 0; i < tables; ++i) {
+        uint8_t* at = moved.data() + 12 + 16 * i + 8;
+        const uint32_t offset = (uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]) + 16;
+        for (int b = 0; b < 4; ++b) at[b] = uint8_t(offset >> (24 - 8 * b));
+    }
+    out.insert(out.end(), moved.begin(), moved.end());
+    return out;
+}
+
+// A font of count squares of side units (the font's height is 1000), glyphs 1 to count, mapped
+// from code point first on.
+inline std::vector<uint8_t> Squares(uint16_t count, int16_t side, uint16_t first = 0x100) {
+    Tables t = SampleTables();
+    const uint16_t glyphs = uint16_t(count + 1);
+    t.hhea.resize(34), Put16(t.hhea, glyphs);
+    t.hmtx.clear();
+    for (int g = 0; g < glyphs; ++g) Put16(t.hmtx, uint16_t(side)), Put16(t.hmtx, 0);
+    t.maxp.resize(4), Put16(t.maxp, glyphs);
+    t.glyf.clear(), t.loca.clear();
+    for (int g = 0; g < count; ++g) {
+        Put16(t.glyf, 1), Put16(t.glyf, 0), Put16(t.glyf, 0), Put16(t.glyf, uint16_t(side)), Put16(t.glyf, uint16_t(side));
+        Put16(t.glyf, 3), Put16(t.glyf, 0);
+        for (int i = 0; i < 4; ++i) t.glyf.push_back(1);
+        for (int dx : {0, int(side), 0, -int(side)}) Put16(t.glyf, uint16_t(dx));
+        for (int dy : {0, 0, int(side), 0}) Put16(t.glyf, uint16_t(dy));
+        t.glyf.resize(t.glyf.size() + 2);  // 36 bytes a glyph
+    }
+    Put16(t.loca, 0);  // glyph 0 is empty
+    for (uint32_t g = 0; g <= count; ++g) Put16(t.loca, 36 * g / 2);
+    // The one segment's end, start and delta.
+    const auto put = [&](size_t at, uint16_t v) { t.cmap[12 + at] = uint8_t(v >> 8), t.cmap[12 + at + 1] = uint8_t(v); };
+    put(14, uint16_t(first + count - 1)), put(20, first), put(24, uint16_t(1 - first));
+    return Assemble(t);
+}
+
 }  // namespace ttsample

@@ -428,6 +428,19 @@ protected:
         }
         return fontPath;
     }
+    // dbg_add_font_glyphs of the font for the code points first to last at size pixels: the error
+    // it raised ("" none) and its answer.
+    std::string AddGlyphs(const std::vector<uint8_t>& font, double pixels, double first, double last, bool* added) {
+        const std::string path = WriteFont(font);
+        JSValue rangeValue, answer;  // the test's arrays are no roots: they go before the frame's collection
+        RValueArray* range = FunctionArray_Create(&rangeValue.v, 2, nullptr);
+        RValue_SetReal(RValueArray_Item(range, 0), first);
+        RValue_SetReal(RValueArray_Item(range, 1), last);
+        Arg file(path.c_str()), size(pixels), codes(rangeValue.v);
+        const std::string raised = Call("dbg_add_font_glyphs", {&file, &size, &codes}, &answer.v);
+        *added = RValue_ToBool(&answer.v);
+        return raised;
+    }
     std::string fontPath;
 };
 
@@ -452,27 +465,55 @@ TEST_F(OverlayImages, ASpriteFrameIsDrawnFromItsPageTexture) {
     EXPECT_TRUE(DebugOverlay_DrewTexture(page->gpuTexture));
 }
 
-TEST_F(OverlayImages, GlyphsOfAFontThatPassesTheCheckJoinTheOverlayFont) {
+// A font file and the first of a collection alike.
+TEST_F(OverlayImages, GlyphsOfAFontFreeTypeReadsJoinTheOverlayFont) {
+    const std::pair<const char*, std::vector<uint8_t>> fonts[] = {
+        {"font", ttsample::Sample()}, {"collection", ttsample::Collection(ttsample::Sample())}};
+    for (const auto& [kind, bytes] : fonts) {
+        SCOPED_TRACE(kind);
+        DebugOverlay_Shutdown();
+        Arg on(1.0);
+        ASSERT_EQ(Call("show_debug_overlay", {&on}), "");
+        Frame();
+        bool added = false;
+        ASSERT_EQ(AddGlyphs(bytes, 16, 0x100, 0x101, &added), "");
+        EXPECT_TRUE(added);
+        Frame();
+        ASSERT_NE(DebugOverlay_FontTexture(), nullptr);
+        ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+        EXPECT_NE(font->FindGlyphNoFallback(0x100), nullptr);
+        EXPECT_NE(font->FindGlyphNoFallback(0x101), nullptr);
+        EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);  // the library's own glyphs stay
+        EXPECT_TRUE(DebugOverlay_DrewTexture(DebugOverlay_FontTexture()));
+    }
+}
+
+// The atlas cannot place glyphs past its area: a font whose glyphs would take the added fonts'
+// images past it is refused, with what it needs and what is left, and the atlas builds with the
+// others.
+TEST_F(OverlayImages, AddedFontsTakeNoMoreThanTheAtlasArea) {
     Arg on(1.0);
     ASSERT_EQ(Call("show_debug_overlay", {&on}), "");
     Frame();
-    const std::string path = WriteFont(ttsample::Sample());
-    {  // the test's arrays are no roots: they go before the frame's collection
-        JSValue rangeValue, added;
-        RValueArray* range = FunctionArray_Create(&rangeValue.v, 2, nullptr);
-        RValue_SetReal(RValueArray_Item(range, 0), 0x100);
-        RValue_SetReal(RValueArray_Item(range, 1), 0x101);
-        Arg file(path.c_str()), size(16.0), codes(rangeValue.v);
-        ASSERT_EQ(Call("dbg_add_font_glyphs", {&file, &size, &codes}, &added.v), "");
-        EXPECT_TRUE(RValue_ToBool(&added.v));
-    }
+    // Each of 2,048 squares of 1.9 times the font's height: 54 pixels a side at 28, some 6 million
+    // pixels a font, where the area is 4096 x 4096 (16.8 million).
+    const uint16_t firsts[] = {0x100, 0x900, 0x1100};
+    bool added[3] = {};
+    std::string raised[3];
+    for (int i = 0; i < 3; ++i)
+        raised[i] = AddGlyphs(ttsample::Squares(2048, 1900, firsts[i]), 28, firsts[i], firsts[i] + 2047, &added[i]);
+    EXPECT_EQ(raised[0], "");
+    EXPECT_EQ(raised[1], "");
+    EXPECT_TRUE(added[0] && added[1]);
+    EXPECT_NE(raised[2].find("the overlay's font has no room for the glyphs of"), std::string::npos) << raised[2];
+    EXPECT_NE(raised[2].find("of 16777216 left)"), std::string::npos) << raised[2];
+    EXPECT_FALSE(added[2]);
     Frame();
     ASSERT_NE(DebugOverlay_FontTexture(), nullptr);
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     EXPECT_NE(font->FindGlyphNoFallback(0x100), nullptr);
-    EXPECT_NE(font->FindGlyphNoFallback(0x101), nullptr);
-    EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);  // the library's own glyphs stay
-    EXPECT_TRUE(DebugOverlay_DrewTexture(DebugOverlay_FontTexture()));
+    EXPECT_NE(font->FindGlyphNoFallback(0x10FF), nullptr);
+    EXPECT_EQ(font->FindGlyphNoFallback(0x1100), nullptr);
 }
 
 TEST_F(OverlayImages, MisusedImageAndFontBuiltinsReportTheirTexts) {
@@ -502,7 +543,7 @@ TEST_F(OverlayImages, MisusedImageAndFontBuiltinsReportTheirTexts) {
             {"dbg_add_font_glyphs", {&file, &size, &wrongCount}, "dbg_add_font_glyphs : the range must be an array [first, last]"},
             {"dbg_add_font_glyphs", {&file, &size, &reversed}, "dbg_add_font_glyphs : the range must be an array [first, last]"},
             {"dbg_add_font_glyphs", {&missing}, "dbg_add_font_glyphs : cannot read \"no_such_font.ttf\""},
-            {"dbg_add_font_glyphs", {&file}, "is not a usable TrueType font: head table out of range"},
+            {"dbg_add_font_glyphs", {&file}, "is not a usable font: the font does not open: unknown file format"},
         };
         for (const Misuse& c : cases) {
             const std::string raised = Call(c.name, c.args);

@@ -443,6 +443,10 @@ protected:
                 GTEST_SKIP() << program << " is not installed";
             }
         WindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // The letters beyond ASCII the test types, on keys of their own.
+        ASSERT_TRUE(server_.MapKeysyms({{XK_udiaeresis, XK_Udiaeresis}, {XK_adiaeresis, XK_Adiaeresis},
+                                        {XK_odiaeresis, XK_Odiaeresis}, {XK_ssharp, XK_ssharp}}));
     }
 
     // The test game with one room holding the dialogs' object, its display name the dialogs' caption.

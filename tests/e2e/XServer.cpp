@@ -230,6 +230,36 @@ void XServer::KeyUp(unsigned long keysym) {
     Sync();
 }
 
+bool XServer::MapKeysyms(const std::vector<std::pair<unsigned long, unsigned long>>& pairs) {
+    Display* d = Dpy(display_);
+    int low = 0, high = 0;
+    XDisplayKeycodes(d, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(d, KeyCode(low), high - low + 1, &perCode);
+    if (!map) return false;
+    int spare = high;
+    const auto empty = [&](int code) {
+        for (int i = 0; i < perCode; ++i)
+            if (map[(code - low) * perCode + i] != NoSymbol) return false;
+        return true;
+    };
+    bool placed = true;
+    for (const auto& [lower, upper] : pairs) {
+        if (XKeysymToKeycode(d, KeySym(lower)) != 0) continue;
+        while (spare >= low && !empty(spare)) --spare;
+        if (spare < low) {
+            placed = false;
+            break;
+        }
+        KeySym both[2] = {KeySym(lower), KeySym(upper)};
+        XChangeKeyboardMapping(d, spare, 2, both, 1);
+        map[(spare - low) * perCode] = KeySym(lower);  // taken
+    }
+    XFree(map);
+    Sync();
+    return placed;
+}
+
 void XServer::PressKey(unsigned long keysym, const std::vector<unsigned long>& modifiers) {
     for (unsigned long modifier : modifiers) KeyDown(modifier);
     KeyDown(keysym);

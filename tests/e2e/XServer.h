@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct XServerImage {
@@ -44,6 +45,11 @@ public:
     void KeyUp(unsigned long keysym);
     // The key pressed and released with the modifiers held around it.
     void PressKey(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});
+    // Puts each pair (lower, upper case) of keysyms the keyboard's map lacks on a spare keycode,
+    // so that a client typing them (xdotool type) finds them mapped: a letter it must map for
+    // itself lives on a keycode it takes back as soon as it typed it, and a program slow to read
+    // its event then reads another letter. False when no spare keycode was left.
+    bool MapKeysyms(const std::vector<std::pair<unsigned long, unsigned long>>& pairs);
 
     // What a window manager sends for the close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
     bool RequestClose(unsigned long window);

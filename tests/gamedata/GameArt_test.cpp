@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../game/front_end/Text_Contrast.h"
+#include "GameAssetTable.h"
 #include "GameTable.h"
 #include "SoundVoices.h"
 
@@ -24,15 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const gamedata::Table& GameTable() {
-    static const gamedata::Table table = [] {
-        gamedata::Table t;
-        std::string error;
-        EXPECT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &t, &error)) << error;
-        return t;
-    }();
-    return table;
-}
+using gamedata_test::GameTable;
 
 std::vector<std::vector<uint32_t>> FramesOf(const std::string& sprite) {
     const gamedata::Table& t = GameTable();
@@ -339,6 +332,135 @@ TEST(GameArt, TheCastlesRuinIsLowAndRoofless) {
     EXPECT_EQ(red(ruin[0]), 0u);
     EXPECT_LT(top(standing[0]), 4);
     EXPECT_GE(top(ruin[0]), 6);
+}
+
+// A hazard shows what hurts: a spike block's teeth stand in the margin round its body only as
+// they come out (in: none there, its slots on the body; out: the margin all round inked), and
+// each frame of the rise shows more of them (a plain block with two eyes in every frame read as
+// a friendly face).
+TEST(GameArt, SpikeBlocksShowTheirSpikesComingOut) {
+    for (const char* sprite : {"spr_spikeblock", "spr_spikeblock_blue", "spr_spikeblock_red", "spr_spikeblock_g"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_EQ(frames.size(), 4u);
+        constexpr int kSide = 44, kBody = 6;  // the frame, and the margin round the 32-pixel body
+        std::vector<size_t> margin;
+        for (const std::vector<uint32_t>& f : frames) {
+            size_t n = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x)
+                    if (x < kBody || y < kBody || x >= kSide - kBody || y >= kSide - kBody) n += (f[size_t(y * kSide + x)] >> 24) != 0;
+            margin.push_back(n);
+        }
+        EXPECT_EQ(margin[0], 0u);
+        for (size_t f = 1; f < margin.size(); ++f) EXPECT_GT(margin[f], margin[f - 1]) << "frame " << f;
+        EXPECT_GT(margin[3], size_t(4 * 32 * kBody) / 4);  // teeth along all four sides
+    }
+}
+
+// Blocks that look like what they are: a used block is not a brick, the rotodisc's pivot not the
+// used block, the fire bar's hub no fireball, and the pipe's look none of them.
+TEST(GameArt, LookAlikeBlocksAreToldApart) {
+    const std::vector<std::string> blocks = {"spr_solid", "spr_258", "spr_1239", "spr_firebar", "spr_look_pipe"};
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            const std::vector<uint32_t> a = FramesOf(blocks[i])[0], b = FramesOf(blocks[j])[0];
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_GT(Differing(a, b), a.size() / 3) << blocks[i] << " looks like " << blocks[j];
+        }
+    // The crushers sharing the toppling slab's word keep their own look: no hazard stripes.
+    for (const gamedata::Row& r : GameTable().rows("sprites"))
+        if (r.name.find("slabbo") != std::string::npos) {
+            SCOPED_TRACE(r.name);
+            const std::vector<uint32_t> frame = FramesOf(r.name)[0];
+            size_t stripes = 0;  // the stripes' yellow
+            for (uint32_t p : frame) stripes += (p & 0xFFFFFF) == 0x20C0F0;
+            EXPECT_EQ(stripes, 0u);
+        }
+    // The hub is a block, not the fireball turning round it: it fills its cell.
+    EXPECT_EQ(Inked(FramesOf("spr_firebar")[0]), 256u);
+}
+
+// Effects are light: a splash, a bullet's smoke, a puff and a star coin's sparkle cover little of
+// their frames with anything opaque (the rain's splash was a solid blue block on the pier).
+TEST(GameArt, EffectsAreLightSoftSpecks) {
+    for (const char* sprite : {"spr_1190", "spr_1318", "spr_1313", "spr_sparkle", "spr_1317"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_FALSE(frames.empty());
+        for (size_t f = 0; f < frames.size(); ++f) {
+            size_t inked = 0, opaque = 0;
+            for (uint32_t p : frames[f]) inked += (p >> 24) != 0, opaque += (p >> 24) == 255;
+            EXPECT_GT(inked, 0u) << "frame " << f;
+            EXPECT_LE(opaque * 2, frames[f].size()) << "frame " << f;
+        }
+    }
+}
+
+// A layout's cell of a block the solid parent draws (it draws nothing of its own, and no event of
+// the block's makes it) gives the look it is seen by: a hurt block stood on the floor unseen.
+TEST(GameArt, LayoutBlocksThatDrawNothingHaveALook) {
+    const gamedata::Table& t = GameTable();
+    const auto row = [&](const std::string& name) -> const gamedata::Row* {
+        for (const gamedata::Row& r : t.rows("objects"))
+            if (r.name == name) return &r;
+        return nullptr;
+    };
+    const auto drawsNothing = [&](std::string object) {
+        for (int depth = 0; depth < 32 && !object.empty(); ++depth) {
+            if (object == "obj_solid") return true;
+            const gamedata::Row* r = row(object);
+            if (!r) return false;
+            const std::string events = "," + r->get("events") + ",";
+            if (events.find(",Draw_0,") != std::string::npos || events.find(",Create_0,") != std::string::npos) return false;
+            object = r->get("parent");
+        }
+        return false;
+    };
+    std::ifstream in(std::string(TOLVANE_ASSET_DIR) + "/layouts.txt");
+    ASSERT_TRUE(in.good());
+    const std::regex key(R"(^key (\S) (\S+)(.*)$)");
+    int keys = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, key) || m[2] == "obj_solid" || m[2] == "-") continue;
+        ++keys;
+        if (drawsNothing(m[2])) EXPECT_NE(std::string(m[3]).find("look="), std::string::npos) << line;
+    }
+    EXPECT_GT(keys, 100);
+}
+
+// The title's opening shows pictures, not panels: each of its three has many colours and no two
+// are alike (one colour with a rim each, they held the screen for half a minute).
+TEST(GameArt, TheOpeningShowsThreePictures) {
+    const std::vector<uint32_t> first = FramesOf("spr_615")[0];
+    const std::vector<std::vector<uint32_t>> later = FramesOf("spr_81");
+    ASSERT_EQ(later.size(), 3u);
+    const std::vector<std::vector<uint32_t>> pictures = {first, later[1], later[2]};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        std::set<uint32_t> colours(pictures[i].begin(), pictures[i].end());
+        EXPECT_GT(colours.size(), 100u) << "picture " << i;
+        EXPECT_EQ(Inked(pictures[i]), pictures[i].size()) << "picture " << i;  // over the whole view
+        for (size_t j = 0; j < i; ++j) EXPECT_GT(Differing(pictures[i], pictures[j]), pictures[i].size() / 2) << i << " " << j;
+    }
+}
+
+// A thrower's floor flames are fire: warm colours throughout and no white of eyes or caps (they
+// were three small walkers in white caps).
+TEST(GameArt, FloorFlamesAreFire) {
+    for (const std::vector<uint32_t>& frame : FramesOf("spr_sumobro_lightning")) {
+        size_t inked = 0, warm = 0, white = 0;
+        for (uint32_t p : frame) {
+            if ((p >> 24) == 0) continue;
+            const uint32_t r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
+            ++inked;
+            warm += r >= g && g >= b && r > 0x60;
+            white += r > 0xE0 && g > 0xE0 && b > 0xE0;
+        }
+        EXPECT_GT(inked, 40u);
+        EXPECT_EQ(white, 0u);
+        EXPECT_GT(warm * 10, inked * 9);
+    }
 }
 
 // A backdrop stretched over its room is widened many times over: every row of it is one colour

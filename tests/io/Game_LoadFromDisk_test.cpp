@@ -731,3 +731,30 @@ TEST_F(GameFileReadTest, OnOneCoreTheLoaderReadsAndLinksEverythingItself) {
     ASSERT_EQ(inPlace.size(), 10u);
     EXPECT_TRUE(beside == inPlace);
 }
+
+// A linking job that no worker has taken up by the time the objects are read (every worker busy,
+// as on a loaded machine) is called off: the loader links the objects itself before the chunk's
+// read returns, rather than leaving them to a wait at the chunks' end, and the job run later
+// changes nothing.
+TEST_F(GameFileReadTest, ALinkingJobNoWorkerTookUpIsDoneByTheLoaderAtOnce) {
+    if (Thread_AvailableCores() < 2) GTEST_SKIP() << "on one core the loader always links in place";
+    const std::vector<uint8_t> file = WriteLinkedGame(false);
+    const uint32_t chunk = mutate::find_chunk(file, "OBJT");
+    auto read = [&](ObjectLinking linking) {
+        return Object_LoadChunk(file.data() + chunk, mutate::get_u32(file, chunk - 4), file.data(), file.size(), 15, linking);
+    };
+    ASSERT_TRUE(read(ObjectLinking::InPlace));
+    const std::vector<LinkedObject> inPlace = LinkedObjects();
+    Object_FreeAll();
+    g_JobManager = new JobManager();
+    g_JobManager->Init(2);  // no threads yet: the job stays queued, as behind a busy worker
+    ASSERT_TRUE(read(ObjectLinking::OnWorker));
+    EXPECT_EQ(QueuedJobs(), 1u);
+    EXPECT_TRUE(LinkedObjects() == inPlace);
+    g_JobManager->StartThreads();
+    AwaitIdleWorkers();
+    Object_AwaitLinking();
+    EXPECT_TRUE(LinkedObjects() == inPlace);
+    Object_FreeAll();
+    StopJobWorkers();
+}

@@ -398,6 +398,39 @@ TEST_F(SizeClasses, ManyThreadsAllocateAndFree) {
     for (auto& th : threads) th.join();
 }
 
+// Headered blocks made, grown and freed by several threads at once are counted as one thread
+// would count them: the count comes back to where it started, and the stretch's peak is at least
+// what the threads held together at the point they all waited for each other.
+TEST_F(SizeClasses, HeaderedBlocksOfManyThreadsAreCountedExactly) {
+    constexpr int kThreads = 4;
+    constexpr size_t kHeld = 16, kSize = 600;  // past the size classes
+    const int64_t base = MemoryManager_BytesInUse();
+    MemoryManager_TakePeakInUse();
+    std::atomic<int> holding{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&holding, t] {
+            std::vector<void*> held;
+            for (size_t i = 0; i < kHeld; ++i) held.push_back(MemoryManager_Alloc(kSize, __FILE__, __LINE__, false));
+            ++holding;
+            while (holding.load() < kThreads) std::this_thread::yield();
+            for (int round = 0; round < 2000; ++round) {
+                const size_t k = size_t(round * 7 + t) % kHeld;
+                const size_t size = 513 + size_t(round * 977 + t * 131) % 7680;
+                MemoryManager_Free(held[k]);
+                held[k] = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
+                held[k] = MemoryManager_Realloc(held[k], size + 64, __FILE__, __LINE__);
+                MemoryManager_Free(held[k]);
+                held[k] = MemoryManager_Alloc(kSize, __FILE__, __LINE__, false);
+            }
+            for (void* p : held) MemoryManager_Free(p);
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(MemoryManager_BytesInUse(), base);
+    EXPECT_GE(MemoryManager_TakePeakInUse(), base + int64_t(kThreads * kHeld * kSize));
+    EXPECT_EQ(MemoryManager_TakePeakInUse(), base);
+}
+
 // Unlocks the reference-count lock the caller holds; true when another thread's lock waited
 // for that.
 bool AnotherThreadWaitsForTheUnlock() {

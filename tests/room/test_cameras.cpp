@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "BuiltinCalls.h"
@@ -96,6 +97,34 @@ TEST_F(Cameras, TableGrowsByDoublingOrPastTheAskedSlot) {
     EXPECT_EQ(m.GetCamera(40), replacement);
     EXPECT_EQ(m.GetCamera(-1), nullptr);
     EXPECT_EQ(m.FindIndex(77), -1);
+}
+
+// Every id asked for, whatever was found last: a live camera in its slot (and found last after),
+// a view's camera ahead of the table, and none for a freed slot or an id outside the table.
+TEST_F(Cameras, EachIdFindsItsCameraWhateverWasFoundLast) {
+    CCameraManager& m = CameraManager();
+    for (int i = 0; i < 6; ++i) m.CreateCamera();
+    m.AddCamera(new CCamera(), 20);
+    m.DestroyCamera(3);
+    CCamera view;
+    view.id = 9;  // a view's camera outside the table
+    m.viewCameras[0] = &view;
+    const struct {
+        int32_t id;
+        bool found, inTable;
+    } asks[] = {{0, true, true},  {5, true, true},    {20, true, true},    {3, false, false}, {9, true, false},
+                {-1, false, false}, {-7, false, false}, {21, false, false}, {1000, false, false}, {2, true, true}};
+    for (const int32_t before : {0, 20, 5})
+        for (const auto& ask : asks) {
+            SCOPED_TRACE("id " + std::to_string(ask.id) + " after " + std::to_string(before));
+            ASSERT_EQ(m.GetCamera(before)->id, before);
+            CCamera* found = m.GetCamera(ask.id);
+            EXPECT_EQ(found != nullptr, ask.found);
+            if (found) EXPECT_EQ(found->id, ask.id);
+            EXPECT_EQ(m.FindIndex(ask.id), ask.inTable ? ask.id : -1);
+            if (ask.inTable) EXPECT_EQ(m.lastFound, ask.id);
+        }
+    m.viewCameras[0] = nullptr;
 }
 
 TEST_F(Cameras, TwoDAndPerspectiveMatricesAreExact) {

@@ -1,6 +1,7 @@
 // The README's "What the system does not do" against the registered built-in table: the names of
 // its first line are not registered, every other built-in it names is (a name ending in "_*"
-// stands for a family of which at least one member is registered).
+// stands for a family of which at least one member is registered), and no registered built-in is
+// bound to the not-implemented body, which would leave it out without the section saying so.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -108,4 +109,18 @@ TEST_F(ReadmeAbsent, NamesSaidToBeAbsentAreNotRegistered) {
 
 TEST_F(ReadmeAbsent, EveryOtherNamedBuiltinIsRegistered) {
     for (const std::string& name : ReadReadme().present) EXPECT_TRUE(Registered(name)) << name;
+}
+
+// Both kinds of game register their tables (the modern runtime's adds its own families).
+TEST_F(ReadmeAbsent, NoRegisteredBuiltinIsLeftWithoutABody) {
+    for (bool modern : {false, true}) {
+        Function_FreeTable();
+        g_GameHeader = GameHeaderInfo{};
+        g_GameHeader.modernRuntime = modern;
+        InitTXLFunctions();
+        ASSERT_GT(g_BuiltinFunctions.count, 1000);
+        for (int i = 0; i < g_BuiltinFunctions.count; ++i)
+            EXPECT_NE(g_BuiltinFunctions.items[i].callback, Function_NotImplemented)
+                << g_BuiltinFunctions.items[i].name << (modern ? " (modern runtime)" : "");
+    }
 }

@@ -26,6 +26,7 @@ struct Canvas {
     int32_t w = 0, h = 0;
     std::vector<uint32_t> rgb;    // 0xRRGGBB
     std::vector<uint8_t> ink;     // 0 clear, 1 drawn, 2 drawn and kept from the edge pass
+    double opacity = 1.0;         // of every drawn pixel: effects are light, the world seen through them
     Canvas(int32_t width, int32_t height) : w(width), h(height), rgb(size_t(w) * size_t(h), 0), ink(rgb.size(), 0) {}
 
     bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < w && y < h; }
@@ -109,12 +110,24 @@ struct Canvas {
     }
     // The page's pixels, 0xAABBGGRR.
     std::vector<uint32_t> pixels() const {
+        const uint32_t alpha = uint32_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 255)) << 24;
         std::vector<uint32_t> out(rgb.size(), 0);
         for (size_t i = 0; i < rgb.size(); ++i)
-            if (ink[i]) out[i] = 0xFF000000u | (rgb[i] & 0xFF) << 16 | (rgb[i] & 0xFF00) | (rgb[i] >> 16 & 0xFF);
+            if (ink[i]) out[i] = alpha | (rgb[i] & 0xFF) << 16 | (rgb[i] & 0xFF00) | (rgb[i] >> 16 & 0xFF);
         return out;
     }
 };
+
+// A block's body from (x0, y0) to (x1, y1): a bevelled square lit at the top left, rimmed in `rim`.
+inline void BevelledBlock(Canvas& c, uint32_t face, uint32_t rim, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    c.rect(x0, y0, x1, y1, face);
+    c.rect(x0 + 1, y0 + 1, x1 - 1, y0 + 1, Shade(face, 0.35));
+    c.rect(x0 + 1, y0 + 1, x0 + 1, y1 - 1, Shade(face, 0.2));
+    c.rect(x0 + 1, y1 - 1, x1 - 1, y1 - 1, Shade(face, -0.3));
+    c.rect(x1 - 1, y0 + 1, x1 - 1, y1 - 1, Shade(face, -0.3));
+    for (int32_t x = x0; x <= x1; ++x) c.put(x, y0, rim), c.put(x, y1, rim);
+    for (int32_t y = y0; y <= y1; ++y) c.put(x0, y, rim), c.put(x1, y, rim);
+}
 
 // What a plan draws from: the sprite as its row gives it and the frame asked for.
 struct ArtSpec {
@@ -131,10 +144,14 @@ struct ArtSpec {
 // The families' drawers: each draws the described frame when the name is one of its own and gives
 // the family it drew it as (the contact sheets' names), else null and draws nothing.
 const char* DrawCharacter(const ArtSpec& s, Canvas& c);
+// Asked first: the hazards whose words other plans would take for harmless things.
+const char* DrawHazardLook(const ArtSpec& s, Canvas& c);
 const char* DrawCreature(const ArtSpec& s, Canvas& c);
 const char* DrawWorld(const ArtSpec& s, Canvas& c);
 const char* DrawMapAndHud(const ArtSpec& s, Canvas& c);
 const char* DrawBackdrop(const ArtSpec& s, Canvas& c);
+// The title's opening pictures and the title room's clouds and sky.
+const char* DrawOpening(const ArtSpec& s, Canvas& c);
 // Asked last: its words are short and common.
 const char* DrawEffect(const ArtSpec& s, Canvas& c);
 

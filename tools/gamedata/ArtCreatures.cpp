@@ -120,6 +120,52 @@ void Thrower(Canvas& c, const ArtSpec& s, uint32_t colour) {
     Eye(c, w * 0.66, h * 0.26, std::max(1.0, w * 0.07));
 }
 
+// The sledge thrower: a hulking shelled brute, broad-shouldered under a dark helmet, a great
+// sledgehammer raised over its head (wound up) or swung down before it (thrown).
+void SledgeThrower(Canvas& c, const ArtSpec& s) {
+    const double w = s.w, h = s.h;
+    const bool down = s.has("thrown");
+    Feet(c, s, w * 0.5, h - 2, w * 0.22, w * 0.17, 0xD88830);
+    // The shell on its back, plated, the belly in front.
+    c.oval(w * 0.4, h * 0.66, w * 0.38, h * 0.3, 0x2E6A3A);
+    for (double x = w * 0.14; x < w * 0.6; x += w * 0.14) c.line(x, h * 0.46, x - w * 0.04, h * 0.86, 0x5AA050);
+    c.oval(w * 0.62, h * 0.68, w * 0.22, h * 0.22, 0xF0E0A0);
+    for (double y = h * 0.56; y < h * 0.86; y += h * 0.08) c.rect(w * 0.5, y, w * 0.76, y, 0xC8B070);
+    // The head forward, a snout and a dark cap.
+    c.oval(w * 0.58, h * 0.33, w * 0.24, h * 0.15, 0xE8C040);
+    c.oval(w * 0.82, h * 0.37, w * 0.14, h * 0.08, 0xE8C040);
+    c.rect(w * 0.34, h * 0.18, w * 0.8, h * 0.24, 0x404048);
+    c.line(w * 0.64, h * 0.5, w * 0.9, h * 0.58, 0xE8C040, 2.4);  // the arm
+    // The sledgehammer: a long haft and a great iron head, raised behind it or swung down ahead.
+    const double hx = down ? w * 0.92 : w * 0.2, hy = down ? h * 0.78 : h * 0.04;
+    c.line(w * 0.86, h * 0.56, hx, hy + h * 0.06, 0x8A5A28, 2);
+    c.rect(hx - w * 0.2, hy, hx + w * 0.2, hy + h * 0.14, 0x606068);
+    c.edge(kInk);
+    c.rect(hx - w * 0.18, hy + 1, hx + w * 0.18, hy + 1, 0xA8A8B0);
+    Eye(c, w * 0.66, h * 0.31, std::max(1.2, w * 0.07), true);
+}
+
+// The sumo thrower: a heavy round wrestler, bare-bellied, a knot of hair on its head and a thick
+// belt, one foot raised to stomp the ground.
+void SumoThrower(Canvas& c, const ArtSpec& s) {
+    const double w = s.w, h = s.h;
+    const bool stomp = s.has("flat") || s.has("stomp");
+    const double lift = stomp ? h * 0.12 * (s.frame % 3) : 0;
+    c.oval(w * 0.32, h - 2.5 - lift, w * 0.2, h * 0.07, 0xC07848);       // the raised foot
+    c.oval(w * 0.68, h - 2.5, w * 0.2, h * 0.07, 0xA86038);
+    c.rect(w * 0.26, h * 0.7, w * 0.4, h - 3 - lift, 0xC88858);
+    c.rect(w * 0.6, h * 0.7, w * 0.74, h - 3, 0xB07848);
+    c.oval(w * 0.5, h * 0.55, w * 0.49, h * 0.26, 0xD89868);            // the great belly
+    c.oval(w * 0.56, h * 0.5, w * 0.24, h * 0.13, 0xE8B888);
+    c.rect(w * 0.04, h * 0.68, w * 0.96, h * 0.76, 0x6030A0);             // the belt
+    c.oval(w * 0.5, h * 0.22, w * 0.3, h * 0.13, 0xD89868);              // the head
+    c.oval(w * 0.5, h * 0.08, w * 0.14, h * 0.06, 0x201818);              // the knot of hair
+    c.rect(w * 0.22, h * 0.14, w * 0.78, h * 0.17, 0x201818);
+    c.edge(kInk);
+    Eye(c, w * 0.4, h * 0.22, std::max(1.0, w * 0.07), true);
+    Eye(c, w * 0.62, h * 0.22, std::max(1.0, w * 0.07), true);
+}
+
 void Plant(Canvas& c, const ArtSpec& s, uint32_t head) {
     const double w = s.w, h = s.h;
     const bool hanging = s.has("hanging");
@@ -316,6 +362,14 @@ const char* DrawCreature(const ArtSpec& s, Canvas& c) {
         c.edge(kInk);
         Eye(c, w * 0.45, w * 0.4, 1.2), Eye(c, w * 0.65, w * 0.4, 1.2);
         return "spiked";
+    }
+    if (Any(s, {"sledge"}) && !Any(s, {"hammer_", "sledgehammer"})) {
+        SledgeThrower(c, s);
+        return "throwers";
+    }
+    if (Any(s, {"sumo"}) && !s.has("lightning")) {
+        SumoThrower(c, s);
+        return "throwers";
     }
     if (Any(s, {"bro", "hammerkin", "sledge", "sumo", "rockywrench", "hurlcrab", "drybones_throw", "firesnake_"})) {
         Thrower(c, s, Tint(s, s.has("sledge") ? 0x307040 : s.has("sumo") ? 0xD04030 : 0x30A040));

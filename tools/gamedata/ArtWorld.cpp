@@ -13,15 +13,7 @@ constexpr uint32_t kEdge = 0x201810;
 
 // A block's body: a bevelled square, lit at the top left.
 void Block(Canvas& c, uint32_t face, int32_t x0 = 0, int32_t y0 = 0, int32_t x1 = -1, int32_t y1 = -1) {
-    if (x1 < 0) x1 = c.w - 1;
-    if (y1 < 0) y1 = c.h - 1;
-    c.rect(x0, y0, x1, y1, face);
-    c.rect(x0 + 1, y0 + 1, x1 - 1, y0 + 1, Shade(face, 0.35));
-    c.rect(x0 + 1, y0 + 1, x0 + 1, y1 - 1, Shade(face, 0.2));
-    c.rect(x0 + 1, y1 - 1, x1 - 1, y1 - 1, Shade(face, -0.3));
-    c.rect(x1 - 1, y0 + 1, x1 - 1, y1 - 1, Shade(face, -0.3));
-    for (int32_t x = x0; x <= x1; ++x) c.put(x, y0, kEdge), c.put(x, y1, kEdge);
-    for (int32_t y = y0; y <= y1; ++y) c.put(x0, y, kEdge), c.put(x1, y, kEdge);
+    BevelledBlock(c, face, kEdge, x0, y0, x1 < 0 ? c.w - 1 : x1, y1 < 0 ? c.h - 1 : y1);
 }
 
 // Small pixel glyphs for block marks, 5 x 7, '#' inked.
@@ -504,30 +496,69 @@ const char* DrawEffect(const ArtSpec& s, Canvas& c) {
         return "effects";
     }
     if (s.has("smoke") || s.has("puff") || s.has("dust") || (s.has("blast") && !s.has("blaster"))) {
-        // Puffs swell and thin out over the frames: three round clouds, lit at the top.
+        // Puffs swell and thin out over the frames: light, the world seen through them. A small
+        // one is a ring of specks spreading out; a larger one three round clouds, lit at the top.
         const bool blast = s.has("blast");
-        const uint32_t body = blast ? 0xF8A030 : s.has("dust") ? 0xC8B090 : 0xE8E8F0;
+        const uint32_t body = blast ? 0xF8A030 : s.has("dust") ? 0xD8C8A8 : 0xF0F0F8;
+        c.opacity = blast ? 0.9 - 0.4 * t : 0.75 - 0.45 * t;
+        if (std::min(w, h) <= 12 && !blast) {
+            const double spread = std::min(w, h) * (0.18 + 0.3 * t), cx = w / 2, cy = h / 2;
+            for (int i = 0; i < 6; ++i) {
+                const double a = i * M_PI / 3 + t;
+                c.rect(cx + std::cos(a) * spread - 0.5, cy + std::sin(a) * spread - 0.5, cx + std::cos(a) * spread + 0.49,
+                       cy + std::sin(a) * spread + 0.49, i % 2 ? body : Shade(body, -0.15));
+            }
+            return "effects";
+        }
         const double grow = 0.55 + 0.45 * t, r = std::min(w, h) * 0.26 * grow;
         const double cx = w / 2, cy = h / 2 + (s.has("trail") ? 0 : h * 0.06);
         c.oval(cx - r * 0.8, cy + r * 0.3, r, r * 0.9, body);
         c.oval(cx + r * 0.8, cy + r * 0.3, r, r * 0.9, body);
         c.oval(cx, cy - r * 0.4, r * 1.1, r, body);
-        c.edge(blast ? 0xA03010 : Shade(body, -0.4));
+        c.edge(blast ? 0xA03010 : Shade(body, -0.25));
         c.oval(cx - r * 0.3, cy - r * 0.7, r * 0.35, r * 0.3, blast ? 0xFFF0A0 : 0xFFFFFF);
         return "effects";
     }
     if (s.has("sparkle") || s.has("glitter") || (s.has("stun") && s.has("star"))) {
-        // Four-pointed glints; stun stars circle in three.
+        // Glints: a bright white core and long thin rays that grow and die away over the frames,
+        // with no dark rim, so they show over gold as over the sky; stun stars circle in three.
         const int n = s.has("stun") ? 3 : 1;
+        const uint32_t rim = s.has("glitter") ? 0xA0E0FF : 0xF8E870;
         for (int i = 0; i < n; ++i) {
             const double a = 2 * M_PI * (t + double(i) / n);
             const double cx = n > 1 ? w / 2 + std::cos(a) * w * 0.32 : w / 2, cy = n > 1 ? h / 2 + std::sin(a) * h * 0.18 : h / 2;
-            const double r = (n > 1 ? std::min(w, h) * 0.3 : std::min(w, h) * 0.45) * (n > 1 ? 1 : 0.6 + 0.4 * std::fabs(std::cos(t * M_PI)));
-            c.poly({{cx, cy - r}, {cx + r * 0.25, cy - r * 0.25}, {cx + r, cy}, {cx + r * 0.25, cy + r * 0.25}, {cx, cy + r},
-                    {cx - r * 0.25, cy + r * 0.25}, {cx - r, cy}, {cx - r * 0.25, cy - r * 0.25}},
-                   s.has("glitter") ? 0xC0F0FF : 0xF8E848);
+            if (n > 1) {
+                const double r = std::min(w, h) * 0.3;
+                c.poly({{cx, cy - r}, {cx + r * 0.25, cy - r * 0.25}, {cx + r, cy}, {cx + r * 0.25, cy + r * 0.25}, {cx, cy + r},
+                        {cx - r * 0.25, cy + r * 0.25}, {cx - r, cy}, {cx - r * 0.25, cy - r * 0.25}},
+                       0xF8E848);
+                continue;
+            }
+            const double r = std::max(1.0, std::min(w, h) * 0.5 * (0.35 + 0.65 * std::sin(M_PI * (0.15 + 0.85 * t))));
+            c.line(cx - r, cy - 0.5, cx + r, cy - 0.5, rim);
+            c.line(cx - 0.5, cy - r, cx - 0.5, cy + r, rim);
+            if (r > 2) c.line(cx - r * 0.4, cy - r * 0.4 - 0.5, cx + r * 0.4, cy + r * 0.4 - 0.5, rim);
+            if (r > 2) c.line(cx - r * 0.4, cy + r * 0.4 - 0.5, cx + r * 0.4, cy - r * 0.4 - 0.5, rim);
+            c.rect(cx - 1, cy - 1.5, cx - 0.01, cy - 0.51, 0xFFFFFF);
+            c.line(cx - r * 0.6, cy - 0.5, cx + r * 0.6, cy - 0.5, 0xFFFFFF);
+            c.line(cx - 0.5, cy - r * 0.6, cx - 0.5, cy + r * 0.6, 0xFFFFFF);
         }
-        c.edge(s.has("glitter") ? 0x4080A0 : 0x906000);
+        if (n > 1) c.edge(0x906000);
+        else c.opacity = 0.95;
+        return "effects";
+    }
+    if (s.has("spray")) {
+        // A splash: drops thrown up and out of the surface it stands on, a thin ring at its foot;
+        // light, and gone by the last frame.
+        c.opacity = 0.8 - 0.35 * t;
+        const double rise = h * (0.25 + 0.5 * std::sin(M_PI * std::min(1.0, t + 0.3)));
+        for (const double side : {-1.0, 1.0}) {
+            const double x = w / 2 + side * (1 + w * 0.35 * (0.4 + t));
+            c.put(int32_t(x), int32_t(h - 1 - rise), 0xE0F0FF);
+            c.put(int32_t(x - side), int32_t(h - rise), 0xA0C8F0);
+        }
+        c.put(int32_t(w / 2), int32_t(h - 1 - rise * 1.2), 0xFFFFFF);
+        c.rect(w / 2 - w * (0.2 + 0.25 * t), h - 1, w / 2 + w * (0.2 + 0.25 * t) - 0.01, h - 1, 0xA0C8F0);
         return "effects";
     }
     if (s.has("keyhole") || s.has("padlock")) {

@@ -6,6 +6,7 @@
 
 #include "ArtCanvas.h"
 #include "ImageWriter.h"
+#include "SpriteRoles.h"
 
 namespace gamedata {
 
@@ -69,7 +70,7 @@ bool DrawSpriteArt(const Row& r, const std::string& users, int32_t frame, std::v
         return true;
     }
     const char* drew = nullptr;
-    for (auto* plan : {art::DrawBackdrop, art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature, art::DrawEffect})
+    for (auto* plan : {art::DrawHazardLook, art::DrawOpening, art::DrawBackdrop, art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature, art::DrawEffect})
         if ((drew = plan(s, c))) break;
     if (!drew) return false;
     // A shaped sprite shows its shape: what it draws stays inside its mask.
@@ -84,12 +85,14 @@ bool DrawSpriteArt(const Row& r, const std::string& users, int32_t frame, std::v
 namespace gamedata {
 
 bool WriteContactSheet(const Table& t, const std::string& family, const std::string& png, std::string* error) {
-    constexpr int32_t kScale = 2, kWidth = 1280, kGap = 6;
+    // Each picture has its role written under it, in a strip of kLabel rows.
+    constexpr int32_t kScale = 2, kWidth = 1280, kGap = 6, kLabel = 7;
     const std::vector<std::string> users = SpriteUsers(t);
     struct Placed {
         const Row* row;
         std::vector<std::vector<uint32_t>> frames;
         int32_t w, h, x, y;
+        std::string role;
     };
     std::vector<Placed> placed;
     int32_t x = kGap, y = kGap, shelf = 0;
@@ -100,7 +103,7 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
         std::string drew;
         std::vector<uint32_t> first;
         const int32_t count = r.has("frames") ? std::max(1, std::atoi(r.get("frames").c_str())) : 1;
-        Placed p{&r, {}, 0, 0, 0, 0};
+        Placed p{&r, {}, 0, 0, 0, 0, {}};
         if (plain) {
             if (r.has("glyphs") || r.has("labels") || r.has("light") || r.has("screen") ||
                 DrawSpriteArt(r, users[size_t(r.index)], 0, &first, &drew))
@@ -121,7 +124,9 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
         const std::vector<int32_t> size = Numbers(r.get("size"), 'x', {16, 16});
         // Wide pictures (backdrops, screens) shown at their own size, the rest twice as large.
         const int32_t scale = size[0] > 160 ? 1 : kScale;
-        p.w = int32_t(p.frames.size()) * (size[0] * scale + 2), p.h = size[1] * scale;
+        p.role = SpriteRole(t, users[size_t(r.index)], drew);
+        p.w = std::max(int32_t(p.frames.size()) * (size[0] * scale + 2), int32_t(p.role.size()) * 4);
+        p.h = size[1] * scale + kLabel;
         if (x + p.w > kWidth - kGap && x > kGap) x = kGap, y += shelf + kGap, shelf = 0;
         p.x = x, p.y = y;
         x += p.w + kGap;
@@ -148,10 +153,21 @@ bool WriteContactSheet(const Table& t, const std::string& family, const std::str
                 for (int32_t u = 0; u < size[0] * scale; ++u) {
                     const uint32_t c = p.frames[f][size_t(v / scale) * size_t(size[0]) + size_t(u / scale)];
                     const int32_t at = p.x + int32_t(f) * (size[0] * scale + 2) + u;
-                    if ((c >> 24) != 0 && at < kWidth) sheet[size_t(p.y + v) * kWidth + size_t(at)] = c;
+                    if ((c >> 24) == 0 || at >= kWidth) continue;
+                    // A light effect shows the checker through it, as the game shows the world.
+                    uint32_t& under = sheet[size_t(p.y + v) * kWidth + size_t(at)];
+                    const uint32_t a = c >> 24;
+                    uint32_t out = 0xFF000000u;
+                    for (int sh = 0; sh < 24; sh += 8)
+                        out |= (((c >> sh & 255) * a + (under >> sh & 255) * (255 - a)) / 255) << sh;
+                    under = out;
                 }
+        // The role on a dark strip, so it reads on either grey of the checker.
+        for (int32_t v = p.y + p.h - kLabel + 1; v < p.y + p.h; ++v)
+            for (int32_t u = p.x; u < std::min(kWidth, p.x + int32_t(p.role.size()) * 4 + 1); ++u) sheet[size_t(v) * kWidth + size_t(u)] = 0xFF202020u;
+        DrawSmallText(&sheet, kWidth, p.x + 1, p.y + p.h - kLabel + 2, p.role, RoleColour(p.role));
         legend += std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.row->index) + " " + p.row->name +
-                  users[size_t(p.row->index)] + "\n";
+                  " role=" + (p.role.empty() ? "-" : p.role) + users[size_t(p.row->index)] + "\n";
     }
     const std::vector<uint8_t> bytes = datafile::encode_png(sheet, kWidth, height);
     std::ofstream out(png, std::ios::binary);

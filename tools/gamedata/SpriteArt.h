@@ -21,7 +21,9 @@ bool DrawSpriteArt(const Row& r, const std::string& users, int32_t frame, std::v
 
 // A contact sheet: every sprite the family draws (all: every family's; placeholders: the rows no
 // family draws, as their plain frames), its first frames side by side at twice their size, on a
-// grey checker, as a PNG; beside it PNG.txt gives each sprite's place, index, name and users. False with a reason when nothing is drawn as the family or the file is not written.
+// grey checker, each with its role in play written under it (SpriteRoles.h), as a PNG; beside it
+// PNG.txt gives each sprite's place, index, name, role= and users. False with a reason when
+// nothing is drawn as the family or the file is not written.
 bool WriteContactSheet(const Table& t, const std::string& family, const std::string& png, std::string* error);
 
 }  // namespace gamedata

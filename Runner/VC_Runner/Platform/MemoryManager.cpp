@@ -51,9 +51,12 @@ constexpr uint32_t kAlignMovedBit = 0x80000000u;
 constinit std::mutex s_managerLock;
 constinit std::mutex s_stripeLocks[32];
 
-alignas(64) int64_t s_bytesInUse = 0;  // under s_managerLock
-int64_t s_peakUsage = 0;   // under s_managerLock
-int64_t s_peakInUse = 0;   // of s_bytesInUse since it was last taken; under s_managerLock
+// The headered blocks' counts, kept without the manager lock: every block between the size
+// classes and a megabyte is headered, and a lock taken at each one's allocation and free cost
+// more than the heap's own call (and more again when threads met on it).
+alignas(64) std::atomic<int64_t> s_bytesInUse{0};
+std::atomic<int64_t> s_peakUsage{0};
+std::atomic<int64_t> s_peakInUse{0};  // of s_bytesInUse since it was last taken
 std::atomic<bool> s_initialised{false};
 std::atomic<bool> s_sizeClassesReady{false};
 #if defined(TOLVANE_SANITIZER_BLOCKS)
@@ -64,6 +67,20 @@ std::atomic<bool> s_useSizeClasses{true};
 // The three above together, read once by every small allocation.
 std::atomic<bool> s_sizeClassesServe{false};
 std::atomic<OutOfMemoryHandler> s_outOfMemory{nullptr};
+
+inline void RaiseTo(std::atomic<int64_t>& peak, int64_t value) {
+    int64_t seen = peak.load(std::memory_order_relaxed);
+    while (seen < value && !peak.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+    }
+}
+
+// A headered block's bytes come or go; the peaks follow the count up.
+inline void CountInUse(int64_t change) {
+    const int64_t now = s_bytesInUse.fetch_add(change, std::memory_order_relaxed) + change;
+    if (change <= 0) return;
+    RaiseTo(s_peakUsage, now);
+    RaiseTo(s_peakInUse, now);
+}
 
 constinit std::mutex s_serveLock;  // one update at a time, so the last one reads the last flags
 
@@ -272,7 +289,7 @@ constexpr bool kMapLargeBlocks = true;
 #endif
 constexpr size_t kMappedFrom = size_t(1) << 20;
 constexpr uint64_t kMappedMark = 0x4B434F4C4250414Dull;
-int64_t s_mappedBytes = 0;  // under s_managerLock
+std::atomic<int64_t> s_mappedBytes{0};
 
 size_t MappedLength(size_t size) {
     const size_t page = 4096;
@@ -300,11 +317,8 @@ void* AllocHeadered(size_t size, bool clear, bool growing = false) {
     uint32_t header[6] = {uint32_t(size), kMagicFirst, kMagicSecond, 0, 0, 0};
     std::memcpy(block, &reserved, sizeof(reserved));
     std::memcpy(block + 8, header, sizeof(header));
-    std::lock_guard lock(s_managerLock);
-    s_bytesInUse += int64_t(size);
-    s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
-    s_peakInUse = std::max(s_peakInUse, s_bytesInUse);
-    if (mapped) s_mappedBytes += int64_t(MappedLength(size));
+    CountInUse(int64_t(size));
+    if (mapped) s_mappedBytes.fetch_add(int64_t(MappedLength(size)), std::memory_order_relaxed);
     return block + kHeaderSize;
 }
 
@@ -329,11 +343,8 @@ void FreeHeld(void* p) {
     uint32_t cleared[2] = {0, 0};
     std::memcpy(user - 20, cleared, sizeof(cleared));  // a second free no longer looks tracked
     const bool mapped = IsMapped(user);
-    {
-        std::lock_guard lock(s_managerLock);
-        s_bytesInUse -= size;
-        if (mapped) s_mappedBytes -= int64_t(MappedLength(size));
-    }
+    CountInUse(-int64_t(size));
+    if (mapped) s_mappedBytes.fetch_sub(int64_t(MappedLength(size)), std::memory_order_relaxed);
     if (mapped)
         munmap(user - kHeaderSize, MappedLength(size));
     else
@@ -458,13 +469,9 @@ void* ReallocHeadered(void* p, size_t oldSize, size_t size) {
     }
     const uint32_t stored = uint32_t(size);
     std::memcpy(block + 8, &stored, sizeof(stored));
-    {
-        std::lock_guard lock(s_managerLock);
-        s_bytesInUse += int64_t(size) - int64_t(oldSize);
-        s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
-        s_peakInUse = std::max(s_peakInUse, s_bytesInUse);
-        if (wasMapped) s_mappedBytes += int64_t(MappedLength(size)) - int64_t(MappedLength(oldSize));
-    }
+    CountInUse(int64_t(size) - int64_t(oldSize));
+    if (wasMapped)
+        s_mappedBytes.fetch_add(int64_t(MappedLength(size)) - int64_t(MappedLength(oldSize)), std::memory_order_relaxed);
     uint8_t* moved = block + kHeaderSize;
     // The pages a remapping adds arrive zeroed; the rest of the last old page may hold what a
     // shrink left there.
@@ -535,24 +542,21 @@ MemoryStats MemoryManager_GetStats() {
     struct mallinfo2 heap = mallinfo2();
     int64_t heapBytes = int64_t(heap.uordblks + heap.hblkhd);
 #endif
-    std::lock_guard lock(s_managerLock);
-    heapBytes += s_mappedBytes;
+    heapBytes += s_mappedBytes.load(std::memory_order_relaxed);
     // The heap also holds what libraries allocate beside the manager (the graphics driver): the
     // peak is never below what is in use now.
-    s_peakUsage = std::max(s_peakUsage, heapBytes - held);
-    return {heapBytes - held, held, s_peakUsage};
+    RaiseTo(s_peakUsage, heapBytes - held);
+    return {heapBytes - held, held, s_peakUsage.load(std::memory_order_relaxed)};
 }
 
 int64_t MemoryManager_BytesInUse() {
-    std::lock_guard lock(s_managerLock);
-    return s_bytesInUse;
+    return s_bytesInUse.load(std::memory_order_relaxed);
 }
 
 int64_t MemoryManager_TakePeakInUse() {
-    std::lock_guard lock(s_managerLock);
-    const int64_t peak = std::max(s_peakInUse, s_bytesInUse);
-    s_peakInUse = s_bytesInUse;
-    return peak;
+    // A block counted as this runs raises the stretch it lands in: this one or the next.
+    const int64_t now = s_bytesInUse.load(std::memory_order_relaxed);
+    return std::max(s_peakInUse.exchange(now, std::memory_order_relaxed), now);
 }
 
 void MemoryManager_ReportStats(MemoryStatCallback callback, void* user, bool quiet) {

@@ -89,8 +89,11 @@ bool ReadScriptChunk(const DataChunk& chunk, const DataFileView& file) {
 }
 
 bool ReadObjectChunk(const DataChunk& chunk, const DataFileView& file) {
-    // The events are linked on a worker while the chunks after this one are read.
-    if (Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, g_GameHeader.version, ObjectLinking::OnWorker))
+    // The events are linked here, on the loader's thread. Linked on a worker beside the later
+    // chunks, the load waited for the worker at the chunks' end whenever it came late or lost its
+    // core midway, as on a shared machine; measured alternately on two cores, the load took
+    // nearly twice as long as linking here.
+    if (Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, g_GameHeader.version))
         return true;
     return Game_LoadError("%s", Object_LastLoadError());
 }

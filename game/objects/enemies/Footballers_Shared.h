@@ -92,6 +92,16 @@ inline void ThrowerStomped(txl::Instance self) {
           self.alarm[2] = -1;
 }
 
+// The footballer's pose at its rounded place (shifted right by `shake`) one pixel low, mirrored
+// about the middle of its picture, which stays over its box: the poses' origins are at their left
+// edges, and a mirror about that edge drew a footballer facing left a whole width left of where it
+// stands.
+inline void FootballerDraw(txl::Instance self, const Value& shake) {
+    Value x = bi::round(self.x) + shake;
+    if (self[v::xscale] < 0) x += bi::sprite_get_width(self.sprite_index) - bi::sprite_get_xoffset(self.sprite_index) * 2;
+    bi::draw_sprite_ext({self.sprite_index, self.image_index, x, bi::round(self.y) + 1, self[v::xscale], 1, 0, kWhite, 1});
+}
+
 // Drawn as the parent draws, with what it holds in front of it during the wind-up (x rounded only).
 inline void ThrowerDraw(txl::Instance self, int heldSprite) {
     L(1); bi::event_inherited();

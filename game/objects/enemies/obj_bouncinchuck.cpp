@@ -97,7 +97,4 @@ TXL_EVENT(obj_bouncinchuck, Other_11) {
 }
 
 // As the parent draws it, shifted right by the shake.
-TXL_EVENT(obj_bouncinchuck, Draw_0) {
-    L(1); bi::draw_sprite_ext({self.sprite_index, self.image_index, bi::round(self.x) + self[v::offset],
-                               bi::round(self.y) + 1, self[v::xscale], 1, 0, kWhite, 1});
-}
+TXL_EVENT(obj_bouncinchuck, Draw_0) { L(1); FootballerDraw(self, self[v::offset]); }

@@ -234,7 +234,4 @@ TXL_EVENT(obj_charginchuck, Other_18) {
           }
 }
 
-TXL_EVENT(obj_charginchuck, Draw_0) {
-    L(1); bi::draw_sprite_ext({self.sprite_index, self.image_index, bi::round(self.x), bi::round(self.y) + 1,
-                               self[v::xscale], 1, 0, kWhite, 1});
-}
+TXL_EVENT(obj_charginchuck, Draw_0) { L(1); footballers::FootballerDraw(self, 0); }

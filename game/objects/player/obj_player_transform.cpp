@@ -28,6 +28,30 @@ void WindEffect(bool on) {
     if (bi::layer_exists(layer).Truthy()) bi::layer_enable_fx({layer, on});
 }
 
+// The frozen level is its picture, drawn at the view's corner: the view holds still with it. The
+// camera is kept awake and goes on easing after the player, out of sight (its End Step keeps that
+// place in run_x/y and the easing's own in run_gx/gy while held), and when the level runs again
+// the view takes the place it has eased to, so the level goes on as it would have. A second hold,
+// or a release without one, changes nothing.
+void HoldCameras(txl::Instance self, bool hold) {
+    TXL_WITH(Value(obj::obj_camera)) {
+        if ((self[v::held] == true) == hold) continue;
+        self[v::held] = hold;
+        if (hold) {
+            self[v::hold_x] = bi::camera_get_view_x(self[v::camera]);
+            self[v::hold_y] = bi::camera_get_view_y(self[v::camera]);
+            self[v::run_x] = self[v::hold_x];
+            self[v::run_y] = self[v::hold_y];
+            self[v::run_gx] = G[v::gx];
+            self[v::run_gy] = G[v::gy];
+        } else {
+            bi::camera_set_view_pos({self[v::camera], self[v::run_x], self[v::run_y]});
+            G[v::gx] = self[v::run_gx];
+            G[v::gy] = self[v::run_gy];
+        }
+    }
+}
+
 // The level runs again (its picture gone, if one was taken) and every player is given back; the flashing hands back the double's
 // place, an animation the camera (and a puffed player's place).
 void Restore(txl::Instance self, bool animation) {
@@ -35,6 +59,7 @@ void Restore(txl::Instance self, bool animation) {
     ReleaseLevel(self[v::back]);
     bi::instance_activate_all();
     WindEffect(true);
+    HoldCameras(self, false);
     TXL_WITH(Value(obj::obj_cape)) self.image_alpha = 1;
     TXL_WITH(Value(obj::obj_fendro)) self[v::m_vis] = 1;
     TXL_WITH(Player()) {
@@ -116,6 +141,7 @@ TXL_EVENT(obj_player_transform, Alarm_0) {
     L(5); for (int object : {obj::obj_hud, obj::obj_audio_loop_sound, obj::obj_SharedTweener, obj::obj_DERazova_controller,
                              obj::obj_camera})
               bi::instance_activate_object(object);
+          HoldCameras(self, true);
           ShowLive(self, obj::obj_lightcontrol);
           ShowLive(self, obj::obj_lightparent);
           bi::instance_activate_object(obj::obj_cape);
@@ -224,8 +250,10 @@ TXL_EVENT(obj_player_transform, Draw_0) {
     L(5); scr::pal_swap_reset();
 }
 
-// A room that ends during the change takes the picture with it, and the cover if still up.
+// A room that ends during the change takes the picture with it, and the cover if still up; a
+// change destroyed while frozen (the death's) lets the camera go.
 TXL_EVENT(obj_player_transform, CleanUp_0) {
     L(1); ReleaseLevel(self[v::back]);
           TakeOwnCoverDown(self.id);
+          HoldCameras(self, false);
 }

@@ -11,6 +11,13 @@ constexpr double kBounceHopping = 0, kBounceCrouching = 1, kBounceLeaping = 2, k
 class BouncingFootballer : public FootballerWorld {
 protected:
     CInstance* Bouncer(double x = 100) { return Chuck(x, "obj_bouncinchuck"); }
+    // Where its Draw puts its pose, less the width a mirrored pose is moved over its box by.
+    static double DrawnX(CInstance* chuck) {
+        const std::vector<Value> args = Drawn(chuck)[0];
+        const double facing = args[4].Real();
+        return args[2].Real() -
+               (facing < 0 ? bi::sprite_get_width(args[0]).Real() - 2 * bi::sprite_get_xoffset(args[0]).Real() : 0);
+    }
     // The steps (from 1) in which it leaves the ground on a hop, over n steps.
     std::vector<int> HopSteps(CInstance* chuck, int n) {
         std::vector<int> hops;
@@ -81,7 +88,7 @@ TEST_F(BouncingFootballer, ItLeapsAtThePlayerAfterTheCrouch) {
         std::vector<double> shifts;
         for (int s = 0; s < 59; ++s) {
             world.Step(1);
-            shifts.push_back(Drawn(chuck)[0][2].Real() - 100);
+            shifts.push_back(DrawnX(chuck) - 100);
         }
         EXPECT_EQ(Var(chuck, v::jumping), kBounceCrouching);
         EXPECT_EQ(Real(At(chuck).hspeed), 0);
@@ -135,7 +142,7 @@ TEST_F(BouncingFootballer, AStunMakesItACharger) {
     std::vector<double> shifts;
     while (Real(At(chuck).sprite_index) == kFootballerStunned && shifts.size() < 200) {
         world.Step(1);
-        shifts.push_back(Drawn(chuck)[0][2].Real() - bi::round(At(chuck).x).Real());
+        shifts.push_back(DrawnX(chuck) - bi::round(At(chuck).x).Real());
         EXPECT_GT(Real(At(chuck).vspeed), -5);  // no leap
     }
     ASSERT_EQ(Real(At(chuck).sprite_index), kFootballerLooking);

@@ -2,6 +2,7 @@
 // smashing and giving up, and its defeats: stomps and projectile hits as sequences, a kill object.
 #include "FootballerWorld.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace enemies_test;
@@ -291,14 +292,28 @@ TEST_F(Footballer, AfterAStunItLooksAndDecidesAgain) {
     EXPECT_FLOAT_EQ(float(Real(At(chuck).hspeed)), 1.75f);
 }
 
-// Drawn at its rounded position one pixel lower, mirrored by its facing.
-TEST_F(Footballer, ItIsDrawnOnePixelLow) {
-    CInstance* chuck = world.Create(100.6f, 150.4f, "obj_charginchuck");
-    At(chuck)[v::xscale] = -1;
-    const auto drawn = Drawn(chuck);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0][2].Real(), 101);
-    EXPECT_EQ(drawn[0][3].Real(), 151);
-    EXPECT_EQ(drawn[0][4].Real(), -1);
-    EXPECT_EQ(drawn[0][5].Real(), 1);
+// Drawn at its rounded position one pixel lower, mirrored by its facing: its picture over its
+// box whichever way it faces, and whatever its pose (their pictures' origins are at their left
+// edges: mirrored about that edge, a footballer facing left was drawn a whole width left of its
+// box, its back to where it looked).
+TEST_F(Footballer, ItIsDrawnOnePixelLowOverItsBox) {
+    for (const char* object : {"obj_charginchuck", "obj_whistlinchuck", "obj_bouncinchuck"})
+        for (double facing : {1.0, -1.0})
+            for (double pose : {kLooking, kRunning, kStunned, 1534.0}) {
+                SCOPED_TRACE(testing::Message() << object << " facing " << facing << " pose " << pose);
+                CInstance* chuck = world.Create(100.6f, 150.4f, object);
+                At(chuck)[v::xscale] = facing;
+                At(chuck).sprite_index = pose;
+                const auto drawn = Drawn(chuck);
+                ASSERT_EQ(drawn.size(), 1u);
+                EXPECT_EQ(drawn[0][3].Real(), 151);
+                EXPECT_EQ(drawn[0][4].Real(), facing);
+                EXPECT_EQ(drawn[0][5].Real(), 1);
+                const Value sprite = drawn[0][0];
+                const double origin = bi::sprite_get_xoffset(sprite).Real(), width = bi::sprite_get_width(sprite).Real();
+                const double a = drawn[0][2].Real() - origin * facing, b = a + width * facing;
+                EXPECT_EQ(std::min(a, b), 101);  // the box's left edge (its mask starts at its x), rounded
+                EXPECT_EQ(std::max(a, b), std::min(a, b) + width);
+                bi::instance_destroy(Id(chuck));
+            }
 }

@@ -53,7 +53,7 @@ TEST(TitleContrast, CreditPromptAndMenuReadAgainstWhatTheyStandOn) {
 }
 
 // The opening shows its pictures: four seconds after it starts, the first one covers the whole
-// view, corner to corner, not a corner of the sky.
+// view, corner to corner, not a corner of the sky: the game image is the picture itself there.
 TEST(TitleOpening, TheFirstPictureCoversTheView) {
     ShippedGameWorld world(true);
     ASSERT_TRUE(world.Boot()) << world.Log();
@@ -66,7 +66,13 @@ TEST(TitleOpening, TheFirstPictureCoversTheView) {
     ASSERT_TRUE(title[v::a] == 1) << "the first picture faded in";
     ASSERT_TRUE(title[v::mode] == 0) << "still the opening";
     const Value image = txl::BuiltinGlobal(v::application_surface);
-    const Value middle = bi::surface_getpixel({image, 160, 120});
-    for (const auto& [x, y] : {std::pair{4, 4}, std::pair{315, 4}, std::pair{4, 235}, std::pair{315, 235}})
-        EXPECT_EQ(bi::surface_getpixel({image, x, y}).Real(), middle.Real()) << x << "," << y;
+    constexpr int kFirstPicture = 615;
+    const Value picture = bi::surface_create({320, 240});
+    bi::surface_set_target(picture);
+    bi::draw_clear_alpha({0, 0});
+    bi::draw_sprite({kFirstPicture, 0, 0, 0});
+    bi::surface_reset_target();
+    for (const auto& [x, y] : {std::pair{4, 4}, std::pair{315, 4}, std::pair{4, 235}, std::pair{315, 235}, std::pair{160, 120}})
+        EXPECT_EQ(bi::surface_getpixel({image, x, y}).Real(), bi::surface_getpixel({picture, x, y}).Real()) << x << "," << y;
+    bi::surface_free(picture);
 }

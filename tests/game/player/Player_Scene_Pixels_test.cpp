@@ -182,6 +182,60 @@ TEST_F(ScenePixels, ThePictureHoldsTheLevel) {
     bi::surface_free(seen);
 }
 
+// The camera is kept awake through a power change, and a view left behind the player would ease
+// on while the level is frozen: the frozen level (its picture drawn at the view's corner) stayed
+// put on the screen while the view moved, every block drawn off its box by as far as the camera
+// had still to go. The view holds still with the picture, and once the level runs again it is
+// where a camera that was never held would have eased it to, so the level goes on as it would
+// have (a view that lagged behind after every change sent the recorded paths astray).
+TEST_F(ScenePixels, AFrozenFrameShowsTheLevelWhereItStands) {
+    constexpr double kBlockX = 100, kBlockY = 120, kBehind = 40;
+    constexpr int kAfter = 80;  // steps from the change's start: it is long over by then
+    bi::surface_resize({txl::BuiltinGlobal(v::application_surface), 320, 240});  // as the controller makes it
+    world.Create(float(kBlockX), float(kBlockY), "obj_demo_block");
+    CInstance* target = world.Create(160, 120, "obj_effectsparent");  // awake through the freeze, as the player
+    const auto viewX = [] { return bi::camera_get_view_x(bi::view_get_camera(0)).Real(); };
+    const auto pixel = [](double x, double y) {
+        return uint32_t(bi::surface_getpixel_ext({txl::BuiltinGlobal(v::application_surface), x, y}).Real());
+    };
+    // A camera settled on the target, its view then left behind as by a run; with or without a
+    // change made then: the view and the camera's corner kAfter steps later.
+    const auto run = [&](bool change) {
+        CInstance* camera = world.Create(0, 0, "obj_camera");
+        At(camera)[v::follow] = Id(target);
+        bi::view_set_wport({0, 320});
+        bi::view_set_hport({0, 240});
+        world.Step(8);  // settled on the target, easing from now on
+        EXPECT_EQ(viewX(), 0);
+        bi::camera_set_view_pos({bi::view_get_camera(0), kBehind, 0});
+        world.Step(1);  // drawn there, easing back
+        if (change) Make(obj::obj_player_transform);
+        world.Step(1);  // the capture
+        const double frozen = viewX();
+        for (int step = 0; step < kAfter - 1; ++step) {
+            world.Step(1);
+            if (!change || step >= 8) continue;
+            EXPECT_TRUE(bi::instance_exists(obj::obj_player_transform).Truthy());
+            SCOPED_TRACE("frozen, step " + std::to_string(step));
+            EXPECT_EQ(viewX(), frozen);
+            const double left = kBlockX - viewX();
+            // The block inside its box (its rim aside, the view's fraction aside), nothing of it beside.
+            EXPECT_EQ(pixel(left + 3, kBlockY + 3), 0xFF4080C0u);
+            EXPECT_EQ(pixel(left + 28, kBlockY + 28), 0xFF4080C0u);
+            EXPECT_NE(pixel(left - 3, kBlockY + 16), 0xFF4080C0u);
+            EXPECT_NE(pixel(left + 35, kBlockY + 16), 0xFF4080C0u);
+        }
+        EXPECT_FALSE(bi::instance_exists(obj::obj_player_transform).Truthy());
+        const std::pair<double, double> where{viewX(), Value(G[v::gx]).Real()};
+        bi::instance_destroy(Id(camera));
+        return where;
+    };
+    const std::pair<double, double> changed = run(true), unchanged = run(false);
+    EXPECT_GT(changed.first, 0);  // still on its way: the ease is not over
+    EXPECT_EQ(changed.first, unchanged.first);
+    EXPECT_EQ(changed.second, unchanged.second);
+}
+
 // The controller gives the game image the view's size once the engine has made it, so that the
 // view-sized corner a scene captures is the whole level as seen.
 TEST_F(ScenePixels, TheGameImageHasTheViewsSize) {

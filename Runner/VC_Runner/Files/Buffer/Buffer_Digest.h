@@ -1,25 +1,26 @@
-// MD5 (RFC 1321), SHA-1 (RFC 3174) and base64 (standard alphabet, '=' padding).
+// MD5 (RFC 1321) and SHA-1 (RFC 3174) through nettle; base64 (standard alphabet, '=' padding).
 #pragma once
+
+#include <nettle/md5.h>
+#include <nettle/sha1.h>
 
 #include <cstddef>
 #include <cstdint>
 
 struct MD5State {
-    uint32_t bitCount[2];  // low word first, modulo 2^64
-    uint32_t chain[4];
-    uint8_t block[64];
-    uint8_t digest[16];
+    md5_ctx context;
+    uint8_t digest[16];  // set by MD5_Final
 };
 void MD5_Init(MD5State* state);
 void MD5_Update(MD5State* state, const void* bytes, size_t count);
 void MD5_Final(MD5State* state);
 
+// SHA-1 keeps its own rules beside the library's context: a state fed after Final, or past 2^64
+// bits, is corrupted, and Final answers a computed state again at once.
 struct SHA1State {
-    uint32_t chain[5];
-    uint32_t lengthLow;
-    uint32_t lengthHigh;
-    int16_t index;
-    uint8_t block[64];
+    sha1_ctx context;
+    uint64_t bytes;      // fed so far
+    uint32_t chain[5];   // the digest's words, set by SHA1_Final
     bool computed;
     bool corrupted;
 };

@@ -356,24 +356,16 @@ CCamera* CCameraManager::GetCamera(int32_t id) {
     if (CCamera* camera = CameraManager_LastFound(*this, id)) return camera;
     for (CCamera* camera : viewCameras)
         if (camera && camera->id == id) return camera;
-    if (id == -1) return nullptr;
-    for (int32_t i = 0; i < Capacity(); ++i)
-        if (table[size_t(i)] && table[size_t(i)]->id == id) {
-            lastFound = i;
-            return table[size_t(i)];
-        }
-    return nullptr;
+    const int32_t slot = FindIndex(id);
+    return slot < 0 ? nullptr : table[size_t(slot)];
 }
 
 int32_t CCameraManager::FindIndex(int32_t id) {
-    if (lastFound >= 0 && lastFound < Capacity() && table[size_t(lastFound)] && table[size_t(lastFound)]->id == id)
-        return lastFound;
-    for (int32_t i = 0; i < Capacity(); ++i)
-        if (table[size_t(i)] && table[size_t(i)]->id == id) {
-            lastFound = i;
-            return i;
-        }
-    return -1;
+    // A camera lies in the slot of its id (AddCamera gives it that id): no walk of the table,
+    // which holds a camera for every view of every room.
+    if (uint32_t(id) >= uint32_t(Capacity()) || !table[size_t(id)] || table[size_t(id)]->id != id) return -1;
+    lastFound = id;
+    return id;
 }
 
 void CCameraManager::SetActiveCamera(int32_t id) { active = GetCamera(id); }

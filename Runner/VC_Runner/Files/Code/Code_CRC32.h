@@ -1,10 +1,11 @@
-// CRC-32 (reflected, polynomial 0xEDB88320) as checksum and hash. The running value starts at
-// 0xFFFFFFFF and is returned without the final inversion.
+// CRC-32 (reflected, polynomial 0xEDB88320) as checksum and hash, through zlib. The running value
+// starts at 0xFFFFFFFF and is returned without the final inversion: the complement of zlib's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+// Has zlib's table ready before the first checksum (a zlib built to make it on first use).
 void CRC32_InitTable();
 uint32_t CRC32_Buffer(const void* data, size_t length);
 // Runs the register on over more bytes (a block digested in pieces).

@@ -19,9 +19,9 @@
 #include "Code_Method.h"
 #include "Code_String.h"
 #include "Code_Variable.h"
-#include "Debug_FontCheck.h"
 #include "Debug_Functions.h"
 #include "Debug_Main.h"
+#include "Debug_OverlayFont.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
@@ -188,6 +188,7 @@ struct Overlay {
         std::vector<uint8_t> bytes;
         float size;
         ImWchar range[3];
+        size_t atlasPixels;  // what its glyph images take in the atlas
     };
     std::deque<AddedFont> addedFonts;
     size_t fontsInAtlas = 0;  // how many of them the live atlas has
@@ -514,6 +515,7 @@ void EnsureContext() {
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // no layout file next to the game
         io.LogFilename = nullptr;
+        DebugFont_UseFreeType(io.Fonts);
         const ImGuiKey order[11] = {ImGuiKey_Tab,  ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_UpArrow,
                                     ImGuiKey_DownArrow, ImGuiKey_Home, ImGuiKey_End,        ImGuiKey_Delete,
                                     ImGuiKey_Backspace, ImGuiKey_Enter, ImGuiKey_Escape};
@@ -945,8 +947,8 @@ void F_DbgSprite(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) 
 
 // dbg_add_font_glyphs(file, [size], [range]): merges the glyphs of a TrueType file (an included
 // file, or one the sandbox lets the game read) into the overlay's font, at size pixels (13 unless
-// given) for the code points [first, last] of range (32 to 255 unless given). The file must pass
-// the font check before the font loader sees it.
+// given) for the code points [first, last] of range (32 to 255 unless given). FreeType must read
+// the font and every glyph of the range first, or it is refused with FreeType's reason.
 constexpr size_t kMaxAddedFonts = 8;
 constexpr int32_t kMaxGlyphRange = 2048;
 
@@ -956,7 +958,7 @@ void F_DbgAddFontGlyphs(RValue& result, QBObjectBase*, QBObjectBase*, int argc, 
         Error_Report("dbg_add_font_glyphs : expects a file name and optionally a size and a range");
         return;
     }
-    Overlay::AddedFont font{{}, 13.0f, {0x20, 0xFF, 0}};
+    Overlay::AddedFont font{{}, 13.0f, {0x20, 0xFF, 0}, 0};
     if (argc > 1) {
         const double size = Arg_GetReal(args, 1);
         if (!(size >= 6 && size <= 64)) {
@@ -998,14 +1000,24 @@ void F_DbgAddFontGlyphs(RValue& result, QBObjectBase*, QBObjectBase*, int argc, 
     }
     font.bytes.assign(bytes, bytes + size);
     MemoryManager_Free(bytes);
-    std::string why;
-    if (!Debug_CheckTrueType(font.bytes.data(), font.bytes.size(), &why)) {
-        Error_Report("dbg_add_font_glyphs : \"%s\" is not a usable TrueType font: %s", name, why.c_str());
+    const DebugFontReading reading =
+        DebugFont_Read(font.bytes.data(), font.bytes.size(), font.size, font.range[0], font.range[1]);
+    if (!reading.refusal.empty()) {
+        Error_Report("dbg_add_font_glyphs : \"%s\" is not a usable font: %s", name, reading.refusal.c_str());
         return;
     }
+    size_t taken = 0;
+    for (const Overlay::AddedFont& added : s_overlay.addedFonts) taken += added.atlasPixels;
+    if (reading.atlasPixels > kDebugFontAtlasPixels - taken) {
+        Error_Report("dbg_add_font_glyphs : the overlay's font has no room for the glyphs of \"%s\" (%zu pixels, "
+                     "%zu of %zu left)", name, reading.atlasPixels, kDebugFontAtlasPixels - taken, kDebugFontAtlasPixels);
+        return;
+    }
+    font.atlasPixels = reading.atlasPixels;
     // A trial atlas first: what the library cannot build never reaches the overlay's font.
     {
         ImFontAtlas trial;
+        DebugFont_UseFreeType(&trial);
         AddFontToAtlas(&trial, font);
         if (!trial.Build()) {
             Error_Report("dbg_add_font_glyphs : \"%s\" could not be turned into glyphs", name);

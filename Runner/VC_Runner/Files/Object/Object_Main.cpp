@@ -189,6 +189,7 @@ struct LinkingJob {
     std::atomic<uint32_t> nextSlice{0}, slicesLeft{0};
     std::atomic<uint64_t> added{0};
     std::atomic<bool> done{false};
+    std::atomic<bool> started{false};  // a worker has taken the job up
     EventLinking linking;
     uint32_t slices = 0;
 
@@ -521,6 +522,7 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
             if (job) job->Cancel();
         }
     } ahead{linking == ObjectLinking::OnWorker ? QueueLinkingAhead() : nullptr};
+    if (!ahead.job) linking = ObjectLinking::InPlace;  // no worker could take it
     const DataFileView view{const_cast<uint8_t*>(file), fileSize};
     const size_t begin = size_t(payload - file);
     DataCursor c(view, begin, begin + size);
@@ -558,6 +560,11 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     if (!ok) return ObjectFail("Malformed OBJT chunk: object %u at %u lies outside the file\n", badSlot, badAt);
     s_objectCount = int32_t(count);
     EventLinking events = LinkParents();
+    // No worker has taken the job up while the entries were read: none is free beside this
+    // thread (a busy machine), and the wait for one at the chunks' end cost more than linking here.
+    // The job is called off as the chunk's read ends.
+    if (linking == ObjectLinking::OnWorker && !ahead.job->started.load(std::memory_order_acquire))
+        linking = ObjectLinking::InPlace;
     if (linking == ObjectLinking::InPlace) LogLinkTime(LinkEvents(events));
     auto* internal = new CObject(int32_t(count));
     std::string name = kInternalPrefix + std::to_string(count);
@@ -569,7 +576,6 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     // events and no children, and no object's parent link reaches it (the parents are linked).
     if (linking == ObjectLinking::OnWorker) {
         std::shared_ptr<LinkingJob> job = std::move(ahead.job);
-        if (!job) job = std::make_shared<LinkingJob>();  // no worker took it: the wait at the chunks' end links
         s_linking = job;
         Game_AwaitAtChunksEnd(Object_AwaitLinking);
         job->HandOver(std::move(events));
@@ -768,6 +774,7 @@ void RunExpansionJob(void* argument) {
 void RunLinkingJob(void* argument) {
     const std::unique_ptr<std::shared_ptr<LinkingJob>> job(static_cast<std::shared_ptr<LinkingJob>*>(argument));
     LinkingJob& linking = **job;
+    linking.started.store(true, std::memory_order_release);
     if (!linking.AwaitHandOver() || !linking.InheritUnlessTaken()) return;
     const int helpers = std::min(g_JobManager->WorkerCount(), int(linking.slices)) - 1;
     for (int i = 0; i < helpers; ++i) QueueLinkingJob(*job, RunExpansionJob, "ObjectExpansion");

@@ -154,11 +154,12 @@ extern bool g_SomeObjectManaged;
 // use); version is the data file's format version. Links parents and appends the internal
 // object. False, with the table left empty and the reason on the console, when the chunk
 // points outside the file.
-// OnWorker, for the program's load: the events' inheritance and collision expansion go on on a
-// job worker while the loader reads the chunks after this one, which it is told to wait for
-// (Object_AwaitLinking); the parents and children are linked before this returns. In place
-// when there are no job workers, the process may run on one core only, or the log console is
-// set. Only a reader of the loader's second pass asks for it.
+// OnWorker: the events' inheritance and collision expansion go on on a job worker while the
+// loader reads the chunks after this one, which it is told to wait for (Object_AwaitLinking);
+// the parents and children are linked before this returns. In place when there are no job
+// workers, the process may run on one core only, the log console is set, or no worker has taken
+// the job up by the end of the entries. Only a reader of the loader's second pass may ask for it;
+// the program's links in place (a worker beside the loader was slower on a busy machine).
 enum class ObjectLinking : uint8_t { InPlace, OnWorker };
 bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file, size_t fileSize, int32_t version,
                       ObjectLinking linking = ObjectLinking::InPlace);

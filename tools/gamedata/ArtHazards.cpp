@@ -1,0 +1,192 @@
+// Hazards that show what hurts: spike blocks with their spikes in slots, peeking, rising and out;
+// the hurt block studded and glowing; the toppling slab's heavy face and its striped falling edge;
+// the volcano's rocks jagged and hot; a thrower's floor flames as fire, not walkers; and the hubs
+// turning hazards turn round.
+#include <cmath>
+
+#include "ArtCanvas.h"
+
+namespace gamedata::art {
+
+namespace {
+
+constexpr uint32_t kIron = 0x202028;
+
+// A bevelled plate from (x0, y0) to (x1, y1), with rivets in its corners.
+void Plate(Canvas& c, uint32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    BevelledBlock(c, face, kIron, x0, y0, x1, y1);
+    if (x1 - x0 >= 10)
+        for (const auto& [x, y] : {std::pair{x0 + 3, y0 + 3}, {x1 - 3, y0 + 3}, {x0 + 3, y1 - 3}, {x1 - 3, y1 - 3}})
+            c.put(x, y, Shade(face, -0.55)), c.put(x - 1, y - 1, Shade(face, 0.4));
+}
+
+// A scowl: slanted brows over narrow eyes and a clenched grin, so the block reads as a foe.
+void Scowl(Canvas& c, double cx, double cy, double size) {
+    const double apart = size * 0.32, eye = std::max(1.0, size * 0.09);
+    for (const double side : {-1.0, 1.0}) {
+        const double ex = cx + side * apart;
+        c.rect(ex - eye, cy - eye * 0.6, ex + eye - 0.01, cy + eye * 0.6 - 0.01, 0xF8F0E0);
+        c.rect(ex - eye * 0.3, cy - eye * 0.6, ex + eye * 0.3 - 0.01, cy + eye * 0.6 - 0.01, 0x101010);
+        // Angry: the brow's inner end low over the eye, its outer end high.
+        c.line(ex - side * eye * 1.6, cy - eye * 1.0, ex + side * eye * 1.4, cy - eye * 2.6, 0x101010, std::max(1.0, eye * 0.8));
+    }
+    const double mw = size * 0.3, my = cy + size * 0.22;
+    c.rect(cx - mw, my - eye * 0.7, cx + mw - 0.01, my + eye * 0.7 - 0.01, 0x101010);
+    for (double x = cx - mw + 1; x < cx + mw - 1; x += 2) c.put(int32_t(x), int32_t(my), 0xF0F0F0);
+}
+
+// One tooth from its base (a, b along the face) pointing out by `out` beyond the face line at
+// `face`, `dir` the way out: 0 up, 1 down, 2 left, 3 right; steel with a lit side and a red tip.
+void Tooth(Canvas& c, double a, double b, double face, double out, int dir, uint32_t steel) {
+    if (out <= 0.3) return;
+    const double mid = (a + b) / 2, tip = dir == 0 || dir == 2 ? face - out : face + out;
+    const auto at = [&](double along, double across) { return dir < 2 ? std::pair{along, across} : std::pair{across, along}; };
+    c.poly({at(a, face), at(mid, tip), at(b, face)}, steel);
+    c.poly({at(a + (b - a) * 0.2, face), at(mid, tip), at(mid, face)}, Shade(steel, 0.45));
+    if (out >= 3) {
+        const double near = dir == 0 || dir == 2 ? tip + 1.2 : tip - 1.2;
+        c.poly({at(mid - (b - a) * 0.12, near), at(mid, tip), at(mid + (b - a) * 0.12, near)}, 0xE03828);
+    }
+}
+
+// A spike block: a scowling steel body filling its box, and on every side teeth that stand in
+// slots (frame 0), peek out as tips (1), rise (2) and stand out to the frame's edge (3). The
+// hurt block has no margin: its teeth stand out of its own rim, its body glowing with heat.
+const char* SpikeBlock(const ArtSpec& s, Canvas& c) {
+    const double w = s.w, h = s.h;
+    const bool hot = s.has("hurtblock");
+    const uint32_t steel = s.has("red") ? 0xE89090 : s.has("blue") ? 0xA0B8F0 : s.has("_g") ? 0xA0E0A0 : 0xD8D8E0;
+    const uint32_t body = hot ? 0x802018 : s.has("red") ? 0xA03030 : s.has("blue") ? 0x3050A8 : s.has("_g") ? 0x308040 : 0x686878;
+    const bool margin = s.left > 1 && s.top > 1;
+    const double x0 = margin ? s.left : 3, y0 = margin ? s.top : 3;
+    const double x1 = margin ? s.right + 1 : w - 3, y1 = margin ? s.bottom + 1 : h - 3;
+    const double reach = std::min(x0, y0);
+    // How far the teeth stand out: the frames of the rise, or out for good on a block without frames.
+    static constexpr double kOut[] = {0, 0.4, 0.7, 1.0};
+    const double out = reach * (s.frames >= 4 ? kOut[std::min(s.frame, 3)] : s.frames > 1 ? (s.frame > 0 ? 1.0 : 0) : 1.0);
+    const int32_t n = std::max(2, int32_t(std::lround((x1 - x0) / 8)));
+    const double tx = (x1 - x0) / n, ty = (y1 - y0) / n;
+    for (int32_t i = 0; i < n; ++i) {
+        const double a = x0 + i * tx + 0.5, b = y0 + i * ty + 0.5;
+        Tooth(c, a, a + tx - 1, y0, out, 0, steel);
+        Tooth(c, a, a + tx - 1, y1, out, 1, steel);
+        Tooth(c, b, b + ty - 1, x0, out, 2, steel);
+        Tooth(c, b, b + ty - 1, x1, out, 3, steel);
+    }
+    c.edge(kIron);
+    Plate(c, body, int32_t(x0), int32_t(y0), int32_t(x1) - 1, int32_t(y1) - 1);
+    // The slots the teeth come out of, dark along every side while they are in.
+    if (out < reach * 0.5)
+        for (int32_t i = 0; i < n; ++i) {
+            const double a = x0 + i * tx + tx / 2, b = y0 + i * ty + ty / 2;
+            c.rect(a - 1.5, y0 + 1, a + 0.5, y0 + 2, 0x101010), c.rect(a - 1.5, y1 - 3, a + 0.5, y1 - 2, 0x101010);
+            c.rect(x0 + 1, b - 1.5, x0 + 2, b + 0.5, 0x101010), c.rect(x1 - 3, b - 1.5, x1 - 2, b + 0.5, 0x101010);
+        }
+    if (hot) {
+        // Heat: a glowing core and cracks running out of it.
+        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        c.oval(cx, cy, (x1 - x0) * 0.28, (y1 - y0) * 0.28, 0xF07018);
+        c.oval(cx, cy, (x1 - x0) * 0.13, (y1 - y0) * 0.13, 0xF8E070);
+        c.line(cx, cy, x0 + 2, y0 + 2, 0xF07018), c.line(cx, cy, x1 - 3, y1 - 2, 0xF07018);
+        return "hazards";
+    }
+    Scowl(c, (x0 + x1) / 2, (y0 + y1) / 2, std::min(x1 - x0, y1 - y0));
+    return "hazards";
+}
+
+// The toppling slab: a face of heavy dressed stone, cracked, with hazard stripes along the top
+// edge that falls on whoever stands in front (its second frame the shadow laid over it as it
+// falls); its top a striped edge.
+const char* Slab(const ArtSpec& s, Canvas& c) {
+    const double w = s.w, h = s.h;
+    const bool top = s.has("slab_top");
+    const uint32_t stone = 0x8C8070;
+    if (s.frame == 1 && !top) {
+        c.rect(0, 0, w - 1, h - 1, 0x181410);  // the shadow the game lays over the falling face
+        return "hazards";
+    }
+    for (int32_t y = 0; y < s.h; ++y)
+        for (int32_t x = 0; x < s.w; ++x) {
+            const uint32_t grain = uint32_t(x * 31 + y * 17 + (x * y) % 7) % 13;
+            c.put(x, y, grain == 0 ? Shade(stone, -0.2) : grain == 6 ? Shade(stone, 0.15) : stone);
+        }
+    const double band = top ? h : std::max(4.0, h * 0.14);
+    // Yellow and black stripes along the falling edge.
+    for (int32_t y = 0; y < int32_t(band); ++y)
+        for (int32_t x = 0; x < s.w; ++x) c.put(x, y, ((x + y) / 4) % 2 ? 0x181818 : 0xF0C020);
+    if (top) {
+        c.edge(0x302820, true);
+        return "hazards";
+    }
+    // Courses of stone, cracks across them, the lit left side and the dark foot.
+    for (double y = band + 12; y < h - 2; y += 14) c.rect(0, y, w - 1, y, Shade(stone, -0.4));
+    c.line(w * 0.2, band + 2, w * 0.35, h * 0.55, Shade(stone, -0.55));
+    c.line(w * 0.35, h * 0.55, w * 0.28, h * 0.8, Shade(stone, -0.55));
+    c.line(w * 0.75, h * 0.35, w * 0.62, h * 0.7, Shade(stone, -0.55));
+    c.rect(0, band, 1, h - 1, Shade(stone, 0.3));
+    c.rect(0, h - 3, w - 1, h - 1, Shade(stone, -0.45));
+    c.edge(0x302820, true);
+    return "hazards";
+}
+
+// A rock the volcano spits: jagged, dark, its cracks glowing, turning over between frames.
+const char* FallingRock(const ArtSpec& s, Canvas& c) {
+    const double w = s.w, h = s.h, cx = w / 2, cy = h / 2, turn = s.phase() * M_PI;
+    std::vector<std::pair<double, double>> p;
+    static constexpr double kRadii[] = {1.0, 0.72, 0.95, 0.8, 1.0, 0.68, 0.9, 0.78};
+    for (int i = 0; i < 8; ++i) {
+        const double a = turn + i * M_PI / 4, r = kRadii[i] * std::min(w, h) * 0.47;
+        p.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+    }
+    c.poly(p, 0x4A3428);
+    c.poly({p[7], p[0], p[1], {cx, cy}}, 0x6A4C38);  // the lit face
+    c.edge(0x140C08);
+    const uint32_t glow = 0xF87020;
+    c.line(cx - w * 0.25 * std::cos(turn), cy - h * 0.1, cx + w * 0.1, cy + h * 0.2 * std::cos(turn), glow);
+    c.line(cx + w * 0.1, cy + h * 0.2 * std::cos(turn), cx + w * 0.3, cy + h * 0.05, glow);
+    c.put(int32_t(cx), int32_t(cy), 0xF8E070);
+    return "hazards";
+}
+
+// Flames running along the floor: tongues of fire rising from a burning strip, flickering.
+const char* FloorFlames(const ArtSpec& s, Canvas& c) {
+    const double w = s.w, h = s.h;
+    const int f = s.frame;
+    for (int i = 0; i < 3; ++i) {
+        const double x = w * (0.2 + 0.3 * i), tall = h * (0.55 + 0.25 * ((i + f) % 2));
+        c.poly({{x - w * 0.16, h - 1}, {x + (f % 2 ? 1 : -1), h - tall}, {x + w * 0.16, h - 1}}, 0xE03010);
+        c.poly({{x - w * 0.09, h - 1}, {x, h - tall * 0.62}, {x + w * 0.09, h - 1}}, 0xF8A020);
+    }
+    c.rect(0, h - 3, w - 1, h - 1, 0xF8D040);
+    c.edge(0x801000);
+    return "hazards";
+}
+
+// The block a turning hazard turns round: stone with a steel axle in its middle, the rotodisc's
+// a round bolt head, the fire bar's charred with its axle glowing, so neither reads as the used
+// block or as a fireball.
+const char* Hub(const ArtSpec& s, Canvas& c) {
+    const double w = s.w, h = s.h;
+    const bool fire = s.has("firebar");
+    Plate(c, fire ? 0x5A4A44 : 0x8A90A8, 0, 0, s.w - 1, s.h - 1);
+    const double r = std::min(w, h) * 0.3;
+    c.oval(w / 2, h / 2, r, r, fire ? 0xF07018 : 0xC8CCD8);
+    c.oval(w / 2, h / 2, r * 0.55, r * 0.55, fire ? 0x401010 : 0x585C68);
+    if (!fire) c.rect(w / 2 - r * 0.5, h / 2 - 0.5, w / 2 + r * 0.5 - 0.01, h / 2 + 0.49, 0xC8CCD8);
+    c.put(int32_t(w / 2 - r * 0.5), int32_t(h / 2 - r * 0.7), 0xFFFFFF);
+    return "blocks";
+}
+
+}  // namespace
+
+const char* DrawHazardLook(const ArtSpec& s, Canvas& c) {
+    if (s.has("spikeblock") || s.has("hurtblock")) return SpikeBlock(s, c);
+    if (s.has("rotodisc_pivot") || s.has("firebar_hub")) return Hub(s, c);
+    // The toppling slab's own, not the crushers' (slabbo) that share the word.
+    if (s.has("slab_top") || s.has("slab_face") || (s.has("spr_slab") && !s.has("slabbo"))) return Slab(s, c);
+    if (s.has("fallingrock")) return FallingRock(s, c);
+    if (s.has("sumobro_lightning")) return FloorFlames(s, c);
+    return nullptr;
+}
+
+}  // namespace gamedata::art
