@@ -72,8 +72,7 @@ tolvane_area_rule(particle        LAYER media  FOLDERS Runner/VC_Runner/Files/Pa
 tolvane_area_rule(sound_layer     LAYER media
   FOLDERS Runner/VC_Runner/Files/Sound/AudioLayer Runner/VC_Runner/Files/Sound/Effects USES host_audio platform)
 tolvane_area_rule(sound           LAYER media  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer io runtime platform)
-# An instance's draw and the sprite draws the room draw and sequences ask for (the room draw's
-# sprite services), beneath both.
+# An instance's draw (its Draw event, else its sprite), beneath the room draw and sequences.
 tolvane_area_rule(instancedraw    LAYER systems  FOLDERS Runner/VC_Runner/Files/InstanceDraw
   USES sprite object graphics runtime platform)
 tolvane_area_rule(timeline        LAYER systems  FOLDERS Runner/VC_Runner/Files/TimeLine   USES instancedraw room sprite sound particle font graphics graphics_api function_ds networking runtime platform)

@@ -108,6 +108,16 @@ Value CollisionRectangle(const Builtin& rectangle, const Value& x1, const Value&
     return Shape<Command_CollisionRectangle>(rectangle, x1, y1, x2, y2, object, precise, notme);
 }
 
+void InstancesInRectangle(double x1, double y1, double x2, double y2, int object, std::vector<Instance>& out) {
+    out.clear();
+    // The search's own list, kept from call to call: no query runs an event, so none comes
+    // between.
+    static thread_local CollisionHits hits;
+    hits.clear();
+    Command_CollisionRectangle(g_CurrentSelf, float(x1), float(y1), float(x2), float(y2), object, false, false, &hits);
+    for (CInstance* instance : hits) out.emplace_back(instance);
+}
+
 Value CollisionLine(const Builtin& line, const Value& x1, const Value& y1, const Value& x2, const Value& y2, int object,
                     bool precise, bool notme) {
     return Shape<Command_CollisionLine>(line, x1, y1, x2, y2, object, precise, notme);

@@ -2,6 +2,8 @@
 // without the built-in's call where the answer needs no search, or with the search alone.
 #pragma once
 
+#include <vector>
+
 #include "Facade.h"
 
 namespace txl {
@@ -30,5 +32,11 @@ Value CollisionRectangle(const Builtin& rectangle, const Value& x1, const Value&
 // The same for line({...}), the game's collision_line.
 Value CollisionLine(const Builtin& line, const Value& x1, const Value& y1, const Value& x2, const Value& y2, int object,
                     bool precise, bool notme);
+
+// The instances of the object (own or a descendant's) whose boxes meet the rectangle from (x1, y1)
+// to (x2, y2), as collision_rectangle_list finds them (its box rules, not precise, self among
+// them when its box meets it), in the order its search finds them, into `out` (emptied first):
+// for code that picks among the instances met rather than taking the first.
+void InstancesInRectangle(double x1, double y1, double x2, double y2, int object, std::vector<Instance>& out);
 
 }  // namespace txl

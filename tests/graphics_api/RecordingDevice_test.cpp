@@ -223,6 +223,70 @@ TEST_F(RecordingDeviceTest, ALongRunKeepsTheLatestCallsOnly) {
     target->Release();
 }
 
+// A device that keeps its draws keeps each with the vertices it drew (from the offset and start
+// given) and the stencil, blend and constants bound at the time, not those bound later.
+TEST_F(RecordingDeviceTest, KeptDrawsHoldWhatEachDrawRanWith) {
+    RecordingDevice_NextFaults().keepDraws = true;
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    const uint8_t vertices[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    HostBuffer* buffer = nullptr;
+    ASSERT_EQ(device->CreateBuffer({sizeof vertices, HostUsage::Default, HOST_BIND_VERTEX_BUFFER, 0}, vertices, &buffer),
+              S_OK);
+    const uint8_t constants[4] = {7, 7, 7, 7};
+    HostBuffer* matrices = nullptr;
+    ASSERT_EQ(device->CreateBuffer({sizeof constants, HostUsage::Default, HOST_BIND_CONSTANT_BUFFER, 0}, constants,
+                                   &matrices),
+              S_OK);
+    HostDepthStencilDesc marking{};
+    marking.stencilEnable = true;
+    marking.front.passOp = HostStencilOp::Incr;
+    HostDepthStencilState* stencil = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilState(marking, &stencil), S_OK);
+    HostBlendDesc noColour{};
+    noColour.target[0].writeMask = 0;
+    HostBlendState* blend = nullptr;
+    ASSERT_EQ(device->CreateBlendState(noColour, &blend), S_OK);
+
+    const uint32_t stride = 2, offset = 2;
+    context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+    context->IASetPrimitiveTopology(HostTopology::TriangleList);
+    context->VSSetConstantBuffers(0, 1, &matrices);
+    context->OMSetDepthStencilState(stencil, 3);
+    context->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+    context->Draw(3, 1);  // bytes 4 to 9
+    context->OMSetDepthStencilState(nullptr, 0);
+    context->Draw(1, 0);
+
+    ASSERT_EQ(log->draws.size(), 2u);
+    const RecordingDraw& first = log->draws[0];
+    EXPECT_EQ(first.topology, HostTopology::TriangleList);
+    EXPECT_EQ(first.vertexCount, 3u);
+    EXPECT_EQ(first.stride, 2u);
+    EXPECT_EQ(first.vertices, (std::vector<uint8_t>{4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(first.depthStencil.stencilEnable);
+    EXPECT_EQ(first.depthStencil.front.passOp, HostStencilOp::Incr);
+    EXPECT_EQ(first.stencilRef, 3u);
+    EXPECT_EQ(first.blend.target[0].writeMask, 0);
+    EXPECT_EQ(first.vertexConstants, (std::vector<uint8_t>{7, 7, 7, 7}));
+    EXPECT_TRUE(first.pixelConstants.empty());
+    const RecordingDraw& second = log->draws[1];
+    EXPECT_EQ(second.vertices, (std::vector<uint8_t>{2, 3}));
+    EXPECT_FALSE(second.depthStencil.stencilEnable) << "unbound: none";
+    EXPECT_EQ(second.stencilRef, 0u);
+    blend->Release();
+    stencil->Release();
+    matrices->Release();
+    buffer->Release();
+}
+
+// Without the flag nothing is kept.
+TEST_F(RecordingDeviceTest, DrawsAreKeptOnlyWhenAsked) {
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    EXPECT_FALSE(log->keepDraws);
+    context->Draw(3, 0);
+    EXPECT_TRUE(log->draws.empty());
+}
+
 TEST_F(RecordingDeviceTest, RemovedDeviceFailsCreationAndPresentAndReportsItsReason) {
     ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
     IHostSwapChain* chain = SwapChain(true, S_OK);

@@ -270,10 +270,12 @@ TEST_F(LayerPassWorld, ALayerWithNothingToDoLeavesTheDepthItSetsForWhatRunsNext)
 // ---- The application surface, views into surfaces, the GUI layer and the cursor -------------
 // On the recording device: what the draw sets up is read back from inside the events.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Code_Error.h"
+#include "DeviceDraws.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Surface.h"
@@ -350,6 +352,7 @@ protected:
         for (const std::string& call : RecordingDevice_Log(GR_D3D_Device)->calls) n += call.rfind(prefix, 0) == 0;
         return n;
     }
+    const KeptDeviceDraws keepDraws;  // before the world: its device keeps what it draws
     TestWorld world{{WorldObject{"obj_probe"}}};
     CInstance* probe = nullptr;
     int32_t windowW = 0, windowH = 0;
@@ -464,41 +467,43 @@ TEST_F(AppSurfaceWorld, ViewsDrawIntoTheirSurfaceOrTheirScaledPort) {
     EXPECT_EQ(Saw().targets[0], AppSurface());
 }
 
-struct CursorCall {
-    int32_t sprite = -1;
-    float subimg = -1, x = -1, y = -1, xs = 0, ys = 0, angle = -1;
-    uint32_t colour = 0;
-    float alpha = 0;
-    bool cullingOff = false;
-    int calls = 0;
-};
-CursorCall& Cursor() {
-    static CursorCall call;
-    return call;
+// A cursor sprite of four 5 x 7 frames side by side on a page of its own, its origin at (2, 3).
+int32_t AddCursorSprite() {
+    std::vector<uint8_t> rgba(size_t(5 * 4) * 7 * 4, 0xFF);
+    const int32_t sprite = AddPageSprite("spr_cursor", GR_Texture_CreateFromPixels(rgba.data(), 5 * 4, 7), 0, 5, 7, 4);
+    Sprite_Get(sprite)->m_originX = 2;
+    Sprite_Get(sprite)->m_originY = 3;
+    return sprite;
 }
 
+// The cursor is the room draw's last draw, on the window over the GUI: the sprite's frame of the
+// step's count at the mouse (0, 0), unscaled, in white.
 TEST_F(AppSurfaceWorld, TheCursorSpriteIsDrawnAtTheMouseOverEverything) {
-    const NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::exists> existsFault{[](int32_t sprite) { return sprite == 7; }};
-    const NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::drawInstance> drawInstanceFault{nullptr};
-    const NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::draw> drawFault{[](int32_t sprite, float subimg, float x, float y, float xs, float ys, float angle,
-                      uint32_t colour, float alpha) {
-        Cursor() = {sprite, subimg, x, y, xs, ys, angle, colour, alpha, g_SurfaceCullingBypass, Cursor().calls + 1};
-    }};
-    Cursor() = CursorCall{};
+    const int32_t cursor = AddCursorSprite();
+    auto isCursor = [](const DeviceDraw& d) {
+        return d.vertices == 6 && d.given[0] == -2 && d.given[1] == -3 && d.given[2] == 3 && d.given[3] == 4;
+    };
+    TakeDeviceDraws();
     world.Step(1);
-    EXPECT_EQ(Cursor().calls, 0);  // no cursor sprite set
-    g_RunCommand.cursorSprite = 7;
+    std::vector<DeviceDraw> drawn = TakeDeviceDraws();
+    EXPECT_TRUE(std::none_of(drawn.begin(), drawn.end(), isCursor)) << "no cursor sprite set";
+    g_RunCommand.cursorSprite = cursor;
     world.Step(1);
-    ASSERT_EQ(Cursor().calls, 1);
-    EXPECT_EQ(Cursor().sprite, 7);
-    EXPECT_EQ(Cursor().subimg, float(g_RunStep.stepCounter - 1));  // counted on after the draw
-    EXPECT_EQ(Cursor().x, 0);
-    EXPECT_EQ(Cursor().y, 0);
-    EXPECT_EQ(Cursor().xs, 1);
-    EXPECT_EQ(Cursor().angle, 0);
-    EXPECT_EQ(Cursor().colour, 0xFFFFFFu);
-    EXPECT_EQ(Cursor().alpha, 1);
-    EXPECT_TRUE(Cursor().cullingOff);
+    drawn = TakeDeviceDraws();
+    ASSERT_EQ(std::count_if(drawn.begin(), drawn.end(), isCursor), 1);
+    const auto at = std::find_if(drawn.begin(), drawn.end(), isCursor);
+    // After it only the screen target's copy onto the back buffer, over the whole of it.
+    for (auto after = at + 1; after != drawn.end(); ++after)
+        EXPECT_TRUE(after->given[0] == -1 && after->given[1] == -1 && after->given[2] == 1 && after->given[3] == 1)
+            << "drawn after the cursor: " << after->given[0] << " " << after->given[1] << " " << after->given[2] << " "
+            << after->given[3];
+    const DeviceDraw& last = *at;
+    // Its frame: the step's count before it was counted on after the draw, of four.
+    const int64_t frame = (g_RunStep.stepCounter - 1) % 4;
+    EXPECT_FLOAT_EQ(last.uLeft * 20, float(frame * 5));
+    EXPECT_EQ(last.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(last.world.m[0], 1);
+    EXPECT_EQ(last.world.m[12], 0);
     EXPECT_FALSE(g_SurfaceCullingBypass);
 }
 

@@ -80,7 +80,7 @@ TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
         "Image load sprite hook", "Input hook", "Instance command service", "Instance service",
         "Instance variable service", "Layer effect service", "Layer service", "Motion path service",
         "Move service", "Particle service", "Physics service", "Room camera service", "Room draw hook",
-        "Room draw sprite service", "Room service", "Room table service", "Runtime hook",
+        "Room service", "Room table service", "Runtime hook",
         "Sequence instance service", "Skeleton event hook", "Sprite payload hook", "Step service",
         "Surface view hook", "Tilemap draw service", "Variable service", "Window mode host"};
     EXPECT_EQ(Needs_TableLabels(), tables);

@@ -14,7 +14,6 @@
 #include "Function_Graphics.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_DrawView.h"
-#include "InstanceDraw.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "Object_Class.h"
@@ -175,9 +174,6 @@ TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
     Graphics_SetViewArea(0, 0, kSize, kSize, 0);
     Draw_ForgetVisibleRect();
     const CSprite* s = Sprite_Get(sprite_);  // reach 3
-    RoomDrawSpriteServices& services = RoomDraw_SpriteServices();
-    const RoomDrawSpriteServices saved = services;
-    InstanceDraw_InstallSpriteServices();
     const struct {
         const char* what;
         float x, y, xscale, yscale;
@@ -204,7 +200,7 @@ TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
         VertexBuilder::Flush();
         EXPECT_EQ(VertexBuilder::BatchCount() > 0, c.batched) << c.what;
         VertexBuilder::ResetBatchCount();
-        services.drawInstance(&inst, c.simple);
+        Sprite_DrawForInstance(&inst, c.simple);
         VertexBuilder::Flush();
         EXPECT_EQ(VertexBuilder::BatchCount() > 0, c.batched) << c.what << ", by the room draw";
     }
@@ -214,9 +210,8 @@ TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
     inst.m_imageIndex = 6;  // wraps to frame 2
     EXPECT_EQ(DrawnColour([&] { s->DrawInstance(&inst); }), kFrames[2]);
     EXPECT_EQ(DrawnColour([&] { s->DrawInstanceSimple(&inst); }), kFrames[2]);
-    EXPECT_EQ(DrawnColour([&] { services.drawInstance(&inst, false); }), kFrames[2]);
-    EXPECT_EQ(DrawnColour([&] { services.drawInstance(&inst, true); }), kFrames[2]);
-    services = saved;
+    EXPECT_EQ(DrawnColour([&] { Sprite_DrawForInstance(&inst, false); }), kFrames[2]);
+    EXPECT_EQ(DrawnColour([&] { Sprite_DrawForInstance(&inst, true); }), kFrames[2]);
     EXPECT_EQ(console.Text(), "");
 }
 
@@ -227,9 +222,6 @@ TEST_F(SpriteDrawTest, InstanceDrawsCullByTheReachTheyDrawWith) {
 // table answers the other way.
 TEST_F(SpriteDrawTest, InstanceDrawsTestTheViewAsItStandsWhenDrawn) {
     const CSprite* s = Sprite_Get(sprite_);  // reach 3
-    RoomDrawSpriteServices& services = RoomDraw_SpriteServices();
-    const RoomDrawSpriteServices saved = services;
-    InstanceDraw_InstallSpriteServices();
     Matrix identity, shifted;
     Matrix_Identity(identity);
     Matrix_Identity(shifted);
@@ -270,7 +262,7 @@ TEST_F(SpriteDrawTest, InstanceDrawsTestTheViewAsItStandsWhenDrawn) {
                 if (c.world != world) Graphics_SetMatrix(MATRIX_WORLD, *(world = c.world));
                 g_CullSuppressed = c.suppressed;
                 if (byRoomDraw)
-                    services.drawInstance(&inst, simple);
+                    Sprite_DrawForInstance(&inst, simple);
                 else
                     simple ? s->DrawInstanceSimple(&inst) : s->DrawInstance(&inst);
                 VertexBuilder::Flush();
@@ -281,7 +273,6 @@ TEST_F(SpriteDrawTest, InstanceDrawsTestTheViewAsItStandsWhenDrawn) {
     }
     g_CullSuppressed = false;
     Graphics_SetMatrix(MATRIX_WORLD, identity);
-    services = saved;
     EXPECT_EQ(console.Text(), "");
 }
 

@@ -1,14 +1,17 @@
 // Sequence elements drawn on the recording device: graphic tracks under their node's transform
-// and colour, the frame a track shows, and the world matrix left as it was.
+// and colour, the frame a track shows, and the world matrix left as it was. What is drawn is read
+// from the device: each draw's vertices, the world matrix and the states it ran with.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "DeviceDraws.h"
 #include "ReplacedNeed.h"
 #include "StandIns.h"
 #include "AnimCurve.h"
 #include "DataFile_Container.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "FontChunk.h"
 #include "Font_Class.h"
@@ -18,7 +21,6 @@
 #include "ParticleChunk.h"
 #include "Particle_Main.h"
 #include "RecordingDevice.h"
-#include "InstanceDraw.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"
@@ -34,21 +36,8 @@ namespace {
 
 using namespace seqtest;
 
-struct DrawCall {
-    int32_t sprite;
-    float subimg, x, y, xscale, yscale;
-    uint32_t colour;
-    float alpha;
-    Matrix world;
-};
-std::vector<DrawCall> s_calls;
-
-void RecordDraw(int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float, uint32_t colour,
-                float alpha) {
-    DrawCall c{sprite, subimg, x, y, xscale, yscale, colour, alpha, {}};
-    Graphics_GetMatrix(MATRIX_WORLD, c.world);
-    s_calls.push_back(c);
-}
+// The test sprite's frames: 16 x 12, its origin at (8, 6).
+constexpr int32_t kSpriteW = 16, kSpriteH = 12;
 
 V Plain() { return V::I(0); }  // no curve
 SequenceTrackEntry Whole(std::string kind, int32_t id, std::vector<V> values) {
@@ -61,21 +50,23 @@ class SequenceDraw_ : public ::testing::Test {
 protected:
     void SetUp() override {
         g_GraphicsBackend = HostBackend::Recording;
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
-        saved = RoomDraw_SpriteServices();
-        m_draw.Replace(RecordDraw);
+        {
+            const KeptDeviceDraws keep;
+            ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+        }
+        // A view over all the tests draw, so that no sprite is culled.
+        Graphics_SetViewArea(-2048, -2048, 4096, 4096, 0);
         StandIn_ParticleServices();  // particle tracks make systems
         m_currentRoom.Replace([] { return static_cast<CRoom*>(nullptr); });  // no room is played
-        s_calls.clear();
-        auto* sprite = new CSprite();
-        sprite->m_frameCount = 4;
+        std::vector<uint8_t> rgba(size_t(kPageW) * kPageH * 4, 0xFF);
+        spritePage = GR_Texture_CreateFromPixels(rgba.data(), kPageW, kPageH);
+        spriteId = AddSprite("spr_seq", 0, kSpriteW, kSpriteH, 4);
+        CSprite* sprite = Sprite_Get(spriteId);
         sprite->m_originX = 8;
         sprite->m_originY = 6;
         sprite->m_playbackSpeed = 15;
-        spriteId = Sprite_Add(sprite, "spr_seq");
     }
     void TearDown() override {
-        RoomDraw_SpriteServices() = saved;
         Particle_Services() = ParticleServices{};
         StandIn_FillRoom();
         SequenceInstance_FreeAll();
@@ -95,6 +86,10 @@ protected:
         g.tracks[0].keyframes[0].channels.push_back(SequenceChannelEntry{1, {V::F(0), Plain(), V::I(-1)}});
         return g;
     }
+    // A sprite of `frames` frames of w x h on the test's page, its row from y down.
+    int32_t AddSprite(const char* name, uint16_t y, int32_t w, int32_t h, int32_t frames) const {
+        return AddPageSprite(name, spritePage, y, w, h, frames);
+    }
     // Loads the sequences, plays the first on an element for one update and draws it.
     void PlayAndDraw(std::vector<std::optional<SequenceEntry>> sequences, float head = 3) {
         file = Write(sequences);
@@ -105,13 +100,21 @@ protected:
         SequenceManager_UpdateInstance(nullptr, &element, false, 30);
         Sequence_DrawElement(nullptr, nullptr, &element, 30);
     }
-    RoomDrawSpriteServices saved;
+    static constexpr int32_t kPageW = 4 * kSpriteW, kPageH = 64;
+    int32_t spritePage = -1;
     int32_t spriteId = -1;
     std::vector<uint8_t> file;
     CLayerSequenceElement element;
-    NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::draw> m_draw;
     NeedFault<Layer_Services, &LayerServices::currentRoom> m_currentRoom;
 };
+
+// The room rectangle a draw's vertices cover under the world matrix it ran with.
+void ExpectPlaced(const DeviceDraw& d, float left, float top, float right, float bottom, const char* what = "") {
+    EXPECT_FLOAT_EQ(d.placed[0], left) << what;
+    EXPECT_FLOAT_EQ(d.placed[1], top) << what;
+    EXPECT_FLOAT_EQ(d.placed[2], right) << what;
+    EXPECT_FLOAT_EQ(d.placed[3], bottom) << what;
+}
 
 TEST_F(SequenceDraw_, AGraphicTrackDrawsItsSpriteUnderTheNodeTransformAndColour) {
     Matrix outer;
@@ -126,19 +129,17 @@ TEST_F(SequenceDraw_, AGraphicTrackDrawsItsSpriteUnderTheNodeTransformAndColour)
     SequenceEntry s;
     s.tracks = {Graphic()};
     PlayAndDraw({s});
-    ASSERT_EQ(s_calls.size(), 1u);
-    const DrawCall& c = s_calls[0];
-    EXPECT_EQ(c.sprite, spriteId);
-    // The sprite's top left sits at its origin's negation in node space.
-    EXPECT_FLOAT_EQ(c.x, 8);
-    EXPECT_FLOAT_EQ(c.y, 6);
-    const float corner[3] = {8, 6, 0};
-    float out[3];
-    Matrix_TransformPoint(c.world, corner, out);
-    EXPECT_FLOAT_EQ(out[0], 105) << "element x + track x, origin at the track position";
-    EXPECT_FLOAT_EQ(out[1], 1050);
-    EXPECT_EQ(c.colour, 0x0000FFu);
-    EXPECT_NEAR(c.alpha, 0.5f * 128 / 255.0f, 1e-6);
+    const std::vector<DeviceDraw> drawn = TakeDeviceDraws();
+    ASSERT_EQ(drawn.size(), 1u);
+    const DeviceDraw& c = drawn[0];
+    EXPECT_EQ(c.vertices, 6) << "one frame's quad";
+    // The sprite's top left sits at its origin's negation in node space: the node space's origin.
+    EXPECT_FLOAT_EQ(c.given[0], 0);
+    EXPECT_FLOAT_EQ(c.given[1], 0);
+    // Element x + track x, the sprite's origin at the track position.
+    ExpectPlaced(c, 105 - 8, 1050 - 6, 105 - 8 + kSpriteW, 1050 - 6 + kSpriteH);
+    EXPECT_EQ(c.colour & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_NEAR(double(c.colour >> 24), 0.5 * 128, 1) << "the element's alpha times the track's";
     Matrix after;
     Graphics_GetMatrix(MATRIX_WORLD, after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after.m[i], outer.m[i]) << i;
@@ -160,10 +161,9 @@ TEST_F(SequenceDraw_, TracksThatShowNothingDrawNothing) {
         SequenceEntry s;
         s.tracks = {Graphic(c.keyStart, 10)};
         if (c.tagKind >= 0) s.tracks[0].tags.push_back({c.tagKind, 0});
-        s_calls.clear();
         element = CLayerSequenceElement{};
         PlayAndDraw({s}, c.head);
-        EXPECT_EQ(s_calls.size(), c.tagKind < 0 && c.keyStart == 0 ? 1u : 0u) << c.what;
+        EXPECT_EQ(TakeDeviceDraws().size(), c.tagKind < 0 && c.keyStart == 0 ? 1u : 0u) << c.what;
         SequenceInstance_FreeAll();
         Sequence_FreeAll();
     }
@@ -181,17 +181,14 @@ TEST_F(SequenceDraw_, ANestedSequenceDrawsItsTracksInsideItsParent) {
     sub.tracks[0].keyframes[0].channels.push_back(SequenceChannelEntry{1, {V::F(0), Plain(), V::I(-1)}});
     outer.tracks = {sub};
     PlayAndDraw({outer, inner});
-    ASSERT_EQ(s_calls.size(), 1u);
-    const float corner[3] = {8, 6, 0};
-    float out[3];
-    Matrix_TransformPoint(s_calls[0].world, corner, out);
-    EXPECT_FLOAT_EQ(out[0], 45);
+    const std::vector<DeviceDraw> drawn = TakeDeviceDraws();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].placed[0], 45 - 8) << "the sprite's origin at the parent's 40 + the track's 5";
     // Past the end of its key the nested sequence draws nothing.
-    s_calls.clear();
     SequenceInstance_FreeAll();
     element = CLayerSequenceElement{};
     PlayAndDraw({outer, inner}, 11);
-    EXPECT_TRUE(s_calls.empty());
+    EXPECT_TRUE(TakeDeviceDraws().empty());
 }
 
 TEST_F(SequenceDraw_, TheFrameFollowsTheSpriteSpeedInsideItsKey) {
@@ -245,19 +242,17 @@ TEST_F(SequenceDraw_, TheFrameFollowsTheSpriteSpeedInsideItsKey) {
 
 namespace {
 
+// A draw's sprite told by its frame's width, and the states the device drew it with.
 struct StateAtDraw {
-    int32_t sprite;
-    uint32_t stencilEnable, stencilRef, stencilPass, colourWrite, alphaTest;
+    int32_t width;
+    bool stencilEnable;
+    uint32_t stencilRef;
+    HostStencilOp stencilPass;
+    uint8_t colourWrite;
+    bool alphaTest;
 };
-std::vector<StateAtDraw> s_states;
 
-void RecordDrawStates(int32_t sprite, float subimg, float x, float y, float xs, float ys, float a, uint32_t colour,
-                      float alpha) {
-    RecordDraw(sprite, subimg, x, y, xs, ys, a, colour, alpha);
-    const RenderStateManager& rs = g_RenderStateManager;
-    s_states.push_back({sprite, rs.GetState(RS_StencilEnable), rs.GetState(RS_StencilRef), rs.GetState(RS_StencilPass),
-                        rs.GetState(RS_ColorWriteEnable), rs.GetState(RS_AlphaTestEnable)});
-}
+HostStencilOp DeviceStencilOp(uint32_t op) { return static_cast<HostStencilOp>(GR_D3D_MapStencilOp(int32_t(op))); }
 
 // A clip group: its mask draws `mask`, its subject the tracks given.
 SequenceTrackEntry ClipGroup(int32_t mask, std::vector<SequenceTrackEntry> subject) {
@@ -273,10 +268,9 @@ SequenceTrackEntry ClipGroup(int32_t mask, std::vector<SequenceTrackEntry> subje
 }  // namespace
 
 TEST_F(SequenceDraw_, AClipGroupDrawsItsSubjectOnlyWhereItsMaskMarkedTheStencil) {
-    const NeedFault<RoomDraw_SpriteServices, &RoomDrawSpriteServices::draw> drawFault{RecordDrawStates};
-    s_states.clear();
-    const int32_t mask = Sprite_Add(new CSprite(), "spr_mask");
-    const int32_t inner = Sprite_Add(new CSprite(), "spr_inner");
+    constexpr int32_t kMaskW = 10, kInnerW = 6;
+    const int32_t mask = AddSprite("spr_mask", kSpriteH, kMaskW, 8, 1);
+    const int32_t inner = AddSprite("spr_inner", kSpriteH + 8, kInnerW, 8, 1);
     SequenceEntry s;
     // An inner group inside the outer group's subject, then a plain sprite after both.
     s.tracks = {ClipGroup(mask, {Track("GraphicTrack", "a", {Key(0, {V::I(spriteId)}, 60)}),
@@ -286,29 +280,32 @@ TEST_F(SequenceDraw_, AClipGroupDrawsItsSubjectOnlyWhereItsMaskMarkedTheStencil)
     const uint32_t stencil = g_RenderStateManager.GetState(RS_StencilEnable);
     const int depth = g_RenderStateManager.Depth();
     PlayAndDraw({s});
+    const auto writes = uint8_t(colourWrites & 0xF);
     // Tracks are stored last-first: the plain sprite comes first in drawing order.
     const std::vector<StateAtDraw> want = {
-        {spriteId, stencil, g_RenderStateManager.GetState(RS_StencilRef), g_RenderStateManager.GetState(RS_StencilPass),
-         colourWrites, g_RenderStateManager.GetState(RS_AlphaTestEnable)},
-        {mask, 1, 0, STENCILOP_INCR, 0, 1},                // outer mask marks 0 -> 1
-        {inner, 1, 1, STENCILOP_INCR, 0, 1},               // inner mask, inside the outer: 1 -> 2
-        {spriteId, 1, 2, STENCILOP_KEEP, colourWrites, 0},  // inner subject where both masks are
-        {inner, 1, 1, STENCILOP_DECR, 0, 1},               // inner mask taken back: 2 -> 1
-        {spriteId, 1, 1, STENCILOP_KEEP, colourWrites, 0},  // outer subject, as it was before the inner group
-        {mask, 1, 0, STENCILOP_DECR, 0, 1},                // outer mask taken back
+        {kSpriteW, stencil != 0, g_RenderStateManager.GetState(RS_StencilRef),
+         DeviceStencilOp(g_RenderStateManager.GetState(RS_StencilPass)), writes,
+         g_RenderStateManager.GetState(RS_AlphaTestEnable) != 0},
+        {kMaskW, true, 0, DeviceStencilOp(STENCILOP_INCR), 0, true},      // outer mask marks 0 -> 1
+        {kInnerW, true, 1, DeviceStencilOp(STENCILOP_INCR), 0, true},     // inner mask, inside the outer: 1 -> 2
+        {kSpriteW, true, 2, DeviceStencilOp(STENCILOP_KEEP), writes, false},  // inner subject where both masks are
+        {kInnerW, true, 1, DeviceStencilOp(STENCILOP_DECR), 0, true},     // inner mask taken back: 2 -> 1
+        {kSpriteW, true, 1, DeviceStencilOp(STENCILOP_KEEP), writes, false},  // outer subject, as before the inner group
+        {kMaskW, true, 0, DeviceStencilOp(STENCILOP_DECR), 0, true},      // outer mask taken back
     };
-    ASSERT_EQ(s_states.size(), want.size());
+    const std::vector<DeviceDraw> drawn = TakeDeviceDraws();
+    ASSERT_EQ(drawn.size(), want.size());
     // Which graphic comes first depends on the stored order; compare the clip draws by their states.
     for (size_t i = 1; i < want.size(); ++i) {
-        const StateAtDraw& got = s_states[i];
-        EXPECT_EQ(got.sprite, want[i].sprite) << i;
+        const DeviceDraw& got = drawn[i];
+        EXPECT_FLOAT_EQ(got.given[2] - got.given[0], float(want[i].width)) << i;
         EXPECT_EQ(got.stencilEnable, want[i].stencilEnable) << i;
         EXPECT_EQ(got.stencilRef, want[i].stencilRef) << i;
         EXPECT_EQ(got.stencilPass, want[i].stencilPass) << i;
         EXPECT_EQ(got.colourWrite, want[i].colourWrite) << i;
         EXPECT_EQ(got.alphaTest, want[i].alphaTest) << i;
     }
-    EXPECT_EQ(s_states[0].stencilEnable, stencil) << "a sprite outside the groups draws unclipped";
+    EXPECT_EQ(drawn[0].stencilEnable, stencil != 0) << "a sprite outside the groups draws unclipped";
     EXPECT_EQ(g_RenderStateManager.GetState(RS_ColorWriteEnable), colourWrites);
     EXPECT_EQ(g_RenderStateManager.GetState(RS_StencilEnable), stencil);
     EXPECT_EQ(g_RenderStateManager.Depth(), depth);
@@ -325,26 +322,24 @@ TEST_F(SequenceDraw_, ANineSliceSpriteTakesItsScaleOutOfTheWorld) {
     SequenceEntry s;
     s.tracks = {Track("GraphicTrack", "gfx", {Key(0, {V::I(spriteId)}, 60)})};
     PlayAndDraw({s});
-    ASSERT_EQ(s_calls.size(), 1u);
-    EXPECT_FLOAT_EQ(s_calls[0].x, 8 * 3);
-    EXPECT_FLOAT_EQ(s_calls[0].y, 6 * 2);
-    EXPECT_FLOAT_EQ(s_calls[0].xscale, 3);
-    EXPECT_FLOAT_EQ(s_calls[0].yscale, 2);
-    // The world keeps only the rotation and the place: the origin still lands on the element.
-    EXPECT_FLOAT_EQ(s_calls[0].world.m[0], 1);
-    EXPECT_FLOAT_EQ(s_calls[0].world.m[5], 1);
-    const float corner[3] = {24, 12, 0};
-    float out[3];
-    Matrix_TransformPoint(s_calls[0].world, corner, out);
-    EXPECT_FLOAT_EQ(out[0], 0);
-    EXPECT_FLOAT_EQ(out[1], 0);
+    std::vector<DeviceDraw> drawn = TakeDeviceDraws();
+    ASSERT_EQ(drawn.size(), 1u);
+    // The slices are drawn at the scaled size...
+    EXPECT_FLOAT_EQ(drawn[0].given[2] - drawn[0].given[0], kSpriteW * 3);
+    EXPECT_FLOAT_EQ(drawn[0].given[3] - drawn[0].given[1], kSpriteH * 2);
+    // ...under a world that keeps only the rotation and the place: the origin still lands on the
+    // element.
+    EXPECT_FLOAT_EQ(drawn[0].world.m[0], 1);
+    EXPECT_FLOAT_EQ(drawn[0].world.m[5], 1);
+    ExpectPlaced(drawn[0], -8 * 3, -6 * 2, (kSpriteW - 8) * 3, (kSpriteH - 6) * 2);
     // Without nine-slice the scale stays in the world.
     nine->enabled = false;
-    s_calls.clear();
     Sequence_DrawElement(nullptr, nullptr, &element, 30);
-    ASSERT_EQ(s_calls.size(), 1u);
-    EXPECT_FLOAT_EQ(s_calls[0].world.m[0], 3);
-    EXPECT_FLOAT_EQ(s_calls[0].xscale, 1);
+    drawn = TakeDeviceDraws();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].world.m[0], 3);
+    EXPECT_FLOAT_EQ(drawn[0].given[2] - drawn[0].given[0], kSpriteW) << "drawn unscaled";
+    ExpectPlaced(drawn[0], -8 * 3, -6 * 2, (kSpriteW - 8) * 3, (kSpriteH - 6) * 2, "the scale in the world");
 }
 
 namespace {

@@ -47,7 +47,8 @@
 
 namespace {
 
-// Game speed, rooms, the game commands and the collision geometry, then the instance built-ins still to come.
+// Game speed, rooms, the game commands and the collision geometry, then the instance, motion,
+// collision, path and motion grid built-ins.
 void RegisterGameFamily() {
     Run_RegisterFrameFunctions();
     Run_RegisterRoomFunctions();
@@ -83,8 +84,8 @@ void RegisterInteractionFamily() {
     if (g_GameHeader.modernRuntime) InitFunctions_Gesture();
 }
 
-// The built parts first (variables, structs, statics, alarms; the collector's only for a
-// modern-runtime game), then the names still waiting, which skip what is already there.
+// Variables, structs, statics and alarms (the collector's only for a modern-runtime game), then
+// the rest of the family (InitFunctions_Misc).
 void RegisterMiscFamily() {
     InitVariableFunctions();
     if (g_GameHeader.modernRuntime) InitGCFunctions();

@@ -36,8 +36,7 @@ void Runner_Shutdown();
 // Registers the built-in function families in their fixed order, which fixes every
 // built-in's index. Called by the first pass over the game data once the header is read.
 void InitTXLFunctions();
-// The families still waiting for their subsystems register their names with the not-implemented
-// body (Runner_Functions_Pending.cpp).
+// The misc family's registrations that no other family owns (Runner_Functions_Misc.cpp).
 void InitFunctions_Misc();
 // The asset built-ins and the asset kinds their name lookups walk.
 void InitFunctions_Debug();

@@ -51,7 +51,6 @@ void Runner_InstallWiring() {
     Physics_InstallServices();
     Skeleton_InstallHooks();
     Skeleton_InstallInstanceServices();
-    InstanceDraw_InstallSpriteServices();
     Effect_InstallLayerServices();
     Run_InstallRoomTableServices();
     Path_Init();

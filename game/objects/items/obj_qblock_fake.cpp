@@ -7,6 +7,7 @@
 #include "Items_Shared.h"
 #include "Names.h"
 #include "Facade.h"
+#include "Facade_Collision.h"
 
 using namespace items;
 
@@ -28,16 +29,11 @@ bool IsSolid(const Value& kind) {
 // The first one-way platform whose box meets the rectangle; solids (this block among them) are
 // not platforms here.
 Value PlatformIn(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
-    txl::Instance self{nullptr};
-    Value found = kNoone;
-    TXL_WITH(Value(obj::obj_semisolid)) {
-        if (IsSolid(self.object_index)) continue;
-        if (self.bbox_left <= x2 && self.bbox_right >= x1 && self.bbox_top <= y2 && self.bbox_bottom >= y1) {
-            found = self.id;
-            break;
-        }
-    }
-    return found;
+    static std::vector<txl::Instance> met;
+    txl::InstancesInRectangle(x1.Real(), y1.Real(), x2.Real(), y2.Real(), obj::obj_semisolid, met);
+    for (const txl::Instance& platform : met)
+        if (!IsSolid(platform.object_index)) return platform.id;
+    return kNoone;
 }
 
 bool SlopeIn(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {

@@ -174,6 +174,57 @@ TEST_F(FakeBlock, Landings) {
     }
 }
 
+// Floors stacked one on another, the upper made first or last: the block stops on the upper one.
+// On a one-way platform it stops silently with its bottom on the platform's top row; on a solid it
+// thuds and two steps on leaves an empty block on the row above the solid, whatever lies below.
+TEST_F(FakeBlock, OnStackedFloorsItStopsOnTheUpperOne) {
+    constexpr int kUpperRow = kFloorRow - 16;
+    struct Case {
+        const char* what;
+        const char* upper;
+        const char* lower;
+        double lowerRow;
+    } cases[] = {
+        {"a platform on a platform", "obj_semisolid", "obj_semisolid", kFloorRow},
+        {"a solid on a platform", "obj_solid", "obj_semisolid", kFloorRow},
+        {"a platform on a solid", "obj_semisolid", "obj_solid", kFloorRow},
+        {"a platform on a moving platform", "obj_semisolid", "obj_semisolid_moving", kFloorRow},
+    };
+    for (const Case& c : cases)
+        for (const bool upperFirst : {true, false}) {
+            const std::string what = std::string(c.what) + (upperFirst ? ", the upper made first" : ", the upper made last");
+            auto floor = [&](const char* object, double row) { At(Make(object, 0, row)).image_xscale = 20; };
+            if (upperFirst) floor(c.upper, kUpperRow);
+            floor(c.lower, c.lowerRow);
+            if (!upperFirst) floor(c.upper, kUpperRow);
+            CInstance* b = Fake(16);
+            Make("obj_terrain_player", 80, kUpperRow - 16);  // beside it on the upper floor, in earshot
+            const bool solid = std::string(c.upper) == "obj_solid";
+            bool thud = false;
+            int n = 0;
+            for (; n < 60 && Alive(b) && Num(b, v::ready) != 2; ++n) {
+                world.Step(1);
+                thud = thud || Playing(kThudSound);
+            }
+            ASSERT_LT(n, 60) << what << ": never landed";
+            EXPECT_EQ(thud, solid) << what;
+            if (solid) {
+                world.Step(3);
+                EXPECT_FALSE(Alive(b)) << what;
+                ASSERT_EQ(Count(obj::obj_emptyblock), 1) << what;
+                EXPECT_EQ(First(obj::obj_emptyblock).y.Real(), kUpperRow - 16) << what;
+            } else {
+                EXPECT_EQ(At(b).bbox_bottom.Real(), kUpperRow - 1) << what << ": on the upper one's top";
+                world.Step(10);
+                EXPECT_EQ(At(b).bbox_bottom.Real(), kUpperRow - 1) << what << ": stays";
+                EXPECT_EQ(Count(obj::obj_emptyblock), 0) << what;
+            }
+            bi::audio_stop_all();
+            Clear({obj::obj_qblock_fake, obj::obj_playerparent, obj::obj_solid, obj::obj_semisolid,
+                   obj::obj_semisolid_moving, obj::obj_emptyblock, obj::obj_smoke});
+        }
+}
+
 // Two steps on, the empty block goes to the 16-pixel row at or above the block's y then; with no
 // player the brick still gives its points and pieces, silently.
 TEST_F(FakeBlock, WhereTheEmptyBlockGoes) {

@@ -130,10 +130,10 @@ void Function_GetInfo(int index, const char** name, BuiltinCallback* callback, i
 void Function_Replace(const char* name, BuiltinCallback callback);
 void Function_FreeTable();
 
-// The body of every built-in whose family is not built yet: raises "<name>() is not implemented yet".
+// The body of a built-in registered without one: raises "<name>() is not implemented yet".
 void Function_NotImplemented(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 // Registers, in order, each name that is not yet a known function with Function_NotImplemented
-// (any argument count): compiled code naming a built-in still to come loads and fails when called.
+// (any argument count): compiled code naming a built-in without a body loads and fails when called.
 void Function_AddNotImplemented(const char* const* names, std::size_t count);
 template <std::size_t N>
 void Function_AddNotImplemented(const char* const (&names)[N]) {

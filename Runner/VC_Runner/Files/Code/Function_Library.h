@@ -1,4 +1,4 @@
-// The built-in library's families still to come and the tables they keep: data structures.
+// The built-in library's family registrations, and the data structures' table helpers.
 #pragma once
 
 #include <cstdint>

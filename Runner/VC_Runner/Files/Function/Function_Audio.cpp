@@ -473,11 +473,11 @@ struct AudioBuiltin {
     const char* name;
     int argc;  // -1: any number
     bool flag;
-    BuiltinCallback body;  // null: still to come (the not-implemented body holds its place)
+    BuiltinCallback body;  // null: the audio buffers' body of the same name (AudioBufferBuiltins)
 };
 
-// Buffer sounds, play queues, recording, sync groups and streams have no body here yet: their
-// rows hold null until their areas bind them by name.
+// Buffer sounds, play queues, recording, sync groups and streams have their bodies beside the
+// audio buffers: their rows hold null and are bound by name at registration.
 // clang-format off
 const AudioBuiltin kAudioBuiltins[] = {
     {"audio_listener_position", 3, true, F_ListenerPosition},

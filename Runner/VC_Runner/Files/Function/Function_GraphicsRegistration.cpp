@@ -1,6 +1,7 @@
 // The graphics family in its fixed order: one table of names and argument counts, each bound to the
-// implementation its own family registers, or to the not-implemented body while that family is
-// still to come. Compiled game code calls built-ins by index, so the order is part of the contract.
+// implementation its own family registers (a name no family offers would keep the not-implemented
+// body; the table's test holds that none does). Compiled game code calls built-ins by index, so
+// the order is part of the contract.
 #include "Function_GraphicsRegistration.h"
 
 #include <cstring>

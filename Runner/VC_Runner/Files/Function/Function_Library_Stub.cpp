@@ -1,4 +1,4 @@
-// Until these families land: they register nothing, and their tables are empty.
+// The action and resource families register nothing: their tables are empty.
 #include "Function_Library.h"
 
 void InitFunctions_Action() {}

@@ -388,7 +388,7 @@ const BuiltinBinding kGlobalBindings[] = {
 };
 #undef TXL_ARGUMENT_ROW
 
-// ---- Rows whose state belongs to the areas still to come (GlobalVariableServices) ----------
+// ---- Rows whose state belongs to the areas above (GlobalVariableServices) -----------------
 
 GlobalVariableServices& Seams() { return GlobalVariable_Services(); }
 

@@ -1,6 +1,6 @@
 // Getters and setters of the instance block of the built-in variable table, bound into the
 // slots that the table registered (Variable_BuiltIn_Bind), and the narrow seams through which
-// they read the areas that are still to come.
+// they read the areas above.
 #pragma once
 
 #include "Needs.h"

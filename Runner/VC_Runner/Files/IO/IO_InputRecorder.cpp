@@ -234,7 +234,7 @@ void InputRecorder_Save(const char* name) {
 bool InputRecorder_Load(const char* name) {
     Recorder& r = g_Recorder;
     // Loading sets the flags and the random generator: mid-recording it would change the layout
-    // of the frames still to come. The playback that follows says why nothing plays.
+    // of the frames recorded after it. The playback that follows says why nothing plays.
     if (r.recording) return false;
     const char* file = name ? name : "";
     int32_t size = 0;

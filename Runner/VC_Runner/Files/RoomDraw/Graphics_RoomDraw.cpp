@@ -35,6 +35,7 @@
 #include "Room_Tilemap.h"
 #include "Run_State.h"
 #include "Script_Main.h"
+#include "Sprite_Main.h"
 #include "TimeLine_Main.h"
 #include "Window_Frame.h"
 
@@ -44,9 +45,6 @@ constexpr int32_t kDrawEvent = 8;
 enum : int32_t {
     kDraw = 0, kDrawGUI = 64, kDrawBegin = 72, kDrawEnd = 73, kGUIBegin = 74, kGUIEnd = 75, kPreDraw = 76, kPostDraw = 77
 };
-
-RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
-bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
 
 // A layer's walk over a crowd waits on each instance's state line: the next element's instance
 // line and the element after it are asked for while this one draws (null where there is none: a
@@ -83,15 +81,15 @@ static_assert((kVisibleAliveMask & INSTANCE_DEACTIVATED) != 0);
 void DrawBackground(const CRoom* room, const CLayer* layer, const CLayerBackgroundElement* element) {
     const BackgroundElementData* d = element->data;
     if (!d || !d->visible) return;
-    if (SpriteExists(d->sprite)) {
+    if (Sprite_Exists(d->sprite)) {
         float xs = d->xscale, ys = d->yscale;
         int32_t w = 0, h = 0;
-        if (d->stretch && room && Sprites().size(d->sprite, &w, &h) && w > 0 && h > 0) {
+        if (d->stretch && room && Sprite_GetSize(d->sprite, &w, &h) && w > 0 && h > 0) {
             xs = float(room->width) / float(w);
             ys = float(room->height) / float(h);
         }
-        Sprites().drawBackground(d->sprite, int32_t(d->imageIndex), layer->x, layer->y, xs, ys, d->htiled,
-                                 d->vtiled, d->blend, d->alpha);
+        Sprite_DrawBackgroundById(d->sprite, int32_t(d->imageIndex), layer->x, layer->y, xs, ys, d->htiled,
+                                  d->vtiled, d->blend, d->alpha);
         return;
     }
     // No sprite: the element fills the viewport with its colour.
@@ -106,9 +104,9 @@ void DrawTile(const CLayer* layer, const CLayerTileElement* tile, const ViewBoun
     if (!(rect.right >= std::min(tile->x, x2) && rect.bottom >= std::min(tile->y, y2) &&
           std::max(tile->x, x2) >= rect.left && std::max(tile->y, y2) >= rect.top))
         return;
-    if (!SpriteExists(tile->sprite)) return;
-    Sprites().drawPart(tile->sprite, 0, float(tile->left), float(tile->top), float(tile->width), float(tile->height),
-                       tile->x + layer->x, tile->y + layer->y, tile->xscale, tile->yscale, tile->blend, tile->alpha);
+    if (!Sprite_Exists(tile->sprite)) return;
+    Sprite_DrawPartById(tile->sprite, 0, float(tile->left), float(tile->top), float(tile->width), float(tile->height),
+                        tile->x + layer->x, tile->y + layer->y, tile->xscale, tile->yscale, tile->blend, tile->alpha);
 }
 
 void ReadEntry(const CBackground* tileset, TexturePageEntry* out) {
@@ -380,7 +378,6 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     g_CurrentEventType = kDrawEvent;
     g_CurrentEventNumber = kDraw;
     OwnEventCalls draws(kDrawEvent, kDraw);
-    const RoomDrawSpriteServices& sprites = Sprites();
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
         Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
@@ -398,7 +395,7 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
                     if (flags & INSTANCE_DEACTIVATED) break;
                     if (!InstanceDraws(inst)) continue;
                 }
-                if (inst->m_object) Draw_Instance(inst, draws, sprites);
+                if (inst->m_object) Draw_Instance(inst, draws);
                 continue;
             }
             switch (e->kind) {
@@ -407,9 +404,9 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
                 break;
             case LAYER_ELEMENT_SPRITE: {
                 auto* s = static_cast<CLayerSpriteElement*>(e);
-                if (SpriteExists(s->sprite))
-                    sprites.draw(s->sprite, s->imageIndex, s->x + layer->x, s->y + layer->y, s->xscale, s->yscale,
-                                 s->angle, s->blend, s->alpha);
+                if (Sprite_Exists(s->sprite))
+                    Sprite_DrawById(s->sprite, s->imageIndex, s->x + layer->x, s->y + layer->y, s->xscale, s->yscale,
+                                    s->angle, s->blend, s->alpha);
                 break;
             }
             case LAYER_ELEMENT_TILEMAP:
@@ -754,7 +751,7 @@ void DrawWholeRoom(CRoom* room) {
 
 void DrawCursor() {
     const int32_t sprite = g_RunCommand.cursorSprite;
-    if (!SpriteExists(sprite)) return;
+    if (!Sprite_Exists(sprite)) return;
     Matrix view;
     Matrix_Identity(view);
     view.m[12] = -float(Display_WindowWidth()) / 2;
@@ -763,8 +760,8 @@ void DrawCursor() {
     Graphics_SetMatrix(MATRIX_VIEW, view);
     const bool savedBypass = g_SurfaceCullingBypass;
     g_SurfaceCullingBypass = true;
-    Sprites().draw(sprite, float(g_RunStep.stepCounter), float(Window_MouseX()), float(Window_MouseY()), 1, 1, 0,
-                   0xFFFFFF, 1);
+    Sprite_DrawById(sprite, float(g_RunStep.stepCounter), float(Window_MouseX()), float(Window_MouseY()), 1, 1, 0,
+                    0xFFFFFF, 1);
     g_SurfaceCullingBypass = savedBypass;
 }
 

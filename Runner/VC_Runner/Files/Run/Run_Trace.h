@@ -1,4 +1,4 @@
-// The frame phases that call into subsystems still to come report themselves here, so a test
+// The frame phases that call into other areas report themselves here before they run, so a test
 // can see their order. No hook is installed outside tests: each report then costs one test.
 #pragma once
 

@@ -42,7 +42,7 @@ namespace {
 RunStepCallback s_stepCallback = nullptr;
 void* s_stepContext = nullptr;
 
-// A phase of a subsystem still to come, reported before it runs.
+// A phase of another area, reported before it runs.
 auto Traced(const char* name, void (*phase)()) {
     return [name, phase] {
         Run_Trace(name);

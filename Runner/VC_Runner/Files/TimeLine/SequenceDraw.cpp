@@ -38,8 +38,7 @@ Matrix SetNodeWorld(const DrawContext& ctx, const TrackEvalNode& node) {
 
 void DrawGraphic(const DrawContext& ctx, const CSequence* sequence, const TrackEvalNode& node) {
     const CSprite* sprite = Sprite_Get(node.spriteIndex);
-    RoomDrawSpriteServices& sprites = RoomDraw_SpriteServices();
-    if (!sprite || !sprites.draw) return;
+    if (!sprite) return;
     const int32_t frame = GraphicTrack_ImageIndex(sequence, node.track, node, sprite, node.lastTime, ctx.gameSpeed,
                                                   ctx.instance ? ctx.instance->direction : 1);
     uint32_t colour = 0;
@@ -61,7 +60,7 @@ void DrawGraphic(const DrawContext& ctx, const CSequence* sequence, const TrackE
             ox *= lx, oy *= ly;
         }
     }
-    sprites.draw(node.spriteIndex, float(frame), ox, oy, sx, sy, 0, colour, alpha);
+    sprite->Draw(float(frame), ox, oy, sx, sy, 0, colour, alpha);
 }
 
 void DrawText(const DrawContext& ctx, const CSequence* sequence, const TrackEvalNode& node) {

@@ -21,9 +21,10 @@ BuiltinTable& Table() {
     return table;
 }
 
-// The slots of variables whose areas are still to come: reads give nothing, writes are refused.
-bool BuiltinPendingGet(CInstance*, int32_t, RValue*) { return false; }
-bool BuiltinPendingSet(CInstance*, int32_t, const RValue*) { return false; }
+// A slot's body until its area binds its own (the boot binds every slot): reads give nothing,
+// writes are refused.
+bool BuiltinUnboundGet(CInstance*, int32_t, RValue*) { return false; }
+bool BuiltinUnboundSet(CInstance*, int32_t, const RValue*) { return false; }
 
 struct BuiltinName {
     const char* name;
@@ -37,8 +38,8 @@ constexpr BuiltinName kBuiltinNames[] = {
 
 void BuiltinRegisterRange(int32_t first, int32_t end) {
     for (int32_t i = first; i < end; ++i)
-        Variable_BuiltIn_Add(kBuiltinNames[i].name, BuiltinPendingGet,
-                             kBuiltinNames[i].writable ? BuiltinPendingSet : nullptr, kBuiltinNames[i].writable);
+        Variable_BuiltIn_Add(kBuiltinNames[i].name, BuiltinUnboundGet,
+                             kBuiltinNames[i].writable ? BuiltinUnboundSet : nullptr, kBuiltinNames[i].writable);
 }
 
 }  // namespace

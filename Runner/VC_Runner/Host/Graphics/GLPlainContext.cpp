@@ -527,7 +527,7 @@ public:
     uint64_t ContentStamp(HostTexture2D* texture) override {
         auto* t = dynamic_cast<GLTextureObj*>(texture);
         if (!t || !t->tex || t->tex->swapChain) return 0;
-        // A clear held back is a write still to come: done now, it moves the stamp on.
+        // A clear held back is a write not yet made: done now, it moves the stamp on.
         GL_BeforeRead(*state, t->tex.get());
         return t->tex->version;
     }

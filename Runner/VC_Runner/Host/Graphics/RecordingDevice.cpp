@@ -620,6 +620,10 @@ struct RecPipeline {
     std::vector<RecTextureBinding> textures, targets;
     RecTextureBinding depth;
     std::vector<uint64_t> samplers;
+    // The bound states' settings, kept only for a log that keeps its draws.
+    HostBlendDesc blendDesc{};
+    HostDepthStencilDesc depthStencilDesc{};
+    uint32_t stencilRef = 0;
 };
 
 // More slots than any device has: a bind past them is ignored rather than grown without bound.
@@ -802,11 +806,14 @@ public:
         CopySubresourceRegion(dest, destSub, 0, 0, 0, source, sourceSub, nullptr);
     }
 
+    // The bindings a draw reads are kept for a digest or for a log that keeps its draws.
+    bool KeepsBindings() const { return frame->on || log->keepDraws; }
+
     void IASetVertexBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers, const uint32_t* strides,
                             const uint32_t* offsets) override {
         REC_LOG(*log, "IASetVertexBuffers(%u, %u, stride %u, offset %u)", slot, count, count ? strides[0] : 0,
                 count ? offsets[0] : 0);
-        if (!frame->on) return;
+        if (!KeepsBindings()) return;
         Rec_Bind(bound.vertexBuffers, slot, count, buffers, [&](HostBuffer* b, uint32_t i) {
             auto* r = static_cast<RecBuffer*>(b);
             return RecBufferBinding{r->data, strides ? strides[i] : 0, offsets ? offsets[i] : 0};
@@ -834,12 +841,12 @@ public:
     }
     void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
         REC_LOG(*log, "VSSetConstantBuffers(%u, %u)", slot, count);
-        if (!frame->on) return;
+        if (!KeepsBindings()) return;
         Rec_Bind(bound.vertexConstants, slot, count, buffers, Constants);
     }
     void PSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
         REC_LOG(*log, "PSSetConstantBuffers(%u, %u)", slot, count);
-        if (!frame->on) return;
+        if (!KeepsBindings()) return;
         Rec_Bind(bound.pixelConstants, slot, count, buffers, Constants);
     }
     template <class View>
@@ -859,6 +866,7 @@ public:
     }
     void OMSetBlendState(HostBlendState* state, const float* factor, uint32_t mask) override {
         REC_LOG(*log, "OMSetBlendState(0x%x)", mask);
+        if (log->keepDraws) bound.blendDesc = state ? static_cast<RecBlend*>(state)->desc : HostBlendDesc{};
         if (!frame->on) return;
         const float none[4] = {};
         bound.blend = Rec_MixFloats(Rec_Mix(Rec_Serial(state), mask), factor ? factor : none, 4);
@@ -866,6 +874,10 @@ public:
     void OMSetDepthStencilState(HostDepthStencilState* state, uint32_t ref) override {
         REC_LOG(*log, "OMSetDepthStencilState(%u)", ref);
         bound.depthStencil = Rec_Mix(Rec_Serial(state), ref);
+        if (log->keepDraws) {
+            bound.depthStencilDesc = state ? static_cast<RecDepthStencil*>(state)->desc : HostDepthStencilDesc{};
+            bound.stencilRef = ref;
+        }
     }
     void RSSetState(HostRasterizerState* state) override {
         REC_LOG(*log, "RSSetState");
@@ -920,9 +932,31 @@ public:
             std::memcpy(bytes.data() + i, &word, 4);
         }
     }
+    void KeepDraw(uint32_t count, uint32_t start) {
+        RecordingDraw& d = log->draws.emplace_back();
+        d.topology = static_cast<HostTopology>(bound.topology);
+        d.vertexCount = count;
+        if (!bound.vertexBuffers.empty() && bound.vertexBuffers[0].bytes) {
+            const RecBufferBinding& b = bound.vertexBuffers[0];
+            d.stride = b.stride;
+            const size_t size = b.bytes->size();
+            const size_t from = std::min(size, size_t{b.offset} + size_t{start} * b.stride);
+            const size_t to = std::min(size, size_t{b.offset} + (size_t{start} + count) * b.stride);
+            d.vertices.assign(b.bytes->data() + from, b.bytes->data() + to);
+        }
+        d.blend = bound.blendDesc;
+        d.depthStencil = bound.depthStencilDesc;
+        d.stencilRef = bound.stencilRef;
+        auto slot0 = [](const std::vector<RecBufferBinding>& slots) {
+            return !slots.empty() && slots[0].bytes ? *slots[0].bytes : std::vector<uint8_t>{};
+        };
+        d.vertexConstants = slot0(bound.vertexConstants);
+        d.pixelConstants = slot0(bound.pixelConstants);
+    }
     void Draw(uint32_t count, uint32_t start) override {
         REC_LOG(*log, "Draw(%u, %u)", count, start);
         DigestDraw(count, start);
+        if (log->keepDraws) KeepDraw(count, start);
     }
     void Flush() override { REC_LOG(*log, "Flush"); }
 };
@@ -952,6 +986,7 @@ HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const Host
     auto log = std::make_shared<RecordingLog>();
     log->faults = s_nextFaults;
     log->enabled = s_nextFaults.logCalls;
+    log->keepDraws = s_nextFaults.keepDraws;
     if (levelCount == 0 || !levels) return E_INVALIDARG;
     for (uint32_t i = 0; i < levelCount; ++i)
         if (levels[i] == HostFeatureLevel::Level_11_1 && log->faults.rejectLevel11_1) return E_INVALIDARG;

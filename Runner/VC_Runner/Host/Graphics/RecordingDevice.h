@@ -24,9 +24,23 @@ struct RecordingFaults {
     HRESULT failCode = E_FAIL;
     // Not a fault: the devices keep their call log (formatting every call costs; off unless asked).
     bool logCalls = false;
+    // Not a fault: the devices keep every draw with what it ran with (RecordingLog::draws).
+    bool keepDraws = false;
     // Not a fault: the devices digest their frames (RecordingDevice_FrameDigest; hashing every
     // upload and draw costs). Also on in a run that logs its frames (TOLVANE_FRAME_LOG).
     bool digestFrames = false;
+};
+
+// What one draw ran with, as the context had it bound: its vertices (slot 0) and the states and
+// constants the device applies to them.
+struct RecordingDraw {
+    HostTopology topology{};
+    uint32_t vertexCount = 0, stride = 0;
+    std::vector<uint8_t> vertices;  // vertexCount vertices of `stride` bytes, as drawn
+    HostBlendDesc blend{};          // zeroed while none is bound
+    HostDepthStencilDesc depthStencil{};
+    uint32_t stencilRef = 0;
+    std::vector<uint8_t> vertexConstants, pixelConstants;  // slot 0 of each stage, empty when unbound
 };
 
 // Shared by the device, its context, adapter, outputs and swap chain. A long run keeps the latest
@@ -37,6 +51,10 @@ struct RecordingLog {
     size_t limit = size_t{1} << 20;
     size_t dropped = 0;
     RecordingFaults faults;
+    // While set (RecordingFaults::keepDraws at creation), every draw is kept in `draws` with what
+    // it ran with: tests of what reaches the device, which empty it as they read it.
+    bool keepDraws = false;
+    std::vector<RecordingDraw> draws;
 };
 
 // Faults copied into every recording device created from now on.
