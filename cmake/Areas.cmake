@@ -160,6 +160,8 @@ tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS
 # The game's recorded paths, and the program that writes them out for the shipped build's training.
 tolvane_area_rule(recordings      LAYER tools    FOLDERS tools/recordings tools/training  TARGETS tolvane_recordings tolvane-training
   USES io)
+# The software rasteriser's fence race in a plain EGL program, built only when asked for.
+tolvane_area_rule(rasteriser_race LAYER tools    FOLDERS tools/rasteriser_race  TARGETS rasteriser-fence-race)
 tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support  TARGETS tolvane_testworld tolvane_test_standins tolvane_test_clips
   USES facade win32 function_instance datafile_writer)
 # The game's data files booted by the test world, for the game's tests.

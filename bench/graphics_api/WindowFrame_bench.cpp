@@ -1,10 +1,14 @@
 // The window's frame: the OpenGL device's clear of the back buffer and its Present into an SDL
 // window, empty and with 10,000 and 50,000 moving sprites in one draw, and the program's own frame
-// loop over an empty room in its window (the window host, the room's draw into the application
-// surface, its copy to the window and the present), against a plain GL program's clear, batched
-// draw and swap of a window of the same size. All run on a private Xvfb (or the DISPLAY given,
-// without Xvfb); nothing to show them on skips with the reason. A run whose window does not show
-// its last frame fails.
+// loop in its window (the window host, the room's draw into the application surface, its draw
+// into the window and the present) over an empty room and over one square that moves, against a
+// plain GL program's clear, batched draw and swap of a window of the same size, and its one
+// sprite drawn into an off-screen target copied to the window once. All run on a private Xvfb (or
+// the DISPLAY given, without Xvfb); nothing to show them on skips with the reason. A run whose
+// window does not show its last frame fails.
+#define TXL_NAMES_DEFINE
+#include "Facade.h"
+
 #include <SDL2/SDL.h>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
@@ -347,38 +351,47 @@ private:
     std::atomic<int64_t> skipped_{0};
 };
 
+// The runner booted on the window host over a room of the window's size in `colour` (0xBBGGRR),
+// and ten frames stepped to settle (the room has started, the window is shown and every target
+// exists); false with the reason given to the state.
+bool BootInWindow(benchmark::State& state, UnpacedWindowHost& host, TestWorld& world, const char* roomName,
+                  uint32_t colour) {
+    std::string why;
+    const std::string display = Display(&why);
+    if (display.empty()) {
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string error;
+    if (!host.Start(&error)) {
+        state.SkipWithError(("the window host did not start: " + error).c_str());
+        return false;
+    }
+    datafile::RoomEntry room;
+    room.name = roomName;
+    room.width = kWidth;
+    room.height = kHeight;
+    room.background_colour = colour;
+    world.UseRoom(room);
+    world.UseHost(&host);
+    if (!world.Boot()) {
+        state.SkipWithError(("the runner did not start in the window:\n" + world.Log()).c_str());
+        return false;
+    }
+    world.Step(10);
+    return true;
+}
+
 // An empty room of the window's size, the runner on the window host, frames unpaced: what a frame
 // costs when the game draws nothing. Argument 0: each frame the same as the last; 1: each frame the
 // room's colour changes (blue, black), so every frame is drawn, copied and presented.
 void BM_WindowProgram_EmptyRoom(benchmark::State& state) {
     const bool changing = state.range(0) != 0;
-    std::string why;
-    const std::string display = Display(&why);
-    if (display.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     UnpacedWindowHost host;
-    std::string error;
-    if (!host.Start(&error)) {
-        state.SkipWithError(("the window host did not start: " + error).c_str());
-        return;
-    }
     TestWorld world({});
-    datafile::RoomEntry room;
-    room.name = "rm_empty";
-    room.width = kWidth;
-    room.height = kHeight;
-    room.background_colour = kRoomBlue;
-    world.UseRoom(room);
-    world.UseHost(&host);
-    if (!world.Boot()) {
-        state.SkipWithError(("the runner did not start in the window:\n" + world.Log()).c_str());
-        return;
-    }
-    world.Step(10);  // settle: the room has started, the window is shown and every target exists
+    if (!BootInWindow(state, host, world, "rm_empty", kRoomBlue)) return;
     CRoom* current = Run_GetCurrentRoom();
     for (auto _ : state) {
         if (changing && current) current->backgroundColour = current->backgroundColour ? 0 : kRoomBlue;
@@ -388,6 +401,47 @@ void BM_WindowProgram_EmptyRoom(benchmark::State& state) {
     ExpectShown(state, !current || current->backgroundColour ? AllBlue : AllBlack);
 }
 BENCHMARK(BM_WindowProgram_EmptyRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The square's frame (its Draw places it one step further along each frame), as the plain
+// program's sprite moves.
+int& SquareFrame() {
+    static int frame = 0;
+    return frame;
+}
+txl::Builtin kSetColour{"draw_set_colour"}, kRectangle{"draw_rectangle"};
+
+}  // namespace
+
+TXL_EVENT(obj_bench_square, Draw_0) {
+    const int frame = SquareFrame()++;
+    const int x = (frame * 3) % (kWidth - kSpriteSize), y = frame % (kHeight - kSpriteSize);
+    kSetColour({0xFFFFFF});
+    kRectangle({x, y, x + kSpriteSize - 1, y + kSpriteSize - 1, false});
+}
+
+namespace {
+
+// The runner in its window over a room of the window's size with one square that moves each
+// frame: every frame is drawn into the application surface, that into the window, and presented.
+void BM_WindowProgram_MovingSquare(benchmark::State& state) {
+    UnpacedWindowHost host;
+    TestWorld world({WorldObject{"obj_bench_square"}});
+    if (!BootInWindow(state, host, world, "rm_square", 0x404040u)) return;
+    if (!world.Create(0, 0, "obj_bench_square")) {
+        state.SkipWithError("the square was not made");
+        return;
+    }
+    world.Step(10);
+    for (auto _ : state) world.Step(1);
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // The grey room with white where the square is (the X server may be showing the last two
+    // frames' halves, a square and a part of the one before).
+    ExpectShown(state, [](const XServerImage& image) {
+        const size_t white = image.rgba.size() / 4 - PixelsOtherThan(image, 0xFFFFFFu);
+        return white > 0 && white <= size_t(2 * kSpriteSize * kSpriteSize) && PixelsOtherThan(image, 0x404040u) == white;
+    });
+}
+BENCHMARK(BM_WindowProgram_MovingSquare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A plain GL 4.5 core context on the window, with the entry points loaded.
 struct PlainGL {
@@ -430,71 +484,118 @@ void BM_PlainGL_ClearSwap(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainGL_ClearSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The sprites' program, vertex buffer of `count` sprites, texture and blending, bound; deleted at the end.
+struct PlainSprites {
+    const HostGLFunctions& gl;
+    GLuint program = 0, pipeline = 0, vao = 0, buffer = 0, texture = 0;
+    GLsizeiptr bytes = 0;
+
+    PlainSprites(const HostGLFunctions& functions, int count) : gl(functions) {
+        program = gl.glCreateProgram();
+        for (auto [stage, text] : {std::pair{GL_VERTEX_SHADER, kTexelVertexShader},
+                                   std::pair{GL_FRAGMENT_SHADER, kSpritePixelShader}}) {
+            const GLuint shader = gl.glCreateShader(stage);
+            gl.glShaderSource(shader, 1, &text, nullptr);
+            gl.glCompileShader(shader);
+            gl.glAttachShader(program, shader);
+            gl.glDeleteShader(shader);
+        }
+        const char* inputs[] = {"in_POSITION0", "in_COLOR0", "in_TEXCOORD0"};
+        for (GLuint i = 0; i < 3; ++i) gl.glBindAttribLocation(program, i, inputs[i]);
+        gl.glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
+        gl.glLinkProgram(program);
+        gl.glCreateProgramPipelines(1, &pipeline);
+        gl.glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT | GL_FRAGMENT_SHADER_BIT, program);
+        gl.glBindProgramPipeline(pipeline);
+        bytes = GLsizeiptr(count) * kVerticesPerSprite * sizeof(TexelVertex);
+        gl.glCreateBuffers(1, &buffer);
+        gl.glNamedBufferStorage(buffer, bytes, nullptr, GL_MAP_WRITE_BIT | GL_DYNAMIC_STORAGE_BIT);
+        gl.glCreateVertexArrays(1, &vao);
+        gl.glVertexArrayVertexBuffer(vao, 0, buffer, 0, sizeof(TexelVertex));
+        const struct { GLint size; GLenum type; GLboolean normalised; GLuint offset; } formats[] = {
+            {3, GL_FLOAT, GL_FALSE, 0}, {4, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, GL_FLOAT, GL_FALSE, 16}};
+        for (GLuint i = 0; i < 3; ++i) {
+            gl.glEnableVertexArrayAttrib(vao, i);
+            gl.glVertexArrayAttribFormat(vao, i, formats[i].size, formats[i].type, formats[i].normalised,
+                                         formats[i].offset);
+            gl.glVertexArrayAttribBinding(vao, i, 0);
+        }
+        gl.glBindVertexArray(vao);
+        const std::vector<uint8_t> pixels = SpritePixels();
+        gl.glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+        gl.glTextureStorage2D(texture, 1, GL_RGBA8, kSpriteSize, kSpriteSize);
+        gl.glTextureSubImage2D(texture, 0, 0, 0, kSpriteSize, kSpriteSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gl.glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.glBindTextureUnit(0, texture);
+        gl.glEnablei(GL_BLEND, 0);
+        gl.glBlendFuncSeparatei(0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.glViewport(0, 0, kWidth, kHeight);
+    }
+    // The frame's sprites written, the target cleared grey and the sprites drawn.
+    void Draw(int count, int frame) const {
+        void* mapped = gl.glMapNamedBufferRange(buffer, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        WriteSprites(static_cast<TexelVertex*>(mapped), count, frame);
+        gl.glUnmapNamedBuffer(buffer);
+        gl.glClearColor(0.25f, 0.25f, 0.25f, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(count * kVerticesPerSprite));
+    }
+    ~PlainSprites() {
+        gl.glDeleteTextures(1, &texture);
+        gl.glDeleteVertexArrays(1, &vao);
+        gl.glDeleteBuffers(1, &buffer);
+        gl.glDeleteProgramPipelines(1, &pipeline);
+        gl.glDeleteProgram(program);
+    }
+    PlainSprites(const PlainSprites&) = delete;
+    PlainSprites& operator=(const PlainSprites&) = delete;
+};
+
 // Baseline: the same sprites written into a mapped buffer and drawn at once by one program.
 void BM_PlainGL_Sprites(benchmark::State& state) {
     const int count = int(state.range(0));
     const BenchWindow w(state);
     PlainGL p;
     if (!w.window || !p.Start(state, w.window)) return;
-    const HostGLFunctions& gl = p.gl;
-    GLuint program = gl.glCreateProgram();
-    for (auto [stage, text] : {std::pair{GL_VERTEX_SHADER, kTexelVertexShader},
-                               std::pair{GL_FRAGMENT_SHADER, kSpritePixelShader}}) {
-        const GLuint shader = gl.glCreateShader(stage);
-        gl.glShaderSource(shader, 1, &text, nullptr);
-        gl.glCompileShader(shader);
-        gl.glAttachShader(program, shader);
-        gl.glDeleteShader(shader);
-    }
-    const char* inputs[] = {"in_POSITION0", "in_COLOR0", "in_TEXCOORD0"};
-    for (GLuint i = 0; i < 3; ++i) gl.glBindAttribLocation(program, i, inputs[i]);
-    gl.glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
-    gl.glLinkProgram(program);
-    GLuint pipeline = 0, vao = 0, buffer = 0, texture = 0;
-    gl.glCreateProgramPipelines(1, &pipeline);
-    gl.glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT | GL_FRAGMENT_SHADER_BIT, program);
-    gl.glBindProgramPipeline(pipeline);
-    const GLsizeiptr bytes = GLsizeiptr(count) * kVerticesPerSprite * sizeof(TexelVertex);
-    gl.glCreateBuffers(1, &buffer);
-    gl.glNamedBufferStorage(buffer, bytes, nullptr, GL_MAP_WRITE_BIT | GL_DYNAMIC_STORAGE_BIT);
-    gl.glCreateVertexArrays(1, &vao);
-    gl.glVertexArrayVertexBuffer(vao, 0, buffer, 0, sizeof(TexelVertex));
-    const struct { GLint size; GLenum type; GLboolean normalised; GLuint offset; } formats[] = {
-        {3, GL_FLOAT, GL_FALSE, 0}, {4, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, GL_FLOAT, GL_FALSE, 16}};
-    for (GLuint i = 0; i < 3; ++i) {
-        gl.glEnableVertexArrayAttrib(vao, i);
-        gl.glVertexArrayAttribFormat(vao, i, formats[i].size, formats[i].type, formats[i].normalised,
-                                     formats[i].offset);
-        gl.glVertexArrayAttribBinding(vao, i, 0);
-    }
-    gl.glBindVertexArray(vao);
-    const std::vector<uint8_t> pixels = SpritePixels();
-    gl.glCreateTextures(GL_TEXTURE_2D, 1, &texture);
-    gl.glTextureStorage2D(texture, 1, GL_RGBA8, kSpriteSize, kSpriteSize);
-    gl.glTextureSubImage2D(texture, 0, 0, 0, kSpriteSize, kSpriteSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    gl.glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.glBindTextureUnit(0, texture);
-    gl.glEnablei(GL_BLEND, 0);
-    gl.glBlendFuncSeparatei(0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glViewport(0, 0, kWidth, kHeight);
+    const PlainSprites sprites(p.gl, count);
     int frame = 0;
     for (auto _ : state) {
-        void* mapped = gl.glMapNamedBufferRange(buffer, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-        WriteSprites(static_cast<TexelVertex*>(mapped), count, frame++);
-        gl.glUnmapNamedBuffer(buffer);
-        gl.glClearColor(0.25f, 0.25f, 0.25f, 1);
-        gl.glClear(GL_COLOR_BUFFER_BIT);
-        gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(count * kVerticesPerSprite));
+        sprites.Draw(count, frame++);
         SDL_GL_SwapWindow(w.window);
     }
     ExpectShown(state, ShowsSprites);
-    gl.glDeleteTextures(1, &texture);
-    gl.glDeleteVertexArrays(1, &vao);
-    gl.glDeleteBuffers(1, &buffer);
-    gl.glDeleteProgramPipelines(1, &pipeline);
-    gl.glDeleteProgram(program);
 }
 BENCHMARK(BM_PlainGL_Sprites)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline for the program's moving square: one sprite drawn into an off-screen target of the
+// window's size, which is copied to the window once a frame, then the swap.
+void BM_PlainGL_SpriteThroughTarget(benchmark::State& state) {
+    const BenchWindow w(state);
+    PlainGL p;
+    if (!w.window || !p.Start(state, w.window)) return;
+    const HostGLFunctions& gl = p.gl;
+    const PlainSprites sprite(gl, 1);
+    GLuint target = 0, fbo = 0;
+    gl.glCreateTextures(GL_TEXTURE_2D, 1, &target);
+    gl.glTextureStorage2D(target, 1, GL_RGBA8, kWidth, kHeight);
+    gl.glCreateFramebuffers(1, &fbo);
+    gl.glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0, target, 0);
+    int frame = 0;
+    for (auto _ : state) {
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        sprite.Draw(1, frame++);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.glBlitNamedFramebuffer(fbo, 0, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        SDL_GL_SwapWindow(w.window);
+    }
+    ExpectShown(state, [](const XServerImage& image) {
+        const size_t other = PixelsOtherThan(image, 0x404040u);
+        return other > 0 && other <= size_t(kSpriteSize * kSpriteSize);
+    });
+    gl.glDeleteFramebuffers(1, &fbo);
+    gl.glDeleteTextures(1, &target);
+}
+BENCHMARK(BM_PlainGL_SpriteThroughTarget)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

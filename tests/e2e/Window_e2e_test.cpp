@@ -35,6 +35,7 @@
 #include "Slot_Map.h"
 #include "Temp_Folder.h"
 #include "XServer.h"
+#include "XServerTest.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -245,13 +246,8 @@ struct CloseWay {
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XServer::XvfbInstalled()) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::strcmp(ci, "true") == 0) FAIL() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
-        std::string error;
-        ASSERT_TRUE(server_.Start(kStartTimeout, &error)) << error;
+        StartTestXServer(server_, kStartTimeout);
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_FALSE(folder_.empty());
     }
 

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace gl_device {
 namespace {
@@ -71,6 +72,12 @@ public:
     bool ShowsLastPresent() override {
         auto* window = static_cast<SDL_Window*>(state->context->Window());
         return showsLast && window && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+    }
+
+    bool DrawsIntoShownWindow() override {
+        if (!state->context->Window()) return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
     }
 
     HRESULT MakeBackBuffer() {

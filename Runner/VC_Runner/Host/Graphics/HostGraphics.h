@@ -248,6 +248,10 @@ struct IHostSwapChain : HostObject {
     // Whether the window still shows what the last Present put there: nothing has resized, shown,
     // restored or uncovered it since. A swap chain that does not follow this says false.
     virtual bool ShowsLastPresent() { return false; }
+    // Whether draws into the back buffer may go straight into the window's own framebuffer, which
+    // is what the window shows: a window of a video driver that shows it (not SDL's off-screen or
+    // dummy drivers). False without a window, and where the swap chain does not know.
+    virtual bool DrawsIntoShownWindow() { return false; }
 };
 
 struct IHostDevice;

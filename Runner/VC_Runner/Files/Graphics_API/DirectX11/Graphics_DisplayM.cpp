@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Clock.h"
-#include "Graphics_DrawShortcuts.h"
 #include "Console.h"
+#include "FrameDigestM.h"
 #include "Matrix.h"
 #include "RecentResults.h"
 #include "RecordingDevice.h"
@@ -36,6 +36,9 @@ struct DeviceGlobals {
     HostTexture2D* backBuffer = nullptr;
     HostRenderTargetView* backBufferView = nullptr;
     GRTexture* screenTarget = nullptr;  // what frames are drawn into; copied to the back buffer at present
+    // This frame is drawn straight into the window's back buffer, the screen target left as it was;
+    // and whether the next may be (the last frame wrote something other than the one before it).
+    bool direct = false, nextDirect = false;
     bool copyPending = false;           // the last present left the copy out (nothing saw the frame)
     uint64_t shownStamp = 0;            // the screen target's pixels the window shows, 0: unknown
     void* window = nullptr;
@@ -72,6 +75,8 @@ void ReleaseBackBuffer() {
     s_device.screenTarget = nullptr;
     s_device.copyPending = false;
     s_device.shownStamp = 0;
+    s_device.direct = s_device.nextDirect = false;
+    GR_FrameDigest_Forget();
     GR_Release(s_device.backBufferView);
     GR_Release(s_device.backBuffer);
 }
@@ -100,6 +105,8 @@ const char* FrameDumpPath() {
 uint64_t s_presentedHash = 0;
 int64_t s_presentedHashes = 0;
 
+bool ReadBackBuffer(uint8_t* rgba, int32_t width, int32_t height);
+
 void HashFrame() {
     if (!GR_D3D_FrameLogOn() || s_device.width <= 0 || s_device.height <= 0) return;
     // The recording device has no pixels to hash; what the frame asked it to draw stands in.
@@ -108,7 +115,7 @@ void HashFrame() {
         return;
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
-    if (!GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height)) return;
+    if (!ReadBackBuffer(pixels.data(), s_device.width, s_device.height)) return;
     // Colour only: the alpha is what translucent draws left, not what is shown.
     uint64_t hash = 14695981039346656037ull;
     for (size_t at = 0; at < pixels.size(); ++at) {
@@ -146,7 +153,7 @@ void DumpFrame() {
     const char* path = FrameDumpPath();
     if (!path || s_device.width <= 0 || s_device.height <= 0) return;
     std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
-    if (!GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height)) return;
+    if (!ReadBackBuffer(pixels.data(), s_device.width, s_device.height)) return;
     // The frame as the window shows it: opaque. The back buffer's alpha is only what translucent
     // draws left, and a viewer would show the picture over its own background through it.
     for (size_t at = 3; at < pixels.size(); at += 4) pixels[at] = 255;
@@ -157,17 +164,19 @@ void DumpFrame() {
 
 HostFeatureLevel GR_D3D_FeatureLevel() { return s_device.level; }
 HostRenderTargetView* GR_D3D_BackBufferView() { return s_device.backBufferView; }
-GRTexture* GR_D3D_ScreenTarget() { return s_device.screenTarget; }
+GRTexture* GR_D3D_ScreenTarget() { return s_device.direct ? nullptr : s_device.screenTarget; }
 HostRenderTargetView* GR_D3D_ScreenTargetView() {
-    return s_device.screenTarget && s_device.screenTarget->target ? s_device.screenTarget->target
-                                                                  : s_device.backBufferView;
+    const GRTexture* screen = GR_D3D_ScreenTarget();
+    return screen && screen->target ? screen->target : s_device.backBufferView;
 }
+void GR_D3D_AppliedViewport(int32_t out[4]) { std::memcpy(out, s_device.applied, sizeof s_device.applied); }
 HostTexture2D* GR_D3D_BackBuffer() { return s_device.backBuffer; }
 void GR_D3D_ShowMessage(const char* text) { ShowMessage(text); }
 int32_t GR_D3D_BackBufferWidth() { return s_device.width; }
 int32_t GR_D3D_BackBufferHeight() { return s_device.height; }
 bool GR_D3D_DeviceLost() { return s_device.lost; }
 bool GR_D3D_DeviceReady() { return s_device.ready; }
+bool GR_D3D_DeviceRasterises() { return s_device.rasterises; }
 bool GR_D3D_FrameLogOn() {
     static const bool on = [] {
         const char* path = std::getenv("TOLVANE_FRAME_LOG");
@@ -555,9 +564,38 @@ void Graphics_ApplyPendingWindowSize() {
 
 int64_t GR_D3D_LastPresentMicros() { return s_lastPresentMicros; }
 
+namespace {
+
+// Whether frames may be drawn straight into the window's back buffer: a window that shows what is
+// drawn into its own framebuffer, on a device that rasterises, while nothing reads a frame after
+// its present (a read of the screen, a frame dump) and the screen target has one sample, as the
+// back buffer has.
+bool DirectFramesAllowed() {
+    const GRTexture* screen = s_device.screenTarget;
+    return g_SwapChain && s_device.rasterises && !s_device.unseenBackBuffer && !s_device.backBufferRead &&
+           !FrameDumpPath() && screen && screen->texture && !screen->multisample && s_device.backBuffer &&
+           g_SwapChain->DrawsIntoShownWindow();
+}
+
+// Frames go on from the screen target again, which takes the back buffer's pixels first.
+void LeaveDirectFrames() {
+    s_device.direct = false;
+    GRTexture* screen = s_device.screenTarget;
+    if (screen && screen->texture && s_device.backBuffer && GR_D3D_Context)
+        GR_D3D_Context->CopySubresourceRegion(screen->texture, 0, 0, 0, 0, s_device.backBuffer, 0, nullptr);
+}
+
+}  // namespace
+
 bool Start_Frame() {
     if (!GR_D3D_Device) return false;
     if (!s_device.sceneOpen) {
+        // A frame that changes is drawn straight into the window; one like the last goes to the
+        // screen target, where the device finds it made already and the present is left out.
+        const bool allowed = DirectFramesAllowed(), direct = allowed && s_device.nextDirect;
+        if (s_device.direct && !direct) LeaveDirectFrames();
+        s_device.direct = direct;
+        GR_FrameDigest_Begin(allowed);
         HostRenderTargetView* screen = GR_D3D_ScreenTargetView();
         GR_D3D_Context->OMSetRenderTargets(1, &screen, nullptr);
         s_device.sceneOpen = true;
@@ -569,10 +607,13 @@ bool Start_Frame() {
 
 bool End_Frame(bool present) {
     if (!GR_D3D_Device) return false;
+    bool sameAsLast = false;
     if (s_device.sceneOpen) {
         VertexBuilder::Flush();
         VertexBuilder::NewFrame();
         s_device.sceneOpen = false;
+        sameAsLast = GR_FrameDigest_End();
+        s_device.nextDirect = !sameAsLast;
     }
     const DisplayState& display = Display_State();
     // Pacing by vertical blanks only while the output has not been found unfit for it; the
@@ -588,8 +629,22 @@ bool End_Frame(bool present) {
     uint32_t interval = s_device.vsync ? 1u : 0u;
     if (countBlanks) interval = GR_D3D_WaitForVsyncTiming() && g_VsyncTiming.vblanksPerFrame == 0 ? 0u : 1u;
     if (g_VsyncTiming.resetPending) return true;
+    // Drawn into the window as the last frame was: the screen target takes it, and a window that
+    // still shows the last present is left as it is.
+    const bool drawnDirect = s_device.direct;
+    if (drawnDirect && sameAsLast) {
+        LeaveDirectFrames();
+        if (g_SwapChain->ShowsLastPresent()) {
+            s_device.shownStamp = ScreenTargetStamp();
+            DumpFrame();
+            const int64_t waitStart = Clock_MonotonicMicroseconds();
+            if (interval > 0) WaitForTheBlank();
+            s_lastPresentMicros = Clock_MonotonicMicroseconds() - waitStart;
+            return true;
+        }
+    }
     // Only a frame something sees is copied; a read-back of the back buffer copies it then.
-    if (GR_D3D_PresentedFrameSeen() && ShownAlready()) {
+    if (!drawnDirect && GR_D3D_PresentedFrameSeen() && ShownAlready()) {
         s_device.copyPending = true;
         DumpFrame();
         const int64_t waitStart = Clock_MonotonicMicroseconds();
@@ -597,12 +652,15 @@ bool End_Frame(bool present) {
         s_lastPresentMicros = Clock_MonotonicMicroseconds() - waitStart;
         return true;
     }
-    if (GR_D3D_PresentedFrameSeen())
+    if (drawnDirect) {
+        // The frame is in the back buffer already.
+    } else if (GR_D3D_PresentedFrameSeen()) {
         GR_BlitScreenTarget();
-    else
+    } else {
         s_device.copyPending = true;
+    }
     DumpFrame();
-    const uint64_t copied = s_device.copyPending ? 0 : ScreenTargetStamp();
+    const uint64_t copied = s_device.copyPending || s_device.direct ? 0 : ScreenTargetStamp();
     const int64_t presentStart = Clock_MonotonicMicroseconds();
     const HRESULT hr = g_SwapChain->Present(interval, 0);
     s_lastPresentMicros = Clock_MonotonicMicroseconds() - presentStart;
@@ -638,6 +696,7 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
         if (flags & 1) {
             float rgba[4];
             for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((colour >> (8 * c)) & 0xFF) / 255.0f;
+            if (!surface) GR_FrameDigest_NoteClear(rgba);
             GR_D3D_Context->ClearRenderTargetView(surface ? surface->target : GR_D3D_ScreenTargetView(), rgba);
         }
         return;
@@ -677,303 +736,6 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
     Graphics_SetMatrix(MATRIX_VIEW, saved[0]);
     Graphics_SetMatrix(MATRIX_PROJECTION, saved[1]);
     GR_D3D_RestoreStateDesc();
-}
-
-namespace {
-
-struct FillVertex {
-    float x, y, z;
-    uint32_t colour;
-};
-
-bool IsIdentity(const Matrix& m) {
-    Matrix identity;
-    Matrix_Identity(identity);
-    return std::memcmp(&m, &identity, sizeof m) == 0;
-}
-
-// The four corners of the clip square as a strip of two triangles, all of one opaque colour.
-bool CoversClipSquare(const FillVertex* v) {
-    for (int i = 0; i < 4; ++i)
-        if (std::fabs(v[i].x) != 1.0f || std::fabs(v[i].y) != 1.0f || !(v[i].z >= 0.0f && v[i].z <= 1.0f) ||
-            v[i].colour != v[0].colour)
-            return false;
-    auto opposite = [](const FillVertex& a, const FillVertex& b) { return a.x == -b.x && a.y == -b.y; };
-    return opposite(v[0], v[3]) && opposite(v[1], v[2]) && !(v[1].x == v[0].x && v[1].y == v[0].y) &&
-           !(v[1].x == v[3].x && v[1].y == v[3].y) && (v[0].colour >> 24) == 0xFFu;
-}
-
-// Whether the state writes an opaque fragment's colour and alpha as they are: no test, no fog, and
-// blend factors that take all of the source and none of the target when the source alpha is 1.
-bool WritesOpaqueColourAsIs(const DeviceStateDesc& d) {
-    if (d.colourWriteMask != 15 || d.depthEnable || d.stencilEnable || d.fogEnable || d.cullMode != 0 ||
-        d.fillMode == 1 || d.fillMode == 2 || (d.alphaTestEnable && d.alphaRef >= 255))
-        return false;
-    if (!d.blendEnable) return true;
-    auto whole = [](uint32_t b) { return b == uint32_t(HostBlend::One) || b == uint32_t(HostBlend::SrcAlpha); };
-    auto none = [](uint32_t b) { return b == uint32_t(HostBlend::Zero) || b == uint32_t(HostBlend::InvSrcAlpha); };
-    return whole(GR_D3D_MapBlend(d.srcBlend)) && none(GR_D3D_MapBlend(d.destBlend)) &&
-           whole(GR_D3D_MapBlendAlpha(d.srcBlendAlpha)) && none(GR_D3D_MapBlendAlpha(d.destBlendAlpha));
-}
-
-// The draw's one target, when no slot but the first has one: the surface set there (null when it
-// has no view of its own) or else the screen.
-bool OnlyTarget(const GRTexture** surface) {
-    for (int slot = 1; slot < 4; ++slot)
-        if (GR_Surface_GetTarget(slot)) return false;
-    const GRTexture* first = GR_Surface_GetTarget(0);
-    *surface = first && first->target ? first : nullptr;
-    return true;
-}
-
-// Whether the applied viewport is all of a target of width x height.
-bool ViewportIsWhole(int32_t width, int32_t height) {
-    const int32_t* a = s_device.applied;
-    return a[0] == 0 && a[1] == 0 && a[2] == width && a[3] == height;
-}
-
-// The draw's one target when it has 8 bits a channel (where a clear's colour and a drawn one are
-// the same bytes) and all of it is in the viewport: its view and size; null for any other.
-HostRenderTargetView* WholeEightBitTarget(int32_t* width, int32_t* height) {
-    const GRTexture* surface = nullptr;
-    if (!OnlyTarget(&surface)) return nullptr;
-    const GRTexture* target = surface ? surface : s_device.screenTarget;
-    HostRenderTargetView* view = surface ? surface->target : GR_D3D_ScreenTargetView();
-    if (!view || (target && target->format != 6)) return nullptr;
-    *width = target ? target->width : s_device.width;
-    *height = target ? target->height : s_device.height;
-    return ViewportIsWhole(*width, *height) ? view : nullptr;
-}
-
-}  // namespace
-
-bool GR_D3D_FillAsClear(int32_t prim, int32_t format, const void* vertices, int32_t count) {
-    if (prim != PRIM_TRIANGLESTRIP || format != VF_COLOUR || count != 4 || !GR_D3D_Context) return false;
-    const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
-    if (scripted && scripted->vertex && scripted->pixel) return false;
-    FillVertex v[4];
-    std::memcpy(v, vertices, sizeof v);
-    if (!CoversClipSquare(v) || !IsIdentity(Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION]) ||
-        !WritesOpaqueColourAsIs(g_DeviceStateDesc))
-        return false;
-    int32_t width = 0, height = 0;
-    HostRenderTargetView* view = WholeEightBitTarget(&width, &height);
-    if (!view) return false;
-    float rgba[4];
-    for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((v[0].colour >> (8 * c)) & 0xFF) / 255.0f;
-    GR_D3D_Context->ClearRenderTargetView(view, rgba);
-    return true;
-}
-
-namespace {
-
-struct TexelVertex {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
-};
-
-// Where a vertex lands on a target of w x h (pixels from its upper left corner) and where its
-// texture coordinates fall on a texture of that size, as the built-in vertex shader places it.
-struct Landing {
-    float px, py, tx, ty;
-    float w;
-    bool clipped;
-};
-
-Landing Land(const TexelVertex& v, const Matrix& m, int32_t width, int32_t height) {
-    float clip[4];
-    for (int j = 0; j < 4; ++j) clip[j] = v.x * m.m[j] + v.y * m.m[4 + j] + v.z * m.m[8 + j] + m.m[12 + j];
-    Landing l{};
-    l.w = clip[3];
-    l.clipped = !(clip[3] > 0.0f) || !(clip[2] >= 0.0f && clip[2] <= clip[3]);
-    if (l.clipped) return l;
-    l.px = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(width);
-    l.py = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(height);
-    l.tx = v.u * static_cast<float>(width);
-    l.ty = v.v * static_cast<float>(height);
-    return l;
-}
-
-// The corner of the target a landing is at (bit 0 right, bit 1 bottom), or -1. A pixel centre
-// lies half a pixel inside the edges: a corner this near covers every one of them, and its
-// texture coordinate this near the same corner of the texture makes each centre sample the texel
-// under it however the rasteriser rounds.
-constexpr float kCornerSlack = 1.0f / 16.0f;
-int CornerOf(const Landing& l, int32_t width, int32_t height) {
-    auto near = [](float a, float b) { return std::fabs(a - b) <= kCornerSlack; };
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const bool left = near(l.px, 0.0f), right = near(l.px, w), top = near(l.py, 0.0f), bottom = near(l.py, h);
-    if ((!left && !right) || (!top && !bottom) || !near(l.tx, l.px) || !near(l.ty, l.py)) return -1;
-    return (right ? 1 : 0) | (bottom ? 2 : 0);
-}
-
-// Whether two triangles of corners tile the target: each has three different corners and they
-// share just the two ends of a diagonal.
-bool TileTarget(const int a[3], const int b[3]) {
-    auto mask = [](const int t[3]) {
-        const int m = (1 << t[0]) | (1 << t[1]) | (1 << t[2]);
-        return __builtin_popcount(static_cast<unsigned>(m)) == 3 ? m : 0;
-    };
-    const int ma = mask(a), mb = mask(b), shared = ma & mb;
-    return ma && mb && (shared == 0b1001 || shared == 0b0110);
-}
-
-// Whether the blend leaves the source as it is where the source's alpha is whole: a factor of one
-// or of that alpha on it, of none or of one minus that alpha on the target.
-bool KeepsOpaqueSource(uint32_t source, uint32_t target) {
-    return (source == uint32_t(HostBlend::One) || source == uint32_t(HostBlend::SrcAlpha)) &&
-           (target == uint32_t(HostBlend::Zero) || target == uint32_t(HostBlend::InvSrcAlpha));
-}
-
-// Whether the state draws every pixel a batch covers through every channel as the first texture
-// stage and the vertices give it: no depth or stencil test, no fog, no culling, filled.
-bool DrawsCoveredPixelsAsGiven(const DeviceStateDesc& d) {
-    return d.colourWriteMask == 15 && !d.depthEnable && !d.stencilEnable && !d.fogEnable && d.cullMode == 0 &&
-           d.fillMode != 1 && d.fillMode != 2 && g_BaseTextureStage == 0;
-}
-
-// Whether the batch is one quad of the textured draw (strip or list) with a texture, drawn by the
-// built-in shaders or a script shader that draws what they do.
-bool IsTexelQuad(int32_t prim, int32_t format, const GRTexture* texture, int32_t count) {
-    const bool strip = prim == PRIM_TRIANGLESTRIP && count == 4, list = prim == PRIM_TRIANGLELIST && count == 6;
-    if ((!strip && !list) || format != VF_TEXTURED || !texture || !texture->texture || texture->multisample ||
-        !GR_D3D_Context)
-        return false;
-    const ShaderProgram* scripted = ShaderProgram_Get(Shader_CurrentProgram());
-    return !scripted || !scripted->vertex || !scripted->pixel || Shader_CurrentProgramDrawsTintedTexel();
-}
-
-// Whether the state writes the sampled texel as it is: untinted (the caller checks the colours),
-// nearest, no test, no fog, no blending (or one that keeps the source whole, or keeps it whole where
-// its alpha is, over a texture the device knows to be opaque), every channel.
-bool CopiesTexelAsIs(const DeviceStateDesc& d, HostTexture2D* texture) {
-    if (!DrawsCoveredPixelsAsGiven(d) || d.alphaTestEnable || d.magFilter[0] == 1 || d.minFilter[0] == 1 ||
-        d.mipFilter[0] == 2)
-        return false;
-    if (!d.blendEnable) return true;
-    const uint32_t source = GR_D3D_MapBlend(d.srcBlend), target = GR_D3D_MapBlend(d.destBlend);
-    const uint32_t sourceAlpha = GR_D3D_MapBlendAlpha(d.srcBlendAlpha), targetAlpha = GR_D3D_MapBlendAlpha(d.destBlendAlpha);
-    if (source == uint32_t(HostBlend::One) && target == uint32_t(HostBlend::Zero) && sourceAlpha == uint32_t(HostBlend::One) &&
-        targetAlpha == uint32_t(HostBlend::Zero))
-        return true;
-    return KeepsOpaqueSource(source, target) && KeepsOpaqueSource(sourceAlpha, targetAlpha) &&
-           GR_D3D_Context->KnownOpaque(texture);
-}
-
-}  // namespace
-
-bool GR_D3D_DrawAsCopy(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
-                              int32_t count) {
-    if (!s_device.rasterises || !IsTexelQuad(prim, format, texture, count) || texture->mipLevels != 1 ||
-        !CopiesTexelAsIs(g_DeviceStateDesc, texture->texture))
-        return false;
-    const GRTexture* surface = nullptr;
-    if (!OnlyTarget(&surface)) return false;
-    const GRTexture* target = surface ? surface : s_device.screenTarget;
-    if (!target || !target->texture || target->multisample || target == texture || target->texture == texture->texture)
-        return false;
-    const HostTexture2DDesc& from = texture->texture->desc;
-    const HostTexture2DDesc& to = target->texture->desc;
-    if (from.width != to.width || from.height != to.height || from.format != to.format || to.mipLevels != 1 ||
-        from.sampleCount != 1 || to.sampleCount != 1)
-        return false;
-    const auto width = static_cast<int32_t>(to.width), height = static_cast<int32_t>(to.height);
-    if (!ViewportIsWhole(width, height)) return false;
-    TexelVertex v[6];
-    std::memcpy(v, vertices, sizeof(TexelVertex) * static_cast<size_t>(count));
-    const Matrix& wvp = Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION];
-    int corner[6];
-    float w = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        if (v[i].colour != 0xFFFFFFFFu) return false;
-        const Landing l = Land(v[i], wvp, width, height);
-        // One w for all: the coordinates are interpolated as they are in the target.
-        if (l.clipped || (i > 0 && l.w != w)) return false;
-        w = l.w;
-        corner[i] = CornerOf(l, width, height);
-        if (corner[i] < 0) return false;
-    }
-    const int* second = count == 4 ? corner + 1 : corner + 3;  // a strip's, a list's
-    if (!TileTarget(corner, second)) return false;
-    GR_D3D_Context->CopySubresourceRegion(target->texture, 0, 0, 0, 0, texture->texture, 0, nullptr);
-    return true;
-}
-
-namespace {
-
-// How far past the target's edges a quad that erases it may reach, in pixels (a rectangle drawn
-// to the target's size ends a pixel and a hundredth past its far edges).
-constexpr float kEraseReach = 2.0f;
-
-// Whether the corners land on the corners of one upright rectangle that holds the whole target
-// and reaches at most kEraseReach past it, as two triangles tiling that rectangle: then every
-// pixel centre lies at least half a pixel inside it, and each one is drawn once.
-bool TilesPastTarget(const TexelVertex* v, int32_t count, const Matrix& m, int32_t width, int32_t height) {
-    Landing l[6];
-    float left = 0, right = 0, top = 0, bottom = 0;
-    for (int i = 0; i < count; ++i) {
-        l[i] = Land(v[i], m, width, height);
-        if (l[i].clipped || !std::isfinite(l[i].px) || !std::isfinite(l[i].py)) return false;
-        left = i == 0 ? l[i].px : std::min(left, l[i].px), right = i == 0 ? l[i].px : std::max(right, l[i].px);
-        top = i == 0 ? l[i].py : std::min(top, l[i].py), bottom = i == 0 ? l[i].py : std::max(bottom, l[i].py);
-    }
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    if (!(left <= 0 && top <= 0 && right >= w && bottom >= h && left >= -kEraseReach && top >= -kEraseReach &&
-          right <= w + kEraseReach && bottom <= h + kEraseReach))
-        return false;
-    int corner[6];
-    for (int i = 0; i < count; ++i) {
-        const bool atLeft = l[i].px == left, atRight = l[i].px == right, atTop = l[i].py == top, atBottom = l[i].py == bottom;
-        if ((!atLeft && !atRight) || (!atTop && !atBottom)) return false;
-        corner[i] = (atRight ? 1 : 0) | (atBottom ? 2 : 0);
-    }
-    return TileTarget(corner, count == 4 ? corner + 1 : corner + 3);
-}
-
-// Whether the state leaves nothing of the target where the source is white in every channel: no
-// test that could drop it, no fog that could tint it, every channel written, and blend factors
-// of none on the source and of none, or one minus the white source, on the target.
-bool ErasesUnderWhite(const DeviceStateDesc& d) {
-    if (!d.blendEnable || !DrawsCoveredPixelsAsGiven(d) || (d.alphaTestEnable && d.alphaRef >= 255)) return false;
-    auto none = [](uint32_t b) {
-        return b == uint32_t(HostBlend::Zero) || b == uint32_t(HostBlend::InvSrcColor) || b == uint32_t(HostBlend::InvSrcAlpha);
-    };
-    return GR_D3D_MapBlend(d.srcBlend) == uint32_t(HostBlend::Zero) && none(GR_D3D_MapBlend(d.destBlend)) &&
-           GR_D3D_MapBlendAlpha(d.srcBlendAlpha) == uint32_t(HostBlend::Zero) && none(GR_D3D_MapBlendAlpha(d.destBlendAlpha));
-}
-
-}  // namespace
-
-bool GR_D3D_EraseAsClear(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
-                                int32_t count) {
-    // Each pixel's source is the texel times the vertex colour, so white when both are: any read of
-    // a texture white throughout, with the device's wrap or clamp, is white.
-    if (!ErasesUnderWhite(g_DeviceStateDesc) || !IsTexelQuad(prim, format, texture, count)) return false;
-    TexelVertex v[6];
-    std::memcpy(v, vertices, sizeof(TexelVertex) * static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        if (v[i].colour != 0xFFFFFFFFu) return false;
-    // 8 bits a channel: what the blend leaves of the target under a source this near white rounds
-    // to nothing, as the clear's does (a float target could keep a trace, or an infinity).
-    int32_t width = 0, height = 0;
-    HostRenderTargetView* view = WholeEightBitTarget(&width, &height);
-    // (A surface drawn over itself reads what it writes: left as it is.)
-    if (!view || texture->target == view ||
-        !TilesPastTarget(v, count, Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION], width, height) ||
-        !GR_D3D_Context->KnownWhite(texture->texture))
-        return false;
-    static constexpr float kNothing[4] = {0, 0, 0, 0};
-    GR_D3D_Context->ClearRenderTargetView(view, kNothing);
-    return true;
-}
-
-bool GR_D3D_SubmitShortcut(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
-                           int32_t count) {
-    if (prim == PRIM_TRIANGLEFAN) return false;  // its vertices are not those of the triangles drawn
-    return GR_D3D_FillAsClear(prim, format, vertices, count) ||
-           GR_D3D_DrawAsCopy(prim, format, texture, vertices, count) ||
-           GR_D3D_EraseAsClear(prim, format, texture, vertices, count);
 }
 
 ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float height, float angle) {
@@ -1156,6 +918,17 @@ bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height) {
         height != s_device.height)
         return false;
     GR_D3D_NoteBackBufferRead();
+    return ReadBackBuffer(rgba, width, height);
+}
+
+namespace {
+
+// The back buffer's pixels as GR_D3D_ReadPresented gives them, for the present's own reads (the
+// frame log's hash, the frame dump), which come before the present and so need no screen target.
+bool ReadBackBuffer(uint8_t* rgba, int32_t width, int32_t height) {
+    if (!GR_D3D_Device || !GR_D3D_Context || !s_device.backBuffer || width != s_device.width ||
+        height != s_device.height)
+        return false;
     VertexBuilder::Flush();
     if (s_device.copyPending) {
         s_device.copyPending = false;
@@ -1189,84 +962,4 @@ bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height) {
     return ok;
 }
 
-DisplayState& Display_State() {
-    static DisplayState s_display{0, true, true, 60.0f};
-    return s_display;
-}
-
-// ---- Frame pacing ------------------------------------------------------------------------------
-
-TOLVANE_NEEDS_TABLE(GraphicsClock, GR_Clock, "Graphics clock", GRAPHICS_CLOCK)
-VsyncTiming g_VsyncTiming;
-
-namespace {
-
-struct PacingState {
-    int64_t samples[60] = {};
-    int32_t write = 0, read = 0, longCount = 0;
-    int64_t last = -1, previous = -1, carry = 0;
-} s_pacing;
-
-void EmptySamples() {
-    s_pacing.write = s_pacing.read = s_pacing.longCount = 0;
-}
-
-void FallBack(const char* message) {
-    g_DebugConsole->Output("%s", message);
-    Display_State().vblankFallback = true;
-    EmptySamples();
-}
-
 }  // namespace
-
-void GR_D3D_ResetVsyncTiming() {
-    Display_State().vblankFallback = false;
-    EmptySamples();
-}
-
-bool GR_D3D_WaitForVsyncTiming() {
-    const VsyncTiming& t = g_VsyncTiming;
-    if (t.method == 2) return true;
-    const int64_t now = GR_Clock().now();
-    s_pacing.previous = s_pacing.last;
-    if (s_pacing.last == -1) s_pacing.last = now;
-    const double rate = Display_State().refreshRate > 0 ? Display_State().refreshRate : 60.0;
-    const int64_t framePeriod = t.gameFps > 0 ? static_cast<int64_t>(1000000.0 / t.gameFps) : 16666;
-    const double refreshPeriod = 1000000.0 / rate;
-    bool result;
-    if (t.resetPending) {
-        result = false;
-    } else if (t.vblanksPerFrame <= 0 || now - s_pacing.last - s_pacing.carry >= framePeriod) {
-        result = true;  // no wait wanted, or the frame is late already
-    } else {
-        const int64_t budget =
-            std::clamp<int64_t>(framePeriod - 1500 - (now - s_pacing.last) + s_pacing.carry, 0, 1000000);
-        if (budget > 0) GR_Clock().sleep(budget);
-        IHostOutput* output = nullptr;
-        if (!g_SwapChain || FAILED(g_SwapChain->GetContainingOutput(&output)) || !output) {
-            FallBack("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
-        } else {
-            const int64_t before = GR_Clock().now();
-            output->WaitForVBlank();
-            const int64_t sample = GR_Clock().now() - before;
-            const double threshold = 1.1 * refreshPeriod;
-            if ((s_pacing.write + 1) % 60 == s_pacing.read) {
-                if (static_cast<double>(s_pacing.samples[s_pacing.read]) > threshold) --s_pacing.longCount;
-                s_pacing.read = (s_pacing.read + 1) % 60;
-            }
-            s_pacing.samples[s_pacing.write] = sample;
-            if (static_cast<double>(sample) > threshold) ++s_pacing.longCount;
-            s_pacing.write = (s_pacing.write + 1) % 60;
-            if (s_pacing.longCount >= 10) FallBack("Vsync wait times out of bounds - reverting to sleep based timing\n");
-            output->Release();
-        }
-        result = false;
-    }
-    const int64_t end = GR_Clock().now();
-    s_pacing.last = end;
-    if (s_pacing.previous != -1) {
-        const auto limit = static_cast<int64_t>(refreshPeriod);
-        s_pacing.carry = std::clamp<int64_t>(s_pacing.previous + s_pacing.carry + framePeriod - end, -limit, limit);
-    }
-    return result;
-}

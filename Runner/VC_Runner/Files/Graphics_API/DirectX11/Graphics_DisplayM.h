@@ -95,8 +95,11 @@ HostRenderTargetView* GR_D3D_BackBufferView();
 HostTexture2D* GR_D3D_BackBuffer();
 // The render target frames are drawn into, the back buffer's size (null without a device), and
 // its view (the back buffer's while there is none).
+// Null while frames are drawn straight into the window's back buffer.
 GRTexture* GR_D3D_ScreenTarget();
 HostRenderTargetView* GR_D3D_ScreenTargetView();
+// The viewport (and scissor) the context has: x, y, width, height.
+void GR_D3D_AppliedViewport(int32_t out[4]);
 // Draws the screen target over the whole back buffer as one quad and puts back every state it
 // touched, except that blending ends on. Returns the result of popping the render-target set.
 bool GR_BlitScreenTarget();
@@ -106,6 +109,8 @@ int32_t GR_D3D_BackBufferWidth();
 int32_t GR_D3D_BackBufferHeight();
 bool GR_D3D_DeviceLost();
 bool GR_D3D_DeviceReady();
+// Whether the device draws pixels (the OpenGL devices), not only what it was asked (the recording device).
+bool GR_D3D_DeviceRasterises();
 
 // Reports a failed device call: a message box, or after a device removal one console line; later
 // failures stay silent until the next device creation.
@@ -114,11 +119,6 @@ void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int 
 // Clears the current target; flags bit 0 colour, bit 1 depth and stencil. A viewport smaller
 // than the target is cleared by drawing a quad so that only the viewport changes.
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
-// A batch the device can do without drawing it, the same pixels at less cost (Graphics_DrawShortcuts.h):
-// done so, and true; false, having done nothing, for any other batch. `prim` is the batch's own:
-// a fan is always drawn.
-bool GR_D3D_SubmitShortcut(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
-                           int32_t count);
 
 // The 2D view.
 struct ViewBounds { float left, top, right, bottom; };

@@ -6,6 +6,11 @@
 
 struct GRTexture;
 
+// A batch the device can do without drawing it, the same pixels at less cost: done so, and true;
+// false, having done nothing, for any other batch. `prim` is the batch's own: a fan is always drawn.
+bool GR_D3D_SubmitShortcut(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
+                           int32_t count);
+
 // A batch that fills all of the only target with one opaque colour (a colour layer over the
 // view) is done as a clear of it: the same pixels without a pass over them. False, having done
 // nothing, for any other batch.

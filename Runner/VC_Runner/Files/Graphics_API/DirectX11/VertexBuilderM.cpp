@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Console.h"
+#include "FrameDigestM.h"
 #include "Graphics_DisplayM.h"
+#include "Graphics_DrawShortcuts.h"
 #include "RenderStateManager.h"
 #include "ShaderM.h"
 #include "StateManagerM.h"
@@ -145,6 +147,8 @@ void SubmitBatch() {
         prim = PRIM_TRIANGLELIST;
     }
     if (n <= 0 || !GR_D3D_Device || !GR_D3D_Context) return;  // a fan of fewer than 3 has no triangles
+    GR_FrameDigest_NoteBatch(s_batch.prim, s_batch.format, s_batch.texture, s_batch.staging,
+                             static_cast<size_t>(s_batch.count) * static_cast<size_t>(stride));
     if (GR_D3D_SubmitShortcut(s_batch.prim, s_batch.format, s_batch.texture, s_batch.staging, s_batch.count)) {
         ++s_batch.batches;
         return;
