@@ -374,7 +374,7 @@ TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaq
             context->ClearRenderTargetView(view, kClears[c.opaqueBefore][time % 2]);
             context->Draw(4, 0);
             context->Flush();  // what the device knows of the work done
-            const bool known = context->KnownOpaque(target);
+            const bool known = GLDevice_KnownOpaque(context, target);
             const std::vector<uint32_t> pixels = ReadBack();
             size_t differ = 0, translucent = 0;
             for (size_t i = 0; i < pixels.size(); ++i) {
@@ -670,7 +670,7 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
         context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
         context->UpdateSubresource(picture, 0, nullptr, (c.opaquePicture ? opaque : translucent).data(), kWidth * 4, 0);
         ExpectDrawnAsTwin(shaders[0], shaders[1], own, 3, c.name, [&](int time, const std::string& what) {
-            if (time == 2) EXPECT_EQ(context->KnownOpaque(target), c.copies) << what;
+            if (time == 2) EXPECT_EQ(GLDevice_KnownOpaque(context, target), c.copies) << what;
         });
     }
     for (HostObject* o : owned) o->Release();
@@ -681,7 +681,8 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
 // picture, each way of addressing and filtering, under blends, over a clear or over pixels of its
 // own: the pixels are those its twin draws (the same values in a form the device does not read as a
 // texel). The same for a picture white but for one texel, and where the sampler's border (black) is
-// read. Each is drawn twice.
+// read. Each is drawn twice. Among the blends, those that empty a surface by subtracting white (none
+// of the source, one less the source of the target), which the display leaves to the device.
 TEST_F(GLRepeatedDrawTest, ADrawOfAWhitePictureTimesAColourDrawsWhatItsTwinDoes) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
@@ -706,6 +707,11 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
     nearlyWhite[kWidth + 3] = 0xFFFFFEFF;
     for (uint32_t i = 0; i < own.size(); ++i) own[i] = (i + 7) * 0x85EBCA77u;
     const HostRenderTargetBlend normal = kNormal, unblended = kUnblended, adding = kAdding;
+    using B = HostBlend;
+    const HostRenderTargetBlend erasingByColour{true, B::Zero, B::InvSrcColor, HostBlendOp::Add,
+                                                B::Zero, B::InvSrcAlpha, HostBlendOp::Add, 15};
+    const HostRenderTargetBlend erasingByAlpha{true, B::Zero, B::InvSrcAlpha, HostBlendOp::Add,
+                                               B::Zero, B::InvSrcAlpha, HostBlendOp::Add, 15};
     const struct Case {
         const char* name;
         HostFilter filter;
@@ -723,6 +729,9 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
         {"ANearlyWhitePicture", HostFilter::MinMagMipLinear, HostAddress::Clamp, unblended, 0, 1, true},
         {"TheTexelAlone", HostFilter::MinMagMipLinear, HostAddress::Wrap, normal, -1, 2, false, 1},
         {"TheTexelAloneOfANearlyWhitePicture", HostFilter::MinMagMipPoint, HostAddress::Clamp, unblended, 0, 1, true, 1},
+        {"ErasingByTheSourceColour", HostFilter::MinMagMipPoint, HostAddress::Clamp, erasingByColour},
+        {"ErasingByTheSourceAlphaReadLinearly", HostFilter::MinMagMipLinear, HostAddress::Clamp, erasingByAlpha, 0.3f, 0.3f},
+        {"ErasingANearlyWhitePicture", HostFilter::MinMagMipPoint, HostAddress::Clamp, erasingByColour, 0, 1, true},
     };
     for (const Case& c : cases) {
         SetBlend(c.blend, &owned);
@@ -742,7 +751,7 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
                                     {1, -1, 0.5f, 0xC07F7F7Fu, c.u1, c.u1}};
         context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
         context->UpdateSubresource(picture, 0, nullptr, (c.nearly ? nearlyWhite : white).data(), kWidth * 4, 0);
-        ASSERT_EQ(context->KnownWhite(picture), !c.nearly) << c.name;
+        ASSERT_EQ(GLDevice_KnownWhite(context, picture), !c.nearly) << c.name;
         ExpectDrawnAsTwin(stages[c.form][0], stages[c.form][1], own, 2, c.name);
     }
     for (HostObject* o : owned) o->Release();

@@ -5,7 +5,7 @@
 namespace gl_device {
 namespace {
 
-class GLContextObj final : public GLObject<IHostContext> {
+class GLContextObj final : public GLObject<GLKnowingContext> {
 public:
     HRESULT Map(HostResource* resource, uint32_t subresource, HostMap mode, uint32_t, HostMapped* mapped) override {
         *mapped = {};
