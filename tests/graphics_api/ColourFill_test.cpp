@@ -165,10 +165,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColourFillTest, ::testing::ValuesIn(kFillCases),
                          [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 // White drawn over the whole target under a blend that takes none of the source and one minus
-// it of the target (a surface emptied by subtracting white) is done as a clear to nothing where
-// that leaves the same pixels. Each case draws the quad as a list over a red frame with a green
-// half, and the same corners as a fan, which is always drawn; the pixels, alpha included, must be
-// the same whether the list became a clear or not.
+// it of the target (a surface emptied by subtracting white) is no shortcut of the display's: what
+// it leaves hangs on the texture being white throughout, which the device knows, so the batch
+// reaches the device as a draw and the device decides. Each case draws the quad as a list over a
+// red frame with a green half, and the same corners as a fan; the pixels, alpha included, must be
+// the same.
 struct EraseVertex {
     float u, v;
     uint32_t colour;
@@ -192,7 +193,6 @@ struct EraseCase {
     float reach = 1.01f;            // of the quad past the target's right and bottom edges, in pixels
     float u = 0;                    // both texture coordinates of every corner
     int32_t surfaceFormat = 0;      // drawn into a surface of this format, else into the screen
-    bool clears = false;
 };
 
 void PrintTo(const EraseCase& c, std::ostream* os) { *os << c.name; }
@@ -222,8 +222,8 @@ protected:
     void TearDown() override { StopHeadlessDevice(); }
 
     // The case's quad as a list (else as a fan) over red with a green left half, in a frame of its
-    // own under identity matrices; the target's pixels after it, and whether the list was taken
-    // for a clear.
+    // own under identity matrices; the target's pixels after it, and whether the display took the
+    // list for a shortcut.
     std::vector<uint8_t> Frame(const EraseCase& c, bool list, bool* cleared) {
         GRTexture* texture = EraseTexture(c);
         Start_Frame();
@@ -237,7 +237,7 @@ protected:
         c.state();
         const std::vector<EraseVertex> corners = EraseCorners(c, list);
         const auto count = static_cast<int32_t>(corners.size());
-        *cleared = list && GR_D3D_EraseAsClear(PRIM_TRIANGLELIST, VF_TEXTURED, texture, corners.data(), count);
+        *cleared = list && GR_D3D_SubmitShortcut(PRIM_TRIANGLELIST, VF_TEXTURED, texture, corners.data(), count);
         if (!*cleared)
             if (auto* v = static_cast<EraseVertex*>(
                     VertexBuilder::AllocVerts(list ? PRIM_TRIANGLELIST : PRIM_TRIANGLEFAN, texture, VF_TEXTURED, count)))
@@ -259,18 +259,18 @@ protected:
     ConsoleCapture console;
 };
 
-TEST_P(WhiteEraseTest, IsAClearOnlyWhereItLeavesThePixelsTheDrawLeaves) {
+TEST_P(WhiteEraseTest, IsLeftToTheDeviceAndLeavesThePixelsTheFanLeaves) {
     const EraseCase& c = GetParam();
     bool cleared = true;
     const std::vector<uint8_t> drawn = Frame(c, false, &cleared);
     EXPECT_FALSE(cleared);
     EXPECT_EQ(Frame(c, true, &cleared), drawn);
-    EXPECT_EQ(cleared, c.clears);
+    EXPECT_FALSE(cleared);
     EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
 }
 
-// Nothing but a list or a strip of two triangles is taken for the quad.
-TEST(WhiteErase, IsNeverAFanOrAListGivenAsAStrip) {
+// Neither as a fan nor as a strip is the quad a shortcut of the display's.
+TEST(WhiteErase, IsNoShortcutOfTheDisplayAsAFanOrAStrip) {
     StartHeadlessDevice(kFillFrameWidth, kFillFrameHeight);
     if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
     const EraseCase c{.name = "Fan"};
@@ -281,22 +281,18 @@ TEST(WhiteErase, IsNeverAFanOrAListGivenAsAStrip) {
     Graphics_SetMatrices(&identity, &identity, &identity);
     c.state();
     const std::vector<EraseVertex> fan = EraseCorners(c, false), list = EraseCorners(c, true);
-    EXPECT_FALSE(GR_D3D_EraseAsClear(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
-    EXPECT_FALSE(GR_D3D_EraseAsClear(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, list.data(), 4));
     const std::vector<EraseVertex> strip = {list[0], list[2], list[1], list[4]};
-    EXPECT_TRUE(GR_D3D_EraseAsClear(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, strip.data(), 4));
-    // Submitted, the fan is drawn and the strip is not.
     EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
-    EXPECT_TRUE(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, strip.data(), 4));
+    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, strip.data(), 4));
     End_Frame(false);
     GR_Texture_Free(texture);
     StopHeadlessDevice();
 }
 
 const EraseCase kEraseCases[] = {
-    {.name = "WhiteUnderNoneAndOneLessSourceColour", .clears = true},
-    {.name = "WhiteUnderNoneAndOneLessSourceAlpha", .state = [] { FillBlend(1, 6); }, .clears = true},
-    {.name = "WhiteReachingJustTheEdges", .reach = 0, .clears = true},
+    {.name = "WhiteUnderNoneAndOneLessSourceColour"},
+    {.name = "WhiteUnderNoneAndOneLessSourceAlpha", .state = [] { FillBlend(1, 6); }},
+    {.name = "WhiteReachingJustTheEdges", .reach = 0},
     {.name = "WhiteReadLinearlyOffTexelCentres",
      .state =
          [] {
@@ -304,9 +300,8 @@ const EraseCase kEraseCases[] = {
              GR_D3D_SetSamplerState(0, 0, 1);
              GR_D3D_SetSamplerState(0, 1, 1);
          },
-     .u = 0.3f,
-     .clears = true},
-    {.name = "WhiteWrittenAgainInPart", .writtenAfter = 0xFFFFFFFFu, .clears = true},
+     .u = 0.3f},
+    {.name = "WhiteWrittenAgainInPart", .writtenAfter = 0xFFFFFFFFu},
     {.name = "WrittenInPartNotWhite", .writtenAfter = 0xFFFEFFFFu},
     {.name = "TextureNotAllWhite", .firstTexel = 0xFFFFFFFEu},
     {.name = "TextureAlphaUnderOne", .firstTexel = 0xFEFFFFFFu},
@@ -336,7 +331,7 @@ const EraseCase kEraseCases[] = {
              Graphics_SetViewport(0, 0, kFillFrameWidth / 2, kFillFrameHeight);
          }},
     {.name = "FloatTarget", .surfaceFormat = 15},
-    {.name = "EightBitSurface", .surfaceFormat = 6, .clears = true},
+    {.name = "EightBitSurface", .surfaceFormat = 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WhiteEraseTest, ::testing::ValuesIn(kEraseCases),

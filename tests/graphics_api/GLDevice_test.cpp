@@ -85,7 +85,7 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
         context->OMSetRenderTargets(1, &view, nullptr);
         context->ClearRenderTargetView(view, kBlack);
         c.after();
-        EXPECT_EQ(context->KnownOpaque(target), c.opaque) << c.name;
+        EXPECT_EQ(GLDevice_KnownOpaque(context, target), c.opaque) << c.name;
     }
     HostTexture2D* wide = nullptr;
     HostRenderTargetView* wideView = nullptr;
@@ -93,8 +93,8 @@ TEST_F(GLDeviceTest, KnowsATargetOpaqueFromAnOpaqueClearUntilItIsWritten) {
     if (HasFatalFailure()) return;
     const float beyond[4] = {0, 0, 0, 2};
     context->ClearRenderTargetView(wideView, beyond);
-    EXPECT_FALSE(context->KnownOpaque(wide)) << "a float target's alpha may be more than whole";
-    EXPECT_FALSE(context->KnownOpaque(staging));
+    EXPECT_FALSE(GLDevice_KnownOpaque(context, wide)) << "a float target's alpha may be more than whole";
+    EXPECT_FALSE(GLDevice_KnownOpaque(context, staging));
     for (HostObject* o : std::initializer_list<HostObject*>{wideView, wide, otherView, other}) o->Release();
 }
 
@@ -129,12 +129,12 @@ TEST_F(GLDeviceTest, KnowsATextureWhiteFromAWhiteUploadUntilItIsWritten) {
     for (const Case& c : cases) {
         context->OMSetRenderTargets(1, &view, nullptr);
         context->ClearRenderTargetView(view, kBlack);
-        EXPECT_FALSE(context->KnownWhite(target)) << c.name;
+        EXPECT_FALSE(GLDevice_KnownWhite(context, target)) << c.name;
         context->UpdateSubresource(target, 0, nullptr, white.data(), kWidth * 4, 0);
         c.after();
-        EXPECT_EQ(context->KnownWhite(target), c.white) << c.name << ", kept";
+        EXPECT_EQ(GLDevice_KnownWhite(context, target), c.white) << c.name << ", kept";
         context->Flush();
-        EXPECT_EQ(context->KnownWhite(target), c.white) << c.name << ", run";
+        EXPECT_EQ(GLDevice_KnownWhite(context, target), c.white) << c.name << ", run";
     }
     // Made white, of one level of eight-bit channels only.
     auto made = [&](HostFormat format, uint32_t levels) {
@@ -147,14 +147,14 @@ TEST_F(GLDeviceTest, KnowsATextureWhiteFromAWhiteUploadUntilItIsWritten) {
         if (!texture) return false;
         context->UpdateSubresource(texture, 0, nullptr, bytes.data(), kWidth * HostFormat_Size(format), 0);
         context->Flush();
-        const bool known = context->KnownWhite(texture);
+        const bool known = GLDevice_KnownWhite(context, texture);
         texture->Release();
         return known;
     };
     EXPECT_TRUE(made(HostFormat::B8G8R8A8_UNorm, 1));
     EXPECT_FALSE(made(HostFormat::R8G8B8A8_UNorm, 2)) << "the level below is not written";
     EXPECT_FALSE(made(HostFormat::R32G32B32A32_Float, 1)) << "its bytes of all ones are no whole channels";
-    EXPECT_FALSE(context->KnownWhite(staging));
+    EXPECT_FALSE(GLDevice_KnownWhite(context, staging));
     for (HostObject* o : std::initializer_list<HostObject*>{otherView, other}) o->Release();
 }
 
@@ -204,8 +204,8 @@ TEST_F(GLDeviceTest, KnowsATextureOpaqueAndWhiteFromUploadsOfEveryRowInOrder) {
             if (k == 0 && c.clearBetween) context->ClearRenderTargetView(textureView, translucent);
         }
         context->Flush();
-        EXPECT_EQ(context->KnownOpaque(texture), c.opaque) << c.name;
-        EXPECT_EQ(context->KnownWhite(texture), c.white) << c.name;
+        EXPECT_EQ(GLDevice_KnownOpaque(context, texture), c.opaque) << c.name;
+        EXPECT_EQ(GLDevice_KnownWhite(context, texture), c.white) << c.name;
         textureView->Release();
         texture->Release();
     }

@@ -1,6 +1,7 @@
 // The GL device's draw rules as a caller sees them: a draw the device does another way (a copy, a
 // plainer pixel stage or sampler, known opaque after it) writes the pixels the draw as asked does.
 #include "GLDeviceFixture.h"
+#include "GLDeviceState.h"
 
 #include <algorithm>
 
@@ -374,7 +375,7 @@ TEST_F(GLRepeatedDrawTest, ADrawOfWholeAlphasOverTheWholeTargetLeavesItKnownOpaq
             context->ClearRenderTargetView(view, kClears[c.opaqueBefore][time % 2]);
             context->Draw(4, 0);
             context->Flush();  // what the device knows of the work done
-            const bool known = context->KnownOpaque(target);
+            const bool known = GLDevice_KnownOpaque(context, target);
             const std::vector<uint32_t> pixels = ReadBack();
             size_t differ = 0, translucent = 0;
             for (size_t i = 0; i < pixels.size(); ++i) {
@@ -670,7 +671,7 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
         context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
         context->UpdateSubresource(picture, 0, nullptr, (c.opaquePicture ? opaque : translucent).data(), kWidth * 4, 0);
         ExpectDrawnAsTwin(shaders[0], shaders[1], own, 3, c.name, [&](int time, const std::string& what) {
-            if (time == 2) EXPECT_EQ(context->KnownOpaque(target), c.copies) << what;
+            if (time == 2) EXPECT_EQ(GLDevice_KnownOpaque(context, target), c.copies) << what;
         });
     }
     for (HostObject* o : owned) o->Release();
@@ -681,7 +682,8 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
 // picture, each way of addressing and filtering, under blends, over a clear or over pixels of its
 // own: the pixels are those its twin draws (the same values in a form the device does not read as a
 // texel). The same for a picture white but for one texel, and where the sampler's border (black) is
-// read. Each is drawn twice.
+// read. Each is drawn twice. Among the blends, those that empty a surface by subtracting white (none
+// of the source, one less the source of the target), which the display leaves to the device.
 TEST_F(GLRepeatedDrawTest, ADrawOfAWhitePictureTimesAColourDrawsWhatItsTwinDoes) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
@@ -706,6 +708,11 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
     nearlyWhite[kWidth + 3] = 0xFFFFFEFF;
     for (uint32_t i = 0; i < own.size(); ++i) own[i] = (i + 7) * 0x85EBCA77u;
     const HostRenderTargetBlend normal = kNormal, unblended = kUnblended, adding = kAdding;
+    using B = HostBlend;
+    const HostRenderTargetBlend erasingByColour{true, B::Zero, B::InvSrcColor, HostBlendOp::Add,
+                                                B::Zero, B::InvSrcAlpha, HostBlendOp::Add, 15};
+    const HostRenderTargetBlend erasingByAlpha{true, B::Zero, B::InvSrcAlpha, HostBlendOp::Add,
+                                               B::Zero, B::InvSrcAlpha, HostBlendOp::Add, 15};
     const struct Case {
         const char* name;
         HostFilter filter;
@@ -723,6 +730,9 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
         {"ANearlyWhitePicture", HostFilter::MinMagMipLinear, HostAddress::Clamp, unblended, 0, 1, true},
         {"TheTexelAlone", HostFilter::MinMagMipLinear, HostAddress::Wrap, normal, -1, 2, false, 1},
         {"TheTexelAloneOfANearlyWhitePicture", HostFilter::MinMagMipPoint, HostAddress::Clamp, unblended, 0, 1, true, 1},
+        {"ErasingByTheSourceColour", HostFilter::MinMagMipPoint, HostAddress::Clamp, erasingByColour},
+        {"ErasingByTheSourceAlphaReadLinearly", HostFilter::MinMagMipLinear, HostAddress::Clamp, erasingByAlpha, 0.3f, 0.3f},
+        {"ErasingANearlyWhitePicture", HostFilter::MinMagMipPoint, HostAddress::Clamp, erasingByColour, 0, 1, true},
     };
     for (const Case& c : cases) {
         SetBlend(c.blend, &owned);
@@ -742,8 +752,105 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
                                     {1, -1, 0.5f, 0xC07F7F7Fu, c.u1, c.u1}};
         context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
         context->UpdateSubresource(picture, 0, nullptr, (c.nearly ? nearlyWhite : white).data(), kWidth * 4, 0);
-        ASSERT_EQ(context->KnownWhite(picture), !c.nearly) << c.name;
+        ASSERT_EQ(GLDevice_KnownWhite(context, picture), !c.nearly) << c.name;
         ExpectDrawnAsTwin(stages[c.form][0], stages[c.form][1], own, 2, c.name);
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
+// glDrawArrays counted on the device's function table while a test runs, to see whether the device
+// drew a draw or did it another way (the pixels are the same either way); put back after.
+class DrawCount {
+public:
+    explicit DrawCount(IHostContext* context)
+        : gl_(dynamic_cast<gl_device::GLObject<gl_device::GLKnowingContext>*>(context)->state->gl) {
+        s_real = gl_->glDrawArrays;
+        s_count = 0;
+        gl_->glDrawArrays = [](GLenum mode, GLint first, GLsizei count) {
+            ++s_count;
+            s_real(mode, first, count);
+        };
+    }
+    ~DrawCount() { gl_->glDrawArrays = s_real; }
+    DrawCount(const DrawCount&) = delete;
+    DrawCount& operator=(const DrawCount&) = delete;
+    static void Reset() { s_count = 0; }
+    static int Count() { return s_count; }
+
+private:
+    HostGLFunctions* gl_;
+    static inline PFNGLDRAWARRAYSPROC s_real = nullptr;
+    static inline int s_count = 0;
+};
+
+// A picture white throughout drawn white over the whole target under a blend that takes none of
+// the source and of the target none or one less the source (a surface emptied by subtracting
+// white): once the device has seen it again it clears the target to nothing in its place and draws
+// nothing. Any draw a little off that is drawn. Each time, over pixels of its own, the pixels are
+// those its twin draws (the same values in a form the device does not read as a texel).
+TEST_F(GLRepeatedDrawTest, AWhiteDrawThatEmptiesTheTargetIsAClearToNothingOnceSeenAgain) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    std::vector<HostObject*> owned;
+    HostBuffer* vertices = BindTexelQuad(&owned);
+    HostPixelShader* stages[2] = {};
+    ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &stages[0]), S_OK);
+    owned.push_back(stages[0]);
+    ASSERT_EQ(device->CreatePixelShader(kTexelTwin, sizeof kTexelTwin, &stages[1]), S_OK);
+    owned.push_back(stages[1]);
+    ASSERT_NE(vertices, nullptr);
+    std::vector<uint32_t> white(kWidth * kHeight, kWhite), nearlyWhite = white, own(kWidth * kHeight);
+    nearlyWhite[kWidth + 3] = 0xFFFFFEFF;
+    for (uint32_t i = 0; i < own.size(); ++i) own[i] = (i + 7) * 0x85EBCA77u;
+    using B = HostBlend;
+    using Op = HostBlendOp;
+    const HostRenderTargetBlend byColour{true, B::Zero, B::InvSrcColor, Op::Add, B::Zero, B::InvSrcAlpha, Op::Add, 15};
+    const HostRenderTargetBlend byAlpha{true, B::Zero, B::InvSrcAlpha, Op::Add, B::Zero, B::InvSrcAlpha, Op::Add, 15};
+    HostRenderTargetBlend keepingTheSource = byColour, redOnly = byColour, takingTheLarger = byColour;
+    keepingTheSource.srcBlend = B::One;
+    redOnly.writeMask = 1;
+    takingTheLarger.blendOp = Op::Max;
+    constexpr float kPixelX = 2.0f / kWidth;
+    const struct Case {
+        const char* name;
+        HostRenderTargetBlend blend;
+        uint32_t lastColour = 0xFFFFFFFF;  // of the last corner, the others white
+        float right = 1;                   // the quad's right edge
+        bool nearly = false;               // the picture white but for one texel
+        bool clears = false;
+    } cases[] = {
+        {"ByTheSourceColour", byColour, 0xFFFFFFFF, 1, false, true},
+        {"ByTheSourceAlpha", byAlpha, 0xFFFFFFFF, 1, false, true},
+        {"ACornerNotWhite", byColour, 0xFFFFFEFF},
+        {"ACornerTranslucent", byAlpha, 0xFEFFFFFF},
+        {"APixelShort", byColour, 0xFFFFFFFF, 1 - kPixelX},
+        {"ANearlyWhitePicture", byColour, 0xFFFFFFFF, 1, true},
+        {"KeepingTheSource", keepingTheSource},
+        {"RedOnly", redOnly},
+        {"TakingTheLarger", takingTheLarger},
+    };
+    DrawCount draws(context);
+    for (const Case& c : cases) {
+        SetBlend(c.blend, &owned);
+        const TexelVertex quad[] = {{-1, 1, 0.5f, kWhite, 0, 0},
+                                    {c.right, 1, 0.5f, kWhite, 1, 0},
+                                    {-1, -1, 0.5f, kWhite, 0, 1},
+                                    {c.right, -1, 0.5f, c.lastColour, 1, 1}};
+        context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
+        context->UpdateSubresource(picture, 0, nullptr, (c.nearly ? nearlyWhite : white).data(), kWidth * 4, 0);
+        for (int time = 0; time < 3; ++time) {
+            const std::string what = std::string(c.name) + ", drawn " + std::to_string(time + 1) + " times";
+            std::vector<uint32_t> drawn[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
+                context->PSSetShader(stages[pass]);
+                DrawCount::Reset();
+                context->Draw(4, 0);
+                drawn[pass] = ReadBack();
+                if (pass == 0 && time == 2) EXPECT_EQ(DrawCount::Count() == 0, c.clears) << what;
+            }
+            EXPECT_EQ(drawn[0], drawn[1]) << what;
+        }
     }
     for (HostObject* o : owned) o->Release();
 }

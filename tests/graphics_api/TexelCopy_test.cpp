@@ -5,6 +5,7 @@
 // copy or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -18,6 +19,7 @@
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "GLDevice.h"
 #include "HeadlessDevice.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"
@@ -223,10 +225,12 @@ const CopyCase kCopyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, TexelCopyTest, ::testing::ValuesIn(kCopyCases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
-// A surface drawn whole over the frame with the usual blend by the source's alpha: copied while
+// A surface drawn whole over the frame with the usual blend by the source's alpha, twice: the
+// display leaves it to the device, which knows what the surface holds; the device copies it while
 // the surface holds an opaque clear, an opaque upload or a whole copy of either and nothing since
-// (the blend then keeps every texel as it is); drawn once it is cleared or uploaded translucent
-// (one texel is enough) or drawn into. Either way the frame is the fan's, which is always drawn.
+// (the blend then keeps every texel as it is), and draws it once it is cleared or uploaded
+// translucent (one texel is enough) or drawn into. Either way the frame is the fan's, drawn the
+// second time from another corner so that the device never sees it again (and so draws it).
 enum class Made { Cleared, Uploaded, CopiedWhole };
 struct SurfaceCase {
     const char* name;
@@ -278,8 +282,9 @@ protected:
     void SetUp() override { StartHeadlessDevice(kCopyWidth, kCopyHeight); }
     void TearDown() override { StopHeadlessDevice(); }
 
-    // The case's surface made, then drawn as `quad` over a red frame; the frame's pixels, and
-    // whether the draw was taken for a copy.
+    // The case's surface made, then drawn as `quad` twice over a red frame; the frame's pixels,
+    // and whether the device copied it: a copy of an opaque surface leaves the frame known opaque,
+    // where a draw of texels by their alpha leaves its alpha not known.
     std::vector<uint8_t> Frame(const SurfaceCase& c, Quad quad, bool* copied) {
         GRTexture* surface = nullptr;
         return PixelsAfter(nullptr, [&] {
@@ -287,10 +292,14 @@ protected:
             ASSERT_NE(surface, nullptr);
             Draw_Clear(0xFF0000FFu);
             Blend(5, 6);
-            const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
-            *copied = GR_D3D_DrawAsCopy(Prim(quad), VF_TEXTURED, surface, corners.data(),
-                                               static_cast<int32_t>(corners.size()));
+            std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
+            EXPECT_FALSE(GR_D3D_SubmitShortcut(Prim(quad), VF_TEXTURED, surface, corners.data(),
+                                               static_cast<int32_t>(corners.size())));
             DrawQuad(surface, corners, quad);
+            if (quad == Quad::Fan) std::rotate(corners.begin(), corners.begin() + 1, corners.end());
+            DrawQuad(surface, corners, quad);
+            GR_D3D_Context->Flush();  // what the device kept is done: it knows what it did
+            *copied = GLDevice_KnownOpaque(GR_D3D_Context, GR_D3D_ScreenTarget()->texture);
             GR_Texture_Free(surface);
         });
     }

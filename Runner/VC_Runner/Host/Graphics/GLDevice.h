@@ -29,5 +29,11 @@ HRESULT GLDevice_Create(bool windowed, HostDriverType driver, const HostFeatureL
 // Of the work a headless context kept, how much it dropped as nothing could see it (0 for others).
 uint64_t GLDevice_DroppedWork(IHostContext* context);
 
+// What a GL context knows of a texture's pixels, as its draw rules act on it (false for other
+// contexts): every alpha whole (cleared so, or copied from such, and not written since); every
+// channel whole (uploaded white and not written since).
+bool GLDevice_KnownOpaque(IHostContext* context, HostTexture2D* texture);
+bool GLDevice_KnownWhite(IHostContext* context, HostTexture2D* texture);
+
 // The renderer string of a GL device ("llvmpipe (...)"), empty for other devices.
 const char* GLDevice_Renderer(IHostDevice* device);

@@ -564,6 +564,16 @@ inline const HostBlendDesc kDefaultBlend = [] {
     return d;
 }();
 
+// A context of this device, and what it knows of a texture's pixels (which its draw rules act on).
+struct GLKnowingContext : IHostContext {
+    // Whether every texel of the texture is known to have a whole alpha: it was cleared with one
+    // and nothing has written it since.
+    virtual bool KnownOpaque(HostTexture2D* texture) = 0;
+    // Whether every channel of every texel is known to be whole (white, opaque): it was uploaded
+    // so and nothing has written it since.
+    virtual bool KnownWhite(HostTexture2D* texture) = 0;
+};
+
 // The context that runs each call at once, on the device's state.
 IHostContext* GL_NewPlainContext(StatePtr state);
 // The headless context that keeps its calls (KeptWork) and gives them to `plain` when something

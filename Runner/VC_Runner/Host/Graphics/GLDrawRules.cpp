@@ -441,4 +441,27 @@ GLuint GL_WhiteTexelProgram(GLDeviceState& s) {
     });
 }
 
+bool GL_DrawEmpties(GLDeviceState& s, GLuint white, const GLTexName& target, uint32_t count, uint32_t start,
+                    const GLDrawInputs* drawn) {
+    const HostRenderTargetBlend& b = s.fixed.blend.target[0];
+    auto none = [](HostBlend f) {
+        return f == HostBlend::Zero || f == HostBlend::InvSrcColor || f == HostBlend::InvSrcAlpha;
+    };
+    if (!white || !b.blendEnable || b.blendOp != HostBlendOp::Add || b.blendOpAlpha != HostBlendOp::Add ||
+        b.srcBlend != HostBlend::Zero || b.srcBlendAlpha != HostBlend::Zero || !none(b.destBlend) ||
+        !none(b.destBlendAlpha) || b.writeMask != 15 || s.fixed.sampleMask != 0xFFFFFFFFu ||
+        target.target != GL_TEXTURE_2D || target.levels != 1 || !GL_EightBitAlpha(target.kind.format) ||
+        target.kind.width == 0)
+        return false;
+    GLDeviceState::PointCheck* seen = GL_GeometrySeen(s, kCoverageKey, kEmptiesKey, 0, 0, target, count, start, drawn);
+    if (!seen) return false;
+    if (!seen->checked) {
+        seen->checked = true;
+        const std::vector<uint32_t> aside = GL_DrawAside(s, white, target, count, start);
+        seen->alike =
+            !aside.empty() && std::all_of(aside.begin(), aside.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
+    }
+    return seen->alike;
+}
+
 }  // namespace gl_device

@@ -26,8 +26,9 @@ constexpr size_t kMaxPointChecks = 16;
 GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t count, uint32_t start,
                           const GLDrawInputs* drawn);
 
-// The unit and input a coverage check is keyed by: it reads none.
-constexpr uint32_t kCoverageKey = ~0u;
+// The unit and input a coverage check is keyed by: it reads none; the check of a white draw that
+// empties its target (GL_DrawEmpties) is keyed by that unit and an input of its own.
+constexpr uint32_t kCoverageKey = ~0u, kEmptiesKey = kCoverageKey - 1;
 
 // Whether the draw as the state stands writes every pixel of the target: drawn with the real
 // vertices, vertex stage and rasterising state (culling and scissor among it) through a pixel
@@ -101,5 +102,14 @@ GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t c
 // one whatever the filter and the coordinates, so the colour alone is what each pixel gets, byte for
 // byte, without the reads. 0 for any other draw.
 GLuint GL_WhiteTexelProgram(GLDeviceState& s);
+
+// Whether a draw through the colour-alone stage `white` (GL_WhiteTexelProgram) leaves nothing in
+// its one target: its blend takes none of the source and, of the target, none or one less the
+// source, added, through every channel and sample of a target of eight bits a channel (where what
+// is left under a white source rounds to nothing), and the colour it draws is white at every pixel
+// of the target (drawn aside through `white` once the draw's geometry is seen again). It then
+// writes what a clear to nothing does (a surface emptied by subtracting white).
+bool GL_DrawEmpties(GLDeviceState& s, GLuint white, const GLTexName& target, uint32_t count, uint32_t start,
+                    const GLDrawInputs* drawn);
 
 }  // namespace gl_device

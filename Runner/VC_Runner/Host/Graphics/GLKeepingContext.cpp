@@ -16,7 +16,7 @@ KeptWork::Pixels GL_PixelsOf(HostResource* resource) {
 // underneath when something could see it. What a call reads of the caller's memory is copied when
 // it is made; a buffer mapped for writing is written in memory of this context's own, and of those
 // bytes the draws after it keep what they read.
-class GLKeepingContext final : public GLObject<IHostContext> {
+class GLKeepingContext final : public GLObject<GLKnowingContext> {
 public:
     IHostContext* plain = nullptr;
 
@@ -487,4 +487,13 @@ IHostContext* GL_NewKeepingContext(StatePtr state, IHostContext* plain) {
 uint64_t GLDevice_DroppedWork(IHostContext* context) {
     auto* c = dynamic_cast<gl_device::GLKeepingContext*>(context);
     return c ? c->Dropped() : 0;
+}
+
+bool GLDevice_KnownOpaque(IHostContext* context, HostTexture2D* texture) {
+    auto* c = dynamic_cast<gl_device::GLKnowingContext*>(context);
+    return c && c->KnownOpaque(texture);
+}
+bool GLDevice_KnownWhite(IHostContext* context, HostTexture2D* texture) {
+    auto* c = dynamic_cast<gl_device::GLKnowingContext*>(context);
+    return c && c->KnownWhite(texture);
 }

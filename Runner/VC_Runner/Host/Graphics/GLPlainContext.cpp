@@ -5,7 +5,7 @@
 namespace gl_device {
 namespace {
 
-class GLContextObj final : public GLObject<IHostContext> {
+class GLContextObj final : public GLObject<GLKnowingContext> {
 public:
     HRESULT Map(HostResource* resource, uint32_t subresource, HostMap mode, uint32_t, HostMapped* mapped) override {
         *mapped = {};
@@ -491,9 +491,18 @@ public:
             if (firstSinceClear) only->madeBy = std::move(inputs);
             return;
         }
+        // A white draw that leaves nothing of the target is a clear of it to nothing.
+        const GLuint colourAlone = GL_WhiteTexelProgram(s);
+        if (only && GL_DrawEmpties(s, colourAlone, *only, vertexCount, startVertex, inputs.get())) {
+            static constexpr float kNothing[4] = {0, 0, 0, 0};
+            GLClearScope unscissored(s);
+            s.gl->glClearNamedFramebufferfv(s.drawFbo, GL_COLOR, 0, kNothing);
+            if (firstSinceClear) only->madeBy = std::move(inputs);
+            return;
+        }
         // A stage in the pixel stage's place: the texels untinted, or the colour alone (which reads
         // no texture, so no sampler is worth a check).
-        const GLuint white = texels.untinted ? 0 : GL_WhiteTexelProgram(s);
+        const GLuint white = texels.untinted ? 0 : colourAlone;
         const GLuint stage = texels.untinted ? texels.untinted : white;
         // Units whose linear filter reads what a point filter would in this draw take the cheaper.
         uint32_t pointUnits[4];

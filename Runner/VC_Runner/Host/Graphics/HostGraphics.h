@@ -330,12 +330,6 @@ struct IHostContext : HostObject {
     virtual void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) = 0;
     virtual void Draw(uint32_t vertexCount, uint32_t startVertex) = 0;
     virtual void Flush() = 0;
-    // Whether every texel of the texture is known to have a whole alpha: it was cleared with one
-    // and nothing has written it since. A device that does not follow this says false.
-    virtual bool KnownOpaque(HostTexture2D*) { return false; }
-    // Whether every channel of every texel is known to be whole (white, opaque): it was uploaded
-    // so and nothing has written it since. A device that does not follow this says false.
-    virtual bool KnownWhite(HostTexture2D*) { return false; }
     // A stamp of the texture's pixels: two equal stamps of one texture say nothing was written to
     // it between them. 0 where the device does not follow its writes.
     virtual uint64_t ContentStamp(HostTexture2D*) { return 0; }

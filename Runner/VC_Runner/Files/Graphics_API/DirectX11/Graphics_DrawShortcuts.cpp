@@ -154,13 +154,6 @@ bool TileTarget(const int a[3], const int b[3]) {
     return ma && mb && (shared == 0b1001 || shared == 0b0110);
 }
 
-// Whether the blend leaves the source as it is where the source's alpha is whole: a factor of one
-// or of that alpha on it, of none or of one minus that alpha on the target.
-bool KeepsOpaqueSource(uint32_t source, uint32_t target) {
-    return (source == uint32_t(HostBlend::One) || source == uint32_t(HostBlend::SrcAlpha)) &&
-           (target == uint32_t(HostBlend::Zero) || target == uint32_t(HostBlend::InvSrcAlpha));
-}
-
 // Whether the state draws every pixel a batch covers through every channel as the first texture
 // stage and the vertices give it: no depth or stencil test, no fog, no culling, filled.
 bool DrawsCoveredPixelsAsGiven(const DeviceStateDesc& d) {
@@ -180,20 +173,16 @@ bool IsTexelQuad(int32_t prim, int32_t format, const GRTexture* texture, int32_t
 }
 
 // Whether the state writes the sampled texel as it is: untinted (the caller checks the colours),
-// nearest, no test, no fog, no blending (or one that keeps the source whole, or keeps it whole where
-// its alpha is, over a texture the device knows to be opaque), every channel.
-bool CopiesTexelAsIs(const DeviceStateDesc& d, HostTexture2D* texture) {
+// nearest, no test, no fog, no blending (or one that keeps the source whole), every channel. (A
+// blend by the source's alpha keeps it whole only over a texture opaque throughout, which the
+// device knows and decides for itself.)
+bool CopiesTexelAsIs(const DeviceStateDesc& d) {
     if (!DrawsCoveredPixelsAsGiven(d) || d.alphaTestEnable || d.magFilter[0] == 1 || d.minFilter[0] == 1 ||
         d.mipFilter[0] == 2)
         return false;
-    if (!d.blendEnable) return true;
-    const uint32_t source = GR_D3D_MapBlend(d.srcBlend), target = GR_D3D_MapBlend(d.destBlend);
-    const uint32_t sourceAlpha = GR_D3D_MapBlendAlpha(d.srcBlendAlpha), targetAlpha = GR_D3D_MapBlendAlpha(d.destBlendAlpha);
-    if (source == uint32_t(HostBlend::One) && target == uint32_t(HostBlend::Zero) && sourceAlpha == uint32_t(HostBlend::One) &&
-        targetAlpha == uint32_t(HostBlend::Zero))
-        return true;
-    return KeepsOpaqueSource(source, target) && KeepsOpaqueSource(sourceAlpha, targetAlpha) &&
-           GR_D3D_Context->KnownOpaque(texture);
+    const auto one = uint32_t(HostBlend::One), zero = uint32_t(HostBlend::Zero);
+    return !d.blendEnable || (GR_D3D_MapBlend(d.srcBlend) == one && GR_D3D_MapBlend(d.destBlend) == zero &&
+                              GR_D3D_MapBlendAlpha(d.srcBlendAlpha) == one && GR_D3D_MapBlendAlpha(d.destBlendAlpha) == zero);
 }
 
 }  // namespace
@@ -201,7 +190,7 @@ bool CopiesTexelAsIs(const DeviceStateDesc& d, HostTexture2D* texture) {
 bool GR_D3D_DrawAsCopy(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
                               int32_t count) {
     if (!GR_D3D_DeviceRasterises() || !IsTexelQuad(prim, format, texture, count) || texture->mipLevels != 1 ||
-        !CopiesTexelAsIs(g_DeviceStateDesc, texture->texture))
+        !CopiesTexelAsIs(g_DeviceStateDesc))
         return false;
     const GRTexture* surface = nullptr;
     if (!OnlyTarget(&surface)) return false;
@@ -235,79 +224,8 @@ bool GR_D3D_DrawAsCopy(int32_t prim, int32_t format, const GRTexture* texture, c
     return true;
 }
 
-namespace {
-
-// How far past the target's edges a quad that erases it may reach, in pixels (a rectangle drawn
-// to the target's size ends a pixel and a hundredth past its far edges).
-constexpr float kEraseReach = 2.0f;
-
-// Whether the corners land on the corners of one upright rectangle that holds the whole target
-// and reaches at most kEraseReach past it, as two triangles tiling that rectangle: then every
-// pixel centre lies at least half a pixel inside it, and each one is drawn once.
-bool TilesPastTarget(const TexelVertex* v, int32_t count, const Matrix& m, int32_t width, int32_t height) {
-    Landing l[6];
-    float left = 0, right = 0, top = 0, bottom = 0;
-    for (int i = 0; i < count; ++i) {
-        l[i] = Land(v[i], m, width, height);
-        if (l[i].clipped || !std::isfinite(l[i].px) || !std::isfinite(l[i].py)) return false;
-        left = i == 0 ? l[i].px : std::min(left, l[i].px), right = i == 0 ? l[i].px : std::max(right, l[i].px);
-        top = i == 0 ? l[i].py : std::min(top, l[i].py), bottom = i == 0 ? l[i].py : std::max(bottom, l[i].py);
-    }
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    if (!(left <= 0 && top <= 0 && right >= w && bottom >= h && left >= -kEraseReach && top >= -kEraseReach &&
-          right <= w + kEraseReach && bottom <= h + kEraseReach))
-        return false;
-    int corner[6];
-    for (int i = 0; i < count; ++i) {
-        const bool atLeft = l[i].px == left, atRight = l[i].px == right, atTop = l[i].py == top, atBottom = l[i].py == bottom;
-        if ((!atLeft && !atRight) || (!atTop && !atBottom)) return false;
-        corner[i] = (atRight ? 1 : 0) | (atBottom ? 2 : 0);
-    }
-    return TileTarget(corner, count == 4 ? corner + 1 : corner + 3);
-}
-
-// Whether the state leaves nothing of the target where the source is white in every channel: no
-// test that could drop it, no fog that could tint it, every channel written, and blend factors
-// of none on the source and of none, or one minus the white source, on the target.
-bool ErasesUnderWhite(const DeviceStateDesc& d) {
-    if (!d.blendEnable || !DrawsCoveredPixelsAsGiven(d) || (d.alphaTestEnable && d.alphaRef >= 255)) return false;
-    auto none = [](uint32_t b) {
-        return b == uint32_t(HostBlend::Zero) || b == uint32_t(HostBlend::InvSrcColor) || b == uint32_t(HostBlend::InvSrcAlpha);
-    };
-    return GR_D3D_MapBlend(d.srcBlend) == uint32_t(HostBlend::Zero) && none(GR_D3D_MapBlend(d.destBlend)) &&
-           GR_D3D_MapBlendAlpha(d.srcBlendAlpha) == uint32_t(HostBlend::Zero) && none(GR_D3D_MapBlendAlpha(d.destBlendAlpha));
-}
-
-}  // namespace
-
-bool GR_D3D_EraseAsClear(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
-                                int32_t count) {
-    // Each pixel's source is the texel times the vertex colour, so white when both are: any read of
-    // a texture white throughout, with the device's wrap or clamp, is white.
-    if (!ErasesUnderWhite(g_DeviceStateDesc) || !IsTexelQuad(prim, format, texture, count)) return false;
-    TexelVertex v[6];
-    std::memcpy(v, vertices, sizeof(TexelVertex) * static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        if (v[i].colour != 0xFFFFFFFFu) return false;
-    // 8 bits a channel: what the blend leaves of the target under a source this near white rounds
-    // to nothing, as the clear's does (a float target could keep a trace, or an infinity).
-    int32_t width = 0, height = 0;
-    HostRenderTargetView* view = WholeEightBitTarget(&width, &height);
-    // (A surface drawn over itself reads what it writes: left as it is.)
-    if (!view || texture->target == view ||
-        !TilesPastTarget(v, count, Graphics_MatrixBlock()[MATRIX_WORLD_VIEW_PROJECTION], width, height) ||
-        !GR_D3D_Context->KnownWhite(texture->texture))
-        return false;
-    static constexpr float kNothing[4] = {0, 0, 0, 0};
-    if (view == GR_D3D_ScreenTargetView()) GR_FrameDigest_NoteClear(kNothing);
-    GR_D3D_Context->ClearRenderTargetView(view, kNothing);
-    return true;
-}
-
 bool GR_D3D_SubmitShortcut(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
                            int32_t count) {
     if (prim == PRIM_TRIANGLEFAN) return false;  // its vertices are not those of the triangles drawn
-    return GR_D3D_FillAsClear(prim, format, vertices, count) ||
-           GR_D3D_DrawAsCopy(prim, format, texture, vertices, count) ||
-           GR_D3D_EraseAsClear(prim, format, texture, vertices, count);
+    return GR_D3D_FillAsClear(prim, format, vertices, count) || GR_D3D_DrawAsCopy(prim, format, texture, vertices, count);
 }

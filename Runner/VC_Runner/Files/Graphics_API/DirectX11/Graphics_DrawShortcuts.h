@@ -1,5 +1,8 @@
-// The device's draw shortcuts, each a batch done as something cheaper with the same pixels. The
-// batcher submits a batch through GR_D3D_SubmitShortcut, which asks them in turn.
+// The display's draw shortcuts, each a batch done as something cheaper with the same pixels, told
+// from the batch's own vertices and the display's state alone. The batcher submits a batch through
+// GR_D3D_SubmitShortcut, which asks them in turn. Shortcuts that hang on what a texture holds
+// (opaque, white) are the device's own: it knows its textures' pixels, and the batch reaches it
+// as a draw.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +19,8 @@ bool GR_D3D_SubmitShortcut(int32_t prim, int32_t format, const GRTexture* textur
 // nothing, for any other batch.
 bool GR_D3D_FillAsClear(int32_t prim, int32_t format, const void* vertices, int32_t count);
 // A batch that draws a texture of the only target's size and format pixel for pixel over all of
-// it, sampled nearest, untinted and written as it is, is done as a copy of the texture: the same
-// pixels without a pass through the shader; on a device that rasterises only (the recording
-// device takes a draw for less than a copy). False, having done nothing, for any other batch.
+// it, sampled nearest, untinted and written as it is (unblended, or blended so as to keep all of
+// the source and none of the target), is done as a copy of the texture: the same pixels without a
+// pass through the shader; on a device that rasterises only (the recording device takes a draw
+// for less than a copy). False, having done nothing, for any other batch.
 bool GR_D3D_DrawAsCopy(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices, int32_t count);
-// A batch that draws white over all of the only target (8 bits a channel), with a texture the
-// device knows to be white throughout, under a blend that takes none of a white source and none
-// of the target, is done as a clear of it to nothing: the same pixels, and nothing drawn there
-// before is read. False, having done nothing, for any other batch.
-bool GR_D3D_EraseAsClear(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices, int32_t count);
