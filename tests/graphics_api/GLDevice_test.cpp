@@ -425,11 +425,8 @@ TEST_F(GLDeviceTest, DepthClearAndTestDecideWhatIsDrawn) {
 }
 
 TEST_F(GLDeviceTest, HeadlessSwapChainPresentsItsBackBuffer) {
-    IHostAdapter* adapter = nullptr;
-    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
-    IHostSwapChain* chain = nullptr;
-    const HostSwapChainDesc desc{64, 32, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, true, true, true};
-    ASSERT_EQ(adapter->CreateSwapChain(device, desc, &chain), S_OK);
+    IHostSwapChain* chain = HeadlessChain();
+    ASSERT_NE(chain, nullptr);
     HostTexture2D* back = nullptr;
     ASSERT_EQ(chain->GetBuffer(0, &back), S_OK);
     EXPECT_EQ(back->desc.width, 64u);
@@ -448,7 +445,6 @@ TEST_F(GLDeviceTest, HeadlessSwapChainPresentsItsBackBuffer) {
     backView->Release();
     back->Release();
     chain->Release();
-    adapter->Release();
 }
 
 TEST_F(GLDeviceTest, InvalidDescriptionsAreRefused) {
@@ -769,11 +765,8 @@ TEST_F(GLDeviceTest, PixelStagesMadeButNeverSetHoldLittleOfTheHeap) {
 // so one the game makes again every frame takes no new storage; one no frame takes again (a
 // room's surface made once) gives its storage back at the end of the next frame.
 TEST_F(GLDeviceTest, ASurfaceLetGoKeepsItsStorageOneFrameOnly) {
-    IHostAdapter* adapter = nullptr;
-    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
-    IHostSwapChain* chain = nullptr;
-    const HostSwapChainDesc chainDesc{64, 32, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, true, true, true};
-    ASSERT_EQ(adapter->CreateSwapChain(device, chainDesc, &chain), S_OK);
+    IHostSwapChain* chain = HeadlessChain();
+    ASSERT_NE(chain, nullptr);
     constexpr uint32_t kSide = 1024;
     constexpr int64_t kStorage = int64_t(kSide) * kSide * 4;
     const auto makeAndLetGo = [&] {
@@ -801,5 +794,4 @@ TEST_F(GLDeviceTest, ASurfaceLetGoKeepsItsStorageOneFrameOnly) {
     ReadBack();
     EXPECT_GT(withSpare - heap(), kStorage * 3 / 4) << "a frame went by without it, and it is still held";
     chain->Release();
-    adapter->Release();
 }
