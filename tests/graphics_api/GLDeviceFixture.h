@@ -143,6 +143,17 @@ protected:
     HostDepthStencilState* depthState = nullptr;
     HostRasterizerState* rasterizer = nullptr;
 
+    // A headless swap chain of 64 x 32 on the device; the caller releases it.
+    IHostSwapChain* HeadlessChain() {
+        IHostAdapter* adapter = nullptr;
+        EXPECT_EQ(device->GetAdapter(&adapter), S_OK);
+        IHostSwapChain* chain = nullptr;
+        const HostSwapChainDesc desc{64, 32, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, true, true, true};
+        if (adapter) EXPECT_EQ(adapter->CreateSwapChain(device, desc, &chain), S_OK);
+        if (adapter) adapter->Release();
+        return chain;
+    }
+
     // The pixels of the target (or of another texture of its size), rows top first, as read back
     // through the staging texture.
     std::vector<uint32_t> ReadBack(HostTexture2D* from = nullptr) {

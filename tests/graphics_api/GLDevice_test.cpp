@@ -425,11 +425,8 @@ TEST_F(GLDeviceTest, DepthClearAndTestDecideWhatIsDrawn) {
 }
 
 TEST_F(GLDeviceTest, HeadlessSwapChainPresentsItsBackBuffer) {
-    IHostAdapter* adapter = nullptr;
-    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
-    IHostSwapChain* chain = nullptr;
-    const HostSwapChainDesc desc{64, 32, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, true, true, true};
-    ASSERT_EQ(adapter->CreateSwapChain(device, desc, &chain), S_OK);
+    IHostSwapChain* chain = HeadlessChain();
+    ASSERT_NE(chain, nullptr);
     HostTexture2D* back = nullptr;
     ASSERT_EQ(chain->GetBuffer(0, &back), S_OK);
     EXPECT_EQ(back->desc.width, 64u);
@@ -448,7 +445,6 @@ TEST_F(GLDeviceTest, HeadlessSwapChainPresentsItsBackBuffer) {
     backView->Release();
     back->Release();
     chain->Release();
-    adapter->Release();
 }
 
 TEST_F(GLDeviceTest, InvalidDescriptionsAreRefused) {
@@ -764,3 +760,38 @@ TEST_F(GLDeviceTest, PixelStagesMadeButNeverSetHoldLittleOfTheHeap) {
 }
 
 }  // namespace
+
+// A surface let go keeps its storage for the next of its kind through the frame that follows,
+// so one the game makes again every frame takes no new storage; one no frame takes again (a
+// room's surface made once) gives its storage back at the end of the next frame.
+TEST_F(GLDeviceTest, ASurfaceLetGoKeepsItsStorageOneFrameOnly) {
+    IHostSwapChain* chain = HeadlessChain();
+    ASSERT_NE(chain, nullptr);
+    constexpr uint32_t kSide = 1024;
+    constexpr int64_t kStorage = int64_t(kSide) * kSide * 4;
+    const auto makeAndLetGo = [&] {
+        HostTexture2D* surface = nullptr;
+        ASSERT_EQ(device->CreateTexture2D({kSide, kSide, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, &surface),
+                  S_OK);
+        HostRenderTargetView* surfaceView = nullptr;
+        ASSERT_EQ(device->CreateRenderTargetView(surface, HostFormat::Unknown, &surfaceView), S_OK);
+        context->ClearRenderTargetView(surfaceView, kBlack);
+        surfaceView->Release();
+        surface->Release();
+        ReadBack();  // runs what was kept: the surface is let go in its turn
+    };
+    const auto heap = [] { return MemoryManager_GetStats().totalUsed; };
+    makeAndLetGo();
+    const int64_t withSpare = heap();
+    ASSERT_EQ(chain->Present(0, 0), S_OK);
+    ReadBack();
+    makeAndLetGo();  // the next frame's surface: the one let go serves
+    EXPECT_LT(heap() - withSpare, kStorage / 2) << "the surface made again took new storage";
+    ASSERT_EQ(chain->Present(0, 0), S_OK);
+    ASSERT_EQ(chain->Present(0, 0), S_OK);
+    ReadBack();
+    EXPECT_GT(withSpare - heap(), kStorage * 3 / 4) << "a frame went by without it, and it is still held";
+    chain->Release();
+}

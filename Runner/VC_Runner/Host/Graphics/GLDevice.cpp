@@ -148,10 +148,15 @@ public:
             written.writes = 1;
             written.run = [texture = backBuffer] { texture->Written(false); };
             state->kept->Keep(std::move(written));
+            // Not raster work, so never dropped: the frame's end reaches the spares in its turn.
+            KeptWork::Work ended;
+            ended.run = [frame = state.get()] { GL_DropIdleSpares(*frame); };
+            state->kept->Keep(std::move(ended));
             state->kept->Present();
             return S_OK;
         }
         backBuffer->Written(false);
+        GL_DropIdleSpares(*state);
         auto* window = static_cast<SDL_Window*>(state->context->Window());
         // Without a window nothing shows the back buffer: a read of it waits for the drawing anyway.
         if (!window) return S_OK;

@@ -177,8 +177,19 @@ bool GL_KeepSpare(GLDeviceState& s, GLuint name, const GLDeviceState::Spare& kin
         }
     s.spares.push_back(kind);
     s.spares.back().name = name;
+    s.spares.back().keptInFrame = s.framesEnded;
     s.spareBytes += kind.bytes;
     return true;
+}
+
+void GL_DropIdleSpares(GLDeviceState& s) {
+    std::erase_if(s.spares, [&s](const GLDeviceState::Spare& spare) {
+        if (spare.keptInFrame == s.framesEnded) return false;
+        s.gl->glDeleteTextures(1, &spare.name);
+        s.spareBytes -= spare.bytes;
+        return true;
+    });
+    ++s.framesEnded;
 }
 
 GLuint GL_TakeSpare(GLDeviceState& s, const GLDeviceState::Spare& kind, GLDeviceState::Making* making) {

@@ -33,7 +33,9 @@ constexpr int kMaxVertexSlots = 16;
 constexpr uint32_t kTrackedUnits = 32;
 
 // Render-target textures let go are kept for the next one of their size and format, up to these:
-// a surface the game makes again every frame takes the storage it had instead of new pages.
+// a surface the game makes again every frame takes the storage it had instead of new pages. One
+// a whole frame has not taken goes (GL_DropIdleSpares): a room's surface made once would hold its
+// storage for good.
 constexpr size_t kMaxSpareTextures = 8;
 constexpr size_t kMaxSpareBytes = 16u << 20;
 
@@ -179,9 +181,11 @@ struct GLDeviceState {
         HostFormat format;
         size_t bytes;
         Making making{};
+        uint64_t keptInFrame = 0;  // the count of frames ended when it was kept
     };
     std::vector<Spare> spares;
     size_t spareBytes = 0;
+    uint64_t framesEnded = 0;
     // The viewport and scissor as the caller gave them (origin upper left); the window's own
     // framebuffer gets them flipped.
     GLint viewport[4] = {0, 0, 0, 0};
@@ -290,6 +294,10 @@ bool GL_KeepSpare(GLDeviceState& s, GLuint name, const GLDeviceState::Spare& kin
 
 // A spare texture of the kind, taken out of the spares, and what made its pixels; 0 when there is none.
 GLuint GL_TakeSpare(GLDeviceState& s, const GLDeviceState::Spare& kind, GLDeviceState::Making* making);
+
+// A frame's end, in the order of the work: the spares kept before the frame that ends now, which
+// it did not take, are deleted.
+void GL_DropIdleSpares(GLDeviceState& s);
 
 // A GL texture name shared by a texture and the aliases the swap chain hands out.
 struct GLTexName {
