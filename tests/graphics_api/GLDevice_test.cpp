@@ -602,6 +602,18 @@ TEST(GLTintedTexel, IsATexelAsReadAloneOrTimesAColourInput) {
          "void main() { o_colour = v_colour * texture(picture, v_uv); }\n",
          false, {}},
         {"AMacro", "#define v_uv v_colour.xy\n" + head + "void main() { o_colour = texture(picture, v_uv); }\n", false, {}},
+        {"ReturnedEarly", head + "void main() { vec4 t = texture(picture, v_uv); if ((5) != 7) { o_colour = v_colour * t; return; }\n"
+                                 "    o_colour = t.bgra; }\n", true, {2, 1, 0}},
+        {"ReturnedEarlyAlone", head + "void main() { vec4 t = texture(picture, v_uv); if (3 == 3) { o_colour = t; return; }\n"
+                                      "    o_colour = vec4(0.0); }\n", true, {2, 1, -1}},
+        {"AnEarlyReturnNotTaken", head + "void main() { vec4 t = texture(picture, v_uv); if ((7) != 7) { o_colour = t; return; }\n"
+                                         "    o_colour = t.bgra; }\n", false, {}},
+        {"AnEarlyReturnOfAnotherValue", head + "void main() { vec4 t = texture(picture, v_uv); if (5 != 7) { o_colour = t * 0.5; return; }\n"
+                                               "    o_colour = t; }\n", false, {}},
+        {"AnEarlyReturnUnderACondition", head + "void main() { vec4 t = texture(picture, v_uv); if (v_uv.x != 7.0) { o_colour = t; return; }\n"
+                                                "    o_colour = t.bgra; }\n", false, {}},
+        {"AnEarlyReturnIntoALocalOfTheOutputsName", head + "void main() { vec4 o_colour = texture(picture, v_uv); if (5 != 7) { o_colour = o_colour; return; }\n"
+                                                           "    }\n", false, {}},
         {"AnotherLocation",
          "#version 450 core\nlayout(location = 1) in vec2 v_uv;\nlayout(binding = 2) uniform sampler2D picture;\n"
          "layout(location = 1) out vec4 o_colour;\nvoid main() { o_colour = texture(picture, v_uv); }\n",

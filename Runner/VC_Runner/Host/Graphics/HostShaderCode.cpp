@@ -320,6 +320,69 @@ bool ReturnsItsArgument(std::string_view text, std::string_view name) {
     return definitions == 1 && identity;
 }
 
+// The unit, input locations and colour (none: empty) of a texel read of `sampler` at `uv`.
+bool TexelOfNames(std::string_view text, std::string_view sampler, std::string_view uv, std::string_view colour,
+                  HostTintedTexel* texel) {
+    HostTintedTexel found{0, 0, -1};
+    uint32_t colourLocation = 0;
+    if (!SamplerUnit(text, sampler, &found.unit) || !InputLocation(text, uv, &found.uvLocation) ||
+        (!colour.empty() && !InputLocation(text, colour, &colourLocation, "vec4")))
+        return false;
+    if (!colour.empty()) found.colourLocation = static_cast<int32_t>(colourLocation);
+    *texel = found;
+    return true;
+}
+
+// A whole number, maybe in parentheses, at `at`; where it ends.
+bool WholeAt(std::string_view text, size_t at, uint32_t* value, size_t* end) {
+    const bool bracketed = text.compare(at, 1, "(") == 0;
+    if (!NumberAt(text, at + (bracketed ? 1 : 0), value, end)) return false;
+    if (bracketed && text.compare((*end)++, 1, ")") != 0) return false;
+    return true;
+}
+
+// main begun by a texel read into a local and an early return that always happens of the output
+// set to that texel, alone or times a colour input: vec4 X = texture(T, U); if (a != b) { O = C * X;
+// return; } with a and b whole numbers for which the comparison holds (a selector's value written
+// in). What follows the return is never run.
+bool EarlyTexel(std::string_view text, size_t body, std::string_view output, HostTintedTexel* texel) {
+    if (text.compare(body, 4, "vec4") != 0) return false;
+    const std::string_view local = IdentifierAt(text, body + 4);
+    size_t at = body + 4 + local.size();
+    constexpr std::string_view kRead = "=texture(";
+    // A local of the output's name would take the write in its place.
+    if (local.empty() || local == output || std::isdigit(static_cast<unsigned char>(local[0])) ||
+        text.compare(at, kRead.size(), kRead) != 0)
+        return false;
+    at += kRead.size();
+    const std::string_view sampler = IdentifierAt(text, at);
+    at += sampler.size();
+    if (sampler.empty() || text.compare(at++, 1, ",") != 0) return false;
+    const std::string_view uv = IdentifierAt(text, at);
+    at += uv.size();
+    if (uv.empty() || text.compare(at, 5, ");if(") != 0) return false;
+    uint32_t a = 0, b = 0;
+    if (!WholeAt(text, at + 5, &a, &at)) return false;
+    const bool equal = text.compare(at, 2, "==") == 0;
+    if (!equal && text.compare(at, 2, "!=") != 0) return false;
+    if (!WholeAt(text, at + 2, &b, &at) || (a == b) != equal) return false;
+    const std::string open = "){" + std::string(output) + "=";
+    if (text.compare(at, open.size(), open) != 0) return false;
+    at += open.size();
+    const size_t close = text.find(";return;}", at);
+    if (close == std::string_view::npos) return false;
+    const std::string_view e = text.substr(at, close - at);
+    std::string_view colour;
+    if (e.size() > local.size() && e.substr(e.size() - local.size()) == local && e[e.size() - local.size() - 1] == '*')
+        colour = e.substr(0, e.size() - local.size() - 1);
+    else if (e.size() > local.size() && e.substr(0, local.size()) == local && e[local.size()] == '*')
+        colour = e.substr(local.size() + 1);
+    else if (e != local)
+        return false;
+    if (!colour.empty() && (IdentifierAt(colour, 0) != colour || colour == local)) return false;
+    return TexelOfNames(text, sampler, uv, colour, texel);
+}
+
 }  // namespace
 
 bool HostShader_TintedTexel(const void* code, size_t size, HostTintedTexel* texel) {
@@ -333,8 +396,10 @@ bool HostShader_TintedTexel(const void* code, size_t size, HostTintedTexel* texe
         return false;
     const size_t declared = declAt + kDecl.size();
     const std::string_view output = IdentifierAt(text, declared);
-    // main, last, is O = E; and the output is mentioned nowhere else.
     const size_t body = mainAt + kMain.size();
+    if (!output.empty() && text.compare(declared + output.size(), 1, ";") == 0 && EarlyTexel(text, body, output, texel))
+        return true;
+    // main, last, is O = E; and the output is mentioned nowhere else.
     if (output.empty() || text.compare(declared + output.size(), 1, ";") != 0 || Endings(text, output).size() != 2 ||
         text.compare(body, output.size() + 1, std::string(output) + "=") != 0 || text.size() < body + output.size() + 3 ||
         text.compare(text.size() - 2, 2, ";}") != 0)
@@ -372,12 +437,5 @@ bool HostShader_TintedTexel(const void* code, size_t size, HostTintedTexel* texe
         colour = e.substr(close + 2);
         if (colour.empty() || IdentifierAt(colour, 0) != colour) return false;
     }
-    HostTintedTexel found{0, 0, -1};
-    uint32_t colourLocation = 0;
-    if (!SamplerUnit(text, sampler, &found.unit) || !InputLocation(text, uv, &found.uvLocation) ||
-        (!colour.empty() && !InputLocation(text, colour, &colourLocation, "vec4")))
-        return false;
-    if (!colour.empty()) found.colourLocation = static_cast<int32_t>(colourLocation);
-    *texel = found;
-    return true;
+    return TexelOfNames(text, sampler, uv, colour, texel);
 }

@@ -42,7 +42,9 @@ bool HostShader_WholeAlpha(const void* code, size_t size);
 // A pixel shader whose one output is a texel as it is read, alone or times a colour input: its
 // main is the one statement O = E, E being texture(T, U), C * texture(T, U) or texture(T, U) * C
 // (maybe passed through functions that return their one four-vector argument as it is), T the
-// sampler at `unit`, U the input vec2 at `uvLocation`, C the input vec4 at `colourLocation`.
+// sampler at `unit`, U the input vec2 at `uvLocation`, C the input vec4 at `colourLocation`; or
+// main begins vec4 X = texture(T, U); if (a != b) { O = C * X; return; } (or X alone, or X * C),
+// a and b whole numbers for which the comparison (!= or ==) holds, so the rest is never run.
 struct HostTintedTexel {
     uint32_t unit;
     uint32_t uvLocation;
