@@ -20,6 +20,7 @@
 #include "RoomChunk.h"
 #include "Room_Main.h"
 #include "ObjectChunk.h"
+#include "QueuedJobs.h"
 #include "Object_Main.h"
 #include "SoundChunk.h"
 
@@ -694,11 +695,6 @@ private:
     bool m_ok = false;
 };
 
-size_t QueuedJobs() {
-    size_t queued = 0;
-    for (int i = 0; i < g_JobManager->WorkerCount(); ++i) queued += g_JobManager->Worker(i)->queued.load();
-    return queued;
-}
 }  // namespace
 
 // On one core a worker could only take turns with the loader: the loader reads the whole file

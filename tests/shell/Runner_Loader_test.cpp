@@ -11,6 +11,7 @@
 #include "JobManager.h"
 #include "Mutex.h"
 #include "ObjectChunk.h"
+#include "QueuedJobs.h"
 #include "Object_Main.h"
 #include "Runner_Wiring.h"
 
@@ -33,12 +34,6 @@ std::vector<uint8_t> WriteParentAndChild() {
     };
     write_objects(w, {object("wall", -1, {{kCreate, 0, -1}}), object("brick", 0, {{kStep, 0, -1}})});
     return w.finish();
-}
-
-size_t QueuedJobs() {
-    size_t queued = 0;
-    for (int i = 0; i < g_JobManager->WorkerCount(); ++i) queued += g_JobManager->Worker(i)->queued.load();
-    return queued;
 }
 
 }  // namespace
