@@ -1,5 +1,6 @@
 // The GL device's draw rules as a caller sees them: a draw the device does another way (a copy, a
 // plainer pixel stage or sampler, known opaque after it) writes the pixels the draw as asked does.
+#include "GLCallCount.h"
 #include "GLDeviceFixture.h"
 #include "GLDeviceState.h"
 
@@ -677,6 +678,63 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
     for (HostObject* o : owned) o->Release();
 }
 
+// A picture of the target's size drawn once over it, each texel on its pixel, through a pixel
+// stage of the texel times a white vertex colour: where the blend writes the source as it is
+// (unblended, or by the source's alpha over an opaque picture) the device copies the picture the
+// first time it sees the draw, as a surface drawn whole over the screen is a copy from its first
+// frame on; a draw that is no copy is drawn. Each case's quad has a depth of its own, so that no
+// case's draw was seen before.
+TEST_F(GLRepeatedDrawTest, ADrawThatIsACopyIsCopiedTheFirstTimeItIsSeen) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    std::vector<HostObject*> owned;
+    HostBuffer* vertices = BindTexelQuad(&owned);
+    ASSERT_NE(vertices, nullptr);
+    HostPixelShader* stage = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &stage), S_OK);
+    owned.push_back(stage);
+    context->PSSetShader(stage);
+    std::vector<uint32_t> opaque(kWidth * kHeight), translucent(kWidth * kHeight);
+    for (uint32_t i = 0; i < opaque.size(); ++i) {
+        opaque[i] = i * 0x9E3779B1u | 0xFF000000u;
+        translucent[i] = i * 0x9E3779B1u;
+    }
+    constexpr float kPixelX = 2.0f / kWidth;
+    const struct Case {
+        const char* name;
+        bool opaquePicture;
+        HostRenderTargetBlend blend;
+        float right = 1;
+        bool copies = false;
+    } cases[] = {
+        {"AnOpaquePictureUnblended", true, kUnblended, 1, true},
+        {"AnOpaquePictureBlended", true, kNormal, 1, true},
+        {"ATranslucentPictureUnblended", false, kUnblended, 1, true},
+        {"ATranslucentPictureBlended", false, kNormal},
+        {"AQuadOnePixelShort", true, kUnblended, 1 - kPixelX},
+    };
+    float depth = 0.5f;
+    for (const Case& c : cases) {
+        SetBlend(c.blend, &owned);
+        depth += 1.0f / 64;
+        const TexelVertex quad[] = {{-1, 1, depth, kWhite, 0, 0},
+                                    {c.right, 1, depth, kWhite, 1, 0},
+                                    {-1, -1, depth, kWhite, 0, 1},
+                                    {c.right, -1, depth, kWhite, 1, 1}};
+        context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
+        const std::vector<uint32_t>& pixels = c.opaquePicture ? opaque : translucent;
+        context->UpdateSubresource(picture, 0, nullptr, pixels.data(), kWidth * 4, 0);
+        context->ClearRenderTargetView(view, kBlueClear);
+        context->Flush();
+        GLCopyCount copies(context);
+        context->Draw(4, 0);
+        const std::vector<uint32_t> drawn = ReadBack();
+        EXPECT_EQ(GLCopyCount::Count() > 0, c.copies) << c.name;
+        if (c.copies) EXPECT_EQ(drawn, pixels) << c.name;
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
 // A picture white throughout drawn through a pixel stage of the texel times the vertex colour (or
 // the texel alone), with colours of every kind across the quad, coordinates inside and outside the
 // picture, each way of addressing and filtering, under blends, over a clear or over pixels of its
@@ -758,31 +816,6 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
     for (HostObject* o : owned) o->Release();
 }
 
-// glDrawArrays counted on the device's function table while a test runs, to see whether the device
-// drew a draw or did it another way (the pixels are the same either way); put back after.
-class DrawCount {
-public:
-    explicit DrawCount(IHostContext* context)
-        : gl_(dynamic_cast<gl_device::GLObject<gl_device::GLKnowingContext>*>(context)->state->gl) {
-        s_real = gl_->glDrawArrays;
-        s_count = 0;
-        gl_->glDrawArrays = [](GLenum mode, GLint first, GLsizei count) {
-            ++s_count;
-            s_real(mode, first, count);
-        };
-    }
-    ~DrawCount() { gl_->glDrawArrays = s_real; }
-    DrawCount(const DrawCount&) = delete;
-    DrawCount& operator=(const DrawCount&) = delete;
-    static void Reset() { s_count = 0; }
-    static int Count() { return s_count; }
-
-private:
-    HostGLFunctions* gl_;
-    static inline PFNGLDRAWARRAYSPROC s_real = nullptr;
-    static inline int s_count = 0;
-};
-
 // A picture white throughout drawn white over the whole target under a blend that takes none of
 // the source and of the target none or one less the source (a surface emptied by subtracting
 // white): once the device has seen it again it clears the target to nothing in its place and draws
@@ -829,7 +862,7 @@ TEST_F(GLRepeatedDrawTest, AWhiteDrawThatEmptiesTheTargetIsAClearToNothingOnceSe
         {"RedOnly", redOnly},
         {"TakingTheLarger", takingTheLarger},
     };
-    DrawCount draws(context);
+    GLDrawCount draws(context);
     for (const Case& c : cases) {
         SetBlend(c.blend, &owned);
         const TexelVertex quad[] = {{-1, 1, 0.5f, kWhite, 0, 0},
@@ -844,10 +877,10 @@ TEST_F(GLRepeatedDrawTest, AWhiteDrawThatEmptiesTheTargetIsAClearToNothingOnceSe
             for (int pass = 0; pass < 2; ++pass) {
                 context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
                 context->PSSetShader(stages[pass]);
-                DrawCount::Reset();
+                GLDrawCount::Reset();
                 context->Draw(4, 0);
                 drawn[pass] = ReadBack();
-                if (pass == 0 && time == 2) EXPECT_EQ(DrawCount::Count() == 0, c.clears) << what;
+                if (pass == 0 && time == 2) EXPECT_EQ(GLDrawCount::Count() == 0, c.clears) << what;
             }
             EXPECT_EQ(drawn[0], drawn[1]) << what;
         }

@@ -120,12 +120,12 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
 }
 
 // The check of the draw's geometry as the state stands for a unit's texture of the size, read at an
-// input (for what the draw covers: no unit), once it is seen a second time; null at its first
-// sighting and for a draw whose inputs are not followed. `drawn`: the draw's inputs where the
-// caller has them already.
+// input (for what the draw covers: no unit), once it is seen a second time (`atFirstSight`: at
+// once); null before and for a draw whose inputs are not followed. `drawn`: the draw's inputs where
+// the caller has them already.
 GLDeviceState::PointCheck* GL_GeometrySeen(GLDeviceState& s, uint32_t unit, uint32_t location, uint32_t width,
                                            uint32_t height, const GLTexName& target, uint32_t count, uint32_t start,
-                                           const GLDrawInputs* drawn) {
+                                           const GLDrawInputs* drawn, bool atFirstSight = false) {
     std::unique_ptr<GLDrawInputs> inputs = drawn ? nullptr : GL_DrawInputsOf(s, count, start);
     if (!drawn && !inputs) return nullptr;
     auto key = std::make_unique<GLPointKey>();
@@ -154,7 +154,7 @@ GLDeviceState::PointCheck* GL_GeometrySeen(GLDeviceState& s, uint32_t unit, uint
     }
     if (s.pointChecks.size() >= kMaxPointChecks) s.pointChecks.erase(s.pointChecks.begin());
     s.pointChecks.push_back({std::move(key)});
-    return nullptr;
+    return atFirstSight ? &s.pointChecks.back() : nullptr;
 }
 
 // The draw as the state stands, drawn with its real vertices, vertex stage and rasterising state
@@ -412,9 +412,11 @@ GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t c
                         (!b.blendEnable || (GL_BlendKeepsOpaqueSource(b) && (!byAlpha || texture->opaque)));
     // An untinted draw that is no copy is drawn as it is.
     if (!copies && t.colourLocation < 0) return {};
+    // A copy is checked when first seen: a surface drawn whole over another is a copy from its
+    // first frame on, where a draw would pass over every pixel of the target.
     GLDeviceState::PointCheck* seen =
         GL_GeometrySeen(s, t.unit, kCopyKeyMark | t.uvLocation << 8 | uint32_t(t.colourLocation + 1), texture->kind.width,
-                        texture->kind.height, target, count, start, drawn);
+                        texture->kind.height, target, count, start, drawn, copies);
     if (!seen) return {};
     if (!seen->checked) {
         seen->checked = true;
