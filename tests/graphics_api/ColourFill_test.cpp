@@ -115,8 +115,8 @@ TEST_P(ColourFillTest, IsAClearOnlyWhenItCoversAllOpaquely) {
     EXPECT_EQ(GR_D3D_FillAsClear(PRIM_TRIANGLESTRIP, VF_COLOUR, strip, 4), c.clears);
     EXPECT_FALSE(GR_D3D_FillAsClear(PRIM_TRIANGLELIST, VF_COLOUR, strip, 4));
     // The batch as submitted: the device asks its shortcuts, and a fan is drawn as it is.
-    EXPECT_EQ(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_COLOUR, nullptr, strip, 4), c.clears);
-    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLEFAN, VF_COLOUR, nullptr, strip, 4));
+    EXPECT_EQ(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_COLOUR, strip, 4), c.clears);
+    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLEFAN, VF_COLOUR, strip, 4));
     End_Frame(false);
 }
 
@@ -237,7 +237,7 @@ protected:
         c.state();
         const std::vector<EraseVertex> corners = EraseCorners(c, list);
         const auto count = static_cast<int32_t>(corners.size());
-        *cleared = list && GR_D3D_SubmitShortcut(PRIM_TRIANGLELIST, VF_TEXTURED, texture, corners.data(), count);
+        *cleared = list && GR_D3D_SubmitShortcut(PRIM_TRIANGLELIST, VF_TEXTURED, corners.data(), count);
         if (!*cleared)
             if (auto* v = static_cast<EraseVertex*>(
                     VertexBuilder::AllocVerts(list ? PRIM_TRIANGLELIST : PRIM_TRIANGLEFAN, texture, VF_TEXTURED, count)))
@@ -282,8 +282,8 @@ TEST(WhiteErase, IsNoShortcutOfTheDisplayAsAFanOrAStrip) {
     c.state();
     const std::vector<EraseVertex> fan = EraseCorners(c, false), list = EraseCorners(c, true);
     const std::vector<EraseVertex> strip = {list[0], list[2], list[1], list[4]};
-    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
-    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, strip.data(), 4));
+    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLEFAN, VF_TEXTURED, fan.data(), 4));
+    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_TEXTURED, strip.data(), 4));
     End_Frame(false);
     GR_Texture_Free(texture);
     StopHeadlessDevice();

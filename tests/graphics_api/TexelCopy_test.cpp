@@ -1,5 +1,5 @@
 // A texture drawn pixel for pixel over the whole of a target of its size (a surface copied into
-// another by drawing it) is done as a copy where that leaves the same pixels. Each case draws a
+// another by drawing it) is done by the device as a copy where that leaves the same pixels. Each case draws a
 // texture of every alpha over a frame of two colours as a strip, a list or a fan, and the same
 // corners as two triangles drawn one after the other, neither of which covers the target, so that
 // they are always drawn; the frames must be the same, whether the draw became a copy or not.
@@ -18,6 +18,7 @@
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "GLCallCount.h"
 #include "GLDevice.h"
 #include "HeadlessDevice.h"
 #include "Matrix.h"
@@ -148,30 +149,25 @@ TEST_P(TexelCopyTest, LeavesThePixelsTheDrawLeaves) {
     EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
 }
 
-// Whether the draw is taken for a copy, asked with the case's state as the batch would have it;
-// a fan, or a list given as a strip, never is.
+// Whether the device copies the texture in the draw's place, the draw made once with the case's
+// state in a frame of its own as a strip, a list of either diagonal or a fan; the quad's halves,
+// one at a time, never are a copy. The device's copy calls are counted while the draw is done.
 TEST_P(TexelCopyTest, IsACopyOnlyWhenEachPixelGetsItsTexelAsItIs) {
     const CopyCase& c = GetParam();
-    const std::vector<uint8_t> picture = Picture(c.textureWidth);
-    GRTexture* texture = GR_Texture_CreateRGBA(picture.data(), c.textureWidth, kCopyHeight);
-    ASSERT_NE(texture, nullptr);
-    Start_Frame();
-    Matrix identity;
-    Matrix_Identity(identity);
-    Graphics_SetMatrices(&identity, &identity, &identity);
-    c.state();
-    for (const Quad quad : {Quad::Strip, Quad::List, Quad::OtherDiagonal}) {
-        const std::vector<TexturedVertex> corners = Corners(c, quad);
-        EXPECT_EQ(GR_D3D_DrawAsCopy(Prim(quad), VF_TEXTURED, texture, corners.data(),
-                                           static_cast<int32_t>(corners.size())),
-                  c.copies)
-            << "quad " << static_cast<int>(quad);
+    for (const Quad quad : {Quad::Strip, Quad::List, Quad::OtherDiagonal, Quad::Fan, Quad::Halves}) {
+        const std::vector<uint8_t> picture = Picture(c.textureWidth);
+        GRTexture* texture = GR_Texture_CreateRGBA(picture.data(), c.textureWidth, kCopyHeight);
+        ASSERT_NE(texture, nullptr);
+        PixelsAfter(texture, [&] {
+            Draw_Clear(0xFF0000FFu);
+            c.state();
+            GR_D3D_Context->Flush();  // what came before is done: only the draw's calls are counted
+            GLCopyCount copies(GR_D3D_Context);
+            DrawQuad(texture, Corners(c, quad), quad);
+            GR_D3D_Context->Flush();
+            EXPECT_EQ(GLCopyCount::Count() > 0, c.copies && quad != Quad::Halves) << "quad " << static_cast<int>(quad);
+        });
     }
-    const std::vector<TexturedVertex> fan = Corners(c, Quad::Fan), list = Corners(c, Quad::List);
-    EXPECT_FALSE(GR_D3D_DrawAsCopy(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
-    EXPECT_FALSE(GR_D3D_DrawAsCopy(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, list.data(), 4));
-    End_Frame(false);
-    GR_Texture_Free(texture);
 }
 
 void Blend(int src, int dest) {
@@ -213,7 +209,10 @@ const CopyCase kCopyCases[] = {
              Unblended();
              GR_D3D_SetRenderState(RS_ColorWriteEnable, 1);
          }},
-    {.name = "HalfAPixelOver", .state = Unblended, .shift = 0.5f},
+    // Each pixel's centre on its texel's left edge, which the rasteriser reads as that texel:
+    // the device's check of the draw finds it so.
+    {.name = "HalfAPixelOver", .state = Unblended, .shift = 0.5f, .copies = true},
+    {.name = "ThreeQuartersOfAPixelOver", .state = Unblended, .shift = 0.75f},
     {.name = "AThirtySecondOver", .state = Unblended, .shift = 1.0f / 32, .copies = true},
     {.name = "UpsideDown", .state = Unblended, .flipped = true},
     {.name = "NarrowerTexture", .state = Unblended, .textureWidth = kCopyWidth / 2},
@@ -270,8 +269,7 @@ GRTexture* MakeSurface(const SurfaceCase& c) {
     EXPECT_TRUE(GR_Surface_PushTarget());
     EXPECT_TRUE(GR_Surface_SetTarget(0, copy));
     Unblended();
-    const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, Quad::Strip);
-    EXPECT_TRUE(GR_D3D_DrawAsCopy(PRIM_TRIANGLESTRIP, VF_TEXTURED, surface, corners.data(), 4));
+    DrawQuad(surface, Corners({.name = c.name, .state = [] {}}, Quad::Strip), Quad::Strip);
     GR_D3D_SetRenderState(RS_BlendEnable, 1);
     EXPECT_TRUE(GR_Surface_PopTarget());
     GR_Texture_Free(surface);
@@ -296,7 +294,7 @@ protected:
             Draw_Clear(0xFF0000FFu);
             Blend(5, 6);
             std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
-            EXPECT_FALSE(GR_D3D_SubmitShortcut(Prim(quad), VF_TEXTURED, surface, corners.data(),
+            EXPECT_FALSE(GR_D3D_SubmitShortcut(Prim(quad), VF_TEXTURED, corners.data(),
                                                static_cast<int32_t>(corners.size())));
             DrawQuad(surface, corners, quad);
             DrawQuad(surface, corners, quad);
