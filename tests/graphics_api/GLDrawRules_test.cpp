@@ -735,6 +735,76 @@ TEST_F(GLRepeatedDrawTest, ADrawThatIsACopyIsCopiedTheFirstTimeItIsSeen) {
     for (HostObject* o : owned) o->Release();
 }
 
+// A quad of one colour drawn over the whole target (a colour layer over the view): once the device
+// has seen it again, where it writes one opaque colour at every pixel whatever was there
+// (unblended, or blended by an alpha of one) it clears the target to that colour in its place and
+// draws nothing; any draw a little off is drawn. Each is drawn three times (seen, checked, as
+// checked) over pixels of its own, and the pixels are those of the draw as asked.
+TEST_F(GLRepeatedDrawTest, AQuadOfOneOpaqueColourOverTheWholeTargetIsAClearOnceSeenAgain) {
+    std::vector<HostObject*> owned;
+    ASSERT_EQ(device->CreateVertexShader(kColourVertexShader, sizeof kColourVertexShader, &vs), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kColourPixelShader, sizeof kColourPixelShader, &ps), S_OK);
+    const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                             {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0}};
+    ASSERT_EQ(device->CreateInputLayout(elements, 2, kColourVertexShader, sizeof kColourVertexShader, &layout), S_OK);
+    ASSERT_EQ(device->CreateBuffer({4 * sizeof(ColourVertex), HostUsage::Default, HOST_BIND_VERTEX_BUFFER, 0}, nullptr,
+                                   &buffer),
+              S_OK);
+    SetRasterizer(HostCull::None);
+    DepthAlways();
+    BindStrip(buffer, sizeof(ColourVertex), layout, vs);
+    context->PSSetShader(ps);
+    context->OMSetRenderTargets(1, &view, nullptr);
+    WholeViewport();
+    std::vector<uint32_t> own(kWidth * kHeight);
+    for (uint32_t i = 0; i < own.size(); ++i) own[i] = (i + 7) * 0x85EBCA77u;
+    using B = HostBlend;
+    using Op = HostBlendOp;
+    const HostRenderTargetBlend premultiplied{true, B::One, B::InvSrcAlpha, Op::Add, B::One, B::InvSrcAlpha, Op::Add, 15};
+    HostRenderTargetBlend colourOnly = kUnblended;
+    colourOnly.writeMask = 7;
+    constexpr float kPixelX = 2.0f / kWidth;
+    constexpr uint32_t kTeal = 0xFF8C5A2Eu;
+    const struct Case {
+        const char* name;
+        HostRenderTargetBlend blend;
+        uint32_t colour = kTeal, lastColour = kTeal;  // of the first three corners, of the last
+        float right = 1;
+        bool clears = false;
+    } cases[] = {
+        {"Unblended", kUnblended, kTeal, kTeal, 1, true},
+        {"Blended", kNormal, kTeal, kTeal, 1, true},
+        {"Premultiplied", premultiplied, kTeal, kTeal, 1, true},
+        {"Translucent", kNormal, 0x808C5A2Eu, 0x808C5A2Eu},
+        {"TranslucentUnblended", kUnblended, 0x808C5A2Eu, 0x808C5A2Eu},
+        {"Added", kAdding},
+        {"InColourOnly", colourOnly},
+        {"OneCornerOfAnotherColour", kUnblended, kTeal, 0xFF8C5A2Fu},
+        {"OnePixelShort", kUnblended, kTeal, kTeal, 1 - kPixelX},
+    };
+    GLDrawCount draws(context);
+    for (const Case& c : cases) {
+        SetBlend(c.blend, &owned);
+        const ColourVertex quad[] = {{-1, 1, 0.5f, c.colour}, {c.right, 1, 0.5f, c.colour}, {-1, -1, 0.5f, c.colour},
+                                     {c.right, -1, 0.5f, c.lastColour}};
+        context->UpdateSubresource(buffer, 0, nullptr, quad, 0, 0);
+        std::vector<uint32_t> asked;
+        for (int time = 0; time < 3; ++time) {
+            const std::string what = std::string(c.name) + ", drawn " + std::to_string(time + 1) + " times";
+            context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
+            context->Flush();
+            GLDrawCount::Reset();
+            context->Draw(4, 0);
+            const std::vector<uint32_t> drawn = ReadBack();
+            if (time == 0) asked = drawn;  // drawn as asked: never checked at first sight
+            EXPECT_EQ(drawn, asked) << what;
+            if (time == 2) EXPECT_EQ(GLDrawCount::Count() == 0, c.clears) << what;
+        }
+        if (c.clears) EXPECT_EQ(asked, std::vector<uint32_t>(kWidth * kHeight, kTeal)) << c.name;
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
 // A picture white throughout drawn through a pixel stage of the texel times the vertex colour (or
 // the texel alone), with colours of every kind across the quad, coordinates inside and outside the
 // picture, each way of addressing and filtering, under blends, over a clear or over pixels of its

@@ -13,7 +13,6 @@
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
-#include "DirectX11/Graphics_DrawShortcuts.h"
 #include "DirectX11/Graphics_FunctionsM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
@@ -228,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TexelCopyTest, ::testing::ValuesIn(kCopyCases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 // A surface drawn whole over the frame with the usual blend by the source's alpha, twice: the
-// display leaves it to the device, which knows what the surface holds; the device copies it while
+// device knows what the surface holds; the device copies it while
 // the surface holds an opaque clear, an opaque upload or a whole copy of either and nothing since
 // (the blend then keeps every texel as it is), and draws it once it is cleared or uploaded
 // translucent (one texel is enough) or drawn into. Either way the frame is the one the quad's
@@ -293,9 +292,7 @@ protected:
             ASSERT_NE(surface, nullptr);
             Draw_Clear(0xFF0000FFu);
             Blend(5, 6);
-            std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
-            EXPECT_FALSE(GR_D3D_SubmitShortcut(Prim(quad), VF_TEXTURED, corners.data(),
-                                               static_cast<int32_t>(corners.size())));
+            const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
             DrawQuad(surface, corners, quad);
             DrawQuad(surface, corners, quad);
             GR_D3D_Context->Flush();  // what the device kept is done: it knows what it did
