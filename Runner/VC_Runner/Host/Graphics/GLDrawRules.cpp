@@ -216,6 +216,14 @@ bool GL_BlendKeepsOpaqueSource(const HostRenderTargetBlend& b) {
            onSource(b.srcBlendAlpha) && onTarget(b.destBlend) && onTarget(b.destBlendAlpha);
 }
 
+// Whether a draw writes through every channel and sample of a target of one level and eight bits a
+// channel (where a clear's bytes and a drawn colour's are the same).
+bool GL_WritesAllOfEightBitTarget(const GLDeviceState& s, const GLTexName& target) {
+    return s.fixed.blend.target[0].writeMask == 15 && s.fixed.sampleMask == 0xFFFFFFFFu &&
+           target.target == GL_TEXTURE_2D && target.levels == 1 && GL_EightBitAlpha(target.kind.format) &&
+           target.kind.width != 0;
+}
+
 GLTexelRead GL_TexelReadOf(GLDeviceState& s) {
     if (!s.pixel || !s.pixel->tintedTexel || s.pixel->tintedTexel->unit >= kTrackedUnits) return {};
     const HostTintedTexel& t = *s.pixel->tintedTexel;
@@ -458,9 +466,7 @@ bool GL_DrawEmpties(GLDeviceState& s, GLuint white, const GLTexName& target, uin
     };
     if (!white || !b.blendEnable || b.blendOp != HostBlendOp::Add || b.blendOpAlpha != HostBlendOp::Add ||
         b.srcBlend != HostBlend::Zero || b.srcBlendAlpha != HostBlend::Zero || !none(b.destBlend) ||
-        !none(b.destBlendAlpha) || b.writeMask != 15 || s.fixed.sampleMask != 0xFFFFFFFFu ||
-        target.target != GL_TEXTURE_2D || target.levels != 1 || !GL_EightBitAlpha(target.kind.format) ||
-        target.kind.width == 0)
+        !none(b.destBlendAlpha) || !GL_WritesAllOfEightBitTarget(s, target))
         return false;
     GLDeviceState::PointCheck* seen = GL_GeometrySeen(s, kCoverageKey, kEmptiesKey, 0, 0, target, count, start, drawn);
     if (!seen) return false;
@@ -476,10 +482,8 @@ bool GL_DrawEmpties(GLDeviceState& s, GLuint white, const GLTexName& target, uin
 bool GL_DrawFills(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start, const GLDrawInputs* drawn,
                   float colour[4]) {
     const HostRenderTargetBlend& b = s.fixed.blend.target[0];
-    if (!s.pixel || s.pixelReads.units != 0 || count > kMaxFillVertices || b.writeMask != 15 ||
-        s.fixed.sampleMask != 0xFFFFFFFFu || (b.blendEnable && !GL_BlendKeepsOpaqueSource(b)) ||
-        target.target != GL_TEXTURE_2D || target.levels != 1 || !GL_EightBitAlpha(target.kind.format) ||
-        target.kind.width == 0)
+    if (!s.pixel || s.pixelReads.units != 0 || count > kMaxFillVertices ||
+        (b.blendEnable && !GL_BlendKeepsOpaqueSource(b)) || !GL_WritesAllOfEightBitTarget(s, target))
         return false;
     GLDeviceState::PointCheck* seen = GL_GeometrySeen(s, kFillKey, kFillKey, 0, 0, target, count, start, drawn);
     if (!seen) return false;
