@@ -372,7 +372,8 @@ public:
             ClearTextureWhole(tex, v->format, colour);
             return;
         }
-        if (tex.swapChain && !backBuffer && tex.holdsClear && tex.clearedAs == v->format &&
+        // A swap chain's texture not in the window: the same clear again leaves it as it is.
+        if (!backBuffer && tex.holdsClear && tex.clearedAs == v->format &&
             std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0)
             return;
         if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
