@@ -678,12 +678,12 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
     for (HostObject* o : owned) o->Release();
 }
 
-// A picture of the target's size drawn once over it, each texel on its pixel, through a pixel
-// stage of the texel times a white vertex colour: where the blend writes the source as it is
-// (unblended, or by the source's alpha over an opaque picture) the device copies the picture the
+// A picture of the target's size drawn over it, each texel on its pixel, through a pixel stage of
+// the texel times a white vertex colour: unblended or replacing, the device copies the picture the
 // first time it sees the draw, as a surface drawn whole over the screen is a copy from its first
-// frame on; a draw that is no copy is drawn. Each case's quad has a depth of its own, so that no
-// case's draw was seen before.
+// frame on; by the source's alpha over an opaque picture, once it has seen the draw again; a draw
+// that is no copy is drawn. Each case's quad has a depth of its own, so that no case's draw was
+// seen before, and is drawn twice.
 TEST_F(GLRepeatedDrawTest, ADrawThatIsACopyIsCopiedTheFirstTimeItIsSeen) {
     SetUpPictureDraw();
     if (HasFatalFailure()) return;
@@ -700,16 +700,20 @@ TEST_F(GLRepeatedDrawTest, ADrawThatIsACopyIsCopiedTheFirstTimeItIsSeen) {
         translucent[i] = i * 0x9E3779B1u;
     }
     constexpr float kPixelX = 2.0f / kWidth;
+    using B = HostBlend;
+    using Op = HostBlendOp;
+    const HostRenderTargetBlend replacing{true, B::One, B::Zero, Op::Add, B::One, B::Zero, Op::Add, 15};
     const struct Case {
         const char* name;
         bool opaquePicture;
         HostRenderTargetBlend blend;
         float right = 1;
-        bool copies = false;
+        int copiedFrom = 0;  // the time it is first copied (1 or 2), none (0)
     } cases[] = {
-        {"AnOpaquePictureUnblended", true, kUnblended, 1, true},
-        {"AnOpaquePictureBlended", true, kNormal, 1, true},
-        {"ATranslucentPictureUnblended", false, kUnblended, 1, true},
+        {"AnOpaquePictureUnblended", true, kUnblended, 1, 1},
+        {"AnOpaquePictureReplacing", true, replacing, 1, 1},
+        {"AnOpaquePictureBlended", true, kNormal, 1, 2},
+        {"ATranslucentPictureUnblended", false, kUnblended, 1, 1},
         {"ATranslucentPictureBlended", false, kNormal},
         {"AQuadOnePixelShort", true, kUnblended, 1 - kPixelX},
     };
@@ -724,13 +728,17 @@ TEST_F(GLRepeatedDrawTest, ADrawThatIsACopyIsCopiedTheFirstTimeItIsSeen) {
         context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
         const std::vector<uint32_t>& pixels = c.opaquePicture ? opaque : translucent;
         context->UpdateSubresource(picture, 0, nullptr, pixels.data(), kWidth * 4, 0);
-        context->ClearRenderTargetView(view, kBlueClear);
-        context->Flush();
-        GLCopyCount copies(context);
-        context->Draw(4, 0);
-        const std::vector<uint32_t> drawn = ReadBack();
-        EXPECT_EQ(GLCopyCount::Count() > 0, c.copies) << c.name;
-        if (c.copies) EXPECT_EQ(drawn, pixels) << c.name;
+        for (int time = 1; time <= 2; ++time) {
+            // Another clear each time: the same clear and draw again would find the pixels made.
+            context->ClearRenderTargetView(view, time == 1 ? kBlueClear : kBlack);
+            context->Flush();
+            GLCopyCount copies(context);
+            context->Draw(4, 0);
+            const std::vector<uint32_t> drawn = ReadBack();
+            const bool copied = c.copiedFrom != 0 && time >= c.copiedFrom;
+            EXPECT_EQ(GLCopyCount::Count() > 0, copied) << c.name << ", drawn " << time << " times";
+            if (copied) EXPECT_EQ(drawn, pixels) << c.name;
+        }
     }
     for (HostObject* o : owned) o->Release();
 }

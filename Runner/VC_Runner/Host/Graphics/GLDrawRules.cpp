@@ -427,11 +427,14 @@ GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t c
                         (!b.blendEnable || (GL_BlendKeepsOpaqueSource(b) && (!byAlpha || texture->opaque)));
     // An untinted draw that is no copy is drawn as it is.
     if (!copies && t.colourLocation < 0) return {};
-    // A copy is checked when first seen: a surface drawn whole over another is a copy from its
-    // first frame on, where a draw would pass over every pixel of the target.
+    // A copy whose blend reads no alpha (unblended or replacing) is checked when first seen: a
+    // surface drawn whole over another is a copy from its first frame on. One blended by the
+    // source's alpha, a copy only while its texture is opaque, waits to be seen again: such draws
+    // come and go, and checked at once their checks would cost more than the draws they spare
+    // (on the first world's path 16,717 checks for 23,783 copies more, against 6,330 checks).
     GLDeviceState::PointCheck* seen =
         GL_GeometrySeen(s, t.unit, kCopyKeyMark | t.uvLocation << 8 | uint32_t(t.colourLocation + 1), texture->kind.width,
-                        texture->kind.height, target, count, start, drawn, copies);
+                        texture->kind.height, target, count, start, drawn, copies && (!b.blendEnable || !byAlpha));
     if (!seen) return {};
     if (!seen->checked) {
         seen->checked = true;

@@ -93,10 +93,10 @@ struct GLTexelDraw {
 // A draw as the state stands whose pixel stage gives the texel as read, untinted where its colour
 // is exactly one, of a texture of the target's size and format read by points, where every pixel
 // gets the texel at its own place with a colour of one (GL_DrawPlacesEveryTexel, checked once the
-// draw's geometry is seen again, or at its first sighting where it would be a copy): it writes byte
-// for byte what the texel alone does, and where the blend writes the source as it is (unblended,
-// replacing, or keeping a source whose alpha is whole, as every texel of an opaque texture has)
-// what a copy of the texture does.
+// draw's geometry is seen again, or at its first sighting where it would be a copy under a blend
+// that reads no alpha): it writes byte for byte what the texel alone does, and where the blend
+// writes the source as it is (unblended, replacing, or keeping a source whose alpha is whole, as
+// every texel of an opaque texture has) what a copy of the texture does.
 GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
                            const GLDrawInputs* drawn);
 
