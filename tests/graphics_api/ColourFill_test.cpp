@@ -1,7 +1,9 @@
 // A colour fill over the whole target (a layer's colour over the view: a strip over the clip
-// square with no transform) is done as a clear where that leaves the same pixels. Each case draws
-// the strip over a frame of two colours and the same corners as a fan, which is always drawn; the
-// two frames must be the same, whether the strip became a clear or not.
+// square with no transform) is done by the device as a clear where that leaves the same pixels.
+// Each case draws the strip three times over a frame of two colours (the device clears a fill in
+// its place once it has seen it again), the same corners as a fan, and the quad's halves one at a
+// time, neither of which covers the target, so that they are always drawn; the frames must be the
+// same, whether the strip became a clear or not.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,11 +15,11 @@
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
-#include "DirectX11/Graphics_DrawShortcuts.h"
 #include "DirectX11/Graphics_FunctionsM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "GLCallCount.h"
 #include "HeadlessDevice.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"
@@ -64,26 +66,43 @@ struct IdentityMatrices {
     ~IdentityMatrices() { Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]); }
 };
 
+// How the fill's two triangles are given: Halves one at a time, a batch each.
+enum class Form { Strip, Fan, Halves };
+
+void DrawFill(const FillCase& c, Form form) {
+    const FillVertex bl{-1, -1, c.z, c.colour}, tl{-1, 1, c.z, c.colour}, br{1, -1, c.z, c.colour}, tr{1, 1, c.z, c.colour};
+    // The fan takes the same two triangles, turning the same way.
+    const std::vector<std::vector<FillVertex>> batches = form == Form::Strip ? std::vector<std::vector<FillVertex>>{{bl, tl, br, tr}}
+                                                         : form == Form::Fan ? std::vector<std::vector<FillVertex>>{{bl, tl, tr, br}}
+                                                                             : std::vector<std::vector<FillVertex>>{{bl, tl, br}, {br, tl, tr}};
+    const int32_t prim = form == Form::Strip ? PRIM_TRIANGLESTRIP : form == Form::Fan ? PRIM_TRIANGLEFAN : PRIM_TRIANGLELIST;
+    for (const std::vector<FillVertex>& batch : batches) {
+        const auto count = static_cast<int32_t>(batch.size());
+        if (auto* v = static_cast<FillVertex*>(VertexBuilder::AllocVerts(prim, nullptr, VF_COLOUR, count)))
+            for (int32_t i = 0; i < count; ++i) v[i] = batch[static_cast<size_t>(i)];
+        VertexBuilder::Flush();
+    }
+}
+
 class ColourFillTest : public ::testing::TestWithParam<FillCase> {
 protected:
     void SetUp() override { StartHeadlessDevice(kFillFrameWidth, kFillFrameHeight); }
     void TearDown() override { StopHeadlessDevice(); }
 
-    // Red with a green left half, then the case's fill as a strip (else as a fan, the same two
-    // triangles turning the same way); the frame shown.
-    std::vector<uint8_t> Frame(const FillCase& c, bool strip) {
+    // Red with a green left half, then the case's fill three times as `form`; the frame shown, and
+    // whether the device drew the last fill.
+    std::vector<uint8_t> Frame(const FillCase& c, Form form, bool* drawnLast) {
         Start_Frame();
         RedWithGreenLeftHalf(0xFF);
         std::optional<IdentityMatrices> identity(std::in_place);
         c.state();
-        const int32_t prim = strip ? PRIM_TRIANGLESTRIP : PRIM_TRIANGLEFAN;
-        if (auto* v = static_cast<FillVertex*>(VertexBuilder::AllocVerts(prim, nullptr, VF_COLOUR, 4))) {
-            v[0] = {-1, -1, c.z, c.colour};
-            v[1] = {-1, 1, c.z, c.colour};
-            v[2] = {1, strip ? -1.0f : 1.0f, c.z, c.colour};
-            v[3] = {1, strip ? 1.0f : -1.0f, c.z, c.colour};
+        for (int time = 0; time < 3; ++time) {
+            GR_D3D_Context->Flush();  // what came before is done: only the fill's draws are counted
+            GLDrawCount draws(GR_D3D_Context);
+            DrawFill(c, form);
+            GR_D3D_Context->Flush();
+            *drawnLast = GLDrawCount::Count() > 0;
         }
-        VertexBuilder::Flush();
         identity.reset();
         End_Frame(true);
         std::vector<uint8_t> frame(kFillFrameWidth * kFillFrameHeight * 4);
@@ -96,28 +115,20 @@ protected:
 
 TEST_P(ColourFillTest, LeavesThePixelsTheDrawLeaves) {
     const FillCase& c = GetParam();
-    const std::vector<uint8_t> drawn = Frame(c, false);
-    const std::vector<uint8_t> filled = Frame(c, true);
-    EXPECT_EQ(filled, drawn);
+    bool drawn = false;
+    const std::vector<uint8_t> halves = Frame(c, Form::Halves, &drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(Frame(c, Form::Fan, &drawn), halves);
+    EXPECT_EQ(Frame(c, Form::Strip, &drawn), halves);
     EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
 }
 
-// Whether the strip is taken for a clear, asked with the case's state as the batch would have it.
+// Whether the device clears the strip in its place, the third time it is drawn.
 TEST_P(ColourFillTest, IsAClearOnlyWhenItCoversAllOpaquely) {
     const FillCase& c = GetParam();
-    Start_Frame();
-    Matrix identity;
-    Matrix_Identity(identity);
-    Graphics_SetMatrices(&identity, &identity, &identity);
-    c.state();
-    const FillVertex strip[4] = {{-1, -1, c.z, c.colour}, {-1, 1, c.z, c.colour}, {1, -1, c.z, c.colour},
-                                 {1, 1, c.z, c.colour}};
-    EXPECT_EQ(GR_D3D_FillAsClear(PRIM_TRIANGLESTRIP, VF_COLOUR, strip, 4), c.clears);
-    EXPECT_FALSE(GR_D3D_FillAsClear(PRIM_TRIANGLELIST, VF_COLOUR, strip, 4));
-    // The batch as submitted: the device asks its shortcuts, and a fan is drawn as it is.
-    EXPECT_EQ(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_COLOUR, nullptr, strip, 4), c.clears);
-    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLEFAN, VF_COLOUR, nullptr, strip, 4));
-    End_Frame(false);
+    bool drawn = true;
+    Frame(c, Form::Strip, &drawn);
+    EXPECT_EQ(drawn, !c.clears);
 }
 
 void FillBlend(int src, int dest) {
@@ -147,8 +158,11 @@ const FillCase kFillCases[] = {
          GR_D3D_SetRenderState(RS_AlphaTestRef, 255);
      },
      false},
-    {"Fogged", 0xFF2E5A8Cu, 1, [] { GR_D3D_SetRenderState(RS_FogEnable, 1); }, false},
-    {"Culled", 0xFF2E5A8Cu, 1, [] { GR_D3D_SetRenderState(RS_CullMode, 2); }, false},
+    // At one depth throughout, the fog gives every pixel one colour: the device finds it so.
+    {"Fogged", 0xFF2E5A8Cu, 1, [] { GR_D3D_SetRenderState(RS_FogEnable, 1); }, true},
+    // The triangles turn the way that is kept: drawn whole.
+    {"CullingTheOtherWay", 0xFF2E5A8Cu, 1, [] { GR_D3D_SetRenderState(RS_CullMode, 2); }, true},
+    {"Culled", 0xFF2E5A8Cu, 1, [] { GR_D3D_SetRenderState(RS_CullMode, 1); }, false},
     {"BeyondTheFarPlane", 0xFF2E5A8Cu, 2, [] {}, false},
     {"InPartOfTheTarget", 0xFF2E5A8Cu, 1, [] { Graphics_SetViewport(0, 0, kFillFrameWidth / 2, kFillFrameHeight); }, false},
     {"Moved", 0xFF2E5A8Cu, 1,
@@ -165,9 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColourFillTest, ::testing::ValuesIn(kFillCases),
                          [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 // White drawn over the whole target under a blend that takes none of the source and one minus
-// it of the target (a surface emptied by subtracting white) is no shortcut of the display's: what
-// it leaves hangs on the texture being white throughout, which the device knows, so the batch
-// reaches the device as a draw and the device decides. Each case draws the quad as a list over a
+// it of the target (a surface emptied by subtracting white): what it leaves hangs on the texture
+// being white throughout, which the device knows and decides on. Each case draws the quad as a list over a
 // red frame with a green half, and the same corners as a fan; the pixels, alpha included, must be
 // the same.
 struct EraseVertex {
@@ -222,9 +235,8 @@ protected:
     void TearDown() override { StopHeadlessDevice(); }
 
     // The case's quad as a list (else as a fan) over red with a green left half, in a frame of its
-    // own under identity matrices; the target's pixels after it, and whether the display took the
-    // list for a shortcut.
-    std::vector<uint8_t> Frame(const EraseCase& c, bool list, bool* cleared) {
+    // own under identity matrices; the target's pixels after it.
+    std::vector<uint8_t> Frame(const EraseCase& c, bool list) {
         GRTexture* texture = EraseTexture(c);
         Start_Frame();
         GRTexture* surface = c.surfaceFormat ? GR_Texture_CreateTarget(kFillFrameWidth, kFillFrameHeight, c.surfaceFormat) : nullptr;
@@ -237,11 +249,9 @@ protected:
         c.state();
         const std::vector<EraseVertex> corners = EraseCorners(c, list);
         const auto count = static_cast<int32_t>(corners.size());
-        *cleared = list && GR_D3D_SubmitShortcut(PRIM_TRIANGLELIST, VF_TEXTURED, texture, corners.data(), count);
-        if (!*cleared)
-            if (auto* v = static_cast<EraseVertex*>(
-                    VertexBuilder::AllocVerts(list ? PRIM_TRIANGLELIST : PRIM_TRIANGLEFAN, texture, VF_TEXTURED, count)))
-                for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
+        if (auto* v = static_cast<EraseVertex*>(
+                VertexBuilder::AllocVerts(list ? PRIM_TRIANGLELIST : PRIM_TRIANGLEFAN, texture, VF_TEXTURED, count)))
+            for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
         VertexBuilder::Flush();
         identity.reset();
         std::vector<uint8_t> pixels;
@@ -261,32 +271,9 @@ protected:
 
 TEST_P(WhiteEraseTest, IsLeftToTheDeviceAndLeavesThePixelsTheFanLeaves) {
     const EraseCase& c = GetParam();
-    bool cleared = true;
-    const std::vector<uint8_t> drawn = Frame(c, false, &cleared);
-    EXPECT_FALSE(cleared);
-    EXPECT_EQ(Frame(c, true, &cleared), drawn);
-    EXPECT_FALSE(cleared);
+    const std::vector<uint8_t> drawn = Frame(c, false);
+    EXPECT_EQ(Frame(c, true), drawn);
     EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
-}
-
-// Neither as a fan nor as a strip is the quad a shortcut of the display's.
-TEST(WhiteErase, IsNoShortcutOfTheDisplayAsAFanOrAStrip) {
-    StartHeadlessDevice(kFillFrameWidth, kFillFrameHeight);
-    if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
-    const EraseCase c{.name = "Fan"};
-    GRTexture* texture = EraseTexture(c);
-    Start_Frame();
-    Matrix identity;
-    Matrix_Identity(identity);
-    Graphics_SetMatrices(&identity, &identity, &identity);
-    c.state();
-    const std::vector<EraseVertex> fan = EraseCorners(c, false), list = EraseCorners(c, true);
-    const std::vector<EraseVertex> strip = {list[0], list[2], list[1], list[4]};
-    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
-    EXPECT_FALSE(GR_D3D_SubmitShortcut(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, strip.data(), 4));
-    End_Frame(false);
-    GR_Texture_Free(texture);
-    StopHeadlessDevice();
 }
 
 const EraseCase kEraseCases[] = {

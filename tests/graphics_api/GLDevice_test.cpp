@@ -2,6 +2,7 @@
 // chain, what it knows of a texture's pixels, and the shader text it reads.
 #include "GLDeviceFixture.h"
 #include "MemoryManager.h"
+#include "DirectX11/ShaderSelector.h"
 
 namespace {
 
@@ -554,6 +555,14 @@ TEST(GLWholeAlpha, IsAnOutputWrittenLastAsVectorsEndingInOne) {
     for (const Case& c : cases) EXPECT_EQ(HostShader_WholeAlpha(c.code.data(), c.code.size()), c.whole) << c.name;
 }
 
+// The game's dither filter with its type written in, as a draw takes it.
+std::string GameDitherOfType(int32_t type) {
+    const std::string code = GameShaderText("dither.fsh");
+    const auto selector = ShaderSelector_Of(code, "u_type");
+    EXPECT_TRUE(selector.has_value());
+    return selector ? ShaderSelector_Specialise(code, *selector, type) : code;
+}
+
 // Pixel stages whose output is a texel as read, alone or times a colour input, and texts that
 // differ from one in one thing that changes what is drawn.
 TEST(GLTintedTexel, IsATexelAsReadAloneOrTimesAColourInput) {
@@ -572,6 +581,11 @@ TEST(GLTintedTexel, IsATexelAsReadAloneOrTimesAColourInput) {
         {"ThroughAFunctionOfItsArgument", head + same + "void main() { o_colour = same(same(v_colour * texture(picture, v_uv))); }\n",
          true, {2, 1, 0}},
         {"TheGamesCopy", GameShaderText("plain_copy.fsh"), true, {0, 1, 0}},
+        {"TheGamesDitherOff", GameDitherOfType(5), true, {0, 1, 0}},
+        {"TheGamesDitherOn", GameDitherOfType(7), false, {}},
+        {"TheGamesWholeDither", GameShaderText("dither.fsh"), false, {}},
+        {"TheGamesBlendModes", GameShaderText("blend_modes.fsh"), false, {}},
+        {"TheGamesGrade", GameShaderText("grading.fsh"), false, {}},
         {"TheBuiltInTextured", Shader_DefaultPixelSource(DEFAULT_SHADER_TEXTURED, false, false), true, {0, 2, 0}},
         {"TheBuiltInUncoloured", Shader_UncolouredTexturedPixelSource(), true, {0, 2, -1}},
         {"TheBuiltInWithFog", Shader_DefaultPixelSource(DEFAULT_SHADER_TEXTURED, false, true), false, {}},

@@ -1,5 +1,6 @@
 // The GL device's draw rules as a caller sees them: a draw the device does another way (a copy, a
 // plainer pixel stage or sampler, known opaque after it) writes the pixels the draw as asked does.
+#include "GLCallCount.h"
 #include "GLDeviceFixture.h"
 #include "GLDeviceState.h"
 
@@ -677,6 +678,141 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
     for (HostObject* o : owned) o->Release();
 }
 
+// A picture of the target's size drawn over it, each texel on its pixel, through a pixel stage of
+// the texel times a white vertex colour: unblended or replacing, the device copies the picture the
+// first time it sees the draw, as a surface drawn whole over the screen is a copy from its first
+// frame on; by the source's alpha over an opaque picture, once it has seen the draw again; a draw
+// that is no copy is drawn. Each case's quad has a depth of its own, so that no case's draw was
+// seen before, and is drawn twice.
+TEST_F(GLRepeatedDrawTest, ADrawThatIsACopyIsCopiedTheFirstTimeItIsSeen) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    std::vector<HostObject*> owned;
+    HostBuffer* vertices = BindTexelQuad(&owned);
+    ASSERT_NE(vertices, nullptr);
+    HostPixelShader* stage = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &stage), S_OK);
+    owned.push_back(stage);
+    context->PSSetShader(stage);
+    std::vector<uint32_t> opaque(kWidth * kHeight), translucent(kWidth * kHeight);
+    for (uint32_t i = 0; i < opaque.size(); ++i) {
+        opaque[i] = i * 0x9E3779B1u | 0xFF000000u;
+        translucent[i] = i * 0x9E3779B1u;
+    }
+    constexpr float kPixelX = 2.0f / kWidth;
+    using B = HostBlend;
+    using Op = HostBlendOp;
+    const HostRenderTargetBlend replacing{true, B::One, B::Zero, Op::Add, B::One, B::Zero, Op::Add, 15};
+    const struct Case {
+        const char* name;
+        bool opaquePicture;
+        HostRenderTargetBlend blend;
+        float right = 1;
+        int copiedFrom = 0;  // the time it is first copied (1 or 2), none (0)
+    } cases[] = {
+        {"AnOpaquePictureUnblended", true, kUnblended, 1, 1},
+        {"AnOpaquePictureReplacing", true, replacing, 1, 1},
+        {"AnOpaquePictureBlended", true, kNormal, 1, 2},
+        {"ATranslucentPictureUnblended", false, kUnblended, 1, 1},
+        {"ATranslucentPictureBlended", false, kNormal},
+        {"AQuadOnePixelShort", true, kUnblended, 1 - kPixelX},
+    };
+    float depth = 0.5f;
+    for (const Case& c : cases) {
+        SetBlend(c.blend, &owned);
+        depth += 1.0f / 64;
+        const TexelVertex quad[] = {{-1, 1, depth, kWhite, 0, 0},
+                                    {c.right, 1, depth, kWhite, 1, 0},
+                                    {-1, -1, depth, kWhite, 0, 1},
+                                    {c.right, -1, depth, kWhite, 1, 1}};
+        context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
+        const std::vector<uint32_t>& pixels = c.opaquePicture ? opaque : translucent;
+        context->UpdateSubresource(picture, 0, nullptr, pixels.data(), kWidth * 4, 0);
+        for (int time = 1; time <= 2; ++time) {
+            // Another clear each time: the same clear and draw again would find the pixels made.
+            context->ClearRenderTargetView(view, time == 1 ? kBlueClear : kBlack);
+            context->Flush();
+            GLCopyCount copies(context);
+            context->Draw(4, 0);
+            const std::vector<uint32_t> drawn = ReadBack();
+            const bool copied = c.copiedFrom != 0 && time >= c.copiedFrom;
+            EXPECT_EQ(GLCopyCount::Count() > 0, copied) << c.name << ", drawn " << time << " times";
+            if (copied) EXPECT_EQ(drawn, pixels) << c.name;
+        }
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
+// A quad of one colour drawn over the whole target (a colour layer over the view): once the device
+// has seen it again, where it writes one opaque colour at every pixel whatever was there
+// (unblended, or blended by an alpha of one) it clears the target to that colour in its place and
+// draws nothing; any draw a little off is drawn. Each is drawn three times (seen, checked, as
+// checked) over pixels of its own, and the pixels are those of the draw as asked.
+TEST_F(GLRepeatedDrawTest, AQuadOfOneOpaqueColourOverTheWholeTargetIsAClearOnceSeenAgain) {
+    std::vector<HostObject*> owned;
+    ASSERT_EQ(device->CreateVertexShader(kColourVertexShader, sizeof kColourVertexShader, &vs), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kColourPixelShader, sizeof kColourPixelShader, &ps), S_OK);
+    const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                             {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0}};
+    ASSERT_EQ(device->CreateInputLayout(elements, 2, kColourVertexShader, sizeof kColourVertexShader, &layout), S_OK);
+    ASSERT_EQ(device->CreateBuffer({4 * sizeof(ColourVertex), HostUsage::Default, HOST_BIND_VERTEX_BUFFER, 0}, nullptr,
+                                   &buffer),
+              S_OK);
+    SetRasterizer(HostCull::None);
+    DepthAlways();
+    BindStrip(buffer, sizeof(ColourVertex), layout, vs);
+    context->PSSetShader(ps);
+    context->OMSetRenderTargets(1, &view, nullptr);
+    WholeViewport();
+    std::vector<uint32_t> own(kWidth * kHeight);
+    for (uint32_t i = 0; i < own.size(); ++i) own[i] = (i + 7) * 0x85EBCA77u;
+    using B = HostBlend;
+    using Op = HostBlendOp;
+    const HostRenderTargetBlend premultiplied{true, B::One, B::InvSrcAlpha, Op::Add, B::One, B::InvSrcAlpha, Op::Add, 15};
+    HostRenderTargetBlend colourOnly = kUnblended;
+    colourOnly.writeMask = 7;
+    constexpr float kPixelX = 2.0f / kWidth;
+    constexpr uint32_t kTeal = 0xFF8C5A2Eu;
+    const struct Case {
+        const char* name;
+        HostRenderTargetBlend blend;
+        uint32_t colour = kTeal, lastColour = kTeal;  // of the first three corners, of the last
+        float right = 1;
+        bool clears = false;
+    } cases[] = {
+        {"Unblended", kUnblended, kTeal, kTeal, 1, true},
+        {"Blended", kNormal, kTeal, kTeal, 1, true},
+        {"Premultiplied", premultiplied, kTeal, kTeal, 1, true},
+        {"Translucent", kNormal, 0x808C5A2Eu, 0x808C5A2Eu},
+        {"TranslucentUnblended", kUnblended, 0x808C5A2Eu, 0x808C5A2Eu},
+        {"Added", kAdding},
+        {"InColourOnly", colourOnly},
+        {"OneCornerOfAnotherColour", kUnblended, kTeal, 0xFF8C5A2Fu},
+        {"OnePixelShort", kUnblended, kTeal, kTeal, 1 - kPixelX},
+    };
+    GLDrawCount draws(context);
+    for (const Case& c : cases) {
+        SetBlend(c.blend, &owned);
+        const ColourVertex quad[] = {{-1, 1, 0.5f, c.colour}, {c.right, 1, 0.5f, c.colour}, {-1, -1, 0.5f, c.colour},
+                                     {c.right, -1, 0.5f, c.lastColour}};
+        context->UpdateSubresource(buffer, 0, nullptr, quad, 0, 0);
+        std::vector<uint32_t> asked;
+        for (int time = 0; time < 3; ++time) {
+            const std::string what = std::string(c.name) + ", drawn " + std::to_string(time + 1) + " times";
+            context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
+            context->Flush();
+            GLDrawCount::Reset();
+            context->Draw(4, 0);
+            const std::vector<uint32_t> drawn = ReadBack();
+            if (time == 0) asked = drawn;  // drawn as asked: never checked at first sight
+            EXPECT_EQ(drawn, asked) << what;
+            if (time == 2) EXPECT_EQ(GLDrawCount::Count() == 0, c.clears) << what;
+        }
+        if (c.clears) EXPECT_EQ(asked, std::vector<uint32_t>(kWidth * kHeight, kTeal)) << c.name;
+    }
+    for (HostObject* o : owned) o->Release();
+}
+
 // A picture white throughout drawn through a pixel stage of the texel times the vertex colour (or
 // the texel alone), with colours of every kind across the quad, coordinates inside and outside the
 // picture, each way of addressing and filtering, under blends, over a clear or over pixels of its
@@ -758,31 +894,6 @@ void main() { vec4 c = texture(picture, v_uv); o_colour = c; }
     for (HostObject* o : owned) o->Release();
 }
 
-// glDrawArrays counted on the device's function table while a test runs, to see whether the device
-// drew a draw or did it another way (the pixels are the same either way); put back after.
-class DrawCount {
-public:
-    explicit DrawCount(IHostContext* context)
-        : gl_(dynamic_cast<gl_device::GLObject<gl_device::GLKnowingContext>*>(context)->state->gl) {
-        s_real = gl_->glDrawArrays;
-        s_count = 0;
-        gl_->glDrawArrays = [](GLenum mode, GLint first, GLsizei count) {
-            ++s_count;
-            s_real(mode, first, count);
-        };
-    }
-    ~DrawCount() { gl_->glDrawArrays = s_real; }
-    DrawCount(const DrawCount&) = delete;
-    DrawCount& operator=(const DrawCount&) = delete;
-    static void Reset() { s_count = 0; }
-    static int Count() { return s_count; }
-
-private:
-    HostGLFunctions* gl_;
-    static inline PFNGLDRAWARRAYSPROC s_real = nullptr;
-    static inline int s_count = 0;
-};
-
 // A picture white throughout drawn white over the whole target under a blend that takes none of
 // the source and of the target none or one less the source (a surface emptied by subtracting
 // white): once the device has seen it again it clears the target to nothing in its place and draws
@@ -829,7 +940,7 @@ TEST_F(GLRepeatedDrawTest, AWhiteDrawThatEmptiesTheTargetIsAClearToNothingOnceSe
         {"RedOnly", redOnly},
         {"TakingTheLarger", takingTheLarger},
     };
-    DrawCount draws(context);
+    GLDrawCount draws(context);
     for (const Case& c : cases) {
         SetBlend(c.blend, &owned);
         const TexelVertex quad[] = {{-1, 1, 0.5f, kWhite, 0, 0},
@@ -844,10 +955,10 @@ TEST_F(GLRepeatedDrawTest, AWhiteDrawThatEmptiesTheTargetIsAClearToNothingOnceSe
             for (int pass = 0; pass < 2; ++pass) {
                 context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
                 context->PSSetShader(stages[pass]);
-                DrawCount::Reset();
+                GLDrawCount::Reset();
                 context->Draw(4, 0);
                 drawn[pass] = ReadBack();
-                if (pass == 0 && time == 2) EXPECT_EQ(DrawCount::Count() == 0, c.clears) << what;
+                if (pass == 0 && time == 2) EXPECT_EQ(GLDrawCount::Count() == 0, c.clears) << what;
             }
             EXPECT_EQ(drawn[0], drawn[1]) << what;
         }

@@ -1,8 +1,8 @@
 // The pixels of a room's frame drawn through the application surface, on the headless OpenGL
 // device and in a window (SDL's offscreen driver): the window colour shows only where the surface
 // leaves the window uncovered, a Post-Draw read of the window sees the window colour under it,
-// the GUI draws over the surface, and what reads or draws over the last frame later finds its
-// pixels.
+// the GUI draws over the surface, what reads or draws over the last frame later finds its
+// pixels, and a colour layer over the view is a clear.
 #define TXL_NAMES_DEFINE
 #include "Facade.h"
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DirectX11/Graphics_DisplayM.h"
+#include "GLCallCount.h"
 #include "Game_Options.h"
 #include "HostSystem_SDL.h"
 #include "PresentedFrames.h"
@@ -30,6 +31,8 @@ constexpr int kGuiSquare = 16;  // the GUI's square, from the window's corner
 
 txl::Builtin kGetPixel{"draw_getpixel"}, kSetColour{"draw_set_colour"}, kRectangle{"draw_rectangle"},
     kResize{"surface_resize"}, kTriangle{"draw_triangle"}, kDisplayReset{"display_reset"};
+txl::Builtin kLayerCreate{"layer_create"}, kBackgroundCreate{"layer_background_create"},
+    kBackgroundBlend{"layer_background_blend"}, kBackgroundVisible{"layer_background_visible"};
 txl::VariableName kAppSurface{"application_surface"}, kDisplayAA{"display_aa"};
 constexpr int kDiagonal = 40;  // the white triangle's side, from the room's corner
 
@@ -219,6 +222,35 @@ TEST_P(RoomFramePixels, ADisplayResetsAntialiasingSmoothsADiagonalEdge) {
             }
         }
     }
+}
+
+// A background of no sprite fills the view with its colour (a colour layer): the device, once it
+// has seen the fill again, clears the application surface to the colour in its place, so a frame
+// with the layer makes no draw more than the same frame without it, and shows the colour. The
+// room's colour changes from frame to frame, so that no frame's surface is the last one's made
+// again (whose draws the device need not make). The device's draw calls are counted in the frame
+// after a few alike (what a frame kept may run in the next).
+TEST_P(RoomFramePixels, AColourLayerOverTheViewIsAClearOfTheSurface) {
+    constexpr int32_t kLayerColour = 0x20A0E0;
+    const txl::Value element = kBackgroundCreate({kLayerCreate({100, "colour"}), -1});
+    kBackgroundBlend({element, kLayerColour});
+    auto drawsOfAFrame = [&](int32_t* shown) {
+        for (int frame = 0; frame < 4; ++frame) {
+            Run_GetCurrentRoom()->backgroundColour = frame % 2 ? kRoomColour : 0x102030;
+            Frame();
+        }
+        Run_GetCurrentRoom()->backgroundColour = 0x102030;
+        GLDrawCount draws(GR_D3D_Context);
+        *shown = At(Frame(), width / 2, height / 2);
+        return GLDrawCount::Count();
+    };
+    int32_t shown = -1;
+    kBackgroundVisible({element, false});
+    const int without = drawsOfAFrame(&shown);
+    EXPECT_EQ(shown, 0x102030);
+    kBackgroundVisible({element, true});
+    EXPECT_EQ(drawsOfAFrame(&shown), without);
+    EXPECT_EQ(shown, kLayerColour);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachDevice, RoomFramePixels, ::testing::Values(false, true),

@@ -1,11 +1,10 @@
 // A texture drawn pixel for pixel over the whole of a target of its size (a surface copied into
-// another by drawing it) is done as a copy where that leaves the same pixels. Each case draws a
-// texture of every alpha over a frame of two colours as a strip or a list, and the same corners
-// as a fan, which is always drawn; the two frames must be the same, whether the draw became a
-// copy or not.
+// another by drawing it) is done by the device as a copy where that leaves the same pixels. Each case draws a
+// texture of every alpha over a frame of two colours as a strip, a list or a fan, and the same
+// corners as two triangles drawn one after the other, neither of which covers the target, so that
+// they are always drawn; the frames must be the same, whether the draw became a copy or not.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -14,11 +13,11 @@
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
-#include "DirectX11/Graphics_DrawShortcuts.h"
 #include "DirectX11/Graphics_FunctionsM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "GLCallCount.h"
 #include "GLDevice.h"
 #include "HeadlessDevice.h"
 #include "Matrix.h"
@@ -46,8 +45,8 @@ struct CopyCase {
 
 void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
 
-// How the quad's two triangles are given.
-enum class Quad { Strip, List, OtherDiagonal, Fan };
+// How the quad's two triangles are given: Halves is the list's, drawn one triangle at a time.
+enum class Quad { Strip, List, OtherDiagonal, Fan, Halves };
 
 // The corners as the built-in shaders take them under identity matrices: clip space, the
 // texture's first row at the top.
@@ -58,7 +57,8 @@ std::vector<TexturedVertex> Corners(const CopyCase& c, Quad quad) {
     const TexturedVertex bl{0, bottom, c.colour, -1 + dx, -1, 0}, br{1, bottom, c.colour, 1 + dx, -1, 0};
     switch (quad) {
         case Quad::Strip: return {tl, bl, tr, br};
-        case Quad::List: return {tl, tr, bl, tr, br, bl};
+        case Quad::List:
+        case Quad::Halves: return {tl, tr, bl, tr, br, bl};
         case Quad::OtherDiagonal: return {tl, tr, br, tl, br, bl};
         case Quad::Fan: break;
     }
@@ -92,9 +92,12 @@ void TranslucentGreenLeftHalf() {
 
 void DrawQuad(GRTexture* texture, const std::vector<TexturedVertex>& corners, Quad quad) {
     const auto count = static_cast<int32_t>(corners.size());
-    if (auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(Prim(quad), texture, VF_TEXTURED, count)))
-        for (int32_t i = 0; i < count; ++i) v[i] = corners[static_cast<size_t>(i)];
-    VertexBuilder::Flush();
+    const int32_t batch = quad == Quad::Halves ? 3 : count;
+    for (int32_t first = 0; first < count; first += batch) {
+        if (auto* v = static_cast<TexturedVertex*>(VertexBuilder::AllocVerts(Prim(quad), texture, VF_TEXTURED, batch)))
+            for (int32_t i = 0; i < batch; ++i) v[i] = corners[static_cast<size_t>(first + i)];
+        VertexBuilder::Flush();
+    }
 }
 
 // `draw` run in a frame of its own under identity matrices; the frame's pixels after it, alpha
@@ -139,36 +142,31 @@ protected:
 
 TEST_P(TexelCopyTest, LeavesThePixelsTheDrawLeaves) {
     const CopyCase& c = GetParam();
-    const std::vector<uint8_t> drawn = Frame(c, Quad::Fan);
-    for (const Quad quad : {Quad::Strip, Quad::List, Quad::OtherDiagonal})
+    const std::vector<uint8_t> drawn = Frame(c, Quad::Halves);
+    for (const Quad quad : {Quad::Strip, Quad::List, Quad::OtherDiagonal, Quad::Fan})
         EXPECT_EQ(Frame(c, quad), drawn) << "quad " << static_cast<int>(quad);
     EXPECT_EQ(console.Text().find("Draw failed"), std::string::npos) << console.Text();
 }
 
-// Whether the draw is taken for a copy, asked with the case's state as the batch would have it;
-// a fan, or a list given as a strip, never is.
+// Whether the device copies the texture in the draw's place, the draw made once with the case's
+// state in a frame of its own as a strip, a list of either diagonal or a fan; the quad's halves,
+// one at a time, never are a copy. The device's copy calls are counted while the draw is done.
 TEST_P(TexelCopyTest, IsACopyOnlyWhenEachPixelGetsItsTexelAsItIs) {
     const CopyCase& c = GetParam();
-    const std::vector<uint8_t> picture = Picture(c.textureWidth);
-    GRTexture* texture = GR_Texture_CreateRGBA(picture.data(), c.textureWidth, kCopyHeight);
-    ASSERT_NE(texture, nullptr);
-    Start_Frame();
-    Matrix identity;
-    Matrix_Identity(identity);
-    Graphics_SetMatrices(&identity, &identity, &identity);
-    c.state();
-    for (const Quad quad : {Quad::Strip, Quad::List, Quad::OtherDiagonal}) {
-        const std::vector<TexturedVertex> corners = Corners(c, quad);
-        EXPECT_EQ(GR_D3D_DrawAsCopy(Prim(quad), VF_TEXTURED, texture, corners.data(),
-                                           static_cast<int32_t>(corners.size())),
-                  c.copies)
-            << "quad " << static_cast<int>(quad);
+    for (const Quad quad : {Quad::Strip, Quad::List, Quad::OtherDiagonal, Quad::Fan, Quad::Halves}) {
+        const std::vector<uint8_t> picture = Picture(c.textureWidth);
+        GRTexture* texture = GR_Texture_CreateRGBA(picture.data(), c.textureWidth, kCopyHeight);
+        ASSERT_NE(texture, nullptr);
+        PixelsAfter(texture, [&] {
+            Draw_Clear(0xFF0000FFu);
+            c.state();
+            GR_D3D_Context->Flush();  // what came before is done: only the draw's calls are counted
+            GLCopyCount copies(GR_D3D_Context);
+            DrawQuad(texture, Corners(c, quad), quad);
+            GR_D3D_Context->Flush();
+            EXPECT_EQ(GLCopyCount::Count() > 0, c.copies && quad != Quad::Halves) << "quad " << static_cast<int>(quad);
+        });
     }
-    const std::vector<TexturedVertex> fan = Corners(c, Quad::Fan), list = Corners(c, Quad::List);
-    EXPECT_FALSE(GR_D3D_DrawAsCopy(PRIM_TRIANGLEFAN, VF_TEXTURED, texture, fan.data(), 4));
-    EXPECT_FALSE(GR_D3D_DrawAsCopy(PRIM_TRIANGLESTRIP, VF_TEXTURED, texture, list.data(), 4));
-    End_Frame(false);
-    GR_Texture_Free(texture);
 }
 
 void Blend(int src, int dest) {
@@ -210,7 +208,10 @@ const CopyCase kCopyCases[] = {
              Unblended();
              GR_D3D_SetRenderState(RS_ColorWriteEnable, 1);
          }},
-    {.name = "HalfAPixelOver", .state = Unblended, .shift = 0.5f},
+    // Each pixel's centre on its texel's left edge, which the rasteriser reads as that texel:
+    // the device's check of the draw finds it so.
+    {.name = "HalfAPixelOver", .state = Unblended, .shift = 0.5f, .copies = true},
+    {.name = "ThreeQuartersOfAPixelOver", .state = Unblended, .shift = 0.75f},
     {.name = "AThirtySecondOver", .state = Unblended, .shift = 1.0f / 32, .copies = true},
     {.name = "UpsideDown", .state = Unblended, .flipped = true},
     {.name = "NarrowerTexture", .state = Unblended, .textureWidth = kCopyWidth / 2},
@@ -226,11 +227,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TexelCopyTest, ::testing::ValuesIn(kCopyCases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 // A surface drawn whole over the frame with the usual blend by the source's alpha, twice: the
-// display leaves it to the device, which knows what the surface holds; the device copies it while
+// device knows what the surface holds; the device copies it while
 // the surface holds an opaque clear, an opaque upload or a whole copy of either and nothing since
 // (the blend then keeps every texel as it is), and draws it once it is cleared or uploaded
-// translucent (one texel is enough) or drawn into. Either way the frame is the fan's, drawn the
-// second time from another corner so that the device never sees it again (and so draws it).
+// translucent (one texel is enough) or drawn into. Either way the frame is the one the quad's
+// halves draw, one triangle at a time (neither is a copy).
 enum class Made { Cleared, Uploaded, CopiedWhole };
 struct SurfaceCase {
     const char* name;
@@ -267,8 +268,7 @@ GRTexture* MakeSurface(const SurfaceCase& c) {
     EXPECT_TRUE(GR_Surface_PushTarget());
     EXPECT_TRUE(GR_Surface_SetTarget(0, copy));
     Unblended();
-    const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, Quad::Strip);
-    EXPECT_TRUE(GR_D3D_DrawAsCopy(PRIM_TRIANGLESTRIP, VF_TEXTURED, surface, corners.data(), 4));
+    DrawQuad(surface, Corners({.name = c.name, .state = [] {}}, Quad::Strip), Quad::Strip);
     GR_D3D_SetRenderState(RS_BlendEnable, 1);
     EXPECT_TRUE(GR_Surface_PopTarget());
     GR_Texture_Free(surface);
@@ -292,11 +292,8 @@ protected:
             ASSERT_NE(surface, nullptr);
             Draw_Clear(0xFF0000FFu);
             Blend(5, 6);
-            std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
-            EXPECT_FALSE(GR_D3D_SubmitShortcut(Prim(quad), VF_TEXTURED, surface, corners.data(),
-                                               static_cast<int32_t>(corners.size())));
+            const std::vector<TexturedVertex> corners = Corners({.name = c.name, .state = [] {}}, quad);
             DrawQuad(surface, corners, quad);
-            if (quad == Quad::Fan) std::rotate(corners.begin(), corners.begin() + 1, corners.end());
             DrawQuad(surface, corners, quad);
             GR_D3D_Context->Flush();  // what the device kept is done: it knows what it did
             *copied = GLDevice_KnownOpaque(GR_D3D_Context, GR_D3D_ScreenTarget()->texture);
@@ -309,9 +306,9 @@ protected:
 TEST_P(OpaqueSurfaceCopyTest, IsACopyOnlyOverAnOpaqueClearAndLeavesThePixelsTheDrawLeaves) {
     const SurfaceCase& c = GetParam();
     bool copied = true;
-    const std::vector<uint8_t> drawn = Frame(c, Quad::Fan, &copied);
+    const std::vector<uint8_t> drawn = Frame(c, Quad::Halves, &copied);
     EXPECT_FALSE(copied);
-    for (const Quad quad : {Quad::Strip, Quad::List}) {
+    for (const Quad quad : {Quad::Strip, Quad::List, Quad::Fan}) {
         EXPECT_EQ(Frame(c, quad, &copied), drawn) << "quad " << static_cast<int>(quad);
         EXPECT_EQ(copied, c.copies) << "quad " << static_cast<int>(quad);
     }

@@ -22,6 +22,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Game_Options.h"
 #include "HostSystem_SDL.h"
+#include "Matrix.h"
 #include "Room_Class.h"
 #include "Run_State.h"
 #include "TestWorld.h"
@@ -182,8 +183,8 @@ TEST_F(WindowFrames, AFrameOverTheLastStartsFromItsPixelsAndAReadKeepsTheScreenT
 
 // What a frame writes, in order.
 struct Write {
-    enum Kind { Clear, Batch, BatchToSurface, RewriteTexture } kind;
-    float value;  // the clear's red, the batch's first x
+    enum Kind { Clear, Fill, Batch, BatchToSurface, RewriteTexture } kind;
+    float value;  // the clear's red (a fill's of 255 levels), the batch's first x
 };
 
 // On the window's device, which stamps its textures' pixels.
@@ -214,6 +215,20 @@ protected:
                 case Write::Clear: {
                     const float rgba[4] = {w.value, 0, 0, 1};
                     GR_FrameDigest_NoteClear(rgba);
+                    break;
+                }
+                case Write::Fill: {
+                    // An opaque colour over the clip square with no transform: all of the frame's target.
+                    struct { float x, y, z; uint32_t colour; } strip[4];
+                    const uint32_t colour = 0xFF000000u | uint32_t(w.value * 255);
+                    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+                    for (int i = 0; i < 4; ++i) strip[i] = {corners[i][0], corners[i][1], 0, colour};
+                    Matrix saved[3], identity;
+                    Matrix_Identity(identity);
+                    for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, saved[i]);
+                    Graphics_SetMatrices(&identity, &identity, &identity);
+                    GR_FrameDigest_NoteBatch(PRIM_TRIANGLESTRIP, VF_COLOUR, nullptr, strip, sizeof strip);
+                    Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
                     break;
                 }
                 case Write::BatchToSurface: GR_Surface_SetTarget(0, surface); [[fallthrough]];
@@ -256,6 +271,13 @@ TEST_F(FrameDigest, TwoFramesAreAlikeOnlyWhenTheirWritesSinceAWholeClearAre) {
         {"a surface's draws are not the frame's",
          {{Write::Clear, 0.5f}, {Write::Batch, 0}},
          {{Write::Clear, 0.5f}, {Write::BatchToSurface, 0.5f}, {Write::Batch, 0}},
+         true},
+        // A fill of the whole target with one opaque colour leaves what a clear to it does.
+        {"the same fill and draw", {{Write::Fill, 0.5f}, {Write::Batch, 0}}, {{Write::Fill, 0.5f}, {Write::Batch, 0}}, true},
+        {"another fill", {{Write::Fill, 0.5f}, {Write::Batch, 0}}, {{Write::Fill, 0.25f}, {Write::Batch, 0}}, false},
+        {"what came before the fill is gone",
+         {{Write::Batch, 0.5f}, {Write::Fill, 0.5f}, {Write::Batch, 0}},
+         {{Write::Fill, 0.5f}, {Write::Batch, 0}},
          true},
         {"the texture drawn has other pixels",
          {{Write::Clear, 0.5f}, {Write::Batch, 0}},

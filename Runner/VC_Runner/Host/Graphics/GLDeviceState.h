@@ -155,6 +155,7 @@ struct GLDeviceState {
     struct PointCheck {
         std::unique_ptr<const struct GLPointKey> key;
         bool checked = false, alike = false;
+        float colour[4] = {};  // a fill's (GL_DrawFills), where its check found one
     };
     std::vector<PointCheck> pointChecks;
     // Per unit and input location: the program that draws the unit's texels at that input.

@@ -2,6 +2,8 @@
 // point sampler) once its geometry is seen again, and what the state alone tells of its pixels.
 #include "GLDrawRules.h"
 
+#include <type_traits>
+
 namespace gl_device {
 
 namespace {
@@ -38,12 +40,15 @@ void GL_Append(std::vector<uint8_t>& to, const void* bytes, size_t size) {
     to.insert(to.end(), b, b + size);
 }
 
-// A check's drawing of a scratch texture of w x h, read back.
-std::vector<uint32_t> GL_ReadScratch(const HostGLFunctions& gl, GLuint texture, GLsizei w, GLsizei h) {
-    std::vector<uint32_t> drawn(size_t(w) * size_t(h));
+// A check's drawing of a scratch texture of w x h, read back: eight-bit RGBA in a word, or four
+// floats a texel (Texel an array of them) from a float scratch.
+template <class Texel = uint32_t>
+std::vector<Texel> GL_ReadScratch(const HostGLFunctions& gl, GLuint texture, GLsizei w, GLsizei h) {
+    std::vector<Texel> drawn(size_t(w) * size_t(h));
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.glGetTextureSubImage(texture, 0, 0, 0, 0, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            static_cast<GLsizei>(drawn.size() * 4), drawn.data());
+    gl.glGetTextureSubImage(texture, 0, 0, 0, 0, w, h, 1, GL_RGBA,
+                            std::is_same_v<Texel, uint32_t> ? GL_UNSIGNED_BYTE : GL_FLOAT,
+                            static_cast<GLsizei>(drawn.size() * sizeof(Texel)), drawn.data());
     return drawn;
 }
 
@@ -120,17 +125,18 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
 }
 
 // The check of the draw's geometry as the state stands for a unit's texture of the size, read at an
-// input (for what the draw covers: no unit), once it is seen a second time; null at its first
-// sighting and for a draw whose inputs are not followed. `drawn`: the draw's inputs where the
-// caller has them already.
+// input (for what the draw covers: no unit), once it is seen a second time (`atFirstSight`: at
+// once); null before and for a draw whose inputs are not followed. `drawn`: the draw's inputs where
+// the caller has them already.
 GLDeviceState::PointCheck* GL_GeometrySeen(GLDeviceState& s, uint32_t unit, uint32_t location, uint32_t width,
                                            uint32_t height, const GLTexName& target, uint32_t count, uint32_t start,
-                                           const GLDrawInputs* drawn) {
+                                           const GLDrawInputs* drawn, bool atFirstSight = false) {
     std::unique_ptr<GLDrawInputs> inputs = drawn ? nullptr : GL_DrawInputsOf(s, count, start);
     if (!drawn && !inputs) return nullptr;
     auto key = std::make_unique<GLPointKey>();
     key->geometry = drawn ? *drawn : std::move(*inputs);
-    key->geometry.pixelShader = 0;
+    // What a fill writes is its pixel stage's: its key keeps the stage.
+    if (unit != kFillKey) key->geometry.pixelShader = 0;
     // A texture the vertex stage reads may move the geometry: its pixels, by their count of
     // writes, stay in the key.
     const uint32_t vertexUnits = s.vertexShader->reads.units;
@@ -154,21 +160,22 @@ GLDeviceState::PointCheck* GL_GeometrySeen(GLDeviceState& s, uint32_t unit, uint
     }
     if (s.pointChecks.size() >= kMaxPointChecks) s.pointChecks.erase(s.pointChecks.begin());
     s.pointChecks.push_back({std::move(key)});
-    return nullptr;
+    return atFirstSight ? &s.pointChecks.back() : nullptr;
 }
 
 // The draw as the state stands, drawn with its real vertices, vertex stage and rasterising state
 // (culling and scissor among it) through the pixel stage `program`, unblended, into a texture of
 // the target's size cleared to nothing, and read back; empty when it could not be drawn.
-std::vector<uint32_t> GL_DrawAside(GLDeviceState& s, GLuint program, const GLTexName& target, uint32_t count,
-                                   uint32_t start) {
+template <class Texel = uint32_t>
+std::vector<Texel> GL_DrawAside(GLDeviceState& s, GLuint program, const GLTexName& target, uint32_t count,
+                                uint32_t start) {
     const HostGLFunctions& gl = *s.gl;
     const GLsizei w = static_cast<GLsizei>(target.kind.width), h = static_cast<GLsizei>(target.kind.height);
-    if (!program || size_t(w) * size_t(h) * 4 > kMaxSpareBytes) return {};
+    if (!program || size_t(w) * size_t(h) * sizeof(Texel) > kMaxSpareBytes) return {};
     while (gl.glGetError() != GL_NO_ERROR) {}  // an error left by another call is not the check's
     GLuint scratch = 0;
     gl.glCreateTextures(GL_TEXTURE_2D, 1, &scratch);
-    gl.glTextureStorage2D(scratch, 1, GL_RGBA8, w, h);
+    gl.glTextureStorage2D(scratch, 1, std::is_same_v<Texel, uint32_t> ? GL_RGBA8 : GL_RGBA32F, w, h);
     gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, scratch, 0);
     {
         static constexpr float kNone[4] = {0, 0, 0, 0};
@@ -179,7 +186,7 @@ std::vector<uint32_t> GL_DrawAside(GLDeviceState& s, GLuint program, const GLTex
     gl.glDisablei(GL_BLEND, 0);
     gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
     gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
-    std::vector<uint32_t> drawn = GL_ReadScratch(gl, scratch, w, h);
+    std::vector<Texel> drawn = GL_ReadScratch<Texel>(gl, scratch, w, h);
     GL_RestoreAfterCheck(s);
     // Storage that could not be had reads as nothing: then nothing is known.
     if (gl.glGetError() != GL_NO_ERROR) drawn.clear();
@@ -207,6 +214,14 @@ bool GL_BlendKeepsOpaqueSource(const HostRenderTargetBlend& b) {
     auto onTarget = [](HostBlend f) { return f == HostBlend::Zero || f == HostBlend::InvSrcAlpha; };
     return b.blendOp == HostBlendOp::Add && b.blendOpAlpha == HostBlendOp::Add && onSource(b.srcBlend) &&
            onSource(b.srcBlendAlpha) && onTarget(b.destBlend) && onTarget(b.destBlendAlpha);
+}
+
+// Whether a draw writes through every channel and sample of a target of one level and eight bits a
+// channel (where a clear's bytes and a drawn colour's are the same).
+bool GL_WritesAllOfEightBitTarget(const GLDeviceState& s, const GLTexName& target) {
+    return s.fixed.blend.target[0].writeMask == 15 && s.fixed.sampleMask == 0xFFFFFFFFu &&
+           target.target == GL_TEXTURE_2D && target.levels == 1 && GL_EightBitAlpha(target.kind.format) &&
+           target.kind.width != 0;
 }
 
 GLTexelRead GL_TexelReadOf(GLDeviceState& s) {
@@ -412,9 +427,14 @@ GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t c
                         (!b.blendEnable || (GL_BlendKeepsOpaqueSource(b) && (!byAlpha || texture->opaque)));
     // An untinted draw that is no copy is drawn as it is.
     if (!copies && t.colourLocation < 0) return {};
+    // A copy whose blend reads no alpha (unblended or replacing) is checked when first seen: a
+    // surface drawn whole over another is a copy from its first frame on. One blended by the
+    // source's alpha, a copy only while its texture is opaque, waits to be seen again: such draws
+    // come and go, and checked at once their checks would cost more than the draws they spare
+    // (on the first world's path 16,717 checks for 23,783 copies more, against 6,330 checks).
     GLDeviceState::PointCheck* seen =
         GL_GeometrySeen(s, t.unit, kCopyKeyMark | t.uvLocation << 8 | uint32_t(t.colourLocation + 1), texture->kind.width,
-                        texture->kind.height, target, count, start, drawn);
+                        texture->kind.height, target, count, start, drawn, copies && (!b.blendEnable || !byAlpha));
     if (!seen) return {};
     if (!seen->checked) {
         seen->checked = true;
@@ -449,9 +469,7 @@ bool GL_DrawEmpties(GLDeviceState& s, GLuint white, const GLTexName& target, uin
     };
     if (!white || !b.blendEnable || b.blendOp != HostBlendOp::Add || b.blendOpAlpha != HostBlendOp::Add ||
         b.srcBlend != HostBlend::Zero || b.srcBlendAlpha != HostBlend::Zero || !none(b.destBlend) ||
-        !none(b.destBlendAlpha) || b.writeMask != 15 || s.fixed.sampleMask != 0xFFFFFFFFu ||
-        target.target != GL_TEXTURE_2D || target.levels != 1 || !GL_EightBitAlpha(target.kind.format) ||
-        target.kind.width == 0)
+        !none(b.destBlendAlpha) || !GL_WritesAllOfEightBitTarget(s, target))
         return false;
     GLDeviceState::PointCheck* seen = GL_GeometrySeen(s, kCoverageKey, kEmptiesKey, 0, 0, target, count, start, drawn);
     if (!seen) return false;
@@ -461,6 +479,28 @@ bool GL_DrawEmpties(GLDeviceState& s, GLuint white, const GLTexName& target, uin
         seen->alike =
             !aside.empty() && std::all_of(aside.begin(), aside.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
     }
+    return seen->alike;
+}
+
+bool GL_DrawFills(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start, const GLDrawInputs* drawn,
+                  float colour[4]) {
+    const HostRenderTargetBlend& b = s.fixed.blend.target[0];
+    if (!s.pixel || s.pixelReads.units != 0 || count > kMaxFillVertices ||
+        (b.blendEnable && !GL_BlendKeepsOpaqueSource(b)) || !GL_WritesAllOfEightBitTarget(s, target))
+        return false;
+    GLDeviceState::PointCheck* seen = GL_GeometrySeen(s, kFillKey, kFillKey, 0, 0, target, count, start, drawn);
+    if (!seen) return false;
+    if (!seen->checked) {
+        seen->checked = true;
+        // Drawn as it is into floats, so that an alpha is whole only when it is exactly one.
+        using Texel = std::array<float, 4>;
+        const std::vector<Texel> aside = GL_DrawAside<Texel>(s, s.pixel->program, target, count, start);
+        const auto inRange = [](float c) { return c >= 0.0f && c <= 1.0f; };
+        seen->alike = !aside.empty() && aside[0][3] == 1.0f && std::all_of(aside[0].begin(), aside[0].end(), inRange) &&
+                      std::all_of(aside.begin(), aside.end(), [&](const Texel& t) { return t == aside[0]; });
+        if (seen->alike) std::copy(aside[0].begin(), aside[0].end(), seen->colour);
+    }
+    if (seen->alike) std::copy(seen->colour, seen->colour + 4, colour);
     return seen->alike;
 }
 

@@ -29,6 +29,8 @@ GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t c
 // The unit and input a coverage check is keyed by: it reads none; the check of a white draw that
 // empties its target (GL_DrawEmpties) is keyed by that unit and an input of its own.
 constexpr uint32_t kCoverageKey = ~0u, kEmptiesKey = kCoverageKey - 1;
+// The unit and input the check of a fill (GL_DrawFills) is keyed by; its key keeps the pixel stage.
+constexpr uint32_t kFillKey = kCoverageKey - 2;
 
 // Whether the draw as the state stands writes every pixel of the target: drawn with the real
 // vertices, vertex stage and rasterising state (culling and scissor among it) through a pixel
@@ -91,9 +93,10 @@ struct GLTexelDraw {
 // A draw as the state stands whose pixel stage gives the texel as read, untinted where its colour
 // is exactly one, of a texture of the target's size and format read by points, where every pixel
 // gets the texel at its own place with a colour of one (GL_DrawPlacesEveryTexel, checked once the
-// draw's geometry is seen again): it writes byte for byte what the texel alone does, and where
-// the blend writes the source as it is (unblended, replacing, or keeping a source whose alpha is
-// whole, as every texel of an opaque texture has) what a copy of the texture does.
+// draw's geometry is seen again, or at its first sighting where it would be a copy under a blend
+// that reads no alpha): it writes byte for byte what the texel alone does, and where the blend
+// writes the source as it is (unblended, replacing, or keeping a source whose alpha is whole, as
+// every texel of an opaque texture has) what a copy of the texture does.
 GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
                            const GLDrawInputs* drawn);
 
@@ -111,5 +114,17 @@ GLuint GL_WhiteTexelProgram(GLDeviceState& s);
 // writes what a clear to nothing does (a surface emptied by subtracting white).
 bool GL_DrawEmpties(GLDeviceState& s, GLuint white, const GLTexName& target, uint32_t count, uint32_t start,
                     const GLDrawInputs* drawn);
+
+// The vertices a fill is drawn with at most: a quad's, as a strip or a list.
+constexpr uint32_t kMaxFillVertices = 6;
+
+// Whether the draw writes one opaque colour (into `colour`) at every pixel of its one target
+// whatever the pixels were: a quad through a pixel stage that reads no texture, unblended or
+// blended so as to keep a source whose alpha is whole, through every channel and sample of a
+// target of eight bits a channel, and drawn aside as it is (once its geometry is seen again) the
+// same colour at every pixel with an alpha of exactly one. It then writes what a clear to that
+// colour does (a colour layer over the view, a rectangle over all of it).
+bool GL_DrawFills(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start, const GLDrawInputs* drawn,
+                  float colour[4]);
 
 }  // namespace gl_device

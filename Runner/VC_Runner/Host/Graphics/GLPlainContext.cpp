@@ -368,12 +368,14 @@ public:
         GLuint fbo = state->clearFbo;
         const bool backBuffer = GL_IsWindowBackBuffer(*state, v->tex.get());
         GLTexName& tex = *v->tex;
-        const bool sameAsLast = tex.clearedAs == v->format && std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0;
-        if (!backBuffer && tex.holdsClear && sameAsLast) return;
-        if (!tex.swapChain && state->bindingsFollowed) {
-            GL_HoldBackClear(tex, v->format, colour);
+        if (!backBuffer && !tex.swapChain) {
+            ClearTextureWhole(tex, v->format, colour);
             return;
         }
+        // A swap chain's texture not in the window: the same clear again leaves it as it is.
+        if (!backBuffer && tex.holdsClear && tex.clearedAs == v->format &&
+            std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0)
+            return;
         if (backBuffer && (w.bound || (!w.drawnAsTexture && GL_WindowFits(*state)))) {
             fbo = 0;
             w.inWindow = true;
@@ -386,6 +388,18 @@ public:
             fbo = GL_ClearFramebufferFor(*state, tex.name);
         }
         GL_ClearTexture(*state, tex, fbo, v->format, colour);
+    }
+
+    // A clear of the whole of a texture that is no swap chain's: none when it holds that clear
+    // already, held back while the bindings are followed.
+    void ClearTextureWhole(GLTexName& tex, HostFormat format, const float colour[4]) {
+        const bool sameAsLast = tex.clearedAs == format && std::memcmp(tex.clearedTo, colour, sizeof tex.clearedTo) == 0;
+        if (tex.holdsClear && sameAsLast) return;
+        if (state->bindingsFollowed) {
+            GL_HoldBackClear(tex, format, colour);
+            return;
+        }
+        GL_ClearTexture(*state, tex, GL_ClearFramebufferFor(*state, tex.name), format, colour);
     }
 
     void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
@@ -465,6 +479,11 @@ public:
             return;
         }
         ApplyVertexInput();
+        // A draw of one opaque colour over all of the target is a clear of it to that colour.
+        if (float fill[4]; only && GL_DrawFills(s, *only, vertexCount, startVertex, inputs.get(), fill)) {
+            ClearTextureWhole(*only, only->kind.format, fill);
+            return;
+        }
         // A draw that writes its texture's texels as they are is that texture's copy, or their draw untinted.
         const GLTexelDraw texels = only ? GL_TexelDrawOf(s, *only, vertexCount, startVertex, inputs.get()) : GLTexelDraw{};
         const GLTexName* copied = texels.copied;

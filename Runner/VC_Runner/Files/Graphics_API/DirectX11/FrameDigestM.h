@@ -13,7 +13,8 @@ struct GRTexture;
 void GR_FrameDigest_Begin(bool follow);
 // A batch about to be drawn: noted while it goes to the frame's own target (no surface set). The
 // digest can no longer be followed when what it draws is not all known here: a script shader, a
-// texture whose pixels the device does not stamp, a multisampled one.
+// texture whose pixels the device does not stamp, a multisampled one. A batch that fills all of
+// the target with one opaque colour is taken as a clear to it (GR_FrameDigest_NoteClear).
 void GR_FrameDigest_NoteBatch(int32_t prim, int32_t format, const GRTexture* texture, const void* vertices,
                               size_t bytes);
 // A clear of the whole of the frame's own target to `rgba`: what was written there before is gone.

@@ -9,7 +9,6 @@
 
 #include "Console.h"
 #include "Graphics_DisplayM.h"
-#include "ShaderTintedTexel.h"
 #include "VertexFormat.h"
 
 ShaderAsset* g_CurrentShader = nullptr;
@@ -269,9 +268,6 @@ void BuildTables(ShaderProgram& p) {
         for (const ShaderBlobSampler& s : data.samplers) p.samplers.push_back(s);
     }
     FindSelector(p);
-    const auto* vertex = reinterpret_cast<const char*>(p.vertexData.code.data());
-    p.placesAsBuiltin = ShaderText_PlacesAsBuiltin({vertex, strnlen(vertex, p.vertexData.code.size())});
-    p.tintedTexel = ShaderText_DrawsTintedTexel(PixelText(p));
 }
 
 // The device's shaders by their text: programs whose stage has the same text share one device
@@ -431,10 +427,9 @@ constexpr size_t kMaxPixelForms = 4;
 
 ShaderProgram::PixelForm MakePixelForm(const ShaderProgram& p, int32_t value) {
     const std::string code = ShaderSelector_Specialise(PixelText(p), *p.selector, value);
-    ShaderProgram::PixelForm form{value, nullptr, false};
+    ShaderProgram::PixelForm form{value, nullptr};
     // The size with the terminator, as the whole shader's text is given.
-    if (FAILED(GR_D3D_Device->CreatePixelShader(code.c_str(), code.size() + 1, &form.shader))) return form;
-    form.tintedTexel = ShaderText_DrawsTintedTexel(code);
+    GR_D3D_Device->CreatePixelShader(code.c_str(), code.size() + 1, &form.shader);
     return form;
 }
 }  // namespace
@@ -454,17 +449,6 @@ HostPixelShader* ShaderProgram_PixelShader(int index) {
     p->pixelForms.push_back(MakePixelForm(*p, *value));
     HostPixelShader* shader = p->pixelForms.back().shader;
     return shader ? shader : p->pixel;
-}
-
-bool Shader_CurrentProgramDrawsTintedTexel() {
-    const ShaderProgram* p = ShaderProgram_Get(s_current.program);
-    if (!p || !p->placesAsBuiltin || s_current.matrices < 0 || s_current.transpose) return false;
-    const HostPixelShader* shader = ShaderProgram_PixelShader(s_current.program);
-    if (!shader) return false;
-    if (shader == p->pixel) return p->tintedTexel;
-    for (const ShaderProgram::PixelForm& form : p->pixelForms)
-        if (form.shader == shader) return form.tintedTexel;
-    return false;
 }
 
 void ShaderProgram_WriteUniform(int index, int handle, const void* data, int32_t bytes, bool transpose) {

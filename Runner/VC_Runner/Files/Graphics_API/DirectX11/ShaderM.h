@@ -24,10 +24,6 @@ void Shader_UpdateMatricesUniform(const float (*block)[16]);
 void Shader_SetCurrentProgram(int program, int matricesHandle, bool transposeMatrices);
 int Shader_CurrentProgram();
 bool Shader_CurrentProgramTransposes();
-// Whether a draw with the current program computes what the built-in textured shaders would:
-// placed as they place (the engine's matrices handed over as they are kept) and the pixel shader
-// it takes now the texel times the vertex colour.
-bool Shader_CurrentProgramDrawsTintedTexel();
 // The built-in shaders draw while it lives (the engine's own drawing under a script shader),
 // with their texture at stage 0; the program and base stage before are current again after.
 class BuiltinShadersScope {
@@ -101,13 +97,8 @@ struct ShaderProgram {
     struct PixelForm {
         int32_t value;
         HostPixelShader* shader;
-        bool tintedTexel;  // the form draws what the built-in textured shader does
     };
     std::vector<PixelForm> pixelForms;
-    // What the stages draw, read from their text (ShaderTintedTexel.h): placed as the built-in
-    // vertex shader places, and the whole pixel shader the texel times the vertex colour.
-    bool placesAsBuiltin = false;
-    bool tintedTexel = false;
 };
 
 // The element descriptions of the built-in vertex formats 16, 24 and 36 (null for other ids).

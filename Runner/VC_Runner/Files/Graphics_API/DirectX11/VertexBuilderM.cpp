@@ -9,7 +9,6 @@
 #include "Console.h"
 #include "FrameDigestM.h"
 #include "Graphics_DisplayM.h"
-#include "Graphics_DrawShortcuts.h"
 #include "RenderStateManager.h"
 #include "ShaderM.h"
 #include "StateManagerM.h"
@@ -149,10 +148,6 @@ void SubmitBatch() {
     if (n <= 0 || !GR_D3D_Device || !GR_D3D_Context) return;  // a fan of fewer than 3 has no triangles
     GR_FrameDigest_NoteBatch(s_batch.prim, s_batch.format, s_batch.texture, s_batch.staging,
                              static_cast<size_t>(s_batch.count) * static_cast<size_t>(stride));
-    if (GR_D3D_SubmitShortcut(s_batch.prim, s_batch.format, s_batch.texture, s_batch.staging, s_batch.count)) {
-        ++s_batch.batches;
-        return;
-    }
     const auto bytes = static_cast<uint32_t>(n * stride);
     DynamicBuffer* target = ChooseBuffer(bytes, stride);
     if (!target->buffer) return;
