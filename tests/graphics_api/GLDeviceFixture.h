@@ -101,8 +101,8 @@ protected:
 
     // Another target of the frame's size in `format`, with its view (the caller lets both go).
     void MakeTarget(HostTexture2D** texture, HostRenderTargetView** targetView,
-                    HostFormat format = HostFormat::R8G8B8A8_UNorm) {
-        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, format, 1, 0, HostUsage::Default,
+                    HostFormat format = HostFormat::R8G8B8A8_UNorm, uint32_t width = kWidth, uint32_t height = kHeight) {
+        ASSERT_EQ(device->CreateTexture2D({width, height, 1, 1, format, 1, 0, HostUsage::Default,
                                            HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
                                           nullptr, 0, texture),
                   S_OK);

@@ -797,12 +797,9 @@ TEST_F(GLDeviceTest, ASurfaceLetGoKeepsItsStorageOneFrameOnly) {
     constexpr int64_t kStorage = int64_t(kSide) * kSide * 4;
     const auto makeAndLetGo = [&] {
         HostTexture2D* surface = nullptr;
-        ASSERT_EQ(device->CreateTexture2D({kSide, kSide, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
-                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
-                                          nullptr, 0, &surface),
-                  S_OK);
         HostRenderTargetView* surfaceView = nullptr;
-        ASSERT_EQ(device->CreateRenderTargetView(surface, HostFormat::Unknown, &surfaceView), S_OK);
+        MakeTarget(&surface, &surfaceView, HostFormat::R8G8B8A8_UNorm, kSide, kSide);
+        if (::testing::Test::HasFatalFailure()) return;
         context->ClearRenderTargetView(surfaceView, kBlack);
         surfaceView->Release();
         surface->Release();
