@@ -603,7 +603,7 @@ TEST(MediaLibraries, TheInstalledOnesServeAndAMissingOneOrCallIsNamed) {
     host_media::MediaLibraryNames other = installed;
     other.avformat = installed.avutil;  // loads, but holds none of the container calls
     EXPECT_FALSE(host_media::FindMediaCalls(other, &why));
-    EXPECT_EQ(why, "the media libraries lack avformat_alloc_context (another version than this build's)");
+    EXPECT_EQ(why, std::string(installed.avutil) + " lacks avformat_alloc_context (another version than this build's)");
 }
 
 TEST(VideoConversion, Yuy2PairsBecomeRgbaPixelsClampedToBytes) {

@@ -1,8 +1,6 @@
 #include "HostMediaCalls.h"
 
-#include <dlfcn.h>
-#include <mutex>
-#include <vector>
+#include "LateLibraries.h"
 
 namespace host_media {
 
@@ -14,38 +12,15 @@ namespace {
 
 #define HOST_MEDIA_SONAME(library, major) "lib" #library ".so." AV_STRINGIFY(major)
 
-enum Library { avutil, swresample, swscale, avcodec, avformat, kLibraries };
+enum Library { avutil, swresample, swscale, avcodec, avformat };
 
-struct Call {
-    Library library;
-    const char* name;
-};
-#define HOST_MEDIA_ENTRY(library, call) Call{library, #call},
-constexpr Call kCalls[] = {HOST_MEDIA_CALLS(HOST_MEDIA_ENTRY)};
+#define HOST_MEDIA_ENTRY(library, call) LateCall{library, #call},
+constexpr LateCall kCalls[] = {HOST_MEDIA_CALLS(HOST_MEDIA_ENTRY)};
 #undef HOST_MEDIA_ENTRY
 
-// Each call's address in kCalls' order; false with the library or call that is not there. The
-// libraries stay loaded for good: a decoder thread may still be in them as a clip ends.
 bool Resolve(const MediaLibraryNames& names, std::vector<void*>* found, std::string* why) {
-    const char* const files[kLibraries] = {names.avutil, names.swresample, names.swscale, names.avcodec, names.avformat};
-    void* handles[kLibraries];
-    for (int i = 0; i < kLibraries; ++i) {
-        handles[i] = dlopen(files[i], RTLD_NOW | RTLD_LOCAL);
-        if (!handles[i]) {
-            const char* error = dlerror();
-            *why = std::string("the media library ") + files[i] + " cannot be loaded (" + (error ? error : "not found") + ")";
-            return false;
-        }
-    }
-    for (const Call& call : kCalls) {
-        void* address = dlsym(handles[call.library], call.name);
-        if (!address) {
-            *why = std::string("the media libraries lack ") + call.name + " (another version than this build's)";
-            return false;
-        }
-        found->push_back(address);
-    }
-    return true;
+    const char* const files[] = {names.avutil, names.swresample, names.swscale, names.avcodec, names.avformat};
+    return LateLibraries_Resolve("media library", files, kCalls, found, why);
 }
 
 }  // namespace
@@ -65,20 +40,18 @@ bool FindMediaCalls(const MediaLibraryNames& names, std::string* why) {
 }
 
 bool LoadMediaCalls(std::string* why) {
-    static std::once_flag once;
-    static bool loaded = false;
-    static std::string reason;
-    std::call_once(once, [] {
-        std::vector<void*> found;
-        if (!Resolve(InstalledMediaLibraries(), &found, &reason)) return;
-        size_t next = 0;
+    static LateLoad load;
+    return load.Load(
+        [](std::string* reason) {
+            std::vector<void*> found;
+            if (!Resolve(InstalledMediaLibraries(), &found, reason)) return false;
+            size_t next = 0;
 #define HOST_MEDIA_SET(library, call) call = reinterpret_cast<decltype(call)>(found[next++]);
-        HOST_MEDIA_CALLS(HOST_MEDIA_SET)
+            HOST_MEDIA_CALLS(HOST_MEDIA_SET)
 #undef HOST_MEDIA_SET
-        loaded = true;
-    });
-    if (!loaded && why) *why = reason;
-    return loaded;
+            return true;
+        },
+        why);
 }
 
 }  // namespace host_media
