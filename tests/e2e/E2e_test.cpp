@@ -674,6 +674,25 @@ TEST_F(ProgramRun, AClipThatDoesNotOpenSaysWhy) {
     }
 }
 
+// The media and transfer libraries are no part of the program's start: a game that plays no clip
+// and fetches nothing never loads them; the first clip opened loads the media libraries (the
+// loader's own account of each file it loads says which; the fetch test above uses the other).
+TEST_F(ProgramRun, TheMediaAndTransferLibrariesLoadAtTheirFirstUseOnly) {
+    environment_ = {{"LD_DEBUG", "files"}};
+    WriteTestGame({});
+    const RunResult plain = Run(TOLVANE_E2E_PROGRAM);
+    EXPECT_EQ(plain.exitCode, 0) << Describe(plain);
+    EXPECT_TRUE(Contains(plain.err, "file=libSDL2")) << "the loader said nothing:\n" << Describe(plain);
+    EXPECT_FALSE(Contains(plain.err, "file=libavcodec")) << Describe(plain);
+    EXPECT_FALSE(Contains(plain.err, "file=libcurl")) << Describe(plain);
+    WriteTestGame({"obj_e2e_video"});
+    environment_.push_back({"TOLVANE_E2E_CLIP", "Clips/none.mp4"});
+    const RunResult clip = Run(TOLVANE_E2E_PROGRAM, 10);
+    EXPECT_EQ(clip.exitCode, 0) << Describe(clip);
+    EXPECT_TRUE(std::regex_search(clip.err, std::regex("file=libavcodec\\.so\\.[0-9]+ \\[0\\];  dynamically loaded by")))
+        << Describe(clip);
+}
+
 TEST_F(ProgramRun, TheDisplayModeExtensionChangesModesOfTheHeadlessList) {
     WriteTestGame({"obj_e2e_vidmode"});
     RunResult r = Run(TOLVANE_E2E_PROGRAM);

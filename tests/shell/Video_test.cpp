@@ -22,6 +22,7 @@
 #include "Function_DS.h"
 #include "GameClips.h"
 #include "GameTable.h"
+#include "HostMediaCalls.h"
 #include "HostVideo.h"
 #include "IBuffer.h"
 #include "Networking_Async.h"
@@ -587,6 +588,22 @@ TEST(VideoWidth, H264FramesAreWholeMacroblocksWide) {
                         (std::vector<uint8_t>{16, 128, 16, 128, 16, 128, 16, 128}));
     source.reset();
     std::filesystem::remove_all(folder);
+}
+
+// The media libraries are opened at the first clip: the installed ones have every call the
+// source makes; a library that cannot be loaded, or one without the calls, is named in the reason.
+TEST(MediaLibraries, TheInstalledOnesServeAndAMissingOneOrCallIsNamed) {
+    const host_media::MediaLibraryNames installed = host_media::InstalledMediaLibraries();
+    std::string why;
+    EXPECT_TRUE(host_media::FindMediaCalls(installed, &why)) << why;
+    host_media::MediaLibraryNames missing = installed;
+    missing.avcodec = "libavcodec.so.0";
+    EXPECT_FALSE(host_media::FindMediaCalls(missing, &why));
+    EXPECT_EQ(why.rfind("the media library libavcodec.so.0 cannot be loaded (", 0), 0u) << why;
+    host_media::MediaLibraryNames other = installed;
+    other.avformat = installed.avutil;  // loads, but holds none of the container calls
+    EXPECT_FALSE(host_media::FindMediaCalls(other, &why));
+    EXPECT_EQ(why, std::string(installed.avutil) + " lacks avformat_alloc_context (another version than this build's)");
 }
 
 TEST(VideoConversion, Yuy2PairsBecomeRgbaPixelsClampedToBytes) {

@@ -10,11 +10,45 @@
 #include <string_view>
 
 #include "Console.h"
+#include "LateLibraries.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Networking_Http.h"
 
+// In transfer, a call of the transfer library goes through the pointer of its name, set when the
+// first request starts: a game that makes none does not load the library and what it brings in.
+namespace transfer {
 namespace {
+
+#define TRANSFER_CALLS(X)                                                                                  \
+    X(curl_global_init) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_setopt) X(curl_easy_getinfo)   \
+    X(curl_easy_strerror) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle)                \
+    X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_poll)           \
+    X(curl_slist_append) X(curl_slist_free_all)
+#define TRANSFER_DEFINE(call) decltype(&::call) call = nullptr;
+TRANSFER_CALLS(TRANSFER_DEFINE)
+#undef TRANSFER_DEFINE
+
+// False with the reason when the library or one of its calls is not there.
+bool LoadTransferCalls(std::string* why) {
+    static LateLoad load;
+    return load.Load(
+        [](std::string* reason) {
+#define TRANSFER_ENTRY(call) LateCall{0, #call},
+            constexpr LateCall kCalls[] = {TRANSFER_CALLS(TRANSFER_ENTRY)};
+#undef TRANSFER_ENTRY
+            const char* const files[] = {TOLVANE_TRANSFER_LIBRARY};
+            std::vector<void*> found;
+            if (!LateLibraries_Resolve("transfer library", files, kCalls, &found, reason)) return false;
+            size_t next = 0;
+#define TRANSFER_SET(call) call = reinterpret_cast<decltype(call)>(found[next++]);
+            TRANSFER_CALLS(TRANSFER_SET)
+#undef TRANSFER_SET
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            return true;
+        },
+        why);
+}
 
 // One answer stays within a few hundred MB: the body (its buffer may double while it grows), the
 // record's copy and the event's text. Headers and trailers are bounded in bytes and in lines.
@@ -28,11 +62,6 @@ constexpr long kPollSliceMs = 100;  // how soon a cancel or a silence is seen
 const char* const kAgent = "Tarnix HTTP";
 
 using Clock = std::chrono::steady_clock;
-
-void InitOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
@@ -263,17 +292,18 @@ void Prepare(CURL* easy, const HttpFetchOptions& options, Transfer* t, curl_slis
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, *headers);
 }
 
-}  // namespace
-
-void Http_Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std::atomic<bool>* cancel,
-                std::atomic<int64_t>* progress) {
+void Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std::atomic<bool>* cancel,
+           std::atomic<int64_t>* progress) {
     *out = HttpFetchResult{};
     out->finalUrl = options.url;
     if (!Acceptable(options.url)) {
         out->error = "unsupported address " + options.url;
         return;
     }
-    InitOnce();
+    if (std::string missing; !LoadTransferCalls(&missing)) {
+        out->error = missing;
+        return;
+    }
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
     if (!easy || !multi) {
@@ -327,4 +357,12 @@ void Http_Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
+}
+
+}  // namespace
+}  // namespace transfer
+
+void Http_Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std::atomic<bool>* cancel,
+                std::atomic<int64_t>* progress) {
+    transfer::Fetch(options, out, cancel, progress);
 }

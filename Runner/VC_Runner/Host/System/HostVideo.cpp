@@ -19,17 +19,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include "HostMediaCalls.h"
 #include "Mutex.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
+// In host_media, a call of the media libraries goes through the pointer of its name.
+namespace host_media {
 namespace {
 
 constexpr int64_t kTicksPerSecond = 10000000;  // 100 ns units
@@ -607,8 +601,11 @@ private:
     int64_t m_soundFirst = 0, m_soundNext = 0;
 };
 
-HostVideoOpener s_opener = nullptr;
+}  // namespace
+}  // namespace host_media
 
+namespace {
+HostVideoOpener s_opener = nullptr;
 }  // namespace
 
 std::unique_ptr<IHostVideoSource> HostVideo_Open(const std::string& path, std::string* why) {
@@ -617,9 +614,14 @@ std::unique_ptr<IHostVideoSource> HostVideo_Open(const std::string& path, std::s
         if (!source && why) *why = "not a clip this host can play";
         return source;
     }
+    std::string missing;
+    if (!host_media::LoadMediaCalls(&missing)) {
+        if (why) *why = missing;
+        return nullptr;
+    }
     // A damaged file's complaints are not the game's: the reason the open gives is the player's.
-    av_log_set_level(AV_LOG_QUIET);
-    auto source = std::make_unique<MediaSource>();
+    host_media::av_log_set_level(AV_LOG_QUIET);
+    auto source = std::make_unique<host_media::MediaSource>();
     if (!source->Open(path, why)) return nullptr;
     return source;
 }
