@@ -300,10 +300,7 @@ void Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std::ato
         out->error = "unsupported address " + options.url;
         return;
     }
-    if (std::string missing; !LoadTransferCalls(&missing)) {
-        out->error = missing;
-        return;
-    }
+    if (!LoadTransferCalls(&out->error)) return;
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
     if (!easy || !multi) {

@@ -397,10 +397,10 @@ bool HostShader_TintedTexel(const void* code, size_t size, HostTintedTexel* texe
     const size_t declared = declAt + kDecl.size();
     const std::string_view output = IdentifierAt(text, declared);
     const size_t body = mainAt + kMain.size();
-    if (!output.empty() && text.compare(declared + output.size(), 1, ";") == 0 && EarlyTexel(text, body, output, texel))
-        return true;
+    if (output.empty() || text.compare(declared + output.size(), 1, ";") != 0) return false;
+    if (EarlyTexel(text, body, output, texel)) return true;
     // main, last, is O = E; and the output is mentioned nowhere else.
-    if (output.empty() || text.compare(declared + output.size(), 1, ";") != 0 || Endings(text, output).size() != 2 ||
+    if (Endings(text, output).size() != 2 ||
         text.compare(body, output.size() + 1, std::string(output) + "=") != 0 || text.size() < body + output.size() + 3 ||
         text.compare(text.size() - 2, 2, ";}") != 0)
         return false;

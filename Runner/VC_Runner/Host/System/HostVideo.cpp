@@ -614,11 +614,7 @@ std::unique_ptr<IHostVideoSource> HostVideo_Open(const std::string& path, std::s
         if (!source && why) *why = "not a clip this host can play";
         return source;
     }
-    std::string missing;
-    if (!host_media::LoadMediaCalls(&missing)) {
-        if (why) *why = missing;
-        return nullptr;
-    }
+    if (!host_media::LoadMediaCalls(why)) return nullptr;
     // A damaged file's complaints are not the game's: the reason the open gives is the player's.
     host_media::av_log_set_level(AV_LOG_QUIET);
     auto source = std::make_unique<host_media::MediaSource>();
