@@ -50,10 +50,9 @@ void Close(void* decoding) { openmpt_module_destroy(static_cast<openmpt_module*>
 
 void Release(void* source) { delete static_cast<TrackerSource*>(source); }
 
-// The whole of a regular file of at most kTrackerMaxBytes; false with the reason, empty when it
-// cannot be opened.
-bool ReadWhole(const char* path, std::vector<uint8_t>* out, std::string* why) {
-    const int fd = OpenRegularFile(path, why);
+// The whole of a regular file of at most kTrackerMaxBytes; false with the reason.
+bool ReadWhole(const char* path, std::vector<uint8_t>* out, std::string* why, bool* unopened) {
+    const int fd = OpenRegularFile(path, why, unopened);
     if (fd < 0) return false;
     struct stat st{};
     bool ok = fstat(fd, &st) == 0;
@@ -73,9 +72,14 @@ bool ReadWhole(const char* path, std::vector<uint8_t>* out, std::string* why) {
 
 }  // namespace
 
-int OpenRegularFile(const char* path, std::string* why) {
+int OpenRegularFile(const char* path, std::string* why, bool* unopened) {
+    *unopened = false;
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        *unopened = true;
+        *why = std::strerror(errno);
+        return -1;
+    }
     struct stat st{};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
     close(fd);
@@ -91,11 +95,11 @@ bool IsTrackerModule(const char* path) {
     return extension != "ogg" && extension != "wav" && openmpt_is_extension_supported(extension.c_str());
 }
 
-TrackerSource* OpenTrackerSource(const char* path, std::string* why) {
+TrackerSource* OpenTrackerSource(const char* path, std::string* why, bool* unopened) {
     auto* s = new TrackerSource;
     const char* slash = std::strrchr(path, '/');
     s->name = slash ? slash + 1 : path;
-    if (!ReadWhole(path, &s->bytes, why)) {
+    if (!ReadWhole(path, &s->bytes, why, unopened)) {
         delete s;
         return nullptr;
     }

@@ -31,14 +31,15 @@ constexpr int64_t kTrackerMaxBytes = 64 << 20;
 struct TrackerSource;
 
 // The file opened for reading without waiting, when it is a regular file: its descriptor, or -1
-// with the reason in *why (empty where there is no file to open; a pipe or a device is refused).
-int OpenRegularFile(const char* path, std::string* why);
+// with the reason in *why; *unopened is set where no file could be opened at all (none there, no
+// permission), not where one is refused (a pipe, a device).
+int OpenRegularFile(const char* path, std::string* why, bool* unopened);
 
 // By its name: an extension the module library reads (an Ogg or WAV file never is one).
 bool IsTrackerModule(const char* path);
-// The module read whole from a regular file, and its length; null with the reason in *why, which
-// stays empty where there is no file to open.
-TrackerSource* OpenTrackerSource(const char* path, std::string* why);
+// The module read whole from a regular file, and its length; null with the reason in *why, and
+// *unopened set as OpenRegularFile sets it.
+TrackerSource* OpenTrackerSource(const char* path, std::string* why, bool* unopened);
 // The engine's table over a source; the engine releases the source through it.
 StreamDecoder TrackerDecoder(TrackerSource* source);
 void ReleaseTrackerSource(TrackerSource* source);

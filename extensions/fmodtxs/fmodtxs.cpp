@@ -106,6 +106,12 @@ void ApplyEffectsOf(int32_t channel) {
     if (it != s_channels.end()) ApplyEffects(it->second, channel);
 }
 
+// A stream whose file cannot be opened has no handle (0).
+double Unopened(const char* path, const std::string& why) {
+    std::printf("fmodtxs: %s cannot be opened: %s\n", path, why.c_str());
+    return 0;
+}
+
 }  // namespace
 
 #define FMODTXS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -129,17 +135,18 @@ FMODTXS_EXPORT double FMODTXS_Sys_Create() {
 }
 FMODTXS_EXPORT double FMODTXS_Sys_Initialize(double channels) { return s_created && channels > 0 ? 1 : 0; }
 
-// 0 when the file cannot be read; a stream without the engine's audio still gets its handle (it
-// plays silently), so the game's handles stay the same with sound switched off. So do a pipe or a
-// device at the name and a module the module library cannot read, after a console line that says
-// why.
+// 0 when the file cannot be opened (none there, no permission); a stream without the engine's
+// audio still gets its handle (it plays silently), so the game's handles stay the same with sound
+// switched off. So do a pipe or a device at the name and a module the module library cannot read.
+// Each but the plain handle gets a console line that says why.
 FMODTXS_EXPORT double FMODTXS_Snd_LoadStream(const char* path) {
     if (!path || !*path) return 0;
     Stream s;
+    std::string why;
+    bool unopened = false;
     if (fmodtxs::IsTrackerModule(path)) {
-        std::string why;
-        fmodtxs::TrackerSource* source = fmodtxs::OpenTrackerSource(path, &why);
-        if (!source && why.empty()) return 0;  // no file to read
+        fmodtxs::TrackerSource* source = fmodtxs::OpenTrackerSource(path, &why, &unopened);
+        if (unopened) return Unopened(path, why);
         if (!source) std::printf("fmodtxs: %s plays silently: %s\n", path, why.c_str());
         if (source && s_host) {
             const fmodtxs::StreamDecoder decoder = fmodtxs::TrackerDecoder(source);
@@ -150,9 +157,8 @@ FMODTXS_EXPORT double FMODTXS_Snd_LoadStream(const char* path) {
     } else {
         // Opened without waiting: a pipe at the name would hold the game (and then the engine's
         // stream thread) until someone wrote to it.
-        std::string why;
-        const int fd = fmodtxs::OpenRegularFile(path, &why);
-        if (fd < 0 && why.empty()) return 0;  // no file to read
+        const int fd = fmodtxs::OpenRegularFile(path, &why, &unopened);
+        if (unopened) return Unopened(path, why);
         if (fd < 0) std::printf("fmodtxs: %s plays silently: %s\n", path, why.c_str());
         else close(fd);
         if (fd >= 0 && s_host) s.sound = s_host->openStream(path);

@@ -402,8 +402,8 @@ TEST_F(ProgramRun, OutputSwitchesWriteTheirFiles) {
     EXPECT_TRUE(Contains(r.out, "Create Error Form\n")) << Describe(r);
 }
 
-// Bad input on the command line or in the game file: a clear message on the standard output and
-// exit code 1, never a crash or a hang.
+// Bad input on the command line or in the game file: a clear message, once, on the standard output
+// and exit code 1, never a crash or a hang.
 TEST_F(ProgramRun, BadInputEndsWithAMessageAndExitCodeOne) {
     WriteMinimalGame();
     fs::create_directory(folder_ / "folder.win");
@@ -445,6 +445,9 @@ TEST_F(ProgramRun, BadInputEndsWithAMessageAndExitCodeOne) {
         EXPECT_EQ(r.exitCode, 1) << what << "\n" << Describe(r);
         EXPECT_FALSE(r.timedOut) << what;
         EXPECT_TRUE(Contains(r.out, c.message)) << what << "\nexpected: " << c.message << "\n" << Describe(r);
+        // Once: the headless host's error box is a console line, and the console has the message.
+        EXPECT_EQ(r.out.find(c.message), r.out.rfind(c.message)) << what << "\n" << Describe(r);
+        EXPECT_FALSE(Contains(r.out, "\n: ")) << what << "\n" << Describe(r);
         EXPECT_FALSE(Contains(r.out, "not allowing file operation")) << what << "\n" << Describe(r);
     }
 }
@@ -602,6 +605,41 @@ TEST_F(ProgramRun, AWindowWithoutADisplayEndsTheRunNamingTheDisplay) {
         EXPECT_EQ(r.exitCode, 1) << Describe(r);
         EXPECT_TRUE(Contains(r.out, c.said)) << Describe(r);
         EXPECT_FALSE(Contains(r.out, "OpenGL in the window started")) << Describe(r);
+    }
+}
+
+// The rest of the line that begins with the prefix, or nullopt when none does.
+std::optional<std::string> LineAfter(const std::string& text, const std::string& prefix) {
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        if (at != 0 && text[at - 1] != '\n') continue;
+        const size_t from = at + prefix.size(), end = text.find('\n', from);
+        return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    }
+    return std::nullopt;
+}
+
+// SDL's video drivers that show no window, asked for by name: the off-screen one draws and says
+// that nothing is shown; the dummy one has no OpenGL, and the run ends with SDL's reason.
+TEST_F(ProgramRun, TheVideoDriversThatShowNoWindowSaySo) {
+    WriteMinimalGame();
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        environment_ = {{"TOLVANE_HOST", "sdl"}, {"SDL_VIDEODRIVER", driver}, {"LSAN_OPTIONS", "detect_leaks=0"}};
+        RunResult r = Run(TOLVANE_PROGRAM);
+        const std::optional<std::string> device = LineAfter(r.out, "DirectX11: Using ");
+        const std::optional<std::string> failure = LineAfter(r.out, "Failed to create the window");
+        if (std::strcmp(driver, "offscreen") == 0) {
+            EXPECT_EQ(r.exitCode, 0) << Describe(r);
+            ASSERT_TRUE(device) << Describe(r);
+            EXPECT_TRUE(Contains(*device, " device: OpenGL in the window started (")) << *device;
+            EXPECT_TRUE(device->ends_with("; drawing off-screen: SDL's video driver \"offscreen\" shows no window)"))
+                << *device;
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << Describe(r);
+            EXPECT_FALSE(device) << Describe(r);
+            ASSERT_TRUE(failure) << Describe(r);
+            EXPECT_TRUE(failure->starts_with(": ") && Contains(*failure, "(dummy)")) << *failure;
+        }
     }
 }
 

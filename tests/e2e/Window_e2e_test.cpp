@@ -246,7 +246,7 @@ struct CloseWay {
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartTestXServer(server_, kStartTimeout);
+        StartTestXServer(server_, kStartTimeout, serverArguments_);
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_FALSE(folder_.empty());
     }
@@ -280,6 +280,7 @@ protected:
         return environment;
     }
 
+    std::vector<std::string> serverArguments_;  // Xvfb's beyond its usual ones
     XServer server_;
     TempFolder temp_{"tolvane_window"};
     const fs::path& folder_ = temp_.path;
@@ -389,6 +390,25 @@ TEST_F(WindowLossE2e, AContextTheServerRefusesEndsStartUpWithTheDevicesReason) {
     const std::string output = program.Output();
     EXPECT_NE(output.find("device could not start: no OpenGL 4.5 core context on the window"), std::string::npos)
         << output;
+    EXPECT_EQ(output.find(kXlibFatal), std::string::npos) << output;
+}
+
+// An X server without the GLX extension: no OpenGL window can be made there, and start-up ends
+// with SDL's reason and exit code 1.
+class NoGlxE2e : public WindowFixture {
+protected:
+    NoGlxE2e() { serverArguments_ = {"-extension", "GLX"}; }
+};
+
+TEST_F(NoGlxE2e, AServerWithoutGlxEndsStartUpWithTheReason) {
+    Child program(folder_, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA}, ChildEnvironment());
+    ASSERT_GT(program.Pid(), 0);
+    EXPECT_EQ(program.WaitForExit(kWindowTimeout), 1) << program.Output();
+    const std::string output = program.Output();
+    // SDL's words: "GLX is not supported".
+    const size_t said = output.find("Failed to create the window: ");
+    ASSERT_NE(said, std::string::npos) << output;
+    EXPECT_NE(output.substr(said, output.find('\n', said) - said).find("GLX"), std::string::npos) << output;
     EXPECT_EQ(output.find(kXlibFatal), std::string::npos) << output;
 }
 

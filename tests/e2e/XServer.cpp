@@ -90,7 +90,7 @@ XServer::~XServer() { Stop(); }
 
 bool XServer::XvfbInstalled() { return OnPath("Xvfb"); }
 
-bool XServer::Start(std::chrono::milliseconds timeout, std::string* error) {
+bool XServer::Start(std::chrono::milliseconds timeout, std::string* error, const std::vector<std::string>& arguments) {
     Stop();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -99,7 +99,9 @@ bool XServer::Start(std::chrono::milliseconds timeout, std::string* error) {
     }
     // Everything the child needs is made before the fork: after it only exec-safe calls.
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+    std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
     server_ = fork();
     if (server_ == 0) {
         const int null = open("/dev/null", O_RDWR);
@@ -109,7 +111,7 @@ bool XServer::Start(std::chrono::milliseconds timeout, std::string* error) {
             dup2(null, 2);
         }
         fcntl(fds[1], F_SETFD, 0);  // the display number goes out through it
-        execvp("Xvfb", const_cast<char* const*>(argv));
+        execvp("Xvfb", const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(fds[1]);

@@ -28,8 +28,9 @@ public:
     // Whether an Xvfb program is on the PATH.
     static bool XvfbInstalled();
 
-    // Starts Xvfb (screen 1280x720x24, no TCP) and connects to it. False with the reason.
-    bool Start(std::chrono::milliseconds timeout, std::string* error);
+    // Starts Xvfb (screen 1280x720x24, no TCP, and the arguments given: "-extension GLX" leaves
+    // that one out) and connects to it. False with the reason.
+    bool Start(std::chrono::milliseconds timeout, std::string* error, const std::vector<std::string>& arguments = {});
     // ":N", for the DISPLAY of a child.
     const std::string& DisplayName() const { return displayName_; }
 

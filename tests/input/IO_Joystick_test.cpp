@@ -43,10 +43,10 @@ using Events = std::vector<std::string>;
 // joysticks are what is tested here (the frames go to the recording device).
 class PlainWindowHost : public HostSystem_SDL {
 public:
-    bool CreateMainWindow(const HostWindowDesc& desc) override {
+    bool CreateMainWindow(const HostWindowDesc& desc, std::string* why) override {
         HostWindowDesc plain = desc;
         plain.opengl = false;
-        return HostSystem_SDL::CreateMainWindow(plain);
+        return HostSystem_SDL::CreateMainWindow(plain, why);
     }
 };
 

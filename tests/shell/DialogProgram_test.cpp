@@ -260,7 +260,7 @@ TEST(DialogProgramMissing, AMissingProgramIsNamedWithWhereToGetIt) {
         EXPECT_FALSE(program.Running());
     }
     rmdir(pattern);
-    EXPECT_EQ(why, "the dialog program zenity is not installed (tools/install-deps.sh installs it)");
+    EXPECT_EQ(why, "the dialog program zenity is not installed (the package zenity installs it)");
 }
 
 }  // namespace

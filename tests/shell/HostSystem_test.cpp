@@ -67,7 +67,7 @@ TEST_F(HeadlessHost, WindowKeepsWhatItWasAskedToBe) {
     desc.width = 1280;
     desc.height = 720;
     desc.resizable = true;
-    ASSERT_TRUE(host.CreateMainWindow(desc));
+    ASSERT_TRUE(host.CreateMainWindow(desc, nullptr));
     host.SetWindowTitle("Renamed");
     host.SetWindowRect({10, 20, 640, 360});
     host.SetWindowFullscreen(true);
@@ -93,7 +93,9 @@ TEST_F(HeadlessHost, WindowKeepsWhatItWasAskedToBe) {
     EXPECT_EQ(host.WindowCreations(), 1);
     EXPECT_EQ(host.WindowDestructions(), 1);
     host.FailWindowCreation(true);
-    EXPECT_FALSE(host.CreateMainWindow(desc));
+    std::string why;
+    EXPECT_FALSE(host.CreateMainWindow(desc, &why));
+    EXPECT_EQ(why, "the headless host was told to fail it");
 }
 
 TEST_F(HeadlessHost, MessageBoxesAreLoggedAndAnsweredWithinTheirButtons) {
@@ -298,7 +300,7 @@ TEST(SdlHost, WindowAndPostedEventsOnTheDummyVideoDriver) {
     desc.title = "Dummy";
     desc.width = 320;
     desc.height = 200;
-    ASSERT_TRUE(host.CreateMainWindow(desc)) << SDL_GetError();
+    ASSERT_TRUE(host.CreateMainWindow(desc, nullptr)) << SDL_GetError();
     HostWindowState w = host.WindowState();
     EXPECT_TRUE(w.exists);
     EXPECT_EQ(w.title, "Dummy");
@@ -318,4 +320,11 @@ TEST(SdlHost, WindowAndPostedEventsOnTheDummyVideoDriver) {
     EXPECT_TRUE(found);
     host.DestroyMainWindow();
     EXPECT_FALSE(host.WindowState().exists);
+
+    // The dummy driver has no OpenGL: a window for it is refused with SDL's reason.
+    desc.opengl = true;
+    std::string why;
+    EXPECT_FALSE(host.CreateMainWindow(desc, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(why, SDL_GetError());
 }

@@ -64,7 +64,7 @@ protected:
         HostWindowDesc desc;
         desc.width = 640;
         desc.height = 480;
-        host.CreateMainWindow(desc);
+        host.CreateMainWindow(desc, nullptr);
     }
     void TearDown() override {
         g_DrawEventEnabled = true;

@@ -676,7 +676,7 @@ TEST_F(RunLoop, WindowResetCountdownAppliesTheSizeThenResetsAndTheDebuggerWaitSk
 TEST_F(RunLoop, CoveredWallpaperStopsFramesAndRestartsWithinTenFramesOfShowing) {
     StartGame();
     g_Switches.wallpaper = true;
-    host.CreateMainWindow(HostWindowDesc{});
+    host.CreateMainWindow(HostWindowDesc{}, nullptr);
     host.ShowWindow(false);
     Run_Frame();
     EXPECT_FALSE(Has("Audio_Interface_Update"));

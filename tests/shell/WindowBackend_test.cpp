@@ -16,7 +16,7 @@ protected:
         HostWindowDesc desc;
         desc.width = 800;
         desc.height = 600;
-        host.CreateMainWindow(desc);
+        host.CreateMainWindow(desc, nullptr);
         host.SetWindowRect({100, 100, 800, 600});
     }
     void TearDown() override {

@@ -120,7 +120,7 @@ tagIConsole* g_ErrorConsole = &s_errorConsole;
 tagIConsole* g_NullConsole = &s_nullConsole;
 
 void Console_Output(const char* format, ...) {
-    char text[1024];
+    char text[kConsoleOutputLimit];
     va_list args;
     va_start(args, format);
     int written = std::vsnprintf(text, sizeof text, format, args);

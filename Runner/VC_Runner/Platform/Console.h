@@ -54,5 +54,7 @@ extern tagIConsole* g_DebugConsole;
 extern tagIConsole* g_ErrorConsole;
 extern tagIConsole* g_NullConsole;
 
-// Formats into 1,024 bytes (longer output is cut) and writes it to the debug console.
+// Formats into kConsoleOutputLimit bytes, terminator included (longer output is cut), and writes
+// it to the debug console.
+constexpr int kConsoleOutputLimit = 1024;
 void Console_Output(const char* format, ...) __attribute__((format(printf, 1, 2)));

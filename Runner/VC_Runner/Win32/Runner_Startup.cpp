@@ -300,9 +300,10 @@ void Runner_Initialise() {
         LoadSave_RemoveStaleFreshFiles();
 
         console->Output("Create Window\n");
-        if (!Win32_CreateMainWindow(g_GameHeader.windowWidth, g_GameHeader.windowHeight)) {
+        std::string why;
+        if (!Win32_CreateMainWindow(g_GameHeader.windowWidth, g_GameHeader.windowHeight, &why)) {
             // Nothing can be shown without a window: the run ends as after a graphics failure.
-            Runner_ReleaseConsole()->Output("Failed to create the window\n");
+            Runner_ReleaseConsole()->Output("Failed to create the window: %s\n", why.c_str());
             g_Win32.exitCode = 1;
             return;
         }

@@ -345,7 +345,7 @@ TEST(SoundLibrary, PlaysTrackerModulesThroughTheEnginesStreams) {
 }
 
 // A module the module library cannot read, or a pipe at a stream's name (never waited on), gets
-// a handle that plays nothing and a console line saying why; a missing one gives 0.
+// a handle that plays nothing and a console line saying why; a missing one gives 0 and its line.
 TEST(SoundLibrary, AStreamThatCannotBePlayedIsNamedAndPlaysNothing) {
     ControllerWorld world(true);
     world.AddFile("Music/damaged.xm", "Extended Module: no more");
@@ -370,5 +370,13 @@ TEST(SoundLibrary, AStreamThatCannotBePlayedIsNamedAndPlaysNothing) {
         EXPECT_EQ(library.stream(stream.Real(), 4), -1);
         EXPECT_NE(out.find("fmodtxs: " + path + " plays silently: " + c.said), std::string::npos) << out;
     }
-    EXPECT_EQ(load((world.Folder() / "Music" / "missing.mod").string().c_str()).Real(), 0);
+    for (const char* missing : {"missing.mod", "missing.ogg"}) {
+        SCOPED_TRACE(missing);
+        const std::string path = (world.Folder() / "Music" / missing).string();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(load(path.c_str()).Real(), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("fmodtxs: " + path + " cannot be opened: No such file or directory\n"), std::string::npos)
+            << out;
+    }
 }

@@ -260,10 +260,17 @@ void PayloadRead::AwaitArriving(const uint8_t* p, size_t n) {
 // Step and chunk lines: silent unless -debugoutput switched the start-up console on.
 tagIConsole* LoadConsole() { return Game_Settings().debugOutput ? g_DebugConsole : g_NullConsole; }
 
+// The error box of a load that stops, where one can be shown: not in a -headless run, nor on the
+// headless host, whose boxes are lines on the console that the caller writes its line to anyway.
+void LoadShowErrorBox(bool headless, const char* text) {
+    if (headless || std::strcmp(Host()->Name(), "headless") == 0) return;
+    Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
+}
+
 // A load error that stops the game is a fatal error report: the box where one can be shown, and
 // the run console's error line, so that the -output file keeps it too.
 void LoadReportFailure(const char* text) {
-    if (!Game_Settings().headless) Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
+    LoadShowErrorBox(Game_Settings().headless, text);
     g_ErrorConsole->Output("ERROR!!! :: %s\n", text);
 }
 
@@ -619,7 +626,7 @@ void LoadTakeFile(uint8_t* block, size_t size) {
 
 // Why the game cannot run: a message box, and the release console (g_DebugConsole).
 bool LoadRefuseGame(const GameLoadSettings& settings, const std::string& text) {
-    if (!settings.headless) Host()->MessageBox(g_GameHeader.name.c_str(), text.c_str(), HostMessageBoxKind::Error);
+    LoadShowErrorBox(settings.headless, text.c_str());
     g_DebugConsole->Output("%s\n", text.c_str());
     return false;
 }

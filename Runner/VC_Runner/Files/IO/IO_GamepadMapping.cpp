@@ -1,5 +1,6 @@
 #include "IO_GamepadMapping.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ constexpr const char kBuiltinMappings[] =
     "030000005e0400008e02000000000000,Wired Gamepad,a:b0,b:b1,back:b6,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,dpup:h0.1,"
     "guide:b8,leftshoulder:b4,leftstick:b9,lefttrigger:a2,leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b10,"
     "righttrigger:a5,rightx:a3,righty:a4,start:b7,x:b2,y:b3,platform:Linux,\n";
+
+// A mapping database is short lines of text (the community's is about 0.5 MB) whose rows take
+// about ten times their size in memory: a larger file is refused before it is read.
+constexpr size_t kMappingFileMaxBytes = size_t(4) << 20;
 
 GamepadMapping* g_Database = nullptr;
 // The host's own mappings asked for so far, each under the GUID it was asked for.
@@ -105,6 +110,21 @@ std::string PlainGuid(const std::string& guid) {
     return plain;
 }
 
+// The whole file at the path (followed by a zero byte), or null: nothing is said of a missing
+// file (*missing), the console says why any other is not read.
+uint8_t* ReadMappingFile(const char* path, size_t* size, bool* missing) {
+    FileReadStatus status = FileReadStatus::Missing;  // also for a name the file layer refuses
+    uint8_t* bytes = path[0] ? LoadSave_ReadFileLimited(path, kMappingFileMaxBytes, 1, size, &status) : nullptr;
+    *missing = !bytes && status == FileReadStatus::Missing;
+    if (bytes || *missing) return bytes;
+    if (status == FileReadStatus::TooLarge)
+        Console_Output("Gamepad mappings: %s is not read: the file is larger than %zu MiB\n", path,
+                       kMappingFileMaxBytes >> 20);
+    else
+        Console_Output("Gamepad mappings: %s is not read: %s\n", path, LoadSave_ReadStatusText(status));
+    return nullptr;
+}
+
 }  // namespace
 
 const char* Gamepad_MappingEntryName(int32_t entry) {
@@ -158,7 +178,11 @@ int32_t Gamepad_ParseMappingText(const char* text, size_t length) {
                 AddToFront(m);
                 ++added;
             } else {
-                Console_Output("Unable to parse mapping string - %s\n", copy.c_str() + pos);
+                // The message names the rest of the text from this line on, of which the console
+                // keeps its first kilobyte: only that much is formatted, or every bad line would
+                // cost the length of the rest of the file.
+                const size_t rest = std::min(copy.size() - pos, size_t(kConsoleOutputLimit));
+                Console_Output("Unable to parse mapping string - %.*s\n", int(rest), copy.c_str() + pos);
             }
         }
         pos = end;
@@ -178,12 +202,17 @@ bool Gamepad_AddMappingString(const char* text) {
 
 int32_t Gamepad_LoadMappingFile(const char* name) {
     if (!name || !*name) return 0;
-    int32_t size = 0;
-    uint8_t* bytes = nullptr;
-    if (LoadSave_FileExists(name, 0)) bytes = LoadSave_ReadSaveFile(name, &size, 0);
-    if (!bytes && LoadSave_BundleFileExists(name)) bytes = LoadSave_ReadBundleFile(name, &size);
+    char path[2048];
+    size_t size = 0;
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    bool missing = true;
+    uint8_t* bytes = ReadMappingFile(path, &size, &missing);
+    if (missing) {
+        LoadSave_ResolveBundlePath(path, sizeof path, name);
+        bytes = ReadMappingFile(path, &size, &missing);
+    }
     if (!bytes) return 0;
-    int32_t added = Gamepad_ParseMappingText(reinterpret_cast<const char*>(bytes), size_t(size));
+    int32_t added = Gamepad_ParseMappingText(reinterpret_cast<const char*>(bytes), size);
     MemoryManager_Free(bytes);
     return added;
 }

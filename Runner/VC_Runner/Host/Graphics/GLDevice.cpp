@@ -9,6 +9,13 @@
 namespace gl_device {
 namespace {
 
+// SDL's video drivers that show no window (asked for by name: the off-screen and dummy ones),
+// as the one in use; null for any other.
+const char* UnshownVideoDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) ? driver : nullptr;
+}
+
 class GLOutputObj final : public GLObject<IHostOutput> {
 public:
     int display = -1;  // SDL display index, -1 headless
@@ -75,9 +82,7 @@ public:
     }
 
     bool DrawsIntoShownWindow() override {
-        if (!state->context->Window()) return false;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+        return state->context->Window() && SDL_GetCurrentVideoDriver() && !UnshownVideoDriver();
     }
 
     HRESULT MakeBackBuffer() {
@@ -576,4 +581,9 @@ HRESULT GLDevice_Create(bool windowed, HostDriverType driver, const HostFeatureL
 const char* GLDevice_Renderer(IHostDevice* device) {
     auto* d = dynamic_cast<GLDeviceObj*>(device);
     return d ? d->state->renderer.c_str() : "";
+}
+
+const char* GLDevice_UnshownWindowDriver(IHostDevice* device) {
+    auto* d = dynamic_cast<GLDeviceObj*>(device);
+    return d && d->state->context->Window() ? UnshownVideoDriver() : nullptr;
 }

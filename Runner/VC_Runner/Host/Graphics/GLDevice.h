@@ -37,3 +37,6 @@ bool GLDevice_KnownWhite(IHostContext* context, HostTexture2D* texture);
 
 // The renderer string of a GL device ("llvmpipe (...)"), empty for other devices.
 const char* GLDevice_Renderer(IHostDevice* device);
+// The SDL video driver of a GL device's window when that driver shows nothing ("offscreen",
+// "dummy"); null for a window that is shown, a headless context or another device.
+const char* GLDevice_UnshownWindowDriver(IHostDevice* device);

@@ -44,7 +44,12 @@ void HostGraphics_SetLastError(std::string reason) { s_lastError = std::move(rea
 
 std::string HostGraphics_DeviceDescription(IHostDevice* device) {
     const std::string renderer = GLDevice_Renderer(device);
-    return renderer.empty() ? "the recording device" : "OpenGL 4.5 core, renderer " + renderer;
+    if (renderer.empty()) return "the recording device";
+    std::string description = "OpenGL 4.5 core, renderer " + renderer;
+    // A window of a video driver asked for by name that shows none: the frames go nowhere to be seen.
+    if (const char* driver = GLDevice_UnshownWindowDriver(device))
+        description += std::string("; drawing off-screen: SDL's video driver \"") + driver + "\" shows no window";
+    return description;
 }
 
 HostBackend HostGraphics_ResolveBackend(HostBackend requested) {

@@ -355,5 +355,6 @@ HRESULT HostGraphics_CreateDevice(HostBackend backend, HostDriverType driver, ui
 // empty after a success.
 const std::string& HostGraphics_LastError();
 void HostGraphics_SetLastError(std::string reason);
-// What the device draws with, for the start-up log ("OpenGL 4.5 core, renderer llvmpipe (...)").
+// What the device draws with, for the start-up log ("OpenGL 4.5 core, renderer llvmpipe (...)"),
+// and that it draws off-screen when its window's video driver shows none.
 std::string HostGraphics_DeviceDescription(IHostDevice* device);

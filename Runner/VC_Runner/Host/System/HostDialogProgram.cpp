@@ -174,7 +174,8 @@ bool HostDialogProgram::Start(const HostDialog& dialog, std::string* why) {
     // Everything the child needs is made before the fork: after it, only what is safe there.
     const std::string program = ProgramOnPath(kHostDialogProgram);
     if (program.empty()) {
-        *why = std::string("the dialog program ") + kHostDialogProgram + " is not installed (tools/install-deps.sh installs it)";
+        *why = std::string("the dialog program ") + kHostDialogProgram + " is not installed (the package " +
+               kHostDialogPackage + " installs it)";
         return false;
     }
     std::vector<std::string> args = HostDialogProgram_Arguments(dialog);

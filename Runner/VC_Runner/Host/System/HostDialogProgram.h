@@ -12,6 +12,8 @@
 #include "HostDialogs.h"
 
 inline constexpr const char* kHostDialogProgram = "zenity";
+// The system package that installs it, for the player told it is missing.
+inline constexpr const char* kHostDialogPackage = "zenity";
 
 // The program's argument vector for a dialog, the program's name first.
 std::vector<std::string> HostDialogProgram_Arguments(const HostDialog& dialog);

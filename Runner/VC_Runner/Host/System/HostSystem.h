@@ -142,7 +142,8 @@ struct IHostSystem {
     virtual int64_t WallClockSeconds() = 0;
 
     // Window.
-    virtual bool CreateMainWindow(const HostWindowDesc& desc) = 0;
+    // False with the reason in *why (when given) when no window could be made.
+    virtual bool CreateMainWindow(const HostWindowDesc& desc, std::string* why) = 0;
     virtual void DestroyMainWindow() = 0;
     virtual HostWindowState WindowState() const = 0;
     virtual void SetWindowTitle(const char* title) = 0;

@@ -57,8 +57,11 @@ std::string HostSystem_Headless::ExecutablePath() {
     return executablePath_ ? *executablePath_ : HostSystem_Posix::ExecutablePath();
 }
 
-bool HostSystem_Headless::CreateMainWindow(const HostWindowDesc& desc) {
-    if (failWindow_) return false;
+bool HostSystem_Headless::CreateMainWindow(const HostWindowDesc& desc, std::string* why) {
+    if (failWindow_) {
+        if (why) *why = "the headless host was told to fail it";
+        return false;
+    }
     ++windowCreations_;
     window_ = HostWindowState{};
     window_.exists = true;
@@ -206,7 +209,8 @@ HostSystem_Headless::Rumble HostSystem_Headless::GamepadRumble(int32_t slot) con
 
 HostMessageBoxResult HostSystem_Headless::MessageBox(const char* caption, const char* text, HostMessageBoxKind kind) {
     messageBoxes_.push_back({caption ? caption : "", text ? text : "", kind});
-    g_DebugConsole->Output("%s: %s\n", caption ? caption : "", text ? text : "");
+    if (caption && *caption) g_DebugConsole->Output("%s: %s\n", caption, text ? text : "");
+    else g_DebugConsole->Output("%s\n", text ? text : "");
     // The preset answer, kept to the buttons the box offers.
     switch (kind) {
     case HostMessageBoxKind::YesNo:

@@ -24,7 +24,7 @@ public:
     void SleepMicroseconds(int64_t microseconds) override;
     bool SleepIsVirtual() override;
 
-    bool CreateMainWindow(const HostWindowDesc& desc) override;
+    bool CreateMainWindow(const HostWindowDesc& desc, std::string* why) override;
     void DestroyMainWindow() override;
     HostWindowState WindowState() const override;
     void SetWindowTitle(const char* title) override;

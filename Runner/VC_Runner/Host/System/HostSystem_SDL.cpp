@@ -139,7 +139,7 @@ bool HostSystem_SDL::Start(std::string* error) {
     return true;
 }
 
-bool HostSystem_SDL::CreateMainWindow(const HostWindowDesc& desc) {
+bool HostSystem_SDL::CreateMainWindow(const HostWindowDesc& desc, std::string* why) {
     DestroyMainWindow();
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -149,6 +149,7 @@ bool HostSystem_SDL::CreateMainWindow(const HostWindowDesc& desc) {
     if (desc.opengl) flags |= SDL_WINDOW_OPENGL;
     window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
                                desc.height, flags);
+    if (!window_ && why) *why = SDL_GetError();
     windowLost_ = false;
     HostX11_WatchWindow(HostX11_WindowOf(window_));
     return window_ != nullptr;

@@ -20,7 +20,7 @@ public:
     // Starts SDL's video, events and joysticks; false (with the reason) when it cannot.
     bool Start(std::string* error);
 
-    bool CreateMainWindow(const HostWindowDesc& desc) override;
+    bool CreateMainWindow(const HostWindowDesc& desc, std::string* why) override;
     void DestroyMainWindow() override;
     HostWindowState WindowState() const override;
     void SetWindowTitle(const char* title) override;

@@ -33,13 +33,13 @@ int32_t TouchId(int32_t hostPointer) { return hostPointer == INT32_MAX ? hostPoi
 
 }  // namespace
 
-bool Win32_CreateMainWindow(int32_t width, int32_t height) {
+bool Win32_CreateMainWindow(int32_t width, int32_t height, std::string* why) {
     HostWindowDesc desc;
     desc.title = Game_DisplayName();
     desc.width = width;
     desc.height = height;
     desc.opengl = true;  // the graphics device draws into it with OpenGL
-    if (!Host()->CreateMainWindow(desc)) return false;
+    if (!Host()->CreateMainWindow(desc, why)) return false;
     // The caption is the window's stored one from the start, as the game reads it back.
     Window_SetCaption(desc.title.c_str());
     return true;

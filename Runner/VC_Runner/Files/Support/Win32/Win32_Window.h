@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct HostEvent;
 
-bool Win32_CreateMainWindow(int32_t width, int32_t height);
+// False with the host's reason in *why.
+bool Win32_CreateMainWindow(int32_t width, int32_t height, std::string* why);
 void Win32_DestroyMainWindow();
 void Win32_WindowProc(const HostEvent& event);
 void Win32_HandleThreadMessage(uint32_t message, int64_t wparam, int64_t lparam);
