@@ -596,6 +596,7 @@ bool Start_Frame() {
         if (s_device.direct && !direct) LeaveDirectFrames();
         s_device.direct = direct;
         GR_FrameDigest_Begin(allowed);
+        GR_Texture_ResetStages();
         HostRenderTargetView* screen = GR_D3D_ScreenTargetView();
         GR_D3D_Context->OMSetRenderTargets(1, &screen, nullptr);
         s_device.sceneOpen = true;
