@@ -51,19 +51,20 @@ protected:
         v[2] = {right, bottom, 0, colour};
         v[3] = {left, bottom, 0, colour};
     }
+    // A shader stage of GLSL source.
+    static ShaderStageData Source(const std::string& text) {
+        ShaderStageData s;
+        s.code.assign(text.begin(), text.end());
+        return s;
+    }
     // A script shader drawing, wherever it draws, what the stage's texture holds at its middle.
     static int StageProbeProgram(int stage) {
-        auto source = [](const std::string& text) {
-            ShaderStageData s;
-            s.code.assign(text.begin(), text.end());
-            return s;
-        };
-        ShaderStageData vs = source(
+        ShaderStageData vs = Source(
             "#version 450 core\nin vec3 in_POSITION0;\nin vec4 in_COLOR0;\n"
             "out gl_PerVertex { vec4 gl_Position; };\n"
             "void main() { gl_Position = vec4(in_POSITION0.x / 16.0 - 1.0, in_POSITION0.y / 8.0 - 1.0, 0.0, 1.0); }\n");
         vs.inputs = {{"POSITION", 0}, {"COLOR", 0}};
-        ShaderStageData ps = source("#version 450 core\nlayout(binding = " + std::to_string(stage) +
+        ShaderStageData ps = Source("#version 450 core\nlayout(binding = " + std::to_string(stage) +
                                     ") uniform sampler2D probe;\nlayout(location = 0) out vec4 o_colour;\n"
                                     "void main() { o_colour = texture(probe, vec2(0.5)); }\n");
         ps.samplers = {{"probe", stage}};
@@ -295,12 +296,7 @@ TEST_F(DeviceFrameTest, ATextureSetOnAStageInOneFrameIsNotReadInTheNext) {
 // written into its text) exactly as the whole shader draws them: the same shader with a comment
 // naming the uniform has no selector and always draws whole.
 TEST_F(DeviceFrameTest, ASelectorsFormsDrawTheWholeShadersPixels) {
-    auto stage = [](const std::string& source) {
-        ShaderStageData s;
-        s.code.assign(source.begin(), source.end());
-        return s;
-    };
-    ShaderStageData vs = stage(
+    ShaderStageData vs = Source(
         "#version 450 core\nin vec3 in_POSITION0;\nin vec4 in_COLOR0;\nlayout(location = 0) out vec4 v_colour;\n"
         "out gl_PerVertex { vec4 gl_Position; };\n"
         "void main() { gl_Position = vec4(in_POSITION0.x / 16.0 - 1.0, in_POSITION0.y / 8.0 - 1.0, 0.0, 1.0);"
@@ -318,7 +314,7 @@ TEST_F(DeviceFrameTest, ASelectorsFormsDrawTheWholeShadersPixels) {
     const std::vector<uint8_t> vertexBlob = ShaderBlob_Write(vs);
     int programs[2];
     for (int whole = 0; whole < 2; ++whole) {
-        ShaderStageData ps = stage(pixel + (whole ? "// u_mode\n" : ""));
+        ShaderStageData ps = Source(pixel + (whole ? "// u_mode\n" : ""));
         ps.buffers = {{"PsGlobals", 0, 16}};
         ps.variables = {{"u_mode", 0, 0, 4, 3, 1, 1, 0}};
         const std::vector<uint8_t> pixelBlob = ShaderBlob_Write(ps);
@@ -377,6 +373,31 @@ TEST_F(DeviceFrameTest, TheFrameDumpWritesThePresentedFrameAsPNG) {
     std::filesystem::remove_all(folder);
     EXPECT_EQ(Pixel(rgba, 2, 2), 0xFF00FF00u);
     EXPECT_EQ(Pixel(rgba, 30, 12), 0xFF0000FFu);
+}
+
+// A frame dump that cannot be written is said once, with why, and no later frame of the run is
+// dumped there; the next device's run tries the file again.
+TEST_F(DeviceFrameTest, ADumpThatCannotBeWrittenIsSaidOnceAndNotTriedAgainInTheRun) {
+    const ConsoleCapture errors(g_ErrorConsole);
+    const std::string path = "/nonexistent-folder/frame.png";
+    setenv("TOLVANE_FRAME_DUMP", path.c_str(), 1);
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = errors.Text().find(text); at != std::string::npos; at = errors.Text().find(text, at + 1)) ++n;
+        return n;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        Start_Frame();
+        Draw_Clear(0xFF0000FFu);
+        End_Frame(true);
+    }
+    EXPECT_EQ(count("Error! '" + path + "' was not written (its folder cannot be used"), 1u) << errors.Text();
+    EXPECT_EQ(count("No more frames are dumped to '" + path + "' in this run"), 1u) << errors.Text();
+    RestartHeadlessDevice(kFrameWidth, kFrameHeight);
+    Start_Frame();
+    End_Frame(true);
+    EXPECT_EQ(count("Error! '" + path + "' was not written"), 2u) << errors.Text();
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder"));
 }
 
 // The headless device's back buffer is seen by nothing unless a frame is dumped or read back;
