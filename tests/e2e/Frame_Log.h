@@ -1,8 +1,9 @@
-// What a run of the program leaves to read: a file's whole text, the rooms its frame log
+// What a run of the program leaves to read: a file's whole text, the names in a folder, the rooms its frame log
 // (TOLVANE_FRAME_LOG, "turn room hash" a loop turn) entered, whether its picture kept changing, and
 // the faults its output must not show.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,6 +25,14 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The rooms in the order entered, each once per stay.

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frame_Log.h"
 #include "Path_Recording.h"
 #include "Program_Child.h"
 #include "Slot_Map.h"
@@ -41,20 +42,8 @@ constexpr rlim_t kFileSizeLimit = 128 * 1024;
 const char* const kSaved = "Saved settings successfully!!";
 const char* const kNotSaved = "Settings not saved, the file on disk is unchanged: config.dat";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using frame_log::FileNames;
+using frame_log::ReadFile;
 
 // Settings the player had: a section of padding makes the text the game writes back larger than
 // the file size limit, while the program's output stays far below it.
@@ -169,7 +158,7 @@ TEST_F(SaveAreaE2e, WhatIsNoRegularFileInPlaceOfTheSettingsIsLeftAsItIsAndTheGam
         EXPECT_NE(output.find(kNotSaved), std::string::npos) << output;
         EXPECT_EQ(output.find(kSaved), std::string::npos) << output;
         EXPECT_TRUE(c.unchanged(file, outside));
-        EXPECT_EQ(Names(Area(c.home)), std::vector<std::string>{"config.dat"});
+        EXPECT_EQ(FileNames(Area(c.home)), std::vector<std::string>{"config.dat"});
     }
 }
 
@@ -180,7 +169,7 @@ TEST_F(SaveAreaE2e, AKillDuringTheSettingsWriteKeepsTheOldFileWhole) {
     EXPECT_FALSE(RunOverOldSettings("killed", false, &output)) << output;
     EXPECT_EQ(output.find(kSaved), std::string::npos) << output;
     EXPECT_TRUE(ReadFile(Area("killed") / "config.dat") == OldSettings()) << "the settings file was cut";
-    const std::vector<std::string> names = Names(Area("killed"));
+    const std::vector<std::string> names = FileNames(Area("killed"));
     ASSERT_EQ(names.size(), size_t(2)) << output;
     EXPECT_EQ(names[0], "config.dat");
     EXPECT_EQ(names[1].rfind("config.dat.", 0), size_t(0)) << names[1];
@@ -188,7 +177,7 @@ TEST_F(SaveAreaE2e, AKillDuringTheSettingsWriteKeepsTheOldFileWhole) {
     // The next start removes what the kill left, and that only.
     ASSERT_TRUE(Finish(Start("killed", kShortRun), "killed", &output)) << output;
     EXPECT_NE(output.find(kSaved), std::string::npos) << output;
-    EXPECT_EQ(Names(Area("killed")), std::vector<std::string>{"config.dat"});
+    EXPECT_EQ(FileNames(Area("killed")), std::vector<std::string>{"config.dat"});
 }
 
 // Settings the player's copy cannot read (the file's mode lets nobody read it): the game plays
@@ -211,7 +200,7 @@ TEST_F(SaveAreaE2e, SettingsThatCannotBeReadAreKeptAndTheGameSaysWhyItDidNotSave
     EXPECT_EQ(output.find(kSaved), std::string::npos) << output;
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
     EXPECT_TRUE(ReadFile(file) == OldSettings()) << "the settings file was replaced";
-    EXPECT_EQ(Names(Area("unread")), std::vector<std::string>{"config.dat"});
+    EXPECT_EQ(FileNames(Area("unread")), std::vector<std::string>{"config.dat"});
 }
 
 // A write the disk refuses half-way: the old file stays whole, no fresh file is left, the game
@@ -223,7 +212,7 @@ TEST_F(SaveAreaE2e, AFullDiskKeepsTheOldSettingsAndTheGameSaysTheyWereNotSaved) 
     EXPECT_NE(output.find(kNotSaved), std::string::npos) << output;
     EXPECT_EQ(output.find(kSaved), std::string::npos) << output;
     EXPECT_TRUE(ReadFile(Area("full") / "config.dat") == OldSettings()) << "the settings file was cut";
-    EXPECT_EQ(Names(Area("full")), std::vector<std::string>{"config.dat"});
+    EXPECT_EQ(FileNames(Area("full")), std::vector<std::string>{"config.dat"});
 }
 
 // A pipe beside the slot, named as the fresh copy of the slot once was, neither freezes the

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -49,6 +50,41 @@ protected:
         v[1] = {right, top, 0, colour};
         v[2] = {right, bottom, 0, colour};
         v[3] = {left, bottom, 0, colour};
+    }
+    // A shader stage of GLSL source.
+    static ShaderStageData Source(const std::string& text) {
+        ShaderStageData s;
+        s.code.assign(text.begin(), text.end());
+        return s;
+    }
+    // A script shader drawing, wherever it draws, what the stage's texture holds at its middle.
+    static int StageProbeProgram(int stage) {
+        ShaderStageData vs = Source(
+            "#version 450 core\nin vec3 in_POSITION0;\nin vec4 in_COLOR0;\n"
+            "out gl_PerVertex { vec4 gl_Position; };\n"
+            "void main() { gl_Position = vec4(in_POSITION0.x / 16.0 - 1.0, in_POSITION0.y / 8.0 - 1.0, 0.0, 1.0); }\n");
+        vs.inputs = {{"POSITION", 0}, {"COLOR", 0}};
+        ShaderStageData ps = Source("#version 450 core\nlayout(binding = " + std::to_string(stage) +
+                                    ") uniform sampler2D probe;\nlayout(location = 0) out vec4 o_colour;\n"
+                                    "void main() { o_colour = texture(probe, vec2(0.5)); }\n");
+        ps.samplers = {{"probe", stage}};
+        const std::vector<uint8_t> vertexBlob = ShaderBlob_Write(vs), pixelBlob = ShaderBlob_Write(ps);
+        return ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), pixelBlob.data(), pixelBlob.size());
+    }
+    // A frame of its own drawn whole through the program after `inFrame` ran in it: its middle pixel
+    // as presented.
+    uint32_t ProbedFrame(int program, const std::function<void()>& inFrame = {}) {
+        Start_Frame();
+        if (inFrame) inFrame();
+        Draw_Clear(0xFF000000u);
+        Shader_SetCurrentProgram(program, -1, false);
+        RectangleFan(0, 0, float(kFrameWidth), float(kFrameHeight), 0xFF000000u);
+        VertexBuilder::Flush();
+        Shader_SetCurrentProgram(-1, -1, false);
+        End_Frame(true);
+        std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
+        EXPECT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+        return Pixel(frame, kFrameWidth / 2, kFrameHeight / 2);
     }
     static uint32_t Pixel(const std::vector<uint8_t>& rgba, int x, int y) {
         const uint8_t* p = &rgba[(static_cast<size_t>(y) * kFrameWidth + x) * 4];
@@ -220,39 +256,39 @@ TEST_F(DeviceFrameTest, AShaderSamplingAStageWithoutATextureReadsWhite) {
          }},
         {"set to a texture without a view", [](GRTexture* bare, const uint8_t*) { GR_Texture_Set(kStage, bare); }},
     };
-    auto stage = [](const std::string& source) {
-        ShaderStageData s;
-        s.code.assign(source.begin(), source.end());
-        return s;
-    };
     for (const Case& c : cases) {
         RestartHeadlessDevice(kFrameWidth, kFrameHeight);
-        ShaderStageData vs = stage(
-            "#version 450 core\nin vec3 in_POSITION0;\nin vec4 in_COLOR0;\n"
-            "out gl_PerVertex { vec4 gl_Position; };\n"
-            "void main() { gl_Position = vec4(in_POSITION0.x / 16.0 - 1.0, in_POSITION0.y / 8.0 - 1.0, 0.0, 1.0); }\n");
-        vs.inputs = {{"POSITION", 0}, {"COLOR", 0}};
-        ShaderStageData ps = stage(
-            "#version 450 core\nlayout(binding = 2) uniform sampler2D probe;\nlayout(location = 0) out vec4 o_colour;\n"
-            "void main() { o_colour = texture(probe, vec2(0.5)); }\n");
-        ps.samplers = {{"probe", kStage}};
-        const std::vector<uint8_t> vertexBlob = ShaderBlob_Write(vs), pixelBlob = ShaderBlob_Write(ps);
-        const int program = ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), pixelBlob.data(), pixelBlob.size());
+        const int program = StageProbeProgram(kStage);
         ASSERT_GE(program, 0) << c.name;
-        c.leave(&viewless, red);
-        Start_Frame();
-        Draw_Clear(0xFF000000u);
-        Shader_SetCurrentProgram(program, -1, false);
-        RectangleFan(0, 0, float(kFrameWidth), float(kFrameHeight), 0xFF000000u);
-        VertexBuilder::Flush();
-        Shader_SetCurrentProgram(-1, -1, false);
-        End_Frame(true);
-        std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
-        ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
-        EXPECT_EQ(Pixel(frame, kFrameWidth / 2, kFrameHeight / 2), 0xFFFFFFFFu) << c.name;
+        // In the frame, which starts with every stage reset.
+        EXPECT_EQ(ProbedFrame(program, [&] { c.leave(&viewless, red); }), 0xFFFFFFFFu) << c.name;
         GR_Texture_Set(kStage, nullptr);
         Shader_FreeAllPrograms();
     }
+    EXPECT_EQ(console.Text().find("failed"), std::string::npos) << console.Text();
+}
+
+// Each frame starts with every stage holding none: a texture set on a stage in one frame is read
+// there in that frame only, unless set again, and the reset counts a texture change per stage.
+TEST_F(DeviceFrameTest, ATextureSetOnAStageInOneFrameIsNotReadInTheNext) {
+    constexpr int kStage = 1;
+    const int program = StageProbeProgram(kStage);
+    ASSERT_GE(program, 0);
+    const uint8_t red[4] = {255, 0, 0, 255};
+    GRTexture* texture = GR_Texture_CreateRGBA(red, 1, 1);
+    ASSERT_NE(texture, nullptr);
+    const auto setRed = [&] { GR_Texture_Set(kStage, texture); };
+    EXPECT_EQ(ProbedFrame(program, setRed), 0xFF0000FFu) << "set in the frame";
+    EXPECT_EQ(ProbedFrame(program), 0xFFFFFFFFu) << "the next frame";
+    EXPECT_EQ(ProbedFrame(program, setRed), 0xFF0000FFu) << "set again";
+
+    GR_Texture_ResetSwapCount();
+    Start_Frame();
+    EXPECT_EQ(GR_Texture_SwapCount(), kDeviceStages);
+    for (int stage = 0; stage < kDeviceStages; ++stage) EXPECT_EQ(GR_Texture_DeviceBound(stage), nullptr) << stage;
+    End_Frame(false);
+    GR_Texture_Free(texture);
+    Shader_FreeAllPrograms();
     EXPECT_EQ(console.Text().find("failed"), std::string::npos) << console.Text();
 }
 
@@ -260,12 +296,7 @@ TEST_F(DeviceFrameTest, AShaderSamplingAStageWithoutATextureReadsWhite) {
 // written into its text) exactly as the whole shader draws them: the same shader with a comment
 // naming the uniform has no selector and always draws whole.
 TEST_F(DeviceFrameTest, ASelectorsFormsDrawTheWholeShadersPixels) {
-    auto stage = [](const std::string& source) {
-        ShaderStageData s;
-        s.code.assign(source.begin(), source.end());
-        return s;
-    };
-    ShaderStageData vs = stage(
+    ShaderStageData vs = Source(
         "#version 450 core\nin vec3 in_POSITION0;\nin vec4 in_COLOR0;\nlayout(location = 0) out vec4 v_colour;\n"
         "out gl_PerVertex { vec4 gl_Position; };\n"
         "void main() { gl_Position = vec4(in_POSITION0.x / 16.0 - 1.0, in_POSITION0.y / 8.0 - 1.0, 0.0, 1.0);"
@@ -283,7 +314,7 @@ TEST_F(DeviceFrameTest, ASelectorsFormsDrawTheWholeShadersPixels) {
     const std::vector<uint8_t> vertexBlob = ShaderBlob_Write(vs);
     int programs[2];
     for (int whole = 0; whole < 2; ++whole) {
-        ShaderStageData ps = stage(pixel + (whole ? "// u_mode\n" : ""));
+        ShaderStageData ps = Source(pixel + (whole ? "// u_mode\n" : ""));
         ps.buffers = {{"PsGlobals", 0, 16}};
         ps.variables = {{"u_mode", 0, 0, 4, 3, 1, 1, 0}};
         const std::vector<uint8_t> pixelBlob = ShaderBlob_Write(ps);
@@ -342,6 +373,31 @@ TEST_F(DeviceFrameTest, TheFrameDumpWritesThePresentedFrameAsPNG) {
     std::filesystem::remove_all(folder);
     EXPECT_EQ(Pixel(rgba, 2, 2), 0xFF00FF00u);
     EXPECT_EQ(Pixel(rgba, 30, 12), 0xFF0000FFu);
+}
+
+// A frame dump that cannot be written is said once, with why, and no later frame of the run is
+// dumped there; the next device's run tries the file again.
+TEST_F(DeviceFrameTest, ADumpThatCannotBeWrittenIsSaidOnceAndNotTriedAgainInTheRun) {
+    const ConsoleCapture errors(g_ErrorConsole);
+    const std::string path = "/nonexistent-folder/frame.png";
+    setenv("TOLVANE_FRAME_DUMP", path.c_str(), 1);
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = errors.Text().find(text); at != std::string::npos; at = errors.Text().find(text, at + 1)) ++n;
+        return n;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        Start_Frame();
+        Draw_Clear(0xFF0000FFu);
+        End_Frame(true);
+    }
+    EXPECT_EQ(count("Error! '" + path + "' was not written (its folder cannot be used"), 1u) << errors.Text();
+    EXPECT_EQ(count("No more frames are dumped to '" + path + "' in this run"), 1u) << errors.Text();
+    RestartHeadlessDevice(kFrameWidth, kFrameHeight);
+    Start_Frame();
+    End_Frame(true);
+    EXPECT_EQ(count("Error! '" + path + "' was not written"), 2u) << errors.Text();
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder"));
 }
 
 // The headless device's back buffer is seen by nothing unless a frame is dumped or read back;

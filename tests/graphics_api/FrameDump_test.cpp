@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Image_Decode.h"
 
@@ -63,9 +64,15 @@ TEST_P(FrameDumpTest, TheFileDecodesToTheSamePixels) {
 INSTANTIATE_TEST_SUITE_P(Images, FrameDumpTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DumpCase>& info) { return std::string(info.param.name); });
 
+// A file that cannot be written is refused and said to be so; its folder is not made.
 TEST(FrameDump, AFileThatCannotBeWrittenIsRefused) {
+    const ConsoleCapture errors(g_ErrorConsole);
     const uint8_t pixel[4] = {1, 2, 3, 4};
     EXPECT_FALSE(GR_WritePNG("/nonexistent-folder/frame.png", pixel, 1, 1));
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder"));
+    EXPECT_NE(errors.Text().find("Error! '/nonexistent-folder/frame.png' was not written (its folder cannot be used"),
+              std::string::npos)
+        << errors.Text();
     EXPECT_FALSE(GR_WritePNG("/tmp/never.png", pixel, 0, 1));
 }
 

@@ -265,7 +265,7 @@ TEST_F(LoadSaveWrite, TheTargetCheckTellsTheKindsWithoutOpening) {
 }
 
 // Streams on files: regular files only, without waiting on a pipe; a stream never follows a link
-// in the save area, to write or to read.
+// in the save area, to write or to read. A refused one says why.
 TEST_F(LoadSaveWrite, StreamsOpenRegularFilesOnlyAndWriteThroughNoLink) {
     const fs::path outside = root / "outside" / "theirs.txt";
     Put(outside, "theirs");
@@ -273,19 +273,24 @@ TEST_F(LoadSaveWrite, StreamsOpenRegularFilesOnlyAndWriteThroughNoLink) {
     ASSERT_EQ(mkfifo(Area("pipe").c_str(), 0644), 0);
     fs::create_directory(Area("folder"));
     fs::create_symlink(outside, Area("link"));
+    const std::string noFile = "not a regular file", link = "a symbolic link, which is never written through";
     struct Case {
         const char* name;
         const char* mode;
         bool opens;
+        std::string why;  // of a refusal
     } cases[] = {
-        {"plain", "rb", true},  {"plain", "ab", true},   {"new", "wb", true},   {"pipe", "rb", false},
-        {"pipe", "wb", false},  {"folder", "rb", false}, {"link", "rb", false},  {"link", "wb", false},
-        {"link", "r+b", false}, {"link", "ab", false},
+        {"plain", "rb", true, ""},  {"plain", "ab", true, ""},       {"new", "wb", true, ""},
+        {"pipe", "rb", false, noFile}, {"pipe", "wb", false, noFile},  {"folder", "rb", false, noFile},
+        {"link", "rb", false, link},   {"link", "wb", false, link},    {"link", "r+b", false, link},
+        {"link", "ab", false, link},   {"missing/new", "wb", false, "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.mode);
-        FILE* f = LoadSave_OpenFile(Area(c.name).c_str(), c.mode);
+        const char* why = nullptr;
+        FILE* f = LoadSave_OpenFile(Area(c.name).c_str(), c.mode, &why);
         EXPECT_EQ(f != nullptr, c.opens);
+        if (!c.opens) EXPECT_EQ(why ? std::string(why) : "", c.why);
         if (f) std::fclose(f);
     }
     EXPECT_EQ(Read(outside), "theirs");

@@ -5,11 +5,14 @@
 #include "Clock.h"
 #include "Console.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "LoadSave_Write.h"
 
 [[gnu::weak]] WindowModeHost& GR_WindowModeHost();
 [[gnu::weak]] GraphicsClock& GR_Clock();
 // Where the surfaces are linked in, a lost device drops them as in the program.
 [[gnu::weak]] void Surface_DeviceReleased();
+// The one writer of whole files, where the program has the file area.
+[[gnu::weak]] FileWriteStatus LoadSave_WriteWhole(const char* path, const void* bytes, size_t length, bool makeFolders);
 
 void StandIn_FillWindowModeHost() {
     if (&GR_Clock && !GR_Clock().now) GR_Clock().now = Clock_MonotonicMicroseconds;
@@ -30,6 +33,17 @@ void StandIn_FillWindowModeHost() {
     if (!s.displayResetPending) s.displayResetPending = [] { return false; };
     if (!s.messageBox) s.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
     if (!s.runtimeError) s.runtimeError = [](const char* text) { g_ErrorConsole->Output("%s", text); };
+    if (!s.writeFile) {
+        if (&LoadSave_WriteWhole)
+            s.writeFile = [](const char* path, const void* bytes, size_t length) {
+                return LoadSave_WriteWhole(path, bytes, length, false) == FileWriteStatus::Ok;
+            };
+        else
+            s.writeFile = [](const char* path, const void*, size_t) {
+                g_ErrorConsole->Output("'%s' was not written: this program has no file writer\n", path);
+                return false;
+            };
+    }
 }
 
 void StandIn_WindowModeHost() {

@@ -1,5 +1,6 @@
 #include "Win32_Main.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "Function_Math.h"
 #include "Game_Load.h"
 #include "HostSystem.h"
+#include "LoadSave.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
 #include "Object_Event.h"
@@ -79,16 +81,25 @@ uint64_t GR_D3D_LastPresentedHash();
 namespace {
 
 // TOLVANE_FRAME_LOG=file: one line a loop turn, "turn room hash" (the hash of the frame presented
-// last, 0 before the first), so that two replays of one recording compare frame by frame.
+// last, 0 before the first), so that two replays of one recording compare frame by frame. Opened
+// as the file area opens a stream (a regular file only, never waited on); what cannot be opened or
+// written is said once, and the log ends there.
 void LogFrame() {
+    static const char* path = std::getenv("TOLVANE_FRAME_LOG");
     static std::FILE* log = [] {
-        const char* path = std::getenv("TOLVANE_FRAME_LOG");
-        return path && *path ? std::fopen(path, "w") : nullptr;
+        const char* why = "";
+        std::FILE* opened = path && *path ? LoadSave_OpenFile(path, "w", &why) : nullptr;
+        if (path && *path && !opened) g_ErrorConsole->Output("Unable to open the frame log file %s: %s\n", path, why);
+        return opened;
     }();
     if (!log) return;
     std::fprintf(log, "%lld %d %016llx\n", static_cast<long long>(g_Win32.loopTurns), g_RunRoom.currentIndex,
                  static_cast<unsigned long long>(GR_D3D_LastPresentedHash()));
-    std::fflush(log);
+    if (std::fflush(log) == 0 && !std::ferror(log)) return;
+    g_ErrorConsole->Output("Unable to write the frame log file %s: %s; no more frames are logged\n", path,
+                           std::strerror(errno));
+    std::fclose(log);
+    log = nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
 #include "HostSystem.h"
+#include "LoadSave_Write.h"
 #include "RenderStateManager.h"
 #include "Win32_Mapping.h"
 #include "Win32_Window.h"
@@ -47,6 +48,10 @@ void Runner_InstallWindowModeHost() {
         g_ErrorConsole->Output("%s%s", text, length && text[length - 1] == '\n' ? "" : "\n");
     };
     host.runtimeError = Error_ReportText;
+    // As the save area's files are written: a fresh file put in place only when whole.
+    host.writeFile = [](const char* path, const void* bytes, size_t length) {
+        return LoadSave_WriteWhole(path, bytes, length, false) == FileWriteStatus::Ok;
+    };
     host.windowFocused = Window_HasFocus;
     host.displayResetPending = Window_DisplayResetPending;
     host.resetRenderStates = [] {

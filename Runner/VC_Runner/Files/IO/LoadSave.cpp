@@ -372,8 +372,12 @@ bool LoadSave_WriteFile(const char* name, const void* bytes, int32_t length, int
     return LoadSave_WriteWhole(path, bytes, size_t(length)) == FileWriteStatus::Ok;
 }
 
-FILE* LoadSave_OpenFile(const char* path, const char* mode) {
-    if (!path || !mode) return nullptr;
+FILE* LoadSave_OpenFile(const char* path, const char* mode, const char** why) {
+    auto refuse = [why](const char* reason) -> FILE* {
+        if (why) *why = reason;
+        return nullptr;
+    };
+    if (!path || !mode) return refuse(LoadSave_WriteStatusText(FileWriteStatus::NoPath));
     const bool plus = std::strchr(mode, '+') != nullptr;
     const bool write = plus || std::strchr(mode, 'w') || std::strchr(mode, 'a');
     int flags = plus ? O_RDWR : write ? O_WRONLY : O_RDONLY;
@@ -384,17 +388,29 @@ FILE* LoadSave_OpenFile(const char* path, const char* mode) {
     // be one.
     if (write) flags |= O_NOFOLLOW;
     const int fd = write ? ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666) : LoadSaveOpenForReading(path);
-    if (fd < 0) return nullptr;
     struct stat info;
+    if (fd < 0) {
+        // A pipe without a reader refuses a write's open (no such device): said as what it is.
+        const int error = errno;
+        const bool there = ::lstat(path, &info) == 0;
+        if (there && S_ISLNK(info.st_mode)) return refuse(LoadSave_WriteStatusText(FileWriteStatus::Link));
+        if (there && !S_ISREG(info.st_mode)) return refuse(LoadSave_WriteStatusText(FileWriteStatus::NotAFile));
+        return refuse(std::strerror(error));
+    }
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     const int status = regular ? ::fcntl(fd, F_GETFL) : -1;
     if (!regular || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
         (std::strchr(mode, 'w') && ::ftruncate(fd, 0) != 0)) {
+        const char* reason = regular ? std::strerror(errno) : LoadSave_WriteStatusText(FileWriteStatus::NotAFile);
         ::close(fd);
-        return nullptr;
+        return refuse(reason);
     }
     FILE* file = ::fdopen(fd, mode);
-    if (!file) ::close(fd);
+    if (!file) {
+        const char* reason = std::strerror(errno);
+        ::close(fd);
+        return refuse(reason);
+    }
     return file;
 }
 

@@ -75,9 +75,10 @@ bool LoadSave_DeleteFile(const char* name);
 bool LoadSave_WriteFile(const char* name, const void* bytes, int32_t length, int32_t context);
 // A stream on a regular file only (no resolution, fopen's modes): a pipe, device or folder is
 // refused without waiting on it, and a mode that writes never follows a link (nor one that reads
-// in the save area). Null on failure.
+// in the save area). Null on failure, with the reason in *why when given ("not a regular file",
+// the system's text).
 // Whole files are written through LoadSave_WriteFile, which never leaves one half written.
-FILE* LoadSave_OpenFile(const char* path, const char* mode);
+FILE* LoadSave_OpenFile(const char* path, const char* mode, const char** why = nullptr);
 // Creates the folder of the path with its missing parents.
 void File_CreateParentDirectory(const char* path);
 

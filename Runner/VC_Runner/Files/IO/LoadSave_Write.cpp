@@ -202,7 +202,7 @@ FileWriteStatus LoadSave_CheckWriteTarget(const char* path) {
     return TargetKind(AT_FDCWD, path, &st, &exists);
 }
 
-LoadSaveWriter::LoadSaveWriter(const char* path) : path_(path ? path : "") {
+LoadSaveWriter::LoadSaveWriter(const char* path, bool makeFolders) : path_(path ? path : "") {
     // No path at all is a name the resolution refused, and said so.
     if (path_.empty()) {
         status_ = FileWriteStatus::NoPath;
@@ -215,7 +215,7 @@ LoadSaveWriter::LoadSaveWriter(const char* path) : path_(path ? path : "") {
     }
     FileWriteStatus why = FileWriteStatus::Ok;
     int error = 0;
-    folder_ = OpenFolder(folder, true, &why, &error);
+    folder_ = OpenFolder(folder, makeFolders, &why, &error);
     if (folder_ < 0) {
         Fail(why, error);
         return;
@@ -321,8 +321,8 @@ void LoadSaveWriter::Abandon() {
     folder_ = -1;
 }
 
-FileWriteStatus LoadSave_WriteWhole(const char* path, const void* bytes, size_t length) {
-    LoadSaveWriter writer(path);
+FileWriteStatus LoadSave_WriteWhole(const char* path, const void* bytes, size_t length, bool makeFolders) {
+    LoadSaveWriter writer(path, makeFolders);
     if (length > 0) writer.Write(bytes, length);
     return writer.Commit();
 }

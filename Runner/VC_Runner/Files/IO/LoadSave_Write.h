@@ -55,10 +55,11 @@ bool LoadSave_RenameFile(const char* from, const char* to);
 // One file written whole: Write as often as needed, then Commit. Dropped without a commit, or
 // after any failure, it removes its fresh file and the old one stays. A failure is reported once
 // on the error console with the path and the reason (an empty path, a name the resolution
-// refused and reported, only fails).
+// refused and reported, only fails). Missing folders on the way are made, unless makeFolders is
+// false: the write then fails as on a folder that cannot be used.
 class LoadSaveWriter {
 public:
-    explicit LoadSaveWriter(const char* path);
+    explicit LoadSaveWriter(const char* path, bool makeFolders = true);
     ~LoadSaveWriter();
     LoadSaveWriter(const LoadSaveWriter&) = delete;
     LoadSaveWriter& operator=(const LoadSaveWriter&) = delete;
@@ -80,4 +81,4 @@ private:
 };
 
 // The bytes as the whole file at the path (no resolution: the caller's path is used as given).
-FileWriteStatus LoadSave_WriteWhole(const char* path, const void* bytes, size_t length);
+FileWriteStatus LoadSave_WriteWhole(const char* path, const void* bytes, size_t length, bool makeFolders = true);

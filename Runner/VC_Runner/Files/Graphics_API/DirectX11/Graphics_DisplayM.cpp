@@ -102,6 +102,10 @@ const char* FrameDumpPath() {
     return path && *path ? path : nullptr;
 }
 
+// The dump's file that refused a frame: said once, and no frame is dumped there again until the
+// device shuts down, so a full disk does not fill the console a line a frame.
+std::string s_dumpRefused;
+
 uint64_t s_presentedHash = 0;
 int64_t s_presentedHashes = 0;
 
@@ -151,13 +155,15 @@ void WaitForTheBlank() {
 void DumpFrame() {
     HashFrame();
     const char* path = FrameDumpPath();
-    if (!path || s_device.width <= 0 || s_device.height <= 0) return;
+    if (!path || s_device.width <= 0 || s_device.height <= 0 || s_dumpRefused == path) return;
     std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
     if (!ReadBackBuffer(pixels.data(), s_device.width, s_device.height)) return;
     // The frame as the window shows it: opaque. The back buffer's alpha is only what translucent
     // draws left, and a viewer would show the picture over its own background through it.
     for (size_t at = 3; at < pixels.size(); at += 4) pixels[at] = 255;
-    GR_WritePNG(path, pixels.data(), s_device.width, s_device.height);
+    if (GR_WritePNG(path, pixels.data(), s_device.width, s_device.height)) return;
+    s_dumpRefused = path;
+    g_ErrorConsole->Output("No more frames are dumped to '%s' in this run\n", path);
 }
 
 }  // namespace
@@ -409,6 +415,7 @@ void GR_D3D_Shutdown() {
     s_device.ready = false;
     s_device.sceneOpen = false;
     s_device.backBufferRead = false;  // the next device's frames are read only when asked for again
+    s_dumpRefused.clear();
     GR_WindowMode() = WindowModeState{};  // the next run's window takes its own game's sizes
     RenderStateManager_ForgetRun();
 }
@@ -596,6 +603,7 @@ bool Start_Frame() {
         if (s_device.direct && !direct) LeaveDirectFrames();
         s_device.direct = direct;
         GR_FrameDigest_Begin(allowed);
+        GR_Texture_ResetStages();
         HostRenderTargetView* screen = GR_D3D_ScreenTargetView();
         GR_D3D_Context->OMSetRenderTargets(1, &screen, nullptr);
         s_device.sceneOpen = true;

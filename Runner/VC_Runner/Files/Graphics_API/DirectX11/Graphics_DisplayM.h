@@ -5,6 +5,7 @@
 #include "Matrix.h"
 #include "Needs.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE__)
@@ -65,7 +66,11 @@ void Graphics_ApplyPendingWindowSize();
     /* Where a device failure is shown to the player. */                                          \
     NEED(void, messageBox, (const char* text))                                                     \
     /* A runtime error of the script that asked for what the layer refuses. */                    \
-    NEED(void, runtimeError, (const char* text))
+    NEED(void, runtimeError, (const char* text))                                                   \
+    /* The bytes as the whole file at the path, or nothing written (a frame dump): only a */       \
+    /* regular file is replaced, and never in part; false, the reason said, when the file */       \
+    /* there stays as it was. No folder is made. */                                                \
+    NEED(bool, writeFile, (const char* path, const void* bytes, size_t length))
 struct WindowModeHost {
     WINDOW_MODE_HOST(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
@@ -234,7 +239,8 @@ uint64_t GR_D3D_LastPresentedHash();
 int64_t GR_D3D_PresentedHashCount();
 // A read of the back buffer: this device's frames are presented whole from now on.
 void GR_D3D_NoteBackBufferRead();
-// Writes `rgba` (rows top first) as a PNG file; false when the file cannot be written.
+// Writes `rgba` (rows top first) as a PNG file through the host's writeFile; false when the file
+// cannot be written (the old one stays whole).
 bool GR_WritePNG(const char* path, const uint8_t* rgba, int32_t width, int32_t height);
 
 // What the frame timing reads of the display and writes back.

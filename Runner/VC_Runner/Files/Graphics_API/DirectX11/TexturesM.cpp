@@ -346,6 +346,14 @@ void GR_Texture_Set(int stage, GRTexture* texture) {
     GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &texture->view);
 }
 
+void GR_Texture_ResetStages() {
+    if (!GR_D3D_Device || !GR_D3D_Context) return;
+    for (int stage = 0; stage < kDeviceStages; ++stage) {
+        ShowFallback(stage);
+        ++s_swapCount;
+    }
+}
+
 int32_t GR_Texture_SwapCount() { return s_swapCount; }
 void GR_Texture_ResetSwapCount() { s_swapCount = 0; }
 

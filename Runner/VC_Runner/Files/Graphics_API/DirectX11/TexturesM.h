@@ -82,6 +82,10 @@ void GR_Texture_Free(GRTexture* texture);
 void GR_Texture_Set(int stage, GRTexture* texture);
 // The texture the device holds at a stage (null: none or out of range).
 GRTexture* GR_Texture_DeviceBound(int stage);
+// Every stage to none, the fallback shown, at a frame's start: a texture set in one frame is not
+// read in the next unless set again. Counted as a texture change per stage; the stages the
+// render-state manager records are kept.
+void GR_Texture_ResetStages();
 // The 16x16 opaque white texture every stage without a texture shows (a stage set to none, one
 // whose texture has no view, was freed or became a target), made with the device and shown by
 // every stage that holds nothing then; null without a device.
