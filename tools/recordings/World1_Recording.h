@@ -31,14 +31,14 @@ std::vector<T> Extended(std::vector<T> list, std::initializer_list<T> more) {
 // ledges onto the pipe before the wall and down it (7980) into the second room, over its brick
 // bridge and through its tunnel to the pipe back up (8810), out beyond the wall, and on over the
 // pits and the stair to the goal; the map again from turn 10092.
-// Left walks on to level 4 (Space from 10460, the player free from about 10871): past the
-// trampoline and over the clouds of the wide pit onto the pipe before the wall and down it (11288),
+// Left walks on to level 4 (Space from 10460, the player free from about 10840): past the
+// trampoline and over the clouds of the wide pit onto the pipe before the wall and down it (11257),
 // out of the side pipe beyond, and on to the goal (its normal one; the secret pipe on high is left
-// alone); the map again from turn 12681.
-// Left walks on to level 5 (Space from 13049, the player free from about 13412): over the shells
+// alone); the map again from turn 12650.
+// Left walks on to level 5 (Space from 13049, the player free from about 13399): over the shells
 // and beetles to the foot of the wall too high to jump, up into the hidden block before it, onto
 // the block and over the wall, and on past the checkpoint, the clouds and the pits to the goal;
-// the map again from turn 15960, where the way on to the fortress opens.
+// the map again from turn 15977, where the way on to the fortress opens.
 // Since level 1's path continues a new game's slot, the game draws other random numbers before
 // level 2 than a new game did: the stretches where enemies and clouds moved otherwise were found
 // again (the finder, from the first stretch that failed), the rest kept and shifted. Likewise
@@ -47,7 +47,11 @@ std::vector<T> Extended(std::vector<T> list, std::initializer_list<T> more) {
 // last stretch of level 5 to its goal was found again. Since the start marker's camera follows
 // the player (other instances active on the way), level 3 from its ledges and level 4 to its pipe
 // were found again and the rest shifted as the rooms then ran: level 3's second room on 41 turns
-// sooner, level 4 past its pipe 23 turns later and level 5 174 turns later.
+// sooner, level 4 past its pipe 23 turns later and level 5 174 turns later. Since the view holds
+// still through a power change and then goes on from where it stood (rather than taking at once
+// the place it had eased to out of sight), the game draws other random numbers before level 4:
+// its start card shows 31 turns shorter, its presses come 31 turns sooner, and level 5's last
+// stretch to its goal was found again.
 inline const std::vector<Press>& FirstWorldPath() {
     static const std::vector<Press> presses = Extended<Press>(NewPlayersPath(), {
         // the map: left to level 2, and into it
@@ -118,20 +122,20 @@ inline const std::vector<Press>& FirstWorldPath() {
         {10360, 3, kLeft}, {10460, 3, kSpace},
         // level 4, found again: the trampoline, the clouds over the wide pit and the pipe into the wall,
         // down it
-        {10871, 8, kRight}, {10879, 24, kRight}, {10871, 32, kRun}, {10903, 8, kRight}, {10911, 13, kRight},
-        {10903, 21, kRun}, {10911, 13, kSpace}, {10924, 8, kRight}, {10932, 24, kRight}, {10924, 32, kRun},
-        {10956, 8, kRight}, {10964, 24, kRight}, {10956, 32, kRun}, {10988, 8, kRight}, {10996, 24, kRight},
-        {10988, 32, kRun}, {11020, 8, kRight}, {11028, 24, kRight}, {11020, 32, kRun}, {11052, 13, kRight},
-        {11052, 13, kSpace}, {11065, 8, kRight}, {11073, 24, kRight}, {11065, 32, kRun}, {11097, 8, kRight},
-        {11105, 24, kRight}, {11097, 32, kRun}, {11129, 8, kRight}, {11137, 13, kRight}, {11129, 21, kRun},
-        {11137, 13, kSpace}, {11150, 8, kRight}, {11158, 24, kRight}, {11150, 32, kRun}, {11182, 8, kRight},
-        {11190, 24, kRight}, {11182, 32, kRun}, {11214, 24, kRight}, {11214, 24, kRun}, {11238, 8, kRight},
-        {11246, 41, kRight}, {11238, 49, kRun}, {11246, 20, kSpace}, {11288, 40, kDown},
+        {10840, 8, kRight}, {10848, 24, kRight}, {10840, 32, kRun}, {10872, 8, kRight}, {10880, 13, kRight},
+        {10872, 21, kRun}, {10880, 13, kSpace}, {10893, 8, kRight}, {10901, 24, kRight}, {10893, 32, kRun},
+        {10925, 8, kRight}, {10933, 24, kRight}, {10925, 32, kRun}, {10957, 8, kRight}, {10965, 24, kRight},
+        {10957, 32, kRun}, {10989, 8, kRight}, {10997, 24, kRight}, {10989, 32, kRun}, {11021, 13, kRight},
+        {11021, 13, kSpace}, {11034, 8, kRight}, {11042, 24, kRight}, {11034, 32, kRun}, {11066, 8, kRight},
+        {11074, 24, kRight}, {11066, 32, kRun}, {11098, 8, kRight}, {11106, 13, kRight}, {11098, 21, kRun},
+        {11106, 13, kSpace}, {11119, 8, kRight}, {11127, 24, kRight}, {11119, 32, kRun}, {11151, 8, kRight},
+        {11159, 24, kRight}, {11151, 32, kRun}, {11183, 24, kRight}, {11183, 24, kRun}, {11207, 8, kRight},
+        {11215, 41, kRight}, {11207, 49, kRun}, {11215, 20, kSpace}, {11257, 40, kDown},
         // out of the side pipe beyond the wall: shells, beetles, pits and the goal
-        {11454, 14, kLeft}, {11454, 244, kRun}, {11468, 211, kRight}, {11500, 6, kSpace}, {11538, 13, kSpace},
-        {11679, 6, kLeft}, {11685, 19, kSpace}, {11685, 19, kRight}, {11704, 6, kLeft}, {11710, 192, kRight},
-        {11734, 136, kRun}, {11742, 13, kSpace}, {11787, 6, kSpace}, {11857, 13, kSpace}, {11902, 14, kLeft},
-        {11916, 147, kRight}, {11940, 123, kRun}, {11948, 13, kSpace},
+        {11423, 14, kLeft}, {11423, 244, kRun}, {11437, 211, kRight}, {11469, 6, kSpace}, {11507, 13, kSpace},
+        {11648, 6, kLeft}, {11654, 19, kSpace}, {11654, 19, kRight}, {11673, 6, kLeft}, {11679, 192, kRight},
+        {11703, 136, kRun}, {11711, 13, kSpace}, {11756, 6, kSpace}, {11826, 13, kSpace}, {11871, 14, kLeft},
+        {11885, 147, kRight}, {11909, 123, kRun}, {11917, 13, kSpace},
         // the map: left to level 5, and into it
         {12949, 3, kLeft}, {13049, 3, kSpace},
         // level 5: shells and beetles to the wall, the hidden block before it hit and stood on, over the wall
@@ -163,11 +167,12 @@ inline const std::vector<Press>& FirstWorldPath() {
         {14916, 24, kRight}, {14908, 32, kRun}, {14940, 8, kRight}, {14948, 24, kRight}, {14940, 32, kRun},
         {14972, 8, kRight}, {14980, 24, kRight}, {14972, 32, kRun}, {15004, 8, kRight}, {15012, 13, kRight},
         {15004, 21, kRun}, {15012, 13, kSpace}, {15025, 8, kRight}, {15033, 24, kRight}, {15025, 32, kRun},
-        {15057, 8, kRight}, {15065, 24, kRight}, {15057, 32, kRun}, {15089, 8, kRight}, {15097, 24, kRight},
-        {15089, 32, kRun}, {15121, 8, kRight}, {15129, 24, kRight}, {15121, 32, kRun}, {15153, 8, kRight},
-        {15161, 24, kRight}, {15153, 32, kRun}, {15185, 20, kRight}, {15185, 20, kSpace}, {15205, 8, kRight},
-        {15213, 24, kRight}, {15237, 8, kRight}, {15245, 13, kRight}, {15237, 21, kRun}, {15245, 13, kSpace},
-        {15258, 70, kRight}, {15258, 70, kRun},
+        {15057, 8, kRight}, {15065, 24, kRight}, {15057, 32, kRun},
+        // the last stretch to the goal, found again
+        {15089, 6, kRight}, {15089, 6, kRun}, {15089, 6, kSpace}, {15095, 8, kRight}, {15103, 24, kRight},
+        {15095, 32, kRun}, {15127, 8, kRight}, {15135, 24, kRight}, {15127, 32, kRun}, {15159, 8, kRight},
+        {15167, 24, kRight}, {15159, 32, kRun}, {15191, 8, kRight}, {15199, 24, kRight}, {15223, 14, kLeft},
+        {15237, 24, kRight}, {15261, 8, kRight}, {15269, 70, kRight}, {15261, 78, kRun}, {15269, 13, kSpace},
     });
     return presses;
 }

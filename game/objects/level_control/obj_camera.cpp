@@ -1,8 +1,8 @@
 // The camera: view 0 follows a target (the player, when one is there as it is made), snapping for
 // its first five steps and then easing; it stays inside the room, scrolls up only once the player
 // stands (while the vertical lock is on), shakes on request, and holds still while a power change
-// freezes the level (obj_player_transform holds it and lets it go: held, hold_x/y, run_x/y,
-// run_gx/gy). gx and gy are the view's origin after every End Step.
+// freezes the level (obj_player_transform holds it and lets it go: held). gx and gy are the view's
+// origin after every End Step.
 #include "Level_Shared.h"
 #include "Names.h"
 #include "Facade.h"
@@ -14,9 +14,6 @@ constexpr double kShakeStart = 7.5;
 constexpr int kOverlayShader = 23;
 
 Value Clamp(const Value& v, const Value& lo, const Value& hi) { return bi::min({hi, bi::max({lo, v})}); }
-
-// A place as the engine's camera keeps it: in single precision.
-Value AsKept(const Value& v) { return double(float(v.Real())); }
 }  // namespace
 
 TXL_EVENT(obj_camera, Create_0) {
@@ -62,9 +59,8 @@ TXL_EVENT(obj_camera, Create_0) {
 TXL_EVENT(obj_camera, Alarm_0) { L(1); self[v::CAM_SMOOTH] = 0.2; }
 
 TXL_EVENT(obj_camera, Step_2) {
-    const bool held = self[v::held] == true;
-    L(1); G[v::gx] = held ? Value(self[v::run_x]) : bi::camera_get_view_x(self[v::camera]);
-          G[v::gy] = held ? Value(self[v::run_y]) : bi::camera_get_view_y(self[v::camera]);
+    L(1); G[v::gx] = bi::camera_get_view_x(self[v::camera]);
+          G[v::gy] = bi::camera_get_view_y(self[v::camera]);
     L(2); const Value W = bi::camera_get_view_width(self[v::camera]);
           const Value H = bi::camera_get_view_height(self[v::camera]);
           bi::camera_set_view_size({self[v::camera], G[v::gw], G[v::gh]});
@@ -94,14 +90,10 @@ TXL_EVENT(obj_camera, Step_2) {
     L(4); const Value range = bi::power({self[v::shakeValue], 2}) * self[v::shakePower];
           G[v::gx] += bi::random_range({-range, range});
           G[v::gy] += bi::random_range({-range, range});
-    L(5); if (held) {
-              // Eased out of sight: kept as the view would keep it, the view held where it is.
-              self[v::run_gx] = G[v::gx];
-              self[v::run_gy] = G[v::gy];
-              self[v::run_x] = AsKept(G[v::gx]);
-              self[v::run_y] = AsKept(G[v::gy]);
-              G[v::gx] = self[v::hold_x];
-              G[v::gy] = self[v::hold_y];
+    L(5); if (self[v::held] == true) {
+              // Held: the view stays, and so does the easing, which goes on from there once let go.
+              G[v::gx] = bi::camera_get_view_x(self[v::camera]);
+              G[v::gy] = bi::camera_get_view_y(self[v::camera]);
           } else {
               bi::camera_set_view_pos({self[v::camera], G[v::gx], G[v::gy]});
           }

@@ -2,6 +2,8 @@
 // the level, and the objects that draw over the level, hidden for the picture and live after it.
 #pragma once
 
+#include <limits>
+
 #include "Names.h"
 #include "Facade.h"
 
@@ -73,14 +75,15 @@ inline void DrawLevel(const Value& back) {
     scr::draw_enable_alphablend(true);
 }
 
-// The objects that draw over the level, in the order they are hidden.
+// The objects that draw over the level, in the order they are hidden: all of them, or only those
+// that draw over a depth (a lower one draws later).
 inline void SetVisible(txl::Instance self, int object, bool visible) {
     TXL_WITH(Value(object)) self.visible = visible;
 }
-inline void HideOverlays(txl::Instance self) {
+inline void HideOverlays(txl::Instance self, double over = std::numeric_limits<double>::infinity()) {
     for (int object : {obj::obj_water_tides, obj::obj_lightparent, obj::obj_lightcontrol, obj::obj_effectsparent,
                        obj::obj_rainmaker})
-        SetVisible(self, object, false);
+        TXL_WITH(Value(object)) if (Value(self.depth).Real() < over) self.visible = false;
 }
 // Woken in a deactivated world and drawing again.
 inline void ShowLive(txl::Instance self, int object) {

@@ -28,28 +28,13 @@ void WindEffect(bool on) {
     if (bi::layer_exists(layer).Truthy()) bi::layer_enable_fx({layer, on});
 }
 
-// The frozen level is its picture, drawn at the view's corner: the view holds still with it. The
-// camera is kept awake and goes on easing after the player, out of sight (its End Step keeps that
-// place in run_x/y and the easing's own in run_gx/gy while held), and when the level runs again
-// the view takes the place it has eased to, so the level goes on as it would have. A second hold,
-// or a release without one, changes nothing.
+// The frozen level is its picture, drawn at the view's corner: the view holds still with it from
+// the change's start, so the picture shows the level where the player last saw it (a view that
+// went on would slide the double and every live overlay over the still picture). The camera is
+// kept awake and eases on from where it stood once the level runs again. A second hold, or a
+// release without one, changes nothing.
 void HoldCameras(txl::Instance self, bool hold) {
-    TXL_WITH(Value(obj::obj_camera)) {
-        if ((self[v::held] == true) == hold) continue;
-        self[v::held] = hold;
-        if (hold) {
-            self[v::hold_x] = bi::camera_get_view_x(self[v::camera]);
-            self[v::hold_y] = bi::camera_get_view_y(self[v::camera]);
-            self[v::run_x] = self[v::hold_x];
-            self[v::run_y] = self[v::hold_y];
-            self[v::run_gx] = G[v::gx];
-            self[v::run_gy] = G[v::gy];
-        } else {
-            bi::camera_set_view_pos({self[v::camera], self[v::run_x], self[v::run_y]});
-            G[v::gx] = self[v::run_gx];
-            G[v::gy] = self[v::run_gy];
-        }
-    }
+    TXL_WITH(Value(obj::obj_camera)) self[v::held] = hold;
 }
 
 // The level runs again (its picture gone, if one was taken) and every player is given back; the flashing hands back the double's
@@ -125,7 +110,12 @@ TXL_EVENT(obj_player_transform, Create_0) {
                   self.y = player.y;
                   self.image_xscale = player[v::xscale];
               }
-    L(5);     HideOverlays(self);
+    // The overlays that draw over the double are hidden until the picture is taken, then drawn
+    // live over it; one that draws under it (a room's own, at its layer's depth) stays in the
+    // picture as the player saw it, since live the picture would cover it: a room's darkness
+    // stays dark.
+    L(5);     HideOverlays(self, Value(self.depth).Real());
+              HoldCameras(self, true);
     L(6);     self.alarm[0] = 1;
           }
     L(7); TXL_WITH(Value(obj::obj_hud)) self[v::starcoin_show] = false;
@@ -141,7 +131,6 @@ TXL_EVENT(obj_player_transform, Alarm_0) {
     L(5); for (int object : {obj::obj_hud, obj::obj_audio_loop_sound, obj::obj_SharedTweener, obj::obj_DERazova_controller,
                              obj::obj_camera})
               bi::instance_activate_object(object);
-          HoldCameras(self, true);
           ShowLive(self, obj::obj_lightcontrol);
           ShowLive(self, obj::obj_lightparent);
           bi::instance_activate_object(obj::obj_cape);

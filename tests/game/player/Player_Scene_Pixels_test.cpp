@@ -1,12 +1,15 @@
 // The frozen picture on a device that draws: the saved frame that covers the game until the
-// capture, a frame that cannot be saved, and a capture that keeps to the game image.
+// capture, a frame that cannot be saved, a capture that keeps to the game image, the frozen frame
+// of a dark room, and the view through a power change.
 #include "PlayerScenes.h"
 #include "CaptureConsole.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace player_test;
 
@@ -37,6 +40,31 @@ protected:
         bi::math_set_epsilon(epsilon);
     }
     static bool Saved() { return std::filesystem::exists(SceneFolder::File("prefreeze.png")); }
+    static double ViewX() { return bi::camera_get_view_x(bi::view_get_camera(0)).Real(); }
+    // The game image as last drawn, every pixel.
+    static std::vector<uint32_t> Frame() {
+        const Value image = txl::BuiltinGlobal(v::application_surface);
+        const int w = int(bi::surface_get_width(image).Real()), h = int(bi::surface_get_height(image).Real());
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(uint32_t(bi::surface_getpixel_ext({image, x, y}).Real()));
+        return pixels;
+    }
+    static size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        if (a.size() != b.size()) return std::max(a.size(), b.size());
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    }
+    CInstance* EasingCamera(CInstance* target);
+    // A power change made inside the next step, as the items and the hurt make one: the rest of
+    // that step is drawn (its frame hidden by the saved one), and the picture is taken in the
+    // step after it.
+    void ChangeInAStep() {
+        At(world.Create(0, 0, "obj_change_maker")).alarm[0] = 1;
+        world.Step(1);
+        ASSERT_TRUE(bi::instance_exists(obj::obj_player_transform).Truthy());
+    }
     // The scene's object; its capture comes this many steps after it.
     struct Scene {
         int object, capture;
@@ -182,58 +210,112 @@ TEST_F(ScenePixels, ThePictureHoldsTheLevel) {
     bi::surface_free(seen);
 }
 
-// The camera is kept awake through a power change, and a view left behind the player would ease
-// on while the level is frozen: the frozen level (its picture drawn at the view's corner) stayed
-// put on the screen while the view moved, every block drawn off its box by as far as the camera
-// had still to go. The view holds still with the picture, and once the level runs again it is
-// where a camera that was never held would have eased it to, so the level goes on as it would
-// have (a view that lagged behind after every change sent the recorded paths astray).
-TEST_F(ScenePixels, AFrozenFrameShowsTheLevelWhereItStands) {
-    constexpr double kBlockX = 100, kBlockY = 120, kBehind = 40;
-    constexpr int kAfter = 80;  // steps from the change's start: it is long over by then
+// A camera on the target at (160, 120), its view then left 40 pixels behind as by a run: from
+// here on it eases back, a fifth of the way a step.
+CInstance* ScenePixels::EasingCamera(CInstance* target) {
+    CInstance* camera = world.Create(0, 0, "obj_camera");
+    At(camera)[v::follow] = Id(target);
+    bi::view_set_wport({0, 320});
+    bi::view_set_hport({0, 240});
+    world.Step(8);  // settled on the target, easing from now on
+    EXPECT_EQ(ViewX(), 0);
+    bi::camera_set_view_pos({bi::view_get_camera(0), 40, 0});
+    world.Step(1);  // drawn there, easing back
+    EXPECT_GT(ViewX(), 1);
+    return camera;
+}
+
+// A power change in a dark room, while the view eases after its target: each frozen frame is the
+// frame last seen, pixel for pixel, the darkness and the light cut into it included. A room's
+// light controller draws at its layer's depth, under the frozen picture, which must then hold its
+// darkness (the picture was taken without it and covered it: the frozen level showed undarkened);
+// one made at its own depth draws over the picture, live, and the picture must not hold it as
+// well. The view holds from the change's start: one that eased on while the picture was taken
+// showed the level a step on from where the player had last seen it.
+TEST_F(ScenePixels, AFrozenFrameInADarkRoomIsTheFrameLastSeen) {
+    constexpr double kBlockX = 100, kBlockY = 120;
+    constexpr uint32_t kBlock = 0xFF4080C0u;
+    struct Case {
+        const char* what;
+        bool placed;  // at the room's layer's depth, 0
+    } cases[] = {{"placed by the room", true}, {"made at its own depth", false}};
+    bi::surface_resize({txl::BuiltinGlobal(v::application_surface), 320, 240});  // as the controller makes it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The block at its own depth, under the darkness either way.
+        const Value block = bi::instance_create_depth({kBlockX, kBlockY, 10, obj::obj_demo_block});
+        const Value light = scr::instance_create({kBlockX + 28, kBlockY + 20, obj::obj_light_static});
+        const Value darkness = c.placed ? bi::instance_create_depth({0, 0, 0, obj::obj_lightcontrol})
+                                        : scr::instance_create({0, 0, obj::obj_lightcontrol});
+        ASSERT_EQ(Value(txl::Of(darkness).depth).Real(), c.placed ? 0 : -9);
+        CInstance* target = world.Create(160, 120, "obj_effectsparent");  // awake through the freeze, as the player
+        CInstance* camera = EasingCamera(target);
+        world.Step(1);  // still easing
+        const double seenAt = ViewX();
+        const std::vector<uint32_t> seen = Frame();
+        // Dark, and lit by the light: a block's pixel far from the light is darker than its own
+        // colour, and than one beside the light.
+        const auto at = [&](double x, double y) { return seen[size_t(y) * 320 + size_t(x - seenAt)]; };
+        EXPECT_NE(at(kBlockX + 3, kBlockY + 3), kBlock);
+        EXPECT_LT(at(kBlockX + 3, kBlockY + 3) & 0xFF, at(kBlockX + 27, kBlockY + 10) & 0xFF);
+        ChangeInAStep();
+        world.Step(1);  // the capture
+        for (int step = 0; step < 8; ++step) {
+            world.Step(1);
+            ASSERT_TRUE(bi::instance_exists(obj::obj_player_transform).Truthy());
+            EXPECT_EQ(ViewX(), seenAt) << "frozen, step " << step;
+            EXPECT_EQ(Differing(Frame(), seen), 0u) << "frozen, step " << step;
+        }
+        for (int i = 0; i < 100 && bi::instance_exists(obj::obj_player_transform).Truthy(); ++i) world.Step(1);
+        for (const Value& made : {block, light, darkness, Id(target), Id(camera)}) bi::instance_destroy(made);
+        world.Step(1);
+    }
+}
+
+// The camera is kept awake through a power change, and the view, left behind its target, holds
+// still with the frozen picture (drawn at the view's corner) from the change's start: every block
+// stays on its box. Once the level runs again the view goes on from where it stood at the camera's
+// own pace, no step larger than the one before the change, on to its target: a view that eased on
+// out of sight and took that place at once jumped by all it had gone in one frame.
+TEST_F(ScenePixels, TheViewGoesOnFromWhereItStood) {
+    constexpr double kBlockX = 100, kBlockY = 120;
     bi::surface_resize({txl::BuiltinGlobal(v::application_surface), 320, 240});  // as the controller makes it
     world.Create(float(kBlockX), float(kBlockY), "obj_demo_block");
     CInstance* target = world.Create(160, 120, "obj_effectsparent");  // awake through the freeze, as the player
-    const auto viewX = [] { return bi::camera_get_view_x(bi::view_get_camera(0)).Real(); };
     const auto pixel = [](double x, double y) {
         return uint32_t(bi::surface_getpixel_ext({txl::BuiltinGlobal(v::application_surface), x, y}).Real());
     };
-    // A camera settled on the target, its view then left behind as by a run; with or without a
-    // change made then: the view and the camera's corner kAfter steps later.
-    const auto run = [&](bool change) {
-        CInstance* camera = world.Create(0, 0, "obj_camera");
-        At(camera)[v::follow] = Id(target);
-        bi::view_set_wport({0, 320});
-        bi::view_set_hport({0, 240});
-        world.Step(8);  // settled on the target, easing from now on
-        EXPECT_EQ(viewX(), 0);
-        bi::camera_set_view_pos({bi::view_get_camera(0), kBehind, 0});
-        world.Step(1);  // drawn there, easing back
-        if (change) Make(obj::obj_player_transform);
-        world.Step(1);  // the capture
-        const double frozen = viewX();
-        for (int step = 0; step < kAfter - 1; ++step) {
-            world.Step(1);
-            if (!change || step >= 8) continue;
-            EXPECT_TRUE(bi::instance_exists(obj::obj_player_transform).Truthy());
-            SCOPED_TRACE("frozen, step " + std::to_string(step));
-            EXPECT_EQ(viewX(), frozen);
-            const double left = kBlockX - viewX();
-            // The block inside its box (its rim aside, the view's fraction aside), nothing of it beside.
-            EXPECT_EQ(pixel(left + 3, kBlockY + 3), 0xFF4080C0u);
-            EXPECT_EQ(pixel(left + 28, kBlockY + 28), 0xFF4080C0u);
-            EXPECT_NE(pixel(left - 3, kBlockY + 16), 0xFF4080C0u);
-            EXPECT_NE(pixel(left + 35, kBlockY + 16), 0xFF4080C0u);
-        }
-        EXPECT_FALSE(bi::instance_exists(obj::obj_player_transform).Truthy());
-        const std::pair<double, double> where{viewX(), Value(G[v::gx]).Real()};
-        bi::instance_destroy(Id(camera));
-        return where;
-    };
-    const std::pair<double, double> changed = run(true), unchanged = run(false);
-    EXPECT_GT(changed.first, 0);  // still on its way: the ease is not over
-    EXPECT_EQ(changed.first, unchanged.first);
-    EXPECT_EQ(changed.second, unchanged.second);
+    EasingCamera(target);
+    const double before = ViewX();
+    world.Step(1);
+    const double stood = ViewX(), normal = before - stood;
+    ASSERT_GT(normal, 1);
+    ChangeInAStep();
+    EXPECT_EQ(ViewX(), stood);
+    int frozen = 0;
+    for (; frozen < 200; ++frozen) {
+        world.Step(1);
+        if (!bi::instance_exists(obj::obj_player_transform).Truthy()) break;  // running again from this step
+        EXPECT_EQ(ViewX(), stood) << "frozen, step " << frozen;
+        if (frozen == 0) continue;  // the capture
+        const double left = kBlockX - ViewX();
+        // The block inside its box (its rim aside, the view's fraction aside), nothing of it beside.
+        EXPECT_EQ(pixel(left + 3, kBlockY + 3), 0xFF4080C0u) << "frozen, step " << frozen;
+        EXPECT_EQ(pixel(left + 28, kBlockY + 28), 0xFF4080C0u) << "frozen, step " << frozen;
+        EXPECT_NE(pixel(left - 3, kBlockY + 16), 0xFF4080C0u) << "frozen, step " << frozen;
+        EXPECT_NE(pixel(left + 35, kBlockY + 16), 0xFF4080C0u) << "frozen, step " << frozen;
+    }
+    ASSERT_FALSE(bi::instance_exists(obj::obj_player_transform).Truthy());
+    EXPECT_GT(frozen, 20);
+    double view = stood;
+    for (int step = 0; step < 40; ++step) {
+        if (step > 0) world.Step(1);
+        const double next = ViewX();
+        EXPECT_LE(view - next, normal) << "resumed, step " << step;
+        EXPECT_GE(view - next, 0) << "resumed, step " << step;  // on towards the target, never back
+        view = next;
+    }
+    EXPECT_LT(view, 1);  // on to the target
 }
 
 // The controller gives the game image the view's size once the engine has made it, so that the

@@ -145,14 +145,19 @@ TEST_F(PlayerTransform, TheCapeArrivesInAPuff) {
 }
 
 // The freeze: the cape flight and the spinner are gone and the display's star coins hidden at
-// once; then everything stops but the display, the camera, the controller's kind and the live
-// overlays; the players stay, hidden and motionless; the double shows; the wind layer's effect is
-// off. Afterwards all runs again and the player has its motion back.
+// once, and an overlay that draws over the double until the picture is taken (one under it stays
+// in the picture as it was seen); then everything stops but the display, the camera, the
+// controller's kind and the live overlays; the players stay, hidden and motionless; the double
+// shows; the wind layer's effect is off. Afterwards all runs again and the player has its motion
+// back.
 TEST_F(PlayerTransform, TheWorldFreezesAroundTheDouble) {
     CInstance* p = Standing();
     CInstance* floor = First(obj::obj_solid);
     CInstance* hud = world.Create(0, 0, "obj_hud");
     CInstance* overlay = world.Create(0, 0, "obj_effectsparent");
+    At(overlay).depth = -8;
+    CInstance* under = world.Create(0, 0, "obj_effectsparent");
+    At(under).depth = 0;
     const Value wind = bi::layer_create({-50, "Ef_Blow"});
     bi::layer_enable_fx({wind, true});
     txl::Instance s = At(p);
@@ -167,11 +172,14 @@ TEST_F(PlayerTransform, TheWorldFreezesAroundTheDouble) {
     EXPECT_FALSE(Value(s.visible).Truthy());
     EXPECT_FALSE(Value(At(t).visible).Truthy());
     EXPECT_FALSE(Value(At(overlay).visible).Truthy());
+    EXPECT_TRUE(Value(At(under).visible).Truthy());
     world.Step(1);
     EXPECT_FALSE(Alive(floor));
     EXPECT_TRUE(Alive(hud));
-    EXPECT_TRUE(Alive(overlay));
-    EXPECT_TRUE(Value(At(overlay).visible).Truthy());
+    for (CInstance* live : {overlay, under}) {
+        EXPECT_TRUE(Alive(live));
+        EXPECT_TRUE(Value(At(live).visible).Truthy());
+    }
     EXPECT_TRUE(bi::instance_exists(obj::obj_camera).Truthy());
     ASSERT_TRUE(Alive(p));
     EXPECT_FALSE(Value(s.visible).Truthy());
