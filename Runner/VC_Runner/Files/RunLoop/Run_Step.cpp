@@ -316,7 +316,7 @@ void Run_Update() {
     Particle_Update();
     if (g_RunStep.wallpaper) {
         Run_Trace("Wallpaper_NetworkUpdate");
-        Wallpaper_NetworkUpdate();
+        Run_StepServices().wallpaperUpdate();
     }
 }
 
