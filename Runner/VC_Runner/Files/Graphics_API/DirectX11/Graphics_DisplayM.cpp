@@ -18,6 +18,7 @@
 #include "StateManagerM.h"
 #include "TexturesM.h"
 #include "VertexBuilderM.h"
+#include "WindowModeM.h"
 
 IHostDevice* GR_D3D_Device = nullptr;
 IHostContext* GR_D3D_Context = nullptr;
@@ -325,13 +326,9 @@ void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t
     GR_Surface_ApplyTargets();
 }
 
-namespace {
-void DecideStartupFullscreen(int32_t& width, int32_t& height, uint32_t flags);
-}
-
 bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t flags) {
     s_device.window = window;
-    DecideStartupFullscreen(width, height, flags);
+    GR_D3D_DecideStartupFullscreen(width, height, flags);
     s_device.vsync = (flags & 2) != 0;
     GR_D3D_SetAntialias(0);
     if (!GR_D3D_CreateDevice()) return false;
@@ -412,153 +409,18 @@ void GR_D3D_Shutdown() {
     RenderStateManager_ForgetRun();
 }
 
-// ---- Window mode ---------------------------------------------------------------------------------
+// ---- The window's host -------------------------------------------------------------------------------
 
 namespace {
 WindowModeHost s_windowHost;
-WindowModeState s_mode;
-
-void PlaceWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
-    const int32_t rect[4] = {x, y, width, height};
-    s_windowHost.placeWindow(rect);
-}
-
-// Centred on the window's monitor with the back buffer's size.
-void CentreWindow() {
-    int32_t monitor[4] = {0, 0, s_device.width, s_device.height};
-    s_windowHost.monitorRect(monitor);
-    PlaceWindow(monitor[0] + (monitor[2] - s_device.width) / 2, monitor[1] + (monitor[3] - s_device.height) / 2,
-                s_device.width, s_device.height);
-}
-
-// A game that starts in full screen takes the monitor's size; the size it asked for is kept for
-// its first switch to windowed mode.
-void DecideStartupFullscreen(int32_t& width, int32_t& height, uint32_t flags) {
-    const bool fullscreen = g_InitFlagsDecideFullScreen
-                                ? (flags & 1) != 0
-                                : s_windowHost.fullscreenRequested();
-    s_windowHost.setFullscreenRequest(fullscreen);
-    s_mode.fullscreenActive = fullscreen;
-    s_mode.startupWidth = fullscreen ? width : -1;
-    s_mode.startupHeight = fullscreen ? height : -1;
-    if (!fullscreen) return;
-    s_windowHost.setPresentation(true);
-    int32_t monitor[4] = {0, 0, width, height};
-    s_windowHost.monitorRect(monitor);
-    width = s_mode.clientWidth = monitor[2];
-    height = s_mode.clientHeight = monitor[3];
-}
 }  // namespace
 
-bool g_InitFlagsDecideFullScreen = false;
 WindowModeHost& GR_WindowModeHost() { return s_windowHost; }
 uint32_t GR_D3D_MultisampleMask() { return s_device.multisampleMask; }
 TOLVANE_NEEDS_CHECK(WindowModeHost, GR_WindowModeHost, "Window mode host", WINDOW_MODE_HOST)
-WindowModeState& GR_WindowMode() { return s_mode; }
 
-void Graphics_SetPendingWindowSize(int32_t width, int32_t height) {
-    s_mode.pendingWidth = width;
-    s_mode.pendingHeight = height;
-}
-
-bool GR_D3D_ApplyWindowMode() {
-    const bool requested = s_windowHost.fullscreenRequested();
-    bool wasFullscreen = s_mode.fullscreenActive;
-    if (!requested && s_mode.startupWidth >= 0) {
-        if (s_mode.pendingWidth < 0) Graphics_SetPendingWindowSize(s_mode.startupWidth, s_mode.startupHeight);
-        s_mode.startupWidth = s_mode.startupHeight = -1;
-        wasFullscreen = true;
-    }
-    const bool staying = requested && wasFullscreen;
-    const bool pending = s_mode.pendingWidth >= 0 && s_mode.pendingHeight >= 0;
-    int32_t targetWidth = pending && !staying ? s_mode.pendingWidth : s_device.width;
-    int32_t targetHeight = pending && !staying ? s_mode.pendingHeight : s_device.height;
-    // Leaving full screen without a new size goes back to the saved windowed size; taken as the
-    // back buffer's (the monitor's) size it would keep a monitor-sized window.
-    if (!requested && wasFullscreen && !pending && s_mode.savedWidth > 0 && s_mode.savedHeight > 0) {
-        targetWidth = s_mode.savedWidth;
-        targetHeight = s_mode.savedHeight;
-    }
-    const bool sameSize = staying || (targetWidth == s_device.width && targetHeight == s_device.height);
-    if (sameSize) s_mode.keepPlacement = true;
-    if (!requested) {
-        if (wasFullscreen) s_windowHost.setPresentation(false);
-        s_mode.fullscreenActive = false;
-        if (!pending && !sameSize) {
-            s_mode.clientWidth = s_mode.savedWidth;
-            s_mode.clientHeight = s_mode.savedHeight;
-        }
-    } else if (!staying) {
-        // A window that never had a size asked for comes back at the size it leaves with.
-        if (s_mode.savedWidth <= 0 || s_mode.savedHeight <= 0) {
-            s_mode.savedWidth = s_device.width;
-            s_mode.savedHeight = s_device.height;
-        }
-        s_windowHost.setPresentation(true);
-        s_mode.fullscreenActive = true;
-        int32_t monitor[4] = {0, 0, s_device.width, s_device.height};
-        s_windowHost.monitorRect(monitor);
-        s_device.width = s_mode.clientWidth = monitor[2];
-        s_device.height = s_mode.clientHeight = monitor[3];
-    }
-    if (pending && !requested) {
-        s_device.width = s_mode.pendingWidth;
-        s_device.height = s_mode.pendingHeight;
-    }
-    if (requested) {
-        // A size asked for while in full screen is kept for the way back, unless it was dropped.
-        if (pending && !staying) {
-            s_mode.savedWidth = s_mode.pendingWidth;
-            s_mode.savedHeight = s_mode.pendingHeight;
-        }
-        if (!s_mode.keepPlacement) {
-            g_DebugConsole->Output("Resizing fullscreen window...\n");
-            CentreWindow();
-        }
-        GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
-    } else {
-        const int32_t width = pending ? s_mode.pendingWidth : s_mode.savedWidth;
-        if (pending) {
-            s_mode.savedWidth = s_mode.pendingWidth;
-            s_mode.savedHeight = s_mode.pendingHeight;
-        }
-        if (!sameSize && width > 0 && s_mode.savedHeight > 0) {
-            s_device.width = s_mode.clientWidth = width;
-            s_device.height = s_mode.clientHeight = s_mode.savedHeight;
-        }
-        GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
-        int32_t rect[4] = {0, 0, 0, 0};
-        if (s_mode.keepPlacement && s_windowHost.windowRect(rect)) {
-            PlaceWindow(rect[0], rect[1], s_mode.clientWidth > 0 ? s_mode.clientWidth : s_device.width,
-                        s_mode.clientHeight > 0 ? s_mode.clientHeight : s_device.height);
-        } else if (!s_mode.keepPlacement) {
-            g_DebugConsole->Output("Resizing window...\n");
-            CentreWindow();
-        }
-        s_windowHost.keepOnDisplay();
-    }
-    s_mode.keepPlacement = false;
-    Graphics_SetDisplaySize(s_device.width, s_device.height);
-    GR_D3D_Clear(0, 1.0f, 0, 7);
-    s_mode.pendingWidth = s_mode.pendingHeight = -1;
-    return true;
-}
-
-void GR_D3D_Reset() {
-    if (!GR_D3D_Device) return;
-    s_windowHost.freeSurfaces();
-    GR_D3D_ApplyWindowMode();
-    GR_D3D_Clear(0, 1.0f, 0, 7);
-    s_windowHost.resetRenderStates();
-}
-
-void Graphics_ApplyPendingWindowSize() {
-    if (s_mode.fullscreenActive || s_windowHost.fullscreenRequested()) return;
-    if (s_mode.pendingWidth < 0 || s_mode.pendingHeight < 0) return;
-    int32_t rect[4];
-    if (!s_windowHost.windowRect(rect)) return;
-    PlaceWindow(rect[0], rect[1], s_mode.pendingWidth, s_mode.pendingHeight);
-    Graphics_SetDisplaySize(s_mode.pendingWidth, s_mode.pendingHeight);
+void GR_D3D_ResizeSwapChain(int32_t width, int32_t height) {
+    GR_D3D_SetupSwapChain(s_device.window, width, height, s_device.flags);
 }
 
 int64_t GR_D3D_LastPresentMicros() { return s_lastPresentMicros; }

@@ -32,13 +32,10 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags);
 bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t flags);
 bool GR_D3D_CreateDevice();
 void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t flags);
+// The swap chain set up again for a back buffer of this size, in the same window with the same flags.
+void GR_D3D_ResizeSwapChain(int32_t width, int32_t height);
 void GR_D3D_RecreateDevice();
 void GR_D3D_Shutdown();
-// Releases the surfaces' textures, applies the window mode, clears and re-applies the GPU states.
-void GR_D3D_Reset();
-// Makes the window follow a pending size at once (windowed only); the swap chain follows at the
-// next reset.
-void Graphics_ApplyPendingWindowSize();
 
 // What the window mode needs of the window, installed by the program shell. Rectangles are
 // client areas {x, y, width, height}.
@@ -71,20 +68,7 @@ struct WindowModeHost {
     WINDOW_MODE_HOST(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 WindowModeHost& GR_WindowModeHost();
-// Set by the shell: bit 0 of the init flags decides full screen at start-up, not the window's request.
-extern bool g_InitFlagsDecideFullScreen;
-struct WindowModeState {
-    int32_t pendingWidth = -1, pendingHeight = -1;  // -1: none
-    int32_t savedWidth = 0, savedHeight = 0;        // windowed size restored when leaving full screen
-    int32_t startupWidth = -1, startupHeight = -1;  // asked for by a game that starts in full screen
-    int32_t clientWidth = 0, clientHeight = 0;      // the window's client size
-    bool keepPlacement = false;                     // the window stays where it is at the next application
-    bool fullscreenActive = false;
-};
-WindowModeState& GR_WindowMode();
-void Graphics_SetPendingWindowSize(int32_t width, int32_t height);
-// Returns the result of the final clear (always true).
-bool GR_D3D_ApplyWindowMode();
+
 bool Start_Frame();
 bool End_Frame(bool present);
 // How long the last present took, in microseconds (the debug overlay shows it).
