@@ -8,6 +8,7 @@
 #include "DirectX11/TexturesM.h"
 #include "Function_Args.h"
 #include "Function_Platform.h"
+#include "Graphics_View.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
 #include "Run_State.h"

@@ -10,6 +10,7 @@
 #include "Game_Load.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
 #include "Object_Class.h"
