@@ -1,8 +1,9 @@
-// The sets of the story's scene rooms, drawn where the rooms place their figures: the street
-// before the theatre (its pavement from y 144, where the magician's figure and the passers-by
-// stand), the town square seen from above, the interview's studio and its floor (from y 192, where
-// the hero stands). Each picture is drawn in its room's coordinates, so its parts meet what the
-// room places.
+// The sets of the story's scene rooms and of the castle's entrance, drawn where the rooms place
+// their figures: the street before the theatre (its pavement from y 144, where the magician's
+// figure and the passers-by stand), the town square seen from above, the interview's studio and
+// its floor (from y 192, where the hero stands); the castle's front round the doorway its door
+// stands in, and the arch over that door. Each picture is drawn in its room's coordinates, so its
+// parts meet what the room places.
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
@@ -14,6 +15,91 @@ namespace gamedata::art {
 namespace {
 
 constexpr uint32_t kOutline = 0x201818;
+
+// Stone courses of 8 rows and blocks of 16 columns, each course offset by half a block, as the
+// room's coordinates give them (ox, oy: the picture's corner in the room), so that two pictures
+// of one wall join without a seam.
+uint32_t Stone(int32_t x, int32_t y, int32_t ox, int32_t oy, uint32_t stone) {
+    const int32_t rx = x + ox, ry = y + oy, course = ry / 8, off = course % 2 ? 8 : 0;
+    if (ry % 8 == 7 || (rx + off) % 16 == 15) return Shade(stone, -0.28);
+    const uint32_t noise = uint32_t((rx * 7 + ry * 13) ^ (rx * ry)) % 13;
+    return noise == 0 ? Shade(stone, -0.1) : noise == 6 ? Shade(stone, 0.12) : stone;
+}
+
+void StoneRect(Canvas& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t stone) {
+    for (int32_t y = std::max(0, y0); y <= std::min(c.h - 1, y1); ++y)
+        for (int32_t x = std::max(0, x0); x <= std::min(c.w - 1, x1); ++x) c.put(x, y, Stone(x, y, 0, 0, stone));
+}
+
+// Merlons along a wall's top from x0 to x1: `tooth` wide, `gap` apart, `high` tall above `top`.
+void Battlements(Canvas& c, int32_t x0, int32_t x1, int32_t top, int32_t tooth, int32_t gap, int32_t high, uint32_t stone) {
+    for (int32_t x = x0; x + tooth - 1 <= x1; x += tooth + gap) StoneRect(c, x, top - high, x + tooth - 1, top - 1, stone);
+}
+
+// --- the castle's entrance (room coordinates: the ground's top at 192, the door's doorway from
+// x 192 to 255 and y 112 to 191, the arch over it from (184, 56) to (263, 111)).
+
+constexpr uint32_t kCastleStone = 0xA0A0A8, kRoof = 0xC03030;
+constexpr int32_t kDoorLeft = 192, kDoorRight = 255, kDoorTop = 112, kGroundTop = 192;
+
+// The castle as the map shows it, close up: a curtain wall with battlements between two towers, the
+// keep behind it under its red spire, arrow slits, and the doorway left open for the door and the
+// dark passage behind it, so the walker who goes in is seen in it and hidden by the wall past it.
+void CastleFront(Canvas& c) {
+    const uint32_t stone = kCastleStone;
+    // The keep and its spire, behind the wall.
+    StoneRect(c, 184, 24, 263, 79, Shade(stone, -0.08));
+    Battlements(c, 184, 263, 24, 10, 4, 8, Shade(stone, -0.08));
+    c.poly({{180, 18}, {224, -1}, {268, 18}}, kRoof);
+    c.poly({{224, -1}, {268, 18}, {224, 18}}, Shade(kRoof, -0.25));
+    for (const int32_t x : {198, 246}) c.rect(x - 2, 36, x + 1, 49, kOutline);
+    // The wall between the towers.
+    StoneRect(c, 160, 80, 287, kGroundTop - 1, stone);
+    Battlements(c, 160, 287, 80, 8, 4, 8, stone);
+    // The towers, a little forward: lit on the left face.
+    for (const int32_t x0 : {128, 288}) {
+        StoneRect(c, x0, 48, x0 + 31, kGroundTop - 1, Shade(stone, 0.06));
+        c.rect(x0, 48, x0 + 1, kGroundTop - 1, Shade(stone, 0.3));
+        Battlements(c, x0, x0 + 31, 48, 8, 4, 8, Shade(stone, 0.06));
+        for (const int32_t y : {72, 124}) c.rect(x0 + 14, y, x0 + 17, y + 15, kOutline);
+    }
+    // A plinth course along the foot.
+    for (int32_t x = 128; x < 320; ++x)
+        for (int32_t y = kGroundTop - 8; y < kGroundTop; ++y) c.put(x, y, Stone(x, y, 0, 0, Shade(stone, -0.18)));
+    // The jambs either side of the doorway, dressed lighter.
+    for (const int32_t x0 : {kDoorLeft - 8, kDoorRight + 1})
+        for (int32_t y = kDoorTop; y < kGroundTop; ++y)
+            for (int32_t x = x0; x < x0 + 8; ++x) c.put(x, y, (y % 12 == 11) ? Shade(stone, -0.3) : Shade(stone, 0.18));
+    for (int32_t y = kDoorTop; y < kGroundTop; ++y)
+        for (int32_t x = kDoorLeft; x <= kDoorRight; ++x) c.clear(x, y);
+    c.edge(kOutline);
+}
+
+// The arch over the door, drawn where the frame's sprite stands (its top left at (184, 56) in the
+// room): the wall's courses round a band of wedge stones springing from the jambs, a keystone,
+// and the castle's red shield in the dark arch over the doorway. Opaque throughout: the door's
+// panel slides up behind it.
+void GateArch(Canvas& c) {
+    constexpr int32_t kLeft = 184, kTop = 56;
+    const double cx = 40, cy = c.h;  // the arch's centre, at the doorway's top middle
+    for (int32_t y = 0; y < c.h; ++y)
+        for (int32_t x = 0; x < c.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::sqrt(dx * dx + dy * dy);
+            uint32_t colour = Stone(x, y, kLeft, kTop, kCastleStone);
+            if (r < 31) {
+                colour = Shade(kCastleStone, -0.45);  // the arch's dark tympanum
+            } else if (r < 40) {
+                const double a = std::atan2(-dy, dx) / M_PI;  // 0 right .. 1 left
+                const bool joint = std::fmod(a * 9 + 0.5, 1.0) < 0.12 || r < 32 || r >= 39;
+                colour = joint ? Shade(kCastleStone, -0.35) : Shade(kCastleStone, 0.2);
+                if (std::fabs(a - 0.5) < 0.055 && !(r < 32 || r >= 39)) colour = Shade(kCastleStone, 0.35);  // the keystone
+            }
+            c.put(x, y, colour);
+        }
+    // The shield: red, its point down, a light chevron.
+    c.poly({{31, 33}, {49, 33}, {49, 44}, {40, 52}, {31, 44}}, kRoof);
+    c.line(33, 42, 40, 37, 0xE8D8A0, 2), c.line(40, 37, 47, 42, 0xE8D8A0, 2);
+}
 
 // --- the street before the theatre (room 22: the curtain strip over the view's top 32 rows, the
 // pavement from y 144 down to the kerb).
@@ -179,7 +265,8 @@ const char* DrawSceneSet(const ArtSpec& s, Canvas& c) {
         const char* word;
         void (*draw)(Canvas&);
         const char* family;
-    } kSets[] = {{"back_theatre_street", TheatreStreet, "backdrops"}, {"back_town_square", TownSquare, "backdrops"},
+    } kSets[] = {{"back_castle_front", CastleFront, "backdrops"}, {"castle_gate_arch", GateArch, "fixtures"},
+                 {"back_theatre_street", TheatreStreet, "backdrops"}, {"back_town_square", TownSquare, "backdrops"},
                  {"back_studio", Studio, "backdrops"}};
     for (const auto& set : kSets)
         if (s.has(set.word)) {
