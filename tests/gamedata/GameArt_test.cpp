@@ -597,6 +597,70 @@ TEST(GameArt, TheShopAndTheHotelShowABackdrop) {
     }
 }
 
+// A spike block's teeth show in every frame: on each side their tips stand in their slots on the
+// body while the teeth are in (plain slots read as rivets), one for each tooth that stands out of
+// that side when they are out; and the body has no eyes: a face is the crushers'.
+TEST(GameArt, SpikeBlocksShowTheirTipsInEveryFrame) {
+    constexpr int kSide = 44, kBody = 6, kLast = kSide - kBody - 1;  // the body from 6 to 37
+    const auto light = [](uint32_t p) {
+        const uint32_t r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
+        return (p >> 24) != 0 && std::min({r, g, b}) >= 0x80 && std::max({r, g, b}) >= 0xA0;
+    };
+    // The runs of light pixels along a line across a side, `depth` in from the body's edge
+    // (negative: out in the margin), without the corners where two sides meet.
+    const auto tips = [&](const std::vector<uint32_t>& f, int side, int depth) {
+        int runs = 0;
+        bool in = false;
+        for (int along = kBody + 3; along <= kLast - 3; ++along) {
+            const int across = side % 2 == 0 ? kBody + depth : kLast - depth;
+            const bool lit = light(f[size_t(side < 2 ? across * kSide + along : along * kSide + across)]);
+            runs += lit && !in;
+            in = lit;
+        }
+        return runs;
+    };
+    for (const char* sprite : {"spr_spikeblock", "spr_spikeblock_blue", "spr_spikeblock_red", "spr_spikeblock_g"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_EQ(frames.size(), 4u);
+        for (int side = 0; side < 4; ++side) {  // top, bottom, left, right
+            const int out = tips(frames[3], side, -3);
+            EXPECT_GE(out, 3) << "side " << side;
+            for (size_t f = 0; f < frames.size(); ++f) EXPECT_EQ(tips(frames[f], side, 2), out) << "side " << side << " frame " << f;
+        }
+        for (size_t f = 0; f < frames.size(); ++f) {
+            size_t white = 0;  // the whites of eyes and teeth in the body's middle
+            for (int y = 12; y < kSide - 12; ++y)
+                for (int x = 12; x < kSide - 12; ++x) {
+                    const uint32_t p = frames[f][size_t(y * kSide + x)];
+                    white += (p >> 24) != 0 && (p & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p >> 16 & 0xFF) >= 0xE0;
+                }
+            EXPECT_EQ(white, 0u) << "frame " << f;
+        }
+    }
+}
+
+// A hurt block is a block: its square is drawn to its edge, every pixel of it, with the hazard
+// lit inside its rim (teeth standing out of its rim left its corners clear: a round spiny
+// creature at 16 px).
+TEST(GameArt, HurtBlocksFillTheirSquare) {
+    const auto bright = [](uint32_t p) { return (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF); };
+    for (const char* sprite : {"spr_hurtblock", "spr_hurtblock_lethal"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_EQ(frames.size(), 1u);
+        const std::vector<uint32_t>& f = frames[0];
+        size_t opaque = 0;
+        for (uint32_t p : f) opaque += (p >> 24) == 0xFF;
+        EXPECT_EQ(opaque, f.size());
+        uint32_t rim = 0, middle = 0;
+        for (int i = 0; i < 16; ++i) rim = std::max({rim, bright(f[size_t(i)]), bright(f[size_t(15 * 16 + i)])});
+        for (int y = 6; y < 10; ++y)
+            for (int x = 6; x < 10; ++x) middle = std::max(middle, bright(f[size_t(y * 16 + x)]));
+        EXPECT_GT(middle, rim + 0x100);
+    }
+}
+
 // The sound effects by action: each voice is heard (not silent, never clipped: no sample at the
 // synthesiser's limit, at any length) and no two are alike sample for sample; a voice the
 // synthesiser does not know is refused by the table.
