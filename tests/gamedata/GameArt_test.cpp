@@ -661,6 +661,56 @@ TEST(GameArt, HurtBlocksFillTheirSquare) {
     }
 }
 
+// A rotodisc's disc is a toothed ring, no fireball: its rim goes in and out at each tooth. It
+// is drawn through its palettes, so it is drawn in their keys (their first column): with a key
+// it lacks, the palette it steps through leaves it as drawn and the blue rotodisc's disc is not
+// blue. Each palette changes from the one before; the blue one's are blue. Its trails are
+// faint, in the keys too; its pivot wears the disc's ring.
+TEST(GameArt, RotodiscsAreToothedRingsInTheirPalettesKeys) {
+    const std::vector<std::vector<uint32_t>> disc = FramesOf("spr_rotodisc");
+    ASSERT_EQ(disc.size(), 3u);
+    int edges = 0;
+    for (int i = 0, last = -1; i <= 120; ++i) {
+        const double a = i * 2 * M_PI / 120;
+        const int x = int(std::floor(8 + std::cos(a) * 6.5)), y = int(std::floor(8 + std::sin(a) * 6.5));
+        const int inked = (disc[0][size_t(y * 16 + x)] >> 24) != 0;
+        edges += last >= 0 && inked != last;
+        last = inked;
+    }
+    EXPECT_GE(edges, 10);
+    const auto rgb = [](uint32_t p) { return p & 0xFFFFFF; };
+    std::set<uint32_t> keys;
+    for (const char* sprite : {"spr_1021", "spr_1020"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<uint32_t> palette = FramesOf(sprite)[0];
+        ASSERT_EQ(palette.size(), 24u);  // six palettes of four colours, one a column
+        for (int row = 0; row < 4; ++row) {
+            const uint32_t key = rgb(palette[size_t(row * 6)]);
+            keys.insert(key);
+            EXPECT_GT(std::count_if(disc[0].begin(), disc[0].end(), [&](uint32_t p) { return (p >> 24) && rgb(p) == key; }), 0)
+                << "row " << row;
+        }
+        for (int column = 1; column < 6; ++column) {
+            bool changed = false;
+            for (int row = 0; row < 4; ++row) {
+                const uint32_t p = palette[size_t(row * 6 + column)];
+                changed = changed || p != palette[size_t(row * 6 + column - 1)];
+                if (std::string(sprite) == "spr_1020") EXPECT_GT(p >> 16 & 0xFF, (p & 0xFF) + 0x40) << "column " << column;
+            }
+            EXPECT_TRUE(changed) << "column " << column;
+        }
+    }
+    for (size_t f = 1; f < disc.size(); ++f) {
+        ASSERT_GT(Inked(disc[f]), 0u);
+        for (uint32_t p : disc[f])
+            if (p >> 24) EXPECT_TRUE((p >> 24) < 0x80 && keys.count(rgb(p))) << "trail frame " << f;
+    }
+    const std::vector<uint32_t> pivot = FramesOf("spr_1239")[0];
+    const uint32_t ring = rgb(FramesOf("spr_1021")[0][18]);
+    EXPECT_GT(std::count_if(pivot.begin(), pivot.end(), [&](uint32_t p) { return (p >> 24) && rgb(p) == ring; }) * 5,
+              std::ptrdiff_t(Inked(pivot)));
+}
+
 // The sound effects by action: each voice is heard (not silent, never clipped: no sample at the
 // synthesiser's limit, at any length) and no two are alike sample for sample; a voice the
 // synthesiser does not know is refused by the table.

@@ -1,7 +1,8 @@
 // Hazards that show what hurts: spike blocks with their tips in slots, peeking, rising and out;
 // the hurt block a block round a hot spiked core; the toppling slab's heavy face and its striped
 // falling edge; the volcano's rocks jagged and hot; a thrower's floor flames as fire, not walkers;
-// and the hubs turning hazards turn round.
+// the fire bar's hub; and the rotodisc, a toothed saw in its palettes' colours, its faint trails
+// and its round pivot of the same gold.
 #include <cmath>
 
 #include "ArtCanvas.h"
@@ -177,19 +178,90 @@ const char* FloorFlames(const ArtSpec& s, Canvas& c) {
     return "hazards";
 }
 
-// The block a turning hazard turns round: stone with a steel axle in its middle, the rotodisc's
-// a round bolt head, the fire bar's charred with its axle glowing, so neither reads as the used
-// block or as a fireball.
-const char* Hub(const ArtSpec& s, Canvas& c) {
-    const double w = s.w, h = s.h;
-    const bool fire = s.has("firebar");
-    Plate(c, fire ? 0x5A4A44 : 0x8A90A8, 0, 0, s.w - 1, s.h - 1);
-    const double r = std::min(w, h) * 0.3;
-    c.oval(w / 2, h / 2, r, r, fire ? 0xF07018 : 0xC8CCD8);
-    c.oval(w / 2, h / 2, r * 0.55, r * 0.55, fire ? 0x401010 : 0x585C68);
-    if (!fire) c.rect(w / 2 - r * 0.5, h / 2 - 0.5, w / 2 + r * 0.5 - 0.01, h / 2 + 0.49, 0xC8CCD8);
+// The fire bar's hub: charred stone with its axle glowing, so it reads as neither the used block
+// nor a fireball.
+const char* FireHub(const ArtSpec& s, Canvas& c) {
+    const double w = s.w, h = s.h, r = std::min(w, h) * 0.3;
+    Plate(c, 0x5A4A44, 0, 0, s.w - 1, s.h - 1);
+    c.oval(w / 2, h / 2, r, r, 0xF07018);
+    c.oval(w / 2, h / 2, r * 0.55, r * 0.55, 0x401010);
     c.put(int32_t(w / 2 - r * 0.5), int32_t(h / 2 - r * 0.7), 0xFFFFFF);
     return "blocks";
+}
+
+// The rotodisc: a toothed saw of gold that circles its pivot. The disc is drawn through a palette
+// swap, so its colours are the palettes' keys (their first column, a row each): its teeth in three
+// sets, one lit at a time by the palette the disc steps through every two steps (the lit teeth
+// go round: it spins), and its ring. Every other colour (its outline, its hub) is kept.
+constexpr uint32_t kDiscLit = 0xFFF0A8, kDiscTeeth = 0xE09018, kDiscTeethToo = 0xE0901E, kDiscRing = 0xF8C840;
+constexpr uint32_t kDiscKeys[] = {kDiscLit, kDiscTeeth, kDiscTeethToo, kDiscRing};
+constexpr uint32_t kDiscHub = 0x50382A, kDiscInk = 0x402008;
+
+// The palettes, a column each: palette p lights the tooth set p mod 3; the blue rotodisc's turn
+// its teeth and ring blue from palette 1 on (palette 0 is the keys themselves, the disc as drawn).
+const char* RotodiscColours(const ArtSpec& s, Canvas& c) {
+    const bool blue = s.has("blue");
+    for (int32_t p = 0; p < s.w; ++p)
+        for (int32_t row = 0; row < s.h && row < 4; ++row) {
+            uint32_t colour = kDiscKeys[row];
+            if (p > 0 && row < 3) colour = p % 3 == row ? (blue ? 0xA8D0FF : kDiscLit) : (blue ? 0x3070F0 : kDiscTeeth);
+            if (p > 0 && row == 3 && blue) colour = 0x88B8F8;
+            c.put(p, row, colour, 2);
+        }
+    return "hazards";
+}
+
+// Frame 0 the disc: six saw teeth round a bright ring about a dark hub. Frames 1 and 2 the
+// trail it leaves every two steps where it was: faint rings of the ring's colour, the second
+// smaller and fainter, so the trails behind a disc lay a faint stretch of its orbit.
+const char* Rotodisc(const ArtSpec& s, Canvas& c) {
+    const double cx = s.w / 2.0, cy = s.h / 2.0, r = std::min(s.w, s.h) / 2.0;
+    if (s.frame > 0) {
+        const double ring = r * (s.frame == 1 ? 0.8 : 0.55);
+        c.opacity = s.frame == 1 ? 0.45 : 0.28;
+        c.oval(cx, cy, ring, ring, kDiscRing);
+        c.oval(cx, cy, ring - 1.6, ring - 1.6, 0);
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                if (c.drawn(x, y) && c.at(x, y) == 0) c.clear(x, y);
+        return "hazards";
+    }
+    // Six saw teeth round the ring: each rises along its back to its point, then drops straight
+    // to the next, the drop drawn dark so each tooth stands apart.
+    constexpr int kTeeth = 6;
+    constexpr double kRoot = 0.58, kHub = 0.3;
+    for (int32_t y = 0; y < c.h; ++y)
+        for (int32_t x = 0; x < c.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::hypot(dx, dy) / r;
+            double turn = std::atan2(dy, dx) / (2 * M_PI) * kTeeth;
+            turn -= std::floor(turn);  // 0 at a tooth's root, rising to its point at 1
+            const int tooth = int(std::floor(std::atan2(dy, dx) / (2 * M_PI) * kTeeth + kTeeth)) % kTeeth;
+            if (d > kRoot + (1.0 - kRoot) * turn) continue;
+            const uint32_t set = tooth % 3 == 0 ? kDiscLit : tooth % 3 == 1 ? kDiscTeeth : kDiscTeethToo;
+            uint32_t colour = d <= kHub ? kDiscHub : d <= kRoot ? kDiscRing : set;
+            if (d > kRoot - 0.06 && (turn > 0.86 || d > kRoot + (1.0 - kRoot) * turn - 0.1)) colour = kDiscInk;
+            if (d > kHub - 0.14 && d <= kHub) colour = kDiscInk;
+            c.put(x, y, colour);
+        }
+    c.put(int32_t(cx - 1), int32_t(cy - 1), Shade(kDiscHub, 0.5));
+    return "hazards";
+}
+
+// The rotodisc's pivot: a round mount, no block, its spokes and rim the disc's gold and its hub the
+// disc's hub, so the two are seen as one thing however far apart they stand.
+const char* RotodiscPivot(const ArtSpec& s, Canvas& c) {
+    const double cx = s.w / 2.0, cy = s.h / 2.0, r = std::min(s.w, s.h) / 2.0;
+    c.oval(cx, cy, r, r, kDiscRing);
+    c.oval(cx, cy, r - 2, r - 2, 0x383C48);
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * M_PI / 2 + M_PI / 4;
+        c.line(cx, cy, cx + std::cos(a) * (r - 1.5), cy + std::sin(a) * (r - 1.5), kDiscTeeth, 2.2);
+    }
+    c.edge(kDiscInk);
+    c.oval(cx, cy, r * 0.34 + 0.8, r * 0.34 + 0.8, kDiscInk);
+    c.oval(cx, cy, r * 0.34, r * 0.34, kDiscHub);
+    c.put(int32_t(cx - 1), int32_t(cy - 1), Shade(kDiscHub, 0.5));
+    return "hazards";
 }
 
 }  // namespace
@@ -197,7 +269,10 @@ const char* Hub(const ArtSpec& s, Canvas& c) {
 const char* DrawHazardLook(const ArtSpec& s, Canvas& c) {
     if (s.has("spikeblock")) return SpikeBlock(s, c);
     if (s.has("hurtblock")) return HurtBlock(s, c);
-    if (s.has("rotodisc_pivot") || s.has("firebar_hub")) return Hub(s, c);
+    if (s.has("firebar_hub")) return FireHub(s, c);
+    if (s.has("rotodisc_colours")) return RotodiscColours(s, c);
+    if (s.has("rotodisc_pivot")) return RotodiscPivot(s, c);
+    if (s.has("rotodisc")) return Rotodisc(s, c);
     // The toppling slab's own, not the crushers' (slabbo) that share the word.
     if (s.has("slab_top") || s.has("slab_face") || (s.has("spr_slab") && !s.has("slabbo"))) return Slab(s, c);
     if (s.has("fallingrock")) return FallingRock(s, c);
