@@ -20,6 +20,7 @@
 #include "GameAssetTable.h"
 #include "GameTable.h"
 #include "SoundVoices.h"
+#include "SpriteArt.h"
 
 namespace {
 
@@ -709,6 +710,46 @@ TEST(GameArt, RotodiscsAreToothedRingsInTheirPalettesKeys) {
     const uint32_t ring = rgb(FramesOf("spr_1021")[0][18]);
     EXPECT_GT(std::count_if(pivot.begin(), pivot.end(), [&](uint32_t p) { return (p >> 24) && rgb(p) == ring; }) * 5,
               std::ptrdiff_t(Inked(pivot)));
+}
+
+// The worker is a foe and none of the story's people: each of its sprites is drawn as a walker,
+// not by the people's body plan; it walks (its two frames differ); and the turn it makes when
+// stomped ends on the hat as it then lies, so the hat takes its place without a jump.
+TEST(GameArt, TheWorkerIsDrawnAsAFoe) {
+    const gamedata::Table& t = GameTable();
+    for (const char* sprite : {"spr_worker", "spr_worker_transform", "spr_worker_hat", "spr_1545", "spr_1547"}) {
+        const gamedata::Row* row = nullptr;
+        for (const gamedata::Row& r : t.rows("sprites"))
+            if (r.name == sprite) row = &r;
+        ASSERT_NE(row, nullptr) << sprite;
+        std::vector<uint32_t> pixels;
+        std::string family;
+        ASSERT_TRUE(gamedata::DrawSpriteArt(*row, "", 0, &pixels, &family)) << sprite;
+        EXPECT_EQ(family, "walkers") << sprite;
+    }
+    const std::vector<std::vector<uint32_t>> walk = FramesOf("spr_worker");
+    ASSERT_EQ(walk.size(), 2u);
+    EXPECT_GT(Differing(walk[0], walk[1]), 8u);
+    const std::vector<std::vector<uint32_t>> turn = FramesOf("spr_worker_transform");
+    ASSERT_EQ(turn.size(), 4u);
+    EXPECT_EQ(turn.back(), FramesOf("spr_worker_hat")[0]);
+}
+
+// The whistling footballer reads on the deep water it stands in (the tropics' deep water is
+// about red 10, green 32, blue 52): its jersey and face, nearly half of each of its pictures,
+// stand out from it by a contrast of 7 or more (a dark blue body and a green one did not, only
+// their caps).
+TEST(GameArt, TheWhistlerStandsOutOnDeepWater) {
+    constexpr uint32_t kDeepWater = 0x34200A;  // 0xBBGGRR
+    for (const char* sprite : {"spr_whistlinchuck", "spr_1534"}) {
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_FALSE(frames.empty()) << sprite;
+        for (size_t f = 0; f < frames.size(); ++f) {
+            size_t standing = 0;
+            for (uint32_t p : frames[f]) standing += (p >> 24) && text_contrast::Contrast(p & 0xFFFFFF, kDeepWater) >= 7;
+            EXPECT_GE(standing * 20, Inked(frames[f]) * 9) << sprite << " frame " << f;
+        }
+    }
 }
 
 // The sound effects by action: each voice is heard (not silent, never clipped: no sample at the
