@@ -146,6 +146,8 @@ struct ArtSpec {
 const char* DrawCharacter(const ArtSpec& s, Canvas& c);
 // Asked first: the hazards whose words other plans would take for harmless things.
 const char* DrawHazardLook(const ArtSpec& s, Canvas& c);
+// Asked before the characters: the foes that stand like people (the worker, the whistler).
+const char* DrawFoeLikeAPerson(const ArtSpec& s, Canvas& c);
 const char* DrawCreature(const ArtSpec& s, Canvas& c);
 const char* DrawWorld(const ArtSpec& s, Canvas& c);
 const char* DrawMapAndHud(const ArtSpec& s, Canvas& c);
