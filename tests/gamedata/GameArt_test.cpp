@@ -839,6 +839,12 @@ TEST(GameSound, NoTwoVoicesHaveOneOutline) {
     EXPECT_NE(error.find("voice yodel is not a voice"), std::string::npos) << error;
 }
 
+namespace {
+// The ambience loops' places among the tunes.
+const std::vector<std::string> kPlaces = {"forest", "night", "lava_cave", "volcano", "beach"};
+bool IsPlace(const std::string& tune) { return std::find(kPlaces.begin(), kPlaces.end(), tune) != kPlaces.end(); }
+}  // namespace
+
 // A theme's track repeats the loop the game plays: from the loop's start on, every sample is the
 // one a phrase earlier and the phrase goes into the loop whole, so the end runs on into the start
 // without a seam; a silent theme is silent.
@@ -858,11 +864,38 @@ TEST(GameSound, TunesRepeatTheirLoopWithoutASeam) {
             // What plays just before the loop's end is what played just before its start.
             if (l.start > 0)
                 for (size_t k = 1; k <= 200; ++k) differing += track[end - k] != track[l.start - k];
-            for (int16_t v : track) loud += std::abs(v) > 1000;
+            // Heard: a theme over 1000, an ambience loop (well under the music) over a tenth of that.
+            const int heard = IsPlace(theme) ? 100 : 1000;
+            for (int16_t v : track) loud += std::abs(v) > heard;
             EXPECT_EQ(differing, 0);
             if (theme == "silence") EXPECT_EQ(loud, 0);
             else EXPECT_GT(loud, int(track.size() / 20));
         }
     std::vector<int16_t> none;
     EXPECT_FALSE(gamedata::SynthesiseTune("polka", 3, 0, 0, 8000, 1, &none));
+}
+
+// The ambience loops sit well under the music they play beside: each place's loudness (its RMS
+// over ten seconds) at least 12 dB under the quietest theme's as the music channel plays it (at
+// 0.8 of full), and no more than 24 dB under the loudest, so that it is still heard.
+TEST(GameSound, TheAmbienceSitsWellUnderTheMusic) {
+    const auto loudness = [](const std::string& tune, uint32_t rate) {
+        std::vector<int16_t> track;
+        EXPECT_TRUE(gamedata::SynthesiseTune(tune, 10, 0, 0, rate, 3, &track)) << tune;
+        double energy = 0;
+        for (int16_t s : track) energy += double(s) * s;
+        return std::sqrt(energy / double(std::max<size_t>(1, track.size())));
+    };
+    constexpr double kMusicChannel = 0.8;  // the controller's music channel at full music volume
+    double quietest = 1e9, loudest = 0;
+    for (const std::string& tune : gamedata::TuneNames()) {
+        if (tune == "silence" || IsPlace(tune)) continue;
+        const double music = loudness(tune, 44100) * kMusicChannel;
+        quietest = std::min(quietest, music), loudest = std::max(loudest, music);
+    }
+    for (const std::string& place : kPlaces) {
+        const double ambience = loudness(place, 22050);
+        EXPECT_GE(20 * std::log10(quietest / ambience), 12) << place;
+        EXPECT_LE(20 * std::log10(loudest / ambience), 24) << place;
+    }
 }
