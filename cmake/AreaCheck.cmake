@@ -7,13 +7,14 @@
 #   tolvane_area_rule(<area> LAYER <layer> [FOLDERS dir...] [TARGETS regex...] [USES area...] [DIRECT])
 #   tolvane_area_back_edge(<area> <area>)   tolerated, not followed further
 # An area's targets are tolvane_<area> unless TARGETS names them (regular expressions, whole
-# names). Every target the table names is checked, programs too; a tolvane_* target the table
-# does not name is an error, any other (a test or benchmark program) is not checked. Its FOLDERS (relative to the top source folder) own the headers in them; where one
-# folder holds several areas' libraries, a header belongs to the area whose library compiles
-# the .cpp of the same name; a library compiles no source from the folder of an area of another
-# layer. USES lists the areas it may link and include, and through them
-# whatever they may use (DIRECT: only the areas listed, not what they use); an area may only use
-# areas of its own layer or below.
+# names). Every target the table names is checked, programs too; a tolvane_* target or one
+# marked by tolvane_area_checked (each benchmark program) the table does not name is an error,
+# any other (a test program) is not checked. Its FOLDERS (relative to the top source
+# folder) own the headers in them; where one folder holds several areas' libraries, a header
+# belongs to the area whose library compiles the .cpp of the same name; a library compiles no
+# source from the folder of an area of another layer. USES lists the areas it may link and
+# include, and through them whatever they may use (DIRECT: only the areas listed, not what they
+# use); an area may only use areas of its own layer or below.
 
 function(tolvane_area_layers)
   set_property(GLOBAL PROPERTY TOLVANE_CHECK_LAYERS ${ARGN})
@@ -34,6 +35,12 @@ endfunction()
 
 function(tolvane_area_back_edge from to)
   set_property(GLOBAL APPEND PROPERTY TOLVANE_CHECK_BACK_${from} ${to})
+endfunction()
+
+# tolvane_area_checked(<target>...): targets the table must name, as it must each tolvane_*
+# target, though their names do not say so.
+function(tolvane_area_checked)
+  set_target_properties(${ARGN} PROPERTIES TOLVANE_AREA_CHECKED ON)
 endfunction()
 
 # tolvane_targets_under(<dir> <out>): every target defined under dir and its subfolders.
@@ -80,7 +87,7 @@ function(tolvane_check_areas table)
   set(errors)
 
   # Targets to areas: every target the table names, programs included, and every tolvane_*
-  # target, which must be in it.
+  # target and every one marked by tolvane_area_checked, which must be in it.
   tolvane_targets_under(${root} all_targets)
   set(checked_targets)
   foreach(target IN LISTS all_targets)
@@ -98,7 +105,8 @@ function(tolvane_check_areas table)
       endif()
     endforeach()
     if(NOT owner)
-      if(target MATCHES "^tolvane_")
+      get_target_property(marked ${target} TOLVANE_AREA_CHECKED)
+      if(target MATCHES "^tolvane_" OR marked)
         list(APPEND errors "${target} is in no area of the table ${table}")
       endif()
       continue()

@@ -1,6 +1,6 @@
 # The area table: every library of the project, its layer and the areas it may use (link and
 # include). What an area may use, it may use through them too. Checked at configure time by
-# cmake/AreaCheck.cmake; a new library needs a line here.
+# cmake/AreaCheck.cmake; a new library, program or benchmark needs a line here.
 #
 # The direction is always game -> engine -> platform. Where the engine has to reach game code it
 # goes through the registry of compiled functions, never through an include.
@@ -171,3 +171,60 @@ tolvane_area_rule(gameworld       LAYER tests    FOLDERS tests/game  TARGETS tol
 # that program's.
 tolvane_area_rule(testdata        LAYER tests    TARGETS tolvane-testdata  USES gametable test_objects)
 tolvane_area_rule(testgame        LAYER tests    TARGETS tolvane-testgame  USES program test_objects)
+
+# ---- Benchmarks --------------------------------------------------------------------------
+# Each folder of benchmark programs (tolvane_bench, which asks for a line here), using what its
+# programs link and what they build on besides: the game world's header (the level and room soak
+# benchmarks), the test world's observed runtime (the timeline's), the allocation counter and the
+# benchmark objects of other folders (the façade's).
+tolvane_area_rule(bench_animation LAYER tests FOLDERS bench/animation TARGETS skeleton_bench
+  USES animation datafile_writer win32)
+tolvane_area_rule(bench_buffer    LAYER tests FOLDERS bench/buffer TARGETS buffer_bench USES buffer)
+tolvane_area_rule(bench_code      LAYER tests FOLDERS bench/code TARGETS code_bench USES runtime datafile_writer win32)
+tolvane_area_rule(bench_collision LAYER tests FOLDERS bench/collision
+  TARGETS collision_bench place_free_bench crowded_room_bench USES collision testworld function_collision)
+tolvane_area_rule(bench_facade    LAYER tests FOLDERS bench/facade TARGETS facade_bench
+  USES facade win32 datafile_writer bench_function bench_object)
+tolvane_area_rule(bench_file      LAYER tests FOLDERS bench/file TARGETS file_bench USES function_file win32)
+tolvane_area_rule(bench_function  LAYER tests FOLDERS bench/function TARGETS function_bench ds_bench json_bench
+  USES runtime win32 function_ds)
+tolvane_area_rule(bench_gamedata  LAYER tests FOLDERS bench/gamedata TARGETS gamedata_bench
+  USES io object room camera sprite)
+tolvane_area_rule(bench_graphics  LAYER tests FOLDERS bench/graphics
+  TARGETS graphics_bench graphics_draw_bench surface_bench text_bench texture_load_bench vertex_buffer_bench
+  surface_camera_bench USES graphics roomdraw sprite graphics_api host_graphics background io datafile_writer win32
+  font camera)
+tolvane_area_rule(bench_graphics_api LAYER tests FOLDERS bench/graphics_api
+  TARGETS graphics_api_bench window_frame_bench rasteriser_bench USES graphics_api host_graphics win32 testworld)
+tolvane_area_rule(bench_io        LAYER tests FOLDERS bench/io TARGETS io_bench loader_bench
+  USES io datafile_writer win32)
+tolvane_area_rule(bench_launchers LAYER tests FOLDERS bench/launchers TARGETS launchers_bench USES gameworld)
+tolvane_area_rule(bench_level     LAYER tests FOLDERS bench/level TARGETS level_bench
+  USES testworld gameworld game recordings)
+tolvane_area_rule(bench_lighting  LAYER tests FOLDERS bench/lighting TARGETS lighting_bench USES gameworld)
+tolvane_area_rule(bench_motion    LAYER tests FOLDERS bench/motion TARGETS mp_grid_bench USES motion path)
+tolvane_area_rule(bench_object    LAYER tests FOLDERS bench/object TARGETS object_bench event_bench
+  USES object datafile_writer win32 testworld variable)
+tolvane_area_rule(bench_particle  LAYER tests FOLDERS bench/particle TARGETS particle_bench
+  USES particle graphics graphics_api host_graphics win32)
+tolvane_area_rule(bench_physics   LAYER tests FOLDERS bench/physics TARGETS physics_bench USES physics object win32)
+tolvane_area_rule(bench_platform  LAYER tests FOLDERS bench/platform TARGETS platform_bench USES platform)
+tolvane_area_rule(bench_player    LAYER tests FOLDERS bench/player TARGETS player_bench USES gameworld)
+tolvane_area_rule(bench_richtext  LAYER tests FOLDERS bench/richtext TARGETS richtext_bench richtext_draw_bench
+  USES gameworld)
+tolvane_area_rule(bench_room      LAYER tests FOLDERS bench/room
+  TARGETS room_bench tilemap_bench room_start_bench room_soak_bench USES room win32 background io datafile_writer
+  testworld gameworld game recordings)
+tolvane_area_rule(bench_run       LAYER tests FOLDERS bench/run TARGETS run_bench framerate_bench empty_frame_bench
+  USES win32 testworld)
+tolvane_area_rule(bench_shell     LAYER tests FOLDERS bench/shell TARGETS shell_bench USES run)
+tolvane_area_rule(bench_sound     LAYER tests FOLDERS bench/sound
+  TARGETS sound_bench sound_system_bench sound_capture_bench USES sound_layer platform sound datafile_writer io)
+tolvane_area_rule(bench_sprite    LAYER tests FOLDERS bench/sprite TARGETS sprite_bench nineslice_bench
+  USES sprite datafile_writer)
+tolvane_area_rule(bench_terrain   LAYER tests FOLDERS bench/terrain TARGETS terrain_bench USES gameworld)
+tolvane_area_rule(bench_timeline  LAYER tests FOLDERS bench/timeline TARGETS timeline_bench
+  USES timeline variable win32 testworld)
+tolvane_area_rule(bench_walkers   LAYER tests FOLDERS bench/walkers TARGETS walkers_bench USES gameworld)
+tolvane_area_rule(bench_windblown LAYER tests FOLDERS bench/windblown TARGETS windblown_bench
+  USES gameworld graphics_api)

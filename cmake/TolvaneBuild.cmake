@@ -431,7 +431,8 @@ endfunction()
 # TOLVANE_BENCH_RUN (CI) ctest runs each benchmark once to its end (label bench), which checks the
 # set-ups, not the timings. CHECK_COST is about how many seconds that run takes under the
 # sanitizers, given for the long ones so that ctest starts them first (a clean clone has no
-# times of an earlier run).
+# times of an earlier run). The area table must name it (cmake/Areas.cmake): its links and
+# includes are checked as a program's.
 if(NOT TARGET bench)
   add_custom_target(bench)
 endif()
@@ -454,6 +455,7 @@ function(tolvane_bench name)
     target_precompile_headers(bench_pch PRIVATE <benchmark/benchmark.h> ${TOLVANE_STD_PCH_HEADERS})
   endif()
   add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  tolvane_area_checked(${name})
   add_dependencies(bench ${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_BENCH_OPTIONS})

@@ -25,6 +25,24 @@ run_frames() {
   if [ "$headless" = 1 ]; then echo 300; else echo ""; fi
 }
 
+# What the run will do, as its last phase says it, for the frames run_frames chose and the
+# program's arguments: -headless plays none whatever the frames.
+run_says() {
+  local frames=$1 arg
+  shift
+  for arg in "$@"; do
+    if [ "$arg" = -headless ]; then
+      echo "run.sh: [3/3] preparing build/game/data.win (the program's -headless plays no frame and ends)"
+      return
+    fi
+  done
+  if [ -n "$frames" ] && [ "${frames#-}" = "$frames" ]; then
+    echo "run.sh: [3/3] playing build/game/data.win for $frames frames"
+  else
+    echo "run.sh: [3/3] playing build/game/data.win in a window until you quit (close the window, or Exit on the title)"
+  fi
+}
+
 main() {
   cd "$(dirname "$0")/.."
   echo "run.sh: [1/3] the packages the build needs"
@@ -33,15 +51,10 @@ main() {
   bash tools/build.sh build -DCMAKE_BUILD_TYPE=Release -- Tolvane game_data
   local frames
   frames=$(run_frames "$@")
-  if [ -n "$frames" ] && [ "${frames#-}" = "$frames" ]; then
-    export TOLVANE_FRAMES="$frames"
-    echo "run.sh: [3/3] playing build/game/data.win for $TOLVANE_FRAMES frames"
-  else
-    [ -z "$frames" ] || export TOLVANE_FRAMES="$frames"
-    echo "run.sh: [3/3] playing build/game/data.win in a window until you quit (close the window, or Exit on the title)"
-  fi
+  [ -z "$frames" ] || export TOLVANE_FRAMES="$frames"
+  run_says "$frames" "$@"
   build/Runner/VC_Runner/Program/Tolvane -game build/game/data.win "$@"
 }
 
-# Sourced (by its test), it only defines run_frames.
+# Sourced (by its test), it only defines run_frames and run_says.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then main "$@"; fi

@@ -9,6 +9,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "RecordingDevice.h"
 
 struct RecordingBenchDevice {

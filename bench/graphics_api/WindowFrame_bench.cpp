@@ -1,11 +1,12 @@
 // The window's frame: the OpenGL device's clear of the back buffer and its Present into an SDL
 // window, empty and with 10,000 and 50,000 moving sprites in one draw, and the program's own frame
 // loop in its window (the window host, the room's draw into the application surface, its draw
-// into the window and the present) over an empty room and over one square that moves, against a
-// plain GL program's clear, batched draw and swap of a window of the same size, and its one
-// sprite drawn into an off-screen target copied to the window once. All run on a private Xvfb (or
-// the DISPLAY given, without Xvfb); nothing to show them on skips with the reason. A run whose
-// window does not show its last frame fails.
+// into the window and the present) over an empty room, over one square that moves, and over a
+// game's room seen through a view with one sprite that moves, against a plain GL program's clear,
+// batched draw and swap of a window of the same size, and its one sprite drawn into an off-screen
+// target copied to the window once. All run on a private Xvfb (or the DISPLAY given, without
+// Xvfb); nothing to show them on skips with the reason. A run whose window does not show its last
+// frame fails.
 #define TXL_NAMES_DEFINE
 #include "Facade.h"
 
@@ -27,11 +28,14 @@
 #include <vector>
 
 #include "DeviceTestShaders.h"
+#include "GameChunks.h"
 #include "GLFunctions.h"
 #include "HostGraphics.h"
 #include "HostSystem_SDL.h"
+#include "ImageWriter.h"
 #include "Room_Class.h"
 #include "Run_State.h"
+#include "SpriteChunk.h"
 #include "TestWorld.h"
 #include "XServer.h"
 
@@ -355,7 +359,7 @@ private:
 // and ten frames stepped to settle (the room has started, the window is shown and every target
 // exists); false with the reason given to the state.
 bool BootInWindow(benchmark::State& state, UnpacedWindowHost& host, TestWorld& world, const char* roomName,
-                  uint32_t colour) {
+                  uint32_t colour, std::vector<datafile::RoomViewEntry> views = {}) {
     std::string why;
     const std::string display = Display(&why);
     if (display.empty()) {
@@ -374,6 +378,8 @@ bool BootInWindow(benchmark::State& state, UnpacedWindowHost& host, TestWorld& w
     room.width = kWidth;
     room.height = kHeight;
     room.background_colour = colour;
+    room.flags = views.empty() ? 0 : 1;  // views enabled
+    room.views = std::move(views);
     world.UseRoom(room);
     world.UseHost(&host);
     if (!world.Boot()) {
@@ -421,19 +427,26 @@ TXL_EVENT(obj_bench_square, Draw_0) {
 
 namespace {
 
+// The booted runner's frames timed with one instance of the object made and ten frames stepped
+// to settle; false (the state says why) when the instance was not made.
+bool TimeFramesWith(benchmark::State& state, TestWorld& world, const char* object) {
+    if (!world.Create(0, 0, object)) {
+        state.SkipWithError((std::string("no instance of ") + object + " was made").c_str());
+        return false;
+    }
+    world.Step(10);
+    for (auto _ : state) world.Step(1);
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    return true;
+}
+
 // The runner in its window over a room of the window's size with one square that moves each
 // frame: every frame is drawn into the application surface, that into the window, and presented.
 void BM_WindowProgram_MovingSquare(benchmark::State& state) {
     UnpacedWindowHost host;
     TestWorld world({WorldObject{"obj_bench_square"}});
-    if (!BootInWindow(state, host, world, "rm_square", 0x404040u)) return;
-    if (!world.Create(0, 0, "obj_bench_square")) {
-        state.SkipWithError("the square was not made");
+    if (!BootInWindow(state, host, world, "rm_square", 0x404040u) || !TimeFramesWith(state, world, "obj_bench_square"))
         return;
-    }
-    world.Step(10);
-    for (auto _ : state) world.Step(1);
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     // The grey room with white where the square is (the X server may be showing the last two
     // frames' halves, a square and a part of the one before).
     ExpectShown(state, [](const XServerImage& image) {
@@ -442,6 +455,82 @@ void BM_WindowProgram_MovingSquare(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_WindowProgram_MovingSquare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sprite's frame: it moves one step further along each frame, as the plain program's sprite.
+int& SpriteFrame() {
+    static int frame = 0;
+    return frame;
+}
+
+// Whether the sprite's game reads its textures through the linear filter, as a game that smooths
+// its pictures asks at its start.
+bool& SpriteGameFilters() {
+    static bool on = false;
+    return on;
+}
+txl::Builtin kTexFilter{"gpu_set_texfilter"};
+
+}  // namespace
+
+TXL_EVENT(obj_bench_sprite, Create_0) {
+    if (SpriteGameFilters()) kTexFilter({true});
+}
+
+TXL_EVENT(obj_bench_sprite, Step_0) {
+    const int frame = SpriteFrame()++;
+    self.x = (frame * 3) % (kWidth - kSpriteSize);
+    self.y = frame % (kHeight - kSpriteSize);
+}
+
+namespace {
+
+// The game's one page: the sprite's 16 x 16 frame at its corner.
+void WriteSpriteImages(datafile::DataFileWriter& w) {
+    const std::vector<uint8_t> rgba = SpritePixels();
+    std::vector<uint32_t> pixels(size_t(kSpriteSize) * kSpriteSize);
+    std::memcpy(pixels.data(), rgba.data(), rgba.size());
+    datafile::Texture page;
+    page.width = page.height = kSpriteSize;
+    page.image = datafile::encode_png(pixels, kSpriteSize, kSpriteSize);
+    datafile::write_textures(w, {page});
+    datafile::SpriteEntry sprite;
+    sprite.name = "spr_bench";
+    sprite.width = sprite.height = kSpriteSize;
+    sprite.bbox_right = sprite.bbox_bottom = kSpriteSize - 1;
+    datafile::SpriteFrameEntry frame;
+    frame.width = frame.height = frame.crop_width = frame.crop_height = kSpriteSize;
+    frame.frame_width = frame.frame_height = kSpriteSize;
+    sprite.frames.push_back(frame);
+    sprite.masks.push_back(datafile::sprite_mask(std::vector<std::string>(kSpriteSize, std::string(kSpriteSize, '#')),
+                                                 kSpriteSize));
+    datafile::write_sprites(w, {sprite}, true);
+}
+
+// A game as the data file writer makes one: a room of the window's size whose one view shows all
+// of it, and one sprite that moves each frame. The room is drawn through its view into the
+// application surface, which is drawn into the window, every frame, then presented. Argument 0:
+// textures read by points (the default); 1: through the linear filter, the surface's too.
+void BM_WindowProgram_SpriteInView(benchmark::State& state) {
+    SpriteGameFilters() = state.range(0) != 0;
+    UnpacedWindowHost host;
+    WorldObject sprite{"obj_bench_sprite"};
+    sprite.sprite = 0;
+    TestWorld world({sprite});
+    datafile::RoomViewEntry view;
+    view.enabled = true;
+    view.view_w = view.port_w = kWidth;
+    view.view_h = view.port_h = kHeight;
+    world.UseWindowSize(kWidth, kHeight);
+    world.AddChunks(WriteSpriteImages);
+    if (!BootInWindow(state, host, world, "rm_view", 0x404040u, {view}) || !TimeFramesWith(state, world, "obj_bench_sprite"))
+        return;
+    // The grey room with the sprite (or the halves of the last two frames' sprites).
+    ExpectShown(state, [](const XServerImage& image) {
+        const size_t other = PixelsOtherThan(image, 0x404040u);
+        return other > 0 && other <= size_t(2 * kSpriteSize * kSpriteSize);
+    });
+}
+BENCHMARK(BM_WindowProgram_SpriteInView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A plain GL 4.5 core context on the window, with the entry points loaded.
 struct PlainGL {

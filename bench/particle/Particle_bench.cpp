@@ -11,6 +11,7 @@
 #include "Function_Random.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Particle_Main.h"
 #include "RecordingDevice.h"
 #include "Room_Class.h"

@@ -7,7 +7,19 @@ using namespace rooms;
 namespace {
 // Behind every play object (the deepest draw at 20) and before the backdrop's layers (100 on).
 constexpr int kLagoonDepth = 50;
+constexpr int kFlatsFlood = 144, kFloodSteps = 120;
 }  // namespace
+
+// The tide flats' triggers, the five cells over the second island: the sea rises over the low
+// islands to 32 pixels above their tops (to 144; they stand at 176) in two seconds. Left at their
+// own height of 0, they sent the tide to the room's top, whose additive water lit the sky bright
+// cyan. Set once the room's instances are made.
+TXL_ROOM_CODE(rm_69) {
+    L(1); TXL_WITH(obj::obj_tideflow) {
+              self[v::dest_y] = kFlatsFlood;
+              self[v::dur] = kFloodSteps;
+          }
+}
 
 TXL_ROOM_CREATION(rm_69, 0) {
     L(1); self[v::newmusic] = true;

@@ -9,6 +9,7 @@
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "ImageWriter.h"
 #include "JobManager.h"
 #include "SkeletonAnimation_Class.h"

@@ -11,6 +11,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "RenderStateManager.h"
 #include "SkeletonAnimation_Class.h"
 #include "SkeletonPayload.h"

@@ -11,6 +11,7 @@
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "ImageWriter.h"
 #include "LoadSave.h"
 #include "SkeletonAnimation_Class.h"

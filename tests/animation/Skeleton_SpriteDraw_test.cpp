@@ -7,6 +7,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Object_Class.h"
 #include "ReplacedNeed.h"
 #include "SkeletonPayload.h"

@@ -21,6 +21,7 @@
 #include "Game_Load.h"
 #include "Game_Options.h"
 #include "HostDisplayModes.h"
+#include "HostSystem_Headless.h"
 #include "LoadSave.h"
 #include "ReplacedNeed.h"
 
@@ -166,6 +167,56 @@ TEST_F(ExtensionCalls, LibrariesLoadOnlyByPlainNameFromTheProgramFolder) {
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(path, std::string(TEST_LIBRARY_DIR) + "libexttest.so");
     dlclose(module);  // the library's state starts afresh for the next test that loads it
+}
+
+// The host in use for a case, with what it was asked of native libraries; `refusal` is the reason
+// it gives for every load once set.
+class LibraryHost : public HostSystem_Headless {
+public:
+    LibraryHost() { Host_Install(this); }
+    ~LibraryHost() override { Host_Install(nullptr); }
+    void* LoadLibrary(const char* path, std::string* error) override {
+        loads.push_back(path);
+        if (refusal.empty()) return HostSystem_Headless::LoadLibrary(path, error);
+        *error = refusal;
+        return nullptr;
+    }
+    void* FindSymbol(void* library, const char* name) override {
+        symbols.push_back(name);
+        return HostSystem_Headless::FindSymbol(library, name);
+    }
+    void FreeLibrary(void* library) override {
+        frees.push_back(library);
+        HostSystem_Headless::FreeLibrary(library);
+    }
+    std::vector<std::string> loads, symbols;
+    std::vector<void*> frees;
+    std::string refusal;
+};
+
+// The loader opens, searches and lets go of libraries through the host alone, by their paths in
+// the library folder; a load the host refuses is said with the host's reason.
+TEST_F(ExtensionCalls, LibrariesGoThroughTheHostsDoor) {
+    LibraryHost host;
+    const std::string path = std::string(TEST_LIBRARY_DIR) + "libexttest.so";
+    const int32_t kinds[16] = {};
+    const int32_t index = DLL_Define("exttest.dll", "t_none", false, 0, kinds, false);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(host.loads, std::vector<std::string>{path});
+    EXPECT_EQ(host.symbols, std::vector<std::string>{"t_none"});
+    void* const module = DLL_GetFunction(index)->module;
+    DLL_Free("exttest.dll");
+    EXPECT_EQ(host.frees, std::vector<void*>{module});
+
+    host.refusal = "refused by the host";
+    ConsoleCapture run(g_ErrorConsole);
+    EXPECT_EQ(DLL_Define("exttest.dll", "t_n", false, 1, kinds, false), -1);
+    EXPECT_EQ(host.loads, (std::vector<std::string>{path, path}));
+    const std::string said = "LoadLibraryW(\"" + path + "\") for function \"t_n\" failed with error code 8";
+    EXPECT_NE(run.Text().find(said + " (\"refused by the host\")"), std::string::npos) << run.Text();
+    // Names that are not plain file names never reach the host.
+    EXPECT_EQ(DLL_Define("../exttest.dll", "t_n", false, 1, kinds, false), -1);
+    EXPECT_EQ(host.loads.size(), 2u);
 }
 
 // With no folder named, libraries load from the running program's own folder (here the test

@@ -26,6 +26,7 @@
 #include "Graphics_DrawState.h"
 #include "Graphics_Text.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "LoadSave.h"
 #include "RenderStateManager.h"
 #include "Sprite_Main.h"

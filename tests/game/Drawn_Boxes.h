@@ -1,8 +1,8 @@
-// What the game draws into the room, as boxes in room pixels: each sprite and surface by its frame,
-// each plain text by its size in the font it was drawn with, and each rich text by the glyph quads
-// it submits (its vertex buffers through the world matrix they are drawn with). Draws into a
-// surface are left out: that surface is boxed where it is drawn. And the part of the room the
-// screen shows.
+// What the game draws into the room, as boxes in room pixels: each sprite and surface by its frame
+// (a part of a frame by that part), each plain text by its size in the font it was drawn with, and
+// each rich text by the glyph quads it submits (its vertex buffers through the world matrix they are
+// drawn with). Draws into a surface are left out: that surface is boxed where it is drawn. And the
+// part of the room the screen shows.
 #pragma once
 
 #include "Code_String.h"
@@ -40,6 +40,15 @@ inline Rect Spanning(double x0, double y0, double x1, double y1) {
     return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
+// The box of nothing yet (empty: its left is past its right), and a box grown to hold another.
+constexpr Rect kNothing{1e30, 1e30, -1e30, -1e30};
+inline Rect Joined(const Rect& a, const Rect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+inline bool Apart(const Rect& a, const Rect& b) {
+    return a.bottom <= b.top || b.bottom <= a.top || a.right <= b.left || b.right <= a.left;
+}
+
 // What the screen shows of the room: view 0's camera, or the room from its origin without one.
 inline Rect Screen() {
     const Value camera = bi::view_get_camera(0);
@@ -72,6 +81,7 @@ public:
                        {"draw_sprite", [this](const Args& a) { Sprite(a, 1, 1); }},
                        {"draw_sprite_ext", [this](const Args& a) { Sprite(a, a.size() >= 6 ? a[4].Real() : 1, a.size() >= 6 ? a[5].Real() : 1); }},
                        {"draw_sprite_stretched", [this](const Args& a) { Stretched(a); }},
+                       {"draw_sprite_part_ext", [this](const Args& a) { Part(a); }},
                        {"draw_surface_ext", [this](const Args& a) { Surface(a); }},
                        {"draw_text", [this](const Args& a) { Text(a); }},
                        {"draw_text_colour", [this](const Args& a) { Text(a); }},
@@ -100,6 +110,12 @@ private:
     void Stretched(const Args& a) {
         if (a.size() >= 6)
             Add("sprite", a[0], Spanning(a[2].Real(), a[3].Real(), a[2].Real() + a[4].Real(), a[3].Real() + a[5].Real()));
+    }
+    // A part of a frame, its top-left corner at (x, y), scaled.
+    void Part(const Args& a) {
+        if (a.size() >= 10)
+            Add("sprite", a[0], Spanning(a[6].Real(), a[7].Real(), a[6].Real() + a[4].Real() * a[8].Real(),
+                                         a[7].Real() + a[5].Real() * a[9].Real()));
     }
     void Surface(const Args& a) {
         if (a.size() < 5) return;
@@ -136,12 +152,12 @@ private:
         const Value world = bi::matrix_get(2);
         double m[16];
         for (int i = 0; i < 16; ++i) m[i] = bi::array_get({world, i}).Real();
-        Rect box{1e30, 1e30, -1e30, -1e30};
+        Rect box = kNothing;
         for (size_t at = 0; at + kTextStride <= bytes.size(); at += kTextStride) {
             float p[2];
             std::memcpy(p, bytes.data() + at, sizeof p);
             const double x = p[0] * m[0] + p[1] * m[4] + m[12], y = p[0] * m[1] + p[1] * m[5] + m[13];
-            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+            box = Joined(box, {x, y, x, y});
         }
         Add("text quads of buffer", a[0], box);
     }

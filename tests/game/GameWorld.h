@@ -89,6 +89,15 @@ public:
     PixelGameWorld() : GameWorld(TOLVANE_TEST_WORLD_FILE, std::filesystem::path(TOLVANE_TEST_GAME_DATA_FILE).parent_path(), false) {}
 };
 
+// A fixture's first base: its worlds are built for the headless OpenGL device (a world chooses
+// its device when built, before any SetUp), and the next fixture's are left to choose again.
+struct OnTheHeadlessDevice {
+    OnTheHeadlessDevice() { g_GraphicsBackend = HostBackend::OpenGLHeadless; }
+    ~OnTheHeadlessDevice() { g_GraphicsBackend = HostBackend::Auto; }
+    OnTheHeadlessDevice(const OnTheHeadlessDevice&) = delete;
+    OnTheHeadlessDevice& operator=(const OnTheHeadlessDevice&) = delete;
+};
+
 // The game as it ships: build/game/data.win, its first room and all. On the recording device as
 // every game test that reads no pixels (the headless OpenGL device rasterises every step, twenty
 // times the rest of such a test's time), unless `programsDevice`: the device the program would

@@ -20,6 +20,7 @@
 #include "GameAssetTable.h"
 #include "GameTable.h"
 #include "SoundVoices.h"
+#include "SpriteArt.h"
 
 namespace {
 
@@ -597,6 +598,160 @@ TEST(GameArt, TheShopAndTheHotelShowABackdrop) {
     }
 }
 
+// A spike block's teeth show in every frame: on each side their tips stand in their slots on the
+// body while the teeth are in (plain slots read as rivets), one for each tooth that stands out of
+// that side when they are out; and the body has no eyes: a face is the crushers'.
+TEST(GameArt, SpikeBlocksShowTheirTipsInEveryFrame) {
+    constexpr int kSide = 44, kBody = 6, kLast = kSide - kBody - 1;  // the body from 6 to 37
+    const auto light = [](uint32_t p) {
+        const uint32_t r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
+        return (p >> 24) != 0 && std::min({r, g, b}) >= 0x80 && std::max({r, g, b}) >= 0xA0;
+    };
+    // The runs of light pixels along a line across a side, `depth` in from the body's edge
+    // (negative: out in the margin), without the corners where two sides meet.
+    const auto tips = [&](const std::vector<uint32_t>& f, int side, int depth) {
+        int runs = 0;
+        bool in = false;
+        for (int along = kBody + 3; along <= kLast - 3; ++along) {
+            const int across = side % 2 == 0 ? kBody + depth : kLast - depth;
+            const bool lit = light(f[size_t(side < 2 ? across * kSide + along : along * kSide + across)]);
+            runs += lit && !in;
+            in = lit;
+        }
+        return runs;
+    };
+    for (const char* sprite : {"spr_spikeblock", "spr_spikeblock_blue", "spr_spikeblock_red", "spr_spikeblock_g"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_EQ(frames.size(), 4u);
+        for (int side = 0; side < 4; ++side) {  // top, bottom, left, right
+            const int out = tips(frames[3], side, -3);
+            EXPECT_GE(out, 3) << "side " << side;
+            for (size_t f = 0; f < frames.size(); ++f) EXPECT_EQ(tips(frames[f], side, 2), out) << "side " << side << " frame " << f;
+        }
+        for (size_t f = 0; f < frames.size(); ++f) {
+            size_t white = 0;  // the whites of eyes and teeth in the body's middle
+            for (int y = 12; y < kSide - 12; ++y)
+                for (int x = 12; x < kSide - 12; ++x) {
+                    const uint32_t p = frames[f][size_t(y * kSide + x)];
+                    white += (p >> 24) != 0 && (p & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p >> 16 & 0xFF) >= 0xE0;
+                }
+            EXPECT_EQ(white, 0u) << "frame " << f;
+        }
+    }
+}
+
+// A hurt block is a block: its square is drawn to its edge, every pixel of it, with the hazard
+// lit inside its rim (teeth standing out of its rim left its corners clear: a round spiny
+// creature at 16 px).
+TEST(GameArt, HurtBlocksFillTheirSquare) {
+    const auto bright = [](uint32_t p) { return (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF); };
+    for (const char* sprite : {"spr_hurtblock", "spr_hurtblock_lethal"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_EQ(frames.size(), 1u);
+        const std::vector<uint32_t>& f = frames[0];
+        size_t opaque = 0;
+        for (uint32_t p : f) opaque += (p >> 24) == 0xFF;
+        EXPECT_EQ(opaque, f.size());
+        uint32_t rim = 0, middle = 0;
+        for (int i = 0; i < 16; ++i) rim = std::max({rim, bright(f[size_t(i)]), bright(f[size_t(15 * 16 + i)])});
+        for (int y = 6; y < 10; ++y)
+            for (int x = 6; x < 10; ++x) middle = std::max(middle, bright(f[size_t(y * 16 + x)]));
+        EXPECT_GT(middle, rim + 0x100);
+    }
+}
+
+// A rotodisc's disc is a toothed ring, no fireball: its rim goes in and out at each tooth. It
+// is drawn through its palettes, so it is drawn in their keys (their first column): with a key
+// it lacks, the palette it steps through leaves it as drawn and the blue rotodisc's disc is not
+// blue. Each palette changes from the one before; the blue one's are blue. Its trails are
+// faint, in the keys too; its pivot wears the disc's ring.
+TEST(GameArt, RotodiscsAreToothedRingsInTheirPalettesKeys) {
+    const std::vector<std::vector<uint32_t>> disc = FramesOf("spr_rotodisc");
+    ASSERT_EQ(disc.size(), 3u);
+    int edges = 0;
+    for (int i = 0, last = -1; i <= 120; ++i) {
+        const double a = i * 2 * M_PI / 120;
+        const int x = int(std::floor(8 + std::cos(a) * 6.5)), y = int(std::floor(8 + std::sin(a) * 6.5));
+        const int inked = (disc[0][size_t(y * 16 + x)] >> 24) != 0;
+        edges += last >= 0 && inked != last;
+        last = inked;
+    }
+    EXPECT_GE(edges, 10);
+    const auto rgb = [](uint32_t p) { return p & 0xFFFFFF; };
+    std::set<uint32_t> keys;
+    for (const char* sprite : {"spr_1021", "spr_1020"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<uint32_t> palette = FramesOf(sprite)[0];
+        ASSERT_EQ(palette.size(), 24u);  // six palettes of four colours, one a column
+        for (int row = 0; row < 4; ++row) {
+            const uint32_t key = rgb(palette[size_t(row * 6)]);
+            keys.insert(key);
+            EXPECT_GT(std::count_if(disc[0].begin(), disc[0].end(), [&](uint32_t p) { return (p >> 24) && rgb(p) == key; }), 0)
+                << "row " << row;
+        }
+        for (int column = 1; column < 6; ++column) {
+            bool changed = false;
+            for (int row = 0; row < 4; ++row) {
+                const uint32_t p = palette[size_t(row * 6 + column)];
+                changed = changed || p != palette[size_t(row * 6 + column - 1)];
+                if (std::string(sprite) == "spr_1020") EXPECT_GT(p >> 16 & 0xFF, (p & 0xFF) + 0x40) << "column " << column;
+            }
+            EXPECT_TRUE(changed) << "column " << column;
+        }
+    }
+    for (size_t f = 1; f < disc.size(); ++f) {
+        ASSERT_GT(Inked(disc[f]), 0u);
+        for (uint32_t p : disc[f])
+            if (p >> 24) EXPECT_TRUE((p >> 24) < 0x80 && keys.count(rgb(p))) << "trail frame " << f;
+    }
+    const std::vector<uint32_t> pivot = FramesOf("spr_1239")[0];
+    const uint32_t ring = rgb(FramesOf("spr_1021")[0][18]);
+    EXPECT_GT(std::count_if(pivot.begin(), pivot.end(), [&](uint32_t p) { return (p >> 24) && rgb(p) == ring; }) * 5,
+              std::ptrdiff_t(Inked(pivot)));
+}
+
+// The worker is a foe and none of the story's people: each of its sprites is drawn as a walker,
+// not by the people's body plan; it walks (its two frames differ); and the turn it makes when
+// stomped ends on the hat as it then lies, so the hat takes its place without a jump.
+TEST(GameArt, TheWorkerIsDrawnAsAFoe) {
+    const gamedata::Table& t = GameTable();
+    for (const char* sprite : {"spr_worker", "spr_worker_transform", "spr_worker_hat", "spr_1545", "spr_1547"}) {
+        const gamedata::Row* row = nullptr;
+        for (const gamedata::Row& r : t.rows("sprites"))
+            if (r.name == sprite) row = &r;
+        ASSERT_NE(row, nullptr) << sprite;
+        std::vector<uint32_t> pixels;
+        std::string family;
+        ASSERT_TRUE(gamedata::DrawSpriteArt(*row, "", 0, &pixels, &family)) << sprite;
+        EXPECT_EQ(family, "walkers") << sprite;
+    }
+    const std::vector<std::vector<uint32_t>> walk = FramesOf("spr_worker");
+    ASSERT_EQ(walk.size(), 2u);
+    EXPECT_GT(Differing(walk[0], walk[1]), 8u);
+    const std::vector<std::vector<uint32_t>> turn = FramesOf("spr_worker_transform");
+    ASSERT_EQ(turn.size(), 4u);
+    EXPECT_EQ(turn.back(), FramesOf("spr_worker_hat")[0]);
+}
+
+// The whistling footballer reads on the deep water it stands in (the tropics' deep water is
+// about red 10, green 32, blue 52): its jersey and face, nearly half of each of its pictures,
+// stand out from it by a contrast of 7 or more (a dark blue body and a green one did not, only
+// their caps).
+TEST(GameArt, TheWhistlerStandsOutOnDeepWater) {
+    constexpr uint32_t kDeepWater = 0x34200A;  // 0xBBGGRR
+    for (const char* sprite : {"spr_whistlinchuck", "spr_1534"}) {
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_FALSE(frames.empty()) << sprite;
+        for (size_t f = 0; f < frames.size(); ++f) {
+            size_t standing = 0;
+            for (uint32_t p : frames[f]) standing += (p >> 24) && text_contrast::Contrast(p & 0xFFFFFF, kDeepWater) >= 7;
+            EXPECT_GE(standing * 20, Inked(frames[f]) * 9) << sprite << " frame " << f;
+        }
+    }
+}
+
 // The sound effects by action: each voice is heard (not silent, never clipped: no sample at the
 // synthesiser's limit, at any length) and no two are alike sample for sample; a voice the
 // synthesiser does not know is refused by the table.
@@ -684,6 +839,12 @@ TEST(GameSound, NoTwoVoicesHaveOneOutline) {
     EXPECT_NE(error.find("voice yodel is not a voice"), std::string::npos) << error;
 }
 
+namespace {
+// The ambience loops' places among the tunes.
+const std::vector<std::string> kPlaces = {"forest", "night", "lava_cave", "volcano", "beach"};
+bool IsPlace(const std::string& tune) { return std::find(kPlaces.begin(), kPlaces.end(), tune) != kPlaces.end(); }
+}  // namespace
+
 // A theme's track repeats the loop the game plays: from the loop's start on, every sample is the
 // one a phrase earlier and the phrase goes into the loop whole, so the end runs on into the start
 // without a seam; a silent theme is silent.
@@ -703,11 +864,38 @@ TEST(GameSound, TunesRepeatTheirLoopWithoutASeam) {
             // What plays just before the loop's end is what played just before its start.
             if (l.start > 0)
                 for (size_t k = 1; k <= 200; ++k) differing += track[end - k] != track[l.start - k];
-            for (int16_t v : track) loud += std::abs(v) > 1000;
+            // Heard: a theme over 1000, an ambience loop (well under the music) over a tenth of that.
+            const int heard = IsPlace(theme) ? 100 : 1000;
+            for (int16_t v : track) loud += std::abs(v) > heard;
             EXPECT_EQ(differing, 0);
             if (theme == "silence") EXPECT_EQ(loud, 0);
             else EXPECT_GT(loud, int(track.size() / 20));
         }
     std::vector<int16_t> none;
     EXPECT_FALSE(gamedata::SynthesiseTune("polka", 3, 0, 0, 8000, 1, &none));
+}
+
+// The ambience loops sit well under the music they play beside: each place's loudness (its RMS
+// over ten seconds) at least 12 dB under the quietest theme's as the music channel plays it (at
+// 0.8 of full), and no more than 24 dB under the loudest, so that it is still heard.
+TEST(GameSound, TheAmbienceSitsWellUnderTheMusic) {
+    const auto loudness = [](const std::string& tune, uint32_t rate) {
+        std::vector<int16_t> track;
+        EXPECT_TRUE(gamedata::SynthesiseTune(tune, 10, 0, 0, rate, 3, &track)) << tune;
+        double energy = 0;
+        for (int16_t s : track) energy += double(s) * s;
+        return std::sqrt(energy / double(std::max<size_t>(1, track.size())));
+    };
+    constexpr double kMusicChannel = 0.8;  // the controller's music channel at full music volume
+    double quietest = 1e9, loudest = 0;
+    for (const std::string& tune : gamedata::TuneNames()) {
+        if (tune == "silence" || IsPlace(tune)) continue;
+        const double music = loudness(tune, 44100) * kMusicChannel;
+        quietest = std::min(quietest, music), loudest = std::max(loudest, music);
+    }
+    for (const std::string& place : kPlaces) {
+        const double ambience = loudness(place, 22050);
+        EXPECT_GE(20 * std::log10(quietest / ambience), 12) << place;
+        EXPECT_LE(20 * std::log10(loudest / ambience), 24) << place;
+    }
 }

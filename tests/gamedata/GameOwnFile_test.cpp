@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,4 +232,38 @@ TEST(GameShippedFile, EffectsThatDrawThemselvesHaveTheirPictures) {
     }
     world.Step(2);  // drawn twice without an error
     EXPECT_EQ(world.Log().find("non-existing sprite"), std::string::npos) << world.Log();
+}
+
+namespace {
+// The built-ins the tide test calls by name, for the program's life as the finder's are: made and
+// gone within the test, they left the next boot of the game unable to resolve its scripts.
+txl::Builtin kRoomGoto{"room_goto"}, kAssetIndex{"asset_get_index"}, kInstanceNumber{"instance_number"},
+    kInstanceFind{"instance_find"}, kVariableGet{"variable_instance_get"}, kActivateAll{"instance_activate_all"};
+}  // namespace
+
+// A tide trigger sends every tide of its room to its own height, 0 (the room's top) unless its
+// room gives it one: in each room that holds triggers, each has one below the room's top once the
+// room has begun (the tropics' flats were flooded to the sky, its additive water lighting it).
+TEST(GameShippedFile, TideTriggersSendTheirTidesBelowTheRoomsTop) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    std::set<std::string> rooms;
+    for (const gamedata::Row& i : table.rows("instances"))
+        if (i.get("object") == "obj_tideflow") rooms.insert(i.get("room"));
+    ASSERT_FALSE(rooms.empty()) << "the tropics' flats";
+    ShippedGameWorld world;
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(12);  // the controller has set the game up
+    const Value trigger = kAssetIndex(Value("obj_tideflow"));
+    for (const std::string& room : rooms) {
+        SCOPED_TRACE(room);
+        kRoomGoto(kAssetIndex(Value(room.c_str())));
+        world.Step(2);
+        kActivateAll();  // those out of view are put to sleep
+        const int triggers = kInstanceNumber(trigger).Int();
+        EXPECT_GT(triggers, 0);
+        for (int n = 0; n < triggers; ++n)
+            EXPECT_GT(kVariableGet({kInstanceFind({trigger, Value(n)}), Value("dest_y")}).Real(), 0) << "trigger " << n;
+    }
 }

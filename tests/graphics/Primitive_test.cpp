@@ -20,6 +20,7 @@
 #include "Graphics_Primitive.h"
 #include "Graphics_Surface.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "GoldenImage.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "RenderStateManager.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "ImageTestEncoders.h"
 #include "Image_Decode.h"
 #include "MemoryManager.h"

@@ -12,6 +12,7 @@
 #include "DirectX11/TexturesM.h"
 #include "GameChunks.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "ImageWriter.h"
 #include "RecordingDevice.h"
 

@@ -11,6 +11,7 @@
 #include "Function_VertexBuffer.h"
 #include "Function_VertexFormat.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Graphics_VertexBuffer.h"
 #include "VertexFormat.h"
 

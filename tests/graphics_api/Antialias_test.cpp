@@ -10,6 +10,7 @@
 #include "DirectX11/Graphics_FunctionsM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Graphics_View.h"
 #include "HeadlessDevice.h"
 #include "Matrix.h"
 #include "RecordingDevice.h"

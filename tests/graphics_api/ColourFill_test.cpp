@@ -20,6 +20,7 @@
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "GLCallCount.h"
+#include "Graphics_View.h"
 #include "HeadlessDevice.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"

@@ -20,6 +20,7 @@
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Graphics_View.h"
 #include "HeadlessDevice.h"
 #include "Image_Decode.h"
 #include "Matrix.h"

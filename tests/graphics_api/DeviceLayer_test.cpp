@@ -14,6 +14,7 @@
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Graphics_View.h"
 #include "RecordingDevice.h"
 #include "RenderStateManager.h"
 #include "ReplacedNeed.h"

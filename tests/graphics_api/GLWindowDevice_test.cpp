@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "DeviceTestShaders.h"
 #include "GLDevice.h"
+#include "GLDeviceState.h"
 #include "HostGraphics.h"
 #include "HostWindowSystem.h"
 
@@ -277,6 +279,216 @@ TEST_F(GLWindowBackBufferTest, UploadsAndSharedTargetsKeepWhatTheWindowHolds) {
     EXPECT_EQ(expected[(1 * kWidth + 1) * 4], 255);  // the uploaded box is in the frame
     context->RSSetState(nullptr);
     noCull->Release();
+}
+
+// How the device handed each draw to GL: the filters of the sampler on unit 0, whether blending
+// was on, and the pixel stage's program. Recorded while the watch lives; each draw still goes through.
+class GLDrawWatch {
+public:
+    struct Drawn {
+        GLint minFilter = 0, magFilter = 0;
+        bool blended = false;
+        GLint program = 0;
+    };
+    explicit GLDrawWatch(IHostContext* context)
+        : gl_(dynamic_cast<gl_device::GLObject<gl_device::GLKnowingContext>*>(context)->state->gl) {
+        s_real = gl_->glDrawArrays;
+        s_drawn.clear();
+        gl_->glDrawArrays = &Record;
+    }
+    ~GLDrawWatch() { gl_->glDrawArrays = s_real; }
+    GLDrawWatch(const GLDrawWatch&) = delete;
+    GLDrawWatch& operator=(const GLDrawWatch&) = delete;
+    static std::vector<Drawn>& Draws() { return s_drawn; }
+
+private:
+    template <class Fn>
+    static Fn Get(const char* name) {
+        return reinterpret_cast<Fn>(SDL_GL_GetProcAddress(name));
+    }
+    static void Record(GLenum mode, GLint first, GLsizei count) {
+        static const auto getIntegerv = Get<PFNGLGETINTEGERVPROC>("glGetIntegerv");
+        static const auto samplerParameteriv = Get<PFNGLGETSAMPLERPARAMETERIVPROC>("glGetSamplerParameteriv");
+        static const auto isEnabledi = Get<PFNGLISENABLEDIPROC>("glIsEnabledi");
+        static const auto pipelineiv = Get<PFNGLGETPROGRAMPIPELINEIVPROC>("glGetProgramPipelineiv");
+        Drawn d;
+        GLint sampler = 0, pipeline = 0;
+        getIntegerv(GL_SAMPLER_BINDING, &sampler);
+        if (sampler) {
+            samplerParameteriv(static_cast<GLuint>(sampler), GL_TEXTURE_MIN_FILTER, &d.minFilter);
+            samplerParameteriv(static_cast<GLuint>(sampler), GL_TEXTURE_MAG_FILTER, &d.magFilter);
+        }
+        d.blended = isEnabledi(GL_BLEND, 0) == GL_TRUE;
+        getIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline);
+        pipelineiv(static_cast<GLuint>(pipeline), GL_FRAGMENT_SHADER, &d.program);
+        s_drawn.push_back(d);
+        s_real(mode, first, count);
+    }
+    HostGLFunctions* gl_;
+    static inline PFNGLDRAWARRAYSPROC s_real = nullptr;
+    static inline std::vector<Drawn> s_drawn;
+};
+
+// The texel times the colour in a form the device does not read as a texel or as a plain read
+// (the coordinates go through a sum), so always drawn as it is: the same values at every pixel.
+constexpr char kTexelTwinPixelShader[] = R"(#version 450 core
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 0) in vec4 v_colour;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = v_colour * texture(picture, v_uv + vec2(0.0 * gl_FragCoord.x)); }
+)";
+// The texel alone, as the built-in textured stage without the vertex colour draws it.
+constexpr char kTexelOnlyPixelShader[] = R"(#version 450 core
+layout(binding = 0) uniform sampler2D picture;
+layout(location = 1) in vec2 v_uv;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = texture(picture, v_uv); }
+)";
+
+// A picture of the window's size drawn over all of the window through a pixel stage of the texel
+// (alone, or times the vertex colour), as the application surface or the screen target is drawn
+// into it: the window gets the pixels the same draw through its twin gives (drawn as it is), and
+// where each texel lands on its own pixel with a colour of exactly one, the device draws it as a
+// plain copy is drawn from the third time on (seen, checked, as checked): through a point sampler
+// and, where it writes what a copy would, a stage of its own without blending (a translucent
+// picture under a blend keeps its blend). A draw that reads between texels, tints, or puts the
+// picture upside down keeps what it asked for.
+TEST_F(GLWindowBackBufferTest, APictureOfTheWindowsSizeDrawnOverItIsDrawnAsAPlainCopyIs) {
+    std::vector<HostObject*> owned;
+    auto own = [&](HostObject* o) {
+        owned.push_back(o);
+        return o;
+    };
+    HostVertexShader* texelVs = nullptr;
+    HostInputLayout* texelLayout = nullptr;
+    HostBuffer* quad = nullptr;
+    HostPixelShader *tinted = nullptr, *alone = nullptr, *twin = nullptr;
+    HostTexture2D* picture = nullptr;
+    HostShaderView* pictureView = nullptr;
+    HostSamplerState* samplers[2] = {};
+    ASSERT_EQ(device->CreateVertexShader(kTexelVertexShader, sizeof kTexelVertexShader, &texelVs), S_OK);
+    own(texelVs);
+    const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                             {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
+                                             {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 16, false, 0}};
+    ASSERT_EQ(device->CreateInputLayout(elements, 3, kTexelVertexShader, sizeof kTexelVertexShader, &texelLayout), S_OK);
+    own(texelLayout);
+    ASSERT_EQ(device->CreateBuffer({4 * sizeof(TexelVertex), HostUsage::Default, HOST_BIND_VERTEX_BUFFER, 0}, nullptr, &quad),
+              S_OK);
+    own(quad);
+    ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &tinted), S_OK);
+    own(tinted);
+    ASSERT_EQ(device->CreatePixelShader(kTexelOnlyPixelShader, sizeof kTexelOnlyPixelShader, &alone), S_OK);
+    own(alone);
+    ASSERT_EQ(device->CreatePixelShader(kTexelTwinPixelShader, sizeof kTexelTwinPixelShader, &twin), S_OK);
+    own(twin);
+    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                       HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                      nullptr, 0, &picture),
+              S_OK);
+    own(picture);
+    ASSERT_EQ(device->CreateShaderResourceView(picture, &pictureView), S_OK);
+    own(pictureView);
+    // A sampler as a game's is, its mipmap filter reaching a level the picture does not have.
+    for (int linear = 0; linear < 2; ++linear) {
+        HostSamplerDesc sd{};
+        sd.filter = linear ? HostFilter::MinMagMipLinear : HostFilter::MinMagPointMipLinear;
+        sd.addressU = sd.addressV = sd.addressW = HostAddress::Clamp;
+        sd.maxLod = 16;
+        ASSERT_EQ(device->CreateSamplerState(sd, &samplers[linear]), S_OK);
+        own(samplers[linear]);
+    }
+    using B = HostBlend;
+    using Op = HostBlendOp;
+    HostBlendState* blends[2] = {};
+    for (int on = 0; on < 2; ++on) {
+        HostBlendDesc d{};
+        d.target[0] = {on == 1, B::SrcAlpha, B::InvSrcAlpha, Op::Add, B::SrcAlpha, B::InvSrcAlpha, Op::Add, 15};
+        ASSERT_EQ(device->CreateBlendState(d, &blends[on]), S_OK);
+        own(blends[on]);
+    }
+    HostRasterizerState* noCull = nullptr;
+    ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, HostCull::None, false, 0, 0, 0, true, false, false, false},
+                                            &noCull),
+              S_OK);
+    own(noCull);
+    std::vector<uint32_t> opaque(kWidth * kHeight), translucent(kWidth * kHeight);
+    for (uint32_t i = 0; i < opaque.size(); ++i) {
+        opaque[i] = i * 0x9E3779B1u | 0xFF000000u;
+        translucent[i] = i * 0x9E3779B1u;  // alphas of every kind
+    }
+    const uint32_t stride = sizeof(TexelVertex), offset = 0;
+    context->IASetVertexBuffers(0, 1, &quad, &stride, &offset);
+    context->IASetInputLayout(texelLayout);
+    context->IASetPrimitiveTopology(HostTopology::TriangleStrip);
+    context->VSSetShader(texelVs);
+    context->PSSetShaderResources(0, 1, &pictureView);
+    context->RSSetState(noCull);
+    context->OMSetRenderTargets(1, &backView, nullptr);
+    const HostViewport whole{0, 0, kWidth, kHeight, 0, 1};
+    context->RSSetViewports(1, &whole);
+
+    constexpr float kHalfTexelU = 0.5f / kWidth;
+    enum Drawn { AsAsked, PointRead, Untinted, PlainCopy };
+    const struct Case {
+        const char* name;
+        bool colourInput, linear, blended, opaquePicture;
+        uint32_t colour = 0xFFFFFFFF;
+        float shiftU = 0;
+        Drawn drawn;  // from the third draw on
+        bool upsideDown = false;
+    } cases[] = {
+        {"TheTexelAloneThroughALinearFilter", false, true, false, true, 0xFFFFFFFF, 0, PointRead},
+        {"TheTexelTimesWhiteUnblended", true, false, false, false, 0xFFFFFFFF, 0, PlainCopy},
+        {"AnOpaquePictureTimesWhiteBlended", true, false, true, true, 0xFFFFFFFF, 0, PlainCopy},
+        {"AnOpaquePictureTimesWhiteThroughALinearFilter", true, true, false, true, 0xFFFFFFFF, 0, PointRead},
+        {"ReadHalfATexelAsideThroughALinearFilter", false, true, false, true, 0xFFFFFFFF, kHalfTexelU, AsAsked},
+        {"ATranslucentPictureTimesWhiteBlended", true, false, true, false, 0xFFFFFFFF, 0, Untinted},
+        {"TintedOneShortInRed", true, false, false, true, 0xFFFFFFFE, 0, AsAsked},
+        {"TheTexelTimesWhiteUpsideDown", true, false, false, true, 0xFFFFFFFF, 0, AsAsked, true},
+    };
+    static constexpr float kClear[4] = {0.2f, 0.4f, 0.6f, 0.5f};
+    for (const Case& c : cases) {
+        const float u0 = c.shiftU, u1 = 1 + c.shiftU, v0 = c.upsideDown ? 1.0f : 0.0f, v1 = 1 - v0;
+        const TexelVertex v[] = {{-1, 1, 0.5f, c.colour, u0, v0},
+                                 {1, 1, 0.5f, c.colour, u1, v0},
+                                 {-1, -1, 0.5f, c.colour, u0, v1},
+                                 {1, -1, 0.5f, c.colour, u1, v1}};
+        context->UpdateSubresource(quad, 0, nullptr, v, 0, 0);
+        context->UpdateSubresource(picture, 0, nullptr, (c.opaquePicture ? opaque : translucent).data(), kWidth * 4, 0);
+        context->PSSetSamplers(0, 1, &samplers[c.linear ? 1 : 0]);
+        context->OMSetBlendState(blends[c.blended ? 1 : 0], nullptr, 0xFFFFFFFFu);
+        HostPixelShader* const stage = c.colourInput ? tinted : alone;
+        for (int time = 0; time < 3; ++time) {
+            const std::string what = std::string(c.name) + ", drawn " + std::to_string(time + 1) + " times";
+            std::vector<uint8_t> drawn[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                context->ClearRenderTargetView(backView, kClear);
+                context->PSSetShader(pass == 0 ? stage : twin);
+                {
+                    const GLDrawWatch watch(context);
+                    context->Draw(4, 0);
+                    if (pass == 0 && time == 2) {
+                        ASSERT_FALSE(GLDrawWatch::Draws().empty()) << what;
+                        const GLDrawWatch::Drawn d = GLDrawWatch::Draws().back();
+                        // Linked at its first draw.
+                        const auto stageProgram = static_cast<GLint>(dynamic_cast<gl_device::PixelShaderObj*>(stage)->program);
+                        const bool point = d.minFilter == GL_NEAREST && d.magFilter == GL_NEAREST;
+                        EXPECT_EQ(point, !c.linear || c.drawn != AsAsked) << what;
+                        EXPECT_EQ(d.blended, c.blended && c.drawn != PlainCopy) << what;
+                        EXPECT_EQ(d.program != stageProgram, c.drawn == Untinted || c.drawn == PlainCopy) << what;
+                    }
+                }
+                drawn[pass] = Read(back);
+            }
+            EXPECT_EQ(drawn[0], drawn[1]) << what;
+        }
+        ASSERT_EQ(chain->Present(0, 0), S_OK);
+    }
+    context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    context->RSSetState(nullptr);
+    for (auto o = owned.rbegin(); o != owned.rend(); ++o) (*o)->Release();
 }
 
 // A back buffer of another size than the window's is drawn as a texture and shown scaled.

@@ -11,6 +11,7 @@
 
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
+#include "Graphics_View.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "GLCallCount.h"
 #include "GLDevice.h"
+#include "Graphics_View.h"
 #include "HeadlessDevice.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"

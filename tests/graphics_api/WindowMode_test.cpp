@@ -9,6 +9,8 @@
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
+#include "DirectX11/WindowModeM.h"
+#include "Graphics_View.h"
 #include "RecordingDevice.h"
 #include "ReplacedNeed.h"
 #include "WindowModeStandIns.h"

@@ -10,6 +10,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Matrix.h"
 #include "RecordingDevice.h"
 #include "RenderStateManager.h"

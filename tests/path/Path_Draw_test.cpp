@@ -7,6 +7,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Path_Class.h"
 #include "RecordingDevice.h"
 

@@ -277,6 +277,7 @@ TEST_F(LayerPassWorld, ALayerWithNothingToDoLeavesTheDepthItSetsForWhatRunsNext)
 #include "Code_Error.h"
 #include "DeviceDraws.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/WindowModeM.h"
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Surface.h"
 #include "Matrix.h"

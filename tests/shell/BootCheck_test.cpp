@@ -46,6 +46,7 @@ const EmptyNeed kEmptyNeeds[] = {
     {"Collision tilemap service source is not installed\n", [] { Collision_TilemapServices().source = nullptr; }},
     {"Collector hook gameSpeedFps is not installed\n", [] { GC_Hooks().gameSpeedFps = nullptr; }},
     {"Step service videoUpdate is not installed\n", [] { Run_StepServices().videoUpdate = nullptr; }},
+    {"Step service wallpaperUpdate is not installed\n", [] { Run_StepServices().wallpaperUpdate = nullptr; }},
 };
 
 }  // namespace

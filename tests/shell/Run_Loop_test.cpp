@@ -56,6 +56,7 @@
 #include "Run_Room.h"
 #include "Run_Step.h"
 #include "Runner_Startup.h"
+#include "Runner_Wallpaper.h"
 #include "ShellTestSupport.h"
 #include "Sprite_Main.h"
 #include "TimeLine_Main.h"
@@ -176,6 +177,20 @@ TEST_F(RunLoop, StepRunsThePhasesInTheirOrderThenDrawsAndCollects) {
     EXPECT_FALSE(Has("Timeline_Step"));  // no instance runs a timeline
     EXPECT_FALSE(Has("Wallpaper_NetworkUpdate"));
     EXPECT_EQ(g_RunStep.stepCounter, 1);
+}
+
+// In wallpaper mode the update ends with the link's step, which the wiring installs as a need of
+// the step: the shell's own, not a pointer it may or may not have set.
+TEST_F(RunLoop, AWallpaperUpdateEndsWithTheLinkStepTheWiringInstalled) {
+    EXPECT_EQ(Run_StepServices().wallpaperUpdate, &Wallpaper_NetworkUpdate);
+    static int linkSteps;
+    linkSteps = 0;
+    const NeedObserver<Run_StepServices, &RunStepServices::wallpaperUpdate> link{[] { ++linkSteps; }};
+    StartGame();
+    g_RunStep.wallpaper = true;
+    Run_Step();
+    ExpectOrder({"Particle_Update 0 0", "Wallpaper_NetworkUpdate 0 0", "DrawRoom 0 0"});
+    EXPECT_EQ(linkSteps, 1);
 }
 
 TEST_F(RunLoop, TimelinesRunOnlyWhenAnInstanceHasOneAndPhysicsReplacesMotionAndCollisions) {

@@ -5,6 +5,7 @@
 #include "Code_Function.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
+#include "DirectX11/WindowModeM.h"
 #include "EffectsManager.h"
 #include "Graphics_Texture.h"
 #include "Object_Class.h"

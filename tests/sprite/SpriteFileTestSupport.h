@@ -17,6 +17,7 @@
 #include "ImageTestEncoders.h"
 #include "LoadSave.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Sprite_Async.h"
 #include "Sprite_Runtime.h"
 

@@ -11,6 +11,7 @@
 #include "CaptureConsole.h"
 #include "Graphics_ImageLoad.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Image_Decode.h"
 #include "JobManager.h"
 #include "Sprite_Async.h"

@@ -15,6 +15,7 @@
 #include "Graphics_DrawState.h"
 #include "Graphics_DrawView.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Matrix.h"
 #include "Object_Class.h"
 #include "DirectX11/StateManagerM.h"

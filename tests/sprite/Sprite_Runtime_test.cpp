@@ -14,6 +14,7 @@
 #include "Graphics_Bitmap32.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Image_Decode.h"
 #include "ImageTestEncoders.h"
 #include "PNG_Write.h"

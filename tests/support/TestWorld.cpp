@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "Code_Error.h"
 #include "Code_Record.h"
@@ -119,6 +120,7 @@ bool TestWorld::WriteFile() {
     header.room_order = {0};  // one empty room, so that frames run their phases
     header.runtime_generation = m_generation;
     if (m_optionFlags) header.option_flags = *m_optionFlags;
+    if (m_windowSize) std::tie(header.window_width, header.window_height) = *m_windowSize;
     // Ids made at run time follow the room's placed ones, as in a game the tools write.
     if (m_room)
         for (const datafile::PlacedInstance& placed : m_room->instances)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CaptureConsole.h"
@@ -55,6 +56,8 @@ public:
     void UseRuntimeGeneration(uint32_t generation) { m_generation = generation; }
     // Before Boot: the header's option flags (the writer's unless set).
     void UseOptionFlags(uint32_t flags) { m_optionFlags = flags; }
+    // Before Boot: the header's window size (the writer's unless set).
+    void UseWindowSize(uint32_t width, uint32_t height) { m_windowSize = {width, height}; }
     // Before Boot: the runner runs on this host (a started window host, say) instead of the
     // world's headless one; it must outlive the world.
     void UseHost(IHostSystem* host) { m_useHost = host; }
@@ -88,6 +91,7 @@ private:
     void (*m_beforeStart)() = nullptr;
     uint32_t m_generation = 2;
     std::optional<uint32_t> m_optionFlags;
+    std::optional<std::pair<uint32_t, uint32_t>> m_windowSize;
     std::string m_folder, m_path, m_gameFile;
     bool m_booted = false;
     bool m_started = false;

@@ -18,6 +18,7 @@
 #include "Font_Main.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Text.h"
+#include "Graphics_View.h"
 #include "ParticleChunk.h"
 #include "Particle_Main.h"
 #include "RecordingDevice.h"

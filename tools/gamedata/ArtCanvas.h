@@ -146,10 +146,15 @@ struct ArtSpec {
 const char* DrawCharacter(const ArtSpec& s, Canvas& c);
 // Asked first: the hazards whose words other plans would take for harmless things.
 const char* DrawHazardLook(const ArtSpec& s, Canvas& c);
+// Asked before the characters: the foes that stand like people (the worker, the whistler).
+const char* DrawFoeLikeAPerson(const ArtSpec& s, Canvas& c);
 const char* DrawCreature(const ArtSpec& s, Canvas& c);
 const char* DrawWorld(const ArtSpec& s, Canvas& c);
 const char* DrawMapAndHud(const ArtSpec& s, Canvas& c);
 const char* DrawBackdrop(const ArtSpec& s, Canvas& c);
+// The story's scene rooms' sets and the castle entrance's front and arch, asked first: their
+// names hold words (castle, back_) that other plans draw otherwise.
+const char* DrawSceneSet(const ArtSpec& s, Canvas& c);
 // The title's opening pictures and the title room's clouds and sky.
 const char* DrawOpening(const ArtSpec& s, Canvas& c);
 // Asked last: its words are short and common.

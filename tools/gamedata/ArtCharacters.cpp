@@ -156,7 +156,7 @@ const Looks* LooksOf(const ArtSpec& s) {
 const char* DrawCharacter(const ArtSpec& s, Canvas& c) {
     const Looks* k = LooksOf(s);
     const bool person = !k && (s.has("magician") || s.has("char_") || s.has("char2") || s.has("char3") || s.has("crowd") ||
-                               s.has("npc") || s.has("interviewer") || s.has("worker") || s.has("player_idle") || s.has("mugshot"));
+                               s.has("npc") || s.has("interviewer") || s.has("player_idle") || s.has("mugshot"));
     if (!k && !person && s.has("cape") && !s.has("hud")) {
         // The cape alone, drawn over its wearer: a yellow cloth from the shoulders, its hem
         // streaming back as the frames go.

@@ -1,7 +1,8 @@
-// Hazards that show what hurts: spike blocks with their spikes in slots, peeking, rising and out;
-// the hurt block studded and glowing; the toppling slab's heavy face and its striped falling edge;
-// the volcano's rocks jagged and hot; a thrower's floor flames as fire, not walkers; and the hubs
-// turning hazards turn round.
+// Hazards that show what hurts: spike blocks with their tips in slots, peeking, rising and out;
+// the hurt block a block round a hot spiked core; the toppling slab's heavy face and its striped
+// falling edge; the volcano's rocks jagged and hot; a thrower's floor flames as fire, not walkers;
+// the fire bar's hub; and the rotodisc, a toothed saw in its palettes' colours, its faint trails
+// and its round pivot of the same gold.
 #include <cmath>
 
 #include "ArtCanvas.h"
@@ -20,43 +21,42 @@ void Plate(Canvas& c, uint32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t
             c.put(x, y, Shade(face, -0.55)), c.put(x - 1, y - 1, Shade(face, 0.4));
 }
 
-// A scowl: slanted brows over narrow eyes and a clenched grin, so the block reads as a foe.
-void Scowl(Canvas& c, double cx, double cy, double size) {
-    const double apart = size * 0.32, eye = std::max(1.0, size * 0.09);
-    for (const double side : {-1.0, 1.0}) {
-        const double ex = cx + side * apart;
-        c.rect(ex - eye, cy - eye * 0.6, ex + eye - 0.01, cy + eye * 0.6 - 0.01, 0xF8F0E0);
-        c.rect(ex - eye * 0.3, cy - eye * 0.6, ex + eye * 0.3 - 0.01, cy + eye * 0.6 - 0.01, 0x101010);
-        // Angry: the brow's inner end low over the eye, its outer end high.
-        c.line(ex - side * eye * 1.6, cy - eye * 1.0, ex + side * eye * 1.4, cy - eye * 2.6, 0x101010, std::max(1.0, eye * 0.8));
-    }
-    const double mw = size * 0.3, my = cy + size * 0.22;
-    c.rect(cx - mw, my - eye * 0.7, cx + mw - 0.01, my + eye * 0.7 - 0.01, 0x101010);
-    for (double x = cx - mw + 1; x < cx + mw - 1; x += 2) c.put(int32_t(x), int32_t(my), 0xF0F0F0);
-}
-
 // One tooth from its base (a, b along the face) pointing out by `out` beyond the face line at
-// `face`, `dir` the way out: 0 up, 1 down, 2 left, 3 right; steel with a lit side and a red tip.
-void Tooth(Canvas& c, double a, double b, double face, double out, int dir, uint32_t steel) {
+// `face`, `dir` the way out: 0 up, 1 down, 2 left, 3 right; steel with a lit side, and a red tip
+// when it stands out far enough to hurt.
+void Tooth(Canvas& c, double a, double b, double face, double out, int dir, uint32_t steel, bool hot = true) {
     if (out <= 0.3) return;
     const double mid = (a + b) / 2, tip = dir == 0 || dir == 2 ? face - out : face + out;
     const auto at = [&](double along, double across) { return dir < 2 ? std::pair{along, across} : std::pair{across, along}; };
     c.poly({at(a, face), at(mid, tip), at(b, face)}, steel);
     c.poly({at(a + (b - a) * 0.2, face), at(mid, tip), at(mid, face)}, Shade(steel, 0.45));
-    if (out >= 3) {
+    if (hot && out >= 3) {
         const double near = dir == 0 || dir == 2 ? tip + 1.2 : tip - 1.2;
         c.poly({at(mid - (b - a) * 0.12, near), at(mid, tip), at(mid + (b - a) * 0.12, near)}, 0xE03828);
     }
 }
 
-// A spike block: a scowling steel body filling its box, and on every side teeth that stand in
-// slots (frame 0), peek out as tips (1), rise (2) and stand out to the frame's edge (3). The
-// hurt block has no margin: its teeth stand out of its own rim, its body glowing with heat.
+// The boss in the middle of a spike block's body: a hub with short spikes all round, the mark of
+// what the block does (no face: a face is the crushers').
+void SpikedBoss(Canvas& c, double cx, double cy, double r, uint32_t steel, uint32_t body) {
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4 + M_PI / 8, s = 0.42;
+        c.poly({{cx + std::cos(a - s) * r * 0.55, cy + std::sin(a - s) * r * 0.55}, {cx + std::cos(a) * r, cy + std::sin(a) * r},
+                {cx + std::cos(a + s) * r * 0.55, cy + std::sin(a + s) * r * 0.55}},
+               i < 4 ? Shade(steel, -0.15) : steel);
+    }
+    c.oval(cx, cy, r * 0.58, r * 0.58, kIron);
+    c.oval(cx, cy, r * 0.58 - 1, r * 0.58 - 1, Shade(body, -0.3));
+    c.oval(cx - r * 0.12, cy - r * 0.12, r * 0.22, r * 0.22, Shade(body, 0.35));
+}
+
+// A spike block: a steel body filling its box, and on every side teeth that sit in their slots
+// with only their tips showing (frame 0), peek out (1), rise (2) and stand out to the frame's
+// edge (3). The tips show in every frame, so the block reads as spiked while they are in.
 const char* SpikeBlock(const ArtSpec& s, Canvas& c) {
     const double w = s.w, h = s.h;
-    const bool hot = s.has("hurtblock");
     const uint32_t steel = s.has("red") ? 0xE89090 : s.has("blue") ? 0xA0B8F0 : s.has("_g") ? 0xA0E0A0 : 0xD8D8E0;
-    const uint32_t body = hot ? 0x802018 : s.has("red") ? 0xA03030 : s.has("blue") ? 0x3050A8 : s.has("_g") ? 0x308040 : 0x686878;
+    const uint32_t body = s.has("red") ? 0xA03030 : s.has("blue") ? 0x3050A8 : s.has("_g") ? 0x308040 : 0x686878;
     const bool margin = s.left > 1 && s.top > 1;
     const double x0 = margin ? s.left : 3, y0 = margin ? s.top : 3;
     const double x1 = margin ? s.right + 1 : w - 3, y1 = margin ? s.bottom + 1 : h - 3;
@@ -74,23 +74,39 @@ const char* SpikeBlock(const ArtSpec& s, Canvas& c) {
         Tooth(c, b, b + ty - 1, x1, out, 3, steel);
     }
     c.edge(kIron);
-    Plate(c, body, int32_t(x0), int32_t(y0), int32_t(x1) - 1, int32_t(y1) - 1);
-    // The slots the teeth come out of, dark along every side while they are in.
-    if (out < reach * 0.5)
-        for (int32_t i = 0; i < n; ++i) {
-            const double a = x0 + i * tx + tx / 2, b = y0 + i * ty + ty / 2;
-            c.rect(a - 1.5, y0 + 1, a + 0.5, y0 + 2, 0x101010), c.rect(a - 1.5, y1 - 3, a + 0.5, y1 - 2, 0x101010);
-            c.rect(x0 + 1, b - 1.5, x0 + 2, b + 0.5, 0x101010), c.rect(x1 - 3, b - 1.5, x1 - 2, b + 0.5, 0x101010);
-        }
-    if (hot) {
-        // Heat: a glowing core and cracks running out of it.
-        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-        c.oval(cx, cy, (x1 - x0) * 0.28, (y1 - y0) * 0.28, 0xF07018);
-        c.oval(cx, cy, (x1 - x0) * 0.13, (y1 - y0) * 0.13, 0xF8E070);
-        c.line(cx, cy, x0 + 2, y0 + 2, 0xF07018), c.line(cx, cy, x1 - 3, y1 - 2, 0xF07018);
-        return "hazards";
+    BevelledBlock(c, body, kIron, int32_t(x0), int32_t(y0), int32_t(x1) - 1, int32_t(y1) - 1);
+    // Each tooth's slot on the body, its tip in it: the tooth's root, which the rise pushes out.
+    constexpr double kSunk = 4;
+    for (int32_t i = 0; i < n; ++i) {
+        const double a = x0 + i * tx + 1.5, b = y0 + i * ty + 1.5;
+        c.rect(a, y0 + 1, a + tx - 3.01, y0 + kSunk - 0.01, kIron), c.rect(a, y1 - kSunk, a + tx - 3.01, y1 - 1.01, kIron);
+        c.rect(x0 + 1, b, x0 + kSunk - 0.01, b + ty - 3.01, kIron), c.rect(x1 - kSunk, b, x1 - 1.01, b + ty - 3.01, kIron);
+        Tooth(c, a, a + tx - 3, y0 + kSunk, kSunk - 1, 0, steel, false);
+        Tooth(c, a, a + tx - 3, y1 - kSunk, kSunk - 1, 1, steel, false);
+        Tooth(c, b, b + ty - 3, x0 + kSunk, kSunk - 1, 2, steel, false);
+        Tooth(c, b, b + ty - 3, x1 - kSunk, kSunk - 1, 3, steel, false);
     }
-    Scowl(c, (x0 + x1) / 2, (y0 + y1) / 2, std::min(x1 - x0, y1 - y0));
+    SpikedBoss(c, (x0 + x1) / 2, (y0 + y1) / 2, std::min(x1 - x0, y1 - y0) * 0.26, steel, body);
+    return "hazards";
+}
+
+// A hurt block: a square block like the others, its rim along the whole cell, and inside the rim
+// the hazard: a core glowing with heat, spikes standing out of it (the lethal block's white-hot).
+// The spikes standing out of the block's own rim read as a rolling spiny creature.
+const char* HurtBlock(const ArtSpec& s, Canvas& c) {
+    const bool lethal = s.has("lethal");
+    const uint32_t tone = s.coloured ? s.colour : 0xB05030, steel = 0xD8D8E0;
+    const double w = s.w, h = s.h, cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 2.5;
+    BevelledBlock(c, Shade(tone, -0.45), kIron, 0, 0, s.w - 1, s.h - 1);
+    c.rect(2, 2, s.w - 3, s.h - 3, Shade(tone, -0.25));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4, half = 0.45, reach = i % 2 ? r * 0.95 : r + 0.5;
+        c.poly({{cx + std::cos(a - half) * r * 0.5, cy + std::sin(a - half) * r * 0.5}, {cx + std::cos(a) * reach, cy + std::sin(a) * reach},
+                {cx + std::cos(a + half) * r * 0.5, cy + std::sin(a + half) * r * 0.5}},
+               i == 0 || i > 4 ? Shade(steel, -0.3) : steel);
+    }
+    c.oval(cx, cy, r * 0.58, r * 0.58, lethal ? 0xF8F0C0 : 0xF07018);
+    c.oval(cx, cy, r * 0.3, r * 0.3, lethal ? 0xFFFFFF : 0xF8E070);
     return "hazards";
 }
 
@@ -162,26 +178,101 @@ const char* FloorFlames(const ArtSpec& s, Canvas& c) {
     return "hazards";
 }
 
-// The block a turning hazard turns round: stone with a steel axle in its middle, the rotodisc's
-// a round bolt head, the fire bar's charred with its axle glowing, so neither reads as the used
-// block or as a fireball.
-const char* Hub(const ArtSpec& s, Canvas& c) {
-    const double w = s.w, h = s.h;
-    const bool fire = s.has("firebar");
-    Plate(c, fire ? 0x5A4A44 : 0x8A90A8, 0, 0, s.w - 1, s.h - 1);
-    const double r = std::min(w, h) * 0.3;
-    c.oval(w / 2, h / 2, r, r, fire ? 0xF07018 : 0xC8CCD8);
-    c.oval(w / 2, h / 2, r * 0.55, r * 0.55, fire ? 0x401010 : 0x585C68);
-    if (!fire) c.rect(w / 2 - r * 0.5, h / 2 - 0.5, w / 2 + r * 0.5 - 0.01, h / 2 + 0.49, 0xC8CCD8);
+// The fire bar's hub: charred stone with its axle glowing, so it reads as neither the used block
+// nor a fireball.
+const char* FireHub(const ArtSpec& s, Canvas& c) {
+    const double w = s.w, h = s.h, r = std::min(w, h) * 0.3;
+    Plate(c, 0x5A4A44, 0, 0, s.w - 1, s.h - 1);
+    c.oval(w / 2, h / 2, r, r, 0xF07018);
+    c.oval(w / 2, h / 2, r * 0.55, r * 0.55, 0x401010);
     c.put(int32_t(w / 2 - r * 0.5), int32_t(h / 2 - r * 0.7), 0xFFFFFF);
     return "blocks";
+}
+
+// The rotodisc: a toothed saw of gold that circles its pivot. The disc is drawn through a palette
+// swap, so its colours are the palettes' keys (their first column, a row each): its teeth in three
+// sets, one lit at a time by the palette the disc steps through every two steps (the lit teeth
+// go round: it spins), and its ring. Every other colour (its outline, its hub) is kept.
+constexpr uint32_t kDiscLit = 0xFFF0A8, kDiscTeeth = 0xE09018, kDiscTeethToo = 0xE0901E, kDiscRing = 0xF8C840;
+constexpr uint32_t kDiscKeys[] = {kDiscLit, kDiscTeeth, kDiscTeethToo, kDiscRing};
+constexpr uint32_t kDiscHub = 0x50382A, kDiscInk = 0x402008;
+
+// The palettes, a column each: palette p lights the tooth set p mod 3; the blue rotodisc's turn
+// its teeth and ring blue from palette 1 on (palette 0 is the keys themselves, the disc as drawn).
+const char* RotodiscColours(const ArtSpec& s, Canvas& c) {
+    const bool blue = s.has("blue");
+    for (int32_t p = 0; p < s.w; ++p)
+        for (int32_t row = 0; row < s.h && row < 4; ++row) {
+            uint32_t colour = kDiscKeys[row];
+            if (p > 0 && row < 3) colour = p % 3 == row ? (blue ? 0xA8D0FF : kDiscLit) : (blue ? 0x3070F0 : kDiscTeeth);
+            if (p > 0 && row == 3 && blue) colour = 0x88B8F8;
+            c.put(p, row, colour, 2);
+        }
+    return "hazards";
+}
+
+// Frame 0 the disc: six saw teeth round a bright ring about a dark hub. Frames 1 and 2 the
+// trail it leaves every two steps where it was: faint rings of the ring's colour, the second
+// smaller and fainter, so the trails behind a disc lay a faint stretch of its orbit.
+const char* Rotodisc(const ArtSpec& s, Canvas& c) {
+    const double cx = s.w / 2.0, cy = s.h / 2.0, r = std::min(s.w, s.h) / 2.0;
+    if (s.frame > 0) {
+        const double ring = r * (s.frame == 1 ? 0.8 : 0.55);
+        c.opacity = s.frame == 1 ? 0.45 : 0.28;
+        c.oval(cx, cy, ring, ring, kDiscRing);
+        c.oval(cx, cy, ring - 1.6, ring - 1.6, 0);
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                if (c.drawn(x, y) && c.at(x, y) == 0) c.clear(x, y);
+        return "hazards";
+    }
+    // Six saw teeth round the ring: each rises along its back to its point, then drops straight
+    // to the next, the drop drawn dark so each tooth stands apart.
+    constexpr int kTeeth = 6;
+    constexpr double kRoot = 0.58, kHub = 0.3;
+    for (int32_t y = 0; y < c.h; ++y)
+        for (int32_t x = 0; x < c.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::hypot(dx, dy) / r;
+            double turn = std::atan2(dy, dx) / (2 * M_PI) * kTeeth;
+            turn -= std::floor(turn);  // 0 at a tooth's root, rising to its point at 1
+            const int tooth = int(std::floor(std::atan2(dy, dx) / (2 * M_PI) * kTeeth + kTeeth)) % kTeeth;
+            if (d > kRoot + (1.0 - kRoot) * turn) continue;
+            const uint32_t set = tooth % 3 == 0 ? kDiscLit : tooth % 3 == 1 ? kDiscTeeth : kDiscTeethToo;
+            uint32_t colour = d <= kHub ? kDiscHub : d <= kRoot ? kDiscRing : set;
+            if (d > kRoot - 0.06 && (turn > 0.86 || d > kRoot + (1.0 - kRoot) * turn - 0.1)) colour = kDiscInk;
+            if (d > kHub - 0.14 && d <= kHub) colour = kDiscInk;
+            c.put(x, y, colour);
+        }
+    c.put(int32_t(cx - 1), int32_t(cy - 1), Shade(kDiscHub, 0.5));
+    return "hazards";
+}
+
+// The rotodisc's pivot: a round mount, no block, its spokes and rim the disc's gold and its hub the
+// disc's hub, so the two are seen as one thing however far apart they stand.
+const char* RotodiscPivot(const ArtSpec& s, Canvas& c) {
+    const double cx = s.w / 2.0, cy = s.h / 2.0, r = std::min(s.w, s.h) / 2.0;
+    c.oval(cx, cy, r, r, kDiscRing);
+    c.oval(cx, cy, r - 2, r - 2, 0x383C48);
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * M_PI / 2 + M_PI / 4;
+        c.line(cx, cy, cx + std::cos(a) * (r - 1.5), cy + std::sin(a) * (r - 1.5), kDiscTeeth, 2.2);
+    }
+    c.edge(kDiscInk);
+    c.oval(cx, cy, r * 0.34 + 0.8, r * 0.34 + 0.8, kDiscInk);
+    c.oval(cx, cy, r * 0.34, r * 0.34, kDiscHub);
+    c.put(int32_t(cx - 1), int32_t(cy - 1), Shade(kDiscHub, 0.5));
+    return "hazards";
 }
 
 }  // namespace
 
 const char* DrawHazardLook(const ArtSpec& s, Canvas& c) {
-    if (s.has("spikeblock") || s.has("hurtblock")) return SpikeBlock(s, c);
-    if (s.has("rotodisc_pivot") || s.has("firebar_hub")) return Hub(s, c);
+    if (s.has("spikeblock")) return SpikeBlock(s, c);
+    if (s.has("hurtblock")) return HurtBlock(s, c);
+    if (s.has("firebar_hub")) return FireHub(s, c);
+    if (s.has("rotodisc_colours")) return RotodiscColours(s, c);
+    if (s.has("rotodisc_pivot")) return RotodiscPivot(s, c);
+    if (s.has("rotodisc")) return Rotodisc(s, c);
     // The toppling slab's own, not the crushers' (slabbo) that share the word.
     if (s.has("slab_top") || s.has("slab_face") || (s.has("spr_slab") && !s.has("slabbo"))) return Slab(s, c);
     if (s.has("fallingrock")) return FallingRock(s, c);

@@ -1,5 +1,6 @@
 // The world map's pieces (level nodes, the paths between them along their boxes, castles, palaces,
 // pipes) and the HUD's small icons.
+#include <algorithm>
 #include <cmath>
 
 #include "ArtCanvas.h"
@@ -162,8 +163,14 @@ const char* DrawMapAndHud(const ArtSpec& s, Canvas& c) {
         return "hud";
     }
     if (s.has("hud_empty_slot")) {
-        c.oval(w / 2, h / 2, w / 2 - 1, h / 2 - 1, 0x404858);
-        c.oval(w / 2, h / 2, w / 2 - 3, h / 2 - 3, 0x202430);
+        // An empty star-coin slot, round and as high as the picture; a wider picture is a row of
+        // them, a slot every 17 pixels as the HUD sets its coins (the tutorial's row of three).
+        const int32_t slots = std::max(1, (s.w + 1) / 17);
+        for (int32_t i = 0; i < slots; ++i) {
+            const double cx = h / 2 + 17 * i;
+            c.oval(cx, h / 2, h / 2 - 1, h / 2 - 1, 0x404858);
+            c.oval(cx, h / 2, h / 2 - 3, h / 2 - 3, 0x202430);
+        }
         return "hud";
     }
     if (s.has("hud_map_cape")) {

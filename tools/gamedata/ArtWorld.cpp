@@ -307,7 +307,7 @@ const char* Hazard(const ArtSpec& s, Canvas& c) {
         return "hazards";
     }
     if ((s.has("fire") && !s.has("flower") && !s.has("plant")) || s.has("flame") || s.has("fireball") || s.has("fire_puff") ||
-        s.has("lavabob") || s.has("rotodisc") || s.has("firebar") || s.has("plantfire") || s.has("firesnake")) {
+        s.has("lavabob") || s.has("firebar") || s.has("plantfire") || s.has("firesnake")) {
         const double flick = std::sin(s.phase() * 2 * M_PI) * 0.08;
         c.oval(w / 2, h * 0.55, w * (0.45 + flick), h * 0.42, 0xE03010);
         c.poly({{w * 0.15, h * 0.55}, {w * 0.5, 0}, {w * 0.85, h * 0.55}}, 0xE03010);

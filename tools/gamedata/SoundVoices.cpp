@@ -257,6 +257,11 @@ void Repeat(const std::vector<int16_t>& one, uint32_t loop, uint32_t times, uint
     }
 }
 
+// The ambience loops' loudness (their RMS, of full scale): some 16 dB under the quietest music
+// theme and 19 under the loudest as the music channel plays them (at 0.8 of full), so that the
+// place is heard under the music, never as loud as it.
+constexpr double kAmbienceLoudness = 0.006;
+
 // The ambience loops: a bed of softened noise with the place's own calls over it. Every part
 // repeats with the loop: the bed is filtered round the loop (twice, so its end runs into its
 // start), its swells are whole cycles of the loop, and each call ends before the loop does.
@@ -319,8 +324,12 @@ std::vector<int16_t> PlaceLoop(const Place& place, uint32_t n, uint32_t rate, ui
         const uint32_t at = uint32_t(double(rng() % 10000) / 10000 * (seconds - place.callLength) * rate);
         for (uint32_t i = at; i < n && double(i - at) / rate < place.callLength; ++i) mix[i] += place.call(double(i - at) / rate, rng);
     }
+    // Every place at one loudness, well under the music (see kAmbienceLoudness).
+    double mixed = 0;
+    for (double v : mix) mixed += v * v;
+    const double gain = mixed > 0 ? kAmbienceLoudness / std::sqrt(mixed / n) : 0;
     std::vector<int16_t> out(n);
-    for (uint32_t i = 0; i < n; ++i) out[i] = int16_t(std::lround(std::clamp(mix[i], -1.0, 1.0) * 32767 * 0.9));
+    for (uint32_t i = 0; i < n; ++i) out[i] = int16_t(std::lround(std::clamp(mix[i] * gain, -1.0, 1.0) * 32767));
     return out;
 }
 

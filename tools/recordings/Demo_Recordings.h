@@ -239,8 +239,9 @@ inline const DemoRecording& SapphireSnowscapes() {
 
 // Turquoise Tropics from its node under Ruby Recesses' (the player free from about turn 1100): along
 // the beach under the palms' coconuts, over the lagoon past its fish, squid, urchins and bubbles,
-// past the checkpoint on the far shore and the torpedoes, over the tide flats' islands and the
-// waterfall to the goal (turn 2722); the map again from turn 3363. Its node opens no way.
+// past the checkpoint on the far shore and the torpedoes, over the tide flats' islands, swum once
+// their trigger has raised the sea over them, and the waterfall to the goal (turn 2693); the map
+// again from turn 3364. Its node opens no way.
 inline const DemoRecording& TurquoiseTropics() {
     static const DemoRecording recording = {
         "Turquoise Tropics Demo", 128, 208,
@@ -256,20 +257,21 @@ inline const DemoRecording& TurquoiseTropics() {
             {1837, 20, kSpace}, {1837, 264, kRight}, {2081, 40, kSpace}, {2121, 6, kLeft},
             // onto the tide flats
             {2127, 123, kRight}, {2151, 6, kSpace}, {2229, 6, kSpace},
-            // found again from there: the tide flats' islands, the waterfall and the goal
-            {2250, 14, kLeft}, {2264, 6, kRight}, {2250, 20, kRun}, {2264, 6, kSpace}, {2270, 8, kRight},
-            {2278, 24, kRight}, {2270, 32, kRun}, {2302, 8, kRight}, {2310, 24, kRight}, {2302, 32, kRun},
-            {2334, 8, kRight}, {2342, 24, kRight}, {2334, 32, kRun}, {2366, 8, kRight}, {2374, 24, kRight},
-            {2366, 32, kRun}, {2398, 8, kRight}, {2406, 6, kRight}, {2398, 14, kRun}, {2406, 6, kSpace},
-            {2412, 8, kRight}, {2420, 24, kRight}, {2412, 32, kRun}, {2444, 8, kRight}, {2452, 24, kRight},
-            {2444, 32, kRun}, {2476, 8, kRight}, {2484, 24, kRight}, {2476, 32, kRun}, {2508, 8, kRight},
-            {2516, 6, kRight}, {2508, 14, kRun}, {2516, 6, kSpace}, {2522, 8, kRight}, {2530, 24, kRight},
-            {2522, 32, kRun}, {2554, 8, kRight}, {2562, 24, kRight}, {2554, 32, kRun}, {2586, 8, kRight},
-            {2594, 24, kRight}, {2586, 32, kRun}, {2618, 8, kRight}, {2626, 6, kRight}, {2618, 14, kRun},
-            {2626, 6, kSpace}, {2632, 8, kRight}, {2640, 24, kRight}, {2632, 32, kRun}, {2664, 70, kRight},
-            {2664, 70, kRun},
+            // found again over the flooded flats: the islands under the risen sea, the waterfall and the goal
+            {2250, 8, kRight}, {2258, 20, kRight}, {2250, 28, kRun}, {2258, 20, kSpace}, {2278, 20, kRight},
+            {2278, 20, kRun}, {2278, 20, kSpace}, {2298, 14, kLeft}, {2312, 20, kRight}, {2298, 34, kRun},
+            {2312, 20, kSpace}, {2332, 8, kRight}, {2340, 6, kRight}, {2332, 14, kRun}, {2340, 6, kSpace},
+            {2346, 8, kRight}, {2354, 6, kRight}, {2346, 14, kRun}, {2354, 6, kSpace}, {2360, 8, kRight},
+            {2368, 20, kRight}, {2360, 28, kRun}, {2368, 20, kSpace}, {2388, 20, kRight}, {2388, 20, kRun},
+            {2388, 20, kSpace}, {2408, 8, kRight}, {2416, 24, kRight}, {2408, 32, kRun}, {2440, 8, kRight},
+            {2448, 20, kRight}, {2440, 28, kRun}, {2448, 20, kSpace}, {2468, 8, kRight}, {2476, 13, kRight},
+            {2468, 21, kRun}, {2476, 13, kSpace}, {2489, 8, kRight}, {2497, 24, kRight}, {2489, 32, kRun},
+            {2521, 8, kRight}, {2529, 6, kRight}, {2521, 14, kRun}, {2529, 6, kSpace}, {2535, 8, kRight},
+            {2543, 20, kRight}, {2535, 28, kRun}, {2543, 20, kSpace}, {2563, 8, kRight}, {2571, 24, kRight},
+            {2563, 32, kRun}, {2595, 20, kRight}, {2595, 20, kRun}, {2595, 20, kSpace}, {2615, 8, kRight},
+            {2623, 70, kRight}, {2615, 78, kRun},
         }),
-        3563,
+        3564,
         {69},
     };
     return recording;

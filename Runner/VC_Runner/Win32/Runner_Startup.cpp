@@ -45,6 +45,7 @@
 #include "Debug_Overlay.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
+#include "DirectX11/WindowModeM.h"
 #include "Graphics_Surface.h"
 #include "RenderStateManager.h"
 #include "Win32_WindowM.h"

@@ -379,12 +379,11 @@ void Wallpaper_HandlePayload(const std::string& payload) {
     json_object_put(root);
 }
 
-// Start-up in wallpaper mode: the link and its step update.
-void Wallpaper_StartNetwork() {
-    Wallpaper_StartLink(WallpaperLinkSettings{});
-    Wallpaper_SetNetworkUpdate([] {
-        if (s_link) s_link->Process(Timing_Time());
-    });
+// Start-up in wallpaper mode: the link, which the step drives from then on.
+void Wallpaper_StartNetwork() { Wallpaper_StartLink(WallpaperLinkSettings{}); }
+
+void Wallpaper_NetworkUpdate() {
+    if (s_link) s_link->Process(Timing_Time());
 }
 
 void Wallpaper_RegisterFunctions() {

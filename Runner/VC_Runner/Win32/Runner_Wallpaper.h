@@ -54,6 +54,9 @@ private:
 // Start-up in wallpaper mode: the link is made and connects; the step drives it from then on.
 void Wallpaper_StartLink(WallpaperLinkSettings settings);
 WallpaperLink* Wallpaper_Link();
+// The step's update in wallpaper mode (the wiring installs it): the link's process at the engine
+// clock's time, nothing before the link is made.
+void Wallpaper_NetworkUpdate();
 
 // What the game declared, as the link sends it when the companion connects. The packet texts
 // are JSON; the config and subscription-data records are script structs ({"type": ..., "value":

@@ -30,6 +30,7 @@ void Runner_InstallWiring() {
     Runner_InstallEventServices();
     Runner_InstallAudioServices();
     Runner_InstallVideoServices();
+    Runner_InstallWallpaperServices();
     Runner_InstallInputVariables();
     Runner_InstallGestureServices();
     Runner_InstallRoomVariables();

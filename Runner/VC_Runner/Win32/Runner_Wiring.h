@@ -25,6 +25,8 @@ void Runner_InstallEventServices();
 void Runner_InstallAudioServices();
 // The video player's step update.
 void Runner_InstallVideoServices();
+// The wallpaper link's step update.
+void Runner_InstallWallpaperServices();
 // The input and application-surface global variables.
 void Runner_InstallInputVariables();
 // The display, the mapping and the masks the gesture recogniser reads.

@@ -1,5 +1,6 @@
 // The menus paid in coins (the shop, the hotel): the entries over a drifting backdrop, the
-// highlighted one's description and price, the coin counter, the key hint and the fade-in.
+// highlighted one's description and price in a box that holds the longest, the coin counter, the
+// key hint and the fade-in.
 // Leave is the last entry and has no description.
 #pragma once
 
@@ -14,6 +15,19 @@ constexpr int kBackdropSprite = 86, kListPanel = 583, kDescriptionPanel = 582, k
 constexpr int kDarkGrey = 0x404040;
 constexpr int kCursor = 9456;  // the pointer beside the chosen line, as the map's menu has
 constexpr double kListX = 24, kListTop = 24, kRowStep = 18, kCursorGap = 10, kCursorDrop = 3;
+// The description box, from 106 to 24 pixels above the view's bottom: between the list panel and
+// the prompt bar, as tall as the longest description with its price (the Star's, five lines). Its
+// text starts 3 pixels into it.
+constexpr double kBoxTop = 106, kBoxBottom = 24, kTextInset = 3;
+
+// A panel sprite drawn taller, its top-left corner at (x, y): its upper and lower halves as they
+// are (the rim and its light band stay one pixel a line), the row between stretched over the rest.
+inline void TallPanel(int sprite, const Value& x, const Value& y, const Value& height) {
+    const Value w = bi::sprite_get_width(sprite), half = bi::floor(bi::sprite_get_height(sprite) / 2);
+    bi::draw_sprite_part_ext({sprite, 0, 0, 0, w, half, x, y, 1, 1, kWhite, 1});
+    bi::draw_sprite_part_ext({sprite, 0, 0, half - 1, w, 1, x, y + half, 1, height - 2 * half, kWhite, 1});
+    bi::draw_sprite_part_ext({sprite, 0, 0, half, w, half, x, y + height - half, 1, 1, kWhite, 1});
+}
 
 inline Value Method(const Value& element, const txl::VariableName& name, const txl::Arguments& args) {
     const rt::Instance it = rt::Obj(element);
@@ -52,7 +66,9 @@ inline void DrawCoinMenu(txl::Instance self) {
               scr::draw_text_zuduraze_shadowed({vx + kListX, rowY, text, selected ? kDarkGrey : kBlack, kWhite, 1, 1, 0.5, 1});
               if (selected) bi::draw_sprite({kCursor, 0, vx + kListX - kCursorGap, rowY + kCursorDrop});
           }
-    L(5); bi::draw_sprite({kDescriptionPanel, 0, vx + gw / 2, vy + gh - 60});
+    L(5); const Value boxTop = vy + gh - kBoxTop;
+          TallPanel(kDescriptionPanel, vx + gw / 2 - bi::sprite_get_xoffset(kDescriptionPanel), boxTop,
+                    kBoxTop - kBoxBottom);
     L(6); if (!(self[v::current] == LastEntry(self))) {
               const Value description =
                   scr::zuduraze("[fnt_uimain][fa_left]" + bi::string(self[v::descs][self[v::current]]) + "\nCost: " +
@@ -60,9 +76,9 @@ inline void DrawCoinMenu(txl::Instance self) {
               Method(description, kWrap, {272, 112});
               Method(description, kStartingFormat, {"fnt_uimain", "c_white"});
               Method(description, kBlend, {"c_black", 0.5});
-              Method(description, kDraw, {vx + 24, vy + gh - 98});
+              Method(description, kDraw, {vx + 24, boxTop + kTextInset + 1});
               Method(description, kBlend, {"c_white", 1});
-              Method(description, kDraw, {vx + 23, vy + gh - 99});
+              Method(description, kDraw, {vx + 23, boxTop + kTextInset});
           }
     L(7); const Value coins = scr::zuduraze("[fnt_uimain][fa_right][spr_coin,0,0.15]x" + bi::string(G[v::coins]) + "[/]");
           Method(coins, kStartingFormat, {"fnt_uimain", "c_white"});

@@ -23,6 +23,10 @@ constexpr int kDialogueBox = obj::obj_dialog_text;
 constexpr int kBannerSprite4 = 565, kBannerSprite = 570, kEmptySlot = 1385, kStarCoin = 601, kTutorialRow = 602;
 constexpr int kBadge = 557, kTutorialBadge = 554, kReserveBox = 591, kReserveItems = 590, kTimeIcon = 587;
 constexpr int kSlotSpacing = 17;
+// The clear screen's result plate: the HUD panels' navy, translucent; its words' font (fnt_uimain,
+// as large as the rank's fnt_tavro).
+constexpr int kPanelFill = 0x48241C, kResultFont = 0;
+constexpr double kPanelAlpha = 0.85, kPanelMargin = 8, kPanelRadius = 6;
 
 void Sprite(int sprite, const Value& frame, const Value& x, const Value& y, int colour = kWhite) {
     bi::draw_sprite_ext({sprite, frame, x, y, 1, 1, 0, colour, 1});
@@ -47,11 +51,33 @@ void Shadowed(const Value& x, const Value& y, const Value& text) {
     scr::draw_text_zuduraze_shadowed({x, y, text, kBlack, kWhite, 1, 1, 0.5, 1});
 }
 
+// The dark plate the clear screen's results stand on, round the lines centred on `cx` from `top`
+// to `bottom` (their middles) and as wide as the widest, never over the coin row above `floor`:
+// the white words read at 6 to 1 or more on the levels' bright skies and sand, their colour grades
+// over them.
+void ResultPanel(const Value& cx, const Value& top, const Value& bottom, const Value& floor,
+                 std::initializer_list<Value> lines) {
+    const Value font = bi::draw_get_font();
+    bi::draw_set_font(kResultFont);
+    Value width = 0, height = 0;
+    for (const Value& line : lines) {
+        width = bi::max({width, bi::string_width(line)});
+        height = bi::max({height, bi::string_height(line)});
+    }
+    const Value halfW = width / 2 + kPanelMargin, halfH = height / 2 + kPanelMargin / 4;
+    bi::draw_set_alpha(kPanelAlpha);
+    bi::draw_roundrect_colour_ext({cx - halfW, bi::max({top - halfH, floor}), cx + halfW, bottom + halfH, kPanelRadius,
+                                   kPanelRadius, kPanelFill, kPanelFill, false});
+    bi::draw_set_alpha(1);
+    bi::draw_set_font(font);
+}
+
+// The rank's word; drawn with a space after it.
 const char* RankWord(const Value& rank) {
-    if (rank <= 1) return "[fnt_tavro][fa_center][fa_middle]PERFECT!! [/]";
-    if (rank > 1 && rank <= 4) return "[fnt_tavro][fa_center][fa_middle]GOOD! [/]";
-    if (rank >= 4 && rank < 8) return "[fnt_tavro][fa_center][fa_middle]AVERAGE! [/]";
-    return "[fnt_tavro][fa_center][fa_middle]AWFUL! [/]";
+    if (rank <= 1) return "PERFECT!!";
+    if (rank > 1 && rank <= 4) return "GOOD!";
+    if (rank >= 4 && rank < 8) return "AVERAGE!";
+    return "AWFUL!";
 }
 
 bool AnyExists(std::initializer_list<int> objects) {
@@ -456,11 +482,15 @@ TXL_EVENT(obj_hud, Draw_0) {
               self[v::collect] = CountOf(G[v::tcoin][0]) + CountOf(G[v::tcoin][1]) + CountOf(G[v::tcoin][2]);
           }
     L(6); if (self[v::show_clear] == true) {
-              Shadowed(cx, gy + gh / 2 - 16,
-                       Value("[fnt_uimain][fa_center][fa_middle]Hits: ") + bi::string(G[v::hits]) + "[/]");
-              Shadowed(cx, gy + gh / 2 + 8,
-                       Value("[fnt_uimain][fa_center][fa_middle]Retries: ") + bi::string(G[v::retries]) + "[/]");
+              const Value hits = Value("Hits: ") + bi::string(G[v::hits]),
+                          retries = Value("Retries: ") + bi::string(G[v::retries]);
               G[v::rank] = Value(1) + G[v::hits] + G[v::retries] + (Value(3) - self[v::collect]);
-              Shadowed(cx, gy + gh - 32, RankWord(G[v::rank]));
+              const Value word = RankWord(G[v::rank]);
+              const Value rowBottom = y + bi::sprite_get_height(kEmptySlot);
+              ResultPanel(cx, gy + gh / 2 - 16, gy + gh / 2 + 8, rowBottom, {hits, retries});
+              ResultPanel(cx, gy + gh - 32, gy + gh - 32, rowBottom, {word});
+              Shadowed(cx, gy + gh / 2 - 16, Value("[fnt_uimain][fa_center][fa_middle]") + hits + "[/]");
+              Shadowed(cx, gy + gh / 2 + 8, Value("[fnt_uimain][fa_center][fa_middle]") + retries + "[/]");
+              Shadowed(cx, gy + gh - 32, Value("[fnt_tavro][fa_center][fa_middle]") + word + " [/]");
           }
 }

@@ -110,6 +110,18 @@ Value Entry(const char* text) {
     return entry;
 }
 txl::Instance MenuEntry(txl::Instance self, const Value& i) { return txl::AsInstance(bi::array_get({self[v::menu], i})); }
+bool Offered(txl::Instance self, const Value& i) { return MenuEntry(self, i)[v::enabled] == true; }
+// The main cursor one entry back or on, round the ends, past the entries not on offer (the
+// tutorial's "Go to Map", which is not shown); where none is, it stays.
+Value NextOffered(txl::Instance self, bool forward) {
+    const Value length = bi::array_length_1d(self[v::menu]);
+    Value at = self[v::current];
+    for (int n = 0; Value(n) < length; ++n) {
+        at = Wrapped(at, length, forward);
+        if (Offered(self, at)) return at;
+    }
+    return self[v::current];
+}
 
 void CloseRequest() { bi::event_perform({kKeyPressEvent, kEnterKey}); }
 
@@ -247,8 +259,9 @@ void BackpackPage(txl::Instance self, const Value& pc, const Value& pl, const Va
     }
 }
 
-// One main entry at (x, y): waving when highlighted, grey when disabled.
-void MainEntry(txl::Instance self, const Value& i, const Value& x, const Value& y, bool highlighted, bool compact) {
+// One main entry at (x, y): waving when highlighted, grey when disabled (the compact layout draws
+// no disabled entry).
+void MainEntry(txl::Instance self, const Value& i, const Value& x, const Value& y, bool highlighted) {
     txl::Instance entry = MenuEntry(self, i);
     const Value text = bi::string(entry[v::text]);
     const Value alpha = self[v::alpham];
@@ -270,9 +283,6 @@ void MainEntry(txl::Instance self, const Value& i, const Value& x, const Value& 
     bi::draw_set_colour(kGray);
     if (!highlighted)
         bi::draw_text_colour({x, y, text, kGray, kGray, kGray, kGray, alpha});
-    else if (compact)
-        scr::draw_text_zuduraze(
-            {x, y, Value("[rainbow][alpha,") + bi::string(alpha) + "][wheel]" + text + "[/wheel][/rainbow]", Value()});
     else
         scr::draw_text_zuduraze(
             {x, y, Value("[rainbow][wheel][alpha,") + bi::string(alpha) + "]" + text + "[/wheel][/rainbow]", Value()});
@@ -304,7 +314,7 @@ void LevelLayout(txl::Instance self, const Value& gx, const Value& gy, const Val
     const Value n = bi::array_length_1d(self[v::menu]);
     for (int i = 0; Value(i) < n; ++i)
         MainEntry(self, i, gx + gw / 2, gy + gh - 80 + self[v::vsep] * i,
-                  self[v::current] == i && self[v::choice] == 0, false);
+                  self[v::current] == i && self[v::choice] == 0);
     if (self[v::choice] == 1) {
         bi::draw_sprite({kArrowLeft, self[v::anim] / 2, gx + gw / 2 - 80, gy + 72 + self[v::_y]});
         bi::draw_sprite({kArrowRight, self[v::anim] / 2, gx + gw / 2 + 80, gy + 72 + self[v::_y]});
@@ -324,12 +334,21 @@ void CompactLayout(txl::Instance self, const Value& gx, const Value& gy, const V
     bi::draw_set_colour(kWhite);
     scr::draw_text_spaced({gx + gw / 2 - 4, gy + gh / 2 - 32, title, self[v::sep], 1});
     bi::draw_set_alpha(1);
+    // Only the entries on offer, closed up, as many of their lines apart as the levels' entries
+    // are of theirs: the entry font's lines are taller than the levels' text font's.
+    bi::draw_set_font(G[v::font]);
+    const Value levelLine = bi::string_height("M");
     bi::draw_set_font(kEntryFont);
+    const Value pitch = levelLine > 0 ? self[v::vsep] * bi::string_height("M") / levelLine : Value(self[v::vsep]);
     bi::draw_set_valign(kAlignMiddle);
     bi::draw_set_halign(kAlignCentre);
     const Value n = bi::array_length_1d(self[v::menu]);
-    for (int i = 0; Value(i) < n; ++i)
-        MainEntry(self, i, gx + gw / 2, gy + gh / 2 + 8 + self[v::vsep] * i, self[v::current] == i, true);
+    int row = 0;
+    for (int i = 0; Value(i) < n; ++i) {
+        if (!Offered(self, i)) continue;
+        MainEntry(self, i, gx + gw / 2, gy + gh / 2 + 8 + pitch * row, self[v::current] == i);
+        ++row;
+    }
 }
 
 void FrozenFrame(txl::Instance self, bool shaded) {
@@ -479,15 +498,13 @@ TXL_EVENT(obj_pause, Alarm_3) {
 TXL_EVENT(obj_pause, Step_0) {
     L(1); if (G[v::tutorial] == true) MenuEntry(self, 1)[v::enabled] = false;
     L(2); if (self[v::choice] == 0) {
-              const Value length = bi::array_length_1d(self[v::menu]);
               if (scr::input_check_released(kUp).Truthy()) {
                   Sound(kCursorSound);
-                  self[v::current] = Wrapped(self[v::current], length, false);
+                  self[v::current] = NextOffered(self, false);
               } else if (scr::input_check_released(kDown).Truthy() || scr::input_check_pressed(kSelect).Truthy()) {
                   Sound(kCursorSound);
-                  self[v::current] = Wrapped(self[v::current], length, true);
-              } else if (scr::input_check_pressed(kConfirm).Truthy() &&
-                         MenuEntry(self, self[v::current])[v::enabled] == true) {
+                  self[v::current] = NextOffered(self, true);
+              } else if (scr::input_check_pressed(kConfirm).Truthy() && Offered(self, self[v::current])) {
                   ConfirmEntry(self);
               }
           } else if (self[v::choice] == 1) {

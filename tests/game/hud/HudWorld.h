@@ -67,7 +67,9 @@ inline Calls DrawLog() {
     return Calls({{"draw_sprite_ext", {}}, {"draw_sprite", {}}, {"draw_text_colour", {}}, {"string", {}}});
 }
 
-class HudWorld : public ::testing::Test {
+// On `World`: GameWorld, or PixelGameWorld for a test that reads what is drawn.
+template <class World>
+class HudWorldOf : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
@@ -119,12 +121,13 @@ protected:
         for (int i : collected) bi::ds_map_replace({G[v::sc][i], levelNumber, 1});
     }
 
-    GameWorld world;
+    World world;
     Value camera;
     CInstance* controller = nullptr;
     CInstance* level = nullptr;
     CInstance* hud = nullptr;
     std::vector<Value> maps;
 };
+using HudWorld = HudWorldOf<GameWorld>;
 
 }  // namespace hud_test

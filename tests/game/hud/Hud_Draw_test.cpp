@@ -1,8 +1,14 @@
 // What the HUD draws: layout 6 through the controller's Draw (lives badge, coins, star-coin row,
-// reserve box, star-coin panel, timer) and the level-clear screen of the HUD's own Draw.
+// reserve box, star-coin panel, timer) and the level-clear screen of the HUD's own Draw, its
+// results read from the drawn pixels.
 #include "HudWorld.h"
+#include "Drawn_Boxes.h"
+#include "Drawn_Pixels.h"
+#include "front_end/Text_Contrast.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 
 using namespace hud_test;
 
@@ -20,6 +26,8 @@ protected:
 };
 
 using HudDrawDeathTest = HudDraw;
+// The HUD on a device that draws: what it draws is read back.
+using HudPixels = HudWorldOf<PixelGameWorld>;
 
 std::vector<double> Xs(const std::vector<Draw>& draws) {
     std::vector<double> xs;
@@ -206,4 +214,62 @@ TEST_F(HudDrawDeathTest, BadStarCoinRecords) {
         ::testing::ExitedWithCode(1), "");  // the unhandled error's report and its code
     if (saved) setenv("ASAN_OPTIONS", options.c_str(), 1);
     else unsetenv("ASAN_OPTIONS");
+}
+
+// The clear screen's results read on the bright grounds of the levels (white, the first level's sky,
+// the desert's sand): "Hits", "Retries" and the rank word each stand out from what most of their
+// drawn box shows at 4.5 to 1 or more, read from the drawn pixels.
+TEST_F(HudPixels, ClearScreenResultsReadOnABrightGround) {
+    using namespace drawn_boxes;
+    bi::camera_set_view_pos({camera, 0, 0});  // room pixels are the drawn surface's
+    G[v::gx] = 0;
+    G[v::gy] = 0;
+    StarCoins(4, 3, {0});
+    G[v::hits] = 1;
+    G[v::retries] = 12;
+    At(hud)[v::clear] = 1;
+    At(hud)[v::show_clear] = true;
+    // Where the three lines are drawn: the glyph quads of each (its shadow's with it), by their middles.
+    const double lines[] = {120 - 16, 120 + 8, 240 - 32};
+    Rect boxes[3] = {kNothing, kNothing, kNothing};
+    {
+        Watch watch;
+        world.Step(1);
+        watch.Take();
+        world.Step(1);
+        for (const Drawn& d : watch.Take()) {
+            if (d.what.rfind("text quads", 0) != 0) continue;
+            const double middle = (d.box.top + d.box.bottom) / 2;
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(middle - lines[i]) < 4) boxes[i] = Joined(boxes[i], d.box);
+        }
+    }
+    for (const Rect& b : boxes) ASSERT_LT(b.left, b.right) << "each line drawn";
+    for (uint32_t ground : {0xFFFFFFu, 0xE9DAB3u, 0xAFD2E9u}) {
+        const Value surface = drawn::Surface([&] {
+            bi::draw_clear(double(ground));
+            world.RunEvent(hud, 8, 0);
+        });
+        for (int i = 0; i < 3; ++i) {
+            const Rect& b = boxes[i];
+
+            const int x0 = int(std::floor(b.left)), y0 = int(std::floor(b.top));
+            const std::vector<uint32_t> pixels =
+                drawn::Pixels(surface, x0, y0, int(std::ceil(b.right)) - x0, int(std::ceil(b.bottom)) - y0);
+            EXPECT_GE(text_contrast::StandOut(pixels), 4.5) << "line " << i << " on " << std::hex << ground;
+        }
+        bi::surface_free(surface);
+    }
+}
+
+// The tutorial's star-coin row on the clear screen is the levels' row of three round slots.
+TEST_F(HudPixels, TheTutorialsCoinRowIsThreeSlots) {
+    constexpr double kTutorialRow = 602;
+    const auto pixels = [](const std::function<void()>& draw) { return drawn::PixelsOf(draw, 0, 0, 64, 24); };
+    const std::vector<uint32_t> row = pixels([&] { bi::draw_sprite({kTutorialRow, 0, 4, 4}); });
+    const std::vector<uint32_t> slots = pixels([&] {
+        for (int i = 0; i < 3; ++i) bi::draw_sprite({kEmptySlot, 0, 4 + 17 * i, 4});
+    });
+    EXPECT_GT(drawn::Shown(slots), 0);
+    EXPECT_TRUE(row == slots) << "the row shows " << drawn::Shown(row) << " pixels, three slots " << drawn::Shown(slots);
 }

@@ -2,6 +2,9 @@
 // the menu closes, the level and compact layouts, the four looks of an entry and the backpack's
 // prompts.
 #include "PauseWorld.h"
+#include "Drawn_Boxes.h"
+
+#include <map>
 
 using namespace hud_test;
 
@@ -124,7 +127,8 @@ TEST_F(PauseDraw, LevelOrCompactLayout) {
     }
 }
 
-// An entry is white, waving when highlighted, or grey when disabled, waving when highlighted.
+// An entry is white, waving when highlighted, or grey when disabled, waving when highlighted (in
+// the level layout: the compact one leaves a disabled entry out, below).
 TEST_F(PauseDraw, FourEntryLooks) {
     struct Row {
         bool enabled, highlighted, compact;
@@ -134,8 +138,8 @@ TEST_F(PauseDraw, FourEntryLooks) {
     } const rows[] = {
         {true, true, false, "text", "[c_white][alpha,1][rainbow][wheel]Exit[/wheel][/rainbow]", -1},
         {true, false, false, "draw_text_colour", "Exit", kWhite},
+        {true, true, true, "text", "[c_white][alpha,1][rainbow][wheel]Exit[/wheel][/rainbow]", -1},
         {false, true, false, "text", "[rainbow][wheel][alpha,1]Exit[/wheel][/rainbow]", -1},
-        {false, true, true, "text", "[rainbow][alpha,1][wheel]Exit[/wheel][/rainbow]", -1},
         {false, false, false, "draw_text_colour", "Exit", kGray},
     };
     for (const Row& r : rows) {
@@ -196,5 +200,42 @@ TEST_F(PauseDraw, PagesWithoutAWalkingCharacter) {
         draws = Frame();
         EXPECT_TRUE(HasText(draws, "   [spr_hud_pcredits]x3"));
         EXPECT_TRUE(HasText(draws, "[spr_player_idle,0]\n"));
+    }
+}
+
+// The tutorial's menu shows only the entries it offers ("Go to Map" is not, not even under the
+// cursor), each clear of the others and of the title, inside the view.
+TEST_F(PauseDraw, TheTutorialsEntriesStandApart) {
+    using namespace drawn_boxes;
+    G[v::tutorial] = true;
+    bi::instance_destroy(Id(hud));  // the pause's draws alone
+    for (double current : {0.0, 1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(current);
+        Watch watch;  // before the first frame: the highlighted entry's rich text freezes its buffers
+        Settled();
+        P()[v::current] = current;
+        watch.Take();
+        world.Step(1);
+        // Each entry's box with its shadow's; the title's letters as one; the rich text is the highlighted entry.
+        std::map<std::string, Rect> boxes;
+        for (const Drawn& d : watch.Take()) {
+            if (d.what.rfind("text", 0) != 0) continue;  // the frozen frame
+            std::string what = d.what;
+            if (what.rfind("text quads", 0) == 0) what = "the highlighted entry";
+            else if (what.size() == std::string("text \"P\"").size()) what = "the title";
+            boxes[what] = Joined(boxes.count(what) ? boxes[what] : kNothing, d.box);
+        }
+        EXPECT_EQ(boxes.count("text \"Go to Map\""), 0u) << "an entry not on offer is not drawn";
+        EXPECT_EQ(boxes.size(), 4u) << "the title and three entries";
+        const Rect screen = Screen();
+        for (auto a = boxes.begin(); a != boxes.end(); ++a) {
+            EXPECT_TRUE(Inside(a->second, screen)) << a->first;
+            for (auto b = std::next(a); b != boxes.end(); ++b) {
+                EXPECT_TRUE(Apart(a->second, b->second)) << a->first << " (" << a->second.top << " to " << a->second.bottom << ") and " << b->first
+                                   << " (" << b->second.top << " to " << b->second.bottom << ")";
+            }
+        }
+        bi::instance_destroy(Id(pause));
+        bi::instance_activate_all();
     }
 }

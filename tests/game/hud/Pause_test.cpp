@@ -209,6 +209,23 @@ TEST_F(Pause, MainEntriesWrap) {
     }
 }
 
+// In the tutorial the cursor passes "Go to Map", which is neither offered nor shown there.
+TEST_F(Pause, TheTutorialCursorPassesTheMapEntry) {
+    struct Row {
+        double from;
+        Input input;
+        double to;
+    } const rows[] = {{0, {{}, {kDown}}, 2}, {2, {{}, {kUp}}, 0}, {0, {{kSelect}, {}}, 2}, {0, {{}, {kUp}}, 3}};
+    G[v::tutorial] = true;
+    Open();
+    world.Step(1);
+    for (const Row& r : rows) {
+        P()[v::current] = r.from;
+        Step(r.input);
+        EXPECT_EQ(Var(v::current), r.to) << r.from;
+    }
+}
+
 // "Go to Map" counts a retry and leaves for the map, except in the tutorial; "Go to Title" leaves
 // for the title; "Exit" opens the confirmation in front. The room left frees the frozen frame.
 TEST_F(Pause, EntriesThatLeaveOrOpenAnotherMenu) {

@@ -90,3 +90,38 @@ TEST_F(BoxPlacement, EveryBoxIsDrawnInsideTheView) {
         }
     }
 }
+
+// Each good's description and price stay inside the description box the menu draws, the Star's
+// long one too, in the shop and the hotel alike.
+TEST_F(BoxPlacement, EveryDescriptionStaysInItsBox) {
+    constexpr int kDescriptionPanel = 582;
+    const std::string panel = "sprite " + std::to_string(kDescriptionPanel);
+    Watch watch;
+    Go(kShopRoom);
+    for (const char* menu : {"obj_shopmanager", "obj_hotelmanager"}) {
+        SCOPED_TRACE(menu);
+        CInstance* box = world.Create(0, 0, menu);
+        world.Step(30);
+        const int entries = int(bi::array_length_1d(txl::Instance{box}[v::menu]).Real());
+        for (int entry = 0; entry < entries - 1; ++entry) {  // Leave has none
+            SCOPED_TRACE(entry);
+            txl::Instance{box}[v::current] = entry;
+            const std::vector<Drawn> drawn = Frame(watch);
+            Rect box = kNothing;
+            for (const Drawn& d : drawn)
+                if (d.what == panel) box = Joined(box, d.box);
+            ASSERT_LT(box.left, box.right) << "the description box is drawn";
+            int texts = 0;
+            for (const Drawn& d : drawn) {
+                if (d.what.rfind("text quads", 0) != 0 || d.box.bottom <= box.top || d.box.top >= box.bottom) continue;
+                ++texts;
+                EXPECT_TRUE(Inside(d.box, box)) << d.box.left << "," << d.box.top << " to " << d.box.right << ","
+                                                << d.box.bottom << ", the box " << box.left << "," << box.top << " to "
+                                                << box.right << "," << box.bottom;
+            }
+            EXPECT_EQ(texts, 2) << "the description and its shadow";
+        }
+        bi::instance_destroy(Id(box));
+        world.Step(1);
+    }
+}

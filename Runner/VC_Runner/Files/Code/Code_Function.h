@@ -28,6 +28,12 @@ using BuiltinCallback = void (*)(RValue& result, QBObjectBase* self, QBObjectBas
 using ScriptFunction = RValue* (*)(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args);
 using EventFunction = void (*)(QBObjectBase* self, QBObjectBase* other);
 
+// A built-in's parameters as BuiltinCallback has them, for the families that define many
+// (`void F_Name(BUILTIN_PARAMS) {`): not every built-in reads each.
+#define BUILTIN_PARAMS                                                                                          \
+    [[maybe_unused]] RValue& result, [[maybe_unused]] QBObjectBase* self, [[maybe_unused]] QBObjectBase* other, \
+        [[maybe_unused]] int argc, [[maybe_unused]] RValue* args
+
 // Held by compiled code for each function it calls by id; the id is resolved at start-up.
 struct FunctionNameRecord {
     const char* name;

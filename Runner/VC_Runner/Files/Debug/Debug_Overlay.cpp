@@ -27,6 +27,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_Texture.h"
 #include "Graphics_TextureGroup.h"
+#include "Graphics_View.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "QBOpenAL.h"

@@ -1,6 +1,5 @@
 #include "Extension_DLL.h"
 
-#include <dlfcn.h>
 #include <elf.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "Console.h"
 #include "Function_DS.h"
 #include "Function_Library.h"
+#include "HostSystem.h"
 #include "Networking_Main.h"
 #include "Run_Process.h"
 
@@ -55,7 +55,7 @@ std::string FunctionKey(const std::string& path, const char* function) {
 void CloseUnlessHeld(void* module) {
     const auto& functions = State().functions;
     if (std::none_of(functions.begin(), functions.end(), [module](const auto& f) { return f->module == module; }))
-        dlclose(module);
+        Host()->FreeLibrary(module);
 }
 
 constexpr uint32_t kOwnPeMachine = 0x8664;
@@ -262,9 +262,10 @@ void* DLL_Load(const char* name, const char* functionName, bool reuse, std::stri
     if (reuse)
         if (auto latest = s.latestOfLibrary.find(path); latest != s.latestOfLibrary.end())
             if (void* module = s.functions[size_t(latest->second)]->module) return module;
-    dlerror();
-    if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
-    const char* why = dlerror();
+    // Opened by the host; the path is always a file in the library folder, never a name the
+    // system's search path would resolve.
+    std::string why;
+    if (void* module = Host()->LoadLibrary(path.c_str(), &why)) return module;
     const int code = FileExists(path) ? ENOEXEC : ENOENT;
     if (path != s.inspectedPath) {
         s.inspectedPath = path;
@@ -273,14 +274,14 @@ void* DLL_Load(const char* name, const char* functionName, bool reuse, std::stri
     }
     const std::string& diagnosis = s.inspectedDiagnosis;
     RunConsole()->Output("LoadLibraryW(\"%s\") for function \"%s\" failed with error code %d (\"%s\")%s%s\n", path.c_str(),
-                         functionName ? functionName : "", code, why && *why ? why : "?", diagnosis.empty() ? "" : ". ",
-                         diagnosis.c_str());
+                         functionName ? functionName : "", code, why.empty() ? "?" : why.c_str(),
+                         diagnosis.empty() ? "" : ". ", diagnosis.c_str());
     return nullptr;
 }
 
 void* DLL_FindEntryPoint(void* module, const char* path, const char* name, int32_t* decoration, int argCount,
                          const int32_t* argKinds) {
-    if (void* entry = dlsym(module, name)) {
+    if (void* entry = Host()->FindSymbol(module, name)) {
         *decoration = 0;
         return entry;
     }
@@ -288,12 +289,12 @@ void* DLL_FindEntryPoint(void* module, const char* path, const char* name, int32
     for (int i = 0; i < argCount && i < 16; ++i) bytes += argKinds && argKinds[i] ? 4 : 8;
     char decorated[1100];
     std::snprintf(decorated, sizeof decorated, "_%s@%d", name, bytes);
-    if (void* entry = dlsym(module, decorated)) {
+    if (void* entry = Host()->FindSymbol(module, decorated)) {
         *decoration = 1;
         return entry;
     }
     std::snprintf(decorated, sizeof decorated, "?%s@@YAXAEAURValue@@PEAVCInstance@@1HPEAU1@@Z", name);
-    if (void* entry = dlsym(module, decorated)) {
+    if (void* entry = Host()->FindSymbol(module, decorated)) {
         *decoration = 2;
         return entry;
     }
@@ -455,7 +456,7 @@ void DLL_Free(const char* library) {
     bool unloaded = false;
     for (auto& f : State().functions)
         if ((f->libraryPath == library || f->libraryPath == resolved) && f->module) {
-            if (!unloaded) dlclose(f->module);
+            if (!unloaded) Host()->FreeLibrary(f->module);
             unloaded = true;
             f->module = nullptr;
         }
@@ -487,8 +488,8 @@ void DLL_Reset() {
     std::vector<void*> modules;
     for (auto& f : s.functions)
         if (f->module && std::find(modules.begin(), modules.end(), f->module) == modules.end()) modules.push_back(f->module);
-    for (void* m : modules) dlclose(m);
-    for (void* m : s.exportLoads) dlclose(m);
+    for (void* m : modules) Host()->FreeLibrary(m);
+    for (void* m : s.exportLoads) Host()->FreeLibrary(m);
     s.exportLoads.clear();
     s.functions.clear();
     s.byName.clear();

@@ -18,6 +18,7 @@
 #include "Function_Library.h"
 #include "Game_Load.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Graphics_DrawState.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"

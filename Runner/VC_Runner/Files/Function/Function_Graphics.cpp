@@ -7,6 +7,7 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
+#include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Primitive.h"
 #include "Graphics_DrawView.h"

@@ -37,7 +37,7 @@ namespace {
 
 // ---- Application surface, density, GUI size ----------------------------------------------------
 
-PLATFORM_BUILTIN(F_SurfaceEnable) {
+void F_SurfaceEnable(BUILTIN_PARAMS) {
     const double wanted = FnArgs(argc, args).Real(0);
     MappingWorld& world = Mapping_World();
     if (world.surfaceWanted) {
@@ -46,16 +46,16 @@ PLATFORM_BUILTIN(F_SurfaceEnable) {
     }
     world.surfaceWanted = wanted > 0.5;
 }
-PLATFORM_BUILTIN(F_SurfaceIsEnabled) { RValue_SetReal(&result, Mapping_World().surfaceWanted ? 1 : 0); }
-PLATFORM_BUILTIN(F_SurfaceDrawEnable) { Display_Settings().surfaceAutoDraw = FnArgs(argc, args).Real(0) > 0.5; }
-PLATFORM_BUILTIN(F_GetPosition) {
+void F_SurfaceIsEnabled(BUILTIN_PARAMS) { RValue_SetReal(&result, Mapping_World().surfaceWanted ? 1 : 0); }
+void F_SurfaceDrawEnable(BUILTIN_PARAMS) { Display_Settings().surfaceAutoDraw = FnArgs(argc, args).Real(0) > 0.5; }
+void F_GetPosition(BUILTIN_PARAMS) {
     int32_t area[4] = {};
     Window_GetDrawArea(&area[0], &area[1], &area[2], &area[3]);
     RValueArray* array = FunctionArray_Create(&result, 4, nullptr);
     for (int i = 0; i < 4; ++i) RValue_InitReal(&array->items[i], area[i]);
 }
-PLATFORM_BUILTIN(F_DpiX) { RValue_SetReal(&result, OS_GetDPIX()); }
-PLATFORM_BUILTIN(F_DpiY) { RValue_SetReal(&result, OS_GetDPIY()); }
+void F_DpiX(BUILTIN_PARAMS) { RValue_SetReal(&result, OS_GetDPIX()); }
+void F_DpiY(BUILTIN_PARAMS) { RValue_SetReal(&result, OS_GetDPIY()); }
 
 }  // namespace
 
@@ -82,9 +82,9 @@ int32_t Display_GetGUIHeight() {
 
 namespace {
 
-PLATFORM_BUILTIN(F_GuiWidth) { RValue_SetReal(&result, Display_GetGUIWidth()); }
-PLATFORM_BUILTIN(F_GuiHeight) { RValue_SetReal(&result, Display_GetGUIHeight()); }
-PLATFORM_BUILTIN(F_SetGuiSize) {
+void F_GuiWidth(BUILTIN_PARAMS) { RValue_SetReal(&result, Display_GetGUIWidth()); }
+void F_GuiHeight(BUILTIN_PARAMS) { RValue_SetReal(&result, Display_GetGUIHeight()); }
+void F_SetGuiSize(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     const int32_t w = a.Int32(0), h = a.Int32(1);
     DisplaySettings& d = Display_Settings();
@@ -96,7 +96,7 @@ PLATFORM_BUILTIN(F_SetGuiSize) {
     Display_UpdateGUISize();
     RValue_SetReal(&result, 0);
 }
-PLATFORM_BUILTIN(F_SetGuiMaximise) {
+void F_SetGuiMaximise(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     DisplaySettings& d = Display_Settings();
     d.guiMaximise = true;
@@ -111,17 +111,17 @@ PLATFORM_BUILTIN(F_SetGuiMaximise) {
     }
     Display_UpdateGUISize();
 }
-PLATFORM_BUILTIN(F_HasFocus) { RValue_SetReal(&result, Window_HasFocus() ? 1 : 0); }
+void F_HasFocus(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_HasFocus() ? 1 : 0); }
 
 // ---- Mouse by device ---------------------------------------------------------------------------
 
-PLATFORM_BUILTIN(F_DeviceMouseX) { RValue_SetReal(&result, Window_DeviceMouseRoomX(FnArgs(argc, args).Int32(0))); }
-PLATFORM_BUILTIN(F_DeviceMouseY) { RValue_SetReal(&result, Window_DeviceMouseRoomY(FnArgs(argc, args).Int32(0))); }
-PLATFORM_BUILTIN(F_DeviceRawX) { RValue_SetReal(&result, Window_GetDeviceMouseX(FnArgs(argc, args).Int32(0))); }
-PLATFORM_BUILTIN(F_DeviceRawY) { RValue_SetReal(&result, Window_GetDeviceMouseY(FnArgs(argc, args).Int32(0))); }
+void F_DeviceMouseX(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_DeviceMouseRoomX(FnArgs(argc, args).Int32(0))); }
+void F_DeviceMouseY(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_DeviceMouseRoomY(FnArgs(argc, args).Int32(0))); }
+void F_DeviceRawX(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetDeviceMouseX(FnArgs(argc, args).Int32(0))); }
+void F_DeviceRawY(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetDeviceMouseY(FnArgs(argc, args).Int32(0))); }
 // The device's mouse through the window-to-GUI transform; devices outside 0-9 leave undefined.
 template <bool kY>
-PLATFORM_BUILTIN(F_DeviceToGui) {
+void F_DeviceToGui(BUILTIN_PARAMS) {
     const int32_t device = FnArgs(argc, args).Int32(0);
     if (device < 0 || device > 9) return;
     float gui[2] = {};
@@ -131,7 +131,7 @@ PLATFORM_BUILTIN(F_DeviceToGui) {
 
 // (device, button) through one of the input layer's three checks.
 template <void (*kCheck)(double*, int32_t, int32_t)>
-PLATFORM_BUILTIN(F_DeviceButton) {
+void F_DeviceButton(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     const int32_t device = a.Int32(0), button = a.Int32(1);
     double answer = 0;
@@ -141,7 +141,7 @@ PLATFORM_BUILTIN(F_DeviceButton) {
 
 // ---- The operating system ----------------------------------------------------------------------
 
-PLATFORM_BUILTIN(F_OsGetInfo) {
+void F_OsGetInfo(BUILTIN_PARAMS) {
     const int32_t map = DS_Map_CreateFromPairs(0);
     const HostOSInfo info = Host()->OSInfo();
     DS_Map_AddString(map, "os_name", info.sysname.c_str());
@@ -158,12 +158,12 @@ PLATFORM_BUILTIN(F_OsGetInfo) {
     }
     RValue_SetReal(&result, map);
 }
-PLATFORM_BUILTIN(F_OsGetLanguage) { RValue_SetString(&result, OS_GetLanguage()); }
-PLATFORM_BUILTIN(F_OsGetRegion) { RValue_SetString(&result, OS_GetRegion()); }
-PLATFORM_BUILTIN(F_OsGetConfig) {
+void F_OsGetLanguage(BUILTIN_PARAMS) { RValue_SetString(&result, OS_GetLanguage()); }
+void F_OsGetRegion(BUILTIN_PARAMS) { RValue_SetString(&result, OS_GetRegion()); }
+void F_OsGetConfig(BUILTIN_PARAMS) {
     RValue_SetString(&result, g_GameHeader.configName.empty() ? "Default" : g_GameHeader.configName.c_str());
 }
-PLATFORM_BUILTIN(F_OsIsNetworkConnected) {
+void F_OsIsNetworkConnected(BUILTIN_PARAMS) {
     const int32_t attempt = argc > 0 ? FnArgs(argc, args).Int32(0) : 1;
     RValue_SetBool(&result, false);
     if (attempt < 0 || attempt > 3) {
@@ -172,26 +172,26 @@ PLATFORM_BUILTIN(F_OsIsNetworkConnected) {
     }
     RValue_SetBool(&result, OS_IsNetworkConnected());
 }
-PLATFORM_BUILTIN(F_OsIsPaused) { RValue_SetReal(&result, PauseEvent_IsPaused() ? 1 : 0); }
-PLATFORM_BUILTIN(F_ReadBool) { (void)FnArgs(argc, args).Bool(0); }
-PLATFORM_BUILTIN(F_ReadTwoBoolsZero) {
+void F_OsIsPaused(BUILTIN_PARAMS) { RValue_SetReal(&result, PauseEvent_IsPaused() ? 1 : 0); }
+void F_ReadBool(BUILTIN_PARAMS) { (void)FnArgs(argc, args).Bool(0); }
+void F_ReadTwoBoolsZero(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     (void)a.Bool(0);
     (void)a.Bool(1);
     RValue_SetReal(&result, 0);
 }
-PLATFORM_BUILTIN(F_Zero) { RValue_SetReal(&result, 0); }
-PLATFORM_BUILTIN(F_MinusOne) { RValue_SetReal(&result, -1); }
-PLATFORM_BUILTIN(F_One) { RValue_SetReal(&result, 1); }
-PLATFORM_BUILTIN(F_Windows8) {
+void F_Zero(BUILTIN_PARAMS) { RValue_SetReal(&result, 0); }
+void F_MinusOne(BUILTIN_PARAMS) { RValue_SetReal(&result, -1); }
+void F_One(BUILTIN_PARAMS) { RValue_SetReal(&result, 1); }
+void F_Windows8(BUILTIN_PARAMS) {
     g_DebugConsole->Output("Windows8 functionality not supported\n");
     RValue_SetReal(&result, 0);
 }
-PLATFORM_BUILTIN(F_Uwp) {
+void F_Uwp(BUILTIN_PARAMS) {
     g_DebugConsole->Output("Windows UWP functionality not supported\n");
     RValue_SetReal(&result, 0);
 }
-PLATFORM_BUILTIN(F_UrlOpen) {
+void F_UrlOpen(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (argc != 1) {
         Error_Report("Illegal argument count");
@@ -205,14 +205,14 @@ PLATFORM_BUILTIN(F_UrlOpen) {
 }
 // The longer forms open the first argument the same way; window targets and features mean
 // nothing to the desktop opener.
-PLATFORM_BUILTIN(F_UrlOpenFirst) { F_UrlOpen(result, nullptr, nullptr, argc > 0 ? 1 : 0, args); }
-PLATFORM_BUILTIN(F_UrlGetDomain) { RValue_SetString(&result, "localhost"); }
-PLATFORM_BUILTIN(F_GetTimer) { RValue_SetReal(&result, double(Timing_Time())); }
-PLATFORM_BUILTIN(F_ReleaseMode) {
+void F_UrlOpenFirst(BUILTIN_PARAMS) { F_UrlOpen(result, nullptr, nullptr, argc > 0 ? 1 : 0, args); }
+void F_UrlGetDomain(BUILTIN_PARAMS) { RValue_SetString(&result, "localhost"); }
+void F_GetTimer(BUILTIN_PARAMS) { RValue_SetReal(&result, double(Timing_Time())); }
+void F_ReleaseMode(BUILTIN_PARAMS) {
     g_ReleaseMode = FnArgs(argc, args).Real(0) >= 0.5;
     Buffer_Vertex_SetValidation(!g_ReleaseMode);  // the vertex writers' unchecked forms in release mode
 }
-PLATFORM_BUILTIN(F_ShopLeaveRating) {
+void F_ShopLeaveRating(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     for (int i = 0; i < 4; ++i) (void)a.String(i);
     RValue_SetReal(&result, 0);
@@ -220,15 +220,15 @@ PLATFORM_BUILTIN(F_ShopLeaveRating) {
 
 // ---- Analytics and the stub strings ------------------------------------------------------------
 
-PLATFORM_BUILTIN(F_AnalyticsEvent) { (void)FnArgs(argc, args).String(0); }
-PLATFORM_BUILTIN(F_AnalyticsEventExt) {
+void F_AnalyticsEvent(BUILTIN_PARAMS) { (void)FnArgs(argc, args).String(0); }
+void F_AnalyticsEventExt(BUILTIN_PARAMS) {
     (void)FnArgs(argc, args).String(0);
     bool malformed = false;
     for (int i = 1; i + 1 < argc; i += 2)
         if (RValue_Kind(&args[i]) != KIND_STRING || RValue_Kind(&args[i + 1]) != KIND_NUMBER) malformed = true;
     if (malformed) Error_Report("malformed analytics parameter must be string, number pair");
 }
-PLATFORM_BUILTIN(F_EmptyString) { RValue_SetString(&result, ""); }
+void F_EmptyString(BUILTIN_PARAMS) { RValue_SetString(&result, ""); }
 
 // ---- Virtual keys -----------------------------------------------------------------------------
 
@@ -247,7 +247,7 @@ VirtualKeyRecord* VirtualKeyOf(int argc, RValue* args) {
     return &IO_VirtualKeys()[slot];
 }
 
-PLATFORM_BUILTIN(F_VirtualKeyAdd) {
+void F_VirtualKeyAdd(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     RValue_SetReal(&result, -1);
     for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
@@ -267,13 +267,13 @@ PLATFORM_BUILTIN(F_VirtualKeyAdd) {
     }
 }
 // A deleted key is free again, also when it was shown: a record is free only with no flags set.
-PLATFORM_BUILTIN(F_VirtualKeyDelete) {
+void F_VirtualKeyDelete(BUILTIN_PARAMS) {
     if (VirtualKeyRecord* k = VirtualKeyOf(argc, args)) k->flags = 0;
 }
-PLATFORM_BUILTIN(F_VirtualKeyShow) {
+void F_VirtualKeyShow(BUILTIN_PARAMS) {
     if (VirtualKeyRecord* k = VirtualKeyOf(argc, args)) k->flags |= kVirtualKeyShown;
 }
-PLATFORM_BUILTIN(F_VirtualKeyHide) {
+void F_VirtualKeyHide(BUILTIN_PARAMS) {
     if (VirtualKeyRecord* k = VirtualKeyOf(argc, args)) k->flags &= uint16_t(~kVirtualKeyShown);
 }
 
@@ -294,12 +294,12 @@ bool CloudArgumentsUsable(int argc, RValue* args) {
 // No request is made and no event follows; the answer is the request counter as it stands.
 double CloudRequestAnswer() { return double(*Async_RequestCounter()); }
 
-PLATFORM_BUILTIN(F_CloudStringSave) {
+void F_CloudStringSave(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (!CloudArgumentsUsable(argc, args)) return;
     RValue_SetReal(&result, CloudRequestAnswer());
 }
-PLATFORM_BUILTIN(F_CloudFileSave) {
+void F_CloudFileSave(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (!CloudArgumentsUsable(argc, args)) return;
     const char* name = RValue_GetString(&args[0]);
@@ -320,7 +320,7 @@ PLATFORM_BUILTIN(F_CloudFileSave) {
     MemoryManager_Free(contents);
     RValue_SetReal(&result, CloudRequestAnswer());
 }
-PLATFORM_BUILTIN(F_CloudSynchronise) { RValue_SetReal(&result, CloudRequestAnswer()); }
+void F_CloudSynchronise(BUILTIN_PARAMS) { RValue_SetReal(&result, CloudRequestAnswer()); }
 
 // ---- Digests and base64 of texts and files -------------------------------------------------------
 
@@ -372,31 +372,31 @@ struct SHA1Digest {
 };
 
 template <typename Digest>
-PLATFORM_BUILTIN(F_DigestUtf8) {
+void F_DigestUtf8(BUILTIN_PARAMS) {
     const char* text = FnArgs(argc, args).String(0);
     RValue_SetString(&result, Digest::Of(text, std::strlen(text)).c_str());
 }
 template <typename Digest>
-PLATFORM_BUILTIN(F_DigestUnicode) {
+void F_DigestUnicode(BUILTIN_PARAMS) {
     const std::vector<uint8_t> units = SixteenBitForm(FnArgs(argc, args).String(0));
     RValue_SetString(&result, Digest::Of(units.data(), units.size()).c_str());
 }
 template <typename Digest>
-PLATFORM_BUILTIN(F_DigestFile) {
+void F_DigestFile(BUILTIN_PARAMS) {
     int32_t size = 0;
     uint8_t* bytes = ReadDigestFile(FnArgs(argc, args).String(0), &size);
     RValue_SetString(&result, bytes ? Digest::Of(bytes, size_t(size)).c_str() : "");
     MemoryManager_Free(bytes);
 }
 
-PLATFORM_BUILTIN(F_Base64Encode) {
+void F_Base64Encode(BUILTIN_PARAMS) {
     const char* text = FnArgs(argc, args).String(0);
     const int32_t length = int32_t(std::strlen(text));
     std::vector<char> out(size_t(4) * length / 3 + 4, 0);
     Base64_Encode(text, length, out.data(), int32_t(out.size()));
     RValue_SetString(&result, out.data());
 }
-PLATFORM_BUILTIN(F_Base64Decode) {
+void F_Base64Decode(BUILTIN_PARAMS) {
     const char* text = FnArgs(argc, args).String(0);
     const int32_t length = int32_t(std::strlen(text));
     std::vector<uint8_t> out(size_t(3) * length / 4 + 4, 0);
@@ -406,12 +406,12 @@ PLATFORM_BUILTIN(F_Base64Decode) {
 
 // ---- Input recording and playback -------------------------------------------------------------
 
-PLATFORM_BUILTIN(F_InputPlayback) {
+void F_InputPlayback(BUILTIN_PARAMS) {
     InputRecorder_Load(FnArgs(argc, args).String(0));
     InputRecorder_StartPlayback();  // refuses by itself when nothing could be loaded
 }
-PLATFORM_BUILTIN(F_RecordInputPlayback) { InputRecorder_StartRecording(FnArgs(argc, args).Int32(0)); }
-PLATFORM_BUILTIN(F_SaveInputPlayback) { InputRecorder_Save(FnArgs(argc, args).String(0)); }
+void F_RecordInputPlayback(BUILTIN_PARAMS) { InputRecorder_StartRecording(FnArgs(argc, args).Int32(0)); }
+void F_SaveInputPlayback(BUILTIN_PARAMS) { InputRecorder_Save(FnArgs(argc, args).String(0)); }
 
 BuiltinCallback FixedAnswerBody(FixedAnswer answer) {
     switch (answer) {

@@ -11,11 +11,6 @@
 struct RValue;
 struct QBObjectBase;
 
-// A built-in's body; not every one reads its result or arguments.
-#define PLATFORM_BUILTIN(name)                                                                                   \
-    static void name([[maybe_unused]] RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, \
-                     [[maybe_unused]] RValue* args)
-
 void InitFunctions_Window();          // with the graphics family
 void InitFunctions_WindowHandles();   // window_handle, window_device (misc family)
 void InitFunctions_Clipboard();       // misc family

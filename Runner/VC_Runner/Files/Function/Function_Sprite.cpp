@@ -24,8 +24,6 @@
 
 namespace {
 
-#define SPRITE_BUILTIN(name) void name(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args)
-
 int32_t ReadSprite(const RValue* args, int n, bool strict) {
     const int32_t index = Arg_GetRefIndex(args, n, REF_SPRITE, Sprite_Count(), nullptr, true, false);
     if (strict && !Sprite_Exists(index))
@@ -40,20 +38,17 @@ void SetSpriteRef(RValue& r, int32_t index) {
     r.kind = KIND_REF;
 }
 
-SPRITE_BUILTIN(F_SpriteExists) {
-    (void)argc;
+void F_SpriteExists(BUILTIN_PARAMS) {
     const int32_t index = Arg_GetRefIndex(args, 0, REF_SPRITE, Sprite_Count(), nullptr, true, true);
     SetReal(result, Sprite_Exists(index) ? 1 : 0);
 }
-SPRITE_BUILTIN(F_SpriteGetName) {
-    (void)argc;
+void F_SpriteGetName(BUILTIN_PARAMS) {
     RValue_SetString(&result, Sprite_GetName(ReadSprite(args, 0, false)));
 }
 
 // The getters: the field, or -1 when there is no sprite.
 template <double (*Field)(const CSprite&), bool Strict>
-SPRITE_BUILTIN(F_SpriteGetter) {
-    (void)argc;
+void F_SpriteGetter(BUILTIN_PARAMS) {
     const CSprite* s = Sprite_Get(ReadSprite(args, 0, Strict));
     SetReal(result, s ? Field(*s) : -1.0);
 }
@@ -68,9 +63,7 @@ double BBoxRight(const CSprite& s) { return s.m_bbox.right; }
 double BBoxTop(const CSprite& s) { return s.m_bbox.top; }
 double BBoxBottom(const CSprite& s) { return s.m_bbox.bottom; }
 
-SPRITE_BUILTIN(F_SpriteCollisionMask) {
-    (void)argc;
-    (void)result;
+void F_SpriteCollisionMask(BUILTIN_PARAMS) {
     CSprite* s = Sprite_Get(ReadSprite(args, 0, true));
     if (!s || s->m_frameCount <= 0) return;
     if (s->m_type == SPRITE_VECTOR) return Error_Report("sprite_collision_mask: not supported for vector sprites");
@@ -82,15 +75,11 @@ SPRITE_BUILTIN(F_SpriteCollisionMask) {
                         shape, Arg_GetInt32(args, 8));
 }
 
-SPRITE_BUILTIN(F_SpriteNoEffect) {
-    (void)argc;
-    (void)args;
+void F_SpriteNoEffect(BUILTIN_PARAMS) {
     SetReal(result, 0);
 }
 
-SPRITE_BUILTIN(F_SpriteSetOffset) {
-    (void)argc;
-    (void)result;
+void F_SpriteSetOffset(BUILTIN_PARAMS) {
     const int32_t index = ReadSprite(args, 0, true);
     CSprite* s = Sprite_Get(index);
     if (!s) return;
@@ -100,9 +89,7 @@ SPRITE_BUILTIN(F_SpriteSetOffset) {
     Sprite_RefreshInstanceBBoxes(index);
 }
 
-SPRITE_BUILTIN(F_SpriteSetBBoxMode) {
-    (void)argc;
-    (void)result;
+void F_SpriteSetBBoxMode(BUILTIN_PARAMS) {
     const int32_t index = ReadSprite(args, 0, true);
     CSprite* s = Sprite_Get(index);
     if (!s) return;
@@ -110,9 +97,7 @@ SPRITE_BUILTIN(F_SpriteSetBBoxMode) {
     Sprite_RefreshInstanceBBoxes(index);
 }
 
-SPRITE_BUILTIN(F_SpriteSetBBox) {
-    (void)argc;
-    (void)result;
+void F_SpriteSetBBox(BUILTIN_PARAMS) {
     const int32_t index = ReadSprite(args, 0, true);
     CSprite* s = Sprite_Get(index);
     if (!s) return;
@@ -120,9 +105,7 @@ SPRITE_BUILTIN(F_SpriteSetBBox) {
     Sprite_RefreshInstanceBBoxes(index);
 }
 
-SPRITE_BUILTIN(F_SpriteSetAlphaFromSprite) {
-    (void)argc;
-    (void)result;
+void F_SpriteSetAlphaFromSprite(BUILTIN_PARAMS) {
     CSprite* d = Sprite_Get(ReadSprite(args, 0, true));
     const CSprite* src = Sprite_Get(ReadSprite(args, 1, true));
     if (!d || !src) return;
@@ -135,15 +118,13 @@ SPRITE_BUILTIN(F_SpriteSetAlphaFromSprite) {
     Sprite_SetAlphaFromSprite(d, src);
 }
 
-SPRITE_BUILTIN(F_SpriteAdd) {
-    (void)argc;
+void F_SpriteAdd(BUILTIN_PARAMS) {
     const char* name = Arg_GetString(args, 0);
     SetSpriteRef(result, Sprite_AddFile(name, Arg_GetInt32(args, 1), false, Arg_GetReal(args, 2) > 0,
                                         Arg_GetReal(args, 3) > 0, Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
 }
 
-SPRITE_BUILTIN(F_SpriteAddExt) {
-    (void)argc;
+void F_SpriteAddExt(BUILTIN_PARAMS) {
     SetSpriteRef(result, Sprite_AddExt(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                        Arg_GetInt32(args, 3), Arg_GetBool(args, 4)));
 }
@@ -157,8 +138,7 @@ std::unique_ptr<CBitmap32> SurfaceRect(const RValue* args, int first, bool remov
     return b->IsValid() ? std::move(b) : nullptr;
 }
 
-SPRITE_BUILTIN(F_SpriteCreateFromSurface) {
-    (void)argc;
+void F_SpriteCreateFromSurface(BUILTIN_PARAMS) {
     const int32_t index = Sprite_CreateEmpty();
     SetReal(result, index);
     const bool removeBackground = Arg_GetReal(args, 5) > 0, smooth = Arg_GetReal(args, 6) > 0;
@@ -167,9 +147,7 @@ SPRITE_BUILTIN(F_SpriteCreateFromSurface) {
                                 Arg_GetInt32(args, 8));
 }
 
-SPRITE_BUILTIN(F_SpriteAddFromSurface) {
-    (void)argc;
-    (void)result;
+void F_SpriteAddFromSurface(BUILTIN_PARAMS) {
     CSprite* s = Sprite_Get(ReadSprite(args, 0, true));
     if (!s) return;
     if (s->m_type == SPRITE_VECTOR) return Error_Report("sprite_add_from_surface: not supported with vector sprites");
@@ -180,41 +158,34 @@ SPRITE_BUILTIN(F_SpriteAddFromSurface) {
         Sprite_AddFrameFromBitmap(s, *b, removeBackground, smooth);
 }
 
-SPRITE_BUILTIN(F_SpriteReplace) {
-    (void)argc;
+void F_SpriteReplace(BUILTIN_PARAMS) {
     const int32_t index = ReadSprite(args, 0, true);
     if (!Sprite_Exists(index)) return SetReal(result, -1);
     SetReal(result, Sprite_Replace(index, Arg_GetString(args, 1), Arg_GetInt32(args, 2), true, Arg_GetReal(args, 3) > 0,
                                    Arg_GetReal(args, 4) > 0, Arg_GetInt32(args, 5), Arg_GetInt32(args, 6)));
 }
 
-SPRITE_BUILTIN(F_SpriteSaveStrip) {
-    (void)argc;
-    (void)result;
+void F_SpriteSaveStrip(BUILTIN_PARAMS) {
     const CSprite* s = Sprite_Get(ReadSprite(args, 0, true));
     if (!s) return;
     if (s->m_type == SPRITE_VECTOR) return Error_Report("sprite_save_strip: not supported for vector sprites");
     Sprite_SaveStrip(s, Arg_GetString(args, 1));
 }
 
-SPRITE_BUILTIN(F_SpriteSave) {
-    (void)argc;
-    (void)result;
+void F_SpriteSave(BUILTIN_PARAMS) {
     const CSprite* s = Sprite_Get(ReadSprite(args, 0, true));
     if (!s) return;
     if (s->m_type == SPRITE_VECTOR) return Error_Report("sprite_save: not supported for vector sprites");
     Sprite_SaveFrame(s, Arg_GetInt32(args, 1), Arg_GetString(args, 2));
 }
 
-SPRITE_BUILTIN(F_SpriteDelete) {
-    (void)argc;
+void F_SpriteDelete(BUILTIN_PARAMS) {
     const int32_t index = ReadSprite(args, 0, true);
     if (!Sprite_Exists(index)) return SetReal(result, -1);
     SetReal(result, Sprite_DeleteSprite(index) ? 1 : 0);
 }
 
-SPRITE_BUILTIN(F_SpriteDuplicate) {
-    (void)argc;
+void F_SpriteDuplicate(BUILTIN_PARAMS) {
     const int32_t index = ReadSprite(args, 0, true);
     SetReal(result, -1);
     const CSprite* s = Sprite_Get(index);
@@ -240,18 +211,14 @@ bool CopyChecks(const CSprite* d, const CSprite* s, const char* op, const char* 
     return true;
 }
 
-SPRITE_BUILTIN(F_SpriteAssign) {
-    (void)argc;
-    (void)result;
+void F_SpriteAssign(BUILTIN_PARAMS) {
     const int32_t d = ReadSprite(args, 0, true), s = ReadSprite(args, 1, true);
     if (!CopyChecks(Sprite_Get(d), Sprite_Get(s), "sprite_assign", "Cannot assign to or from non-existing sprite"))
         return;
     if (!Sprite_Assign(d, s)) Error_Report("Error assigning a sprite.");
 }
 
-SPRITE_BUILTIN(F_SpriteMerge) {
-    (void)argc;
-    (void)result;
+void F_SpriteMerge(BUILTIN_PARAMS) {
     CSprite* d = Sprite_Get(ReadSprite(args, 0, true));
     const CSprite* s = Sprite_Get(ReadSprite(args, 1, true));
     if (!CopyChecks(d, s, "sprite_merge", "Cannot merge to or from non-existing sprite")) return;
@@ -296,8 +263,7 @@ bool Residency(const char* name, int32_t index, bool prefetch, double* result) {
 }
 
 template <bool Prefetch>
-SPRITE_BUILTIN(F_SpriteResidency) {
-    (void)argc;
+void F_SpriteResidency(BUILTIN_PARAMS) {
     const char* name = Prefetch ? "sprite_prefetch" : "sprite_flush";
     double r = -1;
     const int32_t index = ReadSprite(args, 0, true);
@@ -307,8 +273,7 @@ SPRITE_BUILTIN(F_SpriteResidency) {
 }
 
 template <bool Prefetch>
-SPRITE_BUILTIN(F_SpriteResidencyMulti) {
-    (void)argc;
+void F_SpriteResidencyMulti(BUILTIN_PARAMS) {
     const char* name = Prefetch ? "sprite_prefetch_multi" : "sprite_flush_multi";
     SetReal(result, -1);
     if (RValue_Kind(&args[0]) != KIND_ARRAY) {
@@ -329,9 +294,7 @@ SPRITE_BUILTIN(F_SpriteResidencyMulti) {
     SetReal(result, 0);
 }
 
-SPRITE_BUILTIN(F_SpriteSetSpeed) {
-    (void)argc;
-    (void)result;
+void F_SpriteSetSpeed(BUILTIN_PARAMS) {
     const int32_t index = ReadSprite(args, 0, true);
     CSprite* s = Sprite_Get(index);
     if (!s) return (void)g_DebugConsole->Output("Sprite id %d not found\n", index);
@@ -340,8 +303,7 @@ SPRITE_BUILTIN(F_SpriteSetSpeed) {
 }
 
 template <bool Type>
-SPRITE_BUILTIN(F_SpriteGetSpeed) {
-    (void)argc;
+void F_SpriteGetSpeed(BUILTIN_PARAMS) {
     const int32_t index = ReadSprite(args, 0, true);
     double speed = 0;
     int32_t type = 0;
@@ -372,7 +334,7 @@ CSprite* NineSliceSprite(RValue& result, int argc, int want, const char* countEr
     return s;
 }
 
-SPRITE_BUILTIN(F_SpriteGetNineSlice) {
+void F_SpriteGetNineSlice(BUILTIN_PARAMS) {
     CSprite* s = NineSliceSprite(result, argc, 1,
                                  "Invalid number of arguments to sprite_get_nineslice() - should be 1 argument", args);
     if (!s) return;
@@ -380,7 +342,7 @@ SPRITE_BUILTIN(F_SpriteGetNineSlice) {
     SetObject(result, s->m_nineSlice);
 }
 
-SPRITE_BUILTIN(F_SpriteSetNineSlice) {
+void F_SpriteSetNineSlice(BUILTIN_PARAMS) {
     CSprite* s = NineSliceSprite(
         result, argc, 2, "Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments", args);
     if (!s) return;
@@ -393,9 +355,7 @@ SPRITE_BUILTIN(F_SpriteSetNineSlice) {
     (void)g_DebugConsole->Output("Invalid second argument passed to sprite_set_nineslice() - should be a nineslice object\n");
 }
 
-SPRITE_BUILTIN(F_SpriteNineSliceCreate) {
-    (void)argc;
-    (void)args;
+void F_SpriteNineSliceCreate(BUILTIN_PARAMS) {
     SetObject(result, new CNineSliceData());
 }
 

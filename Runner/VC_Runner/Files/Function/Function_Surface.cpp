@@ -17,6 +17,7 @@
 #include "Graphics_DrawState.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
+#include "Graphics_View.h"
 #include "MemoryManager.h"
 #include "PNG_Write.h"
 #include "RenderStateManager.h"

@@ -8,6 +8,7 @@
 #include "DirectX11/TexturesM.h"
 #include "Function_Args.h"
 #include "Function_Platform.h"
+#include "Graphics_View.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
 #include "Run_State.h"
@@ -29,44 +30,44 @@ void SetPointer(RValue& result, void* pointer) {
 }
 
 
-PLATFORM_BUILTIN(F_SetFullscreen) { Window_SetFullscreen(FnArgs(argc, args).Bool(0)); }
-PLATFORM_BUILTIN(F_GetFullscreen) { RValue_SetReal(&result, Window_IsFullscreen() ? 1 : 0); }
-PLATFORM_BUILTIN(F_SetShowBorder) { Window_SetShowBorder(FnArgs(argc, args).Bool(0)); }
-PLATFORM_BUILTIN(F_GetShowBorder) { RValue_SetReal(&result, Window_GetShowBorder() ? 1 : 0); }
-PLATFORM_BUILTIN(F_SetCaption) { Window_SetCaption(FnArgs(argc, args).String(0)); }
-PLATFORM_BUILTIN(F_GetCaption) {
+void F_SetFullscreen(BUILTIN_PARAMS) { Window_SetFullscreen(FnArgs(argc, args).Bool(0)); }
+void F_GetFullscreen(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_IsFullscreen() ? 1 : 0); }
+void F_SetShowBorder(BUILTIN_PARAMS) { Window_SetShowBorder(FnArgs(argc, args).Bool(0)); }
+void F_GetShowBorder(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetShowBorder() ? 1 : 0); }
+void F_SetCaption(BUILTIN_PARAMS) { Window_SetCaption(FnArgs(argc, args).String(0)); }
+void F_GetCaption(BUILTIN_PARAMS) {
     const char* caption = Window_GetCaption();
     RValue_SetString(&result, caption ? caption : "");
 }
-PLATFORM_BUILTIN(F_SetCursor) { Window_SetCursor(FnArgs(argc, args).Int32(0)); }
-PLATFORM_BUILTIN(F_GetCursor) { RValue_SetReal(&result, Window_GetCursor()); }
-PLATFORM_BUILTIN(F_SetColour) { Window_SetColour(uint32_t(FnArgs(argc, args).Int32(0))); }
-PLATFORM_BUILTIN(F_GetColour) { RValue_SetReal(&result, Window_GetColour()); }
-PLATFORM_BUILTIN(F_SetMinWidth) { Window_SetMinWidth(FnArgs(argc, args).Int32(0)); }
-PLATFORM_BUILTIN(F_SetMaxWidth) { Window_SetMaxWidth(FnArgs(argc, args).Int32(0)); }
-PLATFORM_BUILTIN(F_SetMinHeight) { Window_SetMinHeight(FnArgs(argc, args).Int32(0)); }
-PLATFORM_BUILTIN(F_SetMaxHeight) { Window_SetMaxHeight(FnArgs(argc, args).Int32(0)); }
-PLATFORM_BUILTIN(F_SetPosition) {
+void F_SetCursor(BUILTIN_PARAMS) { Window_SetCursor(FnArgs(argc, args).Int32(0)); }
+void F_GetCursor(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetCursor()); }
+void F_SetColour(BUILTIN_PARAMS) { Window_SetColour(uint32_t(FnArgs(argc, args).Int32(0))); }
+void F_GetColour(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetColour()); }
+void F_SetMinWidth(BUILTIN_PARAMS) { Window_SetMinWidth(FnArgs(argc, args).Int32(0)); }
+void F_SetMaxWidth(BUILTIN_PARAMS) { Window_SetMaxWidth(FnArgs(argc, args).Int32(0)); }
+void F_SetMinHeight(BUILTIN_PARAMS) { Window_SetMinHeight(FnArgs(argc, args).Int32(0)); }
+void F_SetMaxHeight(BUILTIN_PARAMS) { Window_SetMaxHeight(FnArgs(argc, args).Int32(0)); }
+void F_SetPosition(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     const int32_t x = a.Int32(0), y = a.Int32(1);
     Window_SetPosition(x, y);
 }
-PLATFORM_BUILTIN(F_SetSize) {
+void F_SetSize(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     const int32_t w = a.Int32(0), h = a.Int32(1);
     Window_SetSize(w, h);
 }
-PLATFORM_BUILTIN(F_SetRectangle) {
+void F_SetRectangle(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     const int32_t x = a.Int32(0), y = a.Int32(1), w = a.Int32(2), h = a.Int32(3);
     Window_SetRectangle(x, y, w, h);
 }
-PLATFORM_BUILTIN(F_Center) { Window_Center(); }
-PLATFORM_BUILTIN(F_GetX) { RValue_SetReal(&result, Window_GetClientX()); }
-PLATFORM_BUILTIN(F_GetY) { RValue_SetReal(&result, Window_GetClientY()); }
-PLATFORM_BUILTIN(F_GetWidth) { RValue_SetReal(&result, Window_GetClientWidth()); }
-PLATFORM_BUILTIN(F_GetHeight) { RValue_SetReal(&result, Window_GetClientHeight()); }
-PLATFORM_BUILTIN(F_GetVisibleRects) {
+void F_Center(BUILTIN_PARAMS) { Window_Center(); }
+void F_GetX(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetClientX()); }
+void F_GetY(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetClientY()); }
+void F_GetWidth(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetClientWidth()); }
+void F_GetHeight(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetClientHeight()); }
+void F_GetVisibleRects(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     const double x1 = a.Real(0), y1 = a.Real(1), x2 = a.Real(2), y2 = a.Real(3);
     std::vector<double> rects;
@@ -74,26 +75,26 @@ PLATFORM_BUILTIN(F_GetVisibleRects) {
     RValueArray* array = FunctionArray_Create(&result, count * 8, nullptr);
     for (int32_t i = 0; i < count * 8; ++i) RValue_InitReal(&array->items[i], rects[size_t(i)]);
 }
-PLATFORM_BUILTIN(F_MouseGetX) { RValue_SetReal(&result, Window_GetMouseX()); }
-PLATFORM_BUILTIN(F_MouseGetY) { RValue_SetReal(&result, Window_GetMouseY()); }
-PLATFORM_BUILTIN(F_MouseSet) {
+void F_MouseGetX(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetMouseX()); }
+void F_MouseGetY(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetMouseY()); }
+void F_MouseSet(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     const int32_t x = a.Int32(0), y = a.Int32(1);
     Window_SetMousePosition(x, y);
 }
-PLATFORM_BUILTIN(F_MouseSetLocked) { Window_SetMouseLocked(FnArgs(argc, args).Bool(0)); }
-PLATFORM_BUILTIN(F_MouseGetLocked) { RValue_SetBool(&result, Window_GetMouseLocked()); }
-PLATFORM_BUILTIN(F_MouseDeltaX) { RValue_SetReal(&result, Window_GetMouseDeltaX()); }
-PLATFORM_BUILTIN(F_MouseDeltaY) { RValue_SetReal(&result, Window_GetMouseDeltaY()); }
-PLATFORM_BUILTIN(F_ViewMouseX) { RValue_SetReal(&result, Window_ViewMouseX(FnArgs(argc, args).Int32(0))); }
-PLATFORM_BUILTIN(F_ViewMouseY) { RValue_SetReal(&result, Window_ViewMouseY(FnArgs(argc, args).Int32(0))); }
-PLATFORM_BUILTIN(F_ViewsMouseX) { RValue_SetReal(&result, Window_DeviceMouseRoomX(0)); }
-PLATFORM_BUILTIN(F_ViewsMouseY) { RValue_SetReal(&result, Window_DeviceMouseRoomY(0)); }
-PLATFORM_BUILTIN(F_WindowOne) { RValue_SetReal(&result, 1); }
-PLATFORM_BUILTIN(F_WindowZero) { RValue_SetReal(&result, 0); }
-PLATFORM_BUILTIN(F_WindowNothing) { (void)result; }
-PLATFORM_BUILTIN(F_Handle) { SetPointer(result, Host()->NativeWindow()); }
-PLATFORM_BUILTIN(F_Device) { SetPointer(result, GR_D3D_Device); }
+void F_MouseSetLocked(BUILTIN_PARAMS) { Window_SetMouseLocked(FnArgs(argc, args).Bool(0)); }
+void F_MouseGetLocked(BUILTIN_PARAMS) { RValue_SetBool(&result, Window_GetMouseLocked()); }
+void F_MouseDeltaX(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetMouseDeltaX()); }
+void F_MouseDeltaY(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetMouseDeltaY()); }
+void F_ViewMouseX(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_ViewMouseX(FnArgs(argc, args).Int32(0))); }
+void F_ViewMouseY(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_ViewMouseY(FnArgs(argc, args).Int32(0))); }
+void F_ViewsMouseX(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_DeviceMouseRoomX(0)); }
+void F_ViewsMouseY(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_DeviceMouseRoomY(0)); }
+void F_WindowOne(BUILTIN_PARAMS) { RValue_SetReal(&result, 1); }
+void F_WindowZero(BUILTIN_PARAMS) { RValue_SetReal(&result, 0); }
+void F_WindowNothing(BUILTIN_PARAMS) {}
+void F_Handle(BUILTIN_PARAMS) { SetPointer(result, Host()->NativeWindow()); }
+void F_Device(BUILTIN_PARAMS) { SetPointer(result, GR_D3D_Device); }
 
 void DisplaySize(int32_t* width, int32_t* height) {
     Graphics_GetDisplaySize(width, height);
@@ -104,46 +105,46 @@ void DisplaySize(int32_t* width, int32_t* height) {
     }
 }
 
-PLATFORM_BUILTIN(F_DisplayWidth) {
+void F_DisplayWidth(BUILTIN_PARAMS) {
     int32_t w = 0, h = 0;
     DisplaySize(&w, &h);
     RValue_SetReal(&result, w);
 }
-PLATFORM_BUILTIN(F_DisplayHeight) {
+void F_DisplayHeight(BUILTIN_PARAMS) {
     int32_t w = 0, h = 0;
     DisplaySize(&w, &h);
     RValue_SetReal(&result, h);
 }
-PLATFORM_BUILTIN(F_DisplayFrequency) {
+void F_DisplayFrequency(BUILTIN_PARAMS) {
     HostDisplay display;
     RValue_SetReal(&result, Host()->Display(0, &display) ? display.refreshRate : 0);
 }
-PLATFORM_BUILTIN(F_DisplayMouseX) { RValue_SetReal(&result, Window_GetClientX() + Window_GetMouseX()); }
-PLATFORM_BUILTIN(F_DisplayMouseY) { RValue_SetReal(&result, Window_GetClientY() + Window_GetMouseY()); }
-PLATFORM_BUILTIN(F_DisplayMouseSet) {
+void F_DisplayMouseX(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetClientX() + Window_GetMouseX()); }
+void F_DisplayMouseY(BUILTIN_PARAMS) { RValue_SetReal(&result, Window_GetClientY() + Window_GetMouseY()); }
+void F_DisplayMouseSet(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     const int32_t x = a.Int32(0), y = a.Int32(1);
     Window_SetMousePosition(x - Window_GetClientX(), y - Window_GetClientY());
 }
 // The antialiasing level (its low 8 bits) is taken when the device offers it, else none; the
 // reset before the next step makes the screen's target and the surfaces with it.
-PLATFORM_BUILTIN(F_DisplayReset) {
+void F_DisplayReset(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     GR_D3D_SetAntialias(a.Int32(0) & 0xFF);
     const bool vsync = a.Bool(1);
     Display_State().swapInterval = vsync ? 1 : 0;
     Window_RequestDisplayReset();
 }
-PLATFORM_BUILTIN(F_SetTimingMethod) {
+void F_SetTimingMethod(BUILTIN_PARAMS) {
     const int32_t method = FnArgs(argc, args).Int32(0);
     if (method >= 0 && method <= 2) {
         g_RunTiming.timingMethod = method;
         g_VsyncTiming.method = method;
     }
 }
-PLATFORM_BUILTIN(F_GetTimingMethod) { RValue_SetReal(&result, g_RunTiming.timingMethod); }
-PLATFORM_BUILTIN(F_SetSleepMargin) { Timing_SetSleepMargin(FnArgs(argc, args).Int32(0)); }
-PLATFORM_BUILTIN(F_GetSleepMargin) { RValue_SetReal(&result, Timing_GetSleepMargin()); }
+void F_GetTimingMethod(BUILTIN_PARAMS) { RValue_SetReal(&result, g_RunTiming.timingMethod); }
+void F_SetSleepMargin(BUILTIN_PARAMS) { Timing_SetSleepMargin(FnArgs(argc, args).Int32(0)); }
+void F_GetSleepMargin(BUILTIN_PARAMS) { RValue_SetReal(&result, Timing_GetSleepMargin()); }
 
 }  // namespace
 

@@ -12,10 +12,6 @@
 #include <algorithm>
 #include <vector>
 
-#define DS_BUILTIN(name)                                                                                      \
-    void name([[maybe_unused]] RValue& result, [[maybe_unused]] QBObjectBase* self, [[maybe_unused]] QBObjectBase* other, \
-              [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
-
 // Values the collector follows (arrays, structs, accessors): stored in a structure, they make it
 // a collected holder. In line: the grid stores ask it for every cell.
 inline bool DS_IsCollected(const RValue* v) {

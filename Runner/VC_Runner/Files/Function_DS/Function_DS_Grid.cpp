@@ -161,13 +161,13 @@ int32_t CreateGrid(int32_t w, int32_t h) {
     return g_DsGrids.Insert(new CDS_Grid(w, h));
 }
 
-DS_BUILTIN(F_GridCreate) {
+void F_GridCreate(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     RValue_InitInt64(&result, Ref_Make(REF_DS_GRID, CreateGrid(a.Int32(0), a.Int32(1))));
     result.kind = KIND_REF;
 }
 
-DS_BUILTIN(F_GridDestroy) {
+void F_GridDestroy(BUILTIN_PARAMS) {
     CDS_Grid* g;
     int32_t index;
     if (!GridArgIndex(argc, args, 0, &g, &index)) return;
@@ -175,7 +175,7 @@ DS_BUILTIN(F_GridDestroy) {
     delete g;
 }
 
-DS_BUILTIN(F_GridClear) {
+void F_GridClear(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_Grid* g = GridArg(argc, args);
     if (!g) return;
@@ -183,7 +183,7 @@ DS_BUILTIN(F_GridClear) {
         for (int32_t x = 0; x < g->width; ++x) g->Store(DS_TYPE_GRID, g->Cell(x, y), a.At(1));
 }
 
-DS_BUILTIN(F_GridCopy) {
+void F_GridCopy(BUILTIN_PARAMS) {
     CDS_Grid* dst = GridArg(argc, args, 0);
     if (!dst) return;
     CDS_Grid* src = GridArg(argc, args, 1);
@@ -198,7 +198,7 @@ DS_BUILTIN(F_GridCopy) {
             dst->StoreNew(DS_TYPE_GRID, &dst->cells[i], &src->cells[i]);
 }
 
-DS_BUILTIN(F_GridResize) {
+void F_GridResize(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_Grid* g = GridArg(argc, args);
     if (!g) return;
@@ -207,10 +207,10 @@ DS_BUILTIN(F_GridResize) {
     g->Resize(w, h);
 }
 
-DS_BUILTIN(F_GridWidth) {
+void F_GridWidth(BUILTIN_PARAMS) {
     if (CDS_Grid* g = GridArg(argc, args)) RValue_InitReal(&result, g->width);
 }
-DS_BUILTIN(F_GridHeight) {
+void F_GridHeight(BUILTIN_PARAMS) {
     if (CDS_Grid* g = GridArg(argc, args)) RValue_InitReal(&result, g->height);
 }
 
@@ -243,8 +243,8 @@ void Get(RValue& result, int argc, RValue* args, bool checked) {
     FnArgs a(argc, args);
     if (RValue* cell = CellArg(a, argc, args, checked, "reading", &g)) DS_CopyOut(&result, cell);
 }
-DS_BUILTIN(F_GridGetChecked) { Get(result, argc, args, true); }
-DS_BUILTIN(F_GridGetPlain) { Get(result, argc, args, false); }
+void F_GridGetChecked(BUILTIN_PARAMS) { Get(result, argc, args, true); }
+void F_GridGetPlain(BUILTIN_PARAMS) { Get(result, argc, args, false); }
 
 // The op on one cell; the result is the cell's old value (post) or the value (pre).
 void CellOp(RValue& result, int argc, RValue* args, Op op, bool checked, bool pre, bool post) {
@@ -257,12 +257,12 @@ void CellOp(RValue& result, int argc, RValue* args, Op op, bool checked, bool pr
     if (pre) DS_CopyOut(&result, a.At(3));
     Apply(g, cell, a.At(3), op);
 }
-DS_BUILTIN(F_GridSetChecked) { CellOp(result, argc, args, OP_SET, true, false, false); }
-DS_BUILTIN(F_GridSetPlain) { CellOp(result, argc, args, OP_SET, false, false, false); }
-DS_BUILTIN(F_GridSetPre) { CellOp(result, argc, args, OP_SET, true, true, false); }
-DS_BUILTIN(F_GridSetPost) { CellOp(result, argc, args, OP_SET, true, false, true); }
-DS_BUILTIN(F_GridAdd) { CellOp(result, argc, args, OP_ADD, true, false, false); }
-DS_BUILTIN(F_GridMultiply) { CellOp(result, argc, args, OP_MULTIPLY, true, false, false); }
+void F_GridSetChecked(BUILTIN_PARAMS) { CellOp(result, argc, args, OP_SET, true, false, false); }
+void F_GridSetPlain(BUILTIN_PARAMS) { CellOp(result, argc, args, OP_SET, false, false, false); }
+void F_GridSetPre(BUILTIN_PARAMS) { CellOp(result, argc, args, OP_SET, true, true, false); }
+void F_GridSetPost(BUILTIN_PARAMS) { CellOp(result, argc, args, OP_SET, true, false, true); }
+void F_GridAdd(BUILTIN_PARAMS) { CellOp(result, argc, args, OP_ADD, true, false, false); }
+void F_GridMultiply(BUILTIN_PARAMS) { CellOp(result, argc, args, OP_MULTIPLY, true, false, false); }
 
 // The cells selected by a region (x1, y1, x2, y2) or a disk (xm, ym, r) given from argument 1.
 struct Area {
@@ -296,12 +296,12 @@ void AreaOp(int argc, RValue* args, Op op, bool disk) {
     });
     RValue_Free(&held);
 }
-DS_BUILTIN(F_GridSetRegion) { AreaOp(argc, args, OP_SET, false); }
-DS_BUILTIN(F_GridAddRegion) { AreaOp(argc, args, OP_ADD, false); }
-DS_BUILTIN(F_GridMultiplyRegion) { AreaOp(argc, args, OP_MULTIPLY, false); }
-DS_BUILTIN(F_GridSetDisk) { AreaOp(argc, args, OP_SET, true); }
-DS_BUILTIN(F_GridAddDisk) { AreaOp(argc, args, OP_ADD, true); }
-DS_BUILTIN(F_GridMultiplyDisk) { AreaOp(argc, args, OP_MULTIPLY, true); }
+void F_GridSetRegion(BUILTIN_PARAMS) { AreaOp(argc, args, OP_SET, false); }
+void F_GridAddRegion(BUILTIN_PARAMS) { AreaOp(argc, args, OP_ADD, false); }
+void F_GridMultiplyRegion(BUILTIN_PARAMS) { AreaOp(argc, args, OP_MULTIPLY, false); }
+void F_GridSetDisk(BUILTIN_PARAMS) { AreaOp(argc, args, OP_SET, true); }
+void F_GridAddDisk(BUILTIN_PARAMS) { AreaOp(argc, args, OP_ADD, true); }
+void F_GridMultiplyDisk(BUILTIN_PARAMS) { AreaOp(argc, args, OP_MULTIPLY, true); }
 
 // A region walk by cell index: `lines` lines of `length` cells, each step given for both grids.
 struct RegionWalk {
@@ -372,11 +372,11 @@ void GridRegionOp(int argc, RValue* args, Op op) {
         case OP_MULTIPLY: return WalkRegion<OP_MULTIPLY>(dst, src, walk);
     }
 }
-DS_BUILTIN(F_GridSetGridRegion) { GridRegionOp(argc, args, OP_SET); }
-DS_BUILTIN(F_GridAddGridRegion) { GridRegionOp(argc, args, OP_ADD); }
-DS_BUILTIN(F_GridMultiplyGridRegion) { GridRegionOp(argc, args, OP_MULTIPLY); }
+void F_GridSetGridRegion(BUILTIN_PARAMS) { GridRegionOp(argc, args, OP_SET); }
+void F_GridAddGridRegion(BUILTIN_PARAMS) { GridRegionOp(argc, args, OP_ADD); }
+void F_GridMultiplyGridRegion(BUILTIN_PARAMS) { GridRegionOp(argc, args, OP_MULTIPLY); }
 
-DS_BUILTIN(F_GridGetSum) {
+void F_GridGetSum(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_Grid* g = GridArg(argc, args);
     if (!g) return;
@@ -404,9 +404,9 @@ void NumberSum(RValue& result, int argc, RValue* args, bool disk, bool mean) {
     });
     RValue_InitReal(&result, mean ? (n ? sum / double(n) : 0) : sum);
 }
-DS_BUILTIN(F_GridGetMean) { NumberSum(result, argc, args, false, true); }
-DS_BUILTIN(F_GridGetDiskSum) { NumberSum(result, argc, args, true, false); }
-DS_BUILTIN(F_GridGetDiskMean) { NumberSum(result, argc, args, true, true); }
+void F_GridGetMean(BUILTIN_PARAMS) { NumberSum(result, argc, args, false, true); }
+void F_GridGetDiskSum(BUILTIN_PARAMS) { NumberSum(result, argc, args, true, false); }
+void F_GridGetDiskMean(BUILTIN_PARAMS) { NumberSum(result, argc, args, true, true); }
 
 void Extreme(RValue& result, int argc, RValue* args, bool disk, bool max, const char* name) {
     FnArgs a(argc, args);
@@ -428,10 +428,10 @@ void Extreme(RValue& result, int argc, RValue* args, bool disk, bool max, const 
         g_DebugConsole->Output("Warning:: %s called on grid with mix of strings and numerical values\n", name);
     if (candidate) DS_CopyOut(&result, candidate);
 }
-DS_BUILTIN(F_GridGetMax) { Extreme(result, argc, args, false, true, "ds_grid_get_max"); }
-DS_BUILTIN(F_GridGetMin) { Extreme(result, argc, args, false, false, "ds_grid_get_min"); }
-DS_BUILTIN(F_GridGetDiskMax) { Extreme(result, argc, args, true, true, "ds_grid_get_disk_max"); }
-DS_BUILTIN(F_GridGetDiskMin) { Extreme(result, argc, args, true, false, "ds_grid_get_disk_min"); }
+void F_GridGetMax(BUILTIN_PARAMS) { Extreme(result, argc, args, false, true, "ds_grid_get_max"); }
+void F_GridGetMin(BUILTIN_PARAMS) { Extreme(result, argc, args, false, false, "ds_grid_get_min"); }
+void F_GridGetDiskMax(BUILTIN_PARAMS) { Extreme(result, argc, args, true, true, "ds_grid_get_disk_max"); }
+void F_GridGetDiskMin(BUILTIN_PARAMS) { Extreme(result, argc, args, true, false, "ds_grid_get_disk_min"); }
 
 enum Search { FIND_EXISTS, FIND_X, FIND_Y };
 
@@ -451,14 +451,14 @@ void Find(RValue& result, int argc, RValue* args, bool disk, Search what) {
     });
     RValue_InitReal(&result, what == FIND_EXISTS ? (fx >= 0 ? 1 : 0) : what == FIND_X ? fx : fy);
 }
-DS_BUILTIN(F_GridValueExists) { Find(result, argc, args, false, FIND_EXISTS); }
-DS_BUILTIN(F_GridValueX) { Find(result, argc, args, false, FIND_X); }
-DS_BUILTIN(F_GridValueY) { Find(result, argc, args, false, FIND_Y); }
-DS_BUILTIN(F_GridValueDiskExists) { Find(result, argc, args, true, FIND_EXISTS); }
-DS_BUILTIN(F_GridValueDiskX) { Find(result, argc, args, true, FIND_X); }
-DS_BUILTIN(F_GridValueDiskY) { Find(result, argc, args, true, FIND_Y); }
+void F_GridValueExists(BUILTIN_PARAMS) { Find(result, argc, args, false, FIND_EXISTS); }
+void F_GridValueX(BUILTIN_PARAMS) { Find(result, argc, args, false, FIND_X); }
+void F_GridValueY(BUILTIN_PARAMS) { Find(result, argc, args, false, FIND_Y); }
+void F_GridValueDiskExists(BUILTIN_PARAMS) { Find(result, argc, args, true, FIND_EXISTS); }
+void F_GridValueDiskX(BUILTIN_PARAMS) { Find(result, argc, args, true, FIND_X); }
+void F_GridValueDiskY(BUILTIN_PARAMS) { Find(result, argc, args, true, FIND_Y); }
 
-DS_BUILTIN(F_GridShuffle) {
+void F_GridShuffle(BUILTIN_PARAMS) {
     CDS_Grid* g = GridArg(argc, args);
     if (!g || !g->cells) return;
     for (int64_t s = 0, n = 8 * int64_t(g->width) * g->height; s < n; ++s) {
@@ -469,7 +469,7 @@ DS_BUILTIN(F_GridShuffle) {
     }
 }
 
-DS_BUILTIN(F_GridSort) {
+void F_GridSort(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_Grid* g = GridArg(argc, args);
     if (!g) return;

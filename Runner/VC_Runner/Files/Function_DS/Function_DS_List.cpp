@@ -75,12 +75,12 @@ int32_t CreateList() {
     return g_DsLists.Insert(new CDS_List());
 }
 
-DS_BUILTIN(F_ListCreate) {
+void F_ListCreate(BUILTIN_PARAMS) {
     RValue_InitInt64(&result, Ref_Make(REF_DS_LIST, CreateList()));
     result.kind = KIND_REF;
 }
 
-DS_BUILTIN(F_ListDestroy) {
+void F_ListDestroy(BUILTIN_PARAMS) {
     // An empty slot below the count is passed over quietly.
     RValue missing;
     RValue_InitUndefined(&missing);
@@ -89,11 +89,11 @@ DS_BUILTIN(F_ListDestroy) {
 }
 
 // The clear takes the lock itself; the look-up of the list needs none, as for the other built-ins.
-DS_BUILTIN(F_ListClear) {
+void F_ListClear(BUILTIN_PARAMS) {
     if (CDS_List* list = ListArg(argc, args)) DS_List_Clear(list);
 }
 
-DS_BUILTIN(F_ListCopy) {
+void F_ListCopy(BUILTIN_PARAMS) {
     CDS_List* dst = ListArg(argc, args, 0);
     if (!dst) return;
     CDS_List* src = ListArg(argc, args, 1);
@@ -112,22 +112,22 @@ DS_BUILTIN(F_ListCopy) {
     dst->count = src->count;
 }
 
-DS_BUILTIN(F_ListSize) {
+void F_ListSize(BUILTIN_PARAMS) {
     if (CDS_List* list = ListArg(argc, args)) RValue_InitReal(&result, list->count);
 }
 
-DS_BUILTIN(F_ListEmpty) {
+void F_ListEmpty(BUILTIN_PARAMS) {
     if (CDS_List* list = ListArg(argc, args)) RValue_InitReal(&result, list->count == 0 ? 1 : 0);
 }
 
-DS_BUILTIN(F_ListAdd) {
+void F_ListAdd(BUILTIN_PARAMS) {
     if (argc < 2) return;
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
     list->AddAll(args + 1, argc - 1);
 }
 
-DS_BUILTIN(F_ListInsert) {
+void F_ListInsert(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
@@ -141,7 +141,7 @@ DS_BUILTIN(F_ListInsert) {
     list->StoreNew(DS_TYPE_LIST, &list->items[pos], a.At(2));
 }
 
-DS_BUILTIN(F_ListReplace) {
+void F_ListReplace(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
@@ -154,7 +154,7 @@ DS_BUILTIN(F_ListReplace) {
     list->Store(DS_TYPE_LIST, &list->items[pos], a.At(2));
 }
 
-DS_BUILTIN(F_ListDelete) {
+void F_ListDelete(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
@@ -167,7 +167,7 @@ DS_BUILTIN(F_ListDelete) {
     RValue_InitReal(&list->items[list->count], 0);
 }
 
-DS_BUILTIN(F_ListFindIndex) {
+void F_ListFindIndex(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
@@ -178,7 +178,7 @@ DS_BUILTIN(F_ListFindIndex) {
     RValue_InitReal(&result, found);
 }
 
-DS_BUILTIN(F_ListFindValue) {
+void F_ListFindValue(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
@@ -191,8 +191,8 @@ void IsMarked(RValue& result, int argc, RValue* args, uint32_t mark) {
     if (!list) return;
     if (RValue* item = list->GetItem(a.Int32(1))) RValue_InitBool(&result, (item->kind & mark) != 0);
 }
-DS_BUILTIN(F_ListIsList) { IsMarked(result, argc, args, DS_MARK_LIST); }
-DS_BUILTIN(F_ListIsMap) { IsMarked(result, argc, args, DS_MARK_MAP); }
+void F_ListIsList(BUILTIN_PARAMS) { IsMarked(result, argc, args, DS_MARK_LIST); }
+void F_ListIsMap(BUILTIN_PARAMS) { IsMarked(result, argc, args, DS_MARK_MAP); }
 
 void MarkAs(RValue& result, int argc, RValue* args, uint32_t mark) {
     FnArgs a(argc, args);
@@ -206,10 +206,10 @@ void MarkAs(RValue& result, int argc, RValue* args, uint32_t mark) {
     item->kind |= mark;
     DS_CopyOut(&result, item);
 }
-DS_BUILTIN(F_ListMarkAsList) { MarkAs(result, argc, args, DS_MARK_LIST); }
-DS_BUILTIN(F_ListMarkAsMap) { MarkAs(result, argc, args, DS_MARK_MAP); }
+void F_ListMarkAsList(BUILTIN_PARAMS) { MarkAs(result, argc, args, DS_MARK_LIST); }
+void F_ListMarkAsMap(BUILTIN_PARAMS) { MarkAs(result, argc, args, DS_MARK_MAP); }
 
-DS_BUILTIN(F_ListSort) {
+void F_ListSort(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
@@ -225,7 +225,7 @@ DS_BUILTIN(F_ListSort) {
     std::memcpy(static_cast<void*>(list->items), sorted.data(), sizeof(RValue) * size_t(n));
 }
 
-DS_BUILTIN(F_ListShuffle) {
+void F_ListShuffle(BUILTIN_PARAMS) {
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
     const int32_t n = list->count;
@@ -252,7 +252,7 @@ bool ListSet(CDS_List* list, int32_t pos, const RValue* value, RValue* previous)
     return true;
 }
 
-DS_BUILTIN(F_ListSet) {
+void F_ListSet(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
@@ -266,7 +266,7 @@ DS_BUILTIN(F_ListSet) {
     ListSet(list, pos, a.At(2), nullptr);
 }
 
-DS_BUILTIN(F_ListSetPost) {
+void F_ListSetPost(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
@@ -278,7 +278,7 @@ DS_BUILTIN(F_ListSetPost) {
     }
 }
 
-DS_BUILTIN(F_ListSetPre) {
+void F_ListSetPre(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_List* list = ListArg(argc, args);
     if (!list) return;

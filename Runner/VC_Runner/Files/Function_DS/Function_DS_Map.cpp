@@ -163,13 +163,13 @@ int32_t CreateMap(int32_t buckets) {
     return g_DsMaps.Insert(new CDS_Map(buckets));
 }
 
-DS_BUILTIN(F_MapCreate) {
+void F_MapCreate(BUILTIN_PARAMS) {
     int32_t buckets = argc >= 1 ? BucketCountFor(Arg_GetReal(args, 0)) : 256;
     RValue_InitInt64(&result, Ref_Make(REF_DS_MAP, CreateMap(buckets)));
     result.kind = KIND_REF;
 }
 
-DS_BUILTIN(F_MapDestroy) {
+void F_MapDestroy(BUILTIN_PARAMS) {
     DsLockScope lock;
     RValue missing;
     RValue_InitUndefined(&missing);
@@ -177,12 +177,12 @@ DS_BUILTIN(F_MapDestroy) {
     DS_Map_Destroy(index);
 }
 
-DS_BUILTIN(F_MapClear) {
+void F_MapClear(BUILTIN_PARAMS) {
     DsLockScope lock;
     if (CDS_Map* map = MapArg(argc, args)) map->Clear();
 }
 
-DS_BUILTIN(F_MapCopy) {
+void F_MapCopy(BUILTIN_PARAMS) {
     DsLockScope lock;
     CDS_Map* dst = MapArg(argc, args, 0);
     if (!dst) return;
@@ -193,7 +193,7 @@ DS_BUILTIN(F_MapCopy) {
     for (MapNode* n = src->First(); n; n = src->Next(n)) dst->Append(n->hash, &n->key, &n->value);
 }
 
-DS_BUILTIN(F_MapSize) {
+void F_MapSize(BUILTIN_PARAMS) {
     CDS_Map* map;
     {
         DsLockScope lock;
@@ -202,7 +202,7 @@ DS_BUILTIN(F_MapSize) {
     if (map) RValue_InitReal(&result, map->table.count);
 }
 
-DS_BUILTIN(F_MapEmpty) {
+void F_MapEmpty(BUILTIN_PARAMS) {
     CDS_Map* map;
     {
         DsLockScope lock;
@@ -211,7 +211,7 @@ DS_BUILTIN(F_MapEmpty) {
     if (map) RValue_InitReal(&result, map->table.count == 0 ? 1 : 0);
 }
 
-DS_BUILTIN(F_MapAdd) {
+void F_MapAdd(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     if (CDS_Map* map = MapArg(argc, args)) RValue_InitReal(&result, map->Add(a.At(1), a.At(2)) ? 1 : 0);
@@ -237,8 +237,8 @@ void AddMarked(RValue& result, int argc, RValue* args, uint32_t mark) {
     RValue marked = MarkedValue(a.At(2), mark);
     RValue_InitReal(&result, map->Add(a.At(1), &marked) ? 1 : 0);
 }
-DS_BUILTIN(F_MapAddList) { AddMarked(result, argc, args, DS_MARK_LIST); }
-DS_BUILTIN(F_MapAddMap) { AddMarked(result, argc, args, DS_MARK_MAP); }
+void F_MapAddList(BUILTIN_PARAMS) { AddMarked(result, argc, args, DS_MARK_LIST); }
+void F_MapAddMap(BUILTIN_PARAMS) { AddMarked(result, argc, args, DS_MARK_MAP); }
 
 // Replaces the value of a present key (result 1) or adds the entry (result 0).
 int32_t Replace(CDS_Map* map, const RValue* key, const RValue* value) {
@@ -251,13 +251,13 @@ int32_t Replace(CDS_Map* map, const RValue* key, const RValue* value) {
     return 0;
 }
 
-DS_BUILTIN(F_MapReplace) {
+void F_MapReplace(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     if (CDS_Map* map = MapArg(argc, args)) RValue_InitReal(&result, Replace(map, a.At(1), a.At(2)));
 }
 
-DS_BUILTIN(F_MapReplaceList) {
+void F_MapReplaceList(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     CDS_Map* map = MapArg(argc, args);
@@ -270,7 +270,7 @@ DS_BUILTIN(F_MapReplaceList) {
     RValue_InitReal(&result, Replace(map, a.At(1), &marked));
 }
 
-DS_BUILTIN(F_MapReplaceMap) {
+void F_MapReplaceMap(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     CDS_Map* map = MapArg(argc, args);
@@ -305,17 +305,17 @@ void MapSet(CDS_Map* map, const RValue* key, const RValue* value, RValue* previo
     }
 }
 
-DS_BUILTIN(F_MapSet) {
+void F_MapSet(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     if (CDS_Map* map = MapArg(argc, args)) MapSet(map, a.At(1), a.At(2), nullptr);
 }
-DS_BUILTIN(F_MapSetPost) {
+void F_MapSetPost(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     if (CDS_Map* map = MapArg(argc, args)) MapSet(map, a.At(1), a.At(2), &result);
 }
-DS_BUILTIN(F_MapSetPre) {
+void F_MapSetPre(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     CDS_Map* map = MapArg(argc, args);
@@ -324,7 +324,7 @@ DS_BUILTIN(F_MapSetPre) {
     MapSet(map, a.At(1), a.At(2), nullptr);
 }
 
-DS_BUILTIN(F_MapDelete) {
+void F_MapDelete(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     CDS_Map* map = MapArg(argc, args);
@@ -332,13 +332,13 @@ DS_BUILTIN(F_MapDelete) {
     if (MapNode* node = map->Find(a.At(1))) map->Delete(node);
 }
 
-DS_BUILTIN(F_MapExists) {
+void F_MapExists(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     if (CDS_Map* map = MapArg(argc, args)) RValue_InitReal(&result, map->Find(a.At(1)) ? 1 : 0);
 }
 
-DS_BUILTIN(F_MapFindValue) {
+void F_MapFindValue(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     CDS_Map* map = MapArg(argc, args);
@@ -353,24 +353,24 @@ void MapIsMarked(RValue& result, int argc, RValue* args, uint32_t mark) {
     if (!map) return;
     if (MapNode* node = map->Find(a.At(1))) RValue_InitBool(&result, (node->value.kind & mark) != 0);
 }
-DS_BUILTIN(F_MapIsList) { MapIsMarked(result, argc, args, DS_MARK_LIST); }
-DS_BUILTIN(F_MapIsMap) { MapIsMarked(result, argc, args, DS_MARK_MAP); }
+void F_MapIsList(BUILTIN_PARAMS) { MapIsMarked(result, argc, args, DS_MARK_LIST); }
+void F_MapIsMap(BUILTIN_PARAMS) { MapIsMarked(result, argc, args, DS_MARK_MAP); }
 
-DS_BUILTIN(F_MapFindFirst) {
+void F_MapFindFirst(BUILTIN_PARAMS) {
     DsLockScope lock;
     CDS_Map* map = MapArg(argc, args);
     if (!map) return;
     if (MapNode* node = map->First()) DS_CopyOut(&result, &node->key);
 }
 
-DS_BUILTIN(F_MapFindLast) {
+void F_MapFindLast(BUILTIN_PARAMS) {
     DsLockScope lock;
     CDS_Map* map = MapArg(argc, args);
     if (!map) return;
     if (MapNode* node = map->Last()) DS_CopyOut(&result, &node->key);
 }
 
-DS_BUILTIN(F_MapFindNext) {
+void F_MapFindNext(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     CDS_Map* map = MapArg(argc, args);
@@ -385,7 +385,7 @@ DS_BUILTIN(F_MapFindNext) {
     }
 }
 
-DS_BUILTIN(F_MapFindPrevious) {
+void F_MapFindPrevious(BUILTIN_PARAMS) {
     DsLockScope lock;
     FnArgs a(argc, args);
     CDS_Map* map = MapArg(argc, args);
@@ -423,8 +423,8 @@ void ToArray(RValue& result, QBObjectBase* self, int argc, RValue* args, bool ke
     }
     if (target != &result) DS_CopyOut(&result, target);
 }
-DS_BUILTIN(F_MapKeysToArray) { ToArray(result, self, argc, args, true); }
-DS_BUILTIN(F_MapValuesToArray) { ToArray(result, self, argc, args, false); }
+void F_MapKeysToArray(BUILTIN_PARAMS) { ToArray(result, self, argc, args, true); }
+void F_MapValuesToArray(BUILTIN_PARAMS) { ToArray(result, self, argc, args, false); }
 
 }  // namespace
 

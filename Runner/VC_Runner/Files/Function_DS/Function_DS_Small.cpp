@@ -127,12 +127,12 @@ CDS_Priority* PriorityArg(int argc, RValue* args, int n = 0) {
     return DS_Resolve(g_DsPriorities, REF_DS_PRIORITY, argc, args, n);
 }
 
-DS_BUILTIN(F_StackCreate) { result = MakeHandle(REF_DS_STACK, g_DsStacks); }
-DS_BUILTIN(F_StackDestroy) { Destroy(g_DsStacks, REF_DS_STACK, argc, args); }
-DS_BUILTIN(F_StackClear) {
+void F_StackCreate(BUILTIN_PARAMS) { result = MakeHandle(REF_DS_STACK, g_DsStacks); }
+void F_StackDestroy(BUILTIN_PARAMS) { Destroy(g_DsStacks, REF_DS_STACK, argc, args); }
+void F_StackClear(BUILTIN_PARAMS) {
     if (CDS_Stack* s = StackArg(argc, args)) s->Clear();
 }
-DS_BUILTIN(F_StackCopy) {
+void F_StackCopy(BUILTIN_PARAMS) {
     CDS_Stack* dst = StackArg(argc, args, 0);
     if (!dst) return;
     CDS_Stack* src = StackArg(argc, args, 1);
@@ -141,18 +141,18 @@ DS_BUILTIN(F_StackCopy) {
     CopySlots(dst, DS_TYPE_STACK, &dst->items, &dst->capacity, src->items, src->capacity);
     dst->count = src->count;
 }
-DS_BUILTIN(F_StackSize) {
+void F_StackSize(BUILTIN_PARAMS) {
     if (CDS_Stack* s = StackArg(argc, args)) RValue_InitReal(&result, s->count);
 }
-DS_BUILTIN(F_StackEmpty) {
+void F_StackEmpty(BUILTIN_PARAMS) {
     if (CDS_Stack* s = StackArg(argc, args)) RValue_InitReal(&result, s->count == 0 ? 1 : 0);
 }
-DS_BUILTIN(F_StackPush) {
+void F_StackPush(BUILTIN_PARAMS) {
     if (argc < 2) return;
     if (CDS_Stack* s = StackArg(argc, args))
         for (int i = 1; i < argc; ++i) s->Push(&args[i]);
 }
-DS_BUILTIN(F_StackPop) {
+void F_StackPop(BUILTIN_PARAMS) {
     CDS_Stack* s = StackArg(argc, args);
     if (!s || s->count == 0) return;
     --s->count;
@@ -161,17 +161,17 @@ DS_BUILTIN(F_StackPop) {
     result = s->items[s->count];
     RValue_InitReal(&s->items[s->count], 0);
 }
-DS_BUILTIN(F_StackTop) {
+void F_StackTop(BUILTIN_PARAMS) {
     CDS_Stack* s = StackArg(argc, args);
     if (s && s->count > 0) DS_CopyOut(&result, &s->items[s->count - 1]);
 }
 
-DS_BUILTIN(F_QueueCreate) { result = MakeHandle(REF_DS_QUEUE, g_DsQueues); }
-DS_BUILTIN(F_QueueDestroy) { Destroy(g_DsQueues, REF_DS_QUEUE, argc, args); }
-DS_BUILTIN(F_QueueClear) {
+void F_QueueCreate(BUILTIN_PARAMS) { result = MakeHandle(REF_DS_QUEUE, g_DsQueues); }
+void F_QueueDestroy(BUILTIN_PARAMS) { Destroy(g_DsQueues, REF_DS_QUEUE, argc, args); }
+void F_QueueClear(BUILTIN_PARAMS) {
     if (CDS_Queue* q = QueueArg(argc, args)) q->Clear();
 }
-DS_BUILTIN(F_QueueCopy) {
+void F_QueueCopy(BUILTIN_PARAMS) {
     CDS_Queue* dst = QueueArg(argc, args, 0);
     if (!dst) return;
     CDS_Queue* src = QueueArg(argc, args, 1);
@@ -181,18 +181,18 @@ DS_BUILTIN(F_QueueCopy) {
     dst->head = src->head;
     dst->end = src->end;
 }
-DS_BUILTIN(F_QueueSize) {
+void F_QueueSize(BUILTIN_PARAMS) {
     if (CDS_Queue* q = QueueArg(argc, args)) RValue_InitReal(&result, q->end - q->head);
 }
-DS_BUILTIN(F_QueueEmpty) {
+void F_QueueEmpty(BUILTIN_PARAMS) {
     if (CDS_Queue* q = QueueArg(argc, args)) RValue_InitReal(&result, q->head == q->end ? 1 : 0);
 }
-DS_BUILTIN(F_QueueEnqueue) {
+void F_QueueEnqueue(BUILTIN_PARAMS) {
     if (argc < 2) return;
     if (CDS_Queue* q = QueueArg(argc, args))
         for (int i = 1; i < argc; ++i) q->Enqueue(&args[i]);
 }
-DS_BUILTIN(F_QueueDequeue) {
+void F_QueueDequeue(BUILTIN_PARAMS) {
     CDS_Queue* q = QueueArg(argc, args);
     if (!q || q->head == q->end) return;
     RValue_Free(&result);
@@ -208,21 +208,21 @@ DS_BUILTIN(F_QueueDequeue) {
         q->head = 0;
     }
 }
-DS_BUILTIN(F_QueueHead) {
+void F_QueueHead(BUILTIN_PARAMS) {
     CDS_Queue* q = QueueArg(argc, args);
     if (q && q->head != q->end) DS_CopyOut(&result, &q->items[q->head]);
 }
-DS_BUILTIN(F_QueueTail) {
+void F_QueueTail(BUILTIN_PARAMS) {
     CDS_Queue* q = QueueArg(argc, args);
     if (q && q->head != q->end) DS_CopyOut(&result, &q->items[q->end - 1]);
 }
 
-DS_BUILTIN(F_PriorityCreate) { result = MakeHandle(REF_DS_PRIORITY, g_DsPriorities); }
-DS_BUILTIN(F_PriorityDestroy) { Destroy(g_DsPriorities, REF_DS_PRIORITY, argc, args); }
-DS_BUILTIN(F_PriorityClear) {
+void F_PriorityCreate(BUILTIN_PARAMS) { result = MakeHandle(REF_DS_PRIORITY, g_DsPriorities); }
+void F_PriorityDestroy(BUILTIN_PARAMS) { Destroy(g_DsPriorities, REF_DS_PRIORITY, argc, args); }
+void F_PriorityClear(BUILTIN_PARAMS) {
     if (CDS_Priority* p = PriorityArg(argc, args)) p->Clear();
 }
-DS_BUILTIN(F_PriorityCopy) {
+void F_PriorityCopy(BUILTIN_PARAMS) {
     CDS_Priority* dst = PriorityArg(argc, args, 0);
     if (!dst) return;
     CDS_Priority* src = PriorityArg(argc, args, 1);
@@ -232,13 +232,13 @@ DS_BUILTIN(F_PriorityCopy) {
     CopySlots(dst, DS_TYPE_PRIORITY, &dst->priorities, &dst->priorityCapacity, src->priorities, src->priorityCapacity);
     dst->count = src->count;
 }
-DS_BUILTIN(F_PrioritySize) {
+void F_PrioritySize(BUILTIN_PARAMS) {
     if (CDS_Priority* p = PriorityArg(argc, args)) RValue_InitReal(&result, p->count);
 }
-DS_BUILTIN(F_PriorityEmpty) {
+void F_PriorityEmpty(BUILTIN_PARAMS) {
     if (CDS_Priority* p = PriorityArg(argc, args)) RValue_InitReal(&result, p->count == 0 ? 1 : 0);
 }
-DS_BUILTIN(F_PriorityAdd) {
+void F_PriorityAdd(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     if (CDS_Priority* p = PriorityArg(argc, args)) p->Add(a.At(1), a.At(2));
 }
@@ -271,21 +271,21 @@ void RemovePair(CDS_Priority* p, int32_t i) {
     RValue_InitReal(&p->priorities[p->count], 0);
 }
 
-DS_BUILTIN(F_PriorityChange) {
+void F_PriorityChange(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_Priority* p = PriorityArg(argc, args);
     if (!p) return;
     int32_t i = FindValue(p, a.At(1));
     if (i >= 0) p->Store(DS_TYPE_PRIORITY, &p->priorities[i], a.At(2));
 }
-DS_BUILTIN(F_PriorityFind) {
+void F_PriorityFind(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_Priority* p = PriorityArg(argc, args);
     if (!p) return;
     int32_t i = FindValue(p, a.At(1));
     if (i >= 0) DS_CopyOut(&result, &p->priorities[i]);
 }
-DS_BUILTIN(F_PriorityDeleteValue) {
+void F_PriorityDeleteValue(BUILTIN_PARAMS) {
     FnArgs a(argc, args);
     CDS_Priority* p = PriorityArg(argc, args);
     if (!p) return;
@@ -309,10 +309,10 @@ void DeleteExtreme(RValue& result, int argc, RValue* args, bool greatest) {
     DS_CopyOut(&result, &p->values[i]);
     RemovePair(p, i);
 }
-DS_BUILTIN(F_PriorityFindMax) { FindExtreme(result, argc, args, true); }
-DS_BUILTIN(F_PriorityFindMin) { FindExtreme(result, argc, args, false); }
-DS_BUILTIN(F_PriorityDeleteMax) { DeleteExtreme(result, argc, args, true); }
-DS_BUILTIN(F_PriorityDeleteMin) { DeleteExtreme(result, argc, args, false); }
+void F_PriorityFindMax(BUILTIN_PARAMS) { FindExtreme(result, argc, args, true); }
+void F_PriorityFindMin(BUILTIN_PARAMS) { FindExtreme(result, argc, args, false); }
+void F_PriorityDeleteMax(BUILTIN_PARAMS) { DeleteExtreme(result, argc, args, true); }
+void F_PriorityDeleteMin(BUILTIN_PARAMS) { DeleteExtreme(result, argc, args, false); }
 
 }  // namespace
 

@@ -231,7 +231,7 @@ void ReleaseItems(RValue* items, int32_t count) {
 
 // ---- Lists ----------------------------------------------------------------------------------
 
-DS_BUILTIN(F_ListWrite) {
+void F_ListWrite(BUILTIN_PARAMS) {
     DsLockScope lock;
     CDS_List* list = DS_Resolve(g_DsLists, REF_DS_LIST, argc, args, 0);
     if (!list) return;
@@ -242,7 +242,7 @@ DS_BUILTIN(F_ListWrite) {
     ReturnHex(result, s);
 }
 
-DS_BUILTIN(F_ListRead) {
+void F_ListRead(BUILTIN_PARAMS) {
     DsLockScope lock;
     CDS_List* list = DS_Resolve(g_DsLists, REF_DS_LIST, argc, args, 0);
     if (!list) return;
@@ -262,7 +262,7 @@ DS_BUILTIN(F_ListRead) {
 
 // ---- Stacks, queues and priority queues ----------------------------------------------------
 
-DS_BUILTIN(F_StackWrite) {
+void F_StackWrite(BUILTIN_PARAMS) {
     CDS_Stack* st = DS_Resolve(g_DsStacks, REF_DS_STACK, argc, args, 0);
     if (!st) return;
     CStream s(0);
@@ -272,7 +272,7 @@ DS_BUILTIN(F_StackWrite) {
     ReturnHex(result, s);
 }
 
-DS_BUILTIN(F_StackRead) {
+void F_StackRead(BUILTIN_PARAMS) {
     CDS_Stack* st = DS_Resolve(g_DsStacks, REF_DS_STACK, argc, args, 0);
     if (!st) return;
     Reader r;
@@ -285,7 +285,7 @@ DS_BUILTIN(F_StackRead) {
     st->count = st->capacity = count;
 }
 
-DS_BUILTIN(F_QueueWrite) {
+void F_QueueWrite(BUILTIN_PARAMS) {
     CDS_Queue* q = DS_Resolve(g_DsQueues, REF_DS_QUEUE, argc, args, 0);
     if (!q) return;
     CStream s(0);
@@ -297,7 +297,7 @@ DS_BUILTIN(F_QueueWrite) {
     ReturnHex(result, s);
 }
 
-DS_BUILTIN(F_QueueRead) {
+void F_QueueRead(BUILTIN_PARAMS) {
     CDS_Queue* q = DS_Resolve(g_DsQueues, REF_DS_QUEUE, argc, args, 0);
     if (!q) return;
     Reader r;
@@ -315,7 +315,7 @@ DS_BUILTIN(F_QueueRead) {
     q->end = end;
 }
 
-DS_BUILTIN(F_PriorityWrite) {
+void F_PriorityWrite(BUILTIN_PARAMS) {
     CDS_Priority* p = DS_Resolve(g_DsPriorities, REF_DS_PRIORITY, argc, args, 0);
     if (!p) return;
     CStream s(0);
@@ -326,7 +326,7 @@ DS_BUILTIN(F_PriorityWrite) {
     ReturnHex(result, s);
 }
 
-DS_BUILTIN(F_PriorityRead) {
+void F_PriorityRead(BUILTIN_PARAMS) {
     CDS_Priority* p = DS_Resolve(g_DsPriorities, REF_DS_PRIORITY, argc, args, 0);
     if (!p) return;
     Reader r;
@@ -347,7 +347,7 @@ DS_BUILTIN(F_PriorityRead) {
 
 // ---- Grids ------------------------------------------------------------------------------------
 
-DS_BUILTIN(F_GridWrite) {
+void F_GridWrite(BUILTIN_PARAMS) {
     CDS_Grid* g = DS_Resolve(g_DsGrids, REF_DS_GRID, argc, args, 0);
     if (!g) return;
     CStream s(0);
@@ -359,7 +359,7 @@ DS_BUILTIN(F_GridWrite) {
     ReturnHex(result, s);
 }
 
-DS_BUILTIN(F_GridRead) {
+void F_GridRead(BUILTIN_PARAMS) {
     CDS_Grid* g = DS_Resolve(g_DsGrids, REF_DS_GRID, argc, args, 0);
     if (!g) return;
     Reader r;
@@ -396,7 +396,7 @@ void MapWriteTo(CStream* s, CDS_Map* map) {
     }
 }
 
-DS_BUILTIN(F_MapWrite) {
+void F_MapWrite(BUILTIN_PARAMS) {
     DsLockScope lock;
     CDS_Map* map = DS_Resolve(g_DsMaps, REF_DS_MAP, argc, args, 0);
     if (!map) return;
@@ -464,7 +464,7 @@ bool ReadOldMapText(CDS_Map* map, const char* text) {
     return true;
 }
 
-DS_BUILTIN(F_MapRead) {
+void F_MapRead(BUILTIN_PARAMS) {
     DsLockScope lock;
     CDS_Map* map = DS_Resolve(g_DsMaps, REF_DS_MAP, argc, args, 0);
     if (!map) return;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_View.h"
 
 // The area the current pass shows, as the draw above sets it; otherwise the device's view.
 ViewBounds Draw_VisibleRect();

@@ -1,18 +1,15 @@
 #include "Graphics_Texture.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "Console.h"
 #include "DataFile_Container.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
 #include "Game_Load.h"
-#include "Graphics_TextureGroup.h"
 #include "Image_Decode.h"
 #include "Image_Internal.h"
 #include "MemoryManager.h"
@@ -121,11 +118,6 @@ TextureRecord* Record(int32_t id) {
     return id >= 0 && size_t(id) < s_textures.size() ? s_textures[size_t(id)].get() : nullptr;
 }
 
-bool OwnsObject(const TextureRecord* r) { return r->gpuTexture && !r->borrowed; }
-// A record made at run time for another's object, a surface's texture: it is drawn with as it is,
-// having no page to load nor any to stand in for.
-bool LendsObject(const TextureRecord* r) { return r->gpuTexture && r->borrowed && !r->image && r->pageNumber < 0; }
-
 // On a device that keeps copies only, a page's image is decoded when its pixels are first read,
 // not when it is first drawn: most pages are drawn and never read back. Its size is the one its
 // header gave; a decode of another size (or none) leaves the page blank.
@@ -139,35 +131,6 @@ GRTexture* PageDecodedLater(const TextureRecord* r) {
             if (w == width && h == height) use(pixels);
         });
     });
-}
-
-// A page of the data file gets its object from its image on first use.
-bool LoadPage(TextureRecord* r) {
-    if (!r->image || r->loadError != 0) return false;
-    if (GRTexture* object = PageDecodedLater(r)) {
-        r->gpuTexture = object;
-        r->borrowed = 0;
-        SetSizes(r, r->width, r->height, object->width, object->height);
-        return true;
-    }
-    int w = 0, h = 0;
-    GRTexture* object = DecodeToTexture(r->image, r->imageSize, r->scaleImage, r->mipLevels, &w, &h);
-    if (!object) {
-        // Remembered either way: a page is decoded once, never again on each draw.
-        r->loadError = -1;
-        return false;
-    }
-    r->gpuTexture = object;
-    r->borrowed = 0;
-    SetSizes(r, w, h, object->width, object->height);
-    return true;
-}
-
-// The texture id of whatever stands in for a page that is not ready.
-GRTexture* StandIn(int32_t id, bool acceptPending, bool force) {
-    if (id < 0 || !GR_Texture_EnsureLoaded(id, acceptPending, force, false, false)) return nullptr;
-    TextureRecord* r = Record(id);
-    return r && OwnsObject(r) ? r->gpuTexture : nullptr;
 }
 
 }  // namespace
@@ -186,7 +149,7 @@ void GR_Texture_ClearTable() {
 
 void GR_Texture_FreeAll() {
     for (const auto& r : s_textures)
-        if (OwnsObject(r.get())) GR_Texture_Free(r->gpuTexture);
+        if (TextureRecord_OwnsObject(r.get())) GR_Texture_Free(r->gpuTexture);
     GR_Texture_ClearTable();
 }
 
@@ -250,6 +213,27 @@ int32_t GR_TexturePage_CreateListed(const uint8_t* image, uint32_t size, bool sc
     return id;
 }
 
+bool GR_TexturePage_Load(TextureRecord* r) {
+    if (!r->image || r->loadError != 0) return false;
+    if (GRTexture* object = PageDecodedLater(r)) {
+        r->gpuTexture = object;
+        r->borrowed = 0;
+        SetSizes(r, r->width, r->height, object->width, object->height);
+        return true;
+    }
+    int w = 0, h = 0;
+    GRTexture* object = DecodeToTexture(r->image, r->imageSize, r->scaleImage, r->mipLevels, &w, &h);
+    if (!object) {
+        // Remembered either way: a page is decoded once, never again on each draw.
+        r->loadError = -1;
+        return false;
+    }
+    r->gpuTexture = object;
+    r->borrowed = 0;
+    SetSizes(r, w, h, object->width, object->height);
+    return true;
+}
+
 int32_t GR_Texture_Register(GRTexture* texture, int32_t width, int32_t height) {
     if (!texture) return -1;
     const int32_t id = GR_Texture_AllocSlot();
@@ -282,7 +266,7 @@ int32_t GR_Texture_CreateFromImageFile(const uint8_t* data, uint32_t size) {
 void GR_Texture_FreeGPU(int32_t id) {
     TextureRecord* r = Record(id);
     if (!r) return;
-    if (OwnsObject(r)) {
+    if (TextureRecord_OwnsObject(r)) {
         GR_Texture_Free(r->gpuTexture);
         r->gpuTexture = nullptr;
     }
@@ -300,35 +284,14 @@ bool GR_Texture_FlushPage(int32_t id) {
     return true;
 }
 
-void GR_Texture_FlushAll() {
-    std::vector<int32_t> groups;
-    for (int32_t id = 0; id < GR_Texture_Count(); ++id) {
-        const TextureRecord* r = GR_Texture_GetValid(id);
-        const int32_t group = r ? r->group : -1;
-        if (!GR_Texture_FlushPage(id)) continue;
-        if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
-    }
-    for (int32_t group : groups) GR_TextureGroup_UpdateState(group);
-}
-
 TextureRecord* GR_Texture_GetValid(int32_t id) {
     TextureRecord* r = Record(id);
     return r && r->inUse ? r : nullptr;
 }
 
-bool GR_Texture_EnsureLoaded(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad) {
-    TextureRecord* r = GR_Texture_GetValid(id);
-    if (!r) return false;
-    if (!OwnsObject(r) && r->image) LoadPage(r);
-    // Pages without an image of their own are external files of texture groups.
-    if (!OwnsObject(r) && !r->image && r->pageNumber >= 0)
-        return TextureLoadManager_EnsurePage(id, acceptPending, force, synchronous, allowGroupLoad);
-    return OwnsObject(r) || LendsObject(r) || acceptPending;
-}
-
 bool GR_Texture_SizeWithoutLoad(int32_t id, int32_t* width, int32_t* height) {
     const TextureRecord* r = GR_Texture_GetValid(id);
-    if (!r || OwnsObject(r) || !r->image || r->scaleImage || r->loadError != 0 || r->imageSize > 0x7FFFFFFFu ||
+    if (!r || TextureRecord_OwnsObject(r) || !r->image || r->scaleImage || r->loadError != 0 || r->imageSize > 0x7FFFFFFFu ||
         Image_GetKind(r->image, int(r->imageSize)) != ImageKind::PNG)
         return false;
     return PNG_GetSize(r->image, int(r->imageSize), width, height);
@@ -336,7 +299,7 @@ bool GR_Texture_SizeWithoutLoad(int32_t id, int32_t* width, int32_t* height) {
 
 bool GR_Texture_OwnsObject(int32_t id) {
     const TextureRecord* r = GR_Texture_GetValid(id);
-    return r && OwnsObject(r);
+    return r && TextureRecord_OwnsObject(r);
 }
 
 bool GR_Texture_AdoptPixels(int32_t id, const uint8_t* rgba, int32_t width, int32_t height) {
@@ -344,7 +307,7 @@ bool GR_Texture_AdoptPixels(int32_t id, const uint8_t* rgba, int32_t width, int3
     if (!r || !rgba || width <= 0 || height <= 0) return false;
     GRTexture* object = GR_Texture_CreateRGBA(rgba, width, height, r->mipLevels > 0, r->mipLevels);
     if (!object) return false;
-    if (OwnsObject(r)) GR_Texture_Free(r->gpuTexture);
+    if (TextureRecord_OwnsObject(r)) GR_Texture_Free(r->gpuTexture);
     r->gpuTexture = object;
     r->borrowed = 0;
     r->loadError = 0;
@@ -363,32 +326,8 @@ std::vector<uint8_t> GR_Texture_DecodeToPixels(const uint8_t* data, uint32_t siz
     return out;
 }
 
-TextureRecord* GR_Texture_Get(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad) {
-    TextureRecord* r = GR_Texture_GetValid(id);
-    if (!r) return nullptr;
-    // A page with its own object, as nearly every quad's is, has nothing to load or stand in for.
-    if (OwnsObject(r) || LendsObject(r)) return r;
-    if (GR_Texture_EnsureLoaded(id, acceptPending, force, synchronous, allowGroupLoad)) return r;
-    if (OwnsObject(r)) {
-        g_ErrorConsole->Output("State error for texture %d\n", id);
-        return r;
-    }
-    if (s_placeholder != id)
-        if (GRTexture* object = StandIn(s_placeholder, true, true)) {
-            r->gpuTexture = object;
-            r->borrowed = 1;
-            return r;
-        }
-    if (s_fallback && s_fallback->entry && s_fallback->entry->texture != id)
-        if (GRTexture* object = StandIn(s_fallback->entry->texture, false, true)) {
-            r->gpuTexture = object;
-            r->borrowed = 1;
-            return r;
-        }
-    return nullptr;
-}
-
 void GR_Texture_SetPlaceholder(int32_t id) { s_placeholder = id; }
+int32_t GR_Texture_Placeholder() { return s_placeholder; }
 int32_t GR_Texture_White() {
     // Made on first use: the table may be set up before the device exists.
     if (s_white < 0 && GR_D3D_Device) {
@@ -408,19 +347,6 @@ int64_t TPE_Handle(const TexturePageEntry* entry) {
     s_handleEntries.push_back(entry);
     s_handleOf.emplace(entry, handle);
     return handle;
-}
-
-bool TPE_GetUVs(const TexturePageEntry* entry, double uvs[4]) {
-    uvs[0] = uvs[1] = 0;
-    uvs[2] = uvs[3] = 1;
-    const TextureRecord* page = entry ? GR_Texture_Get(entry->texture, false, false, false, true) : nullptr;
-    if (!page || page->textureWidth <= 0 || page->textureHeight <= 0) return false;
-    const double tw = page->textureWidth, th = page->textureHeight;
-    uvs[0] = entry->x / tw;
-    uvs[1] = entry->y / th;
-    uvs[2] = (entry->x + entry->width) / tw;
-    uvs[3] = (entry->y + entry->height) / th;
-    return true;
 }
 
 const TexturePageEntry* TPE_FromHandle(double value) {
@@ -445,16 +371,6 @@ int32_t Texture_FromValue(double value, const TexturePageEntry** entry) {
     if (!e) return -1;
     if (entry) *entry = e;
     return e->texture;
-}
-
-float GR_Texture_GetUVWidth(double texture) {
-    const TextureRecord* r = GR_Texture_Get(Texture_FromValue(texture, nullptr), true);
-    return r ? float(r->width) * r->inverseWidth : 1.0f;
-}
-
-float GR_Texture_GetUVHeight(double texture) {
-    const TextureRecord* r = GR_Texture_Get(Texture_FromValue(texture, nullptr), true);
-    return r ? float(r->height) * r->inverseHeight : 1.0f;
 }
 
 // ---- Embedded images ----
@@ -499,7 +415,7 @@ void EmbeddedImage_FreeAll() {
     s_fallback = nullptr;
 }
 
-// ---- The frame loop ----
+// ---- The data file's pages and embedded images ----
 
 namespace {
 
@@ -518,12 +434,9 @@ bool ReadEmbeddedImages(const DataChunk& chunk, const DataFileView& file) {
 
 void TextureLoadManager_InstallLoaderServices() { Game_Services().textureCreate = CreateListedPage; }
 
-// The loader hands the texture pages and embedded images of the game data to this table.
-void TextureLoadManager_Create() {
-    TextureLoadManager_Reset();
+void GR_Texture_NewTable() {
     GR_Texture_FreeAll();
     GR_Texture_White();
     TextureLoadManager_InstallLoaderServices();
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("EMBI"), ReadEmbeddedImages);
 }
-

@@ -1,5 +1,10 @@
 // The texture table, texture page entries and the drawing of textures and page entries.
 //
+// The table (Graphics_Texture.cpp) holds the records and their objects and calls nothing above
+// it. A page is loaded on its first use (Graphics_TextureUse.cpp): a page of the data file from its
+// image, an external page through the group loader (Graphics_TextureGroup), which reads the
+// records and makes the page's object here.
+//
 // Every drawable image has a texture id: a page of the game data, a surface, an image made at
 // run time. Sprite frames, backgrounds and tilesets point at a TexturePageEntry, a rectangle on
 // a page. Script values that name a texture are a texture id or a page-entry handle; both are
@@ -40,6 +45,14 @@ struct TextureRecord {
     bool scaleImage = false;
 };
 
+// Whether the record has a GPU object of its own (not a stand-in's, borrowed).
+inline bool TextureRecord_OwnsObject(const TextureRecord* r) { return r->gpuTexture && !r->borrowed; }
+// A record made at run time for another's object, a surface's texture: it is drawn with as it is,
+// having no page to load nor any to stand in for.
+inline bool TextureRecord_LendsObject(const TextureRecord* r) {
+    return r->gpuTexture && r->borrowed && !r->image && r->pageNumber < 0;
+}
+
 // ---- The table ----
 void GR_Texture_ClearTable();  // forgets every record without touching GPU objects
 void GR_Texture_FreeAll();     // every GPU object this table owns, then the records
@@ -49,6 +62,9 @@ int32_t GR_Texture_AllocSlot();
 int32_t GR_TexturePage_Create(const uint8_t* image, uint32_t size, bool scale);
 // The loader's hook: a page with its listed size (used while it has no image of its own).
 int32_t GR_TexturePage_CreateListed(const uint8_t* image, uint32_t size, bool scale, int32_t width, int32_t height);
+// A page of the data file gets its object from its image; false when it has no image or the image
+// is no texture, which is remembered (loadError), so that it is decoded once, never on each draw.
+bool GR_TexturePage_Load(TextureRecord* r);
 int32_t GR_Texture_Register(GRTexture* texture, int32_t width, int32_t height);
 // RGBA pixels (rows top first); -1 when no GPU texture can be made.
 int32_t GR_Texture_CreateFromPixels(const uint8_t* rgba, int32_t width, int32_t height);
@@ -58,8 +74,6 @@ void GR_Texture_FreeGPU(int32_t id);
 // Drops the GPU copy of a data-file page, which is loaded again on its next use; false for
 // anything else (a page that could not be loaded again is kept).
 bool GR_Texture_FlushPage(int32_t id);
-// Every data-file page's GPU copy, with the states of their groups brought up to date.
-void GR_Texture_FlushAll();
 
 TextureRecord* GR_Texture_GetValid(int32_t id);  // in range and in use, no load
 // Loads a data-file page on demand; true when the record has a GPU object of its own or lent it (a
@@ -74,6 +88,7 @@ TextureRecord* GR_Texture_Get(int32_t id, bool acceptPending = false, bool force
                               bool allowGroupLoad = true);
 // The texture id whose object stands in while pages load (-1: none).
 void GR_Texture_SetPlaceholder(int32_t id);
+int32_t GR_Texture_Placeholder();
 // The 1 x 1 opaque white texture of untextured drawing (-1 before graphics exist).
 int32_t GR_Texture_White();
 
@@ -148,13 +163,9 @@ bool GR_Texture_AdoptPixels(int32_t id, const uint8_t* rgba, int32_t width, int3
 // Any image kind the engine reads into RGBA8 pixels; empty when it is not a readable image.
 std::vector<uint8_t> GR_Texture_DecodeToPixels(const uint8_t* data, uint32_t size, bool scale, int* width, int* height);
 
-// The frame loop's calls (the load manager itself is in Graphics_TextureGroup).
-// The loader makes the texture pages of the game data through this table.
+// The data file's loader makes the texture pages of the game data through this table.
 void TextureLoadManager_InstallLoaderServices();
-void TextureLoadManager_Create();  // the table cleared and the white texture made
-void TextureLoadManager_Update();
-void TextureLoadManager_Reset();   // every pending load dropped, the groups forgotten
-bool TextureLoadManager_EnsurePage(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad);
-// What finishes loads made for higher layers (run-time sprites) each frame.
-void TextureLoadManager_SetUpdateHook(void (*hook)());
+// Every GPU object freed and the records forgotten, the white texture made, and the data file's
+// pages and embedded images handed to this table (TextureLoadManager_Create does it).
+void GR_Texture_NewTable();
 void EmbeddedImage_FreeAll();

@@ -1,5 +1,6 @@
 #include "Graphics_TextureGroup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -579,6 +580,17 @@ void TextureLoadManager_CancelGroupLoads(int32_t group, bool alsoPages) {
             if (load->textureId == page) load->cancel.store(true);
 }
 
+void GR_Texture_FlushAll() {
+    std::vector<int32_t> groups;
+    for (int32_t id = 0; id < GR_Texture_Count(); ++id) {
+        const TextureRecord* r = GR_Texture_GetValid(id);
+        const int32_t group = r ? r->group : -1;
+        if (!GR_Texture_FlushPage(id)) continue;
+        if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    }
+    for (int32_t group : groups) GR_TextureGroup_UpdateState(group);
+}
+
 bool TextureLoadManager_UnloadGroup(int32_t group) {
     if (!ValidGroup(group)) {
         g_DebugConsole->Output("TextureLoadManager::UnloadGroup(): Texture group with index %d not found\n", group);
@@ -652,6 +664,12 @@ void TextureLoadManager_Reset() {
     s_loadOnDemand = true;
     if (g_JobManager) Image_SetJobQueue(QueueImageJob);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("TGIN"), ReadGroupChunk);
+}
+
+// The loader hands the texture pages and embedded images of the game data to the table.
+void TextureLoadManager_Create() {
+    TextureLoadManager_Reset();
+    GR_Texture_NewTable();
 }
 
 void TextureLoadManager_Shutdown() {

@@ -1,7 +1,8 @@
 // Texture groups and the texture load manager. Pages of default groups come with the game data;
 // pages of dynamic groups are files beside the game, read and decoded on job workers when first
 // needed (or when their group is loaded) and made into GPU objects on the main thread by the
-// per-frame update.
+// per-frame update. The manager stands above the texture table (Graphics_Texture.h), whose records
+// it reads and whose objects it makes; the table never calls it.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,17 @@ void GR_TextureGroup_UpdateState(int32_t group);
 std::string TextureGroup_PageFileName(int32_t textureId);
 
 // ---- The manager ----
+// The frame loop's calls.
+void TextureLoadManager_Create();  // the loads and groups dropped, the table cleared, the white texture made
+void TextureLoadManager_Update();
+void TextureLoadManager_Reset();   // every pending load dropped, the groups forgotten
+// An external page's first use (GR_Texture_EnsureLoaded): loaded alone or with its dynamic group,
+// at once or on the workers; true when the record has its object, or in any case with acceptPending.
+bool TextureLoadManager_EnsurePage(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad);
+// What finishes loads made for higher layers (run-time sprites) each frame.
+void TextureLoadManager_SetUpdateHook(void (*hook)());
+// Every data-file page's GPU copy dropped, with the states of their groups brought up to date.
+void GR_Texture_FlushAll();
 bool TextureLoadManager_LoadGroup(int32_t group, bool prefetch, bool async);
 bool TextureLoadManager_UnloadGroup(int32_t group);
 void TextureLoadManager_CancelPageLoads(int32_t textureId, bool alsoGroup);

@@ -680,38 +680,35 @@ void UpdateHistories(int64_t now) {
 
 // ---- Built-ins ------------------------------------------------------------------------------
 
-#define GESTURE_BUILTIN(name) \
-    void name([[maybe_unused]] RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
-
 int64_t Microseconds(double seconds) {
     const double us = seconds * 1000000.0;
     if (!(us > -9.0e18 && us < 9.0e18)) return 0;  // not a number or out of range: no time
     return int64_t(us);
 }
 
-GESTURE_BUILTIN(F_DragTime) { g_Settings.dragTime = Microseconds(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_DragDistance) { g_Settings.dragDistance = float(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_FlickSpeed) { g_Settings.flickSpeed = float(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_DoubleTapTime) { g_Settings.doubleTapTime = Microseconds(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_DoubleTapDistance) { g_Settings.doubleTapDistance = float(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_PinchDistance) { g_Settings.pinchDistance = float(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_PinchTowards) { g_Settings.pinchAngleTowards = float(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_PinchAway) { g_Settings.pinchAngleAway = float(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_RotateTime) { g_Settings.rotateTime = Microseconds(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_RotateAngle) { g_Settings.rotateAngle = float(FnArgs(argc, args).Real(0)); }
-GESTURE_BUILTIN(F_TapCount) { g_Settings.tapCount = FnArgs(argc, args).Bool(0); }
+void F_DragTime(BUILTIN_PARAMS) { g_Settings.dragTime = Microseconds(FnArgs(argc, args).Real(0)); }
+void F_DragDistance(BUILTIN_PARAMS) { g_Settings.dragDistance = float(FnArgs(argc, args).Real(0)); }
+void F_FlickSpeed(BUILTIN_PARAMS) { g_Settings.flickSpeed = float(FnArgs(argc, args).Real(0)); }
+void F_DoubleTapTime(BUILTIN_PARAMS) { g_Settings.doubleTapTime = Microseconds(FnArgs(argc, args).Real(0)); }
+void F_DoubleTapDistance(BUILTIN_PARAMS) { g_Settings.doubleTapDistance = float(FnArgs(argc, args).Real(0)); }
+void F_PinchDistance(BUILTIN_PARAMS) { g_Settings.pinchDistance = float(FnArgs(argc, args).Real(0)); }
+void F_PinchTowards(BUILTIN_PARAMS) { g_Settings.pinchAngleTowards = float(FnArgs(argc, args).Real(0)); }
+void F_PinchAway(BUILTIN_PARAMS) { g_Settings.pinchAngleAway = float(FnArgs(argc, args).Real(0)); }
+void F_RotateTime(BUILTIN_PARAMS) { g_Settings.rotateTime = Microseconds(FnArgs(argc, args).Real(0)); }
+void F_RotateAngle(BUILTIN_PARAMS) { g_Settings.rotateAngle = float(FnArgs(argc, args).Real(0)); }
+void F_TapCount(BUILTIN_PARAMS) { g_Settings.tapCount = FnArgs(argc, args).Bool(0); }
 
-GESTURE_BUILTIN(F_GetDragTime) { RValue_SetReal(&result, double(g_Settings.dragTime) / 1000000.0); }
-GESTURE_BUILTIN(F_GetDragDistance) { RValue_SetReal(&result, g_Settings.dragDistance); }
-GESTURE_BUILTIN(F_GetFlickSpeed) { RValue_SetReal(&result, g_Settings.flickSpeed); }
-GESTURE_BUILTIN(F_GetDoubleTapTime) { RValue_SetReal(&result, double(g_Settings.doubleTapTime) / 1000000.0); }
-GESTURE_BUILTIN(F_GetDoubleTapDistance) { RValue_SetReal(&result, g_Settings.doubleTapDistance); }
-GESTURE_BUILTIN(F_GetPinchDistance) { RValue_SetReal(&result, g_Settings.pinchDistance); }
-GESTURE_BUILTIN(F_GetPinchTowards) { RValue_SetReal(&result, g_Settings.pinchAngleTowards); }
-GESTURE_BUILTIN(F_GetPinchAway) { RValue_SetReal(&result, g_Settings.pinchAngleAway); }
-GESTURE_BUILTIN(F_GetRotateTime) { RValue_SetReal(&result, double(g_Settings.rotateTime) / 1000000.0); }
-GESTURE_BUILTIN(F_GetRotateAngle) { RValue_SetReal(&result, g_Settings.rotateAngle); }
-GESTURE_BUILTIN(F_GetTapCount) { RValue_SetReal(&result, g_Settings.tapCount ? 1 : 0); }
+void F_GetDragTime(BUILTIN_PARAMS) { RValue_SetReal(&result, double(g_Settings.dragTime) / 1000000.0); }
+void F_GetDragDistance(BUILTIN_PARAMS) { RValue_SetReal(&result, g_Settings.dragDistance); }
+void F_GetFlickSpeed(BUILTIN_PARAMS) { RValue_SetReal(&result, g_Settings.flickSpeed); }
+void F_GetDoubleTapTime(BUILTIN_PARAMS) { RValue_SetReal(&result, double(g_Settings.doubleTapTime) / 1000000.0); }
+void F_GetDoubleTapDistance(BUILTIN_PARAMS) { RValue_SetReal(&result, g_Settings.doubleTapDistance); }
+void F_GetPinchDistance(BUILTIN_PARAMS) { RValue_SetReal(&result, g_Settings.pinchDistance); }
+void F_GetPinchTowards(BUILTIN_PARAMS) { RValue_SetReal(&result, g_Settings.pinchAngleTowards); }
+void F_GetPinchAway(BUILTIN_PARAMS) { RValue_SetReal(&result, g_Settings.pinchAngleAway); }
+void F_GetRotateTime(BUILTIN_PARAMS) { RValue_SetReal(&result, double(g_Settings.rotateTime) / 1000000.0); }
+void F_GetRotateAngle(BUILTIN_PARAMS) { RValue_SetReal(&result, g_Settings.rotateAngle); }
+void F_GetTapCount(BUILTIN_PARAMS) { RValue_SetReal(&result, g_Settings.tapCount ? 1 : 0); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "Function_Math.h"
 #include "Game_Load.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/WindowModeM.h"
 #include "Graphics_RoomDraw.h"
 #include "HostSystem.h"
 #include "IO_Main.h"

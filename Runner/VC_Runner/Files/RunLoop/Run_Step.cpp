@@ -10,6 +10,7 @@
 #include "Game_Load.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
 #include "Object_Class.h"
@@ -316,7 +317,7 @@ void Run_Update() {
     Particle_Update();
     if (g_RunStep.wallpaper) {
         Run_Trace("Wallpaper_NetworkUpdate");
-        Wallpaper_NetworkUpdate();
+        Run_StepServices().wallpaperUpdate();
     }
 }
 

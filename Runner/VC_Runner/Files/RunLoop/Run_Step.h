@@ -10,8 +10,11 @@
 struct CInstance;
 
 // What the step runs of areas beside the loop's own, handed in by the program's wiring so that a
-// run without them does not start: the video player's update, once a step after the scroll.
-#define RUN_STEP_SERVICES(NEED, OBSERVER) NEED(void, videoUpdate, ())
+// run without them does not start: the video player's update, once a step after the scroll, and
+// the wallpaper link's, once an update in wallpaper mode after the particles.
+#define RUN_STEP_SERVICES(NEED, OBSERVER) \
+    NEED(void, videoUpdate, ())           \
+    NEED(void, wallpaperUpdate, ())
 struct RunStepServices {
     RUN_STEP_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };

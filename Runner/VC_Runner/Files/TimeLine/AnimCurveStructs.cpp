@@ -251,21 +251,16 @@ SequenceObjectStruct* Channel_Struct(CAnimCurveChannel* channel) {
 
 namespace animcurve_fn {
 
-using Args = RValue*;
-#define CURVE_BUILTIN(name)                                                                                    \
-    void name([[maybe_unused]] RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, \
-              [[maybe_unused]] Args args)
-
 void SetCurveResult(RValue& result, CAnimCurve* curve) { SequenceStruct_SetResult(&result, AnimCurve_Struct(curve)); }
 
-CURVE_BUILTIN(F_Create) {
+void F_Create(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     CAnimCurve* c = AnimCurve_Add();
     if (!c) return Error_Report("animcurve_create() - could not create new curve");
     SetCurveResult(result, c);
 }
 
-CURVE_BUILTIN(F_Destroy) {
+void F_Destroy(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("animcurve_destroy() - requires a curve ID or object");
     CAnimCurve* c = AnimCurve_GetArg(args, 0);
@@ -277,7 +272,7 @@ CURVE_BUILTIN(F_Destroy) {
     AnimCurve_Changed();
 }
 
-CURVE_BUILTIN(F_Exists) {
+void F_Exists(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("animcurve_exists() - requires an animcurve ID or struct");
     if (RValue_Kind(&args[0]) == KIND_OBJECT) {
@@ -287,7 +282,7 @@ CURVE_BUILTIN(F_Exists) {
     RValue_SetReal(&result, AnimCurve_Exists(int32_t(Arg_GetRef(args, 0, REF_ANIMCURVE, true))) ? 1 : 0);
 }
 
-CURVE_BUILTIN(F_Get) {
+void F_Get(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("animcurve_get() - requires a curve ID");
     CAnimCurve* c = AnimCurve_GetArg(args, 0);
@@ -295,7 +290,7 @@ CURVE_BUILTIN(F_Get) {
     SetCurveResult(result, c);
 }
 
-CURVE_BUILTIN(F_GetChannel) {
+void F_GetChannel(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 2) return Error_Report("animcurve_get_channel() - wrong number of arguments");
     CAnimCurve* c = nullptr;
@@ -320,7 +315,7 @@ CURVE_BUILTIN(F_GetChannel) {
     SequenceStruct_SetResult(&result, Channel_Struct(c->channels[size_t(index)].get()));
 }
 
-CURVE_BUILTIN(F_GetChannelIndex) {
+void F_GetChannelIndex(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 2) return Error_Report("animcurve_get_channel_index() - wrong number of arguments");
     const CAnimCurve* c = AnimCurve_GetArg(args, 0);
@@ -332,7 +327,7 @@ CURVE_BUILTIN(F_GetChannelIndex) {
         if (c->channels[i]->name == name) return RValue_SetReal(&result, double(i));
 }
 
-CURVE_BUILTIN(F_ChannelEvaluate) {
+void F_ChannelEvaluate(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (argc != 2) return Error_Report("animcurvechannel_evaluate() - wrong number of arguments");
     CAnimCurveChannel* c = ChannelOf(RValue_AsObject(&args[0]));
@@ -341,14 +336,14 @@ CURVE_BUILTIN(F_ChannelEvaluate) {
 }
 
 // A new channel belongs to its struct until a curve takes it.
-CURVE_BUILTIN(F_ChannelNew) {
+void F_ChannelNew(BUILTIN_PARAMS) {
     auto channel = std::make_unique<CAnimCurveChannel>();
     SequenceObjectStruct* s = Channel_Struct(channel.get());
     s->Keep(std::move(channel));
     SequenceStruct_SetResult(&result, s);
 }
 
-CURVE_BUILTIN(F_PointNew) {
+void F_PointNew(BUILTIN_PARAMS) {
     RValue_Free(&result);
     RValue_InitObject(&result, new CurvePointStruct(0, 0));
 }
@@ -368,8 +363,6 @@ const struct {
     {"animcurve_channel_new", F_ChannelNew, 0},
     {"animcurve_point_new", F_PointNew, 0},
 };
-
-#undef CURVE_BUILTIN
 
 }  // namespace animcurve_fn
 

@@ -19,10 +19,6 @@
 namespace sequence_fn {
 
 using Args = RValue*;
-#define SEQ_BUILTIN(name)                                                                                      \
-    void name([[maybe_unused]] RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, \
-              [[maybe_unused]] Args args)
-
 
 // A track given as its struct or its id; null when none.
 CSequenceTrack* TrackArg(const RValue* args, int n) {
@@ -35,14 +31,14 @@ void SetSequenceResult(RValue& result, CSequence* s) { SequenceStruct_SetResult(
 
 // ---- Sequence assets --------------------------------------------------------------------------------
 
-SEQ_BUILTIN(F_Create) {
+void F_Create(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     CSequence* s = Sequence_Create();
     if (!s) return Error_Report("sequence_create() - could not create new sequence");
     SetSequenceResult(result, s);
 }
 
-SEQ_BUILTIN(F_Destroy) {
+void F_Destroy(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("sequence_destroy() - requires a sequence ID or object");
     CSequence* s = Sequence_GetArg(args, 0);
@@ -52,14 +48,14 @@ SEQ_BUILTIN(F_Destroy) {
     Sequence_Destroy(s);
 }
 
-SEQ_BUILTIN(F_Exists) {
+void F_Exists(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("sequence_exists() - requires a sequence ID or struct");
     if (RValue_Kind(&args[0]) == KIND_OBJECT) return RValue_SetReal(&result, Sequence_FromValue(&args[0]) ? 1 : 0);
     RValue_SetReal(&result, Sequence_Exists(int32_t(Arg_GetRef(args, 0, REF_SEQUENCE, true))) ? 1 : 0);
 }
 
-SEQ_BUILTIN(F_Get) {
+void F_Get(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("sequence_get() - requires a sequence ID");
     CSequence* s = Sequence_GetArg(args, 0);
@@ -67,7 +63,7 @@ SEQ_BUILTIN(F_Get) {
     SetSequenceResult(result, s);
 }
 
-SEQ_BUILTIN(F_GetObjects) {
+void F_GetObjects(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("sequence_get_objects() - wrong number of arguments");
     const CSequence* s = Sequence_GetArg(args, 0);
@@ -77,7 +73,7 @@ SEQ_BUILTIN(F_GetObjects) {
     for (size_t i = 0; i < objects.size(); ++i) RValue_SetRef(&array->items[i], REF_OBJECT, objects[i]);
 }
 
-SEQ_BUILTIN(F_GetTracks) {
+void F_GetTracks(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("sequence_get_tracks() - wrong number of arguments");
     const CSequence* s = Sequence_GetArg(args, 0);
@@ -95,37 +91,37 @@ void OnSequence(RValue& result, int argc, Args args, int want, const char* name,
     if (CSequence* s = Sequence_GetArg(args, 0)) action(*s);
 }
 
-SEQ_BUILTIN(F_GetLength) {
+void F_GetLength(BUILTIN_PARAMS) {
     OnSequence(result, argc, args, 1, "sequence_get_length", [&](CSequence& s) { RValue_SetReal(&result, s.length); });
 }
-SEQ_BUILTIN(F_GetFps) {
+void F_GetFps(BUILTIN_PARAMS) {
     OnSequence(result, argc, args, 1, "sequence_get_fps", [&](CSequence& s) { RValue_SetReal(&result, s.playbackSpeed); });
 }
-SEQ_BUILTIN(F_GetLoopmode) {
+void F_GetLoopmode(BUILTIN_PARAMS) {
     OnSequence(result, argc, args, 1, "sequence_get_loopmode", [&](CSequence& s) { RValue_SetReal(&result, s.loopmode); });
 }
-SEQ_BUILTIN(F_GetName) {
+void F_GetName(BUILTIN_PARAMS) {
     OnSequence(result, argc, args, 1, "sequence_get_name", [&](CSequence& s) {
         RValue_Free(&result);
         RValue_SetString(&result, s.name ? s.name->c_str() : "");
     });
 }
-SEQ_BUILTIN(F_Length) {
+void F_Length(BUILTIN_PARAMS) {
     OnSequence(result, argc, args, 2, "sequence_length", [&](CSequence& s) {
         const int32_t length = Arg_GetInt32(args, 1);
         s.length = float(length > 0 ? length : 0);
     });
 }
-SEQ_BUILTIN(F_Fps) {
+void F_Fps(BUILTIN_PARAMS) {
     OnSequence(result, argc, args, 2, "sequence_fps", [&](CSequence& s) {
         const float fps = Arg_GetFloat(args, 1);
         s.playbackSpeed = fps > 0 ? fps : 0;
     });
 }
-SEQ_BUILTIN(F_Loopmode) {
+void F_Loopmode(BUILTIN_PARAMS) {
     OnSequence(result, argc, args, 2, "sequence_loopmode", [&](CSequence& s) { s.loopmode = Arg_GetInt32(args, 1); });
 }
-SEQ_BUILTIN(F_Name) {
+void F_Name(BUILTIN_PARAMS) {
     OnSequence(result, argc, args, 2, "sequence_name", [&](CSequence& s) {
         const char* text = Arg_GetString(args, 1);
         s.name = std::string(text ? text : "");
@@ -141,26 +137,26 @@ void OnTrack(RValue& result, int argc, Args args, int want, const char* name, do
     if (CSequenceTrack* t = TrackArg(args, 0)) action(*t);
 }
 
-SEQ_BUILTIN(F_TrackGetName) {
+void F_TrackGetName(BUILTIN_PARAMS) {
     OnTrack(result, argc, args, 1, "sequence_track_get_name", -1, [&](CSequenceTrack& t) {
         RValue_Free(&result);
         RValue_SetString(&result, t.name ? t.name->c_str() : "");
     });
 }
-SEQ_BUILTIN(F_TrackGetType) {
+void F_TrackGetType(BUILTIN_PARAMS) {
     OnTrack(result, argc, args, 1, "sequence_track_get_type", -1, [&](CSequenceTrack& t) { RValue_SetReal(&result, t.type); });
 }
-SEQ_BUILTIN(F_TrackGetNumKeyframes) {
+void F_TrackGetNumKeyframes(BUILTIN_PARAMS) {
     OnTrack(result, argc, args, 1, "sequence_track_get_numkeyframes", 0,
             [&](CSequenceTrack& t) { RValue_SetReal(&result, Track_GetNumKeyframes(&t)); });
 }
-SEQ_BUILTIN(F_TrackGetTracks) {
+void F_TrackGetTracks(BUILTIN_PARAMS) {
     OnTrack(result, argc, args, 1, "sequence_track_get_tracks", 0, [&](CSequenceTrack& t) {
         RValueArray* array = FunctionArray_Create(&result, int32_t(t.tracks.size()), nullptr);
         for (size_t i = 0; i < t.tracks.size(); ++i) RValue_SetReal(&array->items[i], t.tracks[i]->id);
     });
 }
-SEQ_BUILTIN(F_TrackGetAnimcurves) {
+void F_TrackGetAnimcurves(BUILTIN_PARAMS) {
     OnTrack(result, argc, args, 1, "sequence_track_get_animcurves", -1, [&](CSequenceTrack& t) {
         RValueArray* array = FunctionArray_Create(&result, int32_t(t.curves.size()), nullptr);
         for (size_t i = 0; i < t.curves.size(); ++i) RValue_SetRef(&array->items[i], REF_ANIMCURVE, t.curves[i]->id);
@@ -224,7 +220,7 @@ int32_t DescribeKeyframe(CSequenceTrack& t, int32_t index) {
     return map;
 }
 
-SEQ_BUILTIN(F_TrackGetKeyframe) {
+void F_TrackGetKeyframe(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 2) return Error_Report("sequence_track_get_keyframe() - wrong number of arguments");
     const int32_t index = Arg_GetInt32(args, 1);
@@ -243,7 +239,7 @@ bool NewObjectType(RValue& result, int argc, Args args, const char* name, int32_
 }
 
 // A new track for script code to fill; it belongs to its struct until a sequence or track takes it.
-SEQ_BUILTIN(F_TrackNew) {
+void F_TrackNew(BUILTIN_PARAMS) {
     int32_t type;
     if (!NewObjectType(result, argc, args, "sequencetrack_new", &type)) return;
     const bool known = type >= SEQ_TRACK_GRAPHIC && type <= SEQ_TRACK_PARTICLE && type != 12 && type != 15 && type != 16;
@@ -261,7 +257,7 @@ bool IsKeyType(int32_t type) {
 
 // A new keyframe (empty) or key (default values) for script code to fill; it belongs to its
 // struct until a store or keyframe takes it.
-SEQ_BUILTIN(F_KeyframeNew) {
+void F_KeyframeNew(BUILTIN_PARAMS) {
     int32_t type;
     if (!NewObjectType(result, argc, args, "sequencekeyframe_new", &type)) return;
     if (!IsKeyType(type)) return Error_Report("Unsupported keyframe type");
@@ -281,7 +277,7 @@ SEQ_BUILTIN(F_KeyframeNew) {
     SequenceStruct_SetResult(&result, s);
 }
 
-SEQ_BUILTIN(F_KeyframeDataNew) {
+void F_KeyframeDataNew(BUILTIN_PARAMS) {
     int32_t type;
     if (!NewObjectType(result, argc, args, "sequencekeyframedata_new", &type)) return;
     std::unique_ptr<CTrackKeyBase> key = IsKeyType(type) ? Track_NewKey(type) : nullptr;
@@ -293,7 +289,7 @@ SEQ_BUILTIN(F_KeyframeDataNew) {
 
 // The sequence instance drives an existing instance (an id above 9999) or one of another object
 // in place of the instances it would make for the object's instance keys.
-SEQ_BUILTIN(F_InstanceOverrideObject) {
+void F_InstanceOverrideObject(BUILTIN_PARAMS) {
     RValue_SetReal(&result, -1);
     if (argc != 3) return Error_Report("sequence_instance_override_object() - wrong number of arguments");
     QBObjectBase* o = RValue_AsObject(&args[0]);
@@ -339,8 +335,6 @@ const struct {
     {"sequence_get_objects", F_GetObjects, 1},
     {"sequence_instance_override_object", F_InstanceOverrideObject, 3},
 };
-
-#undef SEQ_BUILTIN
 
 }  // namespace sequence_fn
 

@@ -220,9 +220,7 @@ void SetTriple(RValue& result, double a, double b, double c) {
     RValue_ArrayStoreReal(&result, 0, a);
 }
 
-#define VIDEO_BUILTIN(name) void name(RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
-
-VIDEO_BUILTIN(F_VideoOpen) {
+void F_VideoOpen(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     const char* name = argc > 0 ? Arg_GetString(args, 0) : nullptr;
     if (!name) return;
@@ -257,13 +255,13 @@ VIDEO_BUILTIN(F_VideoOpen) {
     s_player = std::move(player);
 }
 
-VIDEO_BUILTIN(F_VideoClose) {
+void F_VideoClose(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (HasSession() && (s_player->state == VideoState::Playing || s_player->state == VideoState::Paused))
         s_player->state = VideoState::CloseWanted;
 }
 
-VIDEO_BUILTIN(F_VideoDraw) {
+void F_VideoDraw(BUILTIN_PARAMS) {
     if (Status() == 3) {
         if (s_surface.surface >= 0 && Surface_Exists(s_surface.surface)) SetTriple(result, 0, s_surface.surface, -1);
         else SetTriple(result, -1, -1, -1);
@@ -306,17 +304,17 @@ VIDEO_BUILTIN(F_VideoDraw) {
     SetTriple(result, 0, s_surface.surface, -1);
 }
 
-VIDEO_BUILTIN(F_VideoPause) {
+void F_VideoPause(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (HasSession()) s_player->command = Command::Pause;
 }
 
-VIDEO_BUILTIN(F_VideoResume) {
+void F_VideoResume(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (HasSession()) s_player->command = Command::Start;
 }
 
-VIDEO_BUILTIN(F_VideoSeekTo) {
+void F_VideoSeekTo(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (!HasSession()) return;
     if (!(s_player->capabilities & kCanSeek)) {
@@ -330,20 +328,22 @@ VIDEO_BUILTIN(F_VideoSeekTo) {
     s_player->command = Command::Start;
 }
 
-VIDEO_BUILTIN(F_VideoEnableLoop) {
+void F_VideoEnableLoop(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (s_player) s_player->looping = argc > 0 && Arg_GetReal(args, 0) > 0.5;
 }
 
-VIDEO_BUILTIN(F_VideoIsLooping) { RValue_SetReal(&result, s_player && s_player->looping ? 1 : 0); }
-VIDEO_BUILTIN(F_VideoGetDuration) { RValue_SetReal(&result, s_player ? double(s_player->duration / 10000) : 0); }
-VIDEO_BUILTIN(F_VideoGetPosition) { RValue_SetReal(&result, HasSession() ? double(s_player->position / 10000) : 0); }
-VIDEO_BUILTIN(F_VideoGetStatus) { RValue_SetReal(&result, Status()); }
-VIDEO_BUILTIN(F_VideoGetFormat) { RValue_SetReal(&result, 0); }
-VIDEO_BUILTIN(F_VideoGetVolume) {
+void F_VideoIsLooping(BUILTIN_PARAMS) { RValue_SetReal(&result, s_player && s_player->looping ? 1 : 0); }
+void F_VideoGetDuration(BUILTIN_PARAMS) { RValue_SetReal(&result, s_player ? double(s_player->duration / 10000) : 0); }
+void F_VideoGetPosition(BUILTIN_PARAMS) {
+    RValue_SetReal(&result, HasSession() ? double(s_player->position / 10000) : 0);
+}
+void F_VideoGetStatus(BUILTIN_PARAMS) { RValue_SetReal(&result, Status()); }
+void F_VideoGetFormat(BUILTIN_PARAMS) { RValue_SetReal(&result, 0); }
+void F_VideoGetVolume(BUILTIN_PARAMS) {
     RValue_SetReal(&result, HasSession() && s_player->appliedVolume >= 0 ? s_player->appliedVolume : 1.0);
 }
-VIDEO_BUILTIN(F_VideoSetVolume) {
+void F_VideoSetVolume(BUILTIN_PARAMS) {
     RValue_SetReal(&result, 0);
     if (!s_player || argc < 1) return;
     const double volume = Arg_GetReal(args, 0);

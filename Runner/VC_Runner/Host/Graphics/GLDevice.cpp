@@ -94,6 +94,9 @@ public:
         gl.glCreateTextures(GL_TEXTURE_2D, 1, &tex->name);
         gl.glTextureStorage2D(tex->name, 1, GL_RGBA8, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
         if (gl.glGetError() != GL_NO_ERROR) return E_OUTOFMEMORY;
+        // What its views read it as, for the checks of draws into the window.
+        tex->kind = {0, desc.width, desc.height, desc.format,
+                     static_cast<size_t>(desc.width) * desc.height * HostFormat_Size(desc.format)};
         backBuffer = std::move(tex);
         showsLast = false;
         GL_BindWindowFramebuffer(*state, false);

@@ -52,10 +52,27 @@ std::vector<Texel> GL_ReadScratch(const HostGLFunctions& gl, GLuint texture, GLs
     return drawn;
 }
 
+// The framebuffer a check draws aside into, bound: the off-window one, whose colour attachment the
+// check's textures take in turn; for a draw into the window, the clear framebuffer with nothing
+// else attached, drawn into as the window is (the same origin, viewport and scissor), so that the
+// check's textures hold the window's pixels exactly, rows from the bottom.
+GLuint GL_AsideFramebuffer(GLDeviceState& s) {
+    if (!s.window.bound) return s.drawFbo;
+    const HostGLFunctions& gl = *s.gl;
+    const GLenum colour = GL_COLOR_ATTACHMENT0;
+    gl.glNamedFramebufferTexture(s.clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+    gl.glNamedFramebufferDrawBuffers(s.clearFbo, 1, &colour);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.clearFbo);
+    return s.clearFbo;
+}
+
 // After a check drew aside: the draw's own target, pixel stage, blend and write mask again.
 void GL_RestoreAfterCheck(GLDeviceState& s) {
     const HostGLFunctions& gl = *s.gl;
-    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, s.drawAttached[0], 0);
+    if (s.window.bound)
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    else
+        gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, s.drawAttached[0], 0);
     gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, s.pixel->program);
     if (s.fixed.blend.target[0].blendEnable) gl.glEnablei(GL_BLEND, 0);
     GL_RestoreWriteMask(s);
@@ -99,6 +116,7 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
     gl.glTextureStorage2D(textures[1], 1, GL_RGBA8, tw, th);
     gl.glTextureStorage2D(textures[2], 1, GL_RGBA8, tw, th);
     std::vector<uint32_t> drawn[2];
+    const GLuint aside = GL_AsideFramebuffer(s);
     {
         GLClearScope unscissored(s);
         gl.glDisablei(GL_BLEND, 0);
@@ -107,8 +125,8 @@ bool GL_PointReadsAlike(GLDeviceState& s, const HostPlainSample& p, GLSamplerObj
         gl.glBindTextureUnit(p.unit, textures[0]);
         static constexpr float kNone[4] = {0, 0, 0, 0};
         for (int pass = 0; pass < 2; ++pass) {
-            gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, textures[1 + pass], 0);
-            gl.glClearNamedFramebufferfv(s.drawFbo, GL_COLOR, 0, kNone);
+            gl.glNamedFramebufferTexture(aside, GL_COLOR_ATTACHMENT0, textures[1 + pass], 0);
+            gl.glClearNamedFramebufferfv(aside, GL_COLOR, 0, kNone);
             // The texture has one level: the filter the draw reads through is the one without mipmaps.
             gl.glBindSampler(p.unit, pass == 0 ? (sampler.baseOnly ? sampler.baseOnly : sampler.name) : sampler.pointName);
             gl.glDrawArrays(s.topology, static_cast<GLint>(start), static_cast<GLsizei>(count));
@@ -176,12 +194,13 @@ std::vector<Texel> GL_DrawAside(GLDeviceState& s, GLuint program, const GLTexNam
     GLuint scratch = 0;
     gl.glCreateTextures(GL_TEXTURE_2D, 1, &scratch);
     gl.glTextureStorage2D(scratch, 1, std::is_same_v<Texel, uint32_t> ? GL_RGBA8 : GL_RGBA32F, w, h);
-    gl.glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0, scratch, 0);
+    const GLuint aside = GL_AsideFramebuffer(s);
+    gl.glNamedFramebufferTexture(aside, GL_COLOR_ATTACHMENT0, scratch, 0);
     {
         static constexpr float kNone[4] = {0, 0, 0, 0};
         GLClearScope unscissored(s);
         gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl.glClearNamedFramebufferfv(s.drawFbo, GL_COLOR, 0, kNone);
+        gl.glClearNamedFramebufferfv(aside, GL_COLOR, 0, kNone);
     }
     gl.glDisablei(GL_BLEND, 0);
     gl.glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, program);
@@ -238,6 +257,11 @@ GLTexName* GL_OnlyTarget(const GLDeviceState& s) {
         if (s.drawTargets[i]) return nullptr;
     GLTexName* t = s.drawTargets[0];
     return t && !t->swapChain ? t : nullptr;
+}
+
+GLTexName* GL_CheckedTarget(const GLDeviceState& s) {
+    if (GLTexName* only = GL_OnlyTarget(s)) return only;
+    return s.window.bound ? s.window.texture : nullptr;
 }
 
 std::unique_ptr<GLDrawInputs> GL_DrawInputsOf(const GLDeviceState& s, uint32_t count, uint32_t start) {
@@ -299,7 +323,7 @@ GLuint GL_PointSamplerFor(GLDeviceState& s, const HostPlainSample& p, uint32_t c
     if (p.unit >= kTrackedUnits) return 0;
     GLSamplerObj* sampler = s.unitSamplers[p.unit];
     const GLTexName* texture = s.unitTextures[p.unit];
-    const GLTexName* target = GL_OnlyTarget(s);
+    const GLTexName* target = GL_CheckedTarget(s);
     // Linear across or within a level (a mip filter has one level to read).
     const bool linear = static_cast<uint32_t>(sampler ? sampler->desc.filter : HostFilter::MinMagMipPoint) & 0x14;
     if (!linear || !texture || !target || target->target != GL_TEXTURE_2D || texture->target != GL_TEXTURE_2D ||
@@ -399,9 +423,11 @@ bool GL_DrawPlacesEveryTexel(GLDeviceState& s, const HostTintedTexel& t, const G
     const std::vector<uint32_t> drawn = GL_DrawAside(s, program, target, count, start);
     gl.glBindTextureUnit(t.unit, s.units[t.unit]);
     gl.glDeleteTextures(1, &board);
+    // Drawn as the window is, the rows come from the bottom.
+    const bool fromBottom = s.window.bound;
     for (GLsizei y = 0; y < h && !drawn.empty(); ++y)
         for (GLsizei x = 0; x < w; ++x)
-            if (drawn[size_t(y) * size_t(w) + size_t(x)] != place(x, y)) return false;
+            if (drawn[size_t(y) * size_t(w) + size_t(x)] != place(x, fromBottom ? h - 1 - y : y)) return false;
     return !drawn.empty();
 }
 
@@ -414,12 +440,15 @@ GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t c
     const GLSamplerObj* sampler = read.sampler;
     const HostRenderTargetBlend& b = s.fixed.blend.target[0];
     const uint32_t filter = sampler ? static_cast<uint32_t>(sampler->desc.filter) : 0;
+    // Into the window no texture takes a copy: the texels are drawn there as they are, so its
+    // format need not be the texture's.
+    const bool window = target.swapChain;
     if (!texture || !sampler || (filter & 0x14) || sampler->desc.filter == HostFilter::Anisotropic ||
         texture == &target || texture->name == target.name || texture->swapChain || texture->target != GL_TEXTURE_2D ||
         texture->levels != 1 || target.target != GL_TEXTURE_2D || target.levels != 1 ||
-        texture->kind.format != target.kind.format || !GL_EightBitAlpha(target.kind.format) ||
-        texture->kind.width != target.kind.width || texture->kind.height != target.kind.height ||
-        target.kind.width == 0)
+        (!window && texture->kind.format != target.kind.format) || !GL_EightBitAlpha(texture->kind.format) ||
+        !GL_EightBitAlpha(target.kind.format) || texture->kind.width != target.kind.width ||
+        texture->kind.height != target.kind.height || target.kind.width == 0)
         return {};
     const bool byAlpha = b.srcBlend == HostBlend::SrcAlpha || b.srcBlendAlpha == HostBlend::SrcAlpha ||
                          b.destBlend == HostBlend::InvSrcAlpha || b.destBlendAlpha == HostBlend::InvSrcAlpha;
@@ -441,10 +470,11 @@ GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t c
         seen->alike = GL_DrawPlacesEveryTexel(s, t, target, count, start);
     }
     if (!seen->alike) return {};
-    if (copies) return {texture, 0};
-    return {nullptr, GL_CheckProgram(s, kCopyKeyMark << 1 | t.unit << 16 | t.uvLocation << 8, [&] {
-                return GL_TexelStageHead(t.unit, t.uvLocation) + "void main() { o_colour = texture(picture, uv); }\n";
-            })};
+    if (copies && !window) return {texture, 0};
+    const GLuint untinted = GL_CheckProgram(s, kCopyKeyMark << 1 | t.unit << 16 | t.uvLocation << 8, [&] {
+        return GL_TexelStageHead(t.unit, t.uvLocation) + "void main() { o_colour = texture(picture, uv); }\n";
+    });
+    return {nullptr, untinted, copies};
 }
 
 GLuint GL_WhiteTexelProgram(GLDeviceState& s) {

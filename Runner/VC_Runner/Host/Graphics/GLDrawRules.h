@@ -11,6 +11,10 @@ namespace gl_device {
 // whose pixels one draw may make; else null.
 GLTexName* GL_OnlyTarget(const GLDeviceState& s);
 
+// The one target a draw's texel and point-read checks are made for: the off-window one
+// (GL_OnlyTarget), or the window's back buffer while draws go to the window's own framebuffer.
+GLTexName* GL_CheckedTarget(const GLDeviceState& s);
+
 // The inputs of a draw of `count` vertices from `start` as the state stands; null when the device
 // does not follow them all: vertices per instance or too many, a constant buffer written through
 // a map, a binding past those followed.
@@ -84,10 +88,12 @@ bool GL_DrawPlacesEveryTexel(GLDeviceState& s, const HostTintedTexel& t, const G
                              uint32_t start);
 
 // What a draw of texels at their places goes as: a copy of the texture, or a draw through a pixel
-// stage of the texel alone; neither (the draw as it is) when nothing is known.
+// stage of the texel alone (unblended where it stands for a copy into the window, which no copy
+// reaches); neither (the draw as it is) when nothing is known.
 struct GLTexelDraw {
     GLTexName* copied = nullptr;
     GLuint untinted = 0;
+    bool unblended = false;
 };
 
 // A draw as the state stands whose pixel stage gives the texel as read, untinted where its colour
@@ -96,7 +102,9 @@ struct GLTexelDraw {
 // draw's geometry is seen again, or at its first sighting where it would be a copy under a blend
 // that reads no alpha): it writes byte for byte what the texel alone does, and where the blend
 // writes the source as it is (unblended, replacing, or keeping a source whose alpha is whole, as
-// every texel of an opaque texture has) what a copy of the texture does.
+// every texel of an opaque texture has) what a copy of the texture does. Into the window (its back
+// buffer as the target) of any eight-bit format: what a copy does is drawn as the texel alone,
+// unblended.
 GLTexelDraw GL_TexelDrawOf(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
                            const GLDrawInputs* drawn);
 

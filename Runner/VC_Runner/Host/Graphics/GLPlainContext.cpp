@@ -499,8 +499,11 @@ public:
             ClearTextureWhole(*only, only->kind.format, fill);
             return;
         }
-        // A draw that writes its texture's texels as they are is that texture's copy, or their draw untinted.
-        const GLTexelDraw texels = only ? GL_TexelDrawOf(s, *only, vertexCount, startVertex, inputs.get()) : GLTexelDraw{};
+        // A draw that writes its texture's texels as they are is that texture's copy, or their draw
+        // untinted; in the window, where no copy goes, what would be a copy is drawn untinted and unblended.
+        GLTexName* const checked = GL_CheckedTarget(s);
+        const GLTexelDraw texels =
+            checked ? GL_TexelDrawOf(s, *checked, vertexCount, startVertex, inputs.get()) : GLTexelDraw{};
         const GLTexName* copied = texels.copied;
         // A draw that writes every pixel makes the clear moot (the check of that draws aside).
         if (only && only->clearHeldBack) {
@@ -549,7 +552,8 @@ public:
                         pointUnits[points++] = p.unit;
                     }
         // Unblended, the rasteriser leaves the target's pixels unread.
-        const bool unblended = GL_BlendKeepsWholeSource(s);
+        const bool unblended =
+            s.fixed.blend.target[0].blendEnable && (texels.unblended || GL_BlendKeepsWholeSource(s));
         if (unblended) s.gl->glDisablei(GL_BLEND, 0);
         if (stage) s.gl->glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, stage);
         state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));

@@ -1,8 +1,6 @@
 #include "Graphics_DisplayM.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,14 +10,15 @@
 #include "Clock.h"
 #include "Console.h"
 #include "FrameDigestM.h"
+#include "Graphics_View.h"
 #include "Matrix.h"
-#include "RecentResults.h"
 #include "RecordingDevice.h"
 #include "RenderStateManager.h"
 #include "ShaderM.h"
 #include "StateManagerM.h"
 #include "TexturesM.h"
 #include "VertexBuilderM.h"
+#include "WindowModeM.h"
 
 IHostDevice* GR_D3D_Device = nullptr;
 IHostContext* GR_D3D_Context = nullptr;
@@ -52,10 +51,6 @@ struct DeviceGlobals {
     bool vsync = false;
     uint32_t multisampleMask = 0;
     bool sceneOpen = false;
-    int32_t displayWidth = 0, displayHeight = 0;
-    float viewArea[5] = {};
-    ViewBounds bounds{};
-    int32_t viewport[4] = {};
     // The viewport and scissor the context has, both this rectangle; a width of -1 while unknown.
     int32_t applied[4] = {0, 0, -1, -1};
 } s_device;
@@ -322,8 +317,7 @@ void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t
     const HostViewport viewport{0, 0, static_cast<float>(s_device.width), static_cast<float>(s_device.height), 0, 1};
     GR_D3D_Context->RSSetViewports(1, &viewport);
     // What the device now uses is what the view code compares against (whole-target clears).
-    const int32_t whole[4] = {0, 0, s_device.width, s_device.height};
-    std::memcpy(s_device.viewport, whole, sizeof whole);
+    Graphics_StoreViewport(0, 0, s_device.width, s_device.height);
     s_device.applied[2] = -1;  // the scissor was left as it was
     s_device.screenTarget = GR_Texture_CreateTarget(std::max(s_device.width, 1), std::max(s_device.height, 1));
     const float black[4] = {0, 0, 0, 1};
@@ -332,13 +326,9 @@ void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t
     GR_Surface_ApplyTargets();
 }
 
-namespace {
-void DecideStartupFullscreen(int32_t& width, int32_t& height, uint32_t flags);
-}
-
 bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t flags) {
     s_device.window = window;
-    DecideStartupFullscreen(width, height, flags);
+    GR_D3D_DecideStartupFullscreen(width, height, flags);
     s_device.vsync = (flags & 2) != 0;
     GR_D3D_SetAntialias(0);
     if (!GR_D3D_CreateDevice()) return false;
@@ -370,8 +360,7 @@ bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t fla
 }
 
 bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags) {
-    s_device.displayWidth = width;
-    s_device.displayHeight = height;
+    Graphics_StoreDisplaySize(width, height);
     if (!GR_D3D_InitDevice(window, width, height, flags)) return false;
     Matrix identity;
     Matrix_Identity(identity);
@@ -420,153 +409,18 @@ void GR_D3D_Shutdown() {
     RenderStateManager_ForgetRun();
 }
 
-// ---- Window mode ---------------------------------------------------------------------------------
+// ---- The window's host -------------------------------------------------------------------------------
 
 namespace {
 WindowModeHost s_windowHost;
-WindowModeState s_mode;
-
-void PlaceWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
-    const int32_t rect[4] = {x, y, width, height};
-    s_windowHost.placeWindow(rect);
-}
-
-// Centred on the window's monitor with the back buffer's size.
-void CentreWindow() {
-    int32_t monitor[4] = {0, 0, s_device.width, s_device.height};
-    s_windowHost.monitorRect(monitor);
-    PlaceWindow(monitor[0] + (monitor[2] - s_device.width) / 2, monitor[1] + (monitor[3] - s_device.height) / 2,
-                s_device.width, s_device.height);
-}
-
-// A game that starts in full screen takes the monitor's size; the size it asked for is kept for
-// its first switch to windowed mode.
-void DecideStartupFullscreen(int32_t& width, int32_t& height, uint32_t flags) {
-    const bool fullscreen = g_InitFlagsDecideFullScreen
-                                ? (flags & 1) != 0
-                                : s_windowHost.fullscreenRequested();
-    s_windowHost.setFullscreenRequest(fullscreen);
-    s_mode.fullscreenActive = fullscreen;
-    s_mode.startupWidth = fullscreen ? width : -1;
-    s_mode.startupHeight = fullscreen ? height : -1;
-    if (!fullscreen) return;
-    s_windowHost.setPresentation(true);
-    int32_t monitor[4] = {0, 0, width, height};
-    s_windowHost.monitorRect(monitor);
-    width = s_mode.clientWidth = monitor[2];
-    height = s_mode.clientHeight = monitor[3];
-}
 }  // namespace
 
-bool g_InitFlagsDecideFullScreen = false;
 WindowModeHost& GR_WindowModeHost() { return s_windowHost; }
 uint32_t GR_D3D_MultisampleMask() { return s_device.multisampleMask; }
 TOLVANE_NEEDS_CHECK(WindowModeHost, GR_WindowModeHost, "Window mode host", WINDOW_MODE_HOST)
-WindowModeState& GR_WindowMode() { return s_mode; }
 
-void Graphics_SetPendingWindowSize(int32_t width, int32_t height) {
-    s_mode.pendingWidth = width;
-    s_mode.pendingHeight = height;
-}
-
-bool GR_D3D_ApplyWindowMode() {
-    const bool requested = s_windowHost.fullscreenRequested();
-    bool wasFullscreen = s_mode.fullscreenActive;
-    if (!requested && s_mode.startupWidth >= 0) {
-        if (s_mode.pendingWidth < 0) Graphics_SetPendingWindowSize(s_mode.startupWidth, s_mode.startupHeight);
-        s_mode.startupWidth = s_mode.startupHeight = -1;
-        wasFullscreen = true;
-    }
-    const bool staying = requested && wasFullscreen;
-    const bool pending = s_mode.pendingWidth >= 0 && s_mode.pendingHeight >= 0;
-    int32_t targetWidth = pending && !staying ? s_mode.pendingWidth : s_device.width;
-    int32_t targetHeight = pending && !staying ? s_mode.pendingHeight : s_device.height;
-    // Leaving full screen without a new size goes back to the saved windowed size; taken as the
-    // back buffer's (the monitor's) size it would keep a monitor-sized window.
-    if (!requested && wasFullscreen && !pending && s_mode.savedWidth > 0 && s_mode.savedHeight > 0) {
-        targetWidth = s_mode.savedWidth;
-        targetHeight = s_mode.savedHeight;
-    }
-    const bool sameSize = staying || (targetWidth == s_device.width && targetHeight == s_device.height);
-    if (sameSize) s_mode.keepPlacement = true;
-    if (!requested) {
-        if (wasFullscreen) s_windowHost.setPresentation(false);
-        s_mode.fullscreenActive = false;
-        if (!pending && !sameSize) {
-            s_mode.clientWidth = s_mode.savedWidth;
-            s_mode.clientHeight = s_mode.savedHeight;
-        }
-    } else if (!staying) {
-        // A window that never had a size asked for comes back at the size it leaves with.
-        if (s_mode.savedWidth <= 0 || s_mode.savedHeight <= 0) {
-            s_mode.savedWidth = s_device.width;
-            s_mode.savedHeight = s_device.height;
-        }
-        s_windowHost.setPresentation(true);
-        s_mode.fullscreenActive = true;
-        int32_t monitor[4] = {0, 0, s_device.width, s_device.height};
-        s_windowHost.monitorRect(monitor);
-        s_device.width = s_mode.clientWidth = monitor[2];
-        s_device.height = s_mode.clientHeight = monitor[3];
-    }
-    if (pending && !requested) {
-        s_device.width = s_mode.pendingWidth;
-        s_device.height = s_mode.pendingHeight;
-    }
-    if (requested) {
-        // A size asked for while in full screen is kept for the way back, unless it was dropped.
-        if (pending && !staying) {
-            s_mode.savedWidth = s_mode.pendingWidth;
-            s_mode.savedHeight = s_mode.pendingHeight;
-        }
-        if (!s_mode.keepPlacement) {
-            g_DebugConsole->Output("Resizing fullscreen window...\n");
-            CentreWindow();
-        }
-        GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
-    } else {
-        const int32_t width = pending ? s_mode.pendingWidth : s_mode.savedWidth;
-        if (pending) {
-            s_mode.savedWidth = s_mode.pendingWidth;
-            s_mode.savedHeight = s_mode.pendingHeight;
-        }
-        if (!sameSize && width > 0 && s_mode.savedHeight > 0) {
-            s_device.width = s_mode.clientWidth = width;
-            s_device.height = s_mode.clientHeight = s_mode.savedHeight;
-        }
-        GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
-        int32_t rect[4] = {0, 0, 0, 0};
-        if (s_mode.keepPlacement && s_windowHost.windowRect(rect)) {
-            PlaceWindow(rect[0], rect[1], s_mode.clientWidth > 0 ? s_mode.clientWidth : s_device.width,
-                        s_mode.clientHeight > 0 ? s_mode.clientHeight : s_device.height);
-        } else if (!s_mode.keepPlacement) {
-            g_DebugConsole->Output("Resizing window...\n");
-            CentreWindow();
-        }
-        s_windowHost.keepOnDisplay();
-    }
-    s_mode.keepPlacement = false;
-    Graphics_SetDisplaySize(s_device.width, s_device.height);
-    GR_D3D_Clear(0, 1.0f, 0, 7);
-    s_mode.pendingWidth = s_mode.pendingHeight = -1;
-    return true;
-}
-
-void GR_D3D_Reset() {
-    if (!GR_D3D_Device) return;
-    s_windowHost.freeSurfaces();
-    GR_D3D_ApplyWindowMode();
-    GR_D3D_Clear(0, 1.0f, 0, 7);
-    s_windowHost.resetRenderStates();
-}
-
-void Graphics_ApplyPendingWindowSize() {
-    if (s_mode.fullscreenActive || s_windowHost.fullscreenRequested()) return;
-    if (s_mode.pendingWidth < 0 || s_mode.pendingHeight < 0) return;
-    int32_t rect[4];
-    if (!s_windowHost.windowRect(rect)) return;
-    PlaceWindow(rect[0], rect[1], s_mode.pendingWidth, s_mode.pendingHeight);
-    Graphics_SetDisplaySize(s_mode.pendingWidth, s_mode.pendingHeight);
+void GR_D3D_ResizeSwapChain(int32_t width, int32_t height) {
+    GR_D3D_SetupSwapChain(s_device.window, width, height, s_device.flags);
 }
 
 int64_t GR_D3D_LastPresentMicros() { return s_lastPresentMicros; }
@@ -692,7 +546,8 @@ void Draw_Clear(uint32_t colour) { GR_D3D_Clear(colour, 1.0f, 0, 7); }
 
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
     if (!GR_D3D_Device || !GR_D3D_Context || flags == 0 || !s_device.backBufferView) return;
-    const int32_t* v = s_device.viewport;
+    int32_t v[4];
+    Graphics_GetViewport(&v[0], &v[1], &v[2], &v[3]);
     // The current target: a surface set as target 0, else the back buffer.
     const GRTexture* surface = GR_Surface_GetTarget(0);
     if (surface && !surface->target) surface = nullptr;
@@ -746,142 +601,6 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
     GR_D3D_RestoreStateDesc();
 }
 
-ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float height, float angle) {
-    if (std::fabs(angle) < 0.001f) return {x - 0.999f, y - 0.999f, x + width + 0.999f, y + height + 0.999f};
-    const double radians = angle * 3.14159265358979323846 / 180.0;
-    const float ca = static_cast<float>(std::fabs(std::cos(radians)));
-    const float sa = static_cast<float>(std::fabs(std::sin(radians)));
-    const float w = ca * width + sa * height;
-    const float h = sa * width + ca * height;
-    return {x + (width - w) / 2, y + (height - h) / 2, x + (width + w) / 2, y + (height + h) / 2};
-}
-
-ViewBounds Graphics_GetViewBounds() { return s_device.bounds; }
-void Graphics_GetViewArea(float area[5]) { std::memcpy(area, s_device.viewArea, sizeof s_device.viewArea); }
-
-void Graphics_StoreViewArea(float x, float y, float width, float height, float angle) {
-    const float area[5] = {x, y, width, height, angle};
-    std::memcpy(s_device.viewArea, area, sizeof area);
-    s_device.bounds = Graphics_ComputeViewBounds(x, y, width, height, angle);
-}
-
-void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const Matrix* inverseView,
-                             const Matrix* inverseViewProjection, float roomWidth, float roomHeight) {
-    if (projection.m[11] != 0.0f) {
-        Graphics_StoreViewArea(0, 0, roomWidth > 0 ? roomWidth : 1, roomHeight > 0 ? roomHeight : 1, 0);
-        return;
-    }
-    Matrix inverse;
-    if (inverseViewProjection) {
-        inverse = *inverseViewProjection;
-    } else {
-        Matrix_Multiply(inverse, view, projection);
-        Matrix_Invert(inverse);  // a singular product stays as it is
-    }
-    Matrix eye = inverseView ? *inverseView : view;
-    if (!inverseView) Matrix_Invert(eye);
-    // The clip-space axes mapped back as positions: row 0 spans the width, row 1 the height. The
-    // area depends on those two rows and the eye's position alone; a camera put back by a surface
-    // reset asks for one of the last few again.
-    const float* r0 = inverse.m;
-    const float* u = inverse.m + 4;
-    using Read = std::array<float, 8>;
-    using Area = std::array<float, 5>;
-    static RecentResults<Read, Area, 4> derived;
-    const Read read = {r0[0], r0[1], r0[2], u[0], u[1], u[2], eye.m[12], eye.m[13]};
-    if (const Area* a = derived.Find(read)) return Graphics_StoreViewArea((*a)[0], (*a)[1], (*a)[2], (*a)[3], (*a)[4]);
-    const float halfW = std::sqrt(r0[0] * r0[0] + r0[1] * r0[1] + r0[2] * r0[2]);
-    const float halfH = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-    const float w = 2 * halfW, h = 2 * halfH;
-    float angle = 0;
-    if (halfH > 0) {
-        const double pi2 = 2 * 3.14159265358979323846;
-        double a = std::acos(std::clamp(double(u[1]) / halfH, -1.0, 1.0));
-        if (u[0] / halfH < 0) a = pi2 - a;
-        angle = float(360.0 * a / pi2);
-    }
-    const Area area = {eye.m[12] - w / 2, eye.m[13] - h / 2, w, h, angle};
-    derived.Keep(read, area);
-    Graphics_StoreViewArea(area[0], area[1], area[2], area[3], area[4]);
-}
-
-FrustumLanes g_FrustumLanes{};
-
-namespace {
-Frustum s_frustum{};
-int32_t s_frustumBuilds = 0;
-
-void StoreAxisPlanes(const Frustum& f, FrustumLanes& lanes) {
-    const FrustumPlane &left = f.planes[0], &right = f.planes[1], &top = f.planes[2], &bottom = f.planes[3];
-    const FrustumPlane &nearPlane = f.planes[4], &farPlane = f.planes[5];
-    lanes.axisAligned = left.b == 0 && left.c == 0 && right.b == 0 && right.c == 0 && top.a == 0 && top.c == 0 &&
-                        bottom.a == 0 && bottom.c == 0 && nearPlane.a == 0 && nearPlane.b == 0 && farPlane.a == 0 &&
-                        farPlane.b == 0;
-    const float factors[4] = {left.a, right.a, top.b, bottom.b}, distances[4] = {left.d, right.d, top.d, bottom.d};
-    const float depthFactors[4] = {nearPlane.c, farPlane.c, 0, 0}, depthDistances[4] = {nearPlane.d, farPlane.d, 0, 0};
-    std::memcpy(lanes.axisFactor, factors, sizeof factors);
-    std::memcpy(lanes.axisDistance, distances, sizeof distances);
-    std::memcpy(lanes.depthFactor, depthFactors, sizeof depthFactors);
-    std::memcpy(lanes.depthDistance, depthDistances, sizeof depthDistances);
-}
-}  // namespace
-
-Frustum Frustum_FromMatrix(const Matrix& m) {
-    auto column = [&m](int c) { return FrustumPlane{m.m[c], m.m[4 + c], m.m[8 + c], m.m[12 + c]}; };
-    auto add = [](FrustumPlane p, FrustumPlane q, float sign) {
-        return FrustumPlane{p.a + sign * q.a, p.b + sign * q.b, p.c + sign * q.c, p.d + sign * q.d};
-    };
-    const FrustumPlane c0 = column(0), c1 = column(1), c2 = column(2), c3 = column(3);
-    Frustum f{{add(c3, c0, 1), add(c3, c0, -1), add(c3, c1, -1), add(c3, c1, 1), c2, add(c3, c2, -1)}};
-    for (FrustumPlane& p : f.planes) {
-        const float length = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
-        if (length > 0) p = {p.a / length, p.b / length, p.c / length, p.d / length};
-    }
-    return f;
-}
-
-const Frustum& Graphics_GetFrustum() {
-    if (g_ViewChanged) {
-        Matrix viewProjection;
-        Matrix_Multiply(viewProjection, Graphics_MatrixBlock()[MATRIX_VIEW], Graphics_MatrixBlock()[MATRIX_PROJECTION]);
-        s_frustum = Frustum_FromMatrix(viewProjection);
-        for (int i = 0; i < 6; ++i) {
-            const FrustumPlane& p = s_frustum.planes[i];
-            g_FrustumLanes.a[i] = p.a;
-            g_FrustumLanes.b[i] = p.b;
-            g_FrustumLanes.c[i] = p.c;
-            g_FrustumLanes.d[i] = p.d;
-        }
-        StoreAxisPlanes(s_frustum, g_FrustumLanes);
-        ++s_frustumBuilds;
-        g_ViewChanged = false;
-    }
-    return s_frustum;
-}
-int32_t Graphics_FrustumBuilds() { return s_frustumBuilds; }
-
-void Graphics_SetViewArea(float x, float y, float width, float height, float angle) {
-    Graphics_StoreViewArea(x, y, width, height, angle);
-    // The matrices follow from the area alone, and a frame asks for the same area again and again.
-    using Area = std::array<float, 5>;
-    using ViewAndProjection = std::array<Matrix, 2>;
-    static RecentResults<Area, ViewAndProjection, 1> made;
-    const Area area = {x, y, width, height, angle};
-    ViewAndProjection built;
-    const ViewAndProjection* matrices = made.Find(area);
-    if (!matrices) {
-        const double radians = -angle * 3.14159265358979323846 / 180.0;
-        const float eye[3] = {x + width / 2, y + height / 2, -16000.0f};
-        const float at[3] = {x + width / 2, y + height / 2, 0.0f};
-        const float up[3] = {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians)), 0.0f};
-        Matrix_BuildLookAt(built[0], eye, at, up);
-        Matrix_BuildOrthographic(built[1], width, -height, 1.0f, 32000.0f);
-        made.Keep(area, built);
-        matrices = &built;
-    }
-    Graphics_SetMatrices(nullptr, &(*matrices)[0], &(*matrices)[1]);
-}
-
 void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!GR_D3D_Context) return;
     const HostViewport viewport{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
@@ -891,34 +610,6 @@ void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t heigh
     GR_D3D_Context->RSSetScissorRects(1, &scissor);
     const int32_t applied[4] = {x, y, width, height};
     std::memcpy(s_device.applied, applied, sizeof applied);
-}
-
-void Graphics_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (!GR_D3D_Device) return;
-    VertexBuilder::Flush();
-    const int32_t v[4] = {x, y, width, height};
-    std::memcpy(s_device.viewport, v, sizeof v);
-    GR_SetViewportAndScissor(x, y, width, height);
-}
-
-void Graphics_GetViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
-    *x = s_device.viewport[0];
-    *y = s_device.viewport[1];
-    *width = s_device.viewport[2];
-    *height = s_device.viewport[3];
-}
-
-void Graphics_SetDisplaySize(int32_t width, int32_t height) {
-    if (width == s_device.displayWidth && height == s_device.displayHeight) return;
-    s_device.displayWidth = width;
-    s_device.displayHeight = height;
-    Graphics_SetViewport(0, 0, width, height);
-    Graphics_SetViewArea(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
-}
-
-void Graphics_GetDisplaySize(int32_t* width, int32_t* height) {
-    *width = s_device.displayWidth;
-    *height = s_device.displayHeight;
 }
 
 bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height) {

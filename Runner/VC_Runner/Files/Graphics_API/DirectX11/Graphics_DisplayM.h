@@ -1,5 +1,5 @@
-// The device, its immediate context and the swap chain of the game window: start-up, view,
-// clear, frame begin and present, device loss and shut-down.
+// The device, its immediate context and the swap chain of the game window: start-up, clear,
+// frame begin and present, device loss and shut-down (the view is Graphics_View.h).
 #pragma once
 
 #include "Matrix.h"
@@ -7,10 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 #include "HostGraphics.h"
 
@@ -36,13 +32,10 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags);
 bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t flags);
 bool GR_D3D_CreateDevice();
 void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t flags);
+// The swap chain set up again for a back buffer of this size, in the same window with the same flags.
+void GR_D3D_ResizeSwapChain(int32_t width, int32_t height);
 void GR_D3D_RecreateDevice();
 void GR_D3D_Shutdown();
-// Releases the surfaces' textures, applies the window mode, clears and re-applies the GPU states.
-void GR_D3D_Reset();
-// Makes the window follow a pending size at once (windowed only); the swap chain follows at the
-// next reset.
-void Graphics_ApplyPendingWindowSize();
 
 // What the window mode needs of the window, installed by the program shell. Rectangles are
 // client areas {x, y, width, height}.
@@ -75,20 +68,7 @@ struct WindowModeHost {
     WINDOW_MODE_HOST(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 WindowModeHost& GR_WindowModeHost();
-// Set by the shell: bit 0 of the init flags decides full screen at start-up, not the window's request.
-extern bool g_InitFlagsDecideFullScreen;
-struct WindowModeState {
-    int32_t pendingWidth = -1, pendingHeight = -1;  // -1: none
-    int32_t savedWidth = 0, savedHeight = 0;        // windowed size restored when leaving full screen
-    int32_t startupWidth = -1, startupHeight = -1;  // asked for by a game that starts in full screen
-    int32_t clientWidth = 0, clientHeight = 0;      // the window's client size
-    bool keepPlacement = false;                     // the window stays where it is at the next application
-    bool fullscreenActive = false;
-};
-WindowModeState& GR_WindowMode();
-void Graphics_SetPendingWindowSize(int32_t width, int32_t height);
-// Returns the result of the final clear (always true).
-bool GR_D3D_ApplyWindowMode();
+
 bool Start_Frame();
 bool End_Frame(bool present);
 // How long the last present took, in microseconds (the debug overlay shows it).
@@ -125,103 +105,10 @@ void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int 
 // than the target is cleared by drawing a quad so that only the viewport changes.
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
 
-// The 2D view.
-struct ViewBounds { float left, top, right, bottom; };
-void Graphics_SetViewArea(float x, float y, float width, float height, float angle);
-// The last view area set: x, y, width, height, angle.
-void Graphics_GetViewArea(float area[5]);
-ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float height, float angle);
-ViewBounds Graphics_GetViewBounds();
-// The view area a camera's matrices show (either inverse may be null: computed here). A
-// perspective projection shows the whole room, roomWidth x roomHeight (1 x 1 when not positive).
-struct Matrix;
-void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const Matrix* inverseView,
-                             const Matrix* inverseViewProjection, float roomWidth, float roomHeight);
-// Stores a view area and its bounds without touching the matrices.
-void Graphics_StoreViewArea(float x, float y, float width, float height, float angle);
-
-// The view frustum of the current view and projection: planes {a, b, c, d} with (a, b, c) of
-// length 1, in the order left, right, top, bottom, near, far; a point p is inside a plane when
-// a p.x + b p.y + c p.z + d >= 0.
-struct FrustumPlane { float a, b, c, d; };
-struct Frustum { FrustumPlane planes[6]; };
-Frustum Frustum_FromMatrix(const Matrix& viewProjection);
-// Rebuilt only after the view or the projection changed.
-const Frustum& Graphics_GetFrustum();
-// The same planes by component, four planes to a row (the last two of the second row are 0 and
-// never asked), so that a point meets all six at once.
-struct FrustumLanes {
-    alignas(16) float a[8];
-    alignas(16) float b[8];
-    alignas(16) float c[8];
-    alignas(16) float d[8];
-    // Of an unturned flat view: the left and right planes ask x only, the top and bottom y only,
-    // near and far z only (every other factor a zero). Their factors and distances then sit one
-    // row for x and y (left, right, top, bottom), one for z (near, far, then 0 and never asked).
-    bool axisAligned;
-    alignas(16) float axisFactor[4];
-    alignas(16) float axisDistance[4];
-    alignas(16) float depthFactor[4];
-    alignas(16) float depthDistance[4];
-};
-// Kept with the frustum; read in line, as every sprite's view test asks.
-extern FrustumLanes g_FrustumLanes;
-inline const FrustumLanes& Graphics_GetFrustumLanes() {
-    if (g_ViewChanged) Graphics_GetFrustum();
-    return g_FrustumLanes;
-}
-// The planes (bit i for plane i) that the point lies more than `slack` outside of:
-// a p.x + b p.y + c p.z + d < -slack, summed in that order, so each plane gives the bits a test
-// of it alone gives. NaN is never outside.
-inline uint32_t Frustum_PlanesOutside(const FrustumLanes& f, float x, float y, float z, float slack) {
-#if defined(__SSE__)
-    const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y), pz = _mm_set1_ps(z), limit = _mm_set1_ps(-slack);
-    auto row = [&](int i) {
-        const __m128 ax = _mm_mul_ps(_mm_load_ps(f.a + i), px), by = _mm_mul_ps(_mm_load_ps(f.b + i), py);
-        const __m128 cz = _mm_mul_ps(_mm_load_ps(f.c + i), pz);
-        return uint32_t(
-            _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(ax, by), cz), _mm_load_ps(f.d + i)), limit)));
-    };
-    return (row(0) | row(4) << 4) & 0x3Fu;
-#else
-    uint32_t outside = 0;
-    for (int i = 0; i < 6; ++i)
-        if (f.a[i] * x + f.b[i] * y + f.c[i] * z + f.d[i] < -slack) outside |= 1u << i;
-    return outside;
-#endif
-}
-// The same bits for a finite point when f.axisAligned: a zero factor times a finite coordinate
-// is a zero, which leaves every sum as it was but for a zero's sign, which no comparison sees.
-inline uint32_t Frustum_AxisPlanesOutside(const FrustumLanes& f, float x, float y, float z, float slack) {
-#if defined(__SSE__)
-    const __m128 limit = _mm_set1_ps(-slack);
-    const __m128 across = _mm_add_ps(_mm_mul_ps(_mm_load_ps(f.axisFactor), _mm_set_ps(y, y, x, x)),
-                                     _mm_load_ps(f.axisDistance));
-    const __m128 deep = _mm_add_ps(_mm_mul_ps(_mm_load_ps(f.depthFactor), _mm_set1_ps(z)), _mm_load_ps(f.depthDistance));
-    return (uint32_t(_mm_movemask_ps(_mm_cmplt_ps(across, limit))) |
-            uint32_t(_mm_movemask_ps(_mm_cmplt_ps(deep, limit))) << 4) & 0x3Fu;
-#else
-    const float at[6] = {x, x, y, y, z, z};
-    uint32_t outside = 0;
-    for (int i = 0; i < 6; ++i) {
-        const float factor = i < 4 ? f.axisFactor[i] : f.depthFactor[i - 4];
-        const float distance = i < 4 ? f.axisDistance[i] : f.depthDistance[i - 4];
-        if (factor * at[i] + distance < -slack) outside |= 1u << i;
-    }
-    return outside;
-#endif
-}
-inline bool Frustum_PointOutside(const FrustumLanes& f, float x, float y, float z, float slack) {
-    return Frustum_PlanesOutside(f, x, y, z, slack) != 0;
-}
-int32_t Graphics_FrustumBuilds();  // builds so far, for tests
 // The multisample counts (2, 4, 8, 16 as bits) the device offers for the back buffer.
 uint32_t GR_D3D_MultisampleMask();
-void Graphics_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
-void Graphics_GetViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+// The context's viewport and scissor, both this rectangle (the view's own is Graphics_SetViewport).
 void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t height);
-void Graphics_SetDisplaySize(int32_t width, int32_t height);
-void Graphics_GetDisplaySize(int32_t* width, int32_t* height);
 
 // Reads the presented frame back: RGBA rows top first. False without a device. From then on
 // every frame is presented whole (GR_D3D_PresentedFrameSeen).

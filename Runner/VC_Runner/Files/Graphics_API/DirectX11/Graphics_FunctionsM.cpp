@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Graphics_DisplayM.h"
+#include "Graphics_View.h"
 #include "Matrix.h"
 #include "TexturesM.h"
 #include "VertexBuilderM.h"

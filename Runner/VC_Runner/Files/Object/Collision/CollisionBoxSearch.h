@@ -1,6 +1,7 @@
 // A box's questions of the index: through the tree, or the grids when they are current.
 #pragma once
 
+#include "CollisionGridPatches.h"
 #include "CollisionLiveGrid.h"
 #include "CollisionPairSearch.h"
 

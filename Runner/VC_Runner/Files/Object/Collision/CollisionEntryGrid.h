@@ -1,7 +1,7 @@
 // The pair search's grid of the tree's entries (see CollisionIndexGrid.h, which the index and the
 // game's client include): its cells and axes, its build from the tree, and its questions. The
 // crowd's cells, the large entries' covers and the patches of moves are defined in headers of
-// their own, included at the end.
+// their own, each including this one; CollisionIndexGrid.h gathers them.
 #pragma once
 
 #include "CollisionGridLanes.h"
@@ -745,7 +745,3 @@ struct CollisionIndex::EntryGrid {
         }
     }
 };
-
-#include "CollisionCrowdCells.h"
-#include "CollisionGridLarge.h"
-#include "CollisionGridPatches.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CollisionEntryGrid.h"
+#include "CollisionGridLarge.h"
 
 // The grid of the list of boxes (see LiveSlot), its entries indexed by their places in the list.
 struct CollisionIndex::LiveGrid : EntryGrid {

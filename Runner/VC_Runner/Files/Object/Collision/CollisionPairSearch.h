@@ -2,7 +2,9 @@
 // colliders, every collider's question, and the pairs recorded.
 #pragma once
 
+#include "CollisionCrowdCells.h"
 #include "CollisionEntryGrid.h"
+#include "CollisionGridLarge.h"
 
 // What the pair search keeps besides the grid.
 struct CollisionIndex::GridScratch {

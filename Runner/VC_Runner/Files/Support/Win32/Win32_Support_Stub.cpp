@@ -1,7 +1,6 @@
 // Wallpaper mode's mouse hook is the only poster of thread messages and the only switch to the
 // frame timer's wait mode; X11 offers no such hook (README, "What the system does not do"), so
-// both have nothing to do. The wallpaper link belongs to the shell, which installs its step
-// update.
+// both have nothing to do.
 #include "HostSystem.h"
 #include "Win32_Support.h"
 #include "Win32_Window.h"
@@ -11,11 +10,3 @@ void Win32_ArmFrameTimer() {}
 void Win32_RunFrameTimer() {}
 // Without a desktop to look at, a window that is not shown counts as covered.
 bool Win32_IsWindowCovered() { return !Host()->WindowState().visible; }
-
-namespace {
-void (*s_wallpaperUpdate)() = nullptr;
-}  // namespace
-void Wallpaper_SetNetworkUpdate(void (*update)()) { s_wallpaperUpdate = update; }
-void Wallpaper_NetworkUpdate() {
-    if (s_wallpaperUpdate) s_wallpaperUpdate();
-}

@@ -24,6 +24,3 @@ bool Splash_Load();
 void Splash_Draw(int32_t frame);  // -1 releases the splash
 
 void Wallpaper_StartNetwork();
-// Once a step in wallpaper mode: the link the shell installs.
-void Wallpaper_NetworkUpdate();
-void Wallpaper_SetNetworkUpdate(void (*update)());

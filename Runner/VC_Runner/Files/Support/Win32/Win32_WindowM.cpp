@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/WindowModeM.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
 #include "Win32_Mapping.h"
