@@ -1,6 +1,6 @@
 // The GL device's clears made of draws as a caller sees them: a clear again held back or not, a
-// quad of one opaque colour over all of its target, a white draw that empties it. Each writes the
-// pixels the draw as asked does.
+// quad of one opaque colour over all of its target, a white draw that empties it, the texels of a
+// picture that holds a clear. Each writes the pixels the draw as asked does.
 #include "GLRepeatedDrawFixture.h"
 
 namespace {
@@ -230,6 +230,100 @@ TEST_F(GLRepeatedDrawTest, AWhiteDrawThatEmptiesTheTargetIsAClearToNothingOnceSe
             EXPECT_EQ(drawn[0], drawn[1]) << what;
         }
     }
+    for (HostObject* o : owned) o->Release();
+}
+
+// The texels of a picture that holds a clear of an opaque colour, drawn untinted (a copy of a view
+// cleared and not yet drawn on, drawn back over it): every pixel drawn gets that colour. Over a
+// target that holds the same clear nothing is drawn, over the whole of any target it is that
+// clear; a draw tinted anywhere, of a translucent clear, under another blend, in part over other
+// pixels or of a picture written since its clear is drawn. Each time, over its own pixels, the
+// pixels are those its twin draws (the same values in a form the device does not read as a texel).
+TEST_F(GLRepeatedDrawTest, TheTexelsOfAPictureThatHoldsAClearAreThatClear) {
+    SetUpPictureDraw();
+    if (HasFatalFailure()) return;
+    std::vector<HostObject*> owned;
+    HostBuffer* vertices = BindTexelQuad(&owned);
+    HostPixelShader* stages[2] = {};
+    ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &stages[0]), S_OK);
+    owned.push_back(stages[0]);
+    ASSERT_EQ(device->CreatePixelShader(kTexelTwin, sizeof kTexelTwin, &stages[1]), S_OK);
+    owned.push_back(stages[1]);
+    ASSERT_NE(vertices, nullptr);
+    HostTexture2D* cleared = nullptr;
+    HostRenderTargetView* clearedView = nullptr;
+    MakeTarget(&cleared, &clearedView);
+    if (HasFatalFailure()) return;
+    owned.push_back(clearedView);
+    owned.push_back(cleared);
+    HostShaderView* clearedPicture = nullptr;
+    ASSERT_EQ(device->CreateShaderResourceView(cleared, &clearedPicture), S_OK);
+    owned.push_back(clearedPicture);
+    context->PSSetShaderResources(0, 1, &clearedPicture);
+    static constexpr float kTeal[4] = {0.18f, 0.35f, 0.55f, 1}, kTranslucentTeal[4] = {0.18f, 0.35f, 0.55f, 0.5f};
+    const uint32_t red = kRed;
+    std::vector<uint32_t> own(kWidth * kHeight);
+    for (uint32_t i = 0; i < own.size(); ++i) own[i] = (i + 7) * 0x85EBCA77u;
+    constexpr float kPixelX = 2.0f / kWidth;
+    const struct Case {
+        const char* name;
+        HostRenderTargetBlend blend;
+        bool overTheClear;          // the target holds the picture's clear, else pixels of its own
+        float right = 1;            // the quad's right edge
+        uint32_t lastColour = kWhite;  // of the last corner, the others white
+        bool translucent = false;   // the picture's clear
+        bool written = false;       // a texel of the picture written after its clear
+        bool drawn = true;
+    } cases[] = {
+        {"OverTheSameClear", kNormal, true, 0, kWhite, false, false, false},
+        {"OverTheSameClearUnblended", kUnblended, true, 0, kWhite, false, false, false},
+        {"OverPixelsWhole", kNormal, false, 1, kWhite, false, false, false},
+        {"OverPixelsWholeUnblended", kUnblended, false, 1, kWhite, false, false, false},
+        {"OverPixelsAPixelShort", kNormal, false, 1 - kPixelX},
+        {"OverTheSameClearACornerTinted", kNormal, true, 0, 0xFFFFFEFFu},
+        {"OverPixelsACornerTranslucent", kNormal, false, 1, 0xFEFFFFFFu},
+        {"OfATranslucentClear", kNormal, true, 1, kWhite, true},
+        {"OfAPictureWrittenSince", kNormal, true, 1, kWhite, false, true},
+        {"Added", kAdding, false},
+    };
+    GLDrawCount draws(context);
+    GLCopyCount copies(context);
+    for (const Case& c : cases) {
+        SetBlend(c.blend, &owned);
+        const TexelVertex quad[] = {{-1, 1, 0.5f, kWhite, 0, 0},
+                                    {c.right, 1, 0.5f, kWhite, 1, 0},
+                                    {-1, -1, 0.5f, kWhite, 0, 1},
+                                    {c.right, -1, 0.5f, c.lastColour, 1, 1}};
+        context->UpdateSubresource(vertices, 0, nullptr, quad, 0, 0);
+        const float* clear = c.translucent ? kTranslucentTeal : kTeal;
+        for (int time = 0; time < 3; ++time) {
+            const std::string what = std::string(c.name) + ", drawn " + std::to_string(time + 1) + " times";
+            std::vector<uint32_t> drawn[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                context->ClearRenderTargetView(clearedView, clear);
+                if (c.written) {
+                    const HostBox corner{0, 0, 0, 1, 1, 1};
+                    context->UpdateSubresource(cleared, 0, &corner, &red, 4, 0);
+                }
+                if (c.overTheClear)
+                    context->ClearRenderTargetView(view, clear);
+                else
+                    context->UpdateSubresource(target, 0, nullptr, own.data(), kWidth * 4, 0);
+                context->PSSetShader(stages[pass]);
+                context->Flush();
+                GLDrawCount::Reset();
+                GLCopyCount::Reset();
+                context->Draw(4, 0);
+                context->Flush();
+                // Drawn, or drawn as a copy of the picture.
+                if (pass == 0 && time == 2)
+                    EXPECT_EQ(GLDrawCount::Count() + GLCopyCount::Count() != 0, c.drawn) << what;
+                drawn[pass] = ReadBack();
+            }
+            EXPECT_EQ(drawn[0], drawn[1]) << what;
+        }
+    }
+    context->PSSetShaderResources(0, 1, &pictureView);
     for (HostObject* o : owned) o->Release();
 }
 

@@ -155,6 +155,7 @@ struct GLDeviceState {
     struct PointCheck {
         std::unique_ptr<const struct GLPointKey> key;
         bool checked = false, alike = false;
+        bool covers = false;   // a draw of a cleared texture's texels (GL_ClearedTexelsOf): it draws every pixel
         float colour[4] = {};  // a fill's (GL_DrawFills), where its check found one
     };
     std::vector<PointCheck> pointChecks;

@@ -512,6 +512,41 @@ bool GL_DrawEmpties(GLDeviceState& s, GLuint white, const GLTexName& target, uin
     return seen->alike;
 }
 
+GLClearedTexels GL_ClearedTexelsOf(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                                   const GLDrawInputs* drawn) {
+    const auto [texel, texture, sampler] = GL_TexelReadOf(s);
+    const HostRenderTargetBlend& b = s.fixed.blend.target[0];
+    if (!texel || !texture || !sampler || !(texture->holdsClear || texture->clearHeldBack) ||
+        !GL_ClearLeavesOpaque(texture->clearedTo, texture->clearedAs) || texture->clearedAs != texture->kind.format ||
+        texture->kind.format != target.kind.format || texture->target != GL_TEXTURE_2D || texture->levels != 1 ||
+        texture->swapChain || texture->name == target.name || (static_cast<uint32_t>(sampler->desc.filter) & 0x14) ||
+        sampler->desc.filter == HostFilter::Anisotropic || sampler->desc.addressU == HostAddress::Border ||
+        sampler->desc.addressV == HostAddress::Border || (b.blendEnable && !GL_BlendKeepsOpaqueSource(b)) ||
+        !GL_WritesAllOfEightBitTarget(s, target))
+        return {};
+    GLDeviceState::PointCheck* seen = GL_GeometrySeen(s, kClearedTexelsKey, uint32_t(texel->colourLocation + 1), 0, 0,
+                                                      target, count, start, drawn, true);
+    if (!seen) return {};
+    if (!seen->checked) {
+        seen->checked = true;
+        // White where the colour is exactly one, grey where it is not, nothing where nothing is drawn.
+        const int32_t colour = texel->colourLocation;
+        const GLuint program = GL_CheckProgram(s, kClearedTexelsKey << 8 | uint32_t(colour + 1), [&] {
+            std::string code = "#version 450 core\nlayout(location = 0) out vec4 o_colour;\n";
+            if (colour < 0) return code + "void main() { o_colour = vec4(1.0); }\n";
+            return code + "layout(location = " + std::to_string(colour) + ") in vec4 colour;\n" +
+                   "void main() { o_colour = colour == vec4(1.0) ? vec4(1.0) : vec4(0.5); }\n";
+        });
+        const std::vector<uint32_t> aside = GL_DrawAside(s, program, target, count, start);
+        seen->alike = !aside.empty() && std::all_of(aside.begin(), aside.end(), [](uint32_t p) {
+                          return p == 0 || p == 0xFFFFFFFFu;
+                      });
+        seen->covers = seen->alike && std::all_of(aside.begin(), aside.end(), [](uint32_t p) { return p != 0; });
+    }
+    if (!seen->alike) return {};
+    return {texture, seen->covers};
+}
+
 bool GL_DrawFills(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start, const GLDrawInputs* drawn,
                   float colour[4]) {
     const HostRenderTargetBlend& b = s.fixed.blend.target[0];

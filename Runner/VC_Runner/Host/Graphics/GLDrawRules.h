@@ -123,6 +123,28 @@ GLuint GL_WhiteTexelProgram(GLDeviceState& s);
 bool GL_DrawEmpties(GLDeviceState& s, GLuint white, const GLTexName& target, uint32_t count, uint32_t start,
                     const GLDrawInputs* drawn);
 
+// What a draw of a texture's texels writes when that texture holds one clear of an opaque colour:
+// the texture (null when the draw is not such) and whether the draw writes every pixel of its one
+// target.
+struct GLClearedTexels {
+    const GLTexName* texture = nullptr;
+    bool covers = false;
+};
+
+// The unit and input the check of a draw of a cleared texture's texels is keyed by: a unit of its
+// own, and the colour input (one past it; none: 0).
+constexpr uint32_t kClearedTexelsKey = kCoverageKey - 3;
+
+// A draw through a pixel stage of the texel as read (maybe tinted) of a texture whose pixels are
+// one clear's, of an opaque colour, read by points with no border, its colour exactly one at every
+// pixel it draws (drawn aside at its first sighting: such draws are few), unblended or blended so
+// as to keep a source whose alpha is whole, through every channel and sample of a target of eight
+// bits a channel and the texture's format: every pixel it draws gets that colour, byte for byte
+// what the clear wrote. Over a target that holds the same clear it changes nothing; over all of
+// one it is that clear.
+GLClearedTexels GL_ClearedTexelsOf(GLDeviceState& s, const GLTexName& target, uint32_t count, uint32_t start,
+                                   const GLDrawInputs* drawn);
+
 // The vertices a fill is drawn with at most: a quad's, as a strip or a list.
 constexpr uint32_t kMaxFillVertices = 6;
 

@@ -467,6 +467,22 @@ public:
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
         if (!state->vertexShader) return;
         GLDeviceState& s = *state;
+        ApplyVertexInput();
+        // Texels of a texture that holds a clear of an opaque colour write that colour: over a
+        // target of the same clear they change nothing, over all of one they are that clear. The
+        // texture's clear, held back, is not needed for either.
+        if (GLTexName* only = GL_OnlyTarget(s))
+            if (const GLClearedTexels cleared = GL_ClearedTexelsOf(s, *only, vertexCount, startVertex, nullptr);
+                cleared.texture) {
+                const GLTexName& from = *cleared.texture;
+                if ((only->holdsClear || only->clearHeldBack) && only->clearedAs == from.clearedAs &&
+                    std::memcmp(only->clearedTo, from.clearedTo, sizeof from.clearedTo) == 0)
+                    return;
+                if (cleared.covers) {
+                    ClearTextureWhole(*only, from.clearedAs, from.clearedTo);
+                    return;
+                }
+            }
         for (GLTexName* sampled : s.unitTextures) GL_BeforeRead(s, sampled);
         // A target whose pixels one clear and one draw made: the same clear again, held back, and
         // then the same draw leave them as they are; a draw into it just cleared is remembered.
@@ -478,7 +494,6 @@ public:
             only->opaque = false;  // as that draw left it
             return;
         }
-        ApplyVertexInput();
         // A draw of one opaque colour over all of the target is a clear of it to that colour.
         if (float fill[4]; only && GL_DrawFills(s, *only, vertexCount, startVertex, inputs.get(), fill)) {
             ClearTextureWhole(*only, only->kind.format, fill);
