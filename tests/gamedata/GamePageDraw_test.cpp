@@ -28,7 +28,7 @@ txl::VariableName kAppSurface{"application_surface"};
 constexpr int32_t kCells = 8, kCell = 16, kRowX = 64, kRowY = 96;  // the ledge row's cells and its corner
 
 // The game's ledge look (the writer draws it from the name) after a taller sprite, so it lies
-// away from the page's corner as the game's do; a room of one colour with the row of ledges.
+// away from the page's corner as the game's do; a plain room with the row of ledges.
 const std::map<std::string, std::string> kTexts = {
     {"sprites", "0 spr_tall size=8x40 colour=#405060\n1 spr_look_ledge size=16x16\n"},
     {"objects", "0 obj_a\n"},
@@ -42,41 +42,36 @@ protected:
     static void SetUpTestSuite() {
         const std::vector<uint8_t> bytes = gamedata_test::WrittenFile(kTexts);
         ASSERT_FALSE(bytes.empty());
-        path = new std::string(std::filesystem::temp_directory_path() / ("ledge_row_" + std::to_string(getpid()) + ".win"));
-        std::ofstream(*path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        path = std::filesystem::temp_directory_path() / ("ledge_row_" + std::to_string(getpid()) + ".win");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
         g_GraphicsBackend = HostBackend::OpenGLHeadless;
-        world = new TestWorld({});
-        world->UseGameFile(*path);
-        ASSERT_TRUE(world->Boot()) << world->Log();
+        world.Boot({}, [](TestWorld& w) { w.UseGameFile(path.string()); });
+        ASSERT_TRUE(world.Booted()) << world->Log();
     }
     static void TearDownTestSuite() {
-        delete world;
-        world = nullptr;
+        world.Shutdown();
         g_GraphicsBackend = HostBackend::Auto;
         std::error_code ignored;
-        if (path) std::filesystem::remove(*path, ignored);
-        delete path;
-        path = nullptr;
+        std::filesystem::remove(path, ignored);
     }
-    // The frame drawn with the view's corner at (x, y); the game image's pixel at the screen's (sx, sy).
+    // The frame drawn with the view's corner at (x, y).
     static void DrawAt(double x, double y) {
         kSetViewPos({kViewCamera({0}), x, y});
         world->Step(1);
     }
+    // The game image's pixel at the screen's (sx, sy).
     static uint32_t Pixel(double sx, double sy) {
         return uint32_t(kSurfacePixel({txl::BuiltinGlobal(kAppSurface), sx, sy}).Real()) & 0xFFFFFF;
     }
 
-    static TestWorld* world;
-    static std::string* path;
+    static inline SuiteWorld world;
+    static inline std::filesystem::path path;
 };
-TestWorld* LedgeRow::world = nullptr;
-std::string* LedgeRow::path = nullptr;
 
 // The plank's rows (below its top edge) across the row's inner cells never show what lies above
 // the row, at each half-pixel place of the view across two cells and down a few rows.
 TEST_F(LedgeRow, ThePlankRunsUnbrokenAtHalfPixelViews) {
-    ASSERT_NE(world, nullptr);
+    ASSERT_TRUE(world.Booted());
     int32_t drawn = 0;
     for (int32_t step = 0; step < 2 * kCell; ++step)
         for (double fy : {0.0, 0.5}) {
