@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -42,19 +43,20 @@ bool DrawFont(const Row& r, const std::string& font_dir, FT_Library library, Pag
         // A blank glyph (the space) is as wide as its advance, as text layout measures it.
         const int32_t advance = int32_t(g->advance.x >> 6);
         const int32_t w = std::max<int32_t>(1, g->bitmap.width > 0 ? int32_t(g->bitmap.width) : advance);
-        int32_t px = 0, py = 0;
-        if (!page.place(w, height, &px, &py)) {
-            *error = where + "the texture page is full\n";
-            ok = false;
-            break;
-        }
+        std::vector<uint32_t> cell(size_t(w) * size_t(height), 0);
         for (int32_t y = 0; y < int32_t(g->bitmap.rows); ++y) {
             const int32_t cy = ascender - g->bitmap_top + y;
             if (cy < 0 || cy >= height) continue;
             for (int32_t x = 0; x < int32_t(g->bitmap.width); ++x) {
                 const uint8_t a = g->bitmap.buffer[y * g->bitmap.pitch + x];
-                page.set(px + x, py + cy, uint32_t(a) << 24 | 0xFFFFFF);
+                cell[size_t(cy) * size_t(w) + size_t(x)] = uint32_t(a) << 24 | 0xFFFFFF;
             }
+        }
+        int32_t px = 0, py = 0;
+        if (!page.add(w, height, cell.data(), Page::Ring::Clear, &px, &py)) {
+            *error = where + "the texture page is full\n";
+            ok = false;
+            break;
         }
         datafile::FontGlyphEntry glyph;
         glyph.ch = uint16_t(ch);

@@ -3,6 +3,7 @@
 // each part's writer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,30 +33,50 @@ uint32_t RowColour(const Row& r);
 // 0xRRGGBB to the page's 0xAABBGGRR.
 uint32_t Pixel(uint32_t rgb);
 
-// Frames go on one page in shelves, left to right, top to bottom, a pixel apart.
+// Frames go on one page in shelves, left to right, top to bottom, each in a ring one pixel wide.
+// A sprite frame's ring repeats its own edge pixels: a draw at a half-pixel position samples
+// exactly on texel edges, and the rasteriser's rounding takes some of those samples a hair outside
+// the frame, which then read the frame's edge, not the clear page (a seam between tiles). A
+// glyph's ring is clear: text draws each glyph with a texel of its surroundings round it.
 struct Page {
-    static constexpr int32_t kWidth = 2048;
+    static constexpr int32_t kWidth = 2048, kRing = 1;
+    enum class Ring { Edge, Clear };
     int32_t height = 0, x = 0, y = 0, shelf = 0;
     std::vector<uint32_t> pixels;
 
-    bool place(int32_t w, int32_t h, int32_t* px, int32_t* py) {
-        if (w > kWidth) return false;
-        if (x + w > kWidth) {
+    // Places the w x h frame (pixels row by row) in its ring; (px, py) is the frame's own corner.
+    bool add(int32_t w, int32_t h, const uint32_t* frame, Ring ring, int32_t* px, int32_t* py) {
+        const int32_t outerW = w + 2 * kRing, outerH = h + 2 * kRing;
+        if (outerW > kWidth) return false;
+        if (w <= 0 || h <= 0) {  // a frame of no pixels takes no room
+            *px = x;
+            *py = y;
+            return true;
+        }
+        if (x + outerW > kWidth) {
             x = 0;
-            y += shelf + 1;
+            y += shelf;
             shelf = 0;
         }
-        *px = x;
-        *py = y;
-        x += w + 1;
-        shelf = std::max(shelf, h);
-        if (y + h > height) {
-            height = y + h;
-            if (height > 8192) return false;
+        if (y + outerH > height) {
+            if (y + outerH > 8192) return false;
+            height = y + outerH;
             pixels.resize(size_t(kWidth) * size_t(height), 0);
         }
+        *px = x + kRing;
+        *py = y + kRing;
+        x += outerW;
+        shelf = std::max(shelf, outerH);
+        for (int32_t v = -kRing; v < h + kRing; ++v)
+            for (int32_t u = -kRing; u < w + kRing; ++u) {
+                const bool inside = u >= 0 && u < w && v >= 0 && v < h;
+                if (!inside && ring == Ring::Clear) continue;  // the page is clear already
+                set(*px + u, *py + v, frame[size_t(std::clamp(v, 0, h - 1)) * size_t(w) + size_t(std::clamp(u, 0, w - 1))]);
+            }
         return true;
     }
+
+private:
     void set(int32_t px, int32_t py, uint32_t c) { pixels[size_t(py) * kWidth + size_t(px)] = c; }
 };
 

@@ -135,12 +135,10 @@ bool PlaceFrames(const std::vector<const Frame*>& frames, const std::vector<cons
     for (size_t i : order) {
         const Frame& f = *frames[i];
         int32_t px = 0, py = 0;
-        if (!page.place(f.w, f.h, &px, &py)) {
+        if (!page.add(f.w, f.h, f.pixels.data(), Page::Ring::Edge, &px, &py)) {
             *error = firstRow[i]->file + ":" + std::to_string(firstRow[i]->line) + ": the texture page is full\n";
             return false;
         }
-        for (int32_t y = 0; y < f.h; ++y)
-            std::copy_n(f.pixels.begin() + long(y) * f.w, f.w, page.pixels.begin() + long(py + y) * Page::kWidth + px);
         (*at)[i] = {px, py};
     }
     return true;
@@ -241,7 +239,7 @@ bool DrawSprites(const Table& t, Page& page, std::vector<Frame>* alone, const st
                     if (mask.solid(x, y)) rows[size_t(y)][size_t(x)] = '#';
             s.masks = {datafile::sprite_mask(rows, s.width)};
         }
-        if (s.width > Page::kWidth) {
+        if (s.width + 2 * Page::kRing > Page::kWidth) {
             *error = r.file + ":" + std::to_string(r.line) + ": the texture page is full\n";
             return false;
         }
