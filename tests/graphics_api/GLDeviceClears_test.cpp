@@ -172,10 +172,8 @@ TEST_F(GLRepeatedDrawTest, AWhiteDrawThatEmptiesTheTargetIsAClearToNothingOnceSe
     std::vector<HostObject*> owned;
     HostBuffer* vertices = BindTexelQuad(&owned);
     HostPixelShader* stages[2] = {};
-    ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &stages[0]), S_OK);
-    owned.push_back(stages[0]);
-    ASSERT_EQ(device->CreatePixelShader(kTexelTwin, sizeof kTexelTwin, &stages[1]), S_OK);
-    owned.push_back(stages[1]);
+    MakeTexelStages(stages, &owned);
+    ASSERT_TRUE(stages[0] && stages[1]);
     ASSERT_NE(vertices, nullptr);
     std::vector<uint32_t> white(kWidth * kHeight, kWhite), nearlyWhite = white, own(kWidth * kHeight);
     nearlyWhite[kWidth + 3] = 0xFFFFFEFF;
@@ -245,10 +243,8 @@ TEST_F(GLRepeatedDrawTest, TheTexelsOfAPictureThatHoldsAClearAreThatClear) {
     std::vector<HostObject*> owned;
     HostBuffer* vertices = BindTexelQuad(&owned);
     HostPixelShader* stages[2] = {};
-    ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &stages[0]), S_OK);
-    owned.push_back(stages[0]);
-    ASSERT_EQ(device->CreatePixelShader(kTexelTwin, sizeof kTexelTwin, &stages[1]), S_OK);
-    owned.push_back(stages[1]);
+    MakeTexelStages(stages, &owned);
+    ASSERT_TRUE(stages[0] && stages[1]);
     ASSERT_NE(vertices, nullptr);
     HostTexture2D* cleared = nullptr;
     HostRenderTargetView* clearedView = nullptr;

@@ -296,10 +296,8 @@ TEST_F(GLRepeatedDrawTest, ADrawOfTexelsAtTheirPlacesDrawsWhatItsTwinDoes) {
     HostPixelShader* shaders[2] = {};
     HostSamplerState* linear = nullptr;
     HostBuffer* vertices = BindTexelQuad(&owned);
-    ASSERT_EQ(device->CreatePixelShader(kTexelPixelShader, sizeof kTexelPixelShader, &shaders[0]), S_OK);
-    owned.push_back(shaders[0]);
-    ASSERT_EQ(device->CreatePixelShader(kTexelTwin, sizeof kTexelTwin, &shaders[1]), S_OK);
-    owned.push_back(shaders[1]);
+    MakeTexelStages(shaders, &owned);
+    ASSERT_TRUE(shaders[0] && shaders[1]);
     HostSamplerDesc sd{};
     sd.filter = HostFilter::MinMagMipLinear;
     sd.addressU = sd.addressV = sd.addressW = HostAddress::Clamp;

@@ -191,6 +191,15 @@ void main() { vec4 c = v_colour * texture(picture, v_uv); o_colour = c; }
         context->OMSetRenderTargets(1, &view, nullptr);
         return vertices;
     }
+    // The texel pixel stage and its twin, made; they go to `owned` (a failure noted for one not made).
+    void MakeTexelStages(HostPixelShader* stages[2], std::vector<HostObject*>* owned) {
+        const char* const texts[2] = {kTexelPixelShader, kTexelTwin};
+        const size_t sizes[2] = {sizeof kTexelPixelShader, sizeof kTexelTwin};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(device->CreatePixelShader(texts[i], sizes[i], &stages[i]), S_OK);
+            if (stages[i]) owned->push_back(stages[i]);
+        }
+    }
     // The blend made and set; it goes to `owned`.
     void SetBlend(const HostRenderTargetBlend& target0, std::vector<HostObject*>* owned) {
         HostBlendDesc d{};
