@@ -106,6 +106,18 @@ function(tolvane_whole_program target)
     target_link_options(${target} PRIVATE -flto=auto)
   endif()
 endfunction()
+# tolvane_late_library_name(<var> <library file> <what>): the file name a library opened at its
+# first use (LateLibraries.h) is loaded by, its name with the major version ("libzip.so.5"), from
+# the file the build found (a link or the library itself).
+function(tolvane_late_library_name var file what)
+  get_filename_component(name "${file}" REALPATH)
+  get_filename_component(name "${name}" NAME)
+  string(REGEX REPLACE "(\\.so\\.[0-9]+).*$" "\\1" name "${name}")
+  if(NOT name MATCHES "\\.so\\.[0-9]+$")
+    message(FATAL_ERROR "The ${what}'s file name could not be found (got '${name}')")
+  endif()
+  set(${var} "${name}" PARENT_SCOPE)
+endfunction()
 # lld links a sanitizer test program several times faster than the default linker, and some
 # 150 programs are linked (tools/install-deps.sh installs it; without it the default is used).
 include(CheckLinkerFlag)

@@ -1,7 +1,8 @@
 // Loading a 100 MB game file whose byte code holds 1 M function and variable references,
 // against only reading the same file from disk. The loader reads the file once into one
 // block and patches every reference in place; no chunk payload is copied. Each load starts
-// from the function table the program has before its load; making it again is not timed.
+// from the function table the program has before its load; making it again is not timed, nor is
+// the text the load writes to the console (see QuietConsoles).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,11 +81,27 @@ void BM_ReadFromDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFromDisk)->Unit(benchmark::kMillisecond);
 
+// The consoles write nothing while a load is timed: the load's lines (the working folder's
+// banner, the save area's refusals of the files a game reads beside it) are each written and
+// flushed on the standard output, which a terminal or a slow pipe makes cost more than the load.
+struct QuietConsoles {
+    tagIConsole* const error = g_ErrorConsole;
+    tagIConsole* const debug = g_DebugConsole;
+    QuietConsoles() { g_ErrorConsole = g_DebugConsole = g_NullConsole; }
+    ~QuietConsoles() {
+        g_ErrorConsole = error;
+        g_DebugConsole = debug;
+    }
+    QuietConsoles(const QuietConsoles&) = delete;
+    QuietConsoles& operator=(const QuietConsoles&) = delete;
+};
+
 void BM_LoadGameFromDisk(benchmark::State& state) {
     GameFile();  // written before the timed loop
     Runner_InstallWiring();  // the program's answers to the loader, then the bench's file
     Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = GameFile(); };
     Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
+    const QuietConsoles quiet;
     for (auto _ : state) {
         state.PauseTiming();
         StartFunctionTable();

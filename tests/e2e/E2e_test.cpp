@@ -712,10 +712,11 @@ TEST_F(ProgramRun, AClipThatDoesNotOpenSaysWhy) {
     }
 }
 
-// The media and transfer libraries are no part of the program's start: a game that plays no clip
-// and fetches nothing never loads them; the first clip opened loads the media libraries (the
-// loader's own account of each file it loads says which; the fetch test above uses the other).
-TEST_F(ProgramRun, TheMediaAndTransferLibrariesLoadAtTheirFirstUseOnly) {
+// The media, transfer and zip libraries are no part of the program's start: a game that plays no
+// clip, fetches nothing and opens no archive never loads them; the first clip opened loads the
+// media libraries (the loader's own account of each file it loads says which; the fetch test
+// above uses the transfer library, the zip tests of the run area the zip library).
+TEST_F(ProgramRun, TheMediaTransferAndZipLibrariesLoadAtTheirFirstUseOnly) {
     environment_ = {{"LD_DEBUG", "files"}};
     WriteTestGame({});
     const RunResult plain = Run(TOLVANE_E2E_PROGRAM);
@@ -723,6 +724,8 @@ TEST_F(ProgramRun, TheMediaAndTransferLibrariesLoadAtTheirFirstUseOnly) {
     EXPECT_TRUE(Contains(plain.err, "file=libSDL2")) << "the loader said nothing:\n" << Describe(plain);
     EXPECT_FALSE(Contains(plain.err, "file=libavcodec")) << Describe(plain);
     EXPECT_FALSE(Contains(plain.err, "file=libcurl")) << Describe(plain);
+    EXPECT_FALSE(Contains(plain.err, "file=libzip")) << Describe(plain);
+    EXPECT_FALSE(Contains(plain.err, "file=libcrypto")) << Describe(plain);
     WriteTestGame({"obj_e2e_video"});
     environment_.push_back({"TOLVANE_E2E_CLIP", "Clips/none.mp4"});
     const RunResult clip = Run(TOLVANE_E2E_PROGRAM, 10);

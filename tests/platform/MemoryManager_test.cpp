@@ -8,10 +8,12 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Bucket.h"
 #include "CaptureConsole.h"
 #include "SizeClassFixture.h"
 
@@ -212,6 +214,36 @@ TEST_F(SizeClasses, AlignedRequestsFromSizeClasses) {
         EXPECT_NE(MemoryManager_FindChunk(p), nullptr);
         MemoryManager_Free(p);
     }
+}
+
+// No class carves more than a quarter megabyte at a time, nor does the member-cell pool: a chunk
+// is kept for good once carved, whether or not its cells are ever used.
+TEST_F(SizeClasses, AChunkHoldsAQuarterMegabyteOfCellsAtMost) {
+    constexpr size_t kQuarter = 262144;
+    for (size_t size : {size_t(64), size_t(128), size_t(256), size_t(512)}) {
+        SCOPED_TRACE(size);
+        std::vector<void*> cells;
+        std::map<void*, size_t> perChunk;
+        for (size_t i = 0; i < 2 * kQuarter / size + 64; ++i) {
+            cells.push_back(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
+            ++perChunk[MemoryManager_FindChunk(cells.back())];
+        }
+        ASSERT_EQ(perChunk.count(nullptr), 0u);
+        for (const auto& [chunk, count] : perChunk) EXPECT_LE(count, kQuarter / size - 1);
+        for (void* cell : cells) MemoryManager_Free(cell);
+    }
+    // The pool's free bytes jump by the cells of the chunk it carves when its cells run out.
+    std::vector<void*> members;
+    size_t carved = 0;
+    for (size_t i = 0; i < 2 * kQuarter / 16 + 64 && carved == 0; ++i) {
+        const int64_t before = MemberCell_PoolBytes();
+        members.push_back(MemberCell_Alloc());
+        const int64_t after = MemberCell_PoolBytes();
+        if (after > before) carved = size_t(after - before + 16) / 16;
+    }
+    EXPECT_GT(carved, 0u);
+    EXPECT_LE(carved, kQuarter / 16 - 1);
+    for (void* cell : members) MemberCell_Free(cell, nullptr);
 }
 
 // Cells of every class across many chunks, with headered blocks made between them: each cell

@@ -112,6 +112,30 @@ TEST_F(DecodedStreams, TheDecodersFramesPlayAndWrapFromTheEndToTheStart) {
     EXPECT_EQ(SourceOf(voice)->state, uint32_t(AL_PLAYING));
 }
 
+// A stream thread's channels hold PCM only once they play: the one playing has its halves, the
+// channel beside it on the same thread none.
+TEST_F(DecodedStreams, OnlyAChannelThatPlaysHoldsItsHalves) {
+    const int32_t sound = Open();
+    ASSERT_GE(sound, 0);
+    const int32_t voice = host->playCounted(sound, -1);
+    ASSERT_GT(voice, 0);
+    Frame();
+    const int32_t slot = Audio_FindVoice(voice)->sourceSlot;
+    const COggAudio& streams = Audio_OggManager();
+    ASSERT_GT(streams.threadCount, 0);
+    const int32_t besideSlot = slot + streams.threadCount < streams.channelCount ? slot + streams.threadCount : slot - streams.threadCount;
+    ASSERT_GE(besideSlot, 0);
+    const SOggChannel* playing = ChannelOf(voice);
+    const SOggChannel* beside = COggAudio_FindChannel(besideSlot);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(beside, nullptr);
+    ASSERT_NE(beside, playing);
+    EXPECT_NE(playing->halves[0], nullptr);
+    EXPECT_NE(playing->halves[1], nullptr);
+    EXPECT_EQ(beside->pcmMemory, nullptr);
+    EXPECT_EQ(beside->halves[0], nullptr);
+}
+
 // Loop points in seconds and a loop count, as the sound library gives them: that many returns
 // from the loop end to the loop start, then on past the end, as for the engine's own streams.
 TEST_F(DecodedStreams, LoopPointsAndCountsReturnAsTheEnginesStreamsDo) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "MemoryManager.h"
 #include "ReplacedNeed.h"
 #include "SkeletonAnimation_Class.h"
 #include "SpriteTestSupport.h"
@@ -139,6 +140,28 @@ TEST_F(SpriteChunk, RunTimeSpritesBesideLoadedOnes) {
     Sprite_Delete(added);
     EXPECT_EQ(Sprite_CountUsed(), 0);
     EXPECT_EQ(Sprite_Count(), 4);
+}
+
+// A sprite added to a table of many loaded slots (the game loads 50,001) grows it by a little:
+// the slots by an eighth, not to twice their number, and the names only from the added one on.
+TEST_F(SpriteChunk, ASpriteAddedBesideManyLoadedSlotsCostsLittle) {
+    std::vector<std::optional<SpriteEntry>> sprites(20000);
+    sprites[1] = Bitmap("spr_a", 1, 0);
+    ASSERT_TRUE(Load(sprites, true)) << Sprite_LastLoadError();
+    const int64_t before = MemoryManager_BytesInUse();
+    const int32_t added = Sprite_Add(new CSprite, "spr_new");
+    const int64_t grown = MemoryManager_BytesInUse() - before;
+    EXPECT_EQ(added, 20000);
+    EXPECT_LT(grown, 40000) << "slots doubled and a name for each: 320,000 bytes";
+    EXPECT_EQ(Sprite_FindByName("spr_new"), added);
+    EXPECT_STREQ(Sprite_GetName(added), "spr_new");
+    EXPECT_EQ(Sprite_FindByName("spr_a"), 1);
+    Sprite_Delete(1);
+    Sprite_Delete(added);
+    EXPECT_EQ(Sprite_FindByName("spr_new"), -1);
+    EXPECT_EQ(Sprite_CountUsed(), 0);
+    EXPECT_EQ(Sprite_Add(new CSprite, "spr_next"), 20001);
+    EXPECT_STREQ(Sprite_GetName(20001), "spr_next");
 }
 
 // The loaded names are looked up as the load entered them, whatever comes first after it: of

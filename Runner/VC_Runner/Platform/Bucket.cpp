@@ -118,12 +118,15 @@ namespace {
 constinit CBucket<8, 131072, 1> s_bucket8;
 constinit CBucket<16, 262144, 1> s_bucket16;
 constinit CBucket<32, 262144, 1> s_bucket32;
-constinit CBucket<64, 524288, 1> s_bucket64;
-constinit CBucket<128, 524288, 1> s_bucket128;
-constinit CBucket<256, 1048576, 1> s_bucket256;
-constinit CBucket<512, 2097152, 1> s_bucket512;
+// No class carves more than a quarter megabyte at a time: a chunk is kept for good from its first
+// cell on, and the first world kept about half of the 2 MB chunk of 512-byte cells and of the
+// three of 256 in use, and a twentieth of the member-cell pool's megabyte.
+constinit CBucket<64, 262144, 1> s_bucket64;
+constinit CBucket<128, 262144, 1> s_bucket128;
+constinit CBucket<256, 262144, 1> s_bucket256;
+constinit CBucket<512, 262144, 1> s_bucket512;
 constinit CBucket<16384, 262144, 1> s_bucket16k;
-constinit CBucket<16, 1048576, 0> s_memberCells;
+constinit CBucket<16, 262144, 0> s_memberCells;
 constinit CBucket<32768, 1048576, 0> s_execStacks;
 bool s_memberCellsReady = false;
 std::once_flag s_execStacksOnce;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -19,10 +20,58 @@
 #include "Console.h"
 #include "Function_Library.h"
 #include "JobManager.h"
+#include "LateLibraries.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Networking_Main.h"
 #include "Run_Trace.h"
+
+// A call of the zip library goes through the pointer of its name in ziplib, set when the first
+// archive is opened or built: a game that makes none does not load the library, nor the
+// cryptography library it brings in (1.4 MB resident).
+namespace ziplib {
+namespace {
+
+#define ZIP_CALLS(X) \
+    X(zip_close) X(zip_discard) X(zip_error_fini) X(zip_error_init) X(zip_fclose) X(zip_file_add) \
+    X(zip_file_get_external_attributes) X(zip_fopen_index) X(zip_fread) X(zip_get_name) \
+    X(zip_get_num_entries) X(zip_open) X(zip_open_from_source) X(zip_source_buffer) \
+    X(zip_source_buffer_create) X(zip_source_close) X(zip_source_free) X(zip_source_keep) \
+    X(zip_source_open) X(zip_source_read) X(zip_source_stat) X(zip_stat_index) X(zip_stat_init)
+#define ZIP_DEFINE(call) decltype(&::call) call = nullptr;
+ZIP_CALLS(ZIP_DEFINE)
+#undef ZIP_DEFINE
+
+// False with the reason when the library or one of its calls is not there.
+bool Loaded(std::string* why) {
+    static LateLoad load;
+    return load.Load(
+        [](std::string* reason) {
+#define ZIP_ENTRY(call) LateCall{0, #call},
+            constexpr LateCall kCalls[] = {ZIP_CALLS(ZIP_ENTRY)};
+#undef ZIP_ENTRY
+            const char* const files[] = {TOLVANE_ZIP_LIBRARY};
+            std::vector<void*> found;
+            if (!LateLibraries_Resolve("zip library", files, kCalls, &found, reason)) return false;
+            size_t next = 0;
+#define ZIP_SET(call) call = reinterpret_cast<decltype(call)>(found[next++]);
+            ZIP_CALLS(ZIP_SET)
+#undef ZIP_SET
+            return true;
+        },
+        why);
+}
+
+// False, the console saying why, when the library cannot be used.
+bool Ready() {
+    std::string why;
+    if (Loaded(&why)) return true;
+    g_DebugConsole->Output("Zip archives cannot be used: %s\n", why.c_str());
+    return false;
+}
+
+}  // namespace
+}  // namespace ziplib
 
 namespace {
 
@@ -66,7 +115,7 @@ struct UnzipOutcome {
 // Reads the whole entry; false on a short read, a damaged entry or more bytes than it declares.
 // The block grows with the data, so a size the archive lies about costs no memory up front.
 uint8_t* ZipReadEntry(zip_t* archive, zip_uint64_t index, size_t size) {
-    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    zip_file_t* file = ziplib::zip_fopen_index(archive, index, 0);
     if (!file) return nullptr;
     size_t capacity = size < (size_t(1) << 20) ? size : (size_t(1) << 20);
     auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(capacity, __FILE__, __LINE__, false));
@@ -77,7 +126,7 @@ uint8_t* ZipReadEntry(zip_t* archive, zip_uint64_t index, size_t size) {
             capacity = capacity * 2 < size ? capacity * 2 : size;
             block = static_cast<uint8_t*>(MemoryManager_Realloc(block, capacity, __FILE__, __LINE__));
         }
-        zip_int64_t n = zip_fread(file, block + got, capacity - got);
+        zip_int64_t n = ziplib::zip_fread(file, block + got, capacity - got);
         if (n <= 0) {
             ok = false;
             break;
@@ -86,8 +135,8 @@ uint8_t* ZipReadEntry(zip_t* archive, zip_uint64_t index, size_t size) {
     }
     // Reading on to the end is what makes the reader check the entry's checksum.
     uint8_t extra;
-    if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
-    zip_fclose(file);
+    if (ok && ziplib::zip_fread(file, &extra, 1) != 0) ok = false;
+    ziplib::zip_fclose(file);
     if (ok) return block;
     MemoryManager_Free(block);
     return nullptr;
@@ -103,14 +152,14 @@ void ZipWriteName(char* names, size_t stride, int32_t index, int32_t maxNames, c
 
 void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, size_t stride, char* names,
                        UnzipOutcome* outcome) {
-    zip_int64_t count = zip_get_num_entries(archive, 0);
+    zip_int64_t count = ziplib::zip_get_num_entries(archive, 0);
     outcome->entries = count > INT32_MAX ? INT32_MAX : int32_t(count);
     const int folderLength = int(ZipFolderLength(folder));
     // Without a folder (one the save area refused) every entry is refused below: a failure.
     if (folderLength == 0) outcome->failed = true;
     uint64_t extracted = 0;
     for (int32_t i = 0; i < outcome->entries; ++i) {
-        const char* name = zip_get_name(archive, zip_uint64_t(i), 0);
+        const char* name = ziplib::zip_get_name(archive, zip_uint64_t(i), 0);
         char path[kZipPathMax];
         int n = std::snprintf(path, sizeof path, "%.*s/%s", folderLength, folder, name ? name : "");
         // A path that does not fit is never cut down to another name.
@@ -119,7 +168,7 @@ void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, siz
         // A symbolic link entry would make a later entry write wherever it points.
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (accepted && zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
+        if (accepted && ziplib::zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0170000) == 0120000)
             accepted = false;
         if (!accepted) {
@@ -128,8 +177,8 @@ void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, siz
             continue;
         }
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+        ziplib::zip_stat_init(&stat);
+        if (ziplib::zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
             g_DebugConsole->Output("UNZIP: Failed to read compressed file entry %s\n", path);
             outcome->failed = true;
             continue;
@@ -165,18 +214,19 @@ void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, siz
 
 UnzipOutcome ZipExtractMemory(const void* bytes, size_t size, const char* folder) {
     UnzipOutcome outcome;
+    if (!ziplib::Ready()) return outcome;
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes, size, 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    zip_error_fini(&error);
+    ziplib::zip_error_init(&error);
+    zip_source_t* source = ziplib::zip_source_buffer_create(bytes, size, 0, &error);
+    zip_t* archive = source ? ziplib::zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    ziplib::zip_error_fini(&error);
     if (!archive) {
-        if (source) zip_source_free(source);
+        if (source) ziplib::zip_source_free(source);
         return outcome;
     }
     outcome.opened = true;
     ZipExtractEntries(archive, folder, 0, 0, nullptr, &outcome);
-    zip_discard(archive);
+    ziplib::zip_discard(archive);
     return outcome;
 }
 
@@ -244,14 +294,14 @@ bool Zip_IsPathInside(const char* folder, const char* path) {
 int32_t Zip_UnzipToFolder(const char* archive_path, const char* folder, int32_t max_names, size_t name_stride,
                           char* names_out) {
     int error = 0;
-    zip_t* archive = archive_path && folder ? zip_open(archive_path, ZIP_RDONLY, &error) : nullptr;
+    zip_t* archive = archive_path && folder && ziplib::Ready() ? ziplib::zip_open(archive_path, ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
         g_DebugConsole->Output("Unable to open %s for decompression\n", archive_path ? archive_path : "");
         return 0;
     }
     UnzipOutcome outcome;
     ZipExtractEntries(archive, folder, max_names, name_stride, names_out, &outcome);
-    zip_discard(archive);
+    ziplib::zip_discard(archive);
     return outcome.entries;
 }
 
@@ -352,40 +402,44 @@ bool ZipBuild(QBZipFile* zip) {
         g_DebugConsole->Output("Couldn't save buffers for zip: %s\n", zip->outputPath);
         return false;
     }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* storage = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* archive = storage ? zip_open_from_source(storage, ZIP_TRUNCATE, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!archive) {
-        if (storage) zip_source_free(storage);
+    if (!ziplib::Ready()) {
         g_DebugConsole->Output("Couldn't start creation of zip: %s\n", zip->outputPath);
         return false;
     }
-    zip_source_keep(storage);
+    zip_error_t error;
+    ziplib::zip_error_init(&error);
+    zip_source_t* storage = ziplib::zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = storage ? ziplib::zip_open_from_source(storage, ZIP_TRUNCATE, &error) : nullptr;
+    ziplib::zip_error_fini(&error);
+    if (!archive) {
+        if (storage) ziplib::zip_source_free(storage);
+        g_DebugConsole->Output("Couldn't start creation of zip: %s\n", zip->outputPath);
+        return false;
+    }
+    ziplib::zip_source_keep(storage);
     for (int32_t i = 0; i < zip->entryCount; ++i) {
         IBuffer* source = Buffer_Get(zip->entries[i].buffer);
         if (!source) continue;
-        zip_source_t* data = zip_source_buffer(archive, source->m_data, zip_uint64_t(source->m_usedSize), 0);
+        zip_source_t* data = ziplib::zip_source_buffer(archive, source->m_data, zip_uint64_t(source->m_usedSize), 0);
         if (!data) continue;
-        if (zip_file_add(archive, zip->entries[i].name, data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) zip_source_free(data);
+        if (ziplib::zip_file_add(archive, zip->entries[i].name, data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) ziplib::zip_source_free(data);
     }
-    bool ok = zip_close(archive) == 0;
+    bool ok = ziplib::zip_close(archive) == 0;
     if (!ok) {
-        zip_discard(archive);
+        ziplib::zip_discard(archive);
     } else {
         zip_stat_t stat;
-        ok = zip_source_stat(storage, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && stat.size <= uint64_t(INT32_MAX) &&
-             zip_source_open(storage) == 0;
+        ok = ziplib::zip_source_stat(storage, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && stat.size <= uint64_t(INT32_MAX) &&
+             ziplib::zip_source_open(storage) == 0;
         if (ok) {
             std::vector<uint8_t> bytes(size_t(stat.size));
-            ok = zip_source_read(storage, bytes.data(), stat.size) == zip_int64_t(stat.size);
-            zip_source_close(storage);
+            ok = ziplib::zip_source_read(storage, bytes.data(), stat.size) == zip_int64_t(stat.size);
+            ziplib::zip_source_close(storage);
             out->m_position = 0;
             if (ok && !bytes.empty()) ok = out->WriteBytes(bytes.data(), int32_t(bytes.size()), 1) == int32_t(bytes.size());
         }
     }
-    zip_source_free(storage);
+    ziplib::zip_source_free(storage);
     if (!ok) g_DebugConsole->Output("Couldn't finish creation of zip: %s\n", zip->outputPath);
     return ok;
 }

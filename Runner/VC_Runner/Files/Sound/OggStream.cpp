@@ -97,9 +97,17 @@ void SOggChannel::AttachSource(int32_t sourceId) {
     alGenBuffers(2, buffers);
     Audio_CheckALError("SOggChannel alGenBuffers");
     buffersGenerated = true;
-    pcmMemory = static_cast<uint8_t*>(std::calloc(1, 2 * kOggHalfBytes));
-    halves[0] = pcmMemory;
-    halves[1] = pcmMemory ? pcmMemory + kOggHalfBytes : nullptr;
+}
+
+bool SOggChannel::HasHalves() {
+    // Made at the channel's first fill: a stream thread serves a few dozen channels, most of which
+    // never play (a megabyte of halves a thread).
+    if (!pcmMemory) {
+        pcmMemory = static_cast<uint8_t*>(std::malloc(2 * kOggHalfBytes));
+        halves[0] = pcmMemory;
+        halves[1] = pcmMemory ? pcmMemory + kOggHalfBytes : nullptr;
+    }
+    return pcmMemory != nullptr;
 }
 
 void SOggChannel::Close() {
@@ -229,9 +237,9 @@ int32_t SOggChannel::FillBuffer(COggThread* thread, uint32_t buffer, bool loop) 
         e = EffectiveLoopEnd();
     }
     const int channels = haveInfo && info.channels > 0 ? info.channels : 1;
-    uint8_t* half = halves[currentHalf];
     int32_t filled = 0;
-    if (half && fileOpen) {
+    if (fileOpen && HasHalves()) {
+        uint8_t* half = halves[currentHalf];
         int64_t p = position;
         const int32_t bytesPerFrame = 2 * channels;
         const int32_t framesPerHalf = kOggHalfBytes / bytesPerFrame;

@@ -51,7 +51,7 @@ struct SOggChannel {
     int64_t decodedAt = 0;
     vorbis_info info{};
     bool haveInfo = false;
-    uint8_t* pcmMemory = nullptr;
+    uint8_t* pcmMemory = nullptr;  // both halves, from the channel's first fill (HasHalves)
     uint8_t* halves[2] = {nullptr, nullptr};
     int32_t currentHalf = 0;
     uint32_t buffers[2] = {0, 0};
@@ -83,6 +83,8 @@ struct SOggChannel {
     SOggChannel& operator=(const SOggChannel&) = delete;
 
     void AttachSource(int32_t sourceId);
+    // Both halves of PCM, made when first needed; false when they cannot be.
+    bool HasHalves();
     bool OpenFile(const char* path, COggThread* thread);
     bool OpenMemory(COggThread* thread);
     bool OpenDecoder(COggThread* thread);

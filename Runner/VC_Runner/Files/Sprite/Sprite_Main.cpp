@@ -105,9 +105,10 @@ private:
 struct SpriteTable {
     EntryArena entries;  // before the sprites: it outlives them
     std::vector<SpritePtr> sprites;
-    // Of sprites added one by one, the map holds these same pointers; sized to the table only
-    // once a sprite is added, so a load leaves it empty.
+    // The names of the sprites added one by one, from slot namesFrom (the loaded slots') on; the
+    // map holds these same pointers. A load leaves it empty.
     std::vector<std::unique_ptr<char[]>> names;
+    size_t namesFrom = 0;
     // Reached through Names(): the loaded records' names go in at the first lookup or change of
     // the names after the load, in the order the load would have entered them (most loads look
     // few sprites up by name, and hashing every name held the load up).
@@ -150,7 +151,7 @@ void PlaceInSlot(int32_t slot, CSprite* sprite, const char* name) {
     CHashMap<const char*, int32_t, CHashTextKey>& names = Names();  // before a record of the load can go
     SpriteTable& t = Table();
     char* copy = name ? CopyName(name) : nullptr;
-    t.names[size_t(slot)].reset(copy);
+    t.names[size_t(slot) - t.namesFrom].reset(copy);
     t.sprites[size_t(slot)].reset(sprite);
     if (sprite) {
         sprite->m_index = slot;
@@ -380,6 +381,7 @@ void ClearTable(int capacity) {
     s_block.Release();
     t.entries.Release();
     t.names.clear();
+    t.namesFrom = 0;
     t.byName.Init(capacity);
     t.named = true;
 }
@@ -390,8 +392,11 @@ void Sprite_ClearAll() { ClearTable(int(Table().byName.Capacity())); }
 int32_t Sprite_Add(CSprite* sprite, const char* name) {
     SpriteTable& t = Table();
     const int32_t slot = int32_t(t.sprites.size());
+    // A table of the game's tens of thousands of loaded slots grows by an eighth for the few
+    // sprites a game adds, not to twice its size.
+    if (t.sprites.size() == t.sprites.capacity()) t.sprites.reserve(t.sprites.size() + t.sprites.size() / 8 + 16);
     t.sprites.emplace_back();
-    t.names.resize(t.sprites.size());
+    t.names.resize(t.sprites.size() - t.namesFrom);
     PlaceInSlot(slot, sprite, name);
     return slot;
 }
@@ -405,7 +410,8 @@ void Sprite_Delete(int32_t index) {
         if (mapped && *mapped == index) names.Delete(name);
     }
     t.sprites[size_t(index)].reset();
-    if (size_t(index) < t.names.size()) t.names[size_t(index)].reset();
+    if (size_t(index) >= t.namesFrom && size_t(index) - t.namesFrom < t.names.size())
+        t.names[size_t(index) - t.namesFrom].reset();
 }
 
 void Sprite_FreeAll() {
@@ -418,6 +424,7 @@ void Sprite_FreeAll() {
     s_block.Release();
     t.entries.Release();
     t.names.clear();
+    t.namesFrom = 0;
     t.byName.Init(8);
     t.named = true;
 }
@@ -456,6 +463,7 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     ClearTable(int(std::min<size_t>(used, 1u << 20)) * 2);
     SpriteTable& t = Table();
     t.sprites.resize(count);
+    t.namesFrom = count;
     s_block.Allocate(used);
     std::pmr::memory_resource* entries = t.entries.Start(used);
     // A loaded sprite's name is its text in the game data, which outlives the sprite as its
