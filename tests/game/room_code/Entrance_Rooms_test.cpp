@@ -75,6 +75,28 @@ TEST_F(EntranceRooms, EntrancesSetTheirSectionAndTheirDoor) {
     }
 }
 
+// Each entrance's walker comes to the door on the room's ground, his feet at the door's foot: in
+// the ghost house's and the no-mount entrance the ground lay a row under it, so the door stood 16
+// pixels above the ground he walked on.
+TEST_F(EntranceRooms, TheWalkerStandsOnTheGroundAtTheDoorsFoot) {
+    constexpr double kAtTheDoor = 7;
+    for (const char* room : {"rm_castle_entrance", "rm_ghosthouse_entrance", "rm_nofendro_entrance"}) {
+        SCOPED_TRACE(room);
+        Enter(room);
+        int steps = 0;
+        for (; steps < 200 && Count(obj::obj_player_fortress) == 0; ++steps) world.Step(1);
+        ASSERT_EQ(Count(obj::obj_player_fortress), 1);
+        const txl::Instance walker = txl::Of(obj::obj_player_fortress), door = txl::Of(obj::obj_castledoor);
+        for (steps = 0; steps < 1200 && !(walker[v::enterstate] == kAtTheDoor); ++steps) world.Step(1);
+        ASSERT_TRUE(walker[v::enterstate] == kAtTheDoor);
+        const double feet = walker.bbox_bottom.Real() + 1;
+        EXPECT_EQ(feet, door.y.Real());
+        EXPECT_TRUE(bi::instance_exists(bi::collision_point({walker.x, feet, obj::obj_solid, false, true})).Truthy())
+            << "ground under his feet";
+        Enter("rm_rc_order");
+    }
+}
+
 // Without a room's code the scene keeps its own door and room: the ghost house's, room 27.
 TEST_F(EntranceRooms, SceneWithoutRoomCodeKeepsItsDefaults) {
     Enter("rm_rc_order");
