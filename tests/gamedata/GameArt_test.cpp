@@ -582,6 +582,71 @@ TEST(GameArt, TheTidesDeepWaterTilesWithoutBands) {
     }
 }
 
+// The flying block and its rider in the desert: the block's two halves (frames 2 and 3, one lifted
+// by a bump) each ink their own side and together the whole block, its wings (frames 0 and 1,
+// drawn over both) beat and leave the block's middle clear, and the rider is the hammer thrower.
+// Both were flat boxes with an origin cross.
+TEST(GameArt, TheFlyingBlockIsTwoHalvesUnderItsWingsAndItsRiderAThrower) {
+    const std::vector<std::vector<uint32_t>> block = FramesOf("spr_afhb");
+    ASSERT_EQ(block.size(), 4u);
+    constexpr int32_t w = 32, h = 32;
+    size_t both = 0, neither = 0, leftOutside = 0, rightOutside = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 1; x < w - 1; ++x) {
+            const bool left = block[2][size_t(y * w + x)] >> 24, right = block[3][size_t(y * w + x)] >> 24;
+            both += left && right, neither += !left && !right;
+            leftOutside += left && x >= w / 2, rightOutside += right && x < w / 2;
+        }
+    EXPECT_EQ(both, 0u);
+    EXPECT_EQ(neither, 0u);
+    EXPECT_EQ(leftOutside + rightOutside, 0u);
+    for (int frame : {0, 1}) {
+        EXPECT_LT(Inked(block[size_t(frame)]), size_t(w * h / 4)) << frame;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 10; x < w - 10; ++x) EXPECT_EQ(block[size_t(frame)][size_t(y * w + x)] >> 24, 0u) << frame;
+    }
+    EXPECT_GT(Differing(block[0], block[1]), 20u) << "the wings beat";
+    EXPECT_EQ(FramesOf("spr_afhb_rider"), FramesOf("spr_550"));
+}
+
+// The ghost house's additive smog band and the rain's lightning flash are lights, with no outline
+// or origin cross: the band's darker outline, added tiled over the sky, drew a grid of seams. The
+// band's left and right edges meet when it is tiled across and it fades to black at its top and
+// foot; the flash is even over each frame and strikes twice.
+TEST(GameArt, TheSmogBandAndTheLightningFlashHaveNoEdges) {
+    auto channel = [](uint32_t p, int shift) { return int(p >> shift & 0xFF); };
+    const std::vector<std::vector<uint32_t>> band = FramesOf("spr_108");
+    ASSERT_EQ(band.size(), 1u);
+    constexpr int32_t w = 128, h = 96;
+    ASSERT_EQ(band[0].size(), size_t(w * h));
+    int steepest = 0, brightest = 0, brightestEdge = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = band[0][size_t(y * w + x)];
+            EXPECT_EQ(p >> 24, 0xFFu);
+            const uint32_t right = band[0][size_t(y * w + (x + 1) % w)], below = band[0][size_t(std::min(y + 1, h - 1) * w + x)];
+            for (int shift : {0, 8, 16}) {
+                steepest = std::max({steepest, std::abs(channel(p, shift) - channel(right, shift)),
+                                     std::abs(channel(p, shift) - channel(below, shift))});
+                brightest = std::max(brightest, channel(p, shift));
+                if (y == 0 || y == h - 1) brightestEdge = std::max(brightestEdge, channel(p, shift));
+            }
+        }
+    EXPECT_LE(steepest, 6) << "a seam or an outline";
+    EXPECT_GE(brightest, 64) << "a mist to be seen";
+    EXPECT_LE(brightestEdge, 2) << "an edge at the band's top or foot";
+
+    const std::vector<std::vector<uint32_t>> flash = FramesOf("spr_lightningsheet");
+    ASSERT_EQ(flash.size(), 5u);
+    std::vector<int> strength;
+    for (const std::vector<uint32_t>& frame : flash) {
+        EXPECT_EQ(std::count(frame.begin(), frame.end(), frame[0]), std::ptrdiff_t(frame.size())) << "even over the frame";
+        strength.push_back(channel(frame[0], 0) + channel(frame[0], 8) + channel(frame[0], 16));
+    }
+    EXPECT_EQ(std::max_element(strength.begin(), strength.end()) - strength.begin(), 0) << "the strike first";
+    EXPECT_GT(strength[2], strength[1]) << "a second strike";
+    EXPECT_LT(strength[4], strength[3]) << "dying away";
+}
 // The rooms a player stands and talks in outside the levels, the shop and the hotel's three, show
 // a backdrop behind their floor: with none they were black from the floor up, the greeting's box
 // alone in the dark.

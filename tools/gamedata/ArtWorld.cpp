@@ -121,6 +121,28 @@ const char* Item(const ArtSpec& s, Canvas& c) {
 const char* BlockArt(const ArtSpec& s, Canvas& c) {
     const double w = s.w, h = s.h;
     const int f = s.frame;
+    if (s.has("flying_block")) {
+        // Frames 2 and 3 are the block's left and right halves (a bump lifts one), frames 0 and 1
+        // its wings, up and down, drawn over both: the wings alone, beside the block's top.
+        if (f >= 2) {
+            const uint32_t face = s.coloured ? s.colour : 0xC09030;
+            Block(c, face, 1, 0, s.w - 2, s.h - 1);
+            c.rect(5, h / 2 - 1, w - 6, h / 2, Shade(face, -0.3));
+            c.put(4, 4, 0x604010), c.put(s.w - 5, 4, 0x604010), c.put(4, s.h - 5, 0x604010), c.put(s.w - 5, s.h - 5, 0x604010);
+            for (int32_t y = 0; y < s.h; ++y)
+                for (int32_t x = f == 2 ? s.w / 2 : 0; x < (f == 2 ? s.w : s.w / 2); ++x) c.clear(x, y);
+            return "blocks";
+        }
+        // Each wing three feathers fanned from the block's side out to the frame's edge, raised or
+        // lowered.
+        const double tipY = f == 0 ? 1.5 : h * 0.62, fan = f == 0 ? 3.5 : -3.5;
+        for (const double dir : {-1.0, 1.0}) {
+            auto x = [&](double out) { return dir < 0 ? 9 - out : w - 9 + out; };
+            for (int k = 0; k < 3; ++k) c.line(x(0.5), h * 0.32, x(7.5 - k * 0.7), tipY + fan * k, 0xF8F8F8, 3);
+        }
+        c.edge(0x606070);
+        return "blocks";
+    }
     if (s.has("shard")) {
         c.poly({{0, h * 0.6}, {w * 0.4, 0}, {w - 1, h * 0.3}, {w * 0.7, h - 1}}, s.has("qblock") ? 0xE0A020 : 0xB86830);
         c.edge(kEdge);

@@ -229,7 +229,8 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
             e.add(r, "has more glyphs or labels than frames");
     }
     if (sprites) {
-        check(kLight, [](Text t) { return t == "flat" || t == "radial" || t == "rise"; }, "flat, radial or rise");
+        check(kLight, [](Text t) { return t == "flat" || t == "radial" || t == "rise" || t == "mist" || t == "flash"; },
+              "flat, radial, rise, mist or flash");
         check(kScreen, [](Text t) { return t == "vignette" || t == "lookup" || t == "fade"; }, "vignette, lookup or fade");
         check(kPage, [](Text t) { return t == "alone"; }, "alone");
         check(kMask, [](Text t) { return MaskShapeOf(t) != MaskShape::None; },

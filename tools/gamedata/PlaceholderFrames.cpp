@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -69,14 +70,27 @@ Frame DrawFrame(int32_t w, int32_t h, uint32_t rgb, int32_t frame, int32_t ox, i
 // A light's image: its brightness is in the colour channels (lights cut the darkness by their
 // colour, not their alpha), opaque, with no outline or origin mark to cut lines into the light.
 // flat: the colour throughout; radial: a soft falloff from the origin to black at the nearest
-// edge's distance; rise: bright on the bottom row, black at the top.
-Frame DrawLightFrame(const std::string& kind, int32_t w, int32_t h, uint32_t rgb, int32_t ox, int32_t oy) {
+// edge's distance; rise: bright on the bottom row, black at the top; mist: soft wisps that join
+// up when the frame is tiled across, fading to black at the top and bottom rows; flash: the colour
+// throughout at a strength by frame, a bright strike, a flicker, a second strike dying away.
+Frame DrawLightFrame(const std::string& kind, int32_t w, int32_t h, uint32_t rgb, int32_t ox, int32_t oy, int32_t frame) {
     Frame out{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
     const double reach = std::max(1, std::min({ox, oy, w - ox, h - oy}));
+    constexpr double kFlash[] = {1.0, 0.35, 0.8, 0.4, 0.12};
+    constexpr double kTau = 6.283185307179586;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             double f = 1;
-            if (kind == "radial") {
+            if (kind == "flash") {
+                f = kFlash[size_t(frame) % std::size(kFlash)];
+            } else if (kind == "mist") {
+                // Whole waves across the frame's width, so its right edge meets its left.
+                const double u = (x + 0.5) / w, v = (y + 0.5) / h;
+                const double across = 0.6 + 0.25 * std::sin(kTau * (u + 0.12 * std::sin(kTau * v))) +
+                                      0.15 * std::sin(kTau * (3 * u + 0.5 * v) + 1.3);
+                const double band = std::sin(kTau / 2 * v);
+                f = std::clamp(across, 0.0, 1.0) * band * band;
+            } else if (kind == "radial") {
                 const double d = std::hypot(x + 0.5 - ox, y + 0.5 - oy) / reach;
                 f = d >= 1 ? 0 : (1 - d) * (1 - d) * (1 + 2 * d);  // smooth at both ends
             } else if (kind == "rise") {
@@ -167,7 +181,7 @@ bool DrawSpriteFrames(const Row& r, const std::string& font_dir, std::vector<std
         frames->push_back(DrawSpriteArt(r, users, f, &art, nullptr) ? std::move(art)
                           : r.has("glyphs") ? std::vector<uint32_t>(size_t(size[0]) * size_t(size[1]), 0)
                           : r.has("screen") ? DrawScreenFrame(r.get("screen"), size[0], size[1], f).pixels
-                          : r.has("light") ? DrawLightFrame(r.get("light"), size[0], size[1], RowColour(r), origin[0], origin[1]).pixels
+                          : r.has("light") ? DrawLightFrame(r.get("light"), size[0], size[1], RowColour(r), origin[0], origin[1], f).pixels
                                            : DrawFrame(size[0], size[1], RowColour(r), f, origin[0], origin[1], mask).pixels);
     const std::vector<std::string> texts = FrameTexts(r);
     if (!texts.empty() && !DrawFrameTexts(font_dir + "/" + kSpriteTextFont, texts, size[0], size[1], RowColour(r),
