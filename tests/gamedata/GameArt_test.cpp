@@ -609,6 +609,27 @@ TEST(GameArt, TheFlyingBlockIsTwoHalvesUnderItsWingsAndItsRiderAThrower) {
     EXPECT_EQ(FramesOf("spr_afhb_rider"), FramesOf("spr_550"));
 }
 
+// The story's small things a player meets: the flyer the first actor picks up, the device the hero
+// finds after the tutorial and the hero walking in the third scene's street were flat boxes with
+// an outline and an origin cross. The props stand on their frame's foot and leave its top clear;
+// the hero wears his red cap and swings his legs.
+TEST(GameArt, TheStorysPropsAndTheThirdScenesHeroAreDrawn) {
+    for (const char* prop : {"spr_scene_prop", "spr_map_device"}) {
+        SCOPED_TRACE(prop);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(prop);
+        ASSERT_EQ(frames.size(), 1u);
+        ASSERT_EQ(frames[0].size(), 64u);
+        size_t foot = 0, top = 0;
+        for (int32_t x = 0; x < 8; ++x) foot += frames[0][size_t(7 * 8 + x)] >> 24 != 0, top += frames[0][size_t(x)] >> 24 != 0;
+        EXPECT_GE(foot, 5u);
+        EXPECT_EQ(top, 0u);
+    }
+    const std::vector<std::vector<uint32_t>> hero = FramesOf("spr_charm_s3");
+    ASSERT_EQ(hero.size(), 3u);
+    EXPECT_GT(std::count(hero[0].begin(), hero[0].end(), 0xFF2030E0u), 10) << "the red cap";
+    EXPECT_GT(Differing(hero[0], hero[1]), 10u) << "the legs swing";
+}
+
 // The ghost house's additive smog band and the rain's lightning flash are lights, with no outline
 // or origin cross: the band's darker outline, added tiled over the sky, drew a grid of seams. The
 // band's left and right edges meet when it is tiled across and it fades to black at its top and

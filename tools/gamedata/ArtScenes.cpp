@@ -258,6 +258,25 @@ void Studio(Canvas& c) {
     StudioFloor(c);
 }
 
+// The flyer on the first scene's pavement (8 x 8, standing on its foot): a sheet lying aslant, a
+// red band across its head and lines of print under it.
+void Flyer(Canvas& c) {
+    c.poly({{0.5, 7.9}, {1.8, 3.6}, {7.6, 3.6}, {6.6, 7.9}}, 0xF8F0D8);
+    c.edge(0x403830);
+    c.rect(2, 4, 6, 4, 0xD03028);
+    c.rect(2, 6, 5, 6, 0x807870);
+}
+
+// The device lying in the street after the tutorial (8 x 8, on its foot): a small dark case, its
+// screen lit, a button beside it.
+void Device(Canvas& c) {
+    c.rect(0, 3, 7, 7, 0x384058);
+    c.edge(0x101420);
+    c.rect(1, 4, 4, 6, 0x40C0E0);
+    c.put(2, 4, 0xB0F0F8);
+    c.put(6, 5, 0xF0C020);
+}
+
 }  // namespace
 
 const char* DrawSceneSet(const ArtSpec& s, Canvas& c) {
@@ -267,7 +286,7 @@ const char* DrawSceneSet(const ArtSpec& s, Canvas& c) {
         const char* family;
     } kSets[] = {{"back_castle_front", CastleFront, "backdrops"}, {"castle_gate_arch", GateArch, "fixtures"},
                  {"back_theatre_street", TheatreStreet, "backdrops"}, {"back_town_square", TownSquare, "backdrops"},
-                 {"back_studio", Studio, "backdrops"}};
+                 {"back_studio", Studio, "backdrops"}, {"scene_flyer", Flyer, "props"}, {"street_device", Device, "props"}};
     for (const auto& set : kSets)
         if (s.has(set.word)) {
             set.draw(c);
