@@ -610,10 +610,11 @@ TEST(GameArt, TheFlyingBlockIsTwoHalvesUnderItsWingsAndItsRiderAThrower) {
 }
 
 // The story's things and people a player meets: the flyer the first actor picks up, the device the
-// hero finds after the tutorial, the hero walking in the third scene's street and the friends
-// talking in the first scene's second room were flat boxes with an outline and an origin cross.
-// The props stand on their frame's foot and leave its top clear; the hero wears his red cap and
-// swings his legs; each friend is a figure (its frame's corners clear) in a tunic of its own.
+// hero finds after the tutorial, the hero walking in the third scene's street, the friends talking
+// in the first scene's second room and the magic show's volunteers were flat boxes with an outline
+// and an origin cross. The props stand on their frame's foot and leave its top clear; the hero
+// wears his red cap and swings his legs; each of the others is a figure (its frame's corners
+// clear) in a tunic of its own.
 TEST(GameArt, TheStorysPropsAndPeopleAreDrawn) {
     for (const char* prop : {"spr_scene_prop", "spr_map_device"}) {
         SCOPED_TRACE(prop);
@@ -629,20 +630,25 @@ TEST(GameArt, TheStorysPropsAndPeopleAreDrawn) {
     ASSERT_EQ(hero.size(), 3u);
     EXPECT_GT(std::count(hero[0].begin(), hero[0].end(), 0xFF2030E0u), 10) << "the red cap";
     EXPECT_GT(Differing(hero[0], hero[1]), 10u) << "the legs swing";
-    // Each friend's tunic in its row's colour (0xRRGGBB), as the page holds it (0xAABBGGRR).
+    // Each friend's and each volunteer's tunic in its row's colour (0xRRGGBB; the first volunteer's
+    // row gives none, so he wears the people's own), as the page holds it (0xAABBGGRR).
     const struct {
         const char* sprite;
         uint32_t tunic;
-    } friends[] = {{"spr_334", 0x6080C0}, {"spr_339", 0x60A070}, {"spr_340", 0xA060A0}, {"spr_341", 0x909060}};
-    for (const auto& [sprite, tunic] : friends) {
+        int32_t h;
+    } people[] = {{"spr_334", 0x6080C0, 32},  {"spr_339", 0x60A070, 32},  {"spr_340", 0xA060A0, 32},
+                  {"spr_341", 0x909060, 32},  {"spr_1067", 0x7060A0, 16}, {"spr_1071", 0x7060A0, 16},
+                  {"spr_1205", 0x40A060, 16}, {"spr_1208", 0x40A060, 16}, {"spr_1209", 0x40A060, 16},
+                  {"spr_1444", 0xD06040, 16}, {"spr_1448", 0xD06040, 16}, {"spr_1449", 0xD06040, 16}};
+    for (const auto& [sprite, tunic, h] : people) {
         SCOPED_TRACE(sprite);
         const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
         ASSERT_FALSE(frames.empty());
         const std::vector<uint32_t>& f = frames.back();
-        ASSERT_EQ(f.size(), size_t(16 * 32));
-        for (size_t corner : {size_t(0), size_t(15), size_t(31 * 16)}) EXPECT_EQ(f[corner] >> 24, 0u) << corner;
+        ASSERT_EQ(f.size(), size_t(16 * h));
+        for (size_t corner : {size_t(0), size_t(15), size_t((h - 1) * 16)}) EXPECT_EQ(f[corner] >> 24, 0u) << corner;
         const uint32_t page = 0xFF000000u | (tunic & 0xFF) << 16 | (tunic & 0xFF00) | tunic >> 16;
-        EXPECT_GT(std::count(f.begin(), f.end(), page), 10);
+        EXPECT_GT(std::count(f.begin(), f.end(), page), h / 4);
     }
 }
 
