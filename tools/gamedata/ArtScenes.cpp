@@ -1,7 +1,8 @@
 // The sets of the story's scene rooms and of the castle's entrance, drawn where the rooms place
 // their figures: the street before the theatre (its pavement from y 144, where the magician's
 // figure and the passers-by stand), the town square seen from above, the interview's studio and
-// its floor (from y 192, where the hero stands); the castle's front round the doorway its door
+// its floor (from y 192, where the hero stands), the magic show's stage (its boards from y 160);
+// the story's small props; the castle's front round the doorway its door
 // stands in, and the arch over that door. Each picture is drawn in its room's coordinates, so its
 // parts meet what the room places.
 #include <cmath>
@@ -210,18 +211,17 @@ void TownSquare(Canvas& c) {
 
 constexpr int32_t kStudioFloor = 192;
 
-// The studio's floor: dark polished boards, a lit lip along its front edge, the lamps' sheen.
-void StudioFloor(Canvas& c) {
-    const uint32_t board = 0x4A3428;
-    for (int32_t y = kStudioFloor; y < c.h; ++y)
+// A floor of polished boards from `top` down: a lit lip along its front edge, the lamps' sheen.
+void BoardFloor(Canvas& c, int32_t top, uint32_t board) {
+    for (int32_t y = top; y < c.h; ++y)
         for (int32_t x = 0; x < c.w; ++x) {
-            const int32_t v = y - kStudioFloor;
+            const int32_t v = y - top;
             uint32_t colour = v % 6 == 5 ? Shade(board, -0.3) : (x + (v / 6) * 37) % 48 == 0 ? Shade(board, -0.2) : board;
             if (v % 6 == 2 && (x + v * 3) % 40 < 9) colour = Shade(board, 0.18);
             c.put(x, y, colour);
         }
-    c.rect(0, kStudioFloor, c.w - 1, kStudioFloor, 0xC8B090);
-    c.rect(0, kStudioFloor + 1, c.w - 1, kStudioFloor + 1, 0x8A6A50);
+    c.rect(0, top, c.w - 1, top, 0xC8B090);
+    c.rect(0, top + 1, c.w - 1, top + 1, 0x8A6A50);
 }
 
 void Studio(Canvas& c) {
@@ -255,7 +255,33 @@ void Studio(Canvas& c) {
     c.rect(28, 172, 47, 191, 0x8A5030), c.rect(26, 170, 49, 173, 0xA86838);
     for (const auto& [x, y, rx] : {std::tuple{37.0, 150.0, 9.0}, std::tuple{30.0, 160.0, 7.0}, std::tuple{45.0, 158.0, 7.0}, std::tuple{38.0, 138.0, 5.0}})
         c.oval(x, y, rx, rx * 1.4, 0x3E9A44);
-    StudioFloor(c);
+    BoardFloor(c, kStudioFloor, 0x4A3428);
+}
+
+// --- the magic show's stage (rooms 21 and 26: its boards from y 160, where the magician, his box
+// and the volunteers stand).
+
+constexpr int32_t kStageFloor = 160;
+
+// The curtain behind the show in deep folds, darker towards the flies, the spotlight's cone on it
+// and its pool on the boards.
+void Stage(Canvas& c) {
+    for (int32_t y = 0; y < kStageFloor; ++y)
+        for (int32_t x = 0; x < c.w; ++x) {
+            const double fold = 0.5 + 0.5 * std::sin(x * 2 * M_PI / 22);
+            c.put(x, y, Mix(Mix(0x4A0C1C, 0x902638, fold), 0x180408, 0.45 * (1 - double(y) / kStageFloor)));
+        }
+    BoardFloor(c, kStageFloor, 0x6A4428);
+    for (int32_t y = 0; y < c.h; ++y)
+        for (int32_t x = 0; x < c.w; ++x) {
+            const double spread = y < kStageFloor ? 20 + y * 0.35 : 0, u = std::abs(x - 160.0);
+            double light = y < kStageFloor ? (u < spread ? 0.16 * (1 - u / spread) : 0) : 0;
+            if (y >= kStageFloor + 2) {
+                const double dx = (x - 160.0) / 96, dy = (y - 182.0) / 16;
+                if (dx * dx + dy * dy < 1) light = 0.22 * (1 - dx * dx - dy * dy);
+            }
+            if (light > 0) c.put(x, y, Mix(c.at(x, y), 0xF8E8C0, light));
+        }
 }
 
 // The flyer on the first scene's pavement (8 x 8, standing on its foot): a sheet lying aslant, a
@@ -286,7 +312,7 @@ const char* DrawSceneSet(const ArtSpec& s, Canvas& c) {
         const char* family;
     } kSets[] = {{"back_castle_front", CastleFront, "backdrops"}, {"castle_gate_arch", GateArch, "fixtures"},
                  {"back_theatre_street", TheatreStreet, "backdrops"}, {"back_town_square", TownSquare, "backdrops"},
-                 {"back_studio", Studio, "backdrops"}, {"scene_flyer", Flyer, "props"}, {"street_device", Device, "props"}};
+                 {"back_studio", Studio, "backdrops"}, {"back_stage", Stage, "backdrops"}, {"scene_flyer", Flyer, "props"}, {"street_device", Device, "props"}};
     for (const auto& set : kSets)
         if (s.has(set.word)) {
             set.draw(c);

@@ -1,9 +1,10 @@
 // On the device: the street after the show, the square of the seer's warning, the interview's
-// studio and the field after the tutorial as a frame of each shows them, their figures as the
-// rooms place them: every figure in the view stands on drawn ground (below a side view's feet, all
-// round one seen from above) with its room's scenery drawn behind it, and the view is a scene, not
-// a black field with a few figures in it (the street's sky, the square, the studio and the field's
-// sky were black; the magician stood in the air).
+// studio, the magic show's stage (in the second and fourth scenes) and the field after the tutorial
+// as a frame of each shows them, their figures as the rooms place them: every figure in the view
+// stands on drawn ground (below a side view's feet, all round one seen from above) with its room's
+// scenery drawn behind it, and the view is a scene, not a black field with a few figures in it
+// (the street's sky, the square, the studio, the stage and the field's sky were black; the
+// magician stood in the air).
 #include "SceneWorld.h"
 
 #include <algorithm>
@@ -70,6 +71,8 @@ TEST_F(SceneSets, EveryFigureStandsOnDrawnGroundBeforeItsScenery) {
         {kScene2B, {{"obj_char_2_s2", 560, 160}, {"obj_417", 200, 152}}, {obj::obj_417, obj::obj_char_2_s2, obj::obj_crowd_walk}, false},
         {kScene2C, {{"obj_char2_top_s2", 160, 200}, {"obj_char3_top_s2", 192, 140}}, {obj::obj_char2_top_s2, obj::obj_char3_top_s2}, true},
         {kScene3B, {}, {obj::obj_tavro_interview_s3}, false},
+        {kScene2A, {{"obj_magician_s2", 240, 160}}, {obj::obj_magician_s2}, false},
+        {kScene4A, {{"obj_magician_s4", 240, 160}}, {obj::obj_magician_s4, obj::obj_tavro_idle_s4}, false},
         {kAfterTheTutorial, {}, {obj::obj_tavro_post_tut, obj::obj_327}, false},
     };
     for (const SceneRoom& r : rooms) {
