@@ -344,6 +344,15 @@ TEST_F(GameLayouts, TheStoryRoomsHoldTheirActorsAndScenery) {
         ExpectBuilt(table, pending, placed[r.room]);
         EXPECT_EQ(PlacedOutside(table, r.room), std::vector<std::string>{});
     }
+    // Every room of the story draws a backdrop behind its figures: none is a black field (the
+    // stages, the fall, the landing and the field after the tutorial were).
+    for (const char* room : {"rm_scene1_a", "rm_scene1_b", "rm_scene2_a", "rm_scene2_b", "rm_scene2_c", "rm_scene3_a",
+                             "rm_scene3_b", "rm_scene4_a", "rm_43", "rm_44", "rm_47"}) {
+        const auto& rows = table.rows("rooms");
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const gamedata::Row& r) { return r.name == room; });
+        ASSERT_NE(row, rows.end()) << room;
+        EXPECT_TRUE(row->has("backs")) << room;
+    }
     // One actor of each scene, one roll; the four decorations the credits' code dresses.
     for (const char* actor : {"obj_char_1_s1", "obj_grp_discussion_s1", "obj_magician_s2", "obj_char_2_s2", "obj_char2_top_s2"})
         EXPECT_EQ(std::count_if(placed.begin(), placed.end(), [&](const auto& p) { return p.second.count(actor) > 0; }), 1) << actor;
