@@ -860,6 +860,56 @@ TEST(GameArt, TheWhistlerStandsOutOnDeepWater) {
     }
 }
 
+// The story's two scene title cards are pictures, not flat boxes with an outline and an origin
+// cross: frame 0 covers the whole card in many colours and its border is no one colour all
+// round; the sliding motif (frame 1) inks the card's middle and leaves its margin clear; the
+// counter layer (frame 2) inks round the sides and leaves the middle clear; both layers are
+// mostly clear, so the picture shows through, and no two frames are alike.
+TEST(GameArt, TheSceneCardsArePicturesWithAMotifAndACounterLayer) {
+    constexpr int32_t w = 320, h = 180, kMargin = 24;
+    const auto at = [](const std::vector<uint32_t>& f, int32_t x, int32_t y) { return f[size_t(y * w + x)]; };
+    for (const char* sprite : {"spr_1244", "spr_1245"}) {
+        SCOPED_TRACE(sprite);
+        const std::vector<std::vector<uint32_t>> frames = FramesOf(sprite);
+        ASSERT_EQ(frames.size(), 3u);
+        for (const std::vector<uint32_t>& f : frames) ASSERT_EQ(f.size(), size_t(w * h));
+
+        const std::vector<uint32_t>& picture = frames[0];
+        EXPECT_EQ(std::count_if(picture.begin(), picture.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }),
+                  std::ptrdiff_t(picture.size()));
+        EXPECT_GE(std::set<uint32_t>(picture.begin(), picture.end()).size(), 24u);
+        std::map<uint32_t, size_t> border;
+        for (int32_t x = 0; x < w; ++x) ++border[at(picture, x, 0)], ++border[at(picture, x, h - 1)];
+        for (int32_t y = 1; y < h - 1; ++y) ++border[at(picture, 0, y)], ++border[at(picture, w - 1, y)];
+        size_t commonest = 0;
+        for (const auto& [colour, n] : border) commonest = std::max(commonest, n);
+        EXPECT_LT(commonest * 2, size_t(2 * (w + h) - 4)) << "an outline round the card";
+
+        for (size_t layer : {1u, 2u}) {
+            const std::vector<uint32_t>& f = frames[layer];
+            EXPECT_LT(Inked(f) * 2, f.size()) << "layer " << layer;
+            EXPECT_GT(Inked(f) * 25, f.size()) << "layer " << layer;
+            size_t middle = 0, margin = 0, sides = 0;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const bool inked = at(f, x, y) >> 24;
+                    if (x >= w / 2 - 16 && x < w / 2 + 16 && y >= h / 2 - 16 && y < h / 2 + 16) middle += inked;
+                    if (x < kMargin || y < kMargin || x >= w - kMargin || y >= h - kMargin) margin += inked;
+                    if (x < 2 * kMargin || y < kMargin || x >= w - 2 * kMargin || y >= h - kMargin) sides += inked;
+                }
+            if (layer == 1) {
+                EXPECT_EQ(middle, 32u * 32u) << "the motif at the middle";
+                EXPECT_EQ(margin, 0u) << "the motif reaches the margin";
+            } else {
+                EXPECT_EQ(middle, 0u) << "the counter layer over the motif";
+                EXPECT_GT(sides * 10, Inked(f) * 9) << "the counter layer away from the sides";
+            }
+        }
+        for (size_t a = 0; a < 3; ++a)
+            for (size_t b = a + 1; b < 3; ++b) EXPECT_GT(Differing(frames[a], frames[b]), size_t(w * h / 20)) << a << " " << b;
+    }
+}
+
 // The sound effects by action: each voice is heard (not silent, never clipped: no sample at the
 // synthesiser's limit, at any length) and no two are alike sample for sample; a voice the
 // synthesiser does not know is refused by the table.

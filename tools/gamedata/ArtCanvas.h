@@ -155,6 +155,8 @@ const char* DrawBackdrop(const ArtSpec& s, Canvas& c);
 // The story's scene rooms' sets and the castle entrance's front and arch, asked first: their
 // names hold words (castle, back_) that other plans draw otherwise.
 const char* DrawSceneSet(const ArtSpec& s, Canvas& c);
+// The story's scene title cards: their picture, sliding motif and counter layer.
+const char* DrawSceneCard(const ArtSpec& s, Canvas& c);
 // The title's opening pictures and the title room's clouds and sky.
 const char* DrawOpening(const ArtSpec& s, Canvas& c);
 // Asked last: its words are short and common.

@@ -70,8 +70,9 @@ bool DrawSpriteArt(const Row& r, const std::string& users, int32_t frame, std::v
         return true;
     }
     const char* drew = nullptr;
-    for (auto* plan : {art::DrawSceneSet, art::DrawHazardLook, art::DrawFoeLikeAPerson, art::DrawOpening, art::DrawBackdrop,
-                       art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature, art::DrawEffect})
+    for (auto* plan : {art::DrawSceneSet, art::DrawSceneCard, art::DrawHazardLook, art::DrawFoeLikeAPerson, art::DrawOpening,
+                       art::DrawBackdrop, art::DrawCharacter, art::DrawMapAndHud, art::DrawWorld, art::DrawCreature,
+                       art::DrawEffect})
         if ((drew = plan(s, c))) break;
     if (!drew) return false;
     // A shaped sprite shows its shape: what it draws stays inside its mask.
