@@ -652,6 +652,21 @@ TEST(GameArt, TheStorysPropsAndPeopleAreDrawn) {
     }
 }
 
+// The two lotus plants look the same in every pose their cycle sets (wind-up, spitting, idle) as in
+// their own sprites, the volcano lotus in fire's colours, the crater lotus in blue: the poses were
+// flat boxes, and their names' words drew the crater lotus as a crate and the volcano lotus as a
+// mound.
+TEST(GameArt, TheLotusesArePlantsInEveryPose) {
+    for (const auto& [plant, poses] : {std::pair{"spr_craterlotus", std::vector<const char*>{"spr_381", "spr_382", "spr_383"}},
+                                       std::pair{"spr_volcanolotus", std::vector<const char*>{"spr_1506", "spr_1507", "spr_1508"}}}) {
+        SCOPED_TRACE(plant);
+        const std::vector<std::vector<uint32_t>> own = FramesOf(plant);
+        ASSERT_EQ(own.size(), 2u);
+        for (const char* pose : poses) EXPECT_EQ(FramesOf(pose), own) << pose;
+    }
+    EXPECT_NE(FramesOf("spr_craterlotus"), FramesOf("spr_volcanolotus"));
+}
+
 // The ghost house's additive smog band and the rain's lightning flash are lights, with no outline
 // or origin cross: the band's darker outline, added tiled over the sky, drew a grid of seams. The
 // band's left and right edges meet when it is tiled across and it fades to black at its top and
