@@ -652,6 +652,29 @@ TEST(GameArt, TheStorysPropsAndPeopleAreDrawn) {
     }
 }
 
+// The magician's box is seen on the stage: the object drew nothing, so the volunteers stepped into
+// an empty stage. It stands on its foot, open in frame 0 (its inside dark) and shut in frame 1,
+// when the show has closed it on the volunteers.
+TEST(GameArt, TheMagiciansBoxStandsOpenThenShut) {
+    const gamedata::Table& t = GameTable();
+    const int32_t index = t.find("objects", "obj_bigbox");
+    std::string sprite;
+    for (const gamedata::Row& r : t.rows("objects"))
+        if (r.index == index) sprite = r.get("sprite");
+    ASSERT_EQ(sprite, "spr_magic_box");
+    const std::vector<std::vector<uint32_t>> box = FramesOf(sprite);
+    ASSERT_EQ(box.size(), 2u);
+    constexpr int32_t w = 32, h = 48;
+    ASSERT_EQ(box[0].size(), size_t(w * h));
+    // Its middle: dark when open, the doors' blue when shut.
+    const uint32_t open = box[0][size_t(20 * w + 12)], shut = box[1][size_t(20 * w + 12)];
+    EXPECT_LT(std::max({open & 0xFF, open >> 8 & 0xFF, open >> 16 & 0xFF}), 0x30u);
+    EXPECT_GT(shut >> 16 & 0xFF, 0x80u);
+    size_t foot = 0;
+    for (int32_t x = 0; x < w; ++x) foot += box[0][size_t((h - 1) * w + x)] >> 24 != 0;
+    EXPECT_GT(foot, 0u) << "its legs on the floor";
+}
+
 // The two lotus plants look the same in every pose their cycle sets (wind-up, spitting, idle) as in
 // their own sprites, the volcano lotus in fire's colours, the crater lotus in blue: the poses were
 // flat boxes, and their names' words drew the crater lotus as a crate and the volcano lotus as a

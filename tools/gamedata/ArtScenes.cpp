@@ -284,6 +284,25 @@ void Stage(Canvas& c) {
         }
 }
 
+// The magician's box on the stage (32 x 48, standing on its foot): a tall blue cabinet, gilt at its
+// edges, on short legs. Frame 0 stands open, its left door swung out and the dark inside shown;
+// frame 1 is shut, the volunteers inside, stars on its doors.
+void StageBox(Canvas& c, int frame) {
+    constexpr uint32_t kFace = 0x2C50B8, kGilt = 0xE0B040, kInside = 0x140C24;
+    c.rect(4, 2, 27, 43, kFace);
+    c.rect(4, 2, 27, 3, kGilt), c.rect(4, 42, 27, 43, kGilt), c.rect(4, 2, 5, 43, kGilt), c.rect(26, 2, 27, 43, kGilt);
+    c.rect(6, 44, 8, 47, 0x3A2418), c.rect(23, 44, 25, 47, 0x3A2418);
+    if (frame == 0) {
+        c.rect(6, 4, 25, 41, kInside);
+        c.poly({{0, 6}, {5, 4}, {5, 42}, {0, 40}}, Shade(kFace, -0.25));  // the door, swung out
+    } else {
+        c.rect(15, 4, 16, 41, Shade(kGilt, -0.2));
+        for (const auto& [x, y] : {std::pair{10.5, 14.0}, std::pair{21.5, 14.0}, std::pair{10.5, 30.0}, std::pair{21.5, 30.0}})
+            c.oval(x, y, 2.5, 2.5, 0xF8D858);
+    }
+    c.edge(kOutline);
+}
+
 // The flyer on the first scene's pavement (8 x 8, standing on its foot): a sheet lying aslant, a
 // red band across its head and lines of print under it.
 void Flyer(Canvas& c) {
@@ -306,6 +325,10 @@ void Device(Canvas& c) {
 }  // namespace
 
 const char* DrawSceneSet(const ArtSpec& s, Canvas& c) {
+    if (s.has("stage_magic_box")) {
+        StageBox(c, s.frame);
+        return "props";
+    }
     const struct {
         const char* word;
         void (*draw)(Canvas&);
