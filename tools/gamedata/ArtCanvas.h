@@ -108,6 +108,12 @@ struct Canvas {
             for (int32_t x = 0; x < w; ++x)
                 if (!keep(x, y)) clear(x, y);
     }
+    // What `top` drew laid over this (of the same size): a thing outlined on its own canvas, then
+    // set into a picture drawn edge to edge.
+    void over(const Canvas& top) {
+        for (size_t i = 0; i < rgb.size() && i < top.rgb.size(); ++i)
+            if (top.ink[i]) rgb[i] = top.rgb[i], ink[i] = top.ink[i];
+    }
     // The page's pixels, 0xAABBGGRR.
     std::vector<uint32_t> pixels() const {
         const uint32_t alpha = uint32_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 255)) << 24;
@@ -127,6 +133,57 @@ inline void BevelledBlock(Canvas& c, uint32_t face, uint32_t rim, int32_t x0, in
     c.rect(x1 - 1, y0 + 1, x1 - 1, y1 - 1, Shade(face, -0.3));
     for (int32_t x = x0; x <= x1; ++x) c.put(x, y0, rim), c.put(x, y1, rim);
     for (int32_t y = y0; y <= y1; ++y) c.put(x0, y, rim), c.put(x1, y, rim);
+}
+
+// A grid of windows pw x ph, sx and sy apart, from (x0, y0) while they end left of x1 and start
+// above y1; most lit, every third dark.
+inline void Windows(Canvas& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t pw, int32_t ph, int32_t sx, int32_t sy,
+                    uint32_t lit, uint32_t dark) {
+    for (int32_t y = y0; y < y1; y += sy)
+        for (int32_t x = x0; x + pw - 1 < x1; x += sx) c.rect(x, y, x + pw - 1, y + ph - 1, (x + y) % 3 ? lit : dark);
+}
+
+// A light from above the picture's top middle: everything inside the cone brightened towards
+// `light`, most at its axis, in a few flat steps so it reads as drawn, not blurred.
+inline void Spotlight(Canvas& c, double top, double bottom, uint32_t light, double strength) {
+    for (int32_t y = 0; y < c.h; ++y) {
+        const double half = top + (bottom - top) * y / std::max(1, c.h - 1);
+        for (int32_t x = 0; x < c.w; ++x) {
+            const double d = std::fabs(x + 0.5 - c.w / 2.0) / half;
+            if (d >= 1) continue;
+            c.put(x, y, Mix(c.at(x, y), light, strength * (d < 0.45 ? 1.0 : d < 0.8 ? 0.66 : 0.33)));
+        }
+    }
+}
+
+// The pool the spotlight throws on what it falls on, in two rings.
+inline void Pool(Canvas& c, double cx, double cy, double rx, double ry, uint32_t light, double strength) {
+    for (int32_t y = int32_t(cy - ry); y <= int32_t(cy + ry) + 1; ++y)
+        for (int32_t x = int32_t(cx - rx); x <= int32_t(cx + rx) + 1; ++x) {
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry, r = dx * dx + dy * dy;
+            if (r <= 1 && c.inside(x, y)) c.put(x, y, Mix(c.at(x, y), light, strength * (r < 0.4 ? 1.0 : 0.5)));
+        }
+}
+
+// A four-pointed glint: a cross of light fading along its arms, a white heart. Drawn after the
+// edge pass, as its arms are a pixel wide and would be all edge.
+inline void Glint(Canvas& c, int32_t x, int32_t y, int32_t arm, uint32_t colour) {
+    for (int32_t i = 1; i <= arm; ++i) {
+        const uint32_t tone = i * 2 > arm ? Shade(colour, -0.25) : colour;
+        c.put(x - i, y, tone), c.put(x + i, y, tone), c.put(x, y - i, tone), c.put(x, y + i, tone);
+    }
+    if (arm >= 4) c.put(x - 1, y - 1, colour), c.put(x + 1, y - 1, colour), c.put(x - 1, y + 1, colour), c.put(x + 1, y + 1, colour);
+    c.put(x, y, 0xFFFFFF);
+}
+
+// A five-pointed star round (cx, cy), a point up.
+inline void FivePoint(Canvas& c, double cx, double cy, double r, uint32_t colour) {
+    std::vector<std::pair<double, double>> p;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.45 : r;
+        p.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
+    }
+    c.poly(p, colour);
 }
 
 // What a plan draws from: the sprite as its row gives it and the frame asked for.
@@ -159,6 +216,10 @@ const char* DrawSceneSet(const ArtSpec& s, Canvas& c);
 const char* DrawSceneCard(const ArtSpec& s, Canvas& c);
 // The title's opening pictures and the title room's clouds and sky.
 const char* DrawOpening(const ArtSpec& s, Canvas& c);
+// The video clips' pictures (a clip's row name as `what`, its frame of `frames`, the row's colour),
+// 128 x 96, the size the clips are drawn at.
+constexpr int32_t kClipArtWidth = 128, kClipArtHeight = 96;
+const char* DrawClip(const ArtSpec& s, Canvas& c);
 // Asked last: its words are short and common.
 const char* DrawEffect(const ArtSpec& s, Canvas& c);
 

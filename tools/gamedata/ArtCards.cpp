@@ -17,52 +17,9 @@ namespace {
 
 constexpr uint32_t kOutline = 0x100C18, kGold = 0xD8B040, kSpark = 0xF8E878;
 
-// A light from above the card's top middle: everything inside the cone brightened towards
-// `light`, most at its axis, in a few flat steps so it reads as drawn, not blurred.
-void Spotlight(Canvas& c, double top, double bottom, uint32_t light, double strength) {
-    for (int32_t y = 0; y < c.h; ++y) {
-        const double half = top + (bottom - top) * y / std::max(1, c.h - 1);
-        for (int32_t x = 0; x < c.w; ++x) {
-            const double d = std::fabs(x + 0.5 - c.w / 2.0) / half;
-            if (d >= 1) continue;
-            c.put(x, y, Mix(c.at(x, y), light, strength * (d < 0.45 ? 1.0 : d < 0.8 ? 0.66 : 0.33)));
-        }
-    }
-}
-
-// The pool the spotlight throws on what it falls on, in two rings.
-void Pool(Canvas& c, double cx, double cy, double rx, double ry, uint32_t light, double strength) {
-    for (int32_t y = int32_t(cy - ry); y <= int32_t(cy + ry) + 1; ++y)
-        for (int32_t x = int32_t(cx - rx); x <= int32_t(cx + rx) + 1; ++x) {
-            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry, r = dx * dx + dy * dy;
-            if (r <= 1 && c.inside(x, y)) c.put(x, y, Mix(c.at(x, y), light, strength * (r < 0.4 ? 1.0 : 0.5)));
-        }
-}
-
-// A four-pointed glint: a cross of light fading along its arms, a white heart. Drawn after the
-// edge pass, as its arms are a pixel wide and would be all edge.
-void Glint(Canvas& c, int32_t x, int32_t y, int32_t arm, uint32_t colour) {
-    for (int32_t i = 1; i <= arm; ++i) {
-        const uint32_t tone = i * 2 > arm ? Shade(colour, -0.25) : colour;
-        c.put(x - i, y, tone), c.put(x + i, y, tone), c.put(x, y - i, tone), c.put(x, y + i, tone);
-    }
-    if (arm >= 4) c.put(x - 1, y - 1, colour), c.put(x + 1, y - 1, colour), c.put(x - 1, y + 1, colour), c.put(x + 1, y + 1, colour);
-    c.put(x, y, 0xFFFFFF);
-}
-
 // Glints round a motif, each at (x, y) with its arm's length.
 void Glints(Canvas& c, std::initializer_list<std::tuple<int32_t, int32_t, int32_t>> at) {
     for (const auto& [x, y, arm] : at) Glint(c, x, y, arm, kSpark);
-}
-
-// A five-pointed star round (cx, cy), a point up.
-void FivePoint(Canvas& c, double cx, double cy, double r, uint32_t colour) {
-    std::vector<std::pair<double, double>> p;
-    for (int i = 0; i < 10; ++i) {
-        const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.45 : r;
-        p.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
-    }
-    c.poly(p, colour);
 }
 
 // Small stars scattered over the card from a seed: most a dot, some a glint.

@@ -112,8 +112,7 @@ void TheatreStreet(Canvas& c) {
     for (const auto& [x0, x1, top] : {std::tuple{0, 47, 64}, std::tuple{272, 319, 72}}) {
         c.rect(x0, top, x1, kPavementTop - 1, 0x5A4858);
         c.rect(x0, top, x1, top + 2, 0x3A2838);
-        for (int32_t y = top + 10; y < kPavementTop - 16; y += 18)
-            for (int32_t x = x0 + 6; x + 7 < x1; x += 14) c.rect(x, y, x + 7, y + 9, (x + y) % 3 ? 0xF0C868 : 0x403040);
+        Windows(c, x0 + 6, x1, top + 10, kPavementTop - 16, 8, 10, 14, 18, 0xF0C868, 0x403040);
     }
     // The theatre's front: warm stone between dark red pillars, a cornice under the curtain.
     const uint32_t wall = 0xC8A070, pillar = 0x8A2A30;

@@ -1,5 +1,7 @@
 #include "GameClips.h"
 
+#include "ArtCanvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +52,8 @@ int Positive(const Row& r, const char* key, int fallback, int most) {
 struct ClipPlan {
     int width = kDefaultWidth, height = kDefaultHeight, frames = kDefaultFrames, rate = kDefaultRate;
     Yuv field{}, bar{};
+    std::string name;     // the row's: a clip with a picture of its own draws it
+    uint32_t colour = 0;  // the row's, 0xRRGGBB: the picture's key colour
     double pitch = 1;  // the jingle's notes, scaled (each clip its own key)
 };
 
@@ -137,9 +141,40 @@ AVCodecContext* OpenSound(const AVOutputFormat* container) {
     return c;
 }
 
+// The clip's own picture at frame f, drawn at the art's size and scaled to the clip's; false
+// when the row has none.
+bool PaintPicture(const ClipPlan& plan, int f, AVFrame* frame) {
+    art::ArtSpec s;
+    s.what = plan.name;
+    s.w = art::kClipArtWidth, s.h = art::kClipArtHeight;
+    s.frame = f, s.frames = plan.frames;
+    s.colour = plan.colour, s.coloured = true;
+    art::Canvas c(s.w, s.h);
+    if (!art::DrawClip(s, c)) return false;
+    const auto rgb = [&](int x, int y, int channel) {
+        return double(c.at(x * s.w / plan.width, y * s.h / plan.height) >> (16 - 8 * channel) & 0xFF);
+    };
+    for (int y = 0; y < plan.height; ++y)
+        for (int x = 0; x < plan.width; ++x)
+            frame->data[0][y * frame->linesize[0] + x] = FromRgb(rgb(x, y, 0), rgb(x, y, 1), rgb(x, y, 2)).y;
+    // Each colour sample from the four pixels it covers.
+    for (int y = 0; y < plan.height / 2; ++y)
+        for (int x = 0; x < plan.width / 2; ++x) {
+            double sum[3] = {};
+            for (int k = 0; k < 4; ++k)
+                for (int channel = 0; channel < 3; ++channel) sum[channel] += rgb(2 * x + k % 2, 2 * y + k / 2, channel) / 4;
+            const Yuv yuv = FromRgb(sum[0], sum[1], sum[2]);
+            frame->data[1][y * frame->linesize[1] + x] = yuv.u;
+            frame->data[2][y * frame->linesize[2] + x] = yuv.v;
+        }
+    return true;
+}
+
 bool PaintFrame(const ClipPlan& plan, int f, AVFrame* frame) {
     if (av_frame_make_writable(frame) < 0) return false;
-    // The bar's left edge goes from off the left side to the right side over the clip.
+    frame->pts = f;
+    if (PaintPicture(plan, f, frame)) return true;
+    // Else a field with a bar whose left edge goes from off the left side to the right side.
     const int barX = -kBarWidth + (plan.width + kBarWidth) * f / (plan.frames > 1 ? plan.frames - 1 : 1);
     const auto inBar = [&](int x) { return x >= barX && x < barX + kBarWidth; };
     for (int y = 0; y < plan.height; ++y)
@@ -150,7 +185,6 @@ bool PaintFrame(const ClipPlan& plan, int f, AVFrame* frame) {
             frame->data[1][y * frame->linesize[1] + x] = lit ? plan.bar.u : plan.field.u;
             frame->data[2][y * frame->linesize[2] + x] = lit ? plan.bar.v : plan.field.v;
         }
-    frame->pts = f;
     return true;
 }
 
@@ -252,6 +286,8 @@ bool WriteClips(const Table& table, const std::string& folder, std::string* erro
         std::filesystem::create_directories(path.parent_path(), ec);
         double rgb[3];
         Colour(r.get("colour", ""), rgb);
+        plan.name = r.name;
+        plan.colour = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | uint32_t(rgb[2]);
         plan.field = FromRgb(rgb[0], rgb[1], rgb[2]);
         plan.bar = FromRgb(255 - (255 - rgb[0]) / 4, 255 - (255 - rgb[1]) / 4, 255 - (255 - rgb[2]) / 4);
         const std::string failed = WriteClip(plan, path);
