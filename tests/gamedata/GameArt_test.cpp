@@ -675,6 +675,24 @@ TEST(GameArt, TheMagiciansBoxStandsOpenThenShut) {
     EXPECT_GT(foot, 0u) << "its legs on the floor";
 }
 
+// The level start's tips stand in white on one of four backdrop pictures: each a dim scene of its
+// own (a flat navy plate with an outline and a cross before), dark enough all over, but for its
+// few stars and the moon, for white text to read on it at 4.5:1.
+TEST(GameArt, TheTipsBackdropsAreDimPicturesWhiteTextReadsOn) {
+    const std::vector<std::vector<uint32_t>> frames = FramesOf("spr_tips_backdrop");
+    ASSERT_EQ(frames.size(), 4u);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        std::set<uint32_t> colours(frames[f].begin(), frames[f].end());
+        EXPECT_GE(colours.size(), 8u);
+        const size_t readable = std::count_if(frames[f].begin(), frames[f].end(), [](uint32_t p) {
+            return p >> 24 == 0xFF && text_contrast::Contrast(0xFFFFFF, p & 0xFFFFFF) >= 4.5;
+        });
+        EXPECT_GE(readable, frames[f].size() * 99 / 100);
+        for (size_t g = 0; g < f; ++g) EXPECT_GT(Differing(frames[f], frames[g]), frames[f].size() / 4) << g;
+    }
+}
+
 // The two lotus plants look the same in every pose their cycle sets (wind-up, spitting, idle) as in
 // their own sprites, the volcano lotus in fire's colours, the crater lotus in blue: the poses were
 // flat boxes, and their names' words drew the crater lotus as a crate and the volcano lotus as a

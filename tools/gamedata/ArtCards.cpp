@@ -2,8 +2,9 @@
 // still picture over the whole card (frame 0), a motif at its middle that slides in (frame 1),
 // and a counter layer round its sides that slides against it (frame 2). The first scene's is the
 // flyer for the magic show (a top hat and wand on a night-blue poster under stars), the second
-// the show itself (the magician's box on a purple stage between curtains). No words: the game
-// writes its texts with its own fonts.
+// the show itself (the magician's box on a purple stage between curtains). Beside them, the level
+// start's four dim backdrops under its tips. No words: the game writes its texts with its own
+// fonts.
 #include <cmath>
 #include <initializer_list>
 #include <tuple>
@@ -163,7 +164,54 @@ void FrontCurtains(Canvas& c) {
 
 }  // namespace
 
+// The level start's backdrops, behind its white tip text: dim scenes, night hills, a town at dusk,
+// the sea under the moon and a forest, every part dark enough for the text to read on it.
+void TipsBackdrop(Canvas& c, int frame) {
+    constexpr uint32_t kSkies[][2] = {{0x0C1430, 0x26345A}, {0x1A1030, 0x4A2A4C}, {0x081828, 0x1C3A54}, {0x0C1C1C, 0x1E3A36}};
+    const uint32_t top = kSkies[frame % 4][0], low = kSkies[frame % 4][1];
+    for (int32_t y = 0; y < c.h; ++y) c.rect(0, y, c.w - 1, y, Mix(top, low, double(y) / c.h));
+    for (int32_t i = 0; i < 40; ++i) {  // a scatter of faint stars, the same on every frame
+        const int32_t x = (i * 97 + 13) % c.w, y = (i * 53 + 7) % 120;
+        c.put(x, y, Mix(low, 0xC8D0E8, frame == 3 ? 0.2 : 0.45));
+    }
+    const auto ground = [&](double base, double amp, double wave, double phase, uint32_t colour) {
+        for (int32_t x = 0; x < c.w; ++x) {
+            const double h = base - amp * (0.6 * std::sin(x * wave + phase) + 0.4 * std::sin(x * wave * 2.3 + phase * 1.7));
+            c.rect(x, h, x, c.h - 1, colour);
+        }
+    };
+    if (frame % 4 == 0) {
+        ground(170, 18, 0.018, 0.4, 0x141E38);
+        ground(200, 12, 0.03, 2.0, 0x0C1428);
+    } else if (frame % 4 == 1) {
+        for (int32_t x = 0, i = 0; x < c.w; x += 22 + (i * 7) % 14, ++i) {
+            const int32_t top = 120 + (i * 37) % 70, right = x + 18 + (i * 5) % 10;
+            c.rect(x, top, right, c.h - 1, 0x1C1428);
+            for (int32_t wy = top + 6; wy < c.h - 8; wy += 10)
+                for (int32_t wx = x + 4; wx + 3 <= right - 2; wx += 7)
+                    if ((wx * 3 + wy * 5 + i) % 4 == 0) c.rect(wx, wy, wx + 2, wy + 3, 0x5A4A30);
+        }
+    } else if (frame % 4 == 2) {
+        c.oval(250, 48, 14, 14, 0x8A92A8);
+        c.rect(0, 150, c.w - 1, c.h - 1, 0x0A1A2C);
+        for (int32_t y = 156; y < c.h; y += 9)
+            for (int32_t x = (y * 13) % 40; x < c.w; x += 40) c.rect(x, y, x + 11, y, 0x24405C);
+        for (int32_t y = 152; y < c.h; y += 6) c.rect(244 - (y - 150) / 6, y, 256 + (y - 150) / 6, y, 0x3A4A62);  // the moon's path
+    } else {
+        ground(206, 6, 0.02, 1.0, 0x0A1612);
+        for (int32_t x = 6, i = 0; x < c.w; x += 26 + (i * 11) % 12, ++i) {
+            const double crown = 120 + (i * 29) % 50, r = 14 + (i * 3) % 8;
+            c.rect(x + r - 2, crown, x + r + 1, c.h - 1, 0x141008);
+            c.oval(x + r, crown, r, r * 1.2, i % 2 ? 0x10281C : 0x0C2016);
+        }
+    }
+}
+
 const char* DrawSceneCard(const ArtSpec& s, Canvas& c) {
+    if (s.has("tips_backdrop")) {
+        TipsBackdrop(c, s.frame);
+        return "cards";
+    }
     if (!s.has("title_card")) return nullptr;
     const bool show = s.has("show");
     if (s.frame % 3 == 0) show ? Stage(c, s.colour) : FlyerGround(c, s.colour);
