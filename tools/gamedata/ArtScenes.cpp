@@ -2,9 +2,9 @@
 // their figures: the street before the theatre (its pavement from y 144, where the magician's
 // figure and the passers-by stand), the town square seen from above, the interview's studio and
 // its floor (from y 192, where the hero stands), the magic show's stage (its boards from y 160);
-// the story's small props; the castle's front round the doorway its door
-// stands in, and the arch over that door. Each picture is drawn in its room's coordinates, so its
-// parts meet what the room places.
+// the story's small props (the flyer, the device, the magician's box); the castle's front round
+// the doorway its door stands in, and the arch over that door. Each picture is drawn in its room's
+// coordinates, so its parts meet what the room places.
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
